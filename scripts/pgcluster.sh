@@ -1,0 +1,121 @@
+# shellcheck shell=bash
+# A throwaway PostgreSQL 15 cluster, for the tests and for local runs.
+# Source this file, then:
+#   pgcluster_start          starts a cluster in a new temporary folder on a free
+#                            loopback port (PGCLUSTER_WANTED_PORT first, when set
+#                            and free); sets PGCLUSTER_DIR, PGCLUSTER_PORT,
+#                            PGCLUSTER_HOST and PGCLUSTER_USER
+#   pgcluster_stop           stops it and removes its folder (safe to call twice)
+# The server runs as the postgres system user when we are root (initdb refuses
+# root), else as ourselves. The superuser is trusted on loopback; every other
+# role must give its password (SCRAM).
+
+PG_BINDIR=${PG_BINDIR:-/usr/lib/postgresql/15/bin}
+PGCLUSTER_DIR=""
+PGCLUSTER_PORT=""
+PGCLUSTER_HOST=127.0.0.1
+PGCLUSTER_USER=postgres
+
+_pgcluster_as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+_pgcluster_free_port() {
+  python3 - "${1:-0}" <<'PY'
+import socket, sys
+wanted = int(sys.argv[1])
+for port in ([wanted] if wanted else []) + [0]:
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        s.close()
+        continue
+    print(s.getsockname()[1])
+    s.close()
+    break
+PY
+}
+
+_pgcluster_has_ipv6_loopback() {
+  python3 - <<'PY' 2>/dev/null
+import socket
+s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+s.bind(("::1", 0))
+s.close()
+PY
+}
+
+pgcluster_start() {
+  [ -x "$PG_BINDIR/initdb" ] || { echo "pgcluster: no PostgreSQL 15 in $PG_BINDIR (run scripts/setup)" >&2; return 1; }
+  PGCLUSTER_DIR=$(mktemp -d "${TMPDIR:-/tmp}/corvan-pg.XXXXXX")
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres: "$PGCLUSTER_DIR"
+    PGCLUSTER_USER=postgres
+  else
+    PGCLUSTER_USER=$(id -un)
+  fi
+  chmod 700 "$PGCLUSTER_DIR"
+
+  if ! _pgcluster_as_owner "$PG_BINDIR/initdb" -D "$PGCLUSTER_DIR/data" -U "$PGCLUSTER_USER" \
+      -E UTF8 --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 --no-sync \
+      >"$PGCLUSTER_DIR/initdb.log" 2>&1; then
+    cat "$PGCLUSTER_DIR/initdb.log" >&2
+    return 1
+  fi
+
+  local listen="127.0.0.1"
+  _pgcluster_has_ipv6_loopback && listen="127.0.0.1,::1"
+  _pgcluster_as_owner tee "$PGCLUSTER_DIR/data/pg_hba.conf" >/dev/null <<EOF
+local all all trust
+host  all $PGCLUSTER_USER 127.0.0.1/32 trust
+host  all $PGCLUSTER_USER ::1/128      trust
+host  all all 127.0.0.1/32 scram-sha-256
+host  all all ::1/128      scram-sha-256
+EOF
+
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    PGCLUSTER_PORT=$(_pgcluster_free_port "${PGCLUSTER_WANTED_PORT:-0}")
+    _pgcluster_as_owner tee "$PGCLUSTER_DIR/data/postgresql.auto.conf" >/dev/null <<EOF
+listen_addresses = '$listen'
+port = $PGCLUSTER_PORT
+unix_socket_directories = '$PGCLUSTER_DIR'
+max_connections = 500
+shared_buffers = 128MB
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+max_wal_size = 1GB
+log_min_messages = warning
+EOF
+    if _pgcluster_as_owner "$PG_BINDIR/pg_ctl" -D "$PGCLUSTER_DIR/data" -l "$PGCLUSTER_DIR/server.log" \
+        -w -t 60 start >/dev/null; then
+      return 0
+    fi
+    # Most likely another process took the port between our probe and the start.
+    echo "pgcluster: start on port $PGCLUSTER_PORT failed (attempt $attempt)" >&2
+    tail -n 5 "$PGCLUSTER_DIR/server.log" >&2 2>/dev/null || true
+  done
+  return 1
+}
+
+pgcluster_stop() {
+  local dir=$PGCLUSTER_DIR
+  [ -n "$dir" ] || return 0
+  PGCLUSTER_DIR=""
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    _pgcluster_as_owner "$PG_BINDIR/pg_ctl" -D "$dir/data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
+    # A server that did not stop is killed: no process may outlive its folder.
+    local pid
+    pid=$(head -n 1 "$dir/data/postmaster.pid" 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  fi
+  rm -rf "$dir"
+}

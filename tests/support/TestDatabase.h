@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <memory>
+#include <optional>
+
+namespace CorvanTest {
+
+struct PGconnDeleter
+{
+    void operator()(PGconn *connection) const { PQfinish(connection); }
+};
+using Connection = std::unique_ptr<PGconn, PGconnDeleter>;
+
+// The throwaway server that scripts/test starts, as its environment names it:
+// CORVAN_TEST_PGHOST, CORVAN_TEST_PGPORT and CORVAN_TEST_PGUSER. The user is
+// a superuser that the server trusts on the loopback interface.
+struct TestServer
+{
+    QString host;
+    int port = 0;
+    QString user;
+
+    static std::optional<TestServer> fromEnvironment(QString *error);
+    // "host:port", the form in which staff type a server address.
+    QString hostAndPort() const;
+    // A blocking libpq connection to the named database.
+    Connection connect(const QString &database, QString *error = nullptr) const;
+};
+
+// A fresh database of its own for a test: a clone of the template database,
+// which holds the practice schema, dropped again when the object goes.
+// Creating one takes a fraction of a second, so every suite gets its own.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool isValid() const { return m_errorMessage.isEmpty(); }
+    const QString &errorMessage() const { return m_errorMessage; }
+    const QString &name() const { return m_name; }
+    const TestServer &server() const { return m_server; }
+
+    // A new libpq connection to this database as the test user.
+    Connection connect(QString *error = nullptr) const;
+
+    // Runs SQL (several statements allowed) on a connection the object keeps;
+    // for setting up and inspecting a test's data. False with the server's
+    // message on failure.
+    bool exec(const QString &sql, QString *error = nullptr);
+    // The first column of the first row, as text; empty on failure or no row.
+    QString scalar(const QString &sql);
+
+    // Whether a database of that name exists on the test server.
+    static bool exists(const QString &name);
+
+private:
+    TestServer m_server;
+    QString m_name;
+    QString m_errorMessage;
+    Connection m_connection;
+};
+
+// A test fixture whose suite shares one fresh database, created before the
+// suite's first test and dropped after its last.
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static TestDatabase &database() { return *s_database; }
+
+private:
+    static std::unique_ptr<TestDatabase> s_database;
+};
+
+} // namespace CorvanTest

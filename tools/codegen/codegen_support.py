@@ -1,0 +1,65 @@
+"""Helpers shared by the generators: loading sources, reporting their faults,
+writing outputs, and the naming rules of generated C++."""
+
+from __future__ import annotations
+
+import pathlib
+import tomllib
+
+
+class SourceError(Exception):
+    """A declarative source breaks one of its invariants."""
+
+    def __init__(self, where, message: str):
+        super().__init__(f"{where}: error: {message}")
+
+
+def load_toml(path: pathlib.Path) -> dict:
+    try:
+        with open(path, "rb") as handle:
+            return tomllib.load(handle)
+    except OSError as error:
+        raise SourceError(path, f"cannot read: {error.strerror}") from error
+    except tomllib.TOMLDecodeError as error:
+        raise SourceError(path, str(error)) from error
+
+
+def write_if_changed(path: pathlib.Path, text: str) -> bool:
+    """Writes text to path unless the file already holds it. Returns whether
+    the file was written."""
+    data = text.encode("utf-8")
+    try:
+        if path.read_bytes() == data:
+            return False
+    except FileNotFoundError:
+        pass
+    path.parent.mkdir(parents=True, exist_ok=True)
+    temporary = path.with_name(path.name + ".tmp")
+    temporary.write_bytes(data)
+    temporary.replace(path)
+    return True
+
+
+def banner(sources) -> str:
+    names = ", ".join(pathlib.Path(s).name for s in sources)
+    return f"// Generated from {names} by tools/codegen. Do not edit.\n"
+
+
+def cpp_string(text: str) -> str:
+    """A C++ string literal holding text exactly (UTF-8, u8 prefix-free)."""
+    out = ['"']
+    for byte in text.encode("utf-8"):
+        char = chr(byte)
+        if char == '"':
+            out.append('\\"')
+        elif char == "\\":
+            out.append("\\\\")
+        elif char == "\n":
+            out.append("\\n")
+        elif 0x20 <= byte < 0x7F:
+            out.append(char)
+        else:
+            # Octal escapes cannot swallow a following hex digit.
+            out.append(f"\\{byte:03o}")
+    out.append('"')
+    return "".join(out)
