@@ -1,0 +1,418 @@
+#include "database/QDSession.h"
+
+#include "support/TypeOid.h"
+
+#include <QTimeZone>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <poll.h>
+#include <signal.h>
+
+std::atomic_bool QDSessionDebuggingEnabled {false};
+std::atomic_bool CorvanCoreDebuggingEnabled {false};
+
+namespace {
+
+std::atomic_bool sigPipeIgnored {false};
+
+const QByteArray equalsLine = QByteArray(80, '=') + '\n';
+const QByteArray dashesLine = QByteArray(80, '-') + '\n';
+
+bool socketReady(int socket, bool forWriting)
+{
+    pollfd descriptor {};
+    descriptor.fd = socket;
+    descriptor.events = forWriting ? POLLOUT : POLLIN;
+    return ::poll(&descriptor, 1, 0) > 0;
+}
+
+// Arguments in libpq's "options" are separated by blanks; a backslash keeps
+// a blank or a backslash inside one.
+QByteArray escapeOptionValue(const QByteArray &value)
+{
+    QByteArray escaped;
+    for (const char c : value) {
+        if (c == ' ' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The workstation's zone, when it has a name the server can know.
+QByteArray localTimeZoneName()
+{
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (id.isEmpty() || !QTimeZone(id).isValid())
+        return QByteArray();
+    return id;
+}
+
+const char *connectionStatusText(ConnStatusType status, QByteArray &buffer)
+{
+    switch (status) {
+    case CONNECTION_OK:
+        return "Ready.";
+    case CONNECTION_BAD:
+        return "Bad connection";
+    case CONNECTION_STARTED:
+        return "Connecting...";
+    case CONNECTION_MADE:
+        return "Connection made...";
+    case CONNECTION_AWAITING_RESPONSE:
+        return "Waiting for server response...";
+    case CONNECTION_AUTH_OK:
+        return "Authenticated by server...";
+    case CONNECTION_SETENV:
+        return "Negotiating with server...";
+    case CONNECTION_SSL_STARTUP:
+        return "Setting up SSL...";
+    default:
+        buffer = "Odd status: " + QByteArray::number(int(status));
+        return buffer.constData();
+    }
+}
+
+} // namespace
+
+void IgnoreSigPipe()
+{
+    if (!sigPipeIgnored.load()) {
+        ::signal(SIGPIPE, SIG_IGN);
+        sigPipeIgnored.store(true);
+    }
+}
+
+bool SigPipeIgnored()
+{
+    return sigPipeIgnored.load();
+}
+
+void RestoreDefaultSigPipe()
+{
+    // Async-signal-safe: runs in a child between fork and exec.
+    ::signal(SIGPIPE, SIG_DFL);
+}
+
+QDSession::QDSession() = default;
+
+QDSession::~QDSession()
+{
+    abortConnection();
+}
+
+void QDSession::trace(const QByteArray &text) const
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+QDSession::HostAndPort QDSession::splitHost(const QString &text)
+{
+    HostAndPort parts;
+    if (text.isEmpty())
+        return parts;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            parts.host = text.mid(1, close - 1);
+            if (text.mid(close + 1).startsWith(QLatin1Char(':')))
+                parts.port = text.mid(close + 2);
+            return parts;
+        }
+    }
+    if (text.count(QLatin1Char(':')) >= 2) {
+        parts.host = text;
+        return parts;
+    }
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        parts.host = text;
+    } else {
+        parts.host = text.left(colon);
+        parts.port = text.mid(colon + 1);
+    }
+    return parts;
+}
+
+bool QDSession::startConnectionToHost(const QString &host, const QString &dbname, const QString &user,
+                                      const QString &password)
+{
+    IgnoreSigPipe();
+    abortConnection();
+    const HostAndPort hostAndPort = splitHost(host);
+
+    // Keyword and value arrays rather than a connection string: each value
+    // reaches libpq as it is, with nothing to quote or escape.
+    std::vector<QByteArray> storage;
+    std::vector<const char *> keywords, values;
+    storage.reserve(8);
+    auto add = [&](const char *keyword, const QByteArray &value) {
+        if (value.isEmpty())
+            return;
+        storage.push_back(value);
+        keywords.push_back(keyword);
+        values.push_back(storage.back().constData());
+    };
+    add("host", hostAndPort.host.toUtf8());
+    add("port", hostAndPort.port.toUtf8());
+    add("dbname", dbname.toUtf8());
+    add("user", user.toUtf8());
+    add("password", password.toUtf8());
+    add("client_encoding", "UTF8");
+    // The server fills author timestamps in the session's zone: make it the
+    // workstation's, like every other time the system shows.
+    const QByteArray zone = localTimeZoneName();
+    if (!zone.isEmpty())
+        add("options", "-c TimeZone=" + escapeOptionValue(zone));
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+
+    m_lastResultStatus = PGRES_COMMAND_OK;
+    m_connectTimedOut = false;
+    m_connection = PQconnectStartParams(keywords.data(), values.data(), 0);
+    if (!m_connection)
+        return false;
+    if (PQstatus(m_connection) == CONNECTION_BAD) {
+        // A connection refused at once (a closed port on this machine) ends
+        // here; say why, as a failed poll step would.
+        logConnectionFailure();
+        abortConnection();
+        return false;
+    }
+    m_pollingStatus = PGRES_POLLING_WRITING;
+    m_connectStarted = std::chrono::steady_clock::now();
+    return true;
+}
+
+void QDSession::logConnectionFailure() const
+{
+    if (m_connectTimedOut) {
+        qWarning("Connection attempt timed out after %lld ms", qlonglong(m_connectTimeout.count()));
+        return;
+    }
+    qWarning("%s", m_connection ? PQerrorMessage(m_connection) : "no connection");
+}
+
+bool QDSession::continuePollingConnection()
+{
+    if (!m_connection)
+        return false;
+    if (QDSessionDebuggingEnabled) {
+        QByteArray buffer;
+        qInfo("%s", connectionStatusText(PQstatus(m_connection), buffer));
+    }
+    const int socket = PQsocket(m_connection);
+    if (socket == -1)
+        return false;
+
+    const bool underWay = m_pollingStatus == PGRES_POLLING_READING || m_pollingStatus == PGRES_POLLING_WRITING
+                          || m_pollingStatus == PGRES_POLLING_ACTIVE;
+    // libpq applies no time-out to an attempt it does not drive itself.
+    if (underWay && std::chrono::steady_clock::now() - m_connectStarted > m_connectTimeout) {
+        m_connectTimedOut = true;
+        m_pollingStatus = PGRES_POLLING_FAILED;
+    } else if (underWay) {
+        bool ready = true;
+        if (m_pollingStatus == PGRES_POLLING_READING) {
+            if (QDSessionDebuggingEnabled)
+                qInfo("continueConnection: lastStatus == PGRES_POLLING_READING");
+            ready = socketReady(socket, false);
+        } else if (m_pollingStatus == PGRES_POLLING_WRITING) {
+            if (QDSessionDebuggingEnabled)
+                qInfo("continueConnection: lastStatus == PGRES_POLLING_WRITING");
+            ready = socketReady(socket, true);
+        } else if (QDSessionDebuggingEnabled) {
+            qInfo("continueConnection: lastStatus == PGRES_POLLING_ACTIVE");
+        }
+        if (ready)
+            m_pollingStatus = PQconnectPoll(m_connection);
+    }
+    if (m_pollingStatus == PGRES_POLLING_FAILED)
+        logConnectionFailure();
+    return m_pollingStatus != PGRES_POLLING_OK && m_pollingStatus != PGRES_POLLING_FAILED;
+}
+
+void QDSession::abortConnection()
+{
+    if (m_connection) {
+        PQfinish(m_connection);
+        m_connection = nullptr;
+    }
+}
+
+bool QDSession::connected() const
+{
+    if (!m_connection || PQstatus(m_connection) != CONNECTION_OK)
+        return false;
+    if (m_lastResultStatus == PGRES_BAD_RESPONSE) {
+        qWarning("QD lastResultStatus is  BAD_RESPONSE");
+        return false;
+    }
+    if (m_lastResultStatus == PGRES_FATAL_ERROR) {
+        qWarning("QD lastResultStatus is  FATAL_ERROR");
+        return false;
+    }
+    return true;
+}
+
+QDSession_Result QDSession::executeQuerySQL(const QString &sql,
+                                            const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                                            const QList<quint32> &paramTypes,
+                                            const QList<std::optional<QString>> &paramStrings,
+                                            bool binaryResult)
+{
+    const bool fromObjects = !paramObjectValues.isEmpty();
+    const qsizetype count = fromObjects ? paramObjectValues.size() : paramStrings.size();
+    std::vector<Oid> types(size_t(count), 0);
+    std::vector<const char *> values(size_t(count), nullptr);
+    std::vector<int> lengths(size_t(count), 0), formats(size_t(count), 0);
+    std::vector<QByteArray> texts;
+    texts.resize(size_t(count));
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const size_t k = size_t(i);
+        if (fromObjects) {
+            const QDSession_ParamObjectValue &parameter = paramObjectValues.at(i);
+            types[k] = parameter.typeOid();
+            if (parameter.isExplicitNull())
+                continue;
+            if (parameter.binary() && parameter.objectValue().typeId() == QMetaType::QByteArray) {
+                texts[k] = parameter.objectValue().toByteArray();
+                values[k] = texts[k].constData();
+                lengths[k] = int(texts[k].size());
+                formats[k] = 1;
+                continue;
+            }
+            const std::optional<QString> text =
+                stringForObjectValue(parameter.objectValue(), parameter.typeOid());
+            if (text) {
+                texts[k] = text->toUtf8();
+                values[k] = texts[k].constData();
+            }
+        } else {
+            types[k] = i < paramTypes.size() ? paramTypes.at(i) : 0;
+            const std::optional<QString> &text = paramStrings.at(i);
+            if (text) {
+                texts[k] = text->toUtf8();
+                values[k] = texts[k].constData();
+            }
+        }
+    }
+
+    const QByteArray statement = sql.toUtf8();
+    if (QDSessionDebuggingEnabled) {
+        QByteArray out = equalsLine + statement;
+        if (!statement.endsWith('\n'))
+            out += '\n';
+        if (count > 0) {
+            out += dashesLine;
+            for (qsizetype i = 0; i < count; ++i) {
+                const size_t k = size_t(i);
+                out += '$' + QByteArray::number(i + 1) + ": ";
+                if (fromObjects && paramObjectValues.at(i).sensitive())
+                    out += "***";
+                else if (formats[k] == 1)
+                    out += "BINARY";
+                else
+                    out += values[k] ? QByteArray(values[k]) : QByteArray("(null)");
+                out += '\n';
+            }
+        }
+        trace(out);
+    }
+
+    PGresult *answer = m_connection
+                           ? PQexecParams(m_connection, statement.constData(), int(count), types.data(),
+                                          values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0)
+                           : nullptr;
+    m_lastResultStatus = answer ? int(PQresultStatus(answer)) : int(PGRES_FATAL_ERROR);
+    QDSession_Result result(answer);
+    if (QDSessionDebuggingEnabled)
+        trace(dashesLine + result.description().toUtf8() + "\n\n");
+    return result;
+}
+
+QDSession_Result QDSession::executeQuerySQL(const QString &sql,
+                                            const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                                            bool binaryResult)
+{
+    return executeQuerySQL(sql, paramObjectValues, {}, {}, binaryResult);
+}
+
+QDSession_Result QDSession::executeQuerySQL(const QString &sql,
+                                            const QList<QDSession_ParamObjectValue> &paramObjectValues)
+{
+    return executeQuerySQL(sql, paramObjectValues, {}, {}, false);
+}
+
+QDSession_Result QDSession::executeQuerySQL(const QString &sql, const QList<quint32> &paramTypes,
+                                            const QList<std::optional<QString>> &paramStrings)
+{
+    return executeQuerySQL(sql, {}, paramTypes, paramStrings, false);
+}
+
+bool QDSession::beginTransaction()
+{
+    if (!m_connection || PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+        return false;
+    return executeQuerySQL(QStringLiteral("BEGIN")).resultStatus() == PGRES_COMMAND_OK;
+}
+
+bool QDSession::commitTransaction()
+{
+    if (!transactionInProgress())
+        return false;
+    return executeQuerySQL(QStringLiteral("COMMIT")).resultStatus() == PGRES_COMMAND_OK;
+}
+
+bool QDSession::rollbackTransaction()
+{
+    if (!m_connection)
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_connection);
+    if (status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
+        return false;
+    return executeQuerySQL(QStringLiteral("ROLLBACK")).resultStatus() == PGRES_COMMAND_OK;
+}
+
+bool QDSession::transactionInProgress() const
+{
+    return m_connection && PQtransactionStatus(m_connection) == PQTRANS_INTRANS;
+}
+
+QList<QVariantMap> QDSession::dictionariesFromExecutingQuerySQL(const QString &sql)
+{
+    QDSession_Result result = executeQuerySQL(sql);
+    QList<QVariantMap> rows = result.copyDictionaries();
+    result.clearPgResult();
+    return rows;
+}
+
+QVariant QDSession::objectValueFromExecutingSimpleQuerySQL(const QString &sql)
+{
+    QDSession_Result result = executeQuerySQL(sql);
+    QVariant value = result.copyObjectValueForRow(0, 0);
+    result.clearPgResult();
+    return value;
+}
+
+bool QDSession::runSQL(const QString &sql)
+{
+    return executeQuerySQL(sql).succeeded();
+}
+
+QString QDSession::parameterSummaryForLog(const QList<QDSession_ParamObjectValue> &paramObjectValues)
+{
+    QStringList oids;
+    oids.reserve(paramObjectValues.size());
+    for (const QDSession_ParamObjectValue &parameter : paramObjectValues)
+        oids << QString::number(parameter.typeOid());
+    return QStringLiteral("%1 parameter%2%3")
+        .arg(paramObjectValues.size())
+        .arg(paramObjectValues.size() == 1 ? "" : "s")
+        .arg(oids.isEmpty() ? QString() : QStringLiteral(" of type OIDs ") + oids.join(QStringLiteral(", ")));
+}

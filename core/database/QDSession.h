@@ -1,0 +1,176 @@
+#pragma once
+
+#include "database/QDSession_ParamObjectValue.h"
+#include "database/QDSession_Result.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+class QThread;
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
+// Statement trace: while set, every session writes its connection steps and
+// every statement with its parameters (sensitive ones masked) and outcome to
+// standard error. The framework never sets it; the program does.
+extern std::atomic_bool QDSessionDebuggingEnabled;
+// The client's own developer diagnostics; the framework only holds it.
+extern std::atomic_bool CorvanCoreDebuggingEnabled;
+
+// Before the first connection attempt of the process SIGPIPE is ignored, so
+// that a write to a server that went away fails instead of ending the
+// program. A child process inherits an ignored signal across exec. QProcess
+// restores the default in its children itself; any other way of starting a
+// child runs RestoreDefaultSigPipe() in it between fork and exec.
+void IgnoreSigPipe();
+bool SigPipeIgnored();
+void RestoreDefaultSigPipe();
+
+// Column name to parameter: one row for the generic row statements.
+using QDSessionColumnValues = QMap<QString, QDSession_ParamObjectValue>;
+
+// One connection to the practice database through libpq. The connection is
+// opened without blocking (one start step, then poll steps its owner drives);
+// statements run one at a time, synchronously, with $n parameters converted
+// by type OID. A session serves one thread at a time and takes no lock.
+class QDSession
+{
+public:
+    QDSession();
+    ~QDSession();
+    QDSession(const QDSession &) = delete;
+    QDSession &operator=(const QDSession &) = delete;
+
+    // --- Connection -------------------------------------------------------
+
+    // The host text as staff type it, split into host and port: "name:5434",
+    // "192.168.1.5:5434" and "[fe80::1]:5434" carry a port; a text with two
+    // or more colons and no brackets is an IPv6 address without one. An
+    // empty part is left out (":5434" gives only a port).
+    struct HostAndPort
+    {
+        QString host;
+        QString port;
+    };
+    static HostAndPort splitHost(const QString &text);
+
+    // Starts an asynchronous connection attempt; true when it is under way
+    // and must be polled. Each value reaches the server as given. The session
+    // asks for UTF-8 and the workstation's time zone. A session is started
+    // once; the owner makes a new one for every attempt.
+    bool startConnectionToHost(const QString &host, const QString &dbname, const QString &user,
+                               const QString &password);
+    // One step of the attempt, never blocking. True while it goes on; false
+    // once it has ended (then connected() tells success from failure), and
+    // when there is no connection. An attempt that has not finished after
+    // connectTimeout() fails.
+    bool continuePollingConnection();
+    void abortConnection();
+    // The connection is up and the last statement was not rejected. A
+    // rejected statement makes the session read as not connected until a
+    // later statement succeeds; the query manager treats that as a loss.
+    bool connected() const;
+
+    PGconn *connection() const { return m_connection; }
+    // libpq's PostgresPollingStatusType of the attempt (0 failed ... 3 ok).
+    int pollingStatus() const { return m_pollingStatus; }
+    // libpq's ExecStatusType of the last statement.
+    int lastResultStatus() const { return m_lastResultStatus; }
+    QThread *requiredThread() const { return m_requiredThread.load(); }
+    void setRequiredThread(QThread *thread) { m_requiredThread.store(thread); }
+    std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+    void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+
+    // --- Statements (each returns its result, never none) -----------------
+
+    // The general form: the parameter objects when given, else the parallel
+    // lists of type OIDs and texts (nullopt sends NULL).
+    QDSession_Result executeQuerySQL(const QString &sql,
+                                     const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                                     const QList<quint32> &paramTypes,
+                                     const QList<std::optional<QString>> &paramStrings, bool binaryResult);
+    QDSession_Result executeQuerySQL(const QString &sql,
+                                     const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                                     bool binaryResult);
+    QDSession_Result executeQuerySQL(const QString &sql,
+                                     const QList<QDSession_ParamObjectValue> &paramObjectValues = {});
+    QDSession_Result executeQuerySQL(const QString &sql, const QList<quint32> &paramTypes,
+                                     const QList<std::optional<QString>> &paramStrings);
+
+    // --- Transactions -----------------------------------------------------
+
+    // BEGIN, only when idle outside any transaction.
+    bool beginTransaction();
+    // COMMIT, only while a transaction is open and has not failed.
+    bool commitTransaction();
+    // ROLLBACK, only while a transaction is open or has failed.
+    bool rollbackTransaction();
+    // Inside an open transaction that has not failed.
+    bool transactionInProgress() const;
+
+    // --- Convenience runs (no parameters, text results) -------------------
+
+    // One map per row (NULL columns left out); empty when the statement
+    // returned no rows or failed.
+    QList<QVariantMap> dictionariesFromExecutingQuerySQL(const QString &sql);
+    // The first column of the first row; invalid for no row, NULL or failure.
+    QVariant objectValueFromExecutingSimpleQuerySQL(const QString &sql);
+    // The statement succeeded (with or without rows).
+    bool runSQL(const QString &sql);
+
+    // --- Generic row statements -------------------------------------------
+    // Table and column names are identifiers of the schema (quoted here);
+    // every value travels as a parameter.
+
+    // Inserts the columns that hold a value (or an explicit NULL) and returns
+    // the new row, every column, in the result.
+    QDSession_Result insertRowWithTableName(const QString &tableName,
+                                            const QDSessionColumnValues &columnObjectValues);
+    // Sets the columns whose new value differs from the old one, in the row
+    // that still holds every old value; returns the changed row (no row when
+    // someone else changed or deleted it). nullopt, without a statement, when
+    // nothing changed or no old value is known.
+    std::optional<QDSession_Result>
+    updateRowWithTableName(const QString &tableName, const QDSessionColumnValues &existingColumnObjectValues,
+                           const QDSessionColumnValues &withColumnObjectValues);
+    // Deletes the row that holds the given values; true only when exactly
+    // one row went. Anything else is undone (inside its own transaction, or a
+    // savepoint of the caller's), so a match of several rows loses nothing.
+    bool deleteRowWithTableName(const QString &tableName, const QDSessionColumnValues &columnObjectValues);
+
+    // --- Conversions --------------------------------------------------------
+
+    // The text a value travels as, for its type OID; nullopt sends NULL.
+    static std::optional<QString> stringForObjectValue(const QVariant &value, quint32 typeOid);
+    // The value of one non-NULL result cell: text form (zero-terminated) or
+    // binary form. Invalid for a value that cannot be read (logged).
+    static QVariant copyObjectValueForData(const char *data, quint64 length, bool binary, quint32 typeOid);
+    static QStringList copyFieldNamesForPgResult(const PGresult *pgResult);
+    static QList<QVariantMap> copyDictionariesForResult(const QDSession_Result &result);
+    // SHA-512 over the column count and types and every cell behind its
+    // length (NULL distinct from every text), as 128 lowercase hex digits.
+    static QString copySHA512HexStringForPgResult(const PGresult *pgResult);
+    // For a failure line that is written whatever the trace switch says:
+    // the count and type OIDs of the parameters, never their values.
+    static QString parameterSummaryForLog(const QList<QDSession_ParamObjectValue> &paramObjectValues);
+
+private:
+    void trace(const QByteArray &text) const;
+    void logConnectionFailure() const;
+
+    PGconn *m_connection = nullptr;
+    int m_pollingStatus = 0;
+    int m_lastResultStatus = 1;
+    std::atomic<QThread *> m_requiredThread {nullptr};
+    std::chrono::milliseconds m_connectTimeout {std::chrono::seconds(15)};
+    std::chrono::steady_clock::time_point m_connectStarted;
+    bool m_connectTimedOut = false;
+};

@@ -1,0 +1,139 @@
+#include "database/QDSession_Result.h"
+
+#include "database/QDSession.h"
+#include "support/QDError.h"
+
+#include <libpq-fe.h>
+
+#include <utility>
+
+QDSession_Result::QDSession_Result(PGresult *pgResult)
+    : m_pgResult(pgResult)
+{ }
+
+QDSession_Result::~QDSession_Result()
+{
+    clearPgResult();
+}
+
+QDSession_Result::QDSession_Result(QDSession_Result &&other) noexcept
+    : m_pgResult(std::exchange(other.m_pgResult, nullptr))
+{ }
+
+QDSession_Result &QDSession_Result::operator=(QDSession_Result &&other) noexcept
+{
+    if (this != &other) {
+        clearPgResult();
+        m_pgResult = std::exchange(other.m_pgResult, nullptr);
+    }
+    return *this;
+}
+
+void QDSession_Result::clearPgResult()
+{
+    if (m_pgResult) {
+        PQclear(m_pgResult);
+        m_pgResult = nullptr;
+    }
+}
+
+int QDSession_Result::resultStatus() const
+{
+    return m_pgResult ? int(PQresultStatus(m_pgResult)) : int(PGRES_FATAL_ERROR);
+}
+
+bool QDSession_Result::succeeded() const
+{
+    const int status = resultStatus();
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+int QDSession_Result::rowCount() const
+{
+    return m_pgResult ? PQntuples(m_pgResult) : 0;
+}
+
+int QDSession_Result::columnCount() const
+{
+    return m_pgResult ? PQnfields(m_pgResult) : 0;
+}
+
+quint32 QDSession_Result::columnTypeOid(int field) const
+{
+    return m_pgResult && field >= 0 && field < PQnfields(m_pgResult) ? PQftype(m_pgResult, field) : 0;
+}
+
+QString QDSession_Result::errorMessage() const
+{
+    return m_pgResult ? QString::fromUtf8(PQresultErrorMessage(m_pgResult)) : QString();
+}
+
+qint64 QDSession_Result::affectedRowCount() const
+{
+    if (!m_pgResult)
+        return -1;
+    bool ok = false;
+    const qint64 count = QByteArray(PQcmdTuples(m_pgResult)).toLongLong(&ok);
+    return ok ? count : -1;
+}
+
+QVariant QDSession_Result::copyObjectValueForRow(quint64 row, quint64 field, QDError *error) const
+{
+    constexpr quint64 limit = quint64(1) << 31;
+    if (row >= limit || field >= limit) {
+        QDError::fail(error, QStringLiteral("QDSession"), 1, QString());
+        return QVariant();
+    }
+    if (!m_pgResult)
+        return QVariant();
+    const int r = int(row), f = int(field);
+    if (r >= PQntuples(m_pgResult) || f >= PQnfields(m_pgResult) || PQgetisnull(m_pgResult, r, f))
+        return QVariant();
+    return QDSession::copyObjectValueForData(PQgetvalue(m_pgResult, r, f),
+                                             quint64(PQgetlength(m_pgResult, r, f)),
+                                             PQfformat(m_pgResult, f) == 1, PQftype(m_pgResult, f));
+}
+
+QStringList QDSession_Result::copyFieldNames() const
+{
+    return QDSession::copyFieldNamesForPgResult(m_pgResult);
+}
+
+QList<QVariantMap> QDSession_Result::copyDictionaries() const
+{
+    return QDSession::copyDictionariesForResult(*this);
+}
+
+QString QDSession_Result::copySHA512HexString() const
+{
+    return QDSession::copySHA512HexStringForPgResult(m_pgResult);
+}
+
+QString QDSession_Result::description() const
+{
+    if (!m_pgResult)
+        return QStringLiteral("QDSession_Result (no result)");
+    const auto message = [this] { return QString::fromUtf8(PQresultErrorMessage(m_pgResult)); };
+    switch (PQresultStatus(m_pgResult)) {
+    case PGRES_EMPTY_QUERY:
+        return QStringLiteral("PGRES_EMPTY_QUERY");
+    case PGRES_COMMAND_OK:
+        return QStringLiteral("PGRES_COMMAND_OK");
+    case PGRES_TUPLES_OK: {
+        const int rows = PQntuples(m_pgResult);
+        return QStringLiteral("PGRES_TUPLES_OK (%1 %2)").arg(rows).arg(rows == 1 ? "row" : "rows");
+    }
+    case PGRES_COPY_OUT:
+        return QStringLiteral("PGRES_COPY_OUT");
+    case PGRES_COPY_IN:
+        return QStringLiteral("PGRES_COPY_IN");
+    case PGRES_BAD_RESPONSE:
+        return QStringLiteral("PGRES_BAD_RESPONSE: ") + message();
+    case PGRES_NONFATAL_ERROR:
+        return QStringLiteral("PGRES_NONFATAL_ERROR: ") + message();
+    case PGRES_FATAL_ERROR:
+        return QStringLiteral("PGRES_FATAL_ERROR: ") + message();
+    default:
+        return QStringLiteral("Unknown");
+    }
+}

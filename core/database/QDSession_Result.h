@@ -1,0 +1,57 @@
+#pragma once
+
+#include "database/QDSessionResultProtocol.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+struct pg_result;
+typedef struct pg_result PGresult;
+
+// The outcome of one statement: owns libpq's result (or none, when the
+// statement got no answer) and reads its cells through the conversions of
+// QDSession. Move-only; the result is freed by clearPgResult() or with the
+// object. Used by one thread at a time.
+class QDSession_Result : public QDSessionResultProtocol
+{
+public:
+    QDSession_Result() = default;
+    explicit QDSession_Result(PGresult *pgResult);
+    ~QDSession_Result() override;
+    QDSession_Result(QDSession_Result &&other) noexcept;
+    QDSession_Result &operator=(QDSession_Result &&other) noexcept;
+    QDSession_Result(const QDSession_Result &) = delete;
+    QDSession_Result &operator=(const QDSession_Result &) = delete;
+
+    PGresult *pgResult() const { return m_pgResult; }
+    // Frees libpq's result now; harmless when there is none.
+    void clearPgResult();
+
+    // libpq's result status (PGRES_*); PGRES_FATAL_ERROR without a result.
+    int resultStatus() const;
+    // PGRES_COMMAND_OK or PGRES_TUPLES_OK.
+    bool succeeded() const;
+    int rowCount() const;
+    int columnCount() const;
+    quint32 columnTypeOid(int field) const;
+    // The server's message for a failed statement; empty otherwise.
+    QString errorMessage() const;
+    // The rows an INSERT, UPDATE or DELETE touched; -1 when not reported.
+    qint64 affectedRowCount() const;
+
+    QVariant copyObjectValueForRow(quint64 row, quint64 field, QDError *error = nullptr) const override;
+    // The column names in column order ("field_%d" for a name that is not
+    // valid UTF-8).
+    QStringList copyFieldNames() const;
+    // One map per row from column name to value; NULL cells are left out.
+    QList<QVariantMap> copyDictionaries() const;
+    // The SHA-512 digest of every value, as 128 lowercase hex digits.
+    QString copySHA512HexString() const;
+    // One line: the status, with the row count or the server's message.
+    QString description() const;
+
+private:
+    PGresult *m_pgResult = nullptr;
+};

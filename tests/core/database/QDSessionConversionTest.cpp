@@ -1,0 +1,111 @@
+#include "database/QDSession.h"
+#include "database/QDTypeDescription.h"
+
+#include "support/Decimal.h"
+#include "support/Timestamp.h"
+#include "support/TypeOid.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QVariant read(const char *text, quint32 typeOid)
+{
+    return QDSession::copyObjectValueForData(text, std::strlen(text), false, typeOid);
+}
+
+} // namespace
+
+TEST(QDSessionConversion, readsBooleanAndNumberText)
+{
+    EXPECT_EQ(read("t", TypeOid::Bool), QVariant(true));
+    EXPECT_EQ(read("true", TypeOid::Bool), QVariant(true));
+    EXPECT_EQ(read("f", TypeOid::Bool), QVariant(false));
+    EXPECT_EQ(read("", TypeOid::Bool), QVariant(false));
+    EXPECT_EQ(read("-9223372036854775808", TypeOid::Int8), QVariant(qint64(-9223372036854775807LL - 1)));
+    EXPECT_EQ(read("42", TypeOid::Int4).metaType(), QMetaType::fromType<qint32>());
+    EXPECT_EQ(read("4294967295", TypeOid::Oid), QVariant(quint32(4294967295u)));
+    EXPECT_FALSE(read("\xff\xfe", TypeOid::Text).isValid());
+    EXPECT_FALSE(read("\\x00ff", TypeOid::Bytea).isValid());
+}
+
+TEST(QDSessionConversion, writesParametersAsExactText)
+{
+    struct Case
+    {
+        QVariant value;
+        quint32 typeOid;
+        const char *text;
+    } cases[] = {
+        {true, TypeOid::Bool, "t"},
+        {false, TypeOid::Bool, "f"},
+        {1234567.0, TypeOid::Float8, "1234567"},
+        {0.1, TypeOid::Float8, "0.1"},
+        {1e-7, TypeOid::Float8, "1e-07"},
+        {std::nan(""), TypeOid::Float8, "NaN"},
+        {-HUGE_VAL, TypeOid::Float8, "-Infinity"},
+        {QVariant::fromValue(Decimal(1234567)), TypeOid::Float8, "1234567"},
+        {QVariant::fromValue(Decimal::fromString(u"0.00000015").value()), TypeOid::Numeric, "0.00000015"},
+        {qint64(1) << 40, TypeOid::Int8, "1099511627776"},
+        {QVariant::fromValue(Timestamp::fromString(u"2019-02-28 13:45:05").value()), TypeOid::Timestamp,
+         "2019-02-28 13:45:05"},
+        {QVariant::fromValue(Timestamp::fromString(u"2019-02-28 13:45:05.25").value()), TypeOid::Timestamp,
+         "2019-02-28 13:45:05.25"},
+        {QDateTime(QDate(2019, 7, 15), QTime(9, 0, 0, 250), QTimeZone("America/St_Johns")),
+         TypeOid::Timestamptz, "2019-07-15 09:00:00.25-02:30"},
+        {QDate(2019, 2, 28), TypeOid::Date, "2019-02-28"},
+        {QDate(-44, 3, 15), TypeOid::Date, "0044-03-15 BC"},
+        {QByteArray("\x01\xab", 2), TypeOid::Bytea, "\\x01ab"},
+        {QStringLiteral("it's"), TypeOid::Text, "it's"},
+        {QString(""), TypeOid::Text, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QString> text = QDSession::stringForObjectValue(c.value, c.typeOid);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->toStdString(), c.text);
+    }
+    EXPECT_FALSE(QDSession::stringForObjectValue(QVariant(), TypeOid::Text).has_value());
+}
+
+TEST(QDTypeDescription, looksUpTheKnownTypes)
+{
+    const QList<QDTypeDescription> &table = QDTypeDescription::typeDescriptions();
+    ASSERT_EQ(table.size(), 13);
+    EXPECT_EQ(table.first().type(), "bool");
+    EXPECT_EQ(table.last().type(), "bracketedDate");
+
+    EXPECT_EQ(QDTypeDescription::typeDescriptionForType("Int4"), nullptr);
+    EXPECT_EQ(QDTypeDescription::typeDescriptionForType(""), nullptr);
+    const QDTypeDescription *int4 = QDTypeDescription::typeDescriptionForType("int4");
+    ASSERT_NE(int4, nullptr);
+    EXPECT_EQ(int4->oid(), TypeOid::Int4);
+    EXPECT_EQ(int4->name(), "Integer");
+    EXPECT_EQ(int4->objectTypeHint(), "integer");
+
+    struct Case
+    {
+        quint32 oid;
+        const char *type;
+    } cases[] = {{TypeOid::Timestamptz, "timestamp"},
+                 {TypeOid::Oid, "oid"},
+                 {TypeOid::Int8, "int8"},
+                 {TypeOid::Text, "text"},
+                 {TypeOid::Numeric, "numeric"}};
+    for (const Case &c : cases) {
+        const QDTypeDescription *entry = QDTypeDescription::typeDescriptionForOid(c.oid);
+        ASSERT_NE(entry, nullptr) << c.oid;
+        EXPECT_EQ(entry->type().toStdString(), c.type);
+    }
+    EXPECT_EQ(QDTypeDescription::typeDescriptionForOid(0), nullptr);
+    EXPECT_EQ(QDTypeDescription::typeDescriptionForOid(TypeOid::Bytea), nullptr);
+    const QDTypeDescription made =
+        QDTypeDescription::typeDescriptionWithType("int4", "Integer", TypeOid::Int4, "qint32", "integer");
+    EXPECT_EQ(made, *int4);
+}

@@ -1,0 +1,175 @@
+#include "SessionTestSupport.h"
+
+#include "support/Decimal.h"
+#include "support/QDError.h"
+#include "support/TypeOid.h"
+
+#include <libpq-fe.h>
+
+using namespace CorvanTest;
+
+class QDSessionStatementTest : public SessionTest
+{
+};
+
+TEST_F(QDSessionStatementTest, transactionsRunOnlyInTheStatesThatAllowThem)
+{
+    ASSERT_TRUE(session->runSQL("CREATE TABLE ledger (amount numeric)"));
+    // Nothing open: commit and rollback send nothing.
+    const std::string idle = tracedStderr([&] {
+        EXPECT_FALSE(session->commitTransaction());
+        EXPECT_FALSE(session->rollbackTransaction());
+    });
+    EXPECT_EQ(idle, "");
+    EXPECT_FALSE(session->transactionInProgress());
+
+    ASSERT_TRUE(session->beginTransaction());
+    EXPECT_TRUE(session->transactionInProgress());
+    EXPECT_FALSE(session->beginTransaction());
+    ASSERT_TRUE(session->runSQL("INSERT INTO ledger VALUES (1)"));
+    ASSERT_TRUE(session->commitTransaction());
+    EXPECT_FALSE(session->transactionInProgress());
+
+    // A rejected statement puts the transaction in error: it is no longer in
+    // progress, it cannot be committed or begun again, only rolled back.
+    ASSERT_TRUE(session->beginTransaction());
+    ASSERT_TRUE(session->runSQL("INSERT INTO ledger VALUES (2)"));
+    EXPECT_FALSE(session->runSQL("INSERT INTO ledger VALUES ('two')"));
+    EXPECT_FALSE(session->transactionInProgress());
+    EXPECT_FALSE(session->beginTransaction());
+    const std::string failedCommit = tracedStderr([&] { EXPECT_FALSE(session->commitTransaction()); });
+    EXPECT_EQ(failedCommit, "");
+    EXPECT_EQ(PQtransactionStatus(session->connection()), PQTRANS_INERROR);
+    EXPECT_TRUE(session->rollbackTransaction());
+    EXPECT_EQ(PQtransactionStatus(session->connection()), PQTRANS_IDLE);
+    EXPECT_TRUE(session->connected());
+    EXPECT_EQ(
+        session->objectValueFromExecutingSimpleQuerySQL("SELECT sum(amount) FROM ledger").value<Decimal>(),
+        Decimal(1));
+}
+
+TEST_F(QDSessionStatementTest, convenienceRunsConvertRowsAndValues)
+{
+    const QList<QVariantMap> rows = session->dictionariesFromExecutingQuerySQL(
+        "SELECT n AS number, CASE WHEN n = 2 THEN NULL ELSE 'row ' || n END AS label, true AS label "
+        "FROM generate_series(1, 3) AS n ORDER BY n");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].value("number"), QVariant(qint32(1)));
+    // Of two columns of one name, the later non-NULL value wins; a NULL cell
+    // leaves its key out.
+    EXPECT_EQ(rows[0].value("label"), QVariant(true));
+    EXPECT_EQ(rows[1].keys(), QStringList({"label", "number"}));
+    EXPECT_TRUE(session->dictionariesFromExecutingQuerySQL("SELECT 1 WHERE false").isEmpty());
+    EXPECT_TRUE(session->dictionariesFromExecutingQuerySQL("SELECT nonsense").isEmpty());
+
+    EXPECT_EQ(session->objectValueFromExecutingSimpleQuerySQL("SELECT 'a', 'b'"), QVariant("a"));
+    EXPECT_FALSE(session->objectValueFromExecutingSimpleQuerySQL("SELECT NULL::text").isValid());
+    EXPECT_FALSE(session->objectValueFromExecutingSimpleQuerySQL("SELECT 1 WHERE false").isValid());
+    EXPECT_FALSE(session->objectValueFromExecutingSimpleQuerySQL("SELECT nonsense").isValid());
+
+    EXPECT_TRUE(session->runSQL("SELECT 1"));
+    EXPECT_TRUE(session->runSQL("CREATE TEMP TABLE scratch (x int)"));
+    EXPECT_FALSE(session->runSQL("SELECT nonsense"));
+}
+
+TEST_F(QDSessionStatementTest, resultsDescribeThemselvesAndReadCellsSafely)
+{
+    QDSession_Result none = session->executeQuerySQL("SELECT 1 WHERE false");
+    EXPECT_EQ(none.description(), "PGRES_TUPLES_OK (0 rows)");
+    QDSession_Result one = session->executeQuerySQL("SELECT 7 AS seven, NULL::int AS nothing, 8");
+    EXPECT_EQ(one.description(), "PGRES_TUPLES_OK (1 row)");
+    EXPECT_EQ(session->executeQuerySQL("SELECT generate_series(1, 2)").description(),
+              "PGRES_TUPLES_OK (2 rows)");
+    EXPECT_EQ(session->executeQuerySQL("SET search_path TO public").description(), "PGRES_COMMAND_OK");
+    EXPECT_EQ(session->executeQuerySQL("").description(), "PGRES_EMPTY_QUERY");
+    EXPECT_EQ(one.copyFieldNames(), QStringList({"seven", "nothing", "?column?"}));
+
+    QDError error;
+    EXPECT_EQ(one.copyObjectValueForRow(0, 0, &error), QVariant(qint32(7)));
+    EXPECT_FALSE(one.copyObjectValueForRow(0, 1, &error).isValid());
+    EXPECT_FALSE(one.copyObjectValueForRow(1, 0, &error).isValid());
+    EXPECT_FALSE(one.copyObjectValueForRow(0, 3, &error).isValid());
+    EXPECT_TRUE(error.isNull());
+    EXPECT_FALSE(one.copyObjectValueForRow(quint64(1) << 31, 0, &error).isValid());
+    EXPECT_EQ(error.domain(), "QDSession");
+    EXPECT_EQ(error.code(), 1);
+    EXPECT_FALSE(one.copyObjectValueForRow(0, quint64(1) << 31).isValid());
+
+    QDSession_Result moved = std::move(one);
+    EXPECT_EQ(one.pgResult(), nullptr);
+    EXPECT_EQ(moved.copyObjectValueForRow(0, 0), QVariant(qint32(7)));
+    moved.clearPgResult();
+    moved.clearPgResult();
+    EXPECT_FALSE(moved.copyObjectValueForRow(0, 0).isValid());
+    EXPECT_EQ(moved.rowCount(), 0);
+}
+
+TEST_F(QDSessionStatementTest, bytesTravelAsBinaryParametersAndResults)
+{
+    ASSERT_TRUE(session->runSQL("CREATE TABLE chunk (data bytea)"));
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes += char(i * 7);
+    QDSession_Result inserted = session->executeQuerySQL(
+        "INSERT INTO chunk VALUES ($1) RETURNING length(data)",
+        {QDSession_ParamObjectValue::binaryParamObjectValueWithObjectValue(bytes, TypeOid::Bytea)});
+    EXPECT_EQ(inserted.copyObjectValueForRow(0, 0), QVariant(qint32(bytes.size())));
+
+    QDSession_Result binary =
+        session->executeQuerySQL("SELECT data, 5::int4, 'x'::text FROM chunk", {}, true);
+    EXPECT_EQ(binary.copyObjectValueForRow(0, 0).toByteArray(), bytes);
+    EXPECT_EQ(binary.copyObjectValueForRow(0, 1), QVariant(qint32(5)));
+    EXPECT_EQ(binary.copyObjectValueForRow(0, 2), QVariant("x"));
+    // In text form bytes are not read.
+    EXPECT_FALSE(session->executeQuerySQL("SELECT data FROM chunk").copyObjectValueForRow(0, 0).isValid());
+
+    // A text-format bytea parameter keeps its bytes (hex text) rather than
+    // turning into NULL.
+    QDSession_Result asText =
+        session->executeQuerySQL("SELECT $1::bytea = $2::bytea",
+                                 {QDSession_ParamObjectValue(QByteArray("\x00\xff\\'", 4), TypeOid::Bytea),
+                                  QDSession_ParamObjectValue::binaryParamObjectValueWithObjectValue(
+                                      QByteArray("\x00\xff\\'", 4), TypeOid::Bytea)});
+    EXPECT_EQ(asText.copyObjectValueForRow(0, 0), QVariant(true));
+}
+
+TEST_F(QDSessionStatementTest, parallelListsOfTypesAndTextsAreTheOtherWayToPassParameters)
+{
+    QDSession_Result result = session->executeQuerySQL(
+        "SELECT $1::int4 + 1, $2::text IS NULL", QList<quint32> {TypeOid::Int4, TypeOid::Text},
+        QList<std::optional<QString>> {QString("41"), std::nullopt});
+    EXPECT_EQ(result.copyObjectValueForRow(0, 0), QVariant(qint32(42)));
+    EXPECT_EQ(result.copyObjectValueForRow(0, 1), QVariant(true));
+}
+
+TEST_F(QDSessionStatementTest, theTraceShowsStatementsAndOutcomesButNoSensitiveValue)
+{
+    const std::string equals(80, '='), dashes(80, '-');
+    std::string trace = tracedStderr([&] { session->executeQuerySQL("SELECT 1"); });
+    EXPECT_EQ(trace, equals + "\nSELECT 1\n" + dashes + "\nPGRES_TUPLES_OK (1 row)\n\n");
+
+    QDSession_ParamObjectValue secret(QStringLiteral("Sesame-42"), TypeOid::Text);
+    secret.setSensitive(true);
+    trace = tracedStderr([&] {
+        session->executeQuerySQL("SELECT $1::text, $2::int4, $3::text, $4::bytea\n",
+                                 {secret, QDSession_ParamObjectValue(42, TypeOid::Int4),
+                                  QDSession_ParamObjectValue::nullParamObjectValue(TypeOid::Text),
+                                  QDSession_ParamObjectValue::binaryParamObjectValueWithObjectValue(
+                                      QByteArray("abc"), TypeOid::Bytea)});
+    });
+    EXPECT_EQ(trace, equals + "\nSELECT $1::text, $2::int4, $3::text, $4::bytea\n" + dashes
+                         + "\n$1: ***\n$2: 42\n$3: (null)\n$4: BINARY\n" + dashes
+                         + "\nPGRES_TUPLES_OK (1 row)\n\n");
+    EXPECT_EQ(trace.find("Sesame"), std::string::npos);
+
+    // With the trace off, a failing statement writes no parameter value.
+    QDSession_ParamObjectValue patient(QStringLiteral("Jane Roe, born 1970"), TypeOid::Text);
+    const std::string failure = capturedStderr([&] {
+        session->executeQuerySQL("SELECT $1::int4", {patient});
+        EXPECT_FALSE(session->connected());
+    });
+    EXPECT_EQ(failure.find("Jane"), std::string::npos) << failure;
+    EXPECT_EQ(QDSession::parameterSummaryForLog({patient, QDSession_ParamObjectValue(1, TypeOid::Int4)}),
+              "2 parameters of type OIDs 25, 23");
+    EXPECT_EQ(QDSession::parameterSummaryForLog({}), "0 parameters");
+}
