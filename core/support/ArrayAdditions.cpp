@@ -1,5 +1,8 @@
 #include "support/ArrayAdditions.h"
 
+#include "support/Decimal.h"
+#include "support/Timestamp.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
@@ -101,7 +104,7 @@ bool isNumber(const QVariant &value)
     case QMetaType::Float:
         return true;
     default:
-        return false;
+        return value.metaType() == QMetaType::fromType<Decimal>();
     }
 }
 
@@ -112,11 +115,15 @@ bool isDate(const QVariant &value)
         return value.toDate().isValid();
     if (type == QMetaType::QDateTime)
         return value.toDateTime().isValid();
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        return !value.value<Timestamp>().isNull();
     return false;
 }
 
 QString numberText(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toString();
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -154,6 +161,8 @@ QDate dateOf(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QDate)
         return value.toDate();
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        return value.value<Timestamp>().date();
     return value.toDateTime().toLocalTime().date();
 }
 
@@ -298,10 +307,11 @@ QString sqlArrayElement(const QVariant &value)
         return numberText(value);
     if (value.metaType().id() == QMetaType::QDate)
         return quoted(dateText(value.toDate()));
-    if (value.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime local = value.toDateTime().toLocalTime();
-        return quoted(dateText(local.date()) + QLatin1Char(' ')
-                      + local.time().toString(QStringLiteral("HH:mm:ss.zzz")));
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return quoted(Timestamp::fromDateTime(value.toDateTime().toLocalTime()).toString());
+    if (value.metaType() == QMetaType::fromType<Timestamp>()) {
+        const Timestamp timestamp = value.value<Timestamp>();
+        return timestamp.isNull() ? QStringLiteral("NULL") : quoted(timestamp.toString());
     }
     return quoted(value.toString());
 }

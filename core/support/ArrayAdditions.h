@@ -38,10 +38,11 @@ std::optional<QList<QUrl>> corvanFileURLsAcceptableForBlobImportAtPathOrDirector
 std::optional<QStringList> corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(const QString &path);
 
 // PostgreSQL array literals for a statement to cast ("$1::date[]",
-// "$1::int4[]"): {2019-02-28,2019-03-01}, {3,17,42}. Dates (QDate, or the
-// local date of a QDateTime) are written in the Gregorian calendar with ASCII
-// digits whatever the locale. Elements of another kind are left out with a
-// developer alert in the log. Nothing when no element remains.
+// "$1::int4[]"): {2019-02-28,2019-03-01}, {3,17,42}. Dates (QDate, the date
+// of a Timestamp or the local date of a QDateTime) are written in the Gregorian calendar with ASCII
+// digits whatever the locale; numbers are integers, doubles and Decimals (in
+// plain notation). Elements of another kind are left out with a developer
+// alert in the log. Nothing when no element remains.
 std::optional<QString> corvanSQLBracketedStringFromDates(const QVariantList &dates);
 std::optional<QString> corvanSQLBracketedStringFromNumbers(const QVariantList &numbers);
 

@@ -310,20 +310,28 @@ bool DateFormatter::isPartialStringValid(const QString &, QString *) const
     return true;
 }
 
-DateFormatter CreateDateFormatter()
+namespace {
+
+// A preset: the date style, then the time style, each turned into the
+// current locale's pattern.
+DateFormatter styled(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle)
 {
     DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::Full);
-    formatter.setTimeStyle(DateFormatter::Style::None);
+    formatter.setDateStyle(dateStyle);
+    formatter.setTimeStyle(timeStyle);
     return formatter;
+}
+
+} // namespace
+
+DateFormatter CreateDateFormatter()
+{
+    return styled(DateFormatter::Style::Full, DateFormatter::Style::None);
 }
 
 DateFormatter CreateShortDateFormatter()
 {
-    DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::Short);
-    formatter.setTimeStyle(DateFormatter::Style::None);
-    return formatter;
+    return styled(DateFormatter::Style::Short, DateFormatter::Style::None);
 }
 
 DateFormatter CreateShortDateWithLongYearFormatter()
@@ -371,43 +379,29 @@ DateFormatter CreateDateWithShortDayAndMonthFormatter()
 
 DateFormatter CreateTimeFormatter()
 {
-    DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::None);
-    formatter.setTimeStyle(DateFormatter::Style::Short);
-    return formatter;
+    return styled(DateFormatter::Style::None, DateFormatter::Style::Short);
 }
 
 DateFormatter CreateShortTimeDateFormatter()
 {
-    DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::Short);
-    formatter.setTimeStyle(DateFormatter::Style::Short);
-    return formatter;
+    return styled(DateFormatter::Style::Short, DateFormatter::Style::Short);
 }
 
 DateFormatter CreateShortDateAndTimeFormatter()
 {
-    DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::Short);
-    formatter.setTimeStyle(DateFormatter::Style::Medium);
-    return formatter;
+    return styled(DateFormatter::Style::Short, DateFormatter::Style::Medium);
 }
 
 DateFormatter CreateStandardizedDateFormatter()
 {
-    DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::None);
-    formatter.setTimeStyle(DateFormatter::Style::None);
+    DateFormatter formatter = styled(DateFormatter::Style::None, DateFormatter::Style::None);
     formatter.setDateFormat(QStringLiteral("yyyy/MM/dd"));
     return formatter;
 }
 
 DateFormatter CreateLongDateAndTimeFormatter()
 {
-    DateFormatter formatter;
-    formatter.setDateStyle(DateFormatter::Style::Long);
-    formatter.setTimeStyle(DateFormatter::Style::Full);
-    return formatter;
+    return styled(DateFormatter::Style::Long, DateFormatter::Style::Full);
 }
 
 QDateTime StandardizeDate(const QDateTime &dateTime)

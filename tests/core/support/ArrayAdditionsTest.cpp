@@ -1,4 +1,6 @@
 #include "support/ArrayAdditions.h"
+#include "support/Decimal.h"
+#include "support/Timestamp.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,12 @@ TEST(ArrayAdditions, arrayTextsOfNumbersAndDates)
          "{-9000000000,18000000000000000000,1}",
          false},
         {"doubles", {2.5, 1e20}, true, "{2.5,1e+20}", false},
+        {"decimals",
+         {QVariant::fromValue(*Decimal::fromString(u"12.50")),
+          QVariant::fromValue(*Decimal::fromString(u"1E+20"))},
+         true,
+         "{12.50,100000000000000000000}",
+         false},
         {"empty", {}, true, std::nullopt, false},
         {"number and text", {3, QStringLiteral("x")}, true, "{3}", true},
         {"only text", {QStringLiteral("x")}, true, std::nullopt, true},
@@ -129,6 +137,11 @@ TEST(ArrayAdditions, arrayTextsOfNumbersAndDates)
         {"early and late", {QDate(999, 1, 2), QDate(12345, 6, 7)}, false, "{0999-01-02,12345-06-07}", false},
         {"before the common era", {QDate(-44, 3, 15)}, false, "{0044-03-15 BC}", false},
         {"date-time", {QDateTime(QDate(2019, 2, 28), QTime(23, 59))}, false, "{2019-02-28}", false},
+        {"timestamp",
+         {QVariant::fromValue(Timestamp(QDate(2019, 2, 28), QTime(23, 59)))},
+         false,
+         "{2019-02-28}",
+         false},
         {"empty dates", {}, false, std::nullopt, false},
         {"date and number", {QDate(2019, 2, 28), 5, QDate()}, false, "{2019-02-28}", true},
     };

@@ -1,4 +1,6 @@
 #include "support/ArrayAdditions.h"
+#include "support/Decimal.h"
+#include "support/Timestamp.h"
 
 #include "TestDatabase.h"
 
@@ -64,6 +66,9 @@ TEST_F(ArrayTextDatabaseTest, idsAndDatesReadBackEqual)
               (QStringList {"9000000000", "0"}));
     EXPECT_EQ(elements("numeric[]", corvanSQLBracketedStringFromNumbers({2.5, 1e20})),
               (QStringList {"2.5", "100000000000000000000"}));
+    const Decimal money = *Decimal::fromString(u"-12345678901234567890.123456789");
+    EXPECT_EQ(elements("numeric[]", corvanSQLBracketedStringFromNumbers({QVariant::fromValue(money)})),
+              QStringList {"-12345678901234567890.123456789"});
 
     // Whatever calendar the workstation's locale counts in.
     const QLocale previous;
@@ -93,8 +98,13 @@ TEST_F(ArrayTextDatabaseTest, valuesForAKeyCannotSplitTheList)
               (QStringList {"O'Neil, \"Jr\"", "{1,2}", "back\\slash", "NULL", QString(), "",
                             QString::fromUtf8("Zoë \U0001F9B7")}));
 
-    const QList<QVariantMap> moments = {{{"at", QDateTime(QDate(2019, 2, 28), QTime(23, 59, 1, 250))}},
-                                        {{"at", QDate(2019, 3, 1)}}};
+    const QList<QVariantMap> moments = {
+        {{"at", QDateTime(QDate(2019, 2, 28), QTime(23, 59, 1, 250))}},
+        {{"at", QDate(2019, 3, 1)}},
+        {{"at", QVariant::fromValue(Timestamp(QDate(2019, 3, 2), 3'600'000'001))}},
+        {{"at", QVariant::fromValue(Timestamp())}},
+    };
     EXPECT_EQ(elements("timestamp[]", corvanBracketedStringFromValuesForKey(moments, "at")),
-              (QStringList {"2019-02-28 23:59:01.25", "2019-03-01 00:00:00"}));
+              (QStringList {"2019-02-28 23:59:01.25", "2019-03-01 00:00:00", "2019-03-02 01:00:00.000001",
+                            QString()}));
 }
