@@ -1,0 +1,741 @@
+// Live-query engine figures against raw libpq baselines measured in the same
+// run:
+//   B1 another workstation's one-row update -> queryDidUpdate on the main
+//      thread, against a bare LISTEN/poll loop receiving the same notification
+//   B2 the writer's own transactional write -> its own listener, after COMMIT
+//   B3 an unchanged re-run of a 10,000 x 52 result, against fetch + digest
+//   B4 mapping that result onto record-like objects, against a plain
+//      per-cell conversion into QVariants
+//   B5 a burst of 1,000 notifications over 5 tables with 50 live queries:
+//      runs per query and the longest stall of the main thread
+// Needs the server that scripts/bench (or scripts/test) starts.
+
+#include "TestDatabase.h"
+#include "database/QDQuery.h"
+#include "database/QDQueryListener.h"
+#include "database/QDQueryManager.h"
+#include "database/QDResult.h"
+#include "database/QDSession.h"
+#include "database/QDSessionResultProtocol.h"
+#include "support/Decimal.h"
+#include "support/Timestamp.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+bool processEventsUntil(const std::function<bool()> &condition, int milliseconds = 20000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return condition();
+}
+
+CorvanTest::TestDatabase &database()
+{
+    static CorvanTest::TestDatabase db;
+    return db;
+}
+
+bool exec(PGconn *connection, const QString &sql)
+{
+    PGresult *result = PQexec(connection, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fprintf(stderr, "bench: %s: %s\n", qPrintable(sql.left(80)), PQerrorMessage(connection));
+    PQclear(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+bool connectManager(QDQueryManager &manager)
+{
+    CorvanTest::TestDatabase &db = database();
+    manager.startConnectionToHost(db.server().hostAndPort(), db.name(), db.server().user, QString(), 1);
+    processEventsUntil([&] { return manager.connectionStatus() != QDQueryManager::Connecting; });
+    return manager.connectionStatus() == QDQueryManager::Connected;
+}
+
+std::shared_ptr<QDQuery> makeQuery(QDQueryManager &manager, const QString &sql, const QSet<QString> &tables,
+                                   const QDResultClass &resultClass)
+{
+    auto query = QDQuery::create();
+    query->setManager(&manager);
+    query->setSqlWithTokens(sql);
+    query->setAffectedByTableNames(tables);
+    query->setResultObjectClass(&resultClass);
+    return query;
+}
+
+const char NotifyFunction[] =
+    "CREATE OR REPLACE FUNCTION bench_notify() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN PERFORM pg_notify(TG_TABLE_NAME, txid_current()::text || ':' || "
+    "clock_timestamp()::text); RETURN NULL; END $$;";
+
+QString notifyingTable(const QString &table, const QString &columns)
+{
+    return QStringLiteral(
+               "CREATE TABLE %1 (%2); CREATE TRIGGER %1_notify AFTER INSERT OR UPDATE OR DELETE ON %1 "
+               "FOR EACH ROW EXECUTE FUNCTION bench_notify();")
+        .arg(table, columns);
+}
+
+// A listener that counts deliveries and remembers when the last one came.
+class TimingListener : public QObject, public QDQueryListener
+{
+public:
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override
+    {
+        last = Clock::now();
+        ++calls;
+        ++callsByQuery[query.get()];
+    }
+    Clock::time_point last;
+    int calls = 0;
+    QHash<const QDQuery *, int> callsByQuery;
+};
+
+// --- A small result class for the list benchmarks ---------------------------
+
+const QList<QDResult_FieldDescription> &itemFields()
+{
+    static const QList<QDResult_FieldDescription> fields = {
+        QDResult_FieldDescription::fieldDescriptionWithName("row_id"),
+        QDResult_FieldDescription::fieldDescriptionWithName("name")};
+    return fields;
+}
+
+class ItemResult : public QDResult
+{
+public:
+    ItemResult(const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &indexes)
+        : rowID(fieldValue(result, row, indexes, 0))
+        , name(fieldValue(result, row, indexes, 1))
+    { }
+    static const QList<QDResult_FieldDescription> &desiredFieldDescriptions() { return itemFields(); }
+    QVariant rowID, name;
+};
+
+// --- A record-like result class of 52 typed columns -------------------------
+
+constexpr int WideColumns = 52;
+constexpr int WideRows = 10000;
+
+// The type of wide column i (0 is the int4 key).
+enum class Kind { Int4, Text, Numeric, Timestamp, Date, Bool, Int8, Float8 };
+Kind kindOf(int column)
+{
+    static const Kind kinds[] = {Kind::Int4, Kind::Text, Kind::Numeric, Kind::Timestamp,
+                                 Kind::Date, Kind::Bool, Kind::Int8,    Kind::Float8};
+    return column == 0 ? Kind::Int4 : kinds[(column - 1) % 8];
+}
+const char *sqlTypeOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Int4:
+        return "int4";
+    case Kind::Text:
+        return "text";
+    case Kind::Numeric:
+        return "numeric";
+    case Kind::Timestamp:
+        return "timestamp";
+    case Kind::Date:
+        return "date";
+    case Kind::Bool:
+        return "bool";
+    case Kind::Int8:
+        return "int8";
+    case Kind::Float8:
+        return "float8";
+    }
+    return "text";
+}
+QString wideColumnName(int column)
+{
+    return column == 0 ? QStringLiteral("row_id")
+                       : QStringLiteral("c%1").arg(column, 2, 10, QLatin1Char('0'));
+}
+
+const QList<QDResult_FieldDescription> &wideFields()
+{
+    static const QList<QDResult_FieldDescription> fields = [] {
+        QList<QDResult_FieldDescription> list;
+        for (int c = 0; c < WideColumns; ++c)
+            list.append(QDResult_FieldDescription::fieldDescriptionWithTableName("wide", wideColumnName(c)));
+        return list;
+    }();
+    return fields;
+}
+
+std::atomic<long> wideObjectsBuilt {0};
+
+// Typed members as a generated record holds them, filled from the row.
+class WideRecordResult : public QDResult
+{
+public:
+    WideRecordResult(const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &indexes)
+    {
+        ++wideObjectsBuilt;
+        int i4 = 0, tx = 0, nu = 0, ts = 0, da = 0, bo = 0, i8 = 0;
+        for (int c = 0; c < WideColumns; ++c) {
+            const QVariant v = fieldValue(result, row, indexes, c);
+            switch (kindOf(c)) {
+            case Kind::Int4:
+                if (v.isValid())
+                    int4s[i4] = v.toInt();
+                ++i4;
+                break;
+            case Kind::Text:
+                if (v.isValid())
+                    texts[tx] = v.toString();
+                ++tx;
+                break;
+            case Kind::Numeric:
+            case Kind::Float8:
+                if (v.isValid())
+                    decimals[nu] = v.value<Decimal>();
+                ++nu;
+                break;
+            case Kind::Timestamp:
+                if (v.isValid())
+                    timestamps[ts] = v.value<Timestamp>();
+                ++ts;
+                break;
+            case Kind::Date:
+                if (v.isValid())
+                    dates[da] = v.toDate();
+                ++da;
+                break;
+            case Kind::Bool:
+                if (v.isValid())
+                    bools[bo] = v.toBool();
+                ++bo;
+                break;
+            case Kind::Int8:
+                if (v.isValid())
+                    int8s[i8] = v.toLongLong();
+                ++i8;
+                break;
+            }
+        }
+    }
+    static const QList<QDResult_FieldDescription> &desiredFieldDescriptions() { return wideFields(); }
+
+    std::array<std::optional<qint32>, 8> int4s;
+    std::array<std::optional<QString>, 7> texts;
+    std::array<std::optional<Decimal>, 13> decimals;
+    std::array<std::optional<Timestamp>, 7> timestamps;
+    std::array<std::optional<QDate>, 6> dates;
+    std::array<std::optional<bool>, 6> bools;
+    std::array<std::optional<qint64>, 6> int8s;
+};
+
+bool createWideTable(PGconn *connection)
+{
+    static bool done = false;
+    if (done)
+        return true;
+    QStringList columns, values;
+    for (int c = 0; c < WideColumns; ++c) {
+        const Kind kind = kindOf(c);
+        columns.append(QStringLiteral("%1 %2%3").arg(wideColumnName(c), sqlTypeOf(kind),
+                                                     c == 0 ? QStringLiteral(" PRIMARY KEY") : QString()));
+        QString value;
+        switch (kind) {
+        case Kind::Int4:
+            value = c == 0 ? "g" : QStringLiteral("g * %1").arg(c);
+            break;
+        case Kind::Text:
+            value = QStringLiteral("'name ' || g || ' of column %1'").arg(c);
+            break;
+        case Kind::Numeric:
+            value = QStringLiteral("(g * %1)::numeric / 100").arg(c);
+            break;
+        case Kind::Timestamp:
+            value = "timestamp '2024-01-01 08:30:00.123456' + g * interval '37 minutes'";
+            break;
+        case Kind::Date:
+            value = "date '2020-01-01' + g % 3000";
+            break;
+        case Kind::Bool:
+            value = "g % 2 = 0";
+            break;
+        case Kind::Int8:
+            value = QStringLiteral("g::int8 * 1000003 * %1").arg(c);
+            break;
+        case Kind::Float8:
+            value = "g / 7.0";
+            break;
+        }
+        // Some NULLs, as real rows have.
+        values.append(c > 0 && c % 5 == 0
+                          ? QStringLiteral("CASE WHEN g % 4 = 0 THEN NULL ELSE %1 END").arg(value)
+                          : value);
+    }
+    done = exec(connection, QString::fromLatin1(NotifyFunction))
+           && exec(connection, notifyingTable("wide", columns.join(", ")))
+           && exec(connection, QStringLiteral("INSERT INTO wide SELECT %1 FROM generate_series(1, %2) g")
+                                   .arg(values.join(", "))
+                                   .arg(WideRows))
+           && exec(connection, "ANALYZE wide");
+    return done;
+}
+
+const QString WideSQL = QStringLiteral("SELECT * FROM wide ORDER BY row_id");
+
+// A table of 100 rows that a list shows.
+void ensureItemTable(PGconn *connection)
+{
+    static bool done = false;
+    if (!done)
+        done = exec(connection, QString::fromLatin1(NotifyFunction))
+               && exec(connection,
+                       notifyingTable("bench_item", "row_id int4 PRIMARY KEY, name text")
+                           + "INSERT INTO bench_item SELECT g, 'item ' || g FROM generate_series(1, 100) g;");
+}
+
+// --- B1 ----------------------------------------------------------------------
+
+void B1_OtherWorkstationUpdateToListener(benchmark::State &state)
+{
+    CorvanTest::Connection writer = database().connect();
+    CorvanTest::Connection baseline = database().connect();
+    ensureItemTable(writer.get());
+    exec(baseline.get(), "LISTEN bench_item");
+    QDQueryManager manager;
+    if (!connectManager(manager)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    TimingListener listener;
+    auto query = makeQuery(manager, "SELECT row_id, name FROM bench_item ORDER BY row_id", {"bench_item"},
+                           QDResultClass::of<ItemResult>());
+    query->addListener(&listener);
+    query->start();
+    processEventsUntil([&] { return listener.calls == 1; });
+
+    const int samples = int(state.range(0));
+    std::vector<double> engine, raw;
+    int counter = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            // The engine: the update commits, the main thread reads the
+            // notification, the engine runs the query, the listener hears.
+            const int before = listener.calls;
+            exec(writer.get(),
+                 QStringLiteral("UPDATE bench_item SET name = 'n%1' WHERE row_id = 7").arg(++counter));
+            const auto committed = Clock::now();
+            processEventsUntil([&] { return listener.calls > before; });
+            engine.push_back(ms(listener.last - committed));
+            // The baseline: the same kind of update, received by a bare
+            // LISTEN/poll loop (drained of the engine round's notification).
+            PQconsumeInput(baseline.get());
+            while (PGnotify *n = PQnotifies(baseline.get()))
+                PQfreemem(n);
+            exec(writer.get(),
+                 QStringLiteral("UPDATE bench_item SET name = 'n%1' WHERE row_id = 7").arg(++counter));
+            const auto sent = Clock::now();
+            bool got = false;
+            while (!got) {
+                pollfd fd {PQsocket(baseline.get()), POLLIN, 0};
+                ::poll(&fd, 1, 1000);
+                PQconsumeInput(baseline.get());
+                while (PGnotify *n = PQnotifies(baseline.get())) {
+                    got = true;
+                    PQfreemem(n);
+                }
+            }
+            raw.push_back(ms(Clock::now() - sent));
+            processEventsUntil([&] { return listener.calls > before + 1; }, 2000);
+        }
+    }
+    state.counters["median_ms"] = percentile(engine, 0.5);
+    state.counters["p95_ms"] = percentile(engine, 0.95);
+    state.counters["base_median_ms"] = percentile(raw, 0.5);
+    state.counters["base_p95_ms"] = percentile(raw, 0.95);
+    state.counters["median_over_base_ms"] = percentile(engine, 0.5) - percentile(raw, 0.5);
+}
+
+// --- B2 ----------------------------------------------------------------------
+
+void B2_OwnTransactionalWriteToOwnListener(benchmark::State &state)
+{
+    CorvanTest::Connection setup = database().connect();
+    ensureItemTable(setup.get());
+    QDQueryManager manager;
+    if (!connectManager(manager)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    TimingListener listener;
+    auto query = makeQuery(manager, "SELECT row_id, name FROM bench_item ORDER BY row_id", {"bench_item"},
+                           QDResultClass::of<ItemResult>());
+    query->addListener(&listener);
+    query->start();
+    processEventsUntil([&] { return listener.calls == 1; });
+
+    const int samples = int(state.range(0));
+    std::vector<double> latency;
+    int counter = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            const int before = listener.calls;
+            manager.beginTransaction();
+            manager.executeCommandSQL(
+                QStringLiteral("UPDATE bench_item SET name = 'own%1' WHERE row_id = 3").arg(++counter));
+            manager.commitTransaction();
+            const auto committed = Clock::now();
+            processEventsUntil([&] { return listener.calls > before; });
+            latency.push_back(ms(listener.last - committed));
+        }
+    }
+    state.counters["median_ms"] = percentile(latency, 0.5);
+    state.counters["p95_ms"] = percentile(latency, 0.95);
+    state.counters["max_ms"] = percentile(latency, 1.0);
+}
+
+// The baselines run on a thread of their own that lives as long as the
+// engine's does, since the engine's runs happen on such a thread: on this
+// machine the same work measured several times slower on the main thread,
+// and slower on a thread made for the occasion.
+class Worker
+{
+public:
+    Worker()
+        : m_thread([this] { loop(); })
+    { }
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_condition.notify_all();
+        m_thread.join();
+    }
+    void run(const std::function<void()> &work)
+    {
+        std::unique_lock lock(m_mutex);
+        m_work = work;
+        m_done = false;
+        m_condition.notify_all();
+        m_condition.wait(lock, [this] { return m_done; });
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_condition.wait(lock, [this] { return m_stop || m_work; });
+            if (m_stop)
+                return;
+            std::function<void()> work = std::move(m_work);
+            m_work = nullptr;
+            lock.unlock();
+            work();
+            lock.lock();
+            m_done = true;
+            m_condition.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::function<void()> m_work;
+    bool m_done = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+void onWorkerThread(const std::function<void()> &work)
+{
+    static Worker worker;
+    worker.run(work);
+}
+
+// --- B3 and B4 ---------------------------------------------------------------
+
+void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
+{
+    CorvanTest::Connection raw = database().connect();
+    if (!createWideTable(raw.get())) {
+        state.SkipWithError("no wide table");
+        return;
+    }
+    QDQueryManager manager;
+    if (!connectManager(manager)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    auto query = makeQuery(manager, WideSQL, {"wide"}, QDResultClass::of<WideRecordResult>());
+    query->start();
+    processEventsUntil([&] { return !query->pending(); });
+    const long builtBefore = wideObjectsBuilt;
+    QDSession *pooled = manager.availableSession();
+
+    const int samples = int(state.range(0));
+    std::vector<double> engine, baseline, fetchOnly;
+    for (auto _ : state) {
+        // The baseline: the same statement on a connection of the same
+        // settings (a pooled session, a thin layer over PQexecParams), then
+        // the digest.
+        onWorkerThread([&] {
+            for (int i = 0; i < samples; ++i) {
+                const auto t0 = Clock::now();
+                QDSession_Result result = pooled->executeQuerySQL(WideSQL);
+                fetchOnly.push_back(ms(Clock::now() - t0));
+                benchmark::DoNotOptimize(result.copySHA512HexString());
+                result.clearPgResult();
+                baseline.push_back(ms(Clock::now() - t0));
+            }
+        });
+        for (int i = 0; i < samples; ++i) {
+            const auto t0 = Clock::now();
+            query->start();
+            processEventsUntil([&] { return !query->pending(); });
+            engine.push_back(ms(Clock::now() - t0));
+        }
+    }
+    state.counters["engine_median_ms"] = percentile(engine, 0.5);
+    state.counters["fetch_digest_median_ms"] = percentile(baseline, 0.5);
+    state.counters["ratio"] = percentile(engine, 0.5) / percentile(baseline, 0.5);
+    state.counters["objects_built"] = double(wideObjectsBuilt - builtBefore);
+    state.counters["fetch_median_ms"] = percentile(fetchOnly, 0.5);
+    manager.makeSessionAvailable(pooled);
+}
+
+void B4_MappingAWideResultOntoRecords(benchmark::State &state)
+{
+    CorvanTest::Connection raw = database().connect();
+    if (!createWideTable(raw.get())) {
+        state.SkipWithError("no wide table");
+        return;
+    }
+    QDQueryManager manager;
+    if (!connectManager(manager)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    QDSession *session = manager.availableSession();
+    QDSession_Result result = session->executeQuerySQL(WideSQL);
+    const QDResultClass &resultClass = QDResultClass::of<WideRecordResult>();
+    // Each run differs from the one before by a tag column that no field
+    // reads, so every run is a changed one (and no table write, whose
+    // notification would start a run of its own, is needed).
+    auto query =
+        makeQuery(manager, "SELECT *, $1::int4 AS tag FROM wide ORDER BY row_id", {"wide"}, resultClass);
+    query->setParamObjectValues({QDSession_ParamObjectValue(0, 23)});
+    query->start();
+    processEventsUntil([&] { return !query->pending(); });
+
+    const int samples = int(state.range(0));
+    std::vector<double> mapping, conversion, engineChanged, rawChanged;
+    int counter = 0;
+    const auto convertCells = [](const QDSession_Result &from) {
+        QList<QVariantList> rows;
+        rows.reserve(from.rowCount());
+        for (int r = 0; r < from.rowCount(); ++r) {
+            QVariantList row;
+            row.reserve(from.columnCount());
+            for (int c = 0; c < from.columnCount(); ++c)
+                row.append(from.copyObjectValueForRow(quint64(r), quint64(c)));
+            rows.append(std::move(row));
+        }
+        benchmark::DoNotOptimize(rows);
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            onWorkerThread([&] {
+                auto t0 = Clock::now();
+                convertCells(result);
+                conversion.push_back(ms(Clock::now() - t0));
+                t0 = Clock::now();
+                QDResultList objects = manager.resultObjectsForSessionResult(result, resultClass);
+                benchmark::DoNotOptimize(objects);
+                objects.clear();
+                mapping.push_back(ms(Clock::now() - t0));
+            });
+
+            // A whole changed re-run on the engine, against the raw fetch,
+            // digest and per-cell conversion of the same rows.
+            query->setParamObjectValues({QDSession_ParamObjectValue(++counter, 23)});
+            const auto t0 = Clock::now();
+            query->start();
+            processEventsUntil([&] { return !query->pending(); });
+            engineChanged.push_back(ms(Clock::now() - t0));
+            onWorkerThread([&] {
+                const auto t1 = Clock::now();
+                QDSession_Result fresh =
+                    session->executeQuerySQL("SELECT *, $1::int4 AS tag FROM wide ORDER BY row_id",
+                                             {QDSession_ParamObjectValue(counter, 23)});
+                benchmark::DoNotOptimize(fresh.copySHA512HexString());
+                convertCells(fresh);
+                rawChanged.push_back(ms(Clock::now() - t1));
+            });
+        }
+    }
+    manager.makeSessionAvailable(session);
+    state.counters["mapping_median_ms"] = percentile(mapping, 0.5);
+    state.counters["conversion_median_ms"] = percentile(conversion, 0.5);
+    state.counters["ratio"] = percentile(mapping, 0.5) / percentile(conversion, 0.5);
+    state.counters["engine_changed_median_ms"] = percentile(engineChanged, 0.5);
+    state.counters["raw_changed_median_ms"] = percentile(rawChanged, 0.5);
+    state.counters["changed_ratio"] = percentile(engineChanged, 0.5) / percentile(rawChanged, 0.5);
+}
+
+// --- B5 ----------------------------------------------------------------------
+
+void B5_NotificationBurst(benchmark::State &state)
+{
+    const bool oneTransaction = state.range(0) == 1;
+    CorvanTest::Connection writer = database().connect();
+    static bool created = false;
+    if (!created) {
+        exec(writer.get(), QString::fromLatin1(NotifyFunction));
+        for (int t = 0; t < 5; ++t)
+            exec(writer.get(),
+                 notifyingTable(QStringLiteral("burst%1").arg(t), "row_id int4 PRIMARY KEY, name text")
+                     + QStringLiteral("INSERT INTO burst%1 SELECT g, 'row ' || g FROM "
+                                      "generate_series(1, 200) g;")
+                           .arg(t));
+        created = true;
+    }
+    QDQueryManager manager;
+    if (!connectManager(manager)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    // Ten live queries per table: different slices of its rows.
+    TimingListener listener;
+    std::vector<std::shared_ptr<QDQuery>> queries;
+    for (int t = 0; t < 5; ++t) {
+        for (int q = 0; q < 10; ++q) {
+            auto query = makeQuery(
+                manager,
+                QStringLiteral("SELECT row_id, name FROM burst%1 WHERE row_id % 10 = %2 ORDER BY row_id")
+                    .arg(t)
+                    .arg(q),
+                {QStringLiteral("burst%1").arg(t)}, QDResultClass::of<ItemResult>());
+            query->addListener(&listener);
+            query->start();
+            queries.push_back(query);
+        }
+    }
+    processEventsUntil([&] { return listener.calls == 50; });
+    listener.callsByQuery.clear();
+
+    // Each update changes every query's rows, so every run is delivered and
+    // the deliveries count the runs.
+    QStringList updates;
+    static int round = 0;
+    ++round;
+    for (int i = 0; i < 1000; ++i)
+        updates.append(QStringLiteral("UPDATE burst%1 SET name = 'r%2 u%3' WHERE row_id = %4")
+                           .arg(i % 5)
+                           .arg(round)
+                           .arg(i)
+                           .arg(1 + (i / 5) % 200));
+    // One transaction: every notification arrives with its COMMIT. Otherwise
+    // a thousand transactions, sent in one message, notify one by one.
+    const QString script = oneTransaction ? "BEGIN;" + updates.join(";") + ";COMMIT;"
+                                          : "BEGIN;" + updates.join(";COMMIT;BEGIN;") + ";COMMIT;";
+
+    double longestStall = 0;
+    for (auto _ : state) {
+        QElapsedTimer ticks;
+        qint64 lastTick = 0;
+        ticks.start();
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const qint64 now = ticks.nsecsElapsed();
+            longestStall = std::max(longestStall, double(now - lastTick) / 1e6);
+            lastTick = now;
+        });
+        // The writer sends from its own thread, as another workstation would.
+        std::atomic<bool> sent {false};
+        std::thread sender([&] {
+            exec(writer.get(), script);
+            sent = true;
+        });
+        watch.start();
+        lastTick = ticks.nsecsElapsed();
+        // Until every query has caught up with the last update.
+        processEventsUntil([&] {
+            if (!sent)
+                return false;
+            for (const auto &query : queries) {
+                if (listener.callsByQuery.value(query.get()) == 0)
+                    return false;
+            }
+            return true;
+        });
+        QDeadlineTimer settle(500);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        watch.stop();
+        sender.join();
+    }
+    int most = 0;
+    for (const auto &query : queries)
+        most = std::max(most, listener.callsByQuery.value(query.get()));
+    state.counters["max_runs_per_query"] = most;
+    state.counters["longest_main_thread_stall_ms"] = longestStall;
+}
+
+} // namespace
+
+BENCHMARK(B1_OtherWorkstationUpdateToListener)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B2_OwnTransactionalWriteToOwnListener)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B3_UnchangedRerunOfAWideResult)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B4_MappingAWideResultOntoRecords)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B5_NotificationBurst)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (!database().isValid()) {
+        fprintf(stderr, "bench: %s\n", qPrintable(database().errorMessage()));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

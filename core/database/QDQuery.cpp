@@ -1,0 +1,248 @@
+#include "database/QDQuery.h"
+
+#include "database/QDQueryManager.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+bool onMainThread()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+QDError noSessionError()
+{
+    return QDError(QStringLiteral("QDQuery"), 1,
+                   QStringLiteral("No Available Session For QDQuery executeWithSession:Error"));
+}
+
+} // namespace
+
+std::shared_ptr<QDQuery> QDQuery::create()
+{
+    // The last reference may drop on the engine thread or a caller's thread;
+    // the query then dies later on its own thread, never beside a run of it.
+    return std::shared_ptr<QDQuery>(new QDQuery, [](QDQuery *query) {
+        if (QThread::currentThread() == query->thread())
+            delete query;
+        else
+            query->deleteLater();
+    });
+}
+
+QDQuery::QDQuery() = default;
+
+QDQuery::~QDQuery()
+{
+    if (QDQueryManager *manager = this->manager())
+        manager->removeQuery(this);
+}
+
+QDQueryManager *QDQuery::manager() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_manager.data();
+}
+
+void QDQuery::setManager(QDQueryManager *manager)
+{
+    std::lock_guard lock(m_mutex);
+    m_manager = manager;
+}
+
+QString QDQuery::sqlWithTokens() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sqlWithTokens;
+}
+
+void QDQuery::setSqlWithTokens(const QString &sql)
+{
+    std::lock_guard lock(m_mutex);
+    m_sqlWithTokens = sql;
+}
+
+QList<QDSession_ParamObjectValue> QDQuery::paramObjectValues() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_paramObjectValues;
+}
+
+void QDQuery::setParamObjectValues(const QList<QDSession_ParamObjectValue> &values)
+{
+    std::lock_guard lock(m_mutex);
+    m_paramObjectValues = values;
+}
+
+QSet<QString> QDQuery::affectedByTableNames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_affectedByTableNames;
+}
+
+void QDQuery::setAffectedByTableNames(const QSet<QString> &names)
+{
+    std::lock_guard lock(m_mutex);
+    m_affectedByTableNames = names;
+}
+
+const QDResultClass *QDQuery::resultObjectClass() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_resultObjectClass;
+}
+
+void QDQuery::setResultObjectClass(const QDResultClass *resultClass)
+{
+    std::lock_guard lock(m_mutex);
+    m_resultObjectClass = resultClass;
+}
+
+bool QDQuery::pending() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pending;
+}
+
+std::optional<QDResultList> QDQuery::results() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_results;
+}
+
+QString QDQuery::resultsDigest() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_resultsDigest;
+}
+
+QDError QDQuery::error() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+void QDQuery::addListener(QObject *listener)
+{
+    if (QDQueryManager *manager = this->manager())
+        manager->addListener(listener, shared_from_this());
+}
+
+void QDQuery::start()
+{
+    if (pending())
+        return;
+    if (QDQueryManager *manager = this->manager())
+        manager->startQuery(shared_from_this());
+}
+
+void QDQuery::stop()
+{
+    if (!pending())
+        return;
+    if (QDQueryManager *manager = this->manager())
+        manager->stopQuery(shared_from_this());
+}
+
+std::optional<QDResultList> QDQuery::executeWithSession(QDSession *session, QDError *error)
+{
+    if (error)
+        *error = QDError();
+    QDQueryManager *manager = this->manager();
+    if (!manager || !session) {
+        QDError::fail(error, noSessionError());
+        return std::nullopt;
+    }
+    // The main session belongs to the main thread: two threads must never
+    // drive one connection.
+    if (session == manager->session() && !onMainThread())
+        return executeWithAvailableSessionUsingError(error);
+    return manager->executeQuery(*this, session, error);
+}
+
+std::optional<QDResultList> QDQuery::executeWithDefaultSessionUsingError(QDError *error)
+{
+    QDQueryManager *manager = this->manager();
+    return executeWithSession(manager ? manager->session() : nullptr, error);
+}
+
+std::optional<QDResultList> QDQuery::executeWithAvailableSessionUsingError(QDError *error)
+{
+    if (error)
+        *error = QDError();
+    QDQueryManager *manager = this->manager();
+    if (!manager) {
+        QDError::fail(error, noSessionError());
+        return std::nullopt;
+    }
+    if (onMainThread())
+        return executeWithSession(manager->session(), error);
+    QDSession *session = manager->availableSession();
+    if (!session) {
+        QDError::fail(error, noSessionError());
+        return std::nullopt;
+    }
+    std::optional<QDResultList> results = manager->executeQuery(*this, session, error);
+    manager->makeSessionAvailable(session);
+    return results;
+}
+
+void QDQuery::setPending(bool pending)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending == pending)
+            return;
+        m_pending = pending;
+    }
+    emit pendingChanged();
+}
+
+void QDQuery::didStart()
+{
+    setPending(true);
+}
+
+void QDQuery::didStop()
+{
+    setPending(false);
+}
+
+void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const QString &resultsDigest,
+                                    const QDError &error)
+{
+    if (!onMainThread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [query = shared_from_this(), results = std::move(results), resultsDigest, error]() mutable {
+                query->didExecuteWithResults(std::move(results), resultsDigest, error);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (!results && error.isNull()) {
+        // Unchanged: only the pending flag moves.
+        setPending(false);
+        return;
+    }
+    bool wasPending;
+    {
+        std::lock_guard lock(m_mutex);
+        m_results = std::move(results);
+        m_resultsDigest = m_results ? resultsDigest : QString();
+        m_error = error;
+        wasPending = m_pending;
+        m_pending = false;
+    }
+    emit resultsChanged();
+    emit resultsDigestChanged();
+    emit errorChanged();
+    if (wasPending)
+        emit pendingChanged();
+    if (QDQueryManager *manager = this->manager())
+        manager->notifyListenersForUpdatedQuery(shared_from_this());
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "database/QDResult.h"
+#include "database/QDSession_ParamObjectValue.h"
+#include "support/QDError.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QDQueryManager;
+class QDSession;
+
+// One live query: constant SQL with $n placeholders, its typed parameters, the
+// class that turns each row into an object and the tables whose changes make
+// it run again. Its manager runs it on the engine thread when it is started
+// and whenever one of its tables changes; each changed outcome is stored here
+// on the main thread and announced to the listeners. It can also be run at
+// once on the calling thread.
+//
+// Queries are shared (std::shared_ptr, made by create()); the manager's
+// registry holds them weakly. A query always dies on the thread it lives on
+// (the main thread), wherever its last reference drops.
+class QDQuery : public QObject, public std::enable_shared_from_this<QDQuery>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
+    Q_PROPERTY(QString resultsDigest READ resultsDigest NOTIFY resultsDigestChanged)
+
+public:
+    static std::shared_ptr<QDQuery> create();
+    ~QDQuery() override;
+
+    QDQueryManager *manager() const;
+    void setManager(QDQueryManager *manager);
+
+    QString sqlWithTokens() const;
+    void setSqlWithTokens(const QString &sql);
+    QList<QDSession_ParamObjectValue> paramObjectValues() const;
+    void setParamObjectValues(const QList<QDSession_ParamObjectValue> &values);
+    // Compared exactly with the notified channel names (the tables' names).
+    QSet<QString> affectedByTableNames() const;
+    void setAffectedByTableNames(const QSet<QString> &names);
+    const QDResultClass *resultObjectClass() const;
+    void setResultObjectClass(const QDResultClass *resultClass);
+    template<class T> void setResultObjectClass() { setResultObjectClass(&QDResultClass::of<T>()); }
+
+    // The stored outcome of the last delivered run: the result objects (none
+    // before the first delivery and after a failed run; an empty list for no
+    // rows), their digest (empty when there are no results) and the error of
+    // a failed run (null otherwise).
+    bool pending() const;
+    std::optional<QDResultList> results() const;
+    QString resultsDigest() const;
+    QDError error() const;
+
+    // Asks the manager to tell the listener (a QObject deriving from
+    // QDQueryListener) after each changed delivery; added once, held weakly.
+    // Also registers the query for change notifications.
+    void addListener(QObject *listener);
+    // Queues the query once (nothing while it is pending).
+    void start();
+    // Takes a queued query off the queue; a run under way still delivers.
+    void stop();
+
+    // Runs the query at once on the calling thread and returns the result
+    // objects; stores nothing and tells no listener. Off the main thread the
+    // main session is never used: a pooled session is claimed instead.
+    std::optional<QDResultList> executeWithSession(QDSession *session, QDError *error);
+    std::optional<QDResultList> executeWithDefaultSessionUsingError(QDError *error);
+    // The main session on the main thread, a claimed pooled session elsewhere.
+    std::optional<QDResultList> executeWithAvailableSessionUsingError(QDError *error);
+
+    // Called by the manager.
+    void didStart();
+    void didStop();
+    // The hand-over of one run: (results, digest, no error) when changed,
+    // (none, digest, no error) when unchanged, (none, empty, error) when the
+    // run failed. From another thread it is queued to the main thread without
+    // waiting.
+    void didExecuteWithResults(std::optional<QDResultList> results, const QString &resultsDigest,
+                               const QDError &error);
+
+signals:
+    void pendingChanged();
+    void resultsChanged();
+    void resultsDigestChanged();
+    void errorChanged();
+
+private:
+    QDQuery();
+    void setPending(bool pending);
+
+    friend class QDQueryManager;
+
+    mutable std::mutex m_mutex;
+    QPointer<QDQueryManager> m_manager;
+    QString m_sqlWithTokens;
+    QList<QDSession_ParamObjectValue> m_paramObjectValues;
+    QSet<QString> m_affectedByTableNames;
+    const QDResultClass *m_resultObjectClass = nullptr;
+    bool m_pending = false;
+    std::optional<QDResultList> m_results;
+    QString m_resultsDigest;
+    QDError m_error;
+
+    // The digest of the outcome the engine thread last handed over; read and
+    // written by the engine thread alone, so that a run is compared with what
+    // was last sent rather than with what the main thread has stored so far.
+    QString m_deliveredDigest;
+};

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "database/QDResult.h"
+#include "database/QDSession_ParamObjectValue.h"
+#include "support/QDError.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QDColumnDescription;
+class QDQuery;
+class QDSession;
+class QDSession_Result;
+class QDTableDescription;
+class QSocketNotifier;
+class QTimer;
+
+typedef struct pg_cancel PGcancel;
+
+// Posted on NotificationCenter::defaultCenter() (object: the manager) when a
+// connection attempt has ended, between connectionWillFinish and
+// connectionDidFinish.
+inline constexpr char QDQueryManagerConnectionDidFinishNotification[] =
+    "QDQueryManagerConnectionDidFinishNotification";
+
+// The data layer of one connection to the practice database: a pool of
+// sessions opened together (the main session of the main thread, the
+// background session of the live-query engine, and extra sessions that any
+// thread may claim), the connection status, the table catalogue and change
+// notifications, the live-query engine with its thread, the mapping of result
+// rows onto result objects, and the transactions and commands of the main
+// session. A manager connects once; a new connection gets a new manager.
+//
+// Threads: the manager lives on the main thread, which starts the attempt,
+// hears the signals, reads notifications and delivers results. The engine
+// thread runs live queries on the background session. Sessions are claimed by
+// other threads for synchronous runs.
+class QDQueryManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qint64 connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+
+public:
+    enum ConnectionStatus : qint64 { NotConnected = 0, Connecting = 1, Connected = 2 };
+
+    explicit QDQueryManager(QObject *parent = nullptr);
+    // Resets the engine and waits for its thread (cancelling a statement
+    // under way), then closes every session.
+    ~QDQueryManager() override;
+
+    static QDQueryManager &sharedInstance();
+
+    // --- Connection and session pool -------------------------------------
+
+    // Begins an attempt (main thread, only while not connected); the outcome
+    // arrives through the signals. Opens numExtraSessions + 2 sessions. On
+    // success the manager also loads the table catalogue and listens for
+    // changes of every table before it reports the connection.
+    void startConnectionToHost(const QString &host, const QString &dbname, const QString &user,
+                               const QString &password, quint64 numExtraSessions);
+    // An attempt that has not finished after this long fails as a whole
+    // (15 s unless set before the attempt starts).
+    void setConnectionAttemptTimeout(int milliseconds) { m_connectionAttemptTimeout = milliseconds; }
+    int connectionAttemptTimeout() const { return m_connectionAttemptTimeout; }
+
+    qint64 connectionStatus() const { return m_connectionStatus; }
+    bool didReset() const;
+    QString host() const { return m_host; }
+    QString dbname() const { return m_dbname; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+
+    // The main session (main thread only) and the engine's session; null
+    // before a successful attempt.
+    QDSession *session() const { return m_session; }
+    QDSession *backgroundSession() const { return m_backgroundSession; }
+    // Claims a pooled session for the calling thread; null when none is free.
+    QDSession *availableSession();
+    // Returns a claimed session to the pool.
+    void makeSessionAvailable(QDSession *session);
+    // After a statement on the session: when the session no longer counts as
+    // connected (a broken connection or a rejected statement), the connection
+    // is reported lost once. Any thread.
+    void checkForLostConnection(QDSession *session);
+
+    // --- Table catalogue and change notifications (main thread) ----------
+
+    bool updateTableDescriptions();
+    // LISTEN for every catalogue table, then watch the main session's socket.
+    // Done once; a second call changes nothing.
+    bool startListeningForTableChanges();
+    std::shared_ptr<const QDColumnDescription> columnDescriptionForTableOid(quint32 tableOid,
+                                                                            quint64 columnIndex) const;
+    QList<std::shared_ptr<const QDTableDescription>> tableDescriptions() const;
+    // Collects the notifications waiting on the main session and hands their
+    // table names to the engine. The manager calls it after every statement
+    // it runs on the main session.
+    void checkForNotifies();
+
+    // --- Live-query engine -----------------------------------------------
+
+    void startQuery(const std::shared_ptr<QDQuery> &query);
+    void stopQuery(const std::shared_ptr<QDQuery> &query);
+    void removeQuery(const QDQuery *query);
+    void addListener(QObject *listener, const std::shared_ptr<QDQuery> &query);
+    void removeListener(QObject *listener);
+    void notifyListenersForUpdatedQuery(const std::shared_ptr<QDQuery> &query);
+    void startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames);
+    // Ends the engine for good: every query is unregistered and forgets its
+    // manager, nothing runs again, and the engine thread ends.
+    void reset();
+    // Whether the engine thread is running (it ends after a reset).
+    bool engineThreadRunning() const;
+    // A synchronous run on the given session, on the calling thread.
+    std::optional<QDResultList> executeQuery(QDQuery &query, QDSession *session, QDError *error);
+
+    // --- Result mapping --------------------------------------------------
+
+    // One object per row, in row order; never fails for a row-returning
+    // result.
+    QDResultList resultObjectsForSessionResult(const QDSession_Result &result,
+                                               const QDResultClass &resultObjectClass) const;
+
+    // --- Transactions and commands (main session, main thread) -----------
+
+    bool beginTransaction();
+    bool commitTransaction();
+    bool rollbackTransaction();
+    bool transactionInProgress() const;
+    bool executeCommandSQL(const QString &sql,
+                           const QList<QDSession_ParamObjectValue> &paramObjectValues = {});
+
+    // Database roles. Names are quoted as identifiers; passwords travel only
+    // as SCRAM verifiers. verb is "CREATE" or "ALTER".
+    bool createOrAlter(const QString &verb, const QString &user, const QString &password);
+    bool createUser(const QString &user, const QString &password);
+    bool alterUser(const QString &user, const QString &password);
+    bool switchToUser(const QString &role);
+    bool resetUser();
+    bool grantRole(const QString &role, const QString &user);
+
+signals:
+    void connectionStatusChanged(qint64 status);
+    // An attempt has ended; the status is final. Sent before the notification.
+    void connectionWillFinish(QDQueryManager *manager);
+    // Sent after QDQueryManagerConnectionDidFinishNotification.
+    void connectionDidFinish(QDQueryManager *manager);
+    // A connected manager found a session broken; the status has become 0.
+    void lostConnection(QDQueryManager *manager);
+
+private slots:
+    // Main thread: hands the engine's outcomes to their queries, in order.
+    void deliverOutcomes();
+    void handleLostConnection();
+
+private:
+    struct Outcome
+    {
+        std::shared_ptr<QDQuery> query;
+        std::optional<QDResultList> results;
+        QString resultsDigest;
+        QDError error;
+    };
+    struct PoolEntry
+    {
+        std::unique_ptr<QDSession> session;
+        bool available = true;
+    };
+    struct QuerySlot
+    {
+        const QDQuery *key = nullptr;
+        std::weak_ptr<QDQuery> query;
+        QList<QPointer<QObject>> listeners;
+    };
+    using Catalogue = QHash<quint32, std::shared_ptr<const QDTableDescription>>;
+
+    void pendingSessionsTimerFired();
+    void failAttempt();
+    void closeAllSessions();
+    void connectionFinished();
+    qint64 calculateConnectionStatus() const;
+    void updateConnectionStatus();
+    void sessionSocketActivated();
+    // Queues one run's outcome for the main thread without waiting.
+    void postOutcome(Outcome outcome);
+    // Text quoted for a statement by libpq: an identifier or a literal.
+    QString escapedText(const QString &text, bool identifier) const;
+
+    void backgroundThreadMain();
+    void processQuery(QDQuery &query);
+    qsizetype indexOfQueryWithoutLocking(const QDQuery *query) const;
+    void addQueryWithoutLocking(const std::shared_ptr<QDQuery> &query);
+    void removeQueryWithoutLocking(const QDQuery *query);
+
+    std::shared_ptr<const Catalogue> catalogue() const;
+
+    // Connection.
+    qint64 m_connectionStatus = NotConnected;
+    QString m_host, m_dbname, m_user, m_password;
+    int m_connectionAttemptTimeout = 15000;
+    QTimer *m_pendingSessionsTimer = nullptr;
+    mutable std::mutex m_poolMutex;
+    std::vector<PoolEntry> m_allSessions;
+    QDSession *m_session = nullptr;
+    QDSession *m_backgroundSession = nullptr;
+    PGcancel *m_backgroundCancel = nullptr;
+
+    // Catalogue and notifications.
+    mutable std::mutex m_catalogueMutex;
+    std::shared_ptr<const Catalogue> m_catalogue;
+    QSocketNotifier *m_sessionSocketNotifier = nullptr;
+
+    // Engine: one lock guards the queue, the notified names, the registry and
+    // its listener lists, and the reset flag.
+    mutable std::mutex m_pendingWorkMutex;
+    std::condition_variable m_pendingWorkCondition;
+    QList<std::shared_ptr<QDQuery>> m_pendingQueries;
+    QSet<QString> m_pendingNotifyRelnames;
+    std::vector<QuerySlot> m_allQueries;
+    bool m_didReset = false;
+    std::thread m_engineThread;
+    // Outcomes on their way to the main thread. The hand-over goes through
+    // this lock rather than inside a queued call's payload, so that what the
+    // engine wrote is visibly ordered before what the main thread reads.
+    std::mutex m_outcomesMutex;
+    QList<Outcome> m_outcomes;
+    std::atomic<bool> m_engineThreadRunning {false};
+};

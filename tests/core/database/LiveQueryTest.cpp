@@ -1,0 +1,377 @@
+#include "EngineTestSupport.h"
+
+#include "database/QDSession.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace EngineTest;
+
+namespace {
+
+const QList<QDResult_FieldDescription> &numberFields()
+{
+    static const QList<QDResult_FieldDescription> fields = {
+        QDResult_FieldDescription::fieldDescriptionWithName("n")};
+    return fields;
+}
+using NumberResult = ValuesResult<&numberFields>;
+
+const QList<QDResult_FieldDescription> &itemFields()
+{
+    static const QList<QDResult_FieldDescription> fields = {
+        QDResult_FieldDescription::fieldDescriptionWithTableName("item", "row_id"),
+        QDResult_FieldDescription::fieldDescriptionWithTableName("item", "name")};
+    return fields;
+}
+using ItemResult = ValuesResult<&itemFields>;
+
+class LiveQueryTest : public CorvanTest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        CorvanTest::DatabaseTest::SetUp();
+        QString error;
+        ASSERT_TRUE(
+            database().exec(notifyingTableSQL("item", "row_id int4 PRIMARY KEY, name text")
+                                + "CREATE SEQUENCE runs_a; CREATE SEQUENCE runs_b; CREATE SEQUENCE runs_c;"
+                                  "CREATE SEQUENCE runs_d;",
+                            &error))
+            << error.toStdString();
+    }
+    void TearDown() override
+    {
+        database().exec("DROP TABLE IF EXISTS item; DROP SEQUENCE IF EXISTS runs_a, runs_b, runs_c, runs_d;");
+    }
+
+    // How often the query counting with the sequence ran.
+    int runs(const QString &sequence)
+    {
+        return database()
+            .scalar(
+                QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1").arg(sequence))
+            .toInt();
+    }
+    std::shared_ptr<QDQuery> countingQuery(QDQueryManager &manager, const QString &sequence,
+                                           const QSet<QString> &tables, const QString &extra = QString())
+    {
+        return makeQuery(manager, QStringLiteral("SELECT nextval('%1') AS n%2").arg(sequence, extra), tables,
+                         QDResultClass::of<NumberResult>());
+    }
+    static std::vector<QDQuery *> order(const RecordingListener &listener)
+    {
+        std::vector<QDQuery *> queries;
+        for (const RecordingListener::Call &call : listener.calls)
+            queries.push_back(call.query);
+        return queries;
+    }
+};
+
+} // namespace
+
+TEST_F(LiveQueryTest, startedQueriesRunInOrderBeforeCoalescedNotifications)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    auto a = countingQuery(manager, "runs_a", {"ta"}, ", pg_sleep(0.3)::text AS s");
+    auto b = countingQuery(manager, "runs_b", {"tb"});
+    auto c = makeQuery(manager, "SELECT 1 AS n", {"tb"}, QDResultClass::of<NumberResult>());
+    for (const auto &q : {a, b, c})
+        q->addListener(&listener);
+
+    a->start();
+    b->start();
+    b->start(); // pending: queued once
+    c->start();
+    EXPECT_TRUE(a->pending() && b->pending() && c->pending());
+    // Notifications that arrive while queries are queued wait for the queue,
+    // and any number of them makes one pass.
+    for (int i = 0; i < 50; ++i)
+        manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() >= 4; }));
+    processEventsFor(400);
+    EXPECT_EQ(order(listener), (std::vector<QDQuery *> {a.get(), b.get(), c.get(), b.get()}));
+    EXPECT_EQ(runs("runs_a"), 1);
+    EXPECT_EQ(runs("runs_b"), 2);
+    for (const RecordingListener::Call &call : listener.calls) {
+        EXPECT_TRUE(call.onMainThread);
+        EXPECT_FALSE(call.pending);
+        ASSERT_TRUE(call.results.has_value());
+        EXPECT_EQ(call.results->size(), 1);
+    }
+    EXPECT_FALSE(a->pending() || b->pending() || c->pending());
+    EXPECT_EQ(valuesOf<NumberResult>(*b->results()).at(0).at(0).toLongLong(), 2);
+    EXPECT_EQ(b->resultsDigest().size(), 128);
+}
+
+TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellEachListenerOnce)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener, other;
+    auto b = countingQuery(manager, "runs_b", {"tb", "tx"});
+    b->addListener(&listener);
+    b->addListener(&listener);
+    b->addListener(&other);
+    auto destroyed = countingQuery(manager, "runs_d", {"tb"});
+    destroyed->addListener(&listener);
+    destroyed.reset();
+    auto stopped = countingQuery(manager, "runs_c", {"tc"});
+
+    // Nothing names this table: the name is consumed and nothing runs.
+    manager.startUpdatingQueriesForNotifyRelnames({"nothing"});
+    processEventsFor(300);
+    EXPECT_EQ(runs("runs_b"), 0);
+    EXPECT_TRUE(listener.calls.empty());
+
+    // A query stopped before the engine took it never runs for that start.
+    auto sleeper = countingQuery(manager, "runs_a", {}, ", pg_sleep(0.3)::text AS s");
+    sleeper->start();
+    stopped->start();
+    stopped->stop();
+    EXPECT_FALSE(stopped->pending());
+
+    manager.startUpdatingQueriesForNotifyRelnames({"tb", "tx"});
+    ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 1; }));
+    processEventsFor(300);
+    EXPECT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls.at(0).query, b.get());
+    EXPECT_EQ(runs("runs_b"), 1);
+    EXPECT_EQ(runs("runs_d"), 0);
+    EXPECT_EQ(runs("runs_c"), 0);
+
+    // A removed listener hears nothing more; the others still do.
+    manager.removeListener(&listener);
+    manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 2; }));
+    EXPECT_EQ(listener.calls.size(), 1u);
+
+    // A destroyed listener is skipped.
+    auto gone = std::make_unique<RecordingListener>();
+    b->addListener(gone.get());
+    gone.reset();
+    manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 3; }));
+}
+
+TEST_F(LiveQueryTest, afterResetNothingRunsAndTheThreadHasEnded)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    auto b = countingQuery(manager, "runs_b", {"tb"});
+    b->addListener(&listener);
+    b->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    auto sleeper = countingQuery(manager, "runs_a", {}, ", pg_sleep(0.2)::text AS s");
+    auto queued = countingQuery(manager, "runs_c", {"tb"});
+    sleeper->start();
+    queued->start();
+
+    manager.reset();
+    EXPECT_TRUE(manager.didReset());
+    EXPECT_EQ(b->manager(), nullptr);
+    EXPECT_FALSE(queued->pending());
+    b->start();
+    EXPECT_FALSE(b->pending());
+    b->addListener(&listener);
+    manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    ASSERT_TRUE(processEventsUntil([&] { return !manager.engineThreadRunning(); }));
+    processEventsFor(300);
+    EXPECT_EQ(runs("runs_b"), 1);
+    EXPECT_EQ(runs("runs_c"), 0);
+    EXPECT_EQ(listener.calls.size(), 1u);
+    QDError error;
+    EXPECT_FALSE(b->executeWithAvailableSessionUsingError(&error).has_value());
+    EXPECT_EQ(error.domain(), "QDQuery");
+}
+
+TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsStoredYet)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (1, 'x')"));
+    RecordingListener listener;
+    auto items = makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
+                           QDResultClass::of<ItemResult>());
+    items->addListener(&listener);
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+
+    // The background session's statements, seen from the server: each run
+    // moves the backend's state change time.
+    const QString backgroundPid =
+        scalar(other.get(), "SELECT pid FROM pg_stat_activity WHERE datname = "
+                            "current_database() AND query LIKE 'SELECT row_id, name FROM item%'");
+    ASSERT_FALSE(backgroundPid.isEmpty());
+    auto lastRun = [&] {
+        return scalar(
+            other.get(),
+            QStringLiteral("SELECT state || ' ' || state_change FROM pg_stat_activity WHERE pid = %1")
+                .arg(backgroundPid));
+    };
+    auto runWithoutDelivering = [&](const QString &sql) {
+        const QString before = lastRun();
+        ASSERT_TRUE(run(other.get(), sql));
+        manager.startUpdatingQueriesForNotifyRelnames({"item"});
+        // The main thread does not turn its event loop meanwhile, so the
+        // outcome of the run waits in its queue.
+        QDeadlineTimer deadline(5000);
+        auto ran = [&] {
+            const QString now = lastRun();
+            return now != before && now.startsWith("idle");
+        };
+        while (!ran() && !deadline.hasExpired())
+            QThread::msleep(5);
+        ASSERT_TRUE(ran());
+    };
+    runWithoutDelivering("UPDATE item SET name = 'y'");
+    runWithoutDelivering("UPDATE item SET name = 'x'");
+
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 3; }));
+    processEventsFor(200);
+    ASSERT_EQ(listener.calls.size(), 3u);
+    EXPECT_EQ(valuesOf<ItemResult>(*listener.calls[1].results), QList<QVariantList>({{1, "y"}}));
+    EXPECT_EQ(valuesOf<ItemResult>(*items->results()), QList<QVariantList>({{1, "x"}}));
+}
+
+TEST_F(LiveQueryTest, aFailedRunClearsTheResultsAndTheNextSuccessIsDeliveredAgain)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    auto query = makeQuery(manager, "SELECT 1 / $1::int4 AS n", {"item"}, QDResultClass::of<NumberResult>());
+    query->setParamObjectValues({QDSession_ParamObjectValue(1, 23)});
+    query->addListener(&listener);
+
+    // The first run of no rows delivers an empty list, not nothing.
+    auto empty =
+        makeQuery(manager, "SELECT row_id AS n FROM item", {"item"}, QDResultClass::of<NumberResult>());
+    empty->addListener(&listener);
+    empty->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    ASSERT_TRUE(empty->results().has_value());
+    EXPECT_TRUE(empty->results()->isEmpty());
+
+    query->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+    const QString digest = query->resultsDigest();
+    query->setParamObjectValues({QDSession_ParamObjectValue(0, 23)});
+    query->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 3; }));
+    EXPECT_FALSE(listener.calls[2].results.has_value());
+    EXPECT_EQ(listener.calls[2].error.domain(), "QDSession");
+    EXPECT_EQ(listener.calls[2].error.code(), 1);
+    EXPECT_TRUE(query->resultsDigest().isEmpty());
+
+    query->setParamObjectValues({QDSession_ParamObjectValue(1, 23)});
+    query->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 4; }));
+    EXPECT_TRUE(query->error().isNull());
+    EXPECT_EQ(query->resultsDigest(), digest);
+    // An unchanged run only clears pending.
+    query->start();
+    ASSERT_TRUE(processEventsUntil([&] { return !query->pending(); }));
+    processEventsFor(200);
+    EXPECT_EQ(listener.calls.size(), 4u);
+}
+
+TEST_F(LiveQueryTest, synchronousRunsUseTheMainSessionOnTheMainThreadAndPooledSessionsElsewhere)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database(), 2));
+    RecordingListener listener;
+    auto items = makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
+                           QDResultClass::of<ItemResult>());
+    items->addListener(&listener);
+
+    // Every pooled session claimed: the main thread still runs, on the main
+    // session; another thread gets the "QDQuery" error and claims nothing.
+    QDSession *first = manager.availableSession();
+    QDSession *second = manager.availableSession();
+    ASSERT_TRUE(first && second);
+    QDError error;
+    auto rows = items->executeWithAvailableSessionUsingError(&error);
+    ASSERT_TRUE(rows.has_value()) << error.toString().toStdString();
+    EXPECT_TRUE(rows->isEmpty());
+    std::optional<QDResultList> fromThread;
+    QDError threadError;
+    std::thread([&] { fromThread = items->executeWithDefaultSessionUsingError(&threadError); }).join();
+    EXPECT_FALSE(fromThread.has_value());
+    EXPECT_EQ(threadError.domain(), "QDQuery");
+    EXPECT_EQ(threadError.description(), "No Available Session For QDQuery executeWithSession:Error");
+    manager.makeSessionAvailable(first);
+    std::thread([&] { fromThread = items->executeWithAvailableSessionUsingError(&threadError); }).join();
+    EXPECT_TRUE(fromThread.has_value());
+    EXPECT_EQ(manager.availableSession(), first);
+    EXPECT_EQ(manager.availableSession(), nullptr);
+
+    // A synchronous run on the main session collects the notification that
+    // came with its reply, and the live query follows.
+    auto writer = makeQuery(manager,
+                            "WITH added AS (INSERT INTO item VALUES (5, 'five') RETURNING row_id) "
+                            "SELECT row_id AS n FROM added",
+                            {}, QDResultClass::of<NumberResult>());
+    rows = writer->executeWithDefaultSessionUsingError(&error);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(valuesOf<NumberResult>(*rows), QList<QVariantList>({{5}}));
+    EXPECT_FALSE(writer->results().has_value());
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    EXPECT_EQ(valuesOf<ItemResult>(*items->results()), QList<QVariantList>({{5, "five"}}));
+
+    // A rejected synchronous run reports the "QDSession" error.
+    auto bad = makeQuery(manager, "SELECT no_such_column FROM item", {}, QDResultClass::of<NumberResult>());
+    EXPECT_FALSE(bad->executeWithDefaultSessionUsingError(&error).has_value());
+    EXPECT_EQ(error.domain(), "QDSession");
+}
+
+TEST_F(LiveQueryTest, aCommittedWriteReachesTheListenersOfBothWorkstations)
+{
+    QDQueryManager writer, reader;
+    ASSERT_TRUE(connectManager(writer, database()));
+    ASSERT_TRUE(connectManager(reader, database()));
+    RecordingListener writerListener, readerListener;
+    auto writerItems = makeQuery(writer, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
+                                 QDResultClass::of<ItemResult>());
+    auto readerItems = makeQuery(reader, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
+                                 QDResultClass::of<ItemResult>());
+    writerItems->addListener(&writerListener);
+    readerItems->addListener(&readerListener);
+    writerItems->start();
+    readerItems->start();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return writerListener.calls.size() == 1 && readerListener.calls.size() == 1; }));
+
+    ASSERT_TRUE(writer.beginTransaction());
+    ASSERT_TRUE(
+        writer.executeCommandSQL("INSERT INTO item VALUES ($1, $2)",
+                                 {QDSession_ParamObjectValue(1, 23), QDSession_ParamObjectValue("one", 25)}));
+    ASSERT_TRUE(writer.executeCommandSQL("INSERT INTO item VALUES (2, 'two')"));
+    processEventsFor(200);
+    EXPECT_EQ(readerListener.calls.size(), 1u); // nothing is visible before COMMIT
+    ASSERT_TRUE(writer.commitTransaction());
+    // No further statement runs on the writer: its own list follows all the same.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return writerListener.calls.size() == 2 && readerListener.calls.size() == 2; }));
+    const QList<QVariantList> expected = {{1, "one"}, {2, "two"}};
+    EXPECT_EQ(valuesOf<ItemResult>(*writerItems->results()), expected);
+    EXPECT_EQ(valuesOf<ItemResult>(*readerItems->results()), expected);
+
+    // A write that changes no row the queries show re-runs them silently;
+    // the next real change is the only one heard.
+    ASSERT_TRUE(writer.executeCommandSQL("UPDATE item SET name = name"));
+    ASSERT_TRUE(writer.executeCommandSQL("UPDATE item SET name = 'uno' WHERE row_id = 1"));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return writerListener.calls.size() == 3 && readerListener.calls.size() == 3; }));
+    processEventsFor(300);
+    EXPECT_EQ(writerListener.calls.size(), 3u);
+    EXPECT_EQ(readerListener.calls.size(), 3u);
+    EXPECT_EQ(valuesOf<ItemResult>(*readerItems->results()), QList<QVariantList>({{1, "uno"}, {2, "two"}}));
+}
