@@ -329,6 +329,22 @@ void ensureItemTable(PGconn *connection)
                            + "INSERT INTO bench_item SELECT g, 'item ' || g FROM generate_series(1, 100) g;");
 }
 
+// Connects the manager and delivers a first result of the item list to the
+// listener; else the benchmark is skipped.
+bool listenToItems(benchmark::State &state, QDQueryManager &manager, TimingListener &listener,
+                   std::shared_ptr<QDQuery> &query)
+{
+    if (!connectManager(manager)) {
+        state.SkipWithError("no connection");
+        return false;
+    }
+    query = makeQuery(manager, "SELECT row_id, name FROM bench_item ORDER BY row_id", {"bench_item"},
+                      QDResultClass::of<ItemResult>());
+    query->addListener(&listener);
+    query->start();
+    return processEventsUntil([&] { return listener.calls == 1; });
+}
+
 // --- B1 ----------------------------------------------------------------------
 
 void B1_OtherWorkstationUpdateToListener(benchmark::State &state)
@@ -338,16 +354,10 @@ void B1_OtherWorkstationUpdateToListener(benchmark::State &state)
     ensureItemTable(writer.get());
     exec(baseline.get(), "LISTEN bench_item");
     QDQueryManager manager;
-    if (!connectManager(manager)) {
-        state.SkipWithError("no connection");
-        return;
-    }
     TimingListener listener;
-    auto query = makeQuery(manager, "SELECT row_id, name FROM bench_item ORDER BY row_id", {"bench_item"},
-                           QDResultClass::of<ItemResult>());
-    query->addListener(&listener);
-    query->start();
-    processEventsUntil([&] { return listener.calls == 1; });
+    std::shared_ptr<QDQuery> query;
+    if (!listenToItems(state, manager, listener, query))
+        return;
 
     const int samples = int(state.range(0));
     std::vector<double> engine, raw;
@@ -398,16 +408,10 @@ void B2_OwnTransactionalWriteToOwnListener(benchmark::State &state)
     CorvanTest::Connection setup = database().connect();
     ensureItemTable(setup.get());
     QDQueryManager manager;
-    if (!connectManager(manager)) {
-        state.SkipWithError("no connection");
-        return;
-    }
     TimingListener listener;
-    auto query = makeQuery(manager, "SELECT row_id, name FROM bench_item ORDER BY row_id", {"bench_item"},
-                           QDResultClass::of<ItemResult>());
-    query->addListener(&listener);
-    query->start();
-    processEventsUntil([&] { return listener.calls == 1; });
+    std::shared_ptr<QDQuery> query;
+    if (!listenToItems(state, manager, listener, query))
+        return;
 
     const int samples = int(state.range(0));
     std::vector<double> latency;
@@ -491,18 +495,27 @@ void onWorkerThread(const std::function<void()> &work)
 
 // --- B3 and B4 ---------------------------------------------------------------
 
-void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
+// The wide table exists and the manager is connected; else the benchmark is
+// skipped.
+bool prepareWide(benchmark::State &state, QDQueryManager &manager)
 {
     CorvanTest::Connection raw = database().connect();
-    if (!createWideTable(raw.get())) {
+    if (!raw || !createWideTable(raw.get())) {
         state.SkipWithError("no wide table");
-        return;
+        return false;
     }
-    QDQueryManager manager;
     if (!connectManager(manager)) {
         state.SkipWithError("no connection");
-        return;
+        return false;
     }
+    return true;
+}
+
+void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
+{
+    QDQueryManager manager;
+    if (!prepareWide(state, manager))
+        return;
     auto query = makeQuery(manager, WideSQL, {"wide"}, QDResultClass::of<WideRecordResult>());
     query->start();
     processEventsUntil([&] { return !query->pending(); });
@@ -542,16 +555,9 @@ void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
 
 void B4_MappingAWideResultOntoRecords(benchmark::State &state)
 {
-    CorvanTest::Connection raw = database().connect();
-    if (!createWideTable(raw.get())) {
-        state.SkipWithError("no wide table");
-        return;
-    }
     QDQueryManager manager;
-    if (!connectManager(manager)) {
-        state.SkipWithError("no connection");
+    if (!prepareWide(state, manager))
         return;
-    }
     QDSession *session = manager.availableSession();
     QDSession_Result result = session->executeQuerySQL(WideSQL);
     const QDResultClass &resultClass = QDResultClass::of<WideRecordResult>();
