@@ -112,14 +112,17 @@ template<typename Integer> Integer readBigEndian(const char *data)
 
 QVariant textValue(const char *data, quint64 length)
 {
-    // Invalid UTF-8 reads as no value rather than as replacement characters;
-    // a leading byte-order mark is kept as the character it is.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder(QByteArrayView(data, qsizetype(length)));
-    if (decoder.hasError())
-        return QVariant();
-    return text;
+    QString text = QString::fromUtf8(data, qsizetype(length));
+    // Invalid UTF-8 reads as no value rather than as replacement characters.
+    // Only a text that shows one can be invalid; the strict decoder tells a
+    // genuine U+FFFD from a bad byte.
+    if (text.contains(QChar::ReplacementCharacter)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString strict = decoder.decode(QByteArrayView(data, qsizetype(length)));
+        if (decoder.hasError())
+            return QVariant();
+    }
+    return QVariant(std::move(text));
 }
 
 QVariant decimalValue(const char *data, quint64 length, quint32 typeOid)
@@ -137,9 +140,20 @@ QVariant decimalValue(const char *data, quint64 length, quint32 typeOid)
 QVariant dateValue(const char *data, quint64 length)
 {
     // "YYYY-MM-DD"; the server's infinities and BC dates are not held.
-    if (length == 10) {
-        if (const auto timestamp = Timestamp::fromUtf8((QByteArray(data, 10) + " 00:00:00").constData(), 19))
-            return timestamp->date();
+    const auto digits = [data](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (data[i] < '0' || data[i] > '9')
+                return -1;
+            value = value * 10 + (data[i] - '0');
+        }
+        return value;
+    };
+    if (length == 10 && data[4] == '-' && data[7] == '-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        const QDate date(year, month, day);
+        if (year >= 1 && date.isValid())
+            return date;
     }
     qWarning("Error: sscanf() failed for DATE");
     return QVariant();
@@ -469,11 +483,11 @@ QString QDSession::copySHA512HexStringForPgResult(const PGresult *pgResult)
         }
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                if (PQgetisnull(pgResult, row, column)) {
-                    feed.addLength(0);
+                const int length = PQgetlength(pgResult, row, column);
+                if (length == 0) {
+                    feed.addLength(PQgetisnull(pgResult, row, column) ? 0 : 1);
                     continue;
                 }
-                const int length = PQgetlength(pgResult, row, column);
                 feed.addLength(quint64(length) + 1);
                 feed.add(PQgetvalue(pgResult, row, column), size_t(length));
             }

@@ -9,7 +9,18 @@
 
 QDSession_Result::QDSession_Result(PGresult *pgResult)
     : m_pgResult(pgResult)
-{ }
+{
+    readShape();
+}
+
+void QDSession_Result::readShape()
+{
+    m_rows = m_pgResult ? PQntuples(m_pgResult) : 0;
+    m_columns = m_pgResult ? PQnfields(m_pgResult) : 0;
+    m_shape.resize(size_t(m_columns));
+    for (int i = 0; i < m_columns; ++i)
+        m_shape[size_t(i)] = {PQftype(m_pgResult, i), PQfformat(m_pgResult, i) == 1};
+}
 
 QDSession_Result::~QDSession_Result()
 {
@@ -18,6 +29,9 @@ QDSession_Result::~QDSession_Result()
 
 QDSession_Result::QDSession_Result(QDSession_Result &&other) noexcept
     : m_pgResult(std::exchange(other.m_pgResult, nullptr))
+    , m_rows(std::exchange(other.m_rows, 0))
+    , m_columns(std::exchange(other.m_columns, 0))
+    , m_shape(std::move(other.m_shape))
 { }
 
 QDSession_Result &QDSession_Result::operator=(QDSession_Result &&other) noexcept
@@ -25,6 +39,9 @@ QDSession_Result &QDSession_Result::operator=(QDSession_Result &&other) noexcept
     if (this != &other) {
         clearPgResult();
         m_pgResult = std::exchange(other.m_pgResult, nullptr);
+        m_rows = std::exchange(other.m_rows, 0);
+        m_columns = std::exchange(other.m_columns, 0);
+        m_shape = std::move(other.m_shape);
     }
     return *this;
 }
@@ -35,6 +52,8 @@ void QDSession_Result::clearPgResult()
         PQclear(m_pgResult);
         m_pgResult = nullptr;
     }
+    m_rows = m_columns = 0;
+    m_shape.clear();
 }
 
 int QDSession_Result::resultStatus() const
@@ -50,17 +69,17 @@ bool QDSession_Result::succeeded() const
 
 int QDSession_Result::rowCount() const
 {
-    return m_pgResult ? PQntuples(m_pgResult) : 0;
+    return m_rows;
 }
 
 int QDSession_Result::columnCount() const
 {
-    return m_pgResult ? PQnfields(m_pgResult) : 0;
+    return m_columns;
 }
 
 quint32 QDSession_Result::columnTypeOid(int field) const
 {
-    return m_pgResult && field >= 0 && field < PQnfields(m_pgResult) ? PQftype(m_pgResult, field) : 0;
+    return field >= 0 && field < m_columns ? m_shape[size_t(field)].typeOid : 0;
 }
 
 QString QDSession_Result::errorMessage() const
@@ -84,14 +103,16 @@ QVariant QDSession_Result::copyObjectValueForRow(quint64 row, quint64 field, QDE
         QDError::fail(error, QStringLiteral("QDSession"), 1, QString());
         return QVariant();
     }
-    if (!m_pgResult)
+    if (row >= quint64(m_rows) || field >= quint64(m_columns))
         return QVariant();
     const int r = int(row), f = int(field);
-    if (r >= PQntuples(m_pgResult) || f >= PQnfields(m_pgResult) || PQgetisnull(m_pgResult, r, f))
+    // An empty value may be NULL; a value with bytes never is.
+    const int length = PQgetlength(m_pgResult, r, f);
+    if (length == 0 && PQgetisnull(m_pgResult, r, f))
         return QVariant();
-    return QDSession::copyObjectValueForData(PQgetvalue(m_pgResult, r, f),
-                                             quint64(PQgetlength(m_pgResult, r, f)),
-                                             PQfformat(m_pgResult, f) == 1, PQftype(m_pgResult, f));
+    const Column &column = m_shape[size_t(f)];
+    return QDSession::copyObjectValueForData(PQgetvalue(m_pgResult, r, f), quint64(length), column.binary,
+                                             column.typeOid);
 }
 
 QStringList QDSession_Result::copyFieldNames() const

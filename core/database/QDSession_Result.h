@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <vector>
+
 struct pg_result;
 typedef struct pg_result PGresult;
 
@@ -53,5 +55,16 @@ public:
     QString description() const;
 
 private:
+    void readShape();
+
     PGresult *m_pgResult = nullptr;
+    // The shape, read once: cells are read a great many times.
+    int m_rows = 0;
+    int m_columns = 0;
+    struct Column
+    {
+        quint32 typeOid;
+        bool binary;
+    };
+    std::vector<Column> m_shape;
 };

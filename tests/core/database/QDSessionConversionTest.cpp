@@ -1,3 +1,4 @@
+#include "database/OidConvenience.h"
 #include "database/QDSession.h"
 #include "database/QDTypeDescription.h"
 
@@ -32,6 +33,9 @@ TEST(QDSessionConversion, readsBooleanAndNumberText)
     EXPECT_EQ(read("42", TypeOid::Int4).metaType(), QMetaType::fromType<qint32>());
     EXPECT_EQ(read("4294967295", TypeOid::Oid), QVariant(quint32(4294967295u)));
     EXPECT_FALSE(read("\xff\xfe", TypeOid::Text).isValid());
+    EXPECT_FALSE(read("ok \xc3", TypeOid::Varchar).isValid());
+    EXPECT_EQ(read("\xef\xbf\xbd", TypeOid::Text), QVariant(QString(QChar::ReplacementCharacter)));
+    EXPECT_EQ(OidConvenience::oidValue(OidConvenience::numberWithOid(4294967295u)), 4294967295u);
     EXPECT_FALSE(read("\\x00ff", TypeOid::Bytea).isValid());
 }
 

@@ -57,6 +57,8 @@ TEST_F(QDSessionValuesTest, valuesSurviveInsertAndAGuardedUpdateThatMatchesTheRo
          QStringLiteral("it's \\N \"x\"")},
         {"leading byte-order mark", "label", TypeOid::Text, QString::fromUtf8("\uFEFFmark"),
          QString::fromUtf8("\uFEFFmark")},
+        {"replacement character", "label", TypeOid::Text, QString::fromUtf8("\uFFFD stays"),
+         QString::fromUtf8("\uFFFD stays")},
         {"empty text", "label", TypeOid::Text, QString(""), QString("")},
         {"name", "short_name", TypeOid::Name, QStringLiteral("corvan"), QStringLiteral("corvan")},
         {"float8 with exponent", "ratio", TypeOid::Float8, QVariant::fromValue(dec("1.5e-07")),
