@@ -1,11 +1,11 @@
 #include "support/QuickLook.h"
 
 #include <QAbstractFileIconProvider>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -68,6 +68,14 @@ QImage pdfThumbnail(const QString &path, const QSize &bound)
     return fittedDown(page->renderToImage(resolution, resolution), bound);
 }
 
+// A PDF by its content: the header "%PDF-" within the first kilobyte, where
+// readers look for it.
+bool isPdf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
+}
+
 QImage contentThumbnail(const QString &path, const QSize &bound)
 {
     if (path.isEmpty() || bound.isEmpty())
@@ -75,8 +83,7 @@ QImage contentThumbnail(const QString &path, const QSize &bound)
     const QFileInfo info(path);
     if (!info.isFile())
         return QImage();
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.inherits(QStringLiteral("application/pdf")))
+    if (isPdf(path))
         return pdfThumbnail(path, bound);
     return imageThumbnail(path, bound);
 }
@@ -131,6 +138,8 @@ QImage desktopIcon(const QString &path, const QSize &size)
         return QImage();
     if (QThread::currentThread() == application->thread())
         return desktopIconOnThisThread(path, size);
+    // Qt ends the wait also when the call is dropped unrun (the application
+    // ends first).
     QImage image;
     QMetaObject::invokeMethod(
         application, [&] { image = desktopIconOnThisThread(path, size); }, Qt::BlockingQueuedConnection);
