@@ -29,9 +29,8 @@ QDSession_ParamObjectValue numeric(const char *value)
 // The statement text of a traced run: the line after the row of "=".
 std::string statementOf(const std::string &trace)
 {
-    const size_t start = trace.find('\n');
-    return start == std::string::npos ? std::string()
-                                      : trace.substr(start + 1, trace.find('\n', start + 1) - start - 1);
+    const QList<QByteArray> lines = QByteArray::fromStdString(trace).split('\n');
+    return lines.size() > 1 ? lines.at(1).toStdString() : std::string();
 }
 
 } // namespace
@@ -153,10 +152,11 @@ TEST_F(QDSessionRowStatementTest, updatePlaceholdersNumberTheSetListThenTheCondi
     const std::string statement = statementOf(trace);
     EXPECT_EQ(statement.substr(0, statement.find(" WHERE")),
               "UPDATE \"wide\" SET \"c2\" = $1, \"c5\" = $2, \"c7\" = $3");
+    const QString text = QString::fromStdString(statement);
     for (int n = 4; n <= 13; ++n) {
-        EXPECT_NE(statement.find("$" + std::to_string(n)), std::string::npos) << n;
+        EXPECT_TRUE(text.contains(QStringLiteral("$%1").arg(n))) << n;
     }
-    EXPECT_EQ(statement.find("$14"), std::string::npos);
+    EXPECT_FALSE(text.contains(QStringLiteral("$14")));
     EXPECT_NE(trace.find("$4: 0\n$5: 1\n$6: 2\n"), std::string::npos) << trace;
 }
 
