@@ -104,8 +104,8 @@ public:
                                                                             quint64 columnIndex) const;
     QList<std::shared_ptr<const QDTableDescription>> tableDescriptions() const;
     // Collects the notifications waiting on the main session and hands their
-    // table names to the engine. The manager calls it after every statement
-    // it runs on the main session.
+    // table names to the engine. Runs after every statement on the main
+    // session (whoever sends it) and whenever the main session's socket wakes.
     void checkForNotifies();
 
     // --- Live-query engine -----------------------------------------------

@@ -62,7 +62,6 @@ bool QDQueryManager::updateTableDescriptions()
                  qPrintable(result.errorMessage().trimmed()));
     }
     result.clearPgResult();
-    checkForNotifies();
     return ok;
 }
 

@@ -21,35 +21,23 @@ QString QDQueryManager::escapedText(const QString &text, bool identifier) const
     return result;
 }
 
-// Every statement on the main session may bring notifications with its reply
-// (COMMIT brings those of the whole transaction); they sit in libpq's buffer,
-// where the socket watcher never sees them, so each is collected at once.
+// The notifications that arrive with the reply to any of these statements
+// (COMMIT brings those of the whole transaction) are collected by the main
+// session's statement handler, set when the connection succeeded.
 
 bool QDQueryManager::beginTransaction()
 {
-    if (!m_session)
-        return false;
-    const bool ok = m_session->beginTransaction();
-    checkForNotifies();
-    return ok;
+    return m_session && m_session->beginTransaction();
 }
 
 bool QDQueryManager::commitTransaction()
 {
-    if (!m_session)
-        return false;
-    const bool ok = m_session->commitTransaction();
-    checkForNotifies();
-    return ok;
+    return m_session && m_session->commitTransaction();
 }
 
 bool QDQueryManager::rollbackTransaction()
 {
-    if (!m_session)
-        return false;
-    const bool ok = m_session->rollbackTransaction();
-    checkForNotifies();
-    return ok;
+    return m_session && m_session->rollbackTransaction();
 }
 
 bool QDQueryManager::transactionInProgress() const
@@ -66,7 +54,6 @@ bool QDQueryManager::executeCommandSQL(const QString &sql,
     const bool ok = result.resultStatus() == PGRES_COMMAND_OK;
     result.clearPgResult();
     checkForLostConnection(m_session);
-    checkForNotifies();
     return ok;
 }
 

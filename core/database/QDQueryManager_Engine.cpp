@@ -314,9 +314,9 @@ std::optional<QDResultList> QDQueryManager::executeQuery(QDQuery &query, QDSessi
         QDError::fail(error, statementError());
     }
     result.clearPgResult();
+    // On the main session, the notifications that came with the reply have
+    // been collected by the session's statement handler.
     checkForLostConnection(session);
-    if (session == m_session)
-        checkForNotifies();
     return objects;
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QThread;
@@ -87,6 +88,14 @@ public:
     QThread *requiredThread() const { return m_requiredThread.load(); }
     void setRequiredThread(QThread *thread) { m_requiredThread.store(thread); }
     std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+    // Called after every statement the session runs, on the thread that ran
+    // it. The query manager collects there the change notifications that
+    // arrived with the reply (COMMIT brings a whole transaction's), which
+    // would otherwise wait in libpq's buffer where no socket watcher sees them.
+    void setStatementFinishedHandler(std::function<void()> handler)
+    {
+        m_statementFinished = std::move(handler);
+    }
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
 
     // --- Statements (each returns its result, never none) -----------------
@@ -173,4 +182,5 @@ private:
     std::chrono::milliseconds m_connectTimeout {std::chrono::seconds(15)};
     std::chrono::steady_clock::time_point m_connectStarted;
     bool m_connectTimedOut = false;
+    std::function<void()> m_statementFinished;
 };

@@ -375,3 +375,28 @@ TEST_F(LiveQueryTest, aCommittedWriteReachesTheListenersOfBothWorkstations)
     EXPECT_EQ(readerListener.calls.size(), 3u);
     EXPECT_EQ(valuesOf<ItemResult>(*readerItems->results()), QList<QVariantList>({{1, "uno"}, {2, "two"}}));
 }
+
+TEST_F(LiveQueryTest, notificationsThatCameWithAnyReplyOnTheMainSessionAreCollected)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    auto items = makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
+                           QDResultClass::of<ItemResult>());
+    items->addListener(&listener);
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+
+    // Straight on the session, past the manager: a transaction of row
+    // writes, then nothing more on that session.
+    QDSession *session = manager.session();
+    ASSERT_TRUE(session->beginTransaction());
+    session->insertRowWithTableName("item", {{"row_id", QDSession_ParamObjectValue(4, 23)},
+                                             {"name", QDSession_ParamObjectValue("four", 25)}});
+    ASSERT_TRUE(session->deleteRowWithTableName("item", {{"row_id", QDSession_ParamObjectValue(4, 23)}}));
+    session->insertRowWithTableName("item", {{"row_id", QDSession_ParamObjectValue(6, 23)},
+                                             {"name", QDSession_ParamObjectValue("six", 25)}});
+    ASSERT_TRUE(session->commitTransaction());
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+    EXPECT_EQ(valuesOf<ItemResult>(*items->results()), QList<QVariantList>({{6, "six"}}));
+}
