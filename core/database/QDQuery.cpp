@@ -1,9 +1,9 @@
 #include "database/QDQuery.h"
 
 #include "database/QDQueryManager.h"
+#include "support/BlocksAdditions.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 namespace {
@@ -216,12 +216,11 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
                                     const QDError &error)
 {
     if (!onMainThread()) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+        BlocksAdditions::performBlock(
+            QCoreApplication::instance()->thread(),
             [query = shared_from_this(), results = std::move(results), resultsDigest, error]() mutable {
                 query->didExecuteWithResults(std::move(results), resultsDigest, error);
-            },
-            Qt::QueuedConnection);
+            });
         return;
     }
     if (!results && error.isNull()) {

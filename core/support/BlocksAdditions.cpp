@@ -1,25 +1,89 @@
 #include "support/BlocksAdditions.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
+#include <QHash>
 #include <QMetaObject>
+#include <QObject>
 #include <QThread>
 #include <QtGlobal>
 
+#include <deque>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace BlocksAdditions {
 
 namespace {
 
-// An object that lives on the thread, to aim a queued call at: the
-// application object for the main thread, the event dispatcher elsewhere.
-QObject *contextOnThread(QThread *thread)
+// The blocks waiting for one thread, and the object on that thread that runs
+// them. A queued call by name wakes it; the blocks themselves pass through
+// this mailbox's lock, so what the sender wrote before queueing is seen
+// (by the thread sanitizer too) by the block when it runs.
+class Mailbox : public QObject
 {
-    QCoreApplication *application = QCoreApplication::instance();
-    if (application && application->thread() == thread)
-        return application;
-    return thread->eventDispatcher();
+    Q_OBJECT
+
+public:
+    void post(Block block)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_blocks.push_back(std::move(block));
+        }
+        QMetaObject::invokeMethod(this, "runOne", Qt::QueuedConnection);
+    }
+
+    Q_INVOKABLE void runOne()
+    {
+        Block block;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_blocks.empty())
+                return;
+            block = std::move(m_blocks.front());
+            m_blocks.pop_front();
+        }
+        runBlock(block);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<Block> m_blocks;
+};
+
+std::mutex registryMutex;
+QHash<QThread *, Mailbox *> &registry()
+{
+    static QHash<QThread *, Mailbox *> mailboxes;
+    return mailboxes;
+}
+
+// The thread's mailbox, made on first use and destroyed on the thread itself
+// when it finishes. Null for a thread that has finished.
+Mailbox *mailboxFor(QThread *thread)
+{
+    std::lock_guard lock(registryMutex);
+    Mailbox *&mailbox = registry()[thread];
+    if (!mailbox) {
+        if (thread->isFinished()) {
+            registry().remove(thread);
+            return nullptr;
+        }
+        mailbox = new Mailbox;
+        mailbox->moveToThread(thread);
+        QObject::connect(
+            thread, &QThread::finished, mailbox,
+            [thread] {
+                Mailbox *finished;
+                {
+                    std::lock_guard lock(registryMutex);
+                    finished = registry().take(thread);
+                }
+                delete finished;
+            },
+            Qt::DirectConnection);
+    }
+    return mailbox;
 }
 
 } // namespace
@@ -41,14 +105,22 @@ void performBlock(QThread *thread, Block block, bool waitUntilDone)
         runBlock(block);
         return;
     }
-    QObject *context = contextOnThread(thread);
-    if (!context) {
-        qWarning("performBlock: the target thread runs no event loop; the block is not run");
+    Mailbox *mailbox = mailboxFor(thread);
+    if (!mailbox) {
+        qWarning("performBlock: the target thread is not running; the block is not run");
         return;
     }
-    QMetaObject::invokeMethod(
-        context, [block = std::move(block)] { runBlock(block); },
-        waitUntilDone ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    if (!waitUntilDone) {
+        mailbox->post(std::move(block));
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    mailbox->post([block = std::move(block), done] {
+        runBlock(block);
+        done->set_value();
+    });
+    finished.wait();
 }
 
 void runBlock(const Block &block)
@@ -65,3 +137,5 @@ void performBlockInBackground(Block block)
 }
 
 } // namespace BlocksAdditions
+
+#include "BlocksAdditions.moc"

@@ -1,7 +1,8 @@
 #include "support/NotificationCenter.h"
 
+#include "support/BlocksAdditions.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 NotificationCenter &NotificationCenter::defaultCenter()
@@ -42,9 +43,8 @@ void NotificationCenter::post(const QString &name, QObject *object, const QVaria
         deliver(notification);
         return;
     }
-    QMetaObject::invokeMethod(
-        application, [this, notification = std::move(notification)] { deliver(notification); },
-        Qt::QueuedConnection);
+    BlocksAdditions::performBlock(application->thread(),
+                                  [this, notification = std::move(notification)] { deliver(notification); });
 }
 
 void NotificationCenter::deliver(const Notification &notification)
