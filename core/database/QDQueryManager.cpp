@@ -59,6 +59,12 @@ void QDQueryManager::startConnectionToHost(const QString &host, const QString &d
         qWarning("QDQueryManager: a connection attempt was started while not disconnected");
         return;
     }
+    // A manager connects once: after a lost connection its engine still owns
+    // the background session, and a new connection gets a new manager.
+    if (m_engineThread.joinable()) {
+        qWarning("QDQueryManager: a manager that was connected cannot connect again");
+        return;
+    }
     m_host = host;
     m_dbname = dbname;
     m_user = user;

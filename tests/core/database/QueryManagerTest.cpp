@@ -202,6 +202,13 @@ TEST_F(QueryManagerTest, terminatingTheMainOrTheBackgroundBackendReportsTheLossO
         pidQuery->start();
         processEventsFor(300);
         EXPECT_EQ(heard.events, QStringList({"lost"}));
+
+        // A manager connects once; reconnecting takes a new one.
+        manager.startConnectionToHost(database().server().hostAndPort(), database().name(),
+                                      database().server().user, QString(), 1);
+        processEventsFor(300);
+        EXPECT_EQ(manager.connectionStatus(), 0);
+        EXPECT_EQ(heard.events, QStringList({"lost"}));
     }
 }
 
