@@ -62,6 +62,12 @@ protected:
         return makeQuery(manager, QStringLiteral("SELECT nextval('%1') AS n%2").arg(sequence, extra), tables,
                          QDResultClass::of<NumberResult>());
     }
+    // The list of every item, as a screen would show it.
+    static std::shared_ptr<QDQuery> itemsQuery(QDQueryManager &manager)
+    {
+        return makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
+                         QDResultClass::of<ItemResult>());
+    }
     static std::vector<QDQuery *> order(const RecordingListener &listener)
     {
         std::vector<QDQuery *> queries;
@@ -199,8 +205,7 @@ TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsS
     CorvanTest::Connection other = database().connect();
     ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (1, 'x')"));
     RecordingListener listener;
-    auto items = makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
-                           QDResultClass::of<ItemResult>());
+    auto items = itemsQuery(manager);
     items->addListener(&listener);
     items->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
@@ -288,8 +293,7 @@ TEST_F(LiveQueryTest, synchronousRunsUseTheMainSessionOnTheMainThreadAndPooledSe
     QDQueryManager manager;
     ASSERT_TRUE(connectManager(manager, database(), 2));
     RecordingListener listener;
-    auto items = makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
-                           QDResultClass::of<ItemResult>());
+    auto items = itemsQuery(manager);
     items->addListener(&listener);
 
     // Every pooled session claimed: the main thread still runs, on the main
@@ -338,10 +342,8 @@ TEST_F(LiveQueryTest, aCommittedWriteReachesTheListenersOfBothWorkstations)
     ASSERT_TRUE(connectManager(writer, database()));
     ASSERT_TRUE(connectManager(reader, database()));
     RecordingListener writerListener, readerListener;
-    auto writerItems = makeQuery(writer, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
-                                 QDResultClass::of<ItemResult>());
-    auto readerItems = makeQuery(reader, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
-                                 QDResultClass::of<ItemResult>());
+    auto writerItems = itemsQuery(writer);
+    auto readerItems = itemsQuery(reader);
     writerItems->addListener(&writerListener);
     readerItems->addListener(&readerListener);
     writerItems->start();
@@ -381,8 +383,7 @@ TEST_F(LiveQueryTest, notificationsThatCameWithAnyReplyOnTheMainSessionAreCollec
     QDQueryManager manager;
     ASSERT_TRUE(connectManager(manager, database()));
     RecordingListener listener;
-    auto items = makeQuery(manager, "SELECT row_id, name FROM item ORDER BY row_id", {"item"},
-                           QDResultClass::of<ItemResult>());
+    auto items = itemsQuery(manager);
     items->addListener(&listener);
     items->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
