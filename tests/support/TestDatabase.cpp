@@ -1,5 +1,8 @@
 #include "TestDatabase.h"
 
+#include "schema/CorvanSchema.h"
+#include "support/QDError.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QtGlobal>
@@ -51,22 +54,45 @@ std::optional<QString> firstValue(PGconn *connection, const QString &sql, const 
     return value;
 }
 
+// Installs the practice schema into the named database through the same
+// function that the server utility uses.
+bool installSchema(const TestServer &server, const QString &database, QString *error)
+{
+    Connection connection = server.connect(database, error);
+    if (!connection)
+        return false;
+    QDError installError;
+    if (CorvanSchema::install(connection.get(), &installError))
+        return true;
+    if (error)
+        *error = installError.toString();
+    return false;
+}
+
+// The template is named after the schema it holds.
+QString templateName()
+{
+    return QStringLiteral("corvan_template_") + QString::fromLatin1(CorvanSchema::digest().toHex().left(16));
+}
+
 // Builds the template once per server: under an advisory lock, in a database
 // of a temporary name that is renamed only when complete, so a process killed
 // half-way never leaves a template that looks finished.
-bool ensureTemplate(PGconn *admin, const QString &templateName, QString *error)
+bool ensureTemplate(const TestServer &server, PGconn *admin, const QString &templateName, QString *error)
 {
     const QString lock = QString::number(TemplateLockKey);
     if (!run(admin, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(lock), error))
         return false;
     bool ok = true;
     if (!firstValue(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), templateName)) {
-        const QString building = quoteIdentifier(admin, templateName + QStringLiteral("_building"));
+        const QString buildingName = templateName + QStringLiteral("_building");
+        const QString building = quoteIdentifier(admin, buildingName);
         const QString finished = quoteIdentifier(admin, templateName);
         ok = run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building), error)
              && run(admin,
                     QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(building),
                     error)
+             && installSchema(server, buildingName, error)
              && run(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, finished), error)
              && run(admin,
                     QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true ALLOW_CONNECTIONS false")
@@ -144,8 +170,8 @@ TestDatabase::TestDatabase()
     Connection admin = m_server.connect(QStringLiteral("postgres"), &m_errorMessage);
     if (!admin)
         return;
-    const QString templateName = QStringLiteral(CORVAN_TEST_TEMPLATE_NAME);
-    if (!ensureTemplate(admin.get(), templateName, &m_errorMessage))
+    const QString templateName = CorvanTest::templateName();
+    if (!ensureTemplate(m_server, admin.get(), templateName, &m_errorMessage))
         return;
     const QString name = uniqueDatabaseName();
     if (!run(admin.get(),

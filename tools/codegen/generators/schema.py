@@ -1,0 +1,142 @@
+"""The practice schema as SQL steps compiled into corvan_schema.
+
+Sources: the table definitions (*.toml) and the hand-written SQL files
+(*.sql, named NNN-what.sql). The first step creates the tables from the
+definitions: columns, keys, defaults, unique rules, the server-filled columns
+with their triggers, the change-notification trigger of every table, foreign
+keys and the indexes of the key lookups. The SQL files follow, in the order of
+their names, so that server functions and the rows the database comes with
+can be added as files.
+
+Output: schema/SchemaSteps.cpp, defining the steps declared in
+core/schema/SchemaSteps.h.
+"""
+
+from __future__ import annotations
+
+import pathlib
+import re
+
+from codegen_support import SourceError, banner, cpp_string
+from table_sources import Table, load_tables
+
+NOTIFY_FUNCTION = """\
+-- Every change of a table is announced on the channel named after the table,
+-- once per statement; the notification reaches listeners when the changing
+-- transaction commits.
+CREATE FUNCTION corvan_notify_table_change() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_notify(TG_TABLE_NAME, '');
+    RETURN NULL;
+END
+$$;
+"""
+
+
+def table_sql(t: Table) -> str:
+    lines = []
+    for c in t.columns:
+        parts = [c.name, c.sql_type]
+        if c.name == "row_id" and t.key and t.key_assigned == "server":
+            parts.append("GENERATED ALWAYS AS IDENTITY")
+        if c.default is not None:
+            parts.append(f"DEFAULT {c.default}")
+        if c.not_null:
+            parts.append("NOT NULL")
+        lines.append("    " + " ".join(parts))
+    if t.key:
+        lines.append(f"    PRIMARY KEY ({t.key})")
+    for rule in t.unique:
+        lines.append(f"    UNIQUE ({', '.join(rule)})")
+    text = f"CREATE TABLE {t.name} (\n" + ",\n".join(lines) + "\n);\n"
+    if t.single_row:
+        text += f"CREATE UNIQUE INDEX {t.name}_single_row ON {t.name} ((true));\n"
+    return text
+
+
+def fill_sql(t: Table) -> str:
+    filled = [c for c in t.columns if c.fill]
+    if not filled:
+        return ""
+    on_insert, on_update = [], []
+    for c in filled:
+        now = "localtimestamp" if c.type == "timestamp" else "session_user"
+        if c.fill.startswith("insert_"):
+            on_insert.append(f"NEW.{c.name} := {now};")
+            on_update.append(f"NEW.{c.name} := OLD.{c.name};")
+        elif c.watch:
+            on_insert.append(f"NEW.{c.name} := CASE WHEN NEW.{c.watch} IS NULL THEN NULL ELSE {now} END;")
+            on_update.append(f"NEW.{c.name} := CASE WHEN NEW.{c.watch} IS DISTINCT FROM OLD.{c.watch} "
+                             f"THEN {now} ELSE OLD.{c.name} END;")
+        else:
+            on_insert.append(f"NEW.{c.name} := {now};")
+            on_update.append(f"NEW.{c.name} := {now};")
+    body = "\n".join(["    IF TG_OP = 'INSERT' THEN"] + ["        " + s for s in on_insert]
+                     + ["    ELSE"] + ["        " + s for s in on_update] + ["    END IF;"])
+    return (f"CREATE FUNCTION corvan_fill_{t.name}() RETURNS trigger\n"
+            f"LANGUAGE plpgsql AS $$\nBEGIN\n{body}\n    RETURN NEW;\nEND\n$$;\n"
+            f"CREATE TRIGGER fill_server_columns BEFORE INSERT OR UPDATE ON {t.name}\n"
+            f"    FOR EACH ROW EXECUTE FUNCTION corvan_fill_{t.name}();\n")
+
+
+def notify_sql(t: Table) -> str:
+    return (f"CREATE TRIGGER notify_table_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON {t.name}\n"
+            f"    FOR EACH STATEMENT EXECUTE FUNCTION corvan_notify_table_change();\n")
+
+
+def reference_sql(t: Table) -> str:
+    out = []
+    for c in t.columns:
+        if c.references:
+            out.append(f"ALTER TABLE {t.name} ADD FOREIGN KEY ({c.name}) REFERENCES {c.references} (row_id)\n"
+                       f"    ON UPDATE CASCADE ON DELETE {c.on_delete.upper()};\n")
+    return "".join(out)
+
+
+def index_sql(t: Table) -> str:
+    # Key lookups: every reference column (detail rows by owner, links by
+    # either end) unless a unique rule already leads with it.
+    leading = {rule[0] for rule in t.unique}
+    return "".join(f"CREATE INDEX ON {t.name} ({c.name});\n"
+                   for c in t.columns if c.references and c.name not in leading and c.name != "row_id")
+
+
+def tables_step(tables: list[Table]) -> str:
+    parts = ["-- The tables of the practice database.\n", NOTIFY_FUNCTION]
+    for t in tables:
+        parts.append("\n" + table_sql(t) + fill_sql(t) + notify_sql(t))
+    parts.append("\n-- References between the tables, and the indexes of the key lookups.\n")
+    for t in tables:
+        parts.append(reference_sql(t))
+    for t in tables:
+        parts.append(index_sql(t))
+    return "".join(parts)
+
+
+SQL_NAME = re.compile(r"^\d{3}-[a-z0-9-]+\.sql$")
+
+
+def generate(sources: list[pathlib.Path]) -> dict[str, str]:
+    tables = load_tables(sources)
+    sql_files = sorted((s for s in sources if s.suffix == ".sql"), key=lambda s: s.name)
+    for s in sql_files:
+        if not SQL_NAME.match(s.name):
+            raise SourceError(s, "SQL files are named NNN-what.sql, NNN giving their order")
+    names = [s.name for s in sql_files]
+    if len(set(names)) != len(names):
+        raise SourceError(sql_files[0], "two SQL files share a name")
+    steps = [("tables", tables_step(tables))]
+    for s in sql_files:
+        text = s.read_text(encoding="utf-8")
+        if not text.strip():
+            raise SourceError(s, "empty SQL file")
+        steps.append((s.stem, text))
+
+    out = [banner(sources), '#include "schema/SchemaSteps.h"\n\n', "namespace {\n\n",
+           "const SchemaStep steps[] = {\n"]
+    for name, sql in steps:
+        out.append(f"    {{{cpp_string(name)},\n     {cpp_string(sql)}}},\n")
+    out.append("};\n\n} // namespace\n\n")
+    out.append("std::span<const SchemaStep> schemaSteps()\n{\n    return steps;\n}\n")
+    return {"schema/SchemaSteps.cpp": "".join(out)}
