@@ -80,8 +80,10 @@ bool CorvanSchema::install(PGconn *connection, QDError *error)
     }
 
     if (!runSteps(connection, error)) {
-        run(connection, ownTransaction ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT corvan_schema_install; "
-                                                      "RELEASE SAVEPOINT corvan_schema_install",
+        run(connection,
+            ownTransaction ? "ROLLBACK"
+                           : "ROLLBACK TO SAVEPOINT corvan_schema_install; "
+                             "RELEASE SAVEPOINT corvan_schema_install",
             QString(), nullptr);
         return false;
     }
@@ -94,9 +96,9 @@ bool CorvanSchema::install(PGconn *connection, QDError *error)
     Result result(PQexec(connection, "COMMIT"));
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(result.get()), "COMMIT") == 0)
         return true;
-    return QDError::fail(error, ErrorDomain, CommitFailed,
-                         QStringLiteral("the schema was not committed: %1")
-                             .arg(serverMessage(connection, result.get())));
+    return QDError::fail(
+        error, ErrorDomain, CommitFailed,
+        QStringLiteral("the schema was not committed: %1").arg(serverMessage(connection, result.get())));
 }
 
 QByteArray CorvanSchema::digest()

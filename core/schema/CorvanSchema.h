@@ -17,8 +17,8 @@ class CorvanSchema
 public:
     static const QString ErrorDomain;
     enum ErrorCode {
-        NotReady = 1,  // no connection, or one in a failed transaction or busy
-        StepFailed = 2,  // the server rejected a statement; nothing was installed
+        NotReady = 1, // no connection, or one in a failed transaction or busy
+        StepFailed = 2, // the server rejected a statement; nothing was installed
         CommitFailed = 3,
     };
 
