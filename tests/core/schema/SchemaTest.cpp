@@ -1,0 +1,547 @@
+// The practice schema on the real server: its totals and its agreement with
+// the record classes, the change notification of every table, the columns
+// the server fills, the defaults and constraints, the rows it comes with, and
+// an installation that is all or nothing.
+
+#include "TestDatabase.h"
+
+#include "records/CorvanRecords.h"
+#include "schema/CorvanSchema.h"
+#include "support/QDError.h"
+#include "support/TypeOid.h"
+
+#include <QMap>
+#include <QMultiHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+
+// Readable failure messages.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+struct ResultDeleter
+{
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Runs a statement with text parameters (no parameter is NULL). The test
+// fails with the server's message when the statement fails and should not.
+Result run(PGconn *connection, const QString &sql, const QStringList &parameters = {},
+           bool mustSucceed = true)
+{
+    QList<QByteArray> texts;
+    std::vector<const char *> values;
+    for (const QString &p : parameters)
+        texts.append(p.toUtf8());
+    for (const QByteArray &t : texts)
+        values.push_back(t.constData());
+    Result result(PQexecParams(connection, sql.toUtf8().constData(), int(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (mustSucceed) {
+        EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            << sql.toStdString() << ": " << PQresultErrorMessage(result.get());
+    }
+    return result;
+}
+
+bool fails(PGconn *connection, const QString &sql)
+{
+    Result result = run(connection, sql, {}, false);
+    return PQresultStatus(result.get()) == PGRES_FATAL_ERROR;
+}
+
+QString value(const Result &result, int row = 0, int column = 0)
+{
+    if (PQntuples(result.get()) <= row || PQgetisnull(result.get(), row, column))
+        return QString();
+    return QString::fromUtf8(PQgetvalue(result.get(), row, column));
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+struct TableColumns
+{
+    QString table;
+    QList<std::pair<QString, quint32>> columns; // column-name order
+};
+
+#define CORVAN_TEST_TABLE_COLUMNS(Class)                                                                     \
+    [] {                                                                                                     \
+        TableColumns t {QLatin1String(Class::TableName), {}};                                                \
+        for (const auto &c : Class::columns())                                                               \
+            t.columns.append({QLatin1String(c.name), c.typeOid});                                            \
+        return t;                                                                                            \
+    }(),
+
+const QList<TableColumns> &recordTables()
+{
+    static const QList<TableColumns> tables {CORVAN_RECORD_CLASSES(CORVAN_TEST_TABLE_COLUMNS)};
+    return tables;
+}
+
+bool hasColumn(const TableColumns &t, const char *name)
+{
+    for (const auto &c : t.columns) {
+        if (c.first == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// Inserts a row that the table's constraints accept, with `columns` set as
+// given ("column" -> SQL expression); RETURNING the given list.
+// A staff row gets a new person of its own, a blob a free row ID.
+Result insertRow(PGconn *connection, const QString &table, QMap<QString, QString> columns,
+                 const QString &returning)
+{
+    if (table == QLatin1String("staff") && !columns.contains(QStringLiteral("row_id"))) {
+        Result person = run(connection, QStringLiteral("INSERT INTO person DEFAULT VALUES RETURNING row_id"));
+        columns.insert(QStringLiteral("row_id"), value(person));
+    }
+    if (table == QLatin1String("blob") && !columns.contains(QStringLiteral("row_id")))
+        columns.insert(QStringLiteral("row_id"),
+                       QStringLiteral("(SELECT coalesce(max(row_id), 0) + 1 FROM blob)"));
+    QString sql;
+    if (columns.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(quoted(table), returning);
+    } else {
+        QStringList names;
+        for (const QString &name : columns.keys())
+            names.append(quoted(name));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                  .arg(quoted(table), names.join(", "), columns.values().join(", "), returning);
+    }
+    return run(connection, sql);
+}
+
+class SchemaTest : public CorvanTest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        m_connection = database().connect();
+        ASSERT_TRUE(m_connection);
+    }
+    PGconn *pg() const { return m_connection.get(); }
+
+private:
+    CorvanTest::Connection m_connection;
+};
+
+TEST_F(SchemaTest, totalsAndColumnsAgreeWithTheRecordClasses)
+{
+    // The record classes.
+    QMap<quint32, int> recordTypes;
+    int recordColumns = 0;
+    QSet<QString> withoutRowID;
+    for (const TableColumns &t : recordTables()) {
+        recordColumns += int(t.columns.size());
+        for (const auto &c : t.columns)
+            ++recordTypes[c.second];
+        if (!hasColumn(t, "row_id"))
+            withoutRowID.insert(t.table);
+    }
+    const QMap<quint32, int> expectedTypes {
+        {TypeOid::Int4, 327}, {TypeOid::Text, 237},   {TypeOid::Timestamp, 58},
+        {TypeOid::Name, 50},  {TypeOid::Numeric, 27}, {TypeOid::Date, 24},
+        {TypeOid::Bool, 14},  {TypeOid::Float8, 2},   {TypeOid::Int8, 1}};
+    const QSet<QString> expectedKeyless {
+        "float_default",        "integer_default",          "string_default",     "practice_data",
+        "schedule_column_date", "schedule_column_template", "schedule_date_info", "staff_holiday"};
+    EXPECT_EQ(recordTables().size(), 89);
+    EXPECT_EQ(recordColumns, 740);
+    EXPECT_EQ(recordTypes, expectedTypes);
+    EXPECT_EQ(withoutRowID, expectedKeyless);
+
+    // The installed schema: the same totals, and every table exactly as its
+    // record class lists it.
+    Result columns =
+        run(pg(), "SELECT c.relname, a.attname, a.atttypid FROM pg_attribute a "
+                  "JOIN pg_class c ON c.oid = a.attrelid "
+                  "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' "
+                  "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attname COLLATE \"C\"");
+    QMap<QString, QList<std::pair<QString, quint32>>> installed;
+    QMap<quint32, int> installedTypes;
+    for (int row = 0; row < PQntuples(columns.get()); ++row) {
+        const quint32 oid = value(columns, row, 2).toUInt();
+        installed[value(columns, row, 0)].append({value(columns, row, 1), oid});
+        ++installedTypes[oid];
+    }
+    EXPECT_EQ(installed.size(), 89);
+    EXPECT_EQ(PQntuples(columns.get()), 740);
+    EXPECT_EQ(installedTypes, expectedTypes);
+    QSet<QString> installedKeyless;
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it) {
+        if (!TableColumns {it.key(), it.value()}.columns.contains(
+                std::pair<QString, quint32> {"row_id", TypeOid::Int4}))
+            installedKeyless.insert(it.key());
+    }
+    EXPECT_EQ(installedKeyless, expectedKeyless);
+    for (const TableColumns &t : recordTables())
+        EXPECT_EQ(installed.value(t.table), t.columns) << t.table.toStdString();
+
+    // Every table with row_id has it as its key.
+    Result keys = run(pg(), "SELECT count(*) FROM pg_constraint WHERE contype = 'p' "
+                            "AND connamespace = 'public'::regnamespace");
+    EXPECT_EQ(value(keys), "81");
+}
+
+// Waits for the notifications of one write: until the expected channel has
+// spoken (at most 5 s), then a moment for anything else that came with it.
+QSet<QString> notificationsAfterWrite(PGconn *listener, const QString &expected)
+{
+    QSet<QString> channels;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto collect = [&] {
+        PQconsumeInput(listener);
+        while (PGnotify *n = PQnotifies(listener)) {
+            channels.insert(QString::fromUtf8(n->relname));
+            PQfreemem(n);
+        }
+    };
+    while (!channels.contains(expected) && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd {PQsocket(listener), POLLIN, 0};
+        ::poll(&fd, 1, 100);
+        collect();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    collect();
+    return channels;
+}
+
+// Each suite below gets a database of its own.
+class NotificationTest : public SchemaTest
+{
+};
+class AuthorColumnTest : public SchemaTest
+{
+};
+class ConstraintTest : public SchemaTest
+{
+};
+class InstallerTest : public SchemaTest
+{
+};
+
+TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
+{
+    CorvanTest::Connection listener = database().connect();
+    ASSERT_TRUE(listener);
+    QStringList listen;
+    for (const TableColumns &t : recordTables())
+        listen.append(QStringLiteral("LISTEN %1;").arg(quoted(t.table)));
+    Result listening(PQexec(listener.get(), listen.join(' ').toUtf8().constData()));
+    ASSERT_EQ(PQresultStatus(listening.get()), PGRES_COMMAND_OK);
+
+    QMultiHash<QString, QString> cascades; // referenced table -> table whose rows its deletes remove
+    Result cascading =
+        run(pg(), "SELECT r.relname, t.relname FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
+                  "JOIN pg_class r ON r.oid = c.confrelid WHERE c.contype = 'f' AND c.confdeltype = 'c'");
+    for (int row = 0; row < PQntuples(cascading.get()); ++row)
+        cascades.insert(value(cascading, row, 0), value(cascading, row, 1));
+    EXPECT_EQ(cascades.size(), 6);
+
+    for (const TableColumns &t : recordTables()) {
+        const std::string name = t.table.toStdString();
+        const QSet<QString> only {t.table};
+        QMap<QString, QString> columns;
+        if (t.table == QLatin1String("practice_data")) {
+            run(pg(), "DELETE FROM practice_data");
+            notificationsAfterWrite(listener.get(), t.table);
+        }
+        if (t.table == QLatin1String("staff")) {
+            Result person = run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id");
+            columns.insert("row_id", value(person));
+            notificationsAfterWrite(listener.get(), QStringLiteral("person"));
+        }
+        Result inserted = insertRow(pg(), t.table, columns, QStringLiteral("ctid"));
+        ASSERT_EQ(PQntuples(inserted.get()), 1) << name;
+        EXPECT_EQ(notificationsAfterWrite(listener.get(), t.table), only) << name << " insert";
+
+        const QString column =
+            quoted(t.columns.front().first == QLatin1String("row_id") ? t.columns.back().first
+                                                                      : t.columns.front().first);
+        Result updated = run(pg(),
+                             QStringLiteral("UPDATE %1 SET %2 = %2 WHERE ctid = $1 RETURNING ctid")
+                                 .arg(quoted(t.table), column),
+                             {value(inserted)});
+        ASSERT_EQ(PQntuples(updated.get()), 1) << name;
+        EXPECT_EQ(notificationsAfterWrite(listener.get(), t.table), only) << name << " update";
+
+        Result deleted = run(pg(), QStringLiteral("DELETE FROM %1 WHERE ctid = $1").arg(quoted(t.table)),
+                             {value(updated)});
+        EXPECT_EQ(QByteArray(PQcmdTuples(deleted.get())), "1") << name;
+        // A delete that cascades runs a delete on the referencing tables too,
+        // which may announce it as well (even with no rows to delete).
+        QSet<QString> reached {t.table}, pending {t.table};
+        while (!pending.isEmpty()) {
+            const QString parent = *pending.begin();
+            pending.remove(parent);
+            for (const QString &child : cascades.values(parent)) {
+                if (!reached.contains(child)) {
+                    reached.insert(child);
+                    pending.insert(child);
+                }
+            }
+        }
+        const QSet<QString> announced = notificationsAfterWrite(listener.get(), t.table);
+        EXPECT_TRUE(announced.contains(t.table) && reached.contains(announced)) << name << " delete";
+    }
+}
+
+TEST_F(AuthorColumnTest, holdTheSessionUserAndTheServersTimeWhateverTheClientSends)
+{
+    const QString clerk =
+        QStringLiteral("corvan_test_clerk_%1").arg(QRandomGenerator::global()->generate() & 0xffffff);
+    run(pg(), QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(clerk));
+    run(pg(), QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(clerk));
+    run(pg(), QStringLiteral("SET SESSION AUTHORIZATION %1").arg(clerk));
+
+    const QString fakeUser = QStringLiteral("'intruder'"), fakeTime = QStringLiteral("'2001-02-03 04:05:06'");
+    int checked = 0;
+    for (const TableColumns &t : recordTables()) {
+        if (!hasColumn(t, "created_by") && !hasColumn(t, "date_created"))
+            continue;
+        const std::string name = t.table.toStdString();
+        QMap<QString, QString> sent;
+        QStringList returned;
+        for (const char *c : {"created_by", "date_created", "modified_by", "date_modified"}) {
+            if (hasColumn(t, c)) {
+                sent.insert(c, QString(c).startsWith("date") ? fakeTime : fakeUser);
+                returned.append(c);
+            }
+        }
+        // Insert in a transaction of its own: the server's time is the
+        // transaction's.
+        run(pg(), "BEGIN");
+        const QString insertTime = value(run(pg(), "SELECT localtimestamp"));
+        Result inserted = insertRow(pg(), t.table, sent, QStringLiteral("ctid, ") + returned.join(", "));
+        run(pg(), "COMMIT");
+        ASSERT_EQ(PQntuples(inserted.get()), 1) << name;
+        for (int i = 0; i < returned.size(); ++i) {
+            const QString expected = returned[i].startsWith("date") ? insertTime : clerk;
+            EXPECT_EQ(value(inserted, 0, i + 1), expected)
+                << name << "." << returned[i].toStdString() << " on insert";
+        }
+
+        // An update that sends other values for all of them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QStringList assignments;
+        for (const QString &c : returned)
+            assignments.append(QStringLiteral("%1 = %2").arg(c, sent.value(c)));
+        run(pg(), "BEGIN");
+        const QString updateTime = value(run(pg(), "SELECT localtimestamp"));
+        Result updated = run(pg(),
+                             QStringLiteral("UPDATE %1 SET %2 WHERE ctid = $1 RETURNING %3")
+                                 .arg(quoted(t.table), assignments.join(", "), returned.join(", ")),
+                             {value(inserted)});
+        run(pg(), "COMMIT");
+        ASSERT_EQ(PQntuples(updated.get()), 1) << name;
+        EXPECT_NE(updateTime, insertTime);
+        for (int i = 0; i < returned.size(); ++i) {
+            const bool creation =
+                returned[i] == QLatin1String("created_by") || returned[i] == QLatin1String("date_created");
+            const QString expected =
+                returned[i].startsWith("date") ? (creation ? insertTime : updateTime) : clerk;
+            EXPECT_EQ(value(updated, 0, i), expected)
+                << name << "." << returned[i].toStdString() << " on update";
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 25);
+
+    // An appointment's status time: set with a status, kept while the status
+    // stays, renewed when it changes, whatever the client sends.
+    run(pg(), "BEGIN");
+    const QString first = value(run(pg(), "SELECT localtimestamp"));
+    Result withStatus = run(pg(), "INSERT INTO appointment (status, status_date_modified) "
+                                  "VALUES (1, '1999-01-01') RETURNING row_id, status_date_modified");
+    Result withoutStatus = run(pg(), "INSERT INTO appointment (status_date_modified) VALUES ('1999-01-01') "
+                                     "RETURNING status_date_modified");
+    run(pg(), "COMMIT");
+    EXPECT_EQ(value(withStatus, 0, 1), first);
+    EXPECT_EQ(value(withoutStatus), QString());
+    const QString appointment = value(withStatus);
+    Result notes =
+        run(pg(),
+            "UPDATE appointment SET notes = 'x', status_date_modified = '1999-01-01' WHERE row_id = $1 "
+            "RETURNING status_date_modified",
+            {appointment});
+    EXPECT_EQ(value(notes), first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    run(pg(), "BEGIN");
+    const QString second = value(run(pg(), "SELECT localtimestamp"));
+    Result status =
+        run(pg(), "UPDATE appointment SET status = 4 WHERE row_id = $1 RETURNING status_date_modified",
+            {appointment});
+    run(pg(), "COMMIT");
+    EXPECT_EQ(value(status), second);
+
+    run(pg(), "RESET SESSION AUTHORIZATION");
+    run(pg(), QStringLiteral("DROP OWNED BY %1").arg(clerk));
+    run(pg(), QStringLiteral("DROP ROLE %1").arg(clerk));
+}
+
+TEST_F(ConstraintTest, defaultsAndConstraintsHold)
+{
+    // Money an insert leaves out is 0; trash is false and never NULL.
+    Result ledger = run(pg(), "INSERT INTO patient_transaction DEFAULT VALUES RETURNING amount, tax1, tax2");
+    EXPECT_EQ(value(ledger, 0, 0), "0");
+    EXPECT_EQ(value(ledger, 0, 1), "0");
+    EXPECT_EQ(value(ledger, 0, 2), "0");
+    Result charge =
+        run(pg(), "INSERT INTO quote_charge DEFAULT VALUES RETURNING unit_charge, unit_rebate, tax1_rate");
+    EXPECT_EQ(value(charge, 0, 0), "0");
+    EXPECT_EQ(value(charge, 0, 1), "0");
+    EXPECT_EQ(value(charge, 0, 2), QString()) << "a rate is no money: null means no tax";
+    for (const char *table : {"patient_event", "patient_media", "appointment"}) {
+        Result row = run(pg(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING trash").arg(table));
+        EXPECT_EQ(value(row), "f") << table;
+        EXPECT_TRUE(fails(pg(), QStringLiteral("INSERT INTO %1 (trash) VALUES (NULL)").arg(table))) << table;
+    }
+
+    // The server assigns row_id and refuses one from the client, except for
+    // blob and staff, whose rows take the client's.
+    EXPECT_TRUE(fails(pg(), "INSERT INTO product (row_id, name) VALUES (4242, 'x')"));
+    Result blob = run(pg(), "INSERT INTO blob (row_id) VALUES (4242) RETURNING row_id");
+    EXPECT_EQ(value(blob), "4242");
+    EXPECT_TRUE(fails(pg(), "INSERT INTO staff (row_id) VALUES (987654)"))
+        << "a staff row shares its person's row ID";
+
+    // Unique natural keys and uniqueness rules.
+    const QStringList twice {
+        "INSERT INTO schedule_date_info (date) VALUES ('2024-05-01')",
+        "INSERT INTO staff_holiday (date, staff_id) VALUES ('2024-05-01', 1)",
+        "INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)",
+        "INSERT INTO schedule_template (day_of_week) VALUES (2)",
+        "INSERT INTO product (name) VALUES ('Crown')",
+    };
+    for (const QString &sql : twice) {
+        run(pg(), sql);
+        EXPECT_TRUE(fails(pg(), sql)) << sql.toStdString();
+    }
+    EXPECT_TRUE(fails(pg(), "INSERT INTO practice_data (protocol_version) VALUES (1)"))
+        << "one practice record";
+
+    // References restrict deletes, and point at rows that exist.
+    Result person = run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id");
+    run(pg(), "INSERT INTO appointment (patient_id) VALUES ($1)", {value(person)});
+    EXPECT_TRUE(fails(pg(), QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(value(person))));
+    EXPECT_TRUE(fails(pg(), "INSERT INTO person_phone (person_id) VALUES (999999)"));
+    // A merged product that still stands on a price list beside the kept one
+    // goes, and takes its item and names with it.
+    Result product = run(pg(), "INSERT INTO product (name) VALUES ('Merged') RETURNING row_id");
+    Result list = run(pg(), "INSERT INTO price_list (name) VALUES ('Standard') RETURNING row_id");
+    run(pg(), "INSERT INTO price_list_item (price_list_id, product_id) VALUES ($1, $2)",
+        {value(list), value(product)});
+    run(pg(), "INSERT INTO localized_product_name (product_id, language_code) VALUES ($1, 'fr')",
+        {value(product)});
+    run(pg(), "DELETE FROM product WHERE row_id = $1", {value(product)});
+    EXPECT_EQ(
+        value(run(pg(), "SELECT count(*) FROM price_list_item WHERE product_id = $1", {value(product)})),
+        "0");
+    // A staff row moves to another person (as a chart merge does), and the
+    // rows that name the staff member follow it.
+    Result other = run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id");
+    Result moving = run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id");
+    run(pg(), "INSERT INTO staff (row_id) VALUES ($1)", {value(moving)});
+    run(pg(), "INSERT INTO reminder (remind_staff_id) VALUES ($1)", {value(moving)});
+    run(pg(), "UPDATE staff SET row_id = $1 WHERE row_id = $2", {value(other), value(moving)});
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM reminder WHERE remind_staff_id = $1", {value(other)})),
+              "1");
+}
+
+TEST_F(SchemaTest, comesWithThePracticeRecordPermissionsSystemFoldersAndTheOffice)
+{
+    Result practice =
+        run(pg(), "SELECT count(*), min(installation_uuid), min(protocol_version), min(server_version), "
+                  "bool_and(database_uuid ~ '^[0-9a-f-]{36}$') FROM practice_data");
+    EXPECT_EQ(value(practice, 0, 0), "1");
+    EXPECT_EQ(value(practice, 0, 1), "corvan");
+    EXPECT_EQ(value(practice, 0, 2), "1");
+    EXPECT_FALSE(value(practice, 0, 3).isEmpty());
+    EXPECT_EQ(value(practice, 0, 4), "t");
+
+    Result tags = run(
+        pg(), "SELECT string_agg(tag::text, ',' ORDER BY order_num), count(DISTINCT name) FROM permission");
+    EXPECT_EQ(value(tags, 0, 0),
+              "1,2,4,8,9,10,13,14,16,17,18,19,20,21,22,23,24,25,26,27,28,31,32,33,34,35,36,50");
+    EXPECT_EQ(value(tags, 0, 1), "28");
+    EXPECT_EQ(value(run(pg(), "SELECT tag FROM permission WHERE name = 'office_inventory'")), "10");
+
+    Result folders = run(pg(), "SELECT n.label, parent.label FROM office_file_node n "
+                               "LEFT JOIN office_file_node parent ON parent.row_id = n.parent_node_id "
+                               "WHERE n.system_flag AND n.node_type = 1 AND n.metablob_id IS NULL "
+                               "AND n.person_id IS NULL ORDER BY n.row_id");
+    QStringList tree;
+    for (int row = 0; row < PQntuples(folders.get()); ++row)
+        tree.append(value(folders, row, 0) + QLatin1Char('<') + value(folders, row, 1));
+    EXPECT_EQ(tree, (QStringList {"$files_root$<", "$Corvan$<$files_root$", "$Templates$<$Corvan$",
+                                  "$Person_Templates$<$Templates$", "$Transaction_Templates$<$Templates$",
+                                  "$CMS_1500_Templates$<$Templates$", "$Invoice_Templates$<$Templates$",
+                                  "$Ledger_Templates$<$Templates$", "$Price_List_Templates$<$Templates$",
+                                  "$Package_List_Templates$<$Templates$",
+                                  "$Appointment_Day_Sheet_Templates$<$Templates$",
+                                  "$Quote_Templates$<$Templates$"}));
+
+    Result office =
+        run(pg(), "SELECT p.row_id, s.user_name = current_user FROM person p JOIN staff s USING (row_id)");
+    EXPECT_EQ(PQntuples(office.get()), 1);
+    EXPECT_EQ(value(office, 0, 0), "1");
+    EXPECT_EQ(value(office, 0, 1), "t");
+    Result next = run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id");
+    EXPECT_GT(value(next).toInt(), 1);
+}
+
+TEST_F(InstallerTest, installsAllOrNothing)
+{
+    run(pg(), "DROP SCHEMA public CASCADE");
+    run(pg(), "CREATE SCHEMA public");
+    // A table in the way, late in the order of creation.
+    run(pg(), "CREATE TABLE staff_holiday (in_the_way integer)");
+    QDError error;
+    EXPECT_FALSE(CorvanSchema::install(pg(), &error));
+    EXPECT_EQ(error.domain(), CorvanSchema::ErrorDomain);
+    EXPECT_EQ(error.code(), CorvanSchema::StepFailed);
+    EXPECT_TRUE(error.description().contains("staff_holiday")) << error.toString().toStdString();
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")), "1");
+    EXPECT_EQ(PQtransactionStatus(pg()), PQTRANS_IDLE);
+
+    // Inside the caller's transaction a failure leaves that transaction usable.
+    run(pg(), "BEGIN");
+    EXPECT_FALSE(CorvanSchema::install(pg(), nullptr));
+    EXPECT_EQ(PQtransactionStatus(pg()), PQTRANS_INTRANS);
+    EXPECT_EQ(value(run(pg(), "SELECT 1")), "1");
+    run(pg(), "ROLLBACK");
+
+    run(pg(), "DROP TABLE staff_holiday");
+    EXPECT_TRUE(CorvanSchema::install(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")), "89");
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM practice_data")), "1");
+
+    EXPECT_FALSE(CorvanSchema::install(nullptr, &error));
+    EXPECT_EQ(error.code(), CorvanSchema::NotReady);
+}
+
+} // namespace
