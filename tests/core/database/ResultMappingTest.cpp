@@ -62,7 +62,10 @@ protected:
     {
         CorvanTest::DatabaseTest::SetUp();
         QString error;
+        // The suite's catalogue is two small tables of its own, in place of
+        // the practice schema that the test database comes with.
         ASSERT_TRUE(database().exec(
+            "DROP SCHEMA public CASCADE; CREATE SCHEMA public;"
             "CREATE TABLE IF NOT EXISTS person (row_id int4 PRIMARY KEY, name_first text, dropped_col text, "
             "odd_col point);"
             "ALTER TABLE person DROP COLUMN IF EXISTS dropped_col;"
