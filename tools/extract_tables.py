@@ -31,14 +31,9 @@ import tomllib
 HERE = pathlib.Path(__file__).resolve().parent
 DEFAULT_OUT = HERE.parent / "resources" / "database" / "tables"
 
-# The totals the description states.
-EXPECTED_TABLES = 89
-EXPECTED_COLUMNS = 740
-EXPECTED_TYPES = {"int4": 327, "text": 237, "timestamp": 58, "name": 50, "numeric": 27,
-                  "date": 24, "bool": 14, "float8": 2, "int8": 1}
-EXPECTED_KEYLESS = {"float_default", "integer_default", "string_default", "practice_data",
-                    "schedule_column_date", "schedule_column_template", "schedule_date_info",
-                    "staff_holiday"}
+# The naming rules and the totals are those the generators check.
+sys.path.insert(0, str(HERE / "codegen"))
+from table_sources import TYPES, class_name, property_name, totals_problems  # noqa: E402
 
 # The sections that hold the tables, by the words their headings end with,
 # and the file each group of tables goes to.
@@ -59,8 +54,6 @@ GROUPS = [
      "Blobs, media items, the patient history and media, office files and dictations."),
 ]
 
-TYPES = set(EXPECTED_TYPES)
-CAPITAL_PIECES = {"id", "url", "uuid", "md5"}
 # Author columns: the server fills them whatever a client sends.
 AUTHOR_FILL = {"created_by": "insert_user", "date_created": "insert_time",
                "modified_by": "change_user", "date_modified": "change_time"}
@@ -80,22 +73,6 @@ class ExtractionError(Exception):
 
 def fail(message: str):
     raise ExtractionError(message)
-
-
-def class_name(table: str) -> str:
-    return "Corvan" + "".join(p[:1].upper() + p[1:] for p in table.split("_"))
-
-
-def property_name(column: str) -> str:
-    out = []
-    for index, piece in enumerate(column.split("_")):
-        if piece in CAPITAL_PIECES:
-            out.append(piece.upper())
-        elif index == 0:
-            out.append(piece)
-        else:
-            out.append(piece[:1].upper() + piece[1:])
-    return "".join(out)
 
 
 def initializer(columns: list[dict]) -> str:
@@ -290,21 +267,8 @@ def check_and_finish(tables: list[dict]):
         if "initializer" in table and table["initializer"] != initializer(columns):
             fail(f"{table['name']}: initializer {table['initializer']} does not follow the columns")
 
-    totals = {t: 0 for t in TYPES}
-    for table in tables:
-        for column in table["columns"]:
-            totals[column["type"]] += 1
-    column_count = sum(totals.values())
-    keyless = {t["name"] for t in tables if t["key"] is None}
-    problems = []
-    if len(tables) != EXPECTED_TABLES:
-        problems.append(f"{len(tables)} tables, expected {EXPECTED_TABLES}")
-    if column_count != EXPECTED_COLUMNS:
-        problems.append(f"{column_count} columns, expected {EXPECTED_COLUMNS}")
-    if totals != EXPECTED_TYPES:
-        problems.append(f"types {totals}, expected {EXPECTED_TYPES}")
-    if keyless != EXPECTED_KEYLESS:
-        problems.append(f"tables without row_id {sorted(keyless)}")
+    problems = totals_problems([(t["name"], t["key"] is not None, [c["type"] for c in t["columns"]])
+                                for t in tables])
     if problems:
         fail("; ".join(problems))
 

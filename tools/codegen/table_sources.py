@@ -190,11 +190,18 @@ def check(tables: list[Table]) -> None:
             if missing:
                 raise SourceError(where, f"{interface} needs columns {missing}")
 
+    problems = totals_problems([(t.name, t.key is not None, [c.type for c in t.columns]) for t in tables])
+    if problems:
+        raise SourceError("tables", "; ".join(problems))
+
+
+def totals_problems(tables: list[tuple[str, bool, list[str]]]) -> list[str]:
+    """How tables given as (name, has row_id, column types) miss the totals."""
     totals = {name: 0 for name in TYPES}
-    for t in tables:
-        for c in t.columns:
-            totals[c.type] += 1
-    keyless = {t.name for t in tables if t.key is None}
+    for _, _, types in tables:
+        for column_type in types:
+            totals[column_type] = totals.get(column_type, 0) + 1
+    keyless = {name for name, keyed, _ in tables if not keyed}
     problems = []
     if len(tables) != EXPECTED_TABLES:
         problems.append(f"{len(tables)} tables instead of {EXPECTED_TABLES}")
@@ -204,5 +211,4 @@ def check(tables: list[Table]) -> None:
         problems.append(f"columns per type {totals} instead of {EXPECTED_TYPES}")
     if keyless != EXPECTED_KEYLESS:
         problems.append(f"tables without row_id {sorted(keyless)}")
-    if problems:
-        raise SourceError("tables", "; ".join(problems))
+    return problems
