@@ -433,64 +433,12 @@ void B2_OwnTransactionalWriteToOwnListener(benchmark::State &state)
     state.counters["max_ms"] = percentile(latency, 1.0);
 }
 
-// The baselines run on a thread of their own that lives as long as the
-// engine's does, since the engine's runs happen on such a thread: on this
-// machine the same work measured several times slower on the main thread,
-// and slower on a thread made for the occasion.
-class Worker
-{
-public:
-    Worker()
-        : m_thread([this] { loop(); })
-    { }
-    ~Worker()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_condition.notify_all();
-        m_thread.join();
-    }
-    void run(const std::function<void()> &work)
-    {
-        std::unique_lock lock(m_mutex);
-        m_work = work;
-        m_done = false;
-        m_condition.notify_all();
-        m_condition.wait(lock, [this] { return m_done; });
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_condition.wait(lock, [this] { return m_stop || m_work; });
-            if (m_stop)
-                return;
-            std::function<void()> work = std::move(m_work);
-            m_work = nullptr;
-            lock.unlock();
-            work();
-            lock.lock();
-            m_done = true;
-            m_condition.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::function<void()> m_work;
-    bool m_done = false;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
+// The baselines run all their samples back to back on a thread of their own,
+// never on the main thread, where the same libpq work measured several times
+// slower on this shared machine. The engine's own runs happen on its thread.
 void onWorkerThread(const std::function<void()> &work)
 {
-    static Worker worker;
-    worker.run(work);
+    std::thread(work).join();
 }
 
 // --- B3 and B4 ---------------------------------------------------------------
@@ -525,6 +473,12 @@ void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
     const int samples = int(state.range(0));
     std::vector<double> engine, baseline, fetchOnly;
     for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            const auto t0 = Clock::now();
+            query->start();
+            processEventsUntil([&] { return !query->pending(); });
+            engine.push_back(ms(Clock::now() - t0));
+        }
         // The baseline: the same statement on a connection of the same
         // settings (a pooled session, a thin layer over PQexecParams), then
         // the digest.
@@ -538,12 +492,6 @@ void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
                 baseline.push_back(ms(Clock::now() - t0));
             }
         });
-        for (int i = 0; i < samples; ++i) {
-            const auto t0 = Clock::now();
-            query->start();
-            processEventsUntil([&] { return !query->pending(); });
-            engine.push_back(ms(Clock::now() - t0));
-        }
     }
     state.counters["engine_median_ms"] = percentile(engine, 0.5);
     state.counters["fetch_digest_median_ms"] = percentile(baseline, 0.5);
@@ -585,9 +533,10 @@ void B4_MappingAWideResultOntoRecords(benchmark::State &state)
         }
         benchmark::DoNotOptimize(rows);
     };
+    const QString taggedSQL = QStringLiteral("SELECT *, $1::int4 AS tag FROM wide ORDER BY row_id");
     for (auto _ : state) {
-        for (int i = 0; i < samples; ++i) {
-            onWorkerThread([&] {
+        onWorkerThread([&] {
+            for (int i = 0; i < samples; ++i) {
                 auto t0 = Clock::now();
                 convertCells(result);
                 conversion.push_back(ms(Clock::now() - t0));
@@ -596,25 +545,27 @@ void B4_MappingAWideResultOntoRecords(benchmark::State &state)
                 benchmark::DoNotOptimize(objects);
                 objects.clear();
                 mapping.push_back(ms(Clock::now() - t0));
-            });
-
-            // A whole changed re-run on the engine, against the raw fetch,
-            // digest and per-cell conversion of the same rows.
+            }
+        });
+        // A whole changed re-run on the engine, against the raw fetch,
+        // digest and per-cell conversion of the same rows.
+        for (int i = 0; i < samples; ++i) {
             query->setParamObjectValues({QDSession_ParamObjectValue(++counter, 23)});
             const auto t0 = Clock::now();
             query->start();
             processEventsUntil([&] { return !query->pending(); });
             engineChanged.push_back(ms(Clock::now() - t0));
-            onWorkerThread([&] {
-                const auto t1 = Clock::now();
+        }
+        onWorkerThread([&] {
+            for (int i = 0; i < samples; ++i) {
+                const auto t0 = Clock::now();
                 QDSession_Result fresh =
-                    session->executeQuerySQL("SELECT *, $1::int4 AS tag FROM wide ORDER BY row_id",
-                                             {QDSession_ParamObjectValue(counter, 23)});
+                    session->executeQuerySQL(taggedSQL, {QDSession_ParamObjectValue(i, 23)});
                 benchmark::DoNotOptimize(fresh.copySHA512HexString());
                 convertCells(fresh);
-                rawChanged.push_back(ms(Clock::now() - t1));
-            });
-        }
+                rawChanged.push_back(ms(Clock::now() - t0));
+            }
+        });
     }
     manager.makeSessionAvailable(session);
     state.counters["mapping_median_ms"] = percentile(mapping, 0.5);
