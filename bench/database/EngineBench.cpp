@@ -3,9 +3,10 @@
 //   B1 another workstation's one-row update -> queryDidUpdate on the main
 //      thread, against a bare LISTEN/poll loop receiving the same notification
 //   B2 the writer's own transactional write -> its own listener, after COMMIT
-//   B3 an unchanged re-run of a 10,000 x 52 result, against fetch + digest
-//   B4 mapping that result onto record-like objects, against a plain
-//      per-cell conversion into QVariants
+//   B3 an unchanged re-run of 10,000 person rows (52 columns), against
+//      fetch + digest
+//   B4 mapping those rows onto person records, against a plain per-cell
+//      conversion into QVariants
 //   B5 a burst of 1,000 notifications over 5 tables with 50 live queries:
 //      runs per query and the longest stall of the main thread
 // Needs the server that scripts/bench (or scripts/test) starts.
@@ -17,8 +18,7 @@
 #include "database/QDResult.h"
 #include "database/QDSession.h"
 #include "database/QDSessionResultProtocol.h"
-#include "support/Decimal.h"
-#include "support/Timestamp.h"
+#include "records/CorvanPerson.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -149,173 +149,92 @@ public:
     QVariant rowID, name;
 };
 
-// --- A record-like result class of 52 typed columns -------------------------
+// --- The person table's 10,000 x 52 rows, mapped onto person records ---------
 
-constexpr int WideColumns = 52;
-constexpr int WideRows = 10000;
+constexpr int PersonRows = 10000;
 
-// The type of wide column i (0 is the int4 key).
-enum class Kind { Int4, Text, Numeric, Timestamp, Date, Bool, Int8, Float8 };
-Kind kindOf(int column)
-{
-    static const Kind kinds[] = {Kind::Int4, Kind::Text, Kind::Numeric, Kind::Timestamp,
-                                 Kind::Date, Kind::Bool, Kind::Int8,    Kind::Float8};
-    return column == 0 ? Kind::Int4 : kinds[(column - 1) % 8];
-}
-const char *sqlTypeOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Int4:
-        return "int4";
-    case Kind::Text:
-        return "text";
-    case Kind::Numeric:
-        return "numeric";
-    case Kind::Timestamp:
-        return "timestamp";
-    case Kind::Date:
-        return "date";
-    case Kind::Bool:
-        return "bool";
-    case Kind::Int8:
-        return "int8";
-    case Kind::Float8:
-        return "float8";
-    }
-    return "text";
-}
-QString wideColumnName(int column)
-{
-    return column == 0 ? QStringLiteral("row_id")
-                       : QStringLiteral("c%1").arg(column, 2, 10, QLatin1Char('0'));
-}
-
-const QList<QDResult_FieldDescription> &wideFields()
+// The wanted fields of a result that holds one person record: every column of
+// the table, by source, in the record's column order.
+const QList<QDResult_FieldDescription> &personFields()
 {
     static const QList<QDResult_FieldDescription> fields = [] {
         QList<QDResult_FieldDescription> list;
-        for (int c = 0; c < WideColumns; ++c)
-            list.append(QDResult_FieldDescription::fieldDescriptionWithTableName("wide", wideColumnName(c)));
+        for (const RecordColumn<CorvanPerson> &column : CorvanPerson::columns())
+            list.append(QDResult_FieldDescription::fieldDescriptionWithTableName("person", column.name));
         return list;
     }();
     return fields;
 }
 
-std::atomic<long> wideObjectsBuilt {0};
+std::atomic<long> personObjectsBuilt {0};
 
-// Typed members as a generated record holds them, filled from the row.
-class WideRecordResult : public QDResult
+// What a table's result class does: one record, each column set from the
+// field that feeds it.
+class PersonRecordResult : public QDResult
 {
 public:
-    WideRecordResult(const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &indexes)
+    PersonRecordResult(const QDSessionResultProtocol &result, quint64 row,
+                       const QDResult_FieldIndexes &indexes)
     {
-        ++wideObjectsBuilt;
-        int i4 = 0, tx = 0, nu = 0, ts = 0, da = 0, bo = 0, i8 = 0;
-        for (int c = 0; c < WideColumns; ++c) {
-            const QVariant v = fieldValue(result, row, indexes, c);
-            switch (kindOf(c)) {
-            case Kind::Int4:
-                if (v.isValid())
-                    int4s[i4] = v.toInt();
-                ++i4;
-                break;
-            case Kind::Text:
-                if (v.isValid())
-                    texts[tx] = v.toString();
-                ++tx;
-                break;
-            case Kind::Numeric:
-            case Kind::Float8:
-                if (v.isValid())
-                    decimals[nu] = v.value<Decimal>();
-                ++nu;
-                break;
-            case Kind::Timestamp:
-                if (v.isValid())
-                    timestamps[ts] = v.value<Timestamp>();
-                ++ts;
-                break;
-            case Kind::Date:
-                if (v.isValid())
-                    dates[da] = v.toDate();
-                ++da;
-                break;
-            case Kind::Bool:
-                if (v.isValid())
-                    bools[bo] = v.toBool();
-                ++bo;
-                break;
-            case Kind::Int8:
-                if (v.isValid())
-                    int8s[i8] = v.toLongLong();
-                ++i8;
-                break;
-            }
-        }
+        ++personObjectsBuilt;
+        const std::span<const RecordColumn<CorvanPerson>> columns = CorvanPerson::columns();
+        for (qsizetype k = 0; k < qsizetype(columns.size()); ++k)
+            columns[size_t(k)].setValue(person, fieldValue(result, row, indexes, k));
     }
-    static const QList<QDResult_FieldDescription> &desiredFieldDescriptions() { return wideFields(); }
+    static const QList<QDResult_FieldDescription> &desiredFieldDescriptions() { return personFields(); }
 
-    std::array<std::optional<qint32>, 8> int4s;
-    std::array<std::optional<QString>, 7> texts;
-    std::array<std::optional<Decimal>, 13> decimals;
-    std::array<std::optional<Timestamp>, 7> timestamps;
-    std::array<std::optional<QDate>, 6> dates;
-    std::array<std::optional<bool>, 6> bools;
-    std::array<std::optional<qint64>, 6> int8s;
+    CorvanPerson person;
 };
 
-bool createWideTable(PGconn *connection)
+// Fills the practice schema's person table with 10,000 rows, every column but
+// the references to other tables holding a value.
+bool createPersonRows(PGconn *connection)
 {
     static bool done = false;
     if (done)
         return true;
+    static const QStringList references = {"doctor_id",           "guarantor_id",
+                                           "guarantor_policy_id", "image_metablob_id",
+                                           "other_guarantor_id",  "other_guarantor_policy_id",
+                                           "referrer_id"};
     QStringList columns, values;
-    for (int c = 0; c < WideColumns; ++c) {
-        const Kind kind = kindOf(c);
-        columns.append(QStringLiteral("%1 %2%3").arg(wideColumnName(c), sqlTypeOf(kind),
-                                                     c == 0 ? QStringLiteral(" PRIMARY KEY") : QString()));
+    int n = 0;
+    for (const RecordColumn<CorvanPerson> &column : CorvanPerson::columns()) {
+        const QString name = QString::fromLatin1(column.name);
+        // The key comes from the table's identity; references stay null.
+        if (references.contains(name) || name == QLatin1String("row_id"))
+            continue;
+        ++n;
         QString value;
-        switch (kind) {
-        case Kind::Int4:
-            value = c == 0 ? "g" : QStringLiteral("g * %1").arg(c);
+        switch (column.typeOid) {
+        case 16:
+            value = QStringLiteral("g %% %1 = 0").arg(n % 3 + 2);
             break;
-        case Kind::Text:
-            value = QStringLiteral("'name ' || g || ' of column %1'").arg(c);
+        case 23:
+            value = QStringLiteral("g %% 7 + %1").arg(n);
             break;
-        case Kind::Numeric:
-            value = QStringLiteral("(g * %1)::numeric / 100").arg(c);
+        case 1082:
+            value = "date '1950-01-01' + g % 20000";
             break;
-        case Kind::Timestamp:
+        case 1114:
             value = "timestamp '2024-01-01 08:30:00.123456' + g * interval '37 minutes'";
             break;
-        case Kind::Date:
-            value = "date '2020-01-01' + g % 3000";
-            break;
-        case Kind::Bool:
-            value = "g % 2 = 0";
-            break;
-        case Kind::Int8:
-            value = QStringLiteral("g::int8 * 1000003 * %1").arg(c);
-            break;
-        case Kind::Float8:
-            value = "g / 7.0";
+        default:
+            value = QStringLiteral("'%1 of person ' || g").arg(name);
             break;
         }
-        // Some NULLs, as real rows have.
-        values.append(c > 0 && c % 5 == 0
-                          ? QStringLiteral("CASE WHEN g % 4 = 0 THEN NULL ELSE %1 END").arg(value)
-                          : value);
+        value.replace("%%", "%");
+        columns.append(name);
+        values.append(value);
     }
-    done = exec(connection, QString::fromLatin1(NotifyFunction))
-           && exec(connection, notifyingTable("wide", columns.join(", ")))
-           && exec(connection, QStringLiteral("INSERT INTO wide SELECT %1 FROM generate_series(1, %2) g")
-                                   .arg(values.join(", "))
-                                   .arg(WideRows))
-           && exec(connection, "ANALYZE wide");
+    done = exec(connection, QStringLiteral("INSERT INTO person (%1) SELECT %2 FROM generate_series(1, %3) g")
+                                .arg(columns.join(", "), values.join(", "))
+                                .arg(PersonRows))
+           && exec(connection, "ANALYZE person");
     return done;
 }
 
-const QString WideSQL = QStringLiteral("SELECT * FROM wide ORDER BY row_id");
+const QString PersonSQL = QStringLiteral("SELECT * FROM person ORDER BY row_id");
 
 // A table of 100 rows that a list shows.
 void ensureItemTable(PGconn *connection)
@@ -442,13 +361,13 @@ void onWorkerThread(const std::function<void()> &work)
 
 // --- B3 and B4 ---------------------------------------------------------------
 
-// The wide table exists and the manager is connected; else the benchmark is
+// The person rows exist and the manager is connected; else the benchmark is
 // skipped.
-bool prepareWide(benchmark::State &state, QDQueryManager &manager)
+bool preparePersons(benchmark::State &state, QDQueryManager &manager)
 {
     CorvanTest::Connection raw = database().connect();
-    if (!raw || !createWideTable(raw.get())) {
-        state.SkipWithError("no wide table");
+    if (!raw || !createPersonRows(raw.get())) {
+        state.SkipWithError("no person rows");
         return false;
     }
     if (!connectManager(manager)) {
@@ -458,15 +377,15 @@ bool prepareWide(benchmark::State &state, QDQueryManager &manager)
     return true;
 }
 
-void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
+void B3_UnchangedRerunOfTenThousandPersons(benchmark::State &state)
 {
     QDQueryManager manager;
-    if (!prepareWide(state, manager))
+    if (!preparePersons(state, manager))
         return;
-    auto query = makeQuery(manager, WideSQL, {"wide"}, QDResultClass::of<WideRecordResult>());
+    auto query = makeQuery(manager, PersonSQL, {"person"}, QDResultClass::of<PersonRecordResult>());
     query->start();
     processEventsUntil([&] { return !query->pending(); });
-    const long builtBefore = wideObjectsBuilt;
+    const long builtBefore = personObjectsBuilt;
     QDSession *pooled = manager.availableSession();
 
     const int samples = int(state.range(0));
@@ -484,7 +403,7 @@ void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
         onWorkerThread([&] {
             for (int i = 0; i < samples; ++i) {
                 const auto t0 = Clock::now();
-                QDSession_Result result = pooled->executeQuerySQL(WideSQL);
+                QDSession_Result result = pooled->executeQuerySQL(PersonSQL);
                 fetchOnly.push_back(ms(Clock::now() - t0));
                 benchmark::DoNotOptimize(result.copySHA512HexString());
                 result.clearPgResult();
@@ -495,24 +414,24 @@ void B3_UnchangedRerunOfAWideResult(benchmark::State &state)
     state.counters["engine_median_ms"] = percentile(engine, 0.5);
     state.counters["fetch_digest_median_ms"] = percentile(baseline, 0.5);
     state.counters["ratio"] = percentile(engine, 0.5) / percentile(baseline, 0.5);
-    state.counters["objects_built"] = double(wideObjectsBuilt - builtBefore);
+    state.counters["objects_built"] = double(personObjectsBuilt - builtBefore);
     state.counters["fetch_median_ms"] = percentile(fetchOnly, 0.5);
     manager.makeSessionAvailable(pooled);
 }
 
-void B4_MappingAWideResultOntoRecords(benchmark::State &state)
+void B4_MappingTenThousandPersonsOntoRecords(benchmark::State &state)
 {
     QDQueryManager manager;
-    if (!prepareWide(state, manager))
+    if (!preparePersons(state, manager))
         return;
     QDSession *session = manager.availableSession();
-    QDSession_Result result = session->executeQuerySQL(WideSQL);
-    const QDResultClass &resultClass = QDResultClass::of<WideRecordResult>();
+    QDSession_Result result = session->executeQuerySQL(PersonSQL);
+    const QDResultClass &resultClass = QDResultClass::of<PersonRecordResult>();
     // Each run differs from the one before by a tag column that no field
     // reads, so every run is a changed one (and no table write, whose
     // notification would start a run of its own, is needed).
     auto query =
-        makeQuery(manager, "SELECT *, $1::int4 AS tag FROM wide ORDER BY row_id", {"wide"}, resultClass);
+        makeQuery(manager, "SELECT *, $1::int4 AS tag FROM person ORDER BY row_id", {"person"}, resultClass);
     query->setParamObjectValues({QDSession_ParamObjectValue(0, 23)});
     query->start();
     processEventsUntil([&] { return !query->pending(); });
@@ -532,7 +451,7 @@ void B4_MappingAWideResultOntoRecords(benchmark::State &state)
         }
         benchmark::DoNotOptimize(rows);
     };
-    const QString taggedSQL = QStringLiteral("SELECT *, $1::int4 AS tag FROM wide ORDER BY row_id");
+    const QString taggedSQL = QStringLiteral("SELECT *, $1::int4 AS tag FROM person ORDER BY row_id");
     for (auto _ : state) {
         onWorkerThread([&] {
             for (int i = 0; i < samples; ++i) {
@@ -679,8 +598,8 @@ void B5_NotificationBurst(benchmark::State &state)
 
 BENCHMARK(B1_OtherWorkstationUpdateToListener)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B2_OwnTransactionalWriteToOwnListener)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(B3_UnchangedRerunOfAWideResult)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(B4_MappingAWideResultOntoRecords)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B3_UnchangedRerunOfTenThousandPersons)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B4_MappingTenThousandPersonsOntoRecords)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B5_NotificationBurst)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
