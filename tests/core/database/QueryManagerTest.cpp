@@ -167,6 +167,29 @@ TEST_F(QueryManagerTest, aFailedAttemptEndsAtZeroWithEverySessionClosed)
     EXPECT_EQ(backendCount(), 0);
 }
 
+TEST_F(QueryManagerTest, aCatalogueThatCannotBeReadFailsTheAttempt)
+{
+    // Every sort that spills to disk fails in this database, and the
+    // catalogue's sorted read of every column of the practice schema spills;
+    // signing in does not.
+    const QString name = database().name();
+    ASSERT_TRUE(database().exec(QStringLiteral("ALTER DATABASE %1 SET work_mem = '64kB';"
+                                               "ALTER DATABASE %1 SET temp_file_limit = 0;")
+                                    .arg(name)));
+    QDQueryManager manager;
+    Announcements heard(manager);
+    EXPECT_FALSE(connectManager(manager, database(), 1));
+    database().exec(
+        QStringLiteral("ALTER DATABASE %1 RESET work_mem; ALTER DATABASE %1 RESET temp_file_limit;")
+            .arg(name));
+    EXPECT_EQ(heard.events, QStringList({"will 0", "notification 0", "did 0 engine 0"}));
+    EXPECT_EQ(manager.session(), nullptr);
+    EXPECT_EQ(manager.availableSession(), nullptr);
+    EXPECT_TRUE(manager.tableDescriptions().isEmpty());
+    EXPECT_FALSE(manager.engineThreadRunning());
+    EXPECT_TRUE(processEventsUntil([&] { return backendCount() == 0; }));
+}
+
 TEST_F(QueryManagerTest, terminatingTheMainOrTheBackgroundBackendReportsTheLossOnce)
 {
     for (const bool background : {false, true}) {
