@@ -141,8 +141,9 @@ bool MessageHandler::receiveNextMessage(QByteArray *message, qint64 *type, QDErr
     const QByteArray header = SafeRead(m_fileDescriptor, headerLength, &failed);
     if (header.size() < headerLength)
         return QDError::fail(error, errorDomain, failed ? ReadFailed : EndOfStream,
-                             header.isEmpty() && !failed ? QStringLiteral("The stream has ended")
-                                                         : QStringLiteral("The stream ended inside a message"));
+                             header.isEmpty() && !failed
+                                 ? QStringLiteral("The stream has ended")
+                                 : QStringLiteral("The stream ended inside a message"));
     const quint32 frameType = readBigEndian32(header.constData());
     const quint32 length = readBigEndian32(header.constData() + 4);
     if (!payloadLengthAllowed(length, error))
@@ -164,8 +165,8 @@ bool MessageHandler::receiveNextMessage(QByteArray *message, qint64 *type, QDErr
 bool MessageHandler::sendPropertyList(const QVariant &propertyList, QDError *error)
 {
     QDError serializeError;
-    const std::optional<QByteArray> bytes
-        = PropertyList::serialize(propertyList, PropertyList::Format::Binary, &serializeError);
+    const std::optional<QByteArray> bytes =
+        PropertyList::serialize(propertyList, PropertyList::Format::Binary, &serializeError);
     if (!bytes)
         return QDError::fail(error, errorDomain, NotSerializable, serializeError.description());
     return sendMessageData(*bytes, PropertyListMessageType, error);
@@ -180,7 +181,8 @@ QVariant MessageHandler::receivePropertyList(QDError *error)
     return propertyListFromFrame(payload, type, error);
 }
 
-bool MessageHandler::dequeueNextMessage(QByteArray *message, qint64 *type, QByteArray &inputData, QDError *error)
+bool MessageHandler::dequeueNextMessage(QByteArray *message, qint64 *type, QByteArray &inputData,
+                                        QDError *error)
 {
     if (inputData.size() < headerLength)
         return false;

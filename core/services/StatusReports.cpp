@@ -68,7 +68,8 @@ void ReportStatus(MessageHandler *handler, qint64 statusClass, qint64 statusCode
     ReportStatusMessage(handler, statusClass, statusCode, message);
 }
 
-void ReportStatusMessage(MessageHandler *handler, qint64 statusClass, qint64 statusCode, const QString &message)
+void ReportStatusMessage(MessageHandler *handler, qint64 statusClass, qint64 statusCode,
+                         const QString &message)
 {
     const QString text = message.isNull() ? QString(QLatin1String("")) : message;
     const QString line = prefixForClass(statusClass) + text + QLatin1Char('\n');
@@ -78,7 +79,7 @@ void ReportStatusMessage(MessageHandler *handler, qint64 statusClass, qint64 sta
             collectedText->append(line);
     }
     if (handler) {
-        handler->sendPropertyList(QVariantMap{
+        handler->sendPropertyList(QVariantMap {
             {QStringLiteral("statusClass"), statusClass},
             {QStringLiteral("statusCode"), statusCode},
             {QStringLiteral("statusMessage"), text},

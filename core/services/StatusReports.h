@@ -27,7 +27,8 @@ void ReportStatus(MessageHandler *handler, qint64 statusClass, qint64 statusCode
     Q_ATTRIBUTE_FORMAT_PRINTF(4, 5);
 
 // The same with a message already made.
-void ReportStatusMessage(MessageHandler *handler, qint64 statusClass, qint64 statusCode, const QString &message);
+void ReportStatusMessage(MessageHandler *handler, qint64 statusClass, qint64 statusCode,
+                         const QString &message);
 
 // Starts a new, empty collected text; text collected before is dropped.
 void StartCollectingStatusReports();

@@ -284,6 +284,7 @@ private:
         quint64 childCount;
         quint64 nextChild;
         quint64 refsOffset;
+        quint64 keyCount; // a dictionary's first refs name its keys
         qint64 nodes;
     };
 
@@ -304,7 +305,54 @@ private:
     }
 
     // Reads the marker of a container; leaves report a child count of 0.
-    bool containerShape(quint64 object, quint64 *childCount, quint64 *refsOffset) const
+    // A dictionary key must be a string, and one without NUL characters: the
+    // decoder reads keys as C strings and aborts on one that holds a NUL.
+    bool isKeyString(quint64 object) const
+    {
+        quint64 offset = 0;
+        if (!objectOffset(object, &offset))
+            return false;
+        const uchar marker = m_bytes[offset];
+        const uchar kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6)
+            return false;
+        quint64 count = 0;
+        quint64 position = 0;
+        if (!lengthAfterMarker(offset, &count, &position))
+            return false;
+        const unsigned unit = kind == 0x6 ? 2 : 1;
+        if (count > (m_tableOffset - position) / unit)
+            return false;
+        for (quint64 i = 0; i < count; ++i) {
+            const uchar *p = m_bytes + position + i * unit;
+            if (p[0] == 0 && (unit == 1 || p[1] == 0))
+                return false;
+        }
+        return true;
+    }
+
+    // The element count that follows a marker: its low four bits, or when
+    // those are all set, the integer object that follows.
+    bool lengthAfterMarker(quint64 offset, quint64 *count, quint64 *position) const
+    {
+        *count = m_bytes[offset] & 0x0F;
+        *position = offset + 1;
+        if (*count != 0x0F)
+            return true;
+        if (*position >= m_tableOffset)
+            return false;
+        const uchar intMarker = m_bytes[*position];
+        if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
+            return false;
+        const unsigned width = 1u << (intMarker & 0x0F);
+        if (*position + 1 + width > m_tableOffset)
+            return false;
+        *count = readBigEndian(m_bytes + *position + 1, width);
+        *position += 1 + width;
+        return true;
+    }
+
+    bool containerShape(quint64 object, quint64 *childCount, quint64 *refsOffset, quint64 *keyCount) const
     {
         quint64 offset = 0;
         if (!objectOffset(object, &offset))
@@ -313,27 +361,19 @@ private:
         const uchar kind = marker >> 4;
         *childCount = 0;
         *refsOffset = 0;
+        *keyCount = 0;
         if (kind != 0xA && kind != 0xC && kind != 0xD)
             return true;
-        quint64 count = marker & 0x0F;
-        quint64 position = offset + 1;
-        if (count == 0x0F) {
-            if (position >= m_tableOffset)
-                return false;
-            const uchar intMarker = m_bytes[position];
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
-                return false;
-            const unsigned width = 1u << (intMarker & 0x0F);
-            if (position + 1 + width > m_tableOffset)
-                return false;
-            count = readBigEndian(m_bytes + position + 1, width);
-            position += 1 + width;
-        }
+        quint64 count = 0;
+        quint64 position = 0;
+        if (!lengthAfterMarker(offset, &count, &position))
+            return false;
         const quint64 refCount = kind == 0xD ? count * 2 : count;
         if (count > m_tableOffset || refCount > (m_tableOffset - position) / m_refSize)
             return false;
         *childCount = refCount;
         *refsOffset = position;
+        *keyCount = kind == 0xD ? count : 0;
         return true;
     }
 
@@ -343,8 +383,8 @@ private:
         std::vector<qint64> nodes(m_objectCount, 0);
         std::vector<Frame> path;
         auto enter = [&](quint64 object) {
-            Frame frame {object, 0, 0, 0, 1};
-            if (!containerShape(object, &frame.childCount, &frame.refsOffset))
+            Frame frame {object, 0, 0, 0, 0, 1};
+            if (!containerShape(object, &frame.childCount, &frame.refsOffset, &frame.keyCount))
                 return fail(failure, PropertyList::NotAPropertyList,
                             QStringLiteral("the binary property list is malformed"));
             if (path.size() >= size_t(PropertyList::maximumDepth))
@@ -373,8 +413,9 @@ private:
             }
             const quint64 child =
                 readBigEndian(m_bytes + frame.refsOffset + frame.nextChild * m_refSize, m_refSize);
+            const bool isKey = frame.nextChild < frame.keyCount;
             ++frame.nextChild;
-            if (child >= m_objectCount)
+            if (child >= m_objectCount || (isKey && !isKeyString(child)))
                 return fail(failure, PropertyList::NotAPropertyList,
                             QStringLiteral("the binary property list is malformed"));
             switch (state[child]) {

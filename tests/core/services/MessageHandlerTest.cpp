@@ -66,32 +66,65 @@ struct FrameCase
 {
     const char *name;
     QByteArray bytes;
-    Outcome outcome;         // of the frame level
-    qint64 type = 0;         // when a message is read
-    QByteArray payload;      // when a message is read
-    QVariant propertyList;   // of the property-list level
-    int errorCode = 0;       // of the property-list level, or of the frame level for Error
+    Outcome outcome; // of the frame level
+    qint64 type = 0; // when a message is read
+    QByteArray payload; // when a message is read
+    QVariant propertyList; // of the property-list level
+    int errorCode = 0; // of the property-list level, or of the frame level for Error
 };
 
 QList<FrameCase> frameCases()
 {
-    const QVariantMap report{{"statusClass", qint64(0)}, {"statusCode", qint64(200)}, {"statusMessage", "done"}};
+    const QVariantMap report {
+        {"statusClass", qint64(0)}, {"statusCode", qint64(200)}, {"statusMessage", "done"}};
     const QByteArray xml = *PropertyList::serialize(report, PropertyList::Format::Xml);
     const QByteArray largest(MessageHandler::maximumReceivedPayloadLength, 'x');
     const QByteArray garbage("bplist00 this is no property list at all, only its first bytes look like one");
     return {
         {"binary list", frame(112, binary(report)), Outcome::Message, 112, binary(report), report, 0},
         {"xml list", frame(112, xml), Outcome::Message, 112, xml, report, 0},
-        {"other type", frame(113, binary(report)), Outcome::Message, 113, binary(report), {},
+        {"other type",
+         frame(113, binary(report)),
+         Outcome::Message,
+         113,
+         binary(report),
+         {},
          MessageHandler::UnexpectedType},
-        {"largest type", frame(0xffffffffu, "x"), Outcome::Message, 0xffffffffLL, "x", {},
+        {"largest type",
+         frame(0xffffffffu, "x"),
+         Outcome::Message,
+         0xffffffffLL,
+         "x",
+         {},
          MessageHandler::UnexpectedType},
         {"empty payload", frame(112, ""), Outcome::Message, 112, "", {}, MessageHandler::NotAPropertyList},
-        {"garbage list", frame(112, garbage), Outcome::Message, 112, garbage, {}, MessageHandler::NotAPropertyList},
-        {"largest allowed", frame(7, largest), Outcome::Message, 7, largest, {}, MessageHandler::UnexpectedType},
-        {"one byte over", frame(112, "", MessageHandler::maximumReceivedPayloadLength + 1), Outcome::Error, 0, {},
-         {}, MessageHandler::PayloadTooLong},
-        {"length field at its maximum", frame(112, "", 0xffffffffLL), Outcome::Error, 0, {}, {},
+        {"garbage list",
+         frame(112, garbage),
+         Outcome::Message,
+         112,
+         garbage,
+         {},
+         MessageHandler::NotAPropertyList},
+        {"largest allowed",
+         frame(7, largest),
+         Outcome::Message,
+         7,
+         largest,
+         {},
+         MessageHandler::UnexpectedType},
+        {"one byte over",
+         frame(112, "", MessageHandler::maximumReceivedPayloadLength + 1),
+         Outcome::Error,
+         0,
+         {},
+         {},
+         MessageHandler::PayloadTooLong},
+        {"length field at its maximum",
+         frame(112, "", 0xffffffffLL),
+         Outcome::Error,
+         0,
+         {},
+         {},
          MessageHandler::PayloadTooLong},
         {"truncated header", frame(112, binary(report)).left(5), Outcome::Incomplete, 0, {}, {}, 0},
         {"truncated payload", frame(112, QByteArray(40, 'y'), 100), Outcome::Incomplete, 0, {}, {}, 0},
@@ -121,7 +154,8 @@ TEST(MessageHandler, blockingReceiveOfEveryKindOfFrame)
             } else {
                 EXPECT_EQ(payload, "untouched");
                 EXPECT_EQ(type, -1);
-                EXPECT_EQ(error.code(), c.outcome == Outcome::Error ? c.errorCode : int(MessageHandler::EndOfStream));
+                EXPECT_EQ(error.code(),
+                          c.outcome == Outcome::Error ? c.errorCode : int(MessageHandler::EndOfStream));
             }
         }
         {
@@ -130,7 +164,8 @@ TEST(MessageHandler, blockingReceiveOfEveryKindOfFrame)
             QDError error;
             const QVariant list = handler.receivePropertyList(&error);
             EXPECT_EQ(list, c.propertyList);
-            const int expected = c.outcome == Outcome::Incomplete ? int(MessageHandler::EndOfStream) : c.errorCode;
+            const int expected =
+                c.outcome == Outcome::Incomplete ? int(MessageHandler::EndOfStream) : c.errorCode;
             EXPECT_EQ(error.code(), expected);
         }
     }
@@ -169,8 +204,8 @@ TEST(MessageHandler, framesTakenOffABuffer)
 
 TEST(MessageHandler, aStreamReadInChunksYieldsEveryListInOrder)
 {
-    const QByteArray stream = frame(112, binary(QVariantList{1})) + frame(113, binary(QVariantList{2}))
-                              + frame(112, binary(QVariantList{3}));
+    const QByteArray stream = frame(112, binary(QVariantList {1})) + frame(113, binary(QVariantList {2}))
+                              + frame(112, binary(QVariantList {3}));
     QByteArray buffer;
     QVariantList lists;
     int skipped = 0;
@@ -187,7 +222,7 @@ TEST(MessageHandler, aStreamReadInChunksYieldsEveryListInOrder)
                 break;
         }
     }
-    EXPECT_EQ(lists, (QVariantList{QVariantList{1}, QVariantList{3}}));
+    EXPECT_EQ(lists, (QVariantList {QVariantList {1}, QVariantList {3}}));
     EXPECT_EQ(skipped, 1);
     EXPECT_TRUE(buffer.isEmpty());
 }
@@ -198,14 +233,14 @@ TEST(MessageHandler, sendsBinaryListsOverASocketPairAndRefusesWhatItCannotSend)
     MessageHandler sender(pair.fds[0]);
     MessageHandler receiver(pair.fds[1]);
 
-    const QByteArray xml = *PropertyList::serialize(QVariantMap{{"a", 1}}, PropertyList::Format::Xml);
+    const QByteArray xml = *PropertyList::serialize(QVariantMap {{"a", 1}}, PropertyList::Format::Xml);
     ASSERT_TRUE(sender.sendPropertyList(PropertyList::parse(xml)));
     QByteArray payload;
     qint64 type = 0;
     ASSERT_TRUE(receiver.receiveNextMessage(&payload, &type));
     EXPECT_EQ(type, 112);
     EXPECT_TRUE(payload.startsWith("bplist00"));
-    EXPECT_EQ(PropertyList::parse(payload), QVariant(QVariantMap{{"a", qint64(1)}}));
+    EXPECT_EQ(PropertyList::parse(payload), QVariant(QVariantMap {{"a", qint64(1)}}));
 
     QDError error;
     EXPECT_FALSE(sender.sendPropertyList(QVariant(), &error));
@@ -222,7 +257,7 @@ TEST(MessageHandler, sendsBinaryListsOverASocketPairAndRefusesWhatItCannotSend)
     // A peer that has gone is a failed send, not a signal that ends the process.
     ::close(pair.fds[1]);
     pair.fds[1] = -1;
-    EXPECT_FALSE(sender.sendPropertyList(QVariantList{1}, &error));
+    EXPECT_FALSE(sender.sendPropertyList(QVariantList {1}, &error));
     EXPECT_EQ(error.code(), MessageHandler::WriteFailed);
 }
 

@@ -1,5 +1,5 @@
-#include "services/MessageHandler.h"
 #include "services/StatusReports.h"
+#include "services/MessageHandler.h"
 
 #include <QTemporaryFile>
 
@@ -54,9 +54,9 @@ TEST(StatusReports, linesOnStandardErrorCarryThePrefixOfTheirClass)
         const char *line;
     };
     const Case cases[] = {
-        {-2, 0, "ERROR: Stopping the server...\n"},  {-1, 0, "WARNING: Stopping the server...\n"},
-        {0, 0, " * Stopping the server...\n"},        {5, 0, " * Stopping the server...\n"},
-        {200, 0, " * Stopping the server...\n"},      {0, 200, " * Stopping the server...\n"},
+        {-2, 0, "ERROR: Stopping the server...\n"}, {-1, 0, "WARNING: Stopping the server...\n"},
+        {0, 0, " * Stopping the server...\n"},      {5, 0, " * Stopping the server...\n"},
+        {200, 0, " * Stopping the server...\n"},    {0, 200, " * Stopping the server...\n"},
     };
     for (const Case &c : cases) {
         CapturedStandardError captured;
@@ -85,9 +85,9 @@ TEST(StatusReports, aHandlerGetsTheReportAsAPropertyListAndStandardErrorStaysQui
     EXPECT_EQ(captured.text(), QByteArray());
 
     const QVariant first = reader.receivePropertyList();
-    EXPECT_EQ(first, QVariant(QVariantMap{{"statusClass", qint64(0)},
-                                          {"statusCode", qint64(200)},
-                                          {"statusMessage", "Restore process has successfully completed"}}));
+    EXPECT_EQ(first, QVariant(QVariantMap {{"statusClass", qint64(0)},
+                                           {"statusCode", qint64(200)},
+                                           {"statusMessage", "Restore process has successfully completed"}}));
     const std::optional<StatusReport> second = StatusReport::fromPropertyList(reader.receivePropertyList());
     ASSERT_TRUE(second);
     EXPECT_EQ(second->statusClass, StatusClassError);
@@ -95,8 +95,9 @@ TEST(StatusReports, aHandlerGetsTheReportAsAPropertyListAndStandardErrorStaysQui
     EXPECT_EQ(second->statusMessage, "Could not shut down the server");
 
     // Collected in line form even though they went through the handler.
-    EXPECT_EQ(StopCollectingStatusReports(),
-              QString(" * Restore process has successfully completed\nERROR: Could not shut down the server\n"));
+    EXPECT_EQ(
+        StopCollectingStatusReports(),
+        QString(" * Restore process has successfully completed\nERROR: Could not shut down the server\n"));
     ::close(fds[0]);
     ::close(fds[1]);
 }
@@ -119,10 +120,10 @@ TEST(StatusReports, collectionStartsEmptyAndEndsOnce)
 
 TEST(StatusReports, readingAReportToleratesMissingAndMistypedKeys)
 {
-    EXPECT_EQ(StatusReport::fromPropertyList(QVariantList{}), std::nullopt);
+    EXPECT_EQ(StatusReport::fromPropertyList(QVariantList {}), std::nullopt);
     EXPECT_EQ(StatusReport::fromPropertyList(QVariant()), std::nullopt);
-    const std::optional<StatusReport> report
-        = StatusReport::fromPropertyList(QVariantMap{{"statusCode", "200"}, {"statusMessage", qint64(4)}});
+    const std::optional<StatusReport> report =
+        StatusReport::fromPropertyList(QVariantMap {{"statusCode", "200"}, {"statusMessage", qint64(4)}});
     ASSERT_TRUE(report);
     EXPECT_EQ(report->statusCode, 0);
     EXPECT_EQ(report->statusMessage, "");

@@ -189,6 +189,11 @@ TEST(PropertyList, malformedAndHostileInputIsRefusedCleanly)
         {"deep binary", binaryPlist(chain), PropertyList::TooDeep},
         {"binary that contains itself", binaryPlist({arrayObject({0})}), PropertyList::NotAPropertyList},
         {"reference out of range", binaryPlist({arrayObject({5})}), PropertyList::NotAPropertyList},
+        {"dictionary key that is not a string", binaryPlist({QByteArray("\xD1\x00\x01\x00\x01", 5), "\x09"}),
+         PropertyList::NotAPropertyList},
+        {"dictionary key holding a NUL",
+         binaryPlist({QByteArray("\xD1\x00\x01\x00\x02", 5), QByteArray("\x52\x61\x00", 3), "\x09"}),
+         PropertyList::NotAPropertyList},
         {"binary that expands without end", binaryPlist(laughs), PropertyList::TooLarge},
     };
     for (const Case &c : cases) {
