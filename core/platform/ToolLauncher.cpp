@@ -29,6 +29,15 @@ ToolLauncher::Launch failed(int status, QString failure)
     return launch;
 }
 
+ToolLauncher::Launch started(pid_t pid, int streamFd)
+{
+    ToolLauncher::Launch launch;
+    launch.outcome = ToolLauncher::Outcome::Started;
+    launch.pid = pid;
+    launch.streamFd = streamFd;
+    return launch;
+}
+
 QString systemError(const char *what, int error)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
@@ -129,11 +138,7 @@ ToolLauncher::Launch ToolLauncher::start(const QString &toolPath, const QStringL
     if (error != 0)
         return failed(error, systemError("posix_spawn", error));
     reapWhenDone(pid);
-    Launch launch;
-    launch.outcome = Outcome::Started;
-    launch.pid = pid;
-    launch.streamFd = pair.take(0);
-    return launch;
+    return started(pid, pair.take(0));
 }
 
 ToolLauncher::Launch ToolLauncher::startWithPrivileges(const QString &toolPath, const QStringList &arguments)
@@ -142,12 +147,12 @@ ToolLauncher::Launch ToolLauncher::startWithPrivileges(const QString &toolPath, 
         return start(toolPath, arguments);
 
     Descriptors pair;
-    Descriptors started;
+    Descriptors startSignal;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.fds) != 0) {
         const int error = errno;
         return failed(error, systemError("socketpair", error));
     }
-    if (::pipe2(started.fds, O_CLOEXEC) != 0) {
+    if (::pipe2(startSignal.fds, O_CLOEXEC) != 0) {
         const int error = errno;
         return failed(error, systemError("pipe", error));
     }
@@ -157,17 +162,17 @@ ToolLauncher::Launch ToolLauncher::startWithPrivileges(const QString &toolPath, 
     Spawn spawn;
     spawn.redirect(pair.fds[1], STDIN_FILENO);
     spawn.redirect(pair.fds[1], STDOUT_FILENO);
-    spawn.redirect(started.fds[1], 3);
+    spawn.redirect(startSignal.fds[1], 3);
     pid_t pid = -1;
     const int error =
         spawn.run(QStringList {privilegeProgram(), QFileInfo(toolPath).absoluteFilePath()} + arguments, &pid);
     if (error != 0)
         return failed(error, systemError("posix_spawn", error));
     ::close(pair.take(1));
-    ::close(started.take(1));
+    ::close(startSignal.take(1));
 
     char byte = 0;
-    while (::read(started.fds[0], &byte, 1) < 0 && errno == EINTR) { }
+    while (::read(startSignal.fds[0], &byte, 1) < 0 && errno == EINTR) { }
 
     // Told apart by whether pkexec has exited or the process now runs the
     // tool; the kernel renames the process at exec just after the descriptor
@@ -200,9 +205,5 @@ ToolLauncher::Launch ToolLauncher::startWithPrivileges(const QString &toolPath, 
     }
     if (::waitpid(pid, nullptr, WNOHANG) == 0)
         reapWhenDone(pid);
-    Launch launch;
-    launch.outcome = Outcome::Started;
-    launch.pid = pid;
-    launch.streamFd = pair.take(0);
-    return launch;
+    return started(pid, pair.take(0));
 }

@@ -64,6 +64,22 @@ QString parentOf(const QString &path)
     return QFileInfo(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path))).path();
 }
 
+// The names in a folder, in byte order, without "." and "..".
+bool listDirectory(const QByteArray &path, std::vector<QByteArray> *names)
+{
+    DIR *directory = ::opendir(path.constData());
+    if (!directory)
+        return false;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->push_back(name);
+    }
+    ::closedir(directory);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
 // Copies a file, a link or a whole folder, keeping links as links and each
 // item's permission bits and modification time. Nothing is overwritten.
 bool copyItem(const QByteArray &from, const QByteArray &to, QString *error)
@@ -86,18 +102,11 @@ bool copyItem(const QByteArray &from, const QByteArray &to, QString *error)
             *error = systemError();
             return false;
         }
-        DIR *directory = ::opendir(from.constData());
-        if (!directory) {
+        std::vector<QByteArray> names;
+        if (!listDirectory(from, &names)) {
             *error = systemError();
             return false;
         }
-        std::vector<QByteArray> names;
-        while (const dirent *entry = ::readdir(directory)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(directory);
         for (const QByteArray &name : names)
             if (!copyItem(from + '/' + name, to + '/' + name, error))
                 return false;
@@ -176,17 +185,9 @@ public:
         if (S_ISDIR(status.st_mode)) {
             if (!addEntry(name + '/', status, QByteArray(), false))
                 return false;
-            DIR *directory = ::opendir(path.constData());
-            if (!directory)
-                return false;
             std::vector<QByteArray> names;
-            while (const dirent *entry = ::readdir(directory)) {
-                const QByteArray child(entry->d_name);
-                if (child != "." && child != "..")
-                    names.push_back(child);
-            }
-            ::closedir(directory);
-            std::sort(names.begin(), names.end());
+            if (!listDirectory(path, &names))
+                return false;
             for (const QByteArray &child : names)
                 if (!add(path + '/' + child, name + '/' + child))
                     return false;
