@@ -6,6 +6,8 @@
 #                            and free); sets PGCLUSTER_DIR, PGCLUSTER_PORT,
 #                            PGCLUSTER_HOST and PGCLUSTER_USER
 #   pgcluster_stop           stops it and removes its folder (safe to call twice)
+# PGCLUSTER_LIBRARY_PATH, when set, names a folder from which the server also
+# loads function libraries (the blob-file functions built in a build tree).
 # The server runs as the postgres system user when we are root (initdb refuses
 # root), else as ourselves. The superuser is trusted on loopback; every other
 # role must give its password (SCRAM).
@@ -93,6 +95,10 @@ full_page_writes = off
 max_wal_size = 1GB
 log_min_messages = warning
 EOF
+    if [ -n "${PGCLUSTER_LIBRARY_PATH:-}" ]; then
+      printf "dynamic_library_path = '\$libdir:%s'\n" "$PGCLUSTER_LIBRARY_PATH" \
+        | _pgcluster_as_owner tee -a "$PGCLUSTER_DIR/data/postgresql.auto.conf" >/dev/null
+    fi
     if _pgcluster_as_owner "$PG_BINDIR/pg_ctl" -D "$PGCLUSTER_DIR/data" -l "$PGCLUSTER_DIR/server.log" \
         -w -t 60 start >/dev/null; then
       return 0

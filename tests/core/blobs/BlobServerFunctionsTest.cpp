@@ -1,0 +1,418 @@
+// The blob store's server functions on the real server: an upload's life
+// through lock, file and unlock; what other sessions may see meanwhile; the
+// refusals that keep a finished blob's file as it is; file removal that
+// follows the transaction and yields to a backup; the orphan clean-up; and
+// who may run the functions.
+
+#include "TestDatabase.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ResultDeleter
+{
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+Result exec(PGconn *connection, const QString &sql)
+{
+    return Result(PQexec(connection, sql.toUtf8().constData()));
+}
+
+// The first value of a statement that must succeed, as text ("" for NULL).
+QString value(PGconn *connection, const QString &sql)
+{
+    Result result = exec(connection, sql);
+    const ExecStatusType status = PQresultStatus(result.get());
+    EXPECT_TRUE(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+        << sql.toStdString() << ": " << PQresultErrorMessage(result.get());
+    if (status != PGRES_TUPLES_OK || PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return QString();
+    return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+}
+
+bool isNull(PGconn *connection, const QString &sql)
+{
+    Result result = exec(connection, sql);
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+    return PQntuples(result.get()) == 1 && PQgetisnull(result.get(), 0, 0);
+}
+
+QString serverError(PGconn *connection, const QString &sql)
+{
+    Result result = exec(connection, sql);
+    if (PQresultStatus(result.get()) != PGRES_FATAL_ERROR)
+        return QString();
+    return QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
+}
+
+bool append(PGconn *connection, int blobID, const QByteArray &bytes)
+{
+    const QByteArray sql = "SELECT fslo_append(" + QByteArray::number(blobID) + ", $1)";
+    const Oid types[1] = {17};
+    const char *values[1] = {bytes.constData()};
+    const int lengths[1] = {int(bytes.size())};
+    const int formats[1] = {1};
+    Result result(PQexecParams(connection, sql.constData(), 1, types, values, lengths, formats, 0));
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+    return PQntuples(result.get()) == 1 && QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
+}
+
+QByteArray read(PGconn *connection, int blobID, qint64 offset, qint64 length)
+{
+    const QByteArray sql = "SELECT fslo_read(" + QByteArray::number(blobID) + ", "
+                           + QByteArray::number(offset) + ", " + QByteArray::number(length) + ")";
+    Result result(PQexecParams(connection, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1));
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+    if (PQntuples(result.get()) != 1 || PQgetisnull(result.get(), 0, 0))
+        return QByteArray();
+    return QByteArray(PQgetvalue(result.get(), 0, 0), PQgetlength(result.get(), 0, 0));
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(quint32(size) * 2654435761u);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.generate() & 0xff);
+    return bytes;
+}
+
+QString md5(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+class BlobServerFunctionsTest : public CorvanTest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        uploader = database().connect();
+        other = database().connect();
+        ASSERT_TRUE(uploader && other);
+        dataDirectory = value(uploader.get(), "SHOW data_directory");
+        databaseOid = value(uploader.get(), "SELECT oid FROM pg_database WHERE datname = current_database()");
+    }
+
+    // A new blob row locked by the uploader, with its (empty) file.
+    int startUpload(const QString &fileName = QStringLiteral("scan.pdf"))
+    {
+        const int blobID = value(uploader.get(), "SELECT next_blob_id()").toInt();
+        EXPECT_GT(blobID, 0);
+        value(uploader.get(), QStringLiteral("INSERT INTO blob (row_id, file_name, file_size, archive_type) "
+                                             "VALUES (%1, '%2', 0, 0)")
+                                  .arg(blobID)
+                                  .arg(fileName));
+        EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT lock_blob(%1)").arg(blobID)), "t");
+        EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID)), "t");
+        return blobID;
+    }
+
+    bool finishUpload(int blobID, qint64 size, const QString &digest)
+    {
+        value(uploader.get(),
+              QStringLiteral("UPDATE blob SET file_size = %1, file_md5 = '%2' WHERE row_id = %3")
+                  .arg(size)
+                  .arg(digest)
+                  .arg(blobID));
+        return value(uploader.get(), QStringLiteral("SELECT unlock_blob(%1)").arg(blobID)) == "t";
+    }
+
+    int storedBlob(const QByteArray &bytes)
+    {
+        const int blobID = startUpload();
+        EXPECT_TRUE(append(uploader.get(), blobID, bytes));
+        EXPECT_TRUE(finishUpload(blobID, bytes.size(), md5(bytes)));
+        return blobID;
+    }
+
+    QString filePath(int blobID) const
+    {
+        return QStringLiteral("%1/fslo/%2/%3/%4")
+            .arg(dataDirectory, databaseOid)
+            .arg(blobID / 1000 * 1000)
+            .arg(blobID);
+    }
+
+    CorvanTest::Connection uploader;
+    CorvanTest::Connection other;
+    QString dataDirectory;
+    QString databaseOid;
+};
+
+TEST_F(BlobServerFunctionsTest, anUploadBecomesAReadOnlyFileThatOnlyItsUploaderSeesUntilItIsUnlocked)
+{
+    const QByteArray first = randomBytes(262144), second = randomBytes(1000);
+    const int blobID = startUpload();
+    ASSERT_TRUE(append(uploader.get(), blobID, first));
+    ASSERT_TRUE(append(uploader.get(), blobID, second));
+
+    // The uploader sees its bytes; nobody else sees anything of them.
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_size(%1)").arg(blobID)), "263144");
+    EXPECT_EQ(read(uploader.get(), blobID, 262100, 100), (first + second).mid(262100, 100));
+    EXPECT_TRUE(isNull(other.get(), QStringLiteral("SELECT fslo_size(%1)").arg(blobID)));
+    EXPECT_TRUE(isNull(other.get(), QStringLiteral("SELECT fslo_read(%1, 0, 10)").arg(blobID)));
+    EXPECT_EQ(value(other.get(), QStringLiteral("SELECT fslo_append(%1, '\\x00')").arg(blobID)), "f");
+
+    // The unlock checks the file against the row, so a wrong size or digest
+    // keeps the blob locked and unfinished.
+    const QByteArray all = first + second;
+    EXPECT_FALSE(finishUpload(blobID, all.size() - 1, md5(all)));
+    EXPECT_FALSE(finishUpload(blobID, all.size(), md5(all.left(10))));
+    EXPECT_TRUE(isNull(other.get(), QStringLiteral("SELECT fslo_size(%1)").arg(blobID)));
+    ASSERT_TRUE(finishUpload(blobID, all.size(), md5(all)));
+
+    EXPECT_EQ(value(other.get(),
+                    QStringLiteral("SELECT locked_by_pid IS NULL FROM blob WHERE row_id = %1").arg(blobID)),
+              "t");
+    EXPECT_EQ(value(other.get(), QStringLiteral("SELECT fslo_size(%1)").arg(blobID)), "263144");
+    EXPECT_EQ(read(other.get(), blobID, 0, 263144), all);
+    EXPECT_EQ(read(other.get(), blobID, 263000, 262144), all.mid(263000)) << "a read past the end is short";
+
+    QFile file(filePath(blobID));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << filePath(blobID).toStdString();
+    EXPECT_EQ(file.readAll(), all);
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+}
+
+TEST_F(BlobServerFunctionsTest, aFinishedBlobCannotBeChangedAgain)
+{
+    const QByteArray bytes = randomBytes(5000);
+    const int blobID = storedBlob(bytes);
+
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT lock_blob(%1)").arg(blobID)), "f");
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID)), "f");
+    EXPECT_FALSE(append(uploader.get(), blobID, "more"));
+    // Even a lock written into the row by hand does not open the file again.
+    value(uploader.get(),
+          QStringLiteral("UPDATE blob SET locked_by_pid = pg_backend_pid() WHERE row_id = %1").arg(blobID));
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID)), "f");
+    EXPECT_FALSE(append(uploader.get(), blobID, "more"));
+    value(uploader.get(),
+          QStringLiteral("UPDATE blob SET locked_by_pid = NULL WHERE row_id = %1").arg(blobID));
+    EXPECT_EQ(read(other.get(), blobID, 0, 10000), bytes);
+}
+
+TEST_F(BlobServerFunctionsTest, argumentsNeverReachOutsideTheBlobsFileAndReadsAreBounded)
+{
+    const int blobID = value(uploader.get(), "SELECT next_blob_id()").toInt();
+    value(uploader.get(),
+          QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES (%1, 0, 0)").arg(blobID));
+    value(uploader.get(), QStringLiteral("SELECT lock_blob(%1)").arg(blobID));
+    const QString outside = dataDirectory + QStringLiteral("/fslo-escape");
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_create(%1, '%2')").arg(blobID).arg(outside)),
+              "t");
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(filePath(blobID)));
+
+    EXPECT_FALSE(serverError(other.get(), "SELECT fslo_read(1, 0, 16777217)").isEmpty());
+    EXPECT_FALSE(serverError(other.get(), "SELECT fslo_read(1, -1, 10)").isEmpty());
+    EXPECT_FALSE(serverError(other.get(), "SELECT fslo_read(1, 0, -10)").isEmpty());
+    for (const char *call : {"fslo_size(0)", "fslo_size(-5)", "fslo_read(0, 0, 1)", "fslo_size(2147483647)"})
+        EXPECT_TRUE(isNull(other.get(), QStringLiteral("SELECT %1").arg(QLatin1String(call)))) << call;
+    EXPECT_EQ(value(other.get(), "SELECT fslo_create(-3, '')"), "f");
+}
+
+TEST_F(BlobServerFunctionsTest, blobIDsAreNeverHandedOutTwiceAndSkipRowsInUse)
+{
+    const int first = value(uploader.get(), "SELECT next_blob_id()").toInt();
+    value(uploader.get(),
+          QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES (%1, 0, 0), (%2, 0, 0)")
+              .arg(first + 1)
+              .arg(first + 2));
+    EXPECT_EQ(value(other.get(), "SELECT next_blob_id()").toInt(), first + 3);
+    EXPECT_EQ(value(uploader.get(), "SELECT next_blob_id()").toInt(), first + 4);
+}
+
+TEST_F(BlobServerFunctionsTest, aDeadUploadersHalfFileStaysInvisible)
+{
+    CorvanTest::Connection doomed = database().connect();
+    ASSERT_TRUE(doomed);
+    const int blobID = value(doomed.get(), "SELECT next_blob_id()").toInt();
+    value(doomed.get(),
+          QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES (%1, 0, 0)").arg(blobID));
+    ASSERT_EQ(value(doomed.get(), QStringLiteral("SELECT lock_blob(%1)").arg(blobID)), "t");
+    ASSERT_EQ(value(doomed.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID)), "t");
+    ASSERT_TRUE(append(doomed.get(), blobID, randomBytes(1000)));
+    const QString pid = value(doomed.get(), "SELECT pg_backend_pid()");
+    value(other.get(), QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+
+    EXPECT_TRUE(isNull(other.get(), QStringLiteral("SELECT fslo_size(%1)").arg(blobID)));
+    EXPECT_TRUE(isNull(other.get(), QStringLiteral("SELECT fslo_read(%1, 0, 10)").arg(blobID)));
+    EXPECT_EQ(value(other.get(), QStringLiteral("SELECT lock_blob(%1)").arg(blobID)), "f");
+}
+
+TEST_F(BlobServerFunctionsTest, interleavedUploadsOfOneSessionAreCheckedByTheirWholeFiles)
+{
+    const QByteArray a1 = randomBytes(3000), a2 = randomBytes(4000), b1 = randomBytes(5000);
+    const int a = startUpload(), b = startUpload();
+    ASSERT_TRUE(append(uploader.get(), a, a1));
+    ASSERT_TRUE(append(uploader.get(), b, b1));
+    ASSERT_TRUE(append(uploader.get(), a, a2));
+    EXPECT_FALSE(finishUpload(a, 7000, md5(a2 + a1)));
+    EXPECT_TRUE(finishUpload(a, 7000, md5(a1 + a2)));
+    EXPECT_TRUE(finishUpload(b, 5000, md5(b1)));
+}
+
+TEST_F(BlobServerFunctionsTest, aFileGoesOnlyWhenTheDeleteOfItsRowCommits)
+{
+    const int blobID = storedBlob(randomBytes(100));
+    const QString path = filePath(blobID);
+    // Not while the row is there.
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID)), "f");
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    // Rolled back, and in a savepoint rolled back: the file stays.
+    value(uploader.get(), "BEGIN");
+    value(uploader.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(blobID));
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID)), "t");
+    EXPECT_TRUE(QFileInfo::exists(path)) << "removed before the commit";
+    value(uploader.get(), "ROLLBACK");
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(read(other.get(), blobID, 0, 100).size(), 100);
+
+    value(uploader.get(), "BEGIN");
+    value(uploader.get(), "SAVEPOINT inner_work");
+    value(uploader.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(blobID));
+    value(uploader.get(), QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID));
+    value(uploader.get(), "ROLLBACK TO SAVEPOINT inner_work");
+    value(uploader.get(), "COMMIT");
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    // Committed: gone.
+    value(uploader.get(), "BEGIN");
+    value(uploader.get(), "SAVEPOINT inner_work");
+    value(uploader.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(blobID));
+    value(uploader.get(), QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID));
+    value(uploader.get(), "RELEASE SAVEPOINT inner_work");
+    value(uploader.get(), "COMMIT");
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(BlobServerFunctionsTest, whileABackupHoldsItsLockNoFileGoesAndNobodyWaits)
+{
+    const int orphan = storedBlob(randomBytes(100));
+    const int kept = storedBlob(randomBytes(100));
+    CorvanTest::Connection backup = database().connect();
+    ASSERT_TRUE(backup);
+    ASSERT_EQ(value(backup.get(), "SELECT pg_advisory_lock(1001)"), "");
+
+    value(uploader.get(), "SET statement_timeout = '5s'");
+    QElapsedTimer timer;
+    timer.start();
+    value(uploader.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(orphan));
+    EXPECT_EQ(value(uploader.get(), QStringLiteral("SELECT fslo_unlink(%1)").arg(orphan)), "f");
+    EXPECT_EQ(value(uploader.get(), "SELECT unlink_orphaned_fslos()"), "0");
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(QFileInfo::exists(filePath(orphan)));
+
+    // The backup's own clean-up, in its transaction, under its lock.
+    value(backup.get(), "BEGIN");
+    value(backup.get(), "LOCK TABLE blob IN EXCLUSIVE MODE");
+    EXPECT_GE(value(backup.get(), "SELECT unlink_orphaned_fslos()").toInt(), 1);
+    EXPECT_TRUE(QFileInfo::exists(filePath(orphan))) << "removed before the commit";
+    value(backup.get(), "COMMIT");
+    value(backup.get(), "SELECT pg_advisory_unlock(1001)");
+    EXPECT_FALSE(QFileInfo::exists(filePath(orphan)));
+    EXPECT_TRUE(QFileInfo::exists(filePath(kept)));
+}
+
+TEST_F(BlobServerFunctionsTest, orphanedRowsGoWhenOldUnreferencedAndNotBeingUploaded)
+{
+    // Ages are set by hand: the table's trigger stamps every change.
+    value(uploader.get(), "ALTER TABLE blob DISABLE TRIGGER fill_server_columns");
+    const auto aged = [&](int blobID, const char *age) {
+        value(
+            uploader.get(),
+            QStringLiteral("UPDATE blob SET date_modified = localtimestamp - interval '%1' WHERE row_id = %2")
+                .arg(QLatin1String(age))
+                .arg(blobID));
+    };
+    const int oldOrphan = storedBlob("a"), recentOrphan = storedBlob("b"), referenced = storedBlob("c"),
+              uploading = startUpload();
+    aged(oldOrphan, "3 days");
+    aged(recentOrphan, "1 day");
+    aged(referenced, "3 days");
+    aged(uploading, "3 days");
+    value(uploader.get(),
+          QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES (%1)").arg(referenced));
+    CorvanTest::Connection doomed = database().connect();
+    const int abandoned = value(doomed.get(), "SELECT next_blob_id()").toInt();
+    value(doomed.get(), QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES (%1, 0, 0)")
+                            .arg(abandoned));
+    value(doomed.get(), QStringLiteral("SELECT lock_blob(%1)").arg(abandoned));
+    value(other.get(), QStringLiteral("SELECT pg_terminate_backend(%1, 5000)")
+                           .arg(value(doomed.get(), "SELECT pg_backend_pid()")));
+    aged(abandoned, "3 days");
+    value(uploader.get(), "ALTER TABLE blob ENABLE TRIGGER fill_server_columns");
+
+    EXPECT_EQ(value(other.get(), "SELECT delete_orphaned_blobs()"), "2");
+    EXPECT_EQ(
+        value(other.get(),
+              QStringLiteral("SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM blob WHERE row_id IN "
+                             "(%1, %2, %3, %4, %5)")
+                  .arg(oldOrphan)
+                  .arg(recentOrphan)
+                  .arg(referenced)
+                  .arg(uploading)
+                  .arg(abandoned)),
+        QStringLiteral("%1,%2,%3").arg(recentOrphan).arg(referenced).arg(uploading));
+    EXPECT_GE(value(other.get(), "SELECT unlink_orphaned_fslos()").toInt(), 1) << "the old orphan's file";
+    EXPECT_FALSE(QFileInfo::exists(filePath(oldOrphan)));
+    EXPECT_TRUE(QFileInfo::exists(filePath(uploading)));
+}
+
+TEST_F(BlobServerFunctionsTest, onlyStaffMembersRunTheBlobFunctionsAndOnlyTheOwnerCleansUp)
+{
+    const QString clerk =
+        QStringLiteral("corvan_test_clerk_%1").arg(QRandomGenerator::global()->generate() & 0xffffff);
+    value(uploader.get(), QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(clerk));
+    value(uploader.get(), QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(clerk));
+    const int blobID = storedBlob("bytes");
+    const QStringList calls = {
+        "next_blob_id()",
+        "lock_blob(1)",
+        "unlock_blob(1)",
+        "fslo_create(1, '')",
+        "fslo_append(1, '\\x00')",
+        QStringLiteral("fslo_read(%1, 0, 5)").arg(blobID),
+        QStringLiteral("fslo_size(%1)").arg(blobID),
+        "fslo_unlink(2000000000)",
+    };
+    value(other.get(), QStringLiteral("SET ROLE %1").arg(clerk));
+    for (const QString &call : calls)
+        EXPECT_TRUE(serverError(other.get(), "SELECT " + call).contains("permission denied"))
+            << call.toStdString();
+    value(other.get(), "RESET ROLE");
+
+    value(uploader.get(), QStringLiteral("GRANT corvan_staff TO %1").arg(clerk));
+    value(other.get(), QStringLiteral("SET ROLE %1").arg(clerk));
+    for (const QString &call : calls)
+        EXPECT_EQ(serverError(other.get(), "SELECT " + call), QString()) << call.toStdString();
+    EXPECT_EQ(read(other.get(), blobID, 0, 5), "bytes");
+    for (const char *call : {"delete_orphaned_blobs()", "unlink_orphaned_fslos()"})
+        EXPECT_TRUE(serverError(other.get(), QStringLiteral("SELECT %1").arg(QLatin1String(call)))
+                        .contains("permission denied"))
+            << call;
+    value(other.get(), "RESET ROLE");
+    value(uploader.get(), QStringLiteral("DROP OWNED BY %1").arg(clerk));
+    value(uploader.get(), QStringLiteral("DROP ROLE %1").arg(clerk));
+}
+
+} // namespace
