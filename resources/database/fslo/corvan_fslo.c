@@ -195,6 +195,18 @@ blob_row(int32 blob_id)
 	return row;
 }
 
+/* A finished blob, or the caller's own upload: its file may be sized and read. */
+static bool
+readable_blob(int32 blob_id)
+{
+	BlobAccess	access;
+
+	if (!valid_blob_id(blob_id))
+		return false;
+	access = blob_row(blob_id).access;
+	return access == BLOB_FINISHED || access == BLOB_OWN_UPLOAD;
+}
+
 static bool
 try_unlink_lock(void)
 {
@@ -471,7 +483,6 @@ fslo_read(PG_FUNCTION_ARGS)
 	int32		blob_id = PG_GETARG_INT32(0);
 	int64		offset = PG_GETARG_INT64(1);
 	int64		length = PG_GETARG_INT64(2);
-	BlobAccess	access;
 	char		path[MAXPGPATH];
 	bytea	   *result;
 	int64		got = 0;
@@ -483,10 +494,7 @@ fslo_read(PG_FUNCTION_ARGS)
 	if (length > FSLO_READ_MAX)
 		ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
 						errmsg("fslo_read reads at most %d bytes at a time", FSLO_READ_MAX)));
-	if (!valid_blob_id(blob_id))
-		PG_RETURN_NULL();
-	access = blob_row(blob_id).access;
-	if (access != BLOB_FINISHED && access != BLOB_OWN_UPLOAD)
+	if (!readable_blob(blob_id))
 		PG_RETURN_NULL();
 
 	blob_path(blob_id, path);
@@ -519,14 +527,10 @@ Datum
 fslo_size(PG_FUNCTION_ARGS)
 {
 	int32		blob_id = PG_GETARG_INT32(0);
-	BlobAccess	access;
 	char		path[MAXPGPATH];
 	struct stat status;
 
-	if (!valid_blob_id(blob_id))
-		PG_RETURN_NULL();
-	access = blob_row(blob_id).access;
-	if (access != BLOB_FINISHED && access != BLOB_OWN_UPLOAD)
+	if (!readable_blob(blob_id))
 		PG_RETURN_NULL();
 	blob_path(blob_id, path);
 	if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
