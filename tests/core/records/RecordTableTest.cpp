@@ -41,45 +41,9 @@ const QList<TableCase> &tableCases()
 
 namespace {
 
-const QStringList ServerFilled = {"created_by", "date_created", "modified_by", "date_modified",
-                                  "status_date_modified"};
-
 QString quoted(const QString &name)
 {
     return QStringLiteral("\"%1\"").arg(name);
-}
-
-// A value of the column's type, different for every column (so that two
-// columns swapped would show) and for `alternate`. Texts carry non-ASCII
-// characters, numerics more digits than a double holds and a kept scale,
-// float8 a value with no exact binary form, timestamps microseconds.
-QVariant sample(quint32 typeOid, int index, bool alternate)
-{
-    const int k = index + (alternate ? 50 : 0);
-    switch (typeOid) {
-    case TypeOid::Int4:
-        return 1000 + k;
-    case TypeOid::Int8:
-        return qlonglong(5'000'000'000LL + k);
-    case TypeOid::Bool:
-        return (index % 2 == 0) != alternate;
-    case TypeOid::Text:
-        return QStringLiteral("Zoë ✓ «%1»").arg(k);
-    case TypeOid::Name:
-        return QStringLiteral("user_%1").arg(k);
-    case TypeOid::Numeric:
-        return QVariant::fromValue(
-            *Decimal::fromString(QStringLiteral("123456789012345678901234.%1").arg(10 + k)));
-    case TypeOid::Float8:
-        return QVariant::fromValue(
-            *Decimal::fromString(alternate ? QStringLiteral("0.1") : QStringLiteral("%1.5").arg(600 + k)));
-    case TypeOid::Date:
-        return QDate(2024, 2, 29).addDays(k);
-    case TypeOid::Timestamp:
-        return QVariant::fromValue(Timestamp(QDate(2024, 3, 31).addDays(k), 9'000'000'000LL + 123'457 + k));
-    }
-    ADD_FAILURE() << "no sample for type " << typeOid;
-    return {};
 }
 
 // A value of another kind than the column's, as key access and archives
@@ -119,50 +83,6 @@ QCborValue wrongCbor(quint32 typeOid)
     }
 }
 
-// Rows that references can point at, made on demand: the n-th row of a table.
-class Targets
-{
-public:
-    explicit Targets(PGconn *connection)
-        : m_connection(connection)
-    { }
-
-    int rowID(const QString &table, int n)
-    {
-        QList<int> &rows = m_rows[table];
-        while (rows.size() <= n)
-            rows.append(create(table));
-        return rows[n];
-    }
-
-private:
-    int create(const QString &table)
-    {
-        Result result;
-        if (table == QLatin1String("staff")) {
-            const int person = create(QStringLiteral("person"));
-            result = PgRows::exec(m_connection,
-                                  QStringLiteral("INSERT INTO staff (row_id) VALUES ($1) RETURNING row_id"),
-                                  {{person, TypeOid::Int4}});
-        } else if (table == QLatin1String("blob")) {
-            result = PgRows::exec(m_connection,
-                                  QStringLiteral("INSERT INTO blob (row_id) VALUES ($1) RETURNING row_id"),
-                                  {{700'000 + m_blobs++, TypeOid::Int4}});
-        } else {
-            result =
-                PgRows::exec(m_connection,
-                             QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES RETURNING row_id").arg(table));
-        }
-        EXPECT_TRUE(PgRows::succeeded(result))
-            << table.toStdString() << ": " << PgRows::errorOf(m_connection, result).toStdString();
-        return PgRows::succeeded(result) ? QByteArray(PQgetvalue(result.get(), 0, 0)).toInt() : 0;
-    }
-
-    PGconn *m_connection;
-    QHash<QString, QList<int>> m_rows;
-    int m_blobs = 0;
-};
-
 std::unique_ptr<AnyRecord> recordFromRow(const TableCase &tc, const Result &result, int row)
 {
     auto record = tc.make();
@@ -192,15 +112,6 @@ QString guard(const TableCase &tc, const AnyRecord &record, QList<Parameter> &pa
     return terms.join(QLatin1String(" AND "));
 }
 
-void takeServerFilled(const TableCase &tc, AnyRecord &expected, const AnyRecord &stored, bool withRowID)
-{
-    for (const Column &c : tc.columns) {
-        if (ServerFilled.contains(c.name) || (withRowID && c.name == QLatin1String("row_id"))) {
-            ASSERT_TRUE(expected.setValue(c.property, stored.value(c.property)));
-        }
-    }
-}
-
 class RecordTableTest : public CorvanTest::DatabaseTest, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -222,7 +133,7 @@ TEST_P(RecordTableTest, roundTripsThroughTheServerCopiesAndArchives)
     PGconn *pg = connection.get();
     const auto references = PgRows::references(pg).value(table);
     const bool serverKey = PgRows::serverAssignsRowID(pg, table);
-    Targets targets(pg);
+    PgRows::Targets targets(pg);
     if (table == QLatin1String("practice_data")) { // holds exactly one row
         ASSERT_TRUE(PgRows::succeeded(PgRows::exec(pg, QStringLiteral("DELETE FROM practice_data"))));
     }
@@ -232,7 +143,7 @@ TEST_P(RecordTableTest, roundTripsThroughTheServerCopiesAndArchives)
     auto full = tc.make();
     for (int i = 0; i < tc.columns.size(); ++i) {
         const Column &c = tc.columns[i];
-        QVariant value = sample(c.typeOid, i, false);
+        QVariant value = PgRows::sample(c.typeOid, i, false);
         if (references.contains(c.name))
             value = targets.rowID(references.value(c.name), 0);
         ASSERT_TRUE(full->setValue(c.property, value)) << c.name.toStdString();
@@ -258,7 +169,7 @@ TEST_P(RecordTableTest, roundTripsThroughTheServerCopiesAndArchives)
     ASSERT_EQ(PQntuples(inserted.get()), 1);
     const auto stored = recordFromRow(tc, inserted, 0);
     auto expected = full->clone();
-    takeServerFilled(tc, *expected, *stored, serverKey);
+    takeServerFilled(tc.columns, *expected, *stored, serverKey);
     EXPECT_TRUE(stored->equals(*expected)) << show(*stored) << "\n" << show(*expected);
 
     // Read back by every value it holds.
@@ -275,13 +186,14 @@ TEST_P(RecordTableTest, roundTripsThroughTheServerCopiesAndArchives)
     // (a reference moves to another row of its table).
     int changedIndex = tc.columns.size() - 1;
     for (int i = 0; i < tc.columns.size(); ++i) {
-        if (!ServerFilled.contains(tc.columns[i].name) && tc.columns[i].name != QLatin1String("row_id"))
+        if (!PgRows::ServerFilled.contains(tc.columns[i].name)
+            && tc.columns[i].name != QLatin1String("row_id"))
             changedIndex = i;
     }
     const Column &changed = tc.columns[changedIndex];
     const QVariant newValue = references.contains(changed.name)
                                   ? QVariant(targets.rowID(references.value(changed.name), 1))
-                                  : sample(changed.typeOid, changedIndex, true);
+                                  : PgRows::sample(changed.typeOid, changedIndex, true);
     auto edited = asRead->clone();
     ASSERT_TRUE(edited->setValue(changed.property, newValue));
     ASSERT_FALSE(edited->equals(*asRead));
@@ -293,7 +205,7 @@ TEST_P(RecordTableTest, roundTripsThroughTheServerCopiesAndArchives)
     ASSERT_TRUE(PgRows::succeeded(updated)) << PgRows::errorOf(pg, updated).toStdString();
     ASSERT_EQ(PQntuples(updated.get()), 1) << "the guard did not match the row as read";
     const auto afterUpdate = recordFromRow(tc, updated, 0);
-    takeServerFilled(tc, *edited, *afterUpdate, false);
+    takeServerFilled(tc.columns, *edited, *afterUpdate, false);
     EXPECT_TRUE(afterUpdate->equals(*edited)) << show(*afterUpdate) << "\n" << show(*edited);
     Result stale = PgRows::exec(pg, update, updateParameters);
     ASSERT_TRUE(PgRows::succeeded(stale));

@@ -4,7 +4,7 @@
 // compiled once rather than once per class; the cases are made in three
 // files (TableCases*.cpp) that compile side by side.
 
-#include "PgRows.h"
+#include "AnyRecord.h"
 
 #include "records/Record.h"
 #include "support/QDError.h"
@@ -18,60 +18,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// One record class, seen through virtual calls, so that the test below is
-// compiled once rather than once per class.
-class AnyRecord
-{
-public:
-    virtual ~AnyRecord() = default;
-    virtual std::unique_ptr<AnyRecord> clone() const = 0;
-    virtual bool equals(const AnyRecord &other) const = 0;
-    virtual QVariant value(const QString &property) const = 0;
-    virtual bool setValue(const QString &property, const QVariant &value) = 0;
-    virtual QCborMap archive() const = 0;
-
-    // "property=value, ..." for failure messages.
-    std::string describe(const QList<QString> &properties) const
-    {
-        QStringList parts;
-        for (const QString &p : properties)
-            parts.append(p + QLatin1Char('=') + PgRows::toText(value(p), TypeOid::Text));
-        return parts.join(QLatin1String(", ")).toStdString();
-    }
-};
-
-template<class R> class TypedRecord : public AnyRecord
-{
-public:
-    TypedRecord() = default;
-    explicit TypedRecord(R record)
-        : m_record(std::move(record))
-    { }
-    std::unique_ptr<AnyRecord> clone() const override { return std::make_unique<TypedRecord>(m_record); }
-    bool equals(const AnyRecord &other) const override
-    {
-        auto *typed = dynamic_cast<const TypedRecord *>(&other);
-        return typed && typed->m_record == m_record;
-    }
-    QVariant value(const QString &property) const override { return m_record.value(property); }
-    bool setValue(const QString &property, const QVariant &value) override
-    {
-        return m_record.setValue(property, value);
-    }
-    QCborMap archive() const override { return m_record.archive(); }
-    const R &record() const { return m_record; }
-
-private:
-    R m_record;
-};
-
-struct Column
-{
-    QString name;
-    QString property;
-    quint32 typeOid;
-};
 
 struct TableCase
 {
@@ -91,8 +37,7 @@ template<class R> TableCase tableCase()
     TableCase result;
     result.className = QLatin1String(R::ClassName);
     result.table = QLatin1String(R::TableName);
-    for (const auto &c : R::columns())
-        result.columns.append({QLatin1String(c.name), QLatin1String(c.property), c.typeOid});
+    result.columns = columnsOf<R>();
     result.make = []() -> std::unique_ptr<AnyRecord> { return std::make_unique<TypedRecord<R>>(); };
     result.unarchive = [](const QCborValue &archive, QDError *error) -> std::unique_ptr<AnyRecord> {
         auto record = R::unarchive(archive, error);

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <gtest/gtest.h>
+
 namespace PgRows {
 
 QByteArray toText(const QVariant &value, quint32 typeOid)
@@ -103,6 +105,64 @@ bool serverAssignsRowID(PGconn *connection, const QString &table)
                             "AND a.attname = 'row_id'"),
              {{table, TypeOid::Text}});
     return PQntuples(rows.get()) == 1 && QByteArray(PQgetvalue(rows.get(), 0, 0)) == "a";
+}
+
+QVariant sample(quint32 typeOid, int index, bool alternate)
+{
+    const int k = index + (alternate ? 50 : 0);
+    switch (typeOid) {
+    case TypeOid::Int4:
+        return 1000 + k;
+    case TypeOid::Int8:
+        return qlonglong(5'000'000'000LL + k);
+    case TypeOid::Bool:
+        return (index % 2 == 0) != alternate;
+    case TypeOid::Text:
+        return QStringLiteral("Zoë ✓ «%1»").arg(k);
+    case TypeOid::Name:
+        return QStringLiteral("user_%1").arg(k);
+    case TypeOid::Numeric:
+        return QVariant::fromValue(
+            *Decimal::fromString(QStringLiteral("123456789012345678901234.%1").arg(10 + k)));
+    case TypeOid::Float8:
+        return QVariant::fromValue(
+            *Decimal::fromString(alternate ? QStringLiteral("0.1") : QStringLiteral("%1.5").arg(600 + k)));
+    case TypeOid::Date:
+        return QDate(2024, 2, 29).addDays(k);
+    case TypeOid::Timestamp:
+        return QVariant::fromValue(Timestamp(QDate(2024, 3, 31).addDays(k), 9'000'000'000LL + 123'457 + k));
+    }
+    ADD_FAILURE() << "no sample for type " << typeOid;
+    return {};
+}
+
+int Targets::rowID(const QString &table, int n)
+{
+    QList<int> &rows = m_rows[table];
+    while (rows.size() <= n)
+        rows.append(create(table));
+    return rows[n];
+}
+
+int Targets::create(const QString &table)
+{
+    Result result;
+    if (table == QLatin1String("staff")) {
+        const int person = create(QStringLiteral("person"));
+        result = exec(m_connection, QStringLiteral("INSERT INTO staff (row_id) VALUES ($1) RETURNING row_id"),
+                      {{person, TypeOid::Int4}});
+    } else if (table == QLatin1String("blob")) {
+        // The client draws blob IDs; the next free one above the samples.
+        result = exec(m_connection,
+                      QStringLiteral("INSERT INTO blob (row_id) SELECT coalesce(max(row_id), 700000) + 1 "
+                                     "FROM blob WHERE row_id >= 700000 RETURNING row_id"));
+    } else {
+        result = exec(m_connection,
+                      QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES RETURNING row_id").arg(table));
+    }
+    EXPECT_TRUE(succeeded(result)) << table.toStdString() << ": "
+                                   << errorOf(m_connection, result).toStdString();
+    return succeeded(result) ? QByteArray(PQgetvalue(result.get(), 0, 0)).toInt() : 0;
 }
 
 } // namespace PgRows

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "access/CorvanRowAccessForward.h"
+#include "database/QDQueryManager.h"
+#include "database/QDSession.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QDError;
+class QDQuery;
+class QDSession_Result;
+
+// The data layer of one connection to the practice database: the query
+// manager with, for every table, its row access (generated from the table
+// definitions):
+//   columnObjectValuesFor<T>(record)        the record as typed statement
+//                                           parameters, every column by name
+//   insertRowFor<T>(record)                 the row as stored (keys and
+//                                           server-filled columns included)
+//   updateExisting<T>(record, with<T>)      sets the columns that differ, in
+//                                           the row that still holds every
+//                                           value of the record as read;
+//                                           the row as stored, the record
+//                                           itself when nothing differs
+//   deleteRowFor<T>(record)                 true when exactly one row went
+//   all<T>Rows()                            an unstarted live query of every
+//                                           row, each a Corvan<T>Result
+//
+// The login manager makes one object per connection. Row operations run on
+// the main thread, synchronously on the main session, and never begin or end
+// a transaction: a caller that writes several rows as one change wraps them
+// in beginTransaction()/commitTransaction() on the same object. After each
+// statement the change notifications that came with it are collected, so
+// that this client's live queries of the table run again.
+//
+// Further families of generated members (the named queries) join the class
+// the same way as the row access: their generator writes a header part with
+// the declarations, included below inside the class body, and source files
+// with the definitions, compiled in the family's own piece.
+class CorvanQueries : public QDQueryManager
+{
+public:
+    explicit CorvanQueries(QObject *parent = nullptr);
+    ~CorvanQueries() override;
+
+    // The process-wide object. It is never connected, so on it every row
+    // operation fails at once without touching a database.
+    static CorvanQueries &sharedInstance();
+
+    // Why a row operation failed.
+    static inline const QString ErrorDomain = QStringLiteral("CorvanQueries");
+    enum ErrorCode {
+        NotConnected = 1, // no main session (the shared object, or before the connection finished)
+        WrongThread = 2, // called off the thread the object lives on (the main session is not locked)
+        StatementFailed = 3, // the server refused the statement (description: its message)
+        RowChanged = 4, // an update found no row that still holds the values read
+        NotDeleted = 5, // a delete did not remove exactly one row
+    };
+
+    // --- Generated members, one part per family ---------------------------
+    // clang-format off
+#include "access/CorvanQueries_RowAccess.h"
+    // clang-format on
+
+private:
+    // The typed halves of the row operations, instantiated per table by the
+    // generated members (RowAccessImpl.h).
+    template<class Result>
+    std::optional<typename Result::Record> insertRow(const typename Result::Record &record, QDError *error);
+    template<class Result>
+    std::optional<typename Result::Record> updateRow(const typename Result::Record &existing,
+                                                     const typename Result::Record &with, QDError *error);
+    template<class R> bool deleteRow(const R &record, QDError *error);
+    template<class Result>
+    std::optional<typename Result::Record> storedRecord(QDSession_Result &result, QDError *error);
+
+    // The main session for a row operation, or null (with the reason).
+    QDSession *rowSession(QDError *error) const;
+    // After a write statement: collects the notifications, then maps the
+    // returned rows; none (with the reason) when the statement failed or
+    // returned no row.
+    QDResultList storedRows(QDSession_Result &result, const QDResultClass &resultClass, QDError *error);
+    bool deleteRowWithTableName(const QString &tableName, const QDSessionColumnValues &columnObjectValues,
+                                QDError *error);
+    std::shared_ptr<QDQuery> allRowsQuery(const QString &sql, const QString &tableName,
+                                          const QDResultClass &resultClass);
+};

@@ -1,0 +1,10 @@
+#include "AccessCase.h"
+
+#include "access/CorvanRowAccess.h"
+
+void appendAccessCasesB(QList<AccessCase> &cases)
+{
+    CORVAN_ROW_ACCESS_TABLES_SCHEDULING(CORVAN_TEST_ACCESS_CASE)
+    CORVAN_ROW_ACCESS_TABLES_PRACTICE(CORVAN_TEST_ACCESS_CASE)
+    CORVAN_ROW_ACCESS_TABLES_BILLING(CORVAN_TEST_ACCESS_CASE)
+}

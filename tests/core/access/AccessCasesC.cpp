@@ -1,0 +1,10 @@
+#include "AccessCase.h"
+
+#include "access/CorvanRowAccess.h"
+
+void appendAccessCasesC(QList<AccessCase> &cases)
+{
+    CORVAN_ROW_ACCESS_TABLES_CATALOGUE(CORVAN_TEST_ACCESS_CASE)
+    CORVAN_ROW_ACCESS_TABLES_INSURANCE(CORVAN_TEST_ACCESS_CASE)
+    CORVAN_ROW_ACCESS_TABLES_MEDIA(CORVAN_TEST_ACCESS_CASE)
+}
