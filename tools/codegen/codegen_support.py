@@ -63,3 +63,17 @@ def cpp_string(text: str) -> str:
             out.append(f"\\{byte:03o}")
     out.append('"')
     return "".join(out)
+
+
+def x_macros(prefix: str, groups: dict[str, list[str]], every: list[str], comment: str) -> str:
+    """#define <prefix>(X), applying X to every entry (after the comment line),
+    and #define <prefix>_<GROUP>(X) for the entries of each group (in
+    group-name order)."""
+    out = [f"// {comment}\n#define {prefix}(X)"]
+    out += [f" \\\n    X({entry})" for entry in every]
+    out.append("\n\n// The same per group of tables (per source file).\n")
+    for group, entries in sorted(groups.items()):
+        out.append(f"#define {prefix}_{group.upper()}(X)")
+        out += [f" \\\n    X({entry})" for entry in entries]
+        out.append("\n")
+    return "".join(out)

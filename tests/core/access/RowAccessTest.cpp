@@ -38,6 +38,17 @@ protected:
             p.note = note;
         return p;
     }
+    // A member of staff: a person row and the staff row that shares its key.
+    static std::optional<CorvanStaff> staffMember(const QString &nameLast)
+    {
+        const std::optional<CorvanPerson> member = here().insertRowForPerson(person(nameLast));
+        if (!member)
+            return std::nullopt;
+        CorvanStaff staff;
+        staff.rowID = member->rowID;
+        staff.label = QStringLiteral("Dr. ") + nameLast;
+        return here().insertRowForStaff(staff);
+    }
     // A column of a row as the server holds it ("NULL" for NULL, empty when
     // there is no such row).
     static QString stored(const QString &table, const QString &column, qint32 rowID)
@@ -210,12 +221,8 @@ TEST_F(RowAccessTest, aDeleteNeedsAValueToMatchAndTakesOneRow)
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM shortcut_group")), groups);
 
     // Granting and withdrawing a permission.
-    const std::optional<CorvanPerson> member = here().insertRowForPerson(person(QStringLiteral("Osei")));
+    const std::optional<CorvanStaff> member = staffMember(QStringLiteral("Osei"));
     ASSERT_TRUE(member);
-    CorvanStaff staff;
-    staff.rowID = member->rowID;
-    staff.label = QStringLiteral("Dr. Osei");
-    ASSERT_TRUE(here().insertRowForStaff(staff));
     CorvanStaffPermission grant;
     grant.staffID = member->rowID;
     grant.permissionID = database().scalar(QStringLiteral("SELECT min(row_id) FROM permission")).toInt();
@@ -294,12 +301,8 @@ TEST_F(RowAccessTest, rowOperationsOffTheMainThreadAreRefused)
 
 TEST_F(RowAccessTest, aResultClassPicksItsColumnsOutOfAnyAnswer)
 {
-    const std::optional<CorvanPerson> member = here().insertRowForPerson(person(QStringLiteral("Adeyemi")));
+    const std::optional<CorvanStaff> member = staffMember(QStringLiteral("Adeyemi"));
     ASSERT_TRUE(member);
-    CorvanStaff staff;
-    staff.rowID = member->rowID;
-    staff.label = QStringLiteral("Dr. Adeyemi");
-    ASSERT_TRUE(here().insertRowForStaff(staff));
 
     // A join under other labels, with fewer columns of each table and a
     // computed one: each class takes its own table's columns, by source.
@@ -326,7 +329,7 @@ TEST_F(RowAccessTest, aResultClassPicksItsColumnsOutOfAnyAnswer)
     const std::optional<QDResultList> staffRows = query->executeWithDefaultSessionUsingError(&error);
     ASSERT_TRUE(staffRows && staffRows->size() == 1);
     CorvanStaff expectedStaff;
-    expectedStaff.label = staff.label;
+    expectedStaff.label = member->label;
     EXPECT_EQ(static_cast<const CorvanStaffResult &>(*staffRows->at(0)).staff(), expectedStaff);
 }
 

@@ -21,7 +21,7 @@ from __future__ import annotations
 
 import pathlib
 
-from codegen_support import banner, cpp_string
+from codegen_support import banner, cpp_string, x_macros
 from table_sources import INTERFACES, Table, load_tables
 
 
@@ -122,13 +122,11 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
         outputs[f"records/records_{group}.cpp"] = "".join(text)
     all_header = [banner(sources), "#pragma once\n\n// Every record class.\n\n"]
     all_header += [f'#include "records/{t.class_name}.h"\n' for t in tables]
-    all_header.append("\n// X(class) for every record class, in table-name order.\n#define CORVAN_RECORD_CLASSES(X)")
-    all_header += [f" \\\n    X({t.class_name})" for t in tables]
-    all_header.append("\n\n// The same per group of tables (per source file).\n")
-    for group, members in sorted(groups.items()):
-        all_header.append(f"#define CORVAN_RECORD_CLASSES_{group.upper()}(X)")
-        all_header += [f" \\\n    X({t.class_name})" for t in members]
-        all_header.append("\n")
+    all_header.append("\n")
+    all_header.append(x_macros("CORVAN_RECORD_CLASSES",
+                               {group: [t.class_name for t in members] for group, members in groups.items()},
+                               [t.class_name for t in tables],
+                               "X(class) for every record class, in table-name order."))
     all_header.append("\n// Every record class, separated by commas (for type lists).\n#define CORVAN_RECORD_CLASS_LIST")
     all_header.append(",".join(f" \\\n    {t.class_name}" for t in tables))
     all_header.append("\n")

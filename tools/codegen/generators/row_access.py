@@ -32,7 +32,7 @@ from __future__ import annotations
 import pathlib
 import re
 
-from codegen_support import SourceError, banner, cpp_string
+from codegen_support import SourceError, banner, cpp_string, x_macros
 from table_sources import Table, load_tables
 
 # PostgreSQL's reserved key words, including those that may only name a
@@ -190,15 +190,11 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
 
     everything = [banner(sources), "#pragma once\n\n// Every table's result class.\n\n"]
     everything += [f'#include "access/{result_class(t)}.h"\n' for t in tables]
-    everything.append("\n// X(stem) for every table, in table-name order: Corvan##stem is the record\n"
-                      "// class, Corvan##stem##Result the result class, and CorvanQueries has\n"
-                      "// insertRowFor##stem and the other operations.\n"
-                      "#define CORVAN_ROW_ACCESS_TABLES(X)")
-    everything += [f" \\\n    X({stem(t)})" for t in tables]
-    everything.append("\n\n// The same per group of tables (per source file).\n")
-    for group, grouped in sorted(groups.items()):
-        everything.append(f"#define CORVAN_ROW_ACCESS_TABLES_{group.upper()}(X)")
-        everything += [f" \\\n    X({stem(t)})" for t in grouped]
-        everything.append("\n")
+    everything.append("\n// Corvan##stem is the record class, Corvan##stem##Result the result class,\n"
+                      "// and CorvanQueries has insertRowFor##stem and the other operations.\n")
+    everything.append(x_macros("CORVAN_ROW_ACCESS_TABLES",
+                               {group: [stem(t) for t in members] for group, members in groups.items()},
+                               [stem(t) for t in tables],
+                               "X(stem) for every table, in table-name order."))
     outputs["access/CorvanRowAccess.h"] = "".join(everything)
     return outputs
