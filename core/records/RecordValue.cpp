@@ -387,11 +387,19 @@ bool fromCbor(const QCborValue &cbor, std::optional<Decimal> &value)
                && (mantissa.tag() == QCborTag(QCborKnownTags::PositiveBignum)
                    || mantissa.tag() == QCborTag(QCborKnownTags::NegativeBignum))) {
         const std::string digits = bytesToDigits(mantissa.taggedValue().toByteArray());
-        text = mantissa.tag() == QCborTag(QCborKnownTags::PositiveBignum) ? digits : "-" + addOne(digits, 1);
+        if (mantissa.tag() == QCborTag(QCborKnownTags::PositiveBignum)) {
+            text = digits;
+        } else {
+            // Texts here are built by appending: GCC 12 at -O3 reads
+            // "-" + a temporary string as an overflowing copy.
+            text = '-';
+            text += addOne(digits, 1);
+        }
     } else {
         return false;
     }
-    text += "e" + std::to_string(exponent.toInteger());
+    text += 'e';
+    text += std::to_string(exponent.toInteger());
     const auto decimal = Decimal::fromUtf8(text.data(), qsizetype(text.size()));
     if (!decimal)
         return false;
