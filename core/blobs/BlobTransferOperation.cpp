@@ -22,16 +22,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 const QString BlobTransferOperation::ErrorDomain = QStringLiteral("BlobTransferOperation");
 
 namespace {
-
-struct ResultDeleter
-{
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // The size of one transfer step; larger socket buffers let the kernel hold a
 // whole step, so that neither side waits for the other to drain it.
@@ -98,6 +94,11 @@ QString pathOfURL(const QUrl &url)
 }
 
 } // namespace
+
+void BlobTransferOperation::PGresultDeleter::operator()(pg_result *result) const
+{
+    PQclear(result);
+}
 
 BlobTransferOperation::BlobTransferOperation()
     : m_operationUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
@@ -286,18 +287,25 @@ bool BlobTransferOperation::startUpload(QDSession *session)
         qWarning("Could not create directory at path %s", qPrintable(m_transferSubdirectoryPath));
         return fail(session, ErrorLocalFile, QStringLiteral("could not create the transfer folder"));
     }
-    if (!putUploadInPlace())
-        return fail(session, ErrorLocalFile, QStringLiteral("could not put the upload in place"));
-
-    const QString path = uploadFilePath();
-    m_totalBytes = QFileInfo(path).size();
     m_uploadBuffer.resize(m_bufferSize);
-    m_nextBuffer.resize(m_bufferSize);
-    m_nextLength = -1;
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return fail(session, ErrorLocalFile, QStringLiteral("could not open the transfer file"));
-    m_transferFileURL = QUrl::fromLocalFile(path);
+    m_readAllOfUpload = false;
+    m_readBytes = 0;
+    if (!m_uploadURL.isEmpty() && m_archiveType == ArchiveTypeFile) {
+        // A file is copied for the cache while it travels, from the same
+        // buffer: one pass over the source, and the cached copy is exactly
+        // what the server stored.
+        if (!openSourceWithCopy())
+            return fail(session, ErrorLocalFile, QStringLiteral("could not put the upload in place"));
+    } else {
+        if (!putUploadInPlace())
+            return fail(session, ErrorLocalFile, QStringLiteral("could not put the upload in place"));
+        const QString path = uploadFilePath();
+        m_totalBytes = QFileInfo(path).size();
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            return fail(session, ErrorLocalFile, QStringLiteral("could not open the transfer file"));
+        m_transferFileURL = QUrl::fromLocalFile(path);
+    }
 
     if (!isTrue(session->objectValueFromExecutingSimpleQuerySQL(
             QStringLiteral("SELECT fslo_create(%1, '')").arg(m_blobID))))
@@ -307,6 +315,37 @@ bool BlobTransferOperation::startUpload(QDSession *session)
         m_ctx = EVP_MD_CTX_new();
     if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_md5(), nullptr) != 1)
         return fail(session, ErrorLocalFile, QStringLiteral("no MD5 digest"));
+    return true;
+}
+
+bool BlobTransferOperation::openSourceWithCopy()
+{
+    const QString className = QStringLiteral("BlobTransferOperation");
+    const QString source = pathOfURL(m_uploadURL);
+    const QString path = transferFilePath();
+    if (source.isEmpty()) {
+        qWarning("%s could not copy because 'self.uploadURL' is nil", qPrintable(className));
+        return false;
+    }
+    if (path.isEmpty()) {
+        qWarning("%s could not copy because 'transferFilePath' is nil", qPrintable(className));
+        return false;
+    }
+    struct stat status;
+    m_fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        qWarning("%s could not copy '%s' to '%s' with error: %s ", qPrintable(className), qPrintable(source),
+                 qPrintable(path), "not a readable file");
+        return false;
+    }
+    m_copyFd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (m_copyFd < 0) {
+        qWarning("%s could not copy '%s' to '%s' with error: %s ", qPrintable(className), qPrintable(source),
+                 qPrintable(path), qPrintable(QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    m_totalBytes = status.st_size;
+    m_transferFileURL = QUrl::fromLocalFile(path);
     return true;
 }
 
@@ -400,6 +439,7 @@ bool BlobTransferOperation::startDownload(QDSession *session)
     if (m_fd < 0)
         return fail(session, ErrorLocalFile, QStringLiteral("could not open the transfer file"));
     m_transferFileURL = QUrl::fromLocalFile(path);
+    m_nextOffset = m_transferredBytes;
     if (m_transferredBytes > 0 && !seedDigestFromPartialFile())
         return fail(session, ErrorLocalFile, QStringLiteral("could not read the partial transfer file"));
     return true;
@@ -441,19 +481,41 @@ void BlobTransferOperation::continueTransferWithSession(QDSession *session)
 
 void BlobTransferOperation::continueUpload(QDSession *session)
 {
-    // This step's bytes: read ahead by the step before, or read now.
-    qint64 length = m_nextLength;
-    if (length >= 0)
-        std::swap(m_uploadBuffer, m_nextBuffer);
-    else
-        length = readChunk(m_fd, m_uploadBuffer.data(), qint64(m_uploadBuffer.size()));
-    m_nextLength = -1;
-    if (length < 0) {
-        fail(session, ErrorLocalFile, QStringLiteral("could not read the transfer file"));
-        return;
+    // Keep the pipe full: the next chunks go out (and into the digest) while
+    // the server stores the earlier ones.
+    while (!m_readAllOfUpload && m_inFlight.size() < PipelineDepth) {
+        const qint64 length = readChunk(m_fd, m_uploadBuffer.data(), qint64(m_uploadBuffer.size()));
+        if (length < 0) {
+            fail(session, ErrorLocalFile, QStringLiteral("could not read the transfer file"));
+            return;
+        }
+        if (length == 0) {
+            m_readAllOfUpload = true;
+            break;
+        }
+        if (m_copyFd >= 0 && !writeAll(m_copyFd, m_uploadBuffer.data(), length)) {
+            fail(session, ErrorLocalFile, QStringLiteral("could not write the transfer file"));
+            return;
+        }
+        m_readBytes += length;
+        EVP_DigestUpdate(m_ctx, m_uploadBuffer.data(), size_t(length));
+        if (!sendAppend(session, m_uploadBuffer.data(), length)) {
+            fail(session, ErrorServer, QStringLiteral("could not send to the server"));
+            return;
+        }
     }
 
-    if (length == 0) {
+    if (m_inFlight.empty()) {
+        // End of the file, every byte stored: the blob is what was sent.
+        leavePipeline(session);
+        if (m_copyFd >= 0) {
+            const int copy = std::exchange(m_copyFd, -1);
+            if (::close(copy) != 0) {
+                fail(session, ErrorLocalFile, QStringLiteral("could not write the transfer file"));
+                return;
+            }
+        }
+        m_totalBytes = m_readBytes;
         finishTransfer();
         if (m_archiveType == ArchiveTypeZippedFolder)
             QFile::remove(m_transferFileURL.toLocalFile());
@@ -463,33 +525,21 @@ void BlobTransferOperation::continueUpload(QDSession *session)
         return;
     }
 
-    if (!sendAppend(session, m_uploadBuffer.data(), length)) {
-        fail(session, ErrorServer, QStringLiteral("could not send to the server"));
-        return;
-    }
-    // While the server stores these bytes: digest them and read the next.
-    EVP_DigestUpdate(m_ctx, m_uploadBuffer.data(), size_t(length));
-    m_nextLength = readChunk(m_fd, m_nextBuffer.data(), qint64(m_nextBuffer.size()));
-    const bool readFailed = m_nextLength < 0;
-
-    Result answer(PQgetResult(session->connection()));
+    const InFlight request = m_inFlight.front();
+    Result answer = takeAnswer(session);
     const bool stored = PQresultStatus(answer.get()) == PGRES_TUPLES_OK && PQntuples(answer.get()) == 1
                         && !PQgetisnull(answer.get(), 0, 0) && PQgetvalue(answer.get(), 0, 0)[0] == 't';
-    answer.reset();
-    collectPendingRequest(session);
     if (!stored) {
         fail(session, ErrorServer, QStringLiteral("the server did not store bytes of the blob"));
         return;
     }
-    m_transferredBytes += length;
-    if (readFailed)
-        fail(session, ErrorLocalFile, QStringLiteral("could not read the transfer file"));
+    m_transferredBytes += request.length;
 }
 
 void BlobTransferOperation::continueDownload(QDSession *session)
 {
     if (m_transferredBytes >= m_totalBytes) {
-        collectPendingRequest(session);
+        leavePipeline(session);
         const bool complete = m_transferredBytes == m_totalBytes;
         finishTransfer();
         // Nothing enters the cache that is not the blob's own bytes.
@@ -505,84 +555,124 @@ void BlobTransferOperation::continueDownload(QDSession *session)
         return;
     }
 
-    const qint64 length = std::min<qint64>(qint64(m_bufferSize), m_totalBytes - m_transferredBytes);
-    if (m_pending == Pending::None && !sendRead(session, m_transferredBytes, length)) {
-        fail(session, ErrorServer, QStringLiteral("could not send to the server"));
+    if (!requestReads(session))
         return;
-    }
-    const bool expected =
-        m_pending == Pending::Read && m_pendingOffset == m_transferredBytes && m_pendingLength == length;
-    Result answer(PQgetResult(session->connection()));
-    collectPendingRequest(session);
-    if (!expected || PQresultStatus(answer.get()) != PGRES_TUPLES_OK || PQntuples(answer.get()) != 1
-        || PQgetisnull(answer.get(), 0, 0)) {
+    const InFlight request = m_inFlight.front();
+    Result answer = takeAnswer(session);
+    if (request.offset != m_transferredBytes || PQresultStatus(answer.get()) != PGRES_TUPLES_OK
+        || PQntuples(answer.get()) != 1 || PQgetisnull(answer.get(), 0, 0)) {
         fail(session, ErrorNotAvailable, QStringLiteral("the server gave no bytes of blob %1").arg(m_blobID));
         return;
     }
     const qint64 got = PQgetlength(answer.get(), 0, 0);
-    if (got != length) {
+    if (got != request.length) {
         // Too few bytes (also none at all) or too many: never a file of the
         // wrong size, and never the same step again without end.
         fail(session, ErrorNotAvailable,
              QStringLiteral("the server gave %1 bytes of blob %2 where %3 were asked for")
                  .arg(got)
                  .arg(m_blobID)
-                 .arg(length));
+                 .arg(request.length));
         return;
     }
-    // Ask for the next bytes before writing these, so that the server works
-    // while this side writes.
-    const qint64 next = m_transferredBytes + got;
-    if (next < m_totalBytes
-        && !sendRead(session, next, std::min<qint64>(qint64(m_bufferSize), m_totalBytes - next))) {
-        fail(session, ErrorServer, QStringLiteral("could not send to the server"));
+    // The next reads go out before these bytes are written, so that the
+    // server works while this side writes.
+    if (!requestReads(session))
         return;
-    }
     const char *bytes = PQgetvalue(answer.get(), 0, 0);
     if (!writeAll(m_fd, bytes, got)) {
         fail(session, ErrorLocalFile, QStringLiteral("could not write the transfer file"));
         return;
     }
     EVP_DigestUpdate(m_ctx, bytes, size_t(got));
-    m_transferredBytes = next;
+    m_transferredBytes += got;
 }
 
+bool BlobTransferOperation::requestReads(QDSession *session)
+{
+    while (m_inFlight.size() < PipelineDepth && m_nextOffset < m_totalBytes) {
+        const qint64 length = std::min<qint64>(qint64(m_bufferSize), m_totalBytes - m_nextOffset);
+        if (!sendRead(session, m_nextOffset, length))
+            return fail(session, ErrorServer, QStringLiteral("could not send to the server"));
+        m_nextOffset += length;
+    }
+    return true;
+}
+
+bool BlobTransferOperation::enterPipeline(QDSession *session)
+{
+    PGconn *connection = session ? session->connection() : nullptr;
+    if (!connection)
+        return false;
+    return PQpipelineStatus(connection) != PQ_PIPELINE_OFF || PQenterPipelineMode(connection) == 1;
+}
+
+// Each request is a statement of its own (its own sync), as it would be
+// when sent alone.
 bool BlobTransferOperation::sendAppend(QDSession *session, const char *bytes, qint64 length)
 {
+    if (!enterPipeline(session))
+        return false;
     const QByteArray sql = QByteArrayLiteral("SELECT fslo_append(") + QByteArray::number(m_blobID) + ", $1)";
     const Oid types[1] = {TypeOid::Bytea};
     const char *values[1] = {bytes};
     const int lengths[1] = {int(length)};
     const int formats[1] = {1};
-    if (!PQsendQueryParams(session->connection(), sql.constData(), 1, types, values, lengths, formats, 0))
+    if (!PQsendQueryParams(session->connection(), sql.constData(), 1, types, values, lengths, formats, 0)
+        || !PQpipelineSync(session->connection()))
         return false;
-    m_pending = Pending::Append;
+    m_inFlight.push_back({0, length});
     return true;
 }
 
 bool BlobTransferOperation::sendRead(QDSession *session, qint64 offset, qint64 length)
 {
+    if (!enterPipeline(session))
+        return false;
     const QByteArray sql = QByteArrayLiteral("SELECT fslo_read(") + QByteArray::number(m_blobID) + ", "
                            + QByteArray::number(quint64(offset)) + ", " + QByteArray::number(quint64(length))
                            + ")";
-    if (!PQsendQueryParams(session->connection(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1))
+    if (!PQsendQueryParams(session->connection(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1)
+        || !PQpipelineSync(session->connection()))
         return false;
-    m_pending = Pending::Read;
-    m_pendingOffset = offset;
-    m_pendingLength = length;
+    m_inFlight.push_back({offset, length});
     return true;
 }
 
-// Takes whatever is left of the request under way, so the session is free.
-void BlobTransferOperation::collectPendingRequest(QDSession *session)
+// The answer to the oldest request under way (null when none came), with
+// the rest of that request (its end and its sync) taken off the wire.
+BlobTransferOperation::Result BlobTransferOperation::takeAnswer(QDSession *session)
 {
-    if (m_pending == Pending::None)
-        return;
-    m_pending = Pending::None;
-    if (!session || !session->connection())
-        return;
-    while (PGresult *rest = PQgetResult(session->connection()))
+    if (m_inFlight.empty())
+        return Result();
+    m_inFlight.pop_front();
+    PGconn *connection = session ? session->connection() : nullptr;
+    if (!connection)
+        return Result();
+    Result answer(PQgetResult(connection));
+    // A broken connection gives no sync: stop at the first nothing after it.
+    for (int nothing = 0; nothing < 2 && PQstatus(connection) == CONNECTION_OK;) {
+        PGresult *rest = PQgetResult(connection);
+        if (!rest) {
+            ++nothing;
+            continue;
+        }
+        const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
         PQclear(rest);
+        if (sync)
+            break;
+    }
+    return answer;
+}
+
+// Collects (and drops) every answer still under way and leaves pipeline
+// mode, so that the session takes ordinary statements again.
+void BlobTransferOperation::leavePipeline(QDSession *session)
+{
+    while (!m_inFlight.empty())
+        takeAnswer(session);
+    if (session && session->connection() && PQpipelineStatus(session->connection()) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(session->connection());
 }
 
 void BlobTransferOperation::finishTransfer()
@@ -653,7 +743,7 @@ void BlobTransferOperation::abortTransferWithSession(QDSession *session)
 
 void BlobTransferOperation::abortTransferWithSession(QDSession *session, bool allowResume)
 {
-    collectPendingRequest(session);
+    leavePipeline(session);
     cleanUp();
     if (m_uploading || !m_canResumePartialTransfer)
         allowResume = false;
@@ -668,9 +758,11 @@ void BlobTransferOperation::abortTransferWithSession(QDSession *session, bool al
 
 void BlobTransferOperation::closeTransferFile()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    for (int *fd : {&m_fd, &m_copyFd}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
     }
 }
 
@@ -680,8 +772,6 @@ void BlobTransferOperation::cleanUp()
     m_uploadURL.clear();
     closeTransferFile();
     std::vector<char>().swap(m_uploadBuffer);
-    std::vector<char>().swap(m_nextBuffer);
-    m_nextLength = -1;
 }
 
 // --- Rows -------------------------------------------------------------------

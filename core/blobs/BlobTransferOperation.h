@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +23,7 @@ namespace Poppler {
 class Document;
 }
 struct evp_md_ctx_st;
+struct pg_result;
 
 // Moves the bytes of one blob between a local transfer file and the server,
 // one step of at most 256 KiB at a time, over an ordinary database session.
@@ -30,11 +32,11 @@ struct evp_md_ctx_st;
 // partial file when allowed, and checks it against the blob's MD5 before it
 // counts as finished.
 //
-// Each step sends its statement and, while the server works on it, does the
-// local half of the work (the digest, the next read or the last write), so
-// that a transfer runs as fast as the connection allows. Between two steps
-// of a download the next read may be on its way; nobody else uses the
-// session during a transfer, and an abort collects that answer first.
+// Steps overlap: a few requests (at most three chunks) are on their way to
+// the server in libpq's pipeline mode while this side reads, digests or
+// writes, so that a transfer runs as fast as the connection allows. Each
+// step still confirms one chunk. Nobody else uses the session during a
+// transfer; an abort collects the answers still under way first.
 //
 // An operation is used once, by one thread at a time (the manager's transfer
 // thread, or the caller of runWithSession()). The measuring functions may run
@@ -198,21 +200,37 @@ private:
     void continueUpload(QDSession *session);
     void continueDownload(QDSession *session);
     bool putUploadInPlace();
+    bool openSourceWithCopy();
     bool seedDigestFromPartialFile();
     void closeTransferFile();
 
-    // The request under way on the session (an append or a read), if any.
+    // The requests under way on the session, oldest first, in libpq's
+    // pipeline mode; at most PipelineDepth of them.
+    struct PGresultDeleter
+    {
+        void operator()(pg_result *result) const;
+    };
+    using Result = std::unique_ptr<pg_result, PGresultDeleter>;
+    struct InFlight
+    {
+        qint64 offset;
+        qint64 length;
+    };
+    static constexpr size_t PipelineDepth = 3;
+    bool enterPipeline(QDSession *session);
     bool sendAppend(QDSession *session, const char *bytes, qint64 length);
     bool sendRead(QDSession *session, qint64 offset, qint64 length);
-    void collectPendingRequest(QDSession *session);
+    bool requestReads(QDSession *session);
+    Result takeAnswer(QDSession *session);
+    void leavePipeline(QDSession *session);
 
     int m_fd = -1;
+    int m_copyFd = -1; // the cache's copy of a file being uploaded, written as it travels
+    qint64 m_readBytes = 0;
     evp_md_ctx_st *m_ctx = nullptr;
     quint64 m_bufferSize = DefaultBufferSize;
-    // Two buffers: one on its way to the server, the next being read.
     std::vector<char> m_uploadBuffer;
-    std::vector<char> m_nextBuffer;
-    qint64 m_nextLength = -1; // bytes in m_nextBuffer, -1 when nothing was read ahead
+    bool m_readAllOfUpload = false;
     bool m_uploading = false;
     bool m_canResumePartialTransfer = false;
     bool m_createdBlobRecord = false;
@@ -237,8 +255,6 @@ private:
     QUrl m_transferFileURL;
     QDError m_error;
 
-    enum class Pending { None, Append, Read };
-    Pending m_pending = Pending::None;
-    qint64 m_pendingOffset = 0;
-    qint64 m_pendingLength = 0;
+    std::deque<InFlight> m_inFlight;
+    qint64 m_nextOffset = 0; // a download's next byte to ask for
 };
