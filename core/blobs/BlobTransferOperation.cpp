@@ -815,6 +815,31 @@ bool returnedOneRow(const QDSession_Result &result)
     return result.resultStatus() == PGRES_TUPLES_OK && result.rowCount() == 1;
 }
 
+// "SELECT <function>(<blob ID>)" answered true.
+bool serverSaysTrue(QDSession *session, const char *function, qint32 blobID)
+{
+    return isTrue(session->objectValueFromExecutingSimpleQuerySQL(
+        QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(blobID)));
+}
+
+// UPDATE blob SET <changes> WHERE row_id = <rowID> RETURNING *.
+std::optional<QDSession_Result> updateBlobRow(QDSession *session, qint32 rowID, QDSessionColumnValues changes)
+{
+    QDSessionColumnValues key;
+    key.insert(QStringLiteral("row_id"), parameter(rowID, TypeOid::Int4));
+    changes.insert(QStringLiteral("row_id"), parameter(rowID, TypeOid::Int4));
+    return session->updateRowWithTableName(QStringLiteral("blob"), key, changes);
+}
+
+// The same on its own: in a transaction of its own unless the session is in
+// one, where only the UPDATE's outcome counts.
+bool updateBlobRowAlone(QDSession *session, qint32 rowID, const QDSessionColumnValues &changes)
+{
+    RowTransaction transaction(session);
+    const std::optional<QDSession_Result> updated = updateBlobRow(session, rowID, changes);
+    return transaction.finish(updated && updated->resultStatus() == PGRES_TUPLES_OK);
+}
+
 } // namespace
 
 bool BlobTransferOperation::createLockedBlobRecordWithSession(QDSession *session)
@@ -842,10 +867,8 @@ bool BlobTransferOperation::createLockedBlobRecordWithSession(QDSession *session
     columns.insert(QStringLiteral("is_image"), parameter(isImage(), TypeOid::Bool));
 
     RowTransaction transaction(session);
-    bool ok = returnedOneRow(session->insertRowWithTableName(QStringLiteral("blob"), columns));
-    ok = ok
-         && isTrue(session->objectValueFromExecutingSimpleQuerySQL(
-             QStringLiteral("SELECT lock_blob(%1)").arg(m_blobID)));
+    const bool ok = returnedOneRow(session->insertRowWithTableName(QStringLiteral("blob"), columns))
+                    && serverSaysTrue(session, "lock_blob", m_blobID);
     return transaction.finish(ok);
 }
 
@@ -853,19 +876,13 @@ bool BlobTransferOperation::updateAndUnlockBlobRecordWithSession(QDSession *sess
 {
     if (!session || m_blobID <= 0)
         return false;
-    QDSessionColumnValues key;
-    key.insert(QStringLiteral("row_id"), parameter(m_blobID, TypeOid::Int4));
-    QDSessionColumnValues values = key;
+    QDSessionColumnValues values;
     values.insert(QStringLiteral("file_size"), parameter(m_totalBytes, TypeOid::Int8));
     values.insert(QStringLiteral("file_md5"), parameter(m_transferredMD5, TypeOid::Text));
 
     RowTransaction transaction(session);
-    const std::optional<QDSession_Result> updated =
-        session->updateRowWithTableName(QStringLiteral("blob"), key, values);
-    bool ok = updated && returnedOneRow(*updated);
-    ok = ok
-         && isTrue(session->objectValueFromExecutingSimpleQuerySQL(
-             QStringLiteral("SELECT unlock_blob(%1)").arg(m_blobID)));
+    const std::optional<QDSession_Result> updated = updateBlobRow(session, m_blobID, values);
+    const bool ok = updated && returnedOneRow(*updated) && serverSaysTrue(session, "unlock_blob", m_blobID);
     return transaction.finish(ok);
 }
 
@@ -891,16 +908,11 @@ bool BlobTransferOperation::updateBlobRecordWithRowID(qint32 rowID, const std::o
         return false;
     const Decimal w = (!width || width->isNegative()) ? Decimal() : *width;
     const Decimal h = (!height || height->isNegative()) ? Decimal() : *height;
-    QDSessionColumnValues key;
-    key.insert(QStringLiteral("row_id"), parameter(rowID, TypeOid::Int4));
-    QDSessionColumnValues values = key;
+    QDSessionColumnValues values;
     values.insert(QStringLiteral("width"), parameter(QVariant::fromValue(w), TypeOid::Float8));
     values.insert(QStringLiteral("height"), parameter(QVariant::fromValue(h), TypeOid::Float8));
     values.insert(QStringLiteral("is_image"), parameter(!w.isZero() && !h.isZero(), TypeOid::Bool));
-    RowTransaction transaction(usingSession);
-    const std::optional<QDSession_Result> updated =
-        usingSession->updateRowWithTableName(QStringLiteral("blob"), key, values);
-    return transaction.finish(updated && updated->resultStatus() == PGRES_TUPLES_OK);
+    return updateBlobRowAlone(usingSession, rowID, values);
 }
 
 bool BlobTransferOperation::updateBlobRecordWithRowID(qint32 rowID,
@@ -911,12 +923,7 @@ bool BlobTransferOperation::updateBlobRecordWithRowID(qint32 rowID,
         return false;
     const qint32 rotation =
         pdfSinglePageRotation ? (*pdfSinglePageRotation < 0 ? -1 : *pdfSinglePageRotation) : 0;
-    QDSessionColumnValues key;
-    key.insert(QStringLiteral("row_id"), parameter(rowID, TypeOid::Int4));
-    QDSessionColumnValues values = key;
+    QDSessionColumnValues values;
     values.insert(QStringLiteral("pdf_page_rotation"), parameter(rotation, TypeOid::Int4));
-    RowTransaction transaction(usingSession);
-    const std::optional<QDSession_Result> updated =
-        usingSession->updateRowWithTableName(QStringLiteral("blob"), key, values);
-    return transaction.finish(updated && updated->resultStatus() == PGRES_TUPLES_OK);
+    return updateBlobRowAlone(usingSession, rowID, values);
 }

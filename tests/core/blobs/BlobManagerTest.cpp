@@ -11,7 +11,6 @@
 #include "blobs/BlobTransferOperation.h"
 #include "support/QDError.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -24,17 +23,6 @@
 using namespace BlobTest;
 
 namespace {
-
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class BlobManagerTest : public CorvanTest::DatabaseTest
 {
@@ -323,7 +311,7 @@ TEST_F(BlobManagerTest, cachedFilesThatDisappearDropTheirLoadedHandles)
 
 TEST_F(BlobManagerTest, anImageIsMadeOnceAndAfterTheFetchWhenTheFileIsNotCachedYet)
 {
-    const qint32 blobID = storedElsewhere(pngBytes(64, 48), QStringLiteral("face.png"));
+    const qint32 blobID = storedElsewhere(png(64, 48), QStringLiteral("face.png"));
     RecordingListener listener;
     std::shared_ptr<Blob> handle = manager->blobWithBlobID(blobID);
     handle->addListener(&listener, QVariant());

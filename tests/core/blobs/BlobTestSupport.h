@@ -3,12 +3,14 @@
 #include "blobs/Blob.h"
 #include "blobs/BlobListener.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QRandomGenerator>
@@ -38,6 +40,18 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed = 1)
     }
     for (; i < size; ++i)
         bytes[i] = char(generator.generate());
+    return bytes;
+}
+
+// A PNG image of that pixel size.
+inline QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
     return bytes;
 }
 
