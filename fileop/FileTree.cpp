@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,24 @@ bool copyItem(int fromFolder, const QByteArray &fromName, int toFolder, const QB
     return finish(copy.get(), status, toName, error);
 }
 
+// Calls each with the opened folder and the name of every entry in it.
+bool forEachEntry(int folder, const QByteArray &name,
+                  const std::function<bool(int inside, const QByteArray &entry, QDError *error)> &each,
+                  QDError *error)
+{
+    const UniqueFd inside(
+        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inside.isValid())
+        return PathwrightError::system(error, errno, shown(name));
+    QList<QByteArray> names;
+    if (!FileTree::entries(inside.get(), &names, error))
+        return false;
+    for (const QByteArray &entry : names)
+        if (!each(inside.get(), entry, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool FileTree::entries(int folder, QList<QByteArray> *names, QDError *error)
@@ -199,18 +218,11 @@ bool FileTree::remove(int folder, const QByteArray &name, QDError *error)
     struct stat status;
     if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || PathwrightError::system(error, errno, shown(name));
-    if (S_ISDIR(status.st_mode)) {
-        const UniqueFd inside(
-            ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!inside.isValid())
-            return PathwrightError::system(error, errno, shown(name));
-        QList<QByteArray> names;
-        if (!entries(inside.get(), &names, error))
-            return false;
-        for (const QByteArray &entry : names)
-            if (!remove(inside.get(), entry, error))
-                return false;
-    }
+    const auto removeEntry = [](int inside, const QByteArray &entry, QDError *failure) {
+        return remove(inside, entry, failure);
+    };
+    if (S_ISDIR(status.st_mode) && !forEachEntry(folder, name, removeEntry, error))
+        return false;
     if (::unlinkat(folder, name.constData(), S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0) != 0
         && errno != ENOENT)
         return PathwrightError::system(error, errno, shown(name));
@@ -227,17 +239,8 @@ bool FileTree::changeOwner(int folder, const QByteArray &name, uid_t owner, gid_
     struct stat status;
     if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return PathwrightError::system(error, errno, shown(name));
-    if (!S_ISDIR(status.st_mode))
-        return true;
-    const UniqueFd inside(
-        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!inside.isValid())
-        return PathwrightError::system(error, errno, shown(name));
-    QList<QByteArray> names;
-    if (!entries(inside.get(), &names, error))
-        return false;
-    for (const QByteArray &entry : names)
-        if (!changeOwner(inside.get(), entry, owner, group, true, error))
-            return false;
-    return true;
+    const auto changeEntry = [owner, group](int inside, const QByteArray &entry, QDError *failure) {
+        return changeOwner(inside, entry, owner, group, true, failure);
+    };
+    return !S_ISDIR(status.st_mode) || forEachEntry(folder, name, changeEntry, error);
 }

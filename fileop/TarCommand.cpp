@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -139,16 +140,6 @@ private:
     QSet<QByteArray> m_links;
 };
 
-void supportReading(struct archive *archive)
-{
-    // Only the compressions built into the library: none of them starts
-    // another program.
-    archive_read_support_filter_gzip(archive);
-    archive_read_support_filter_bzip2(archive);
-    archive_read_support_filter_xz(archive);
-    archive_read_support_format_tar(archive);
-}
-
 bool copyData(struct archive *from, struct archive *to, QDError *error)
 {
     for (;;) {
@@ -183,6 +174,31 @@ QByteArray groupName(gid_t id)
     return ::getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found
                ? QByteArray(found->gr_name)
                : QByteArray();
+}
+
+// Reads the archive from the start of the descriptor, judging every entry
+// (ArchiveCheck) before handing it on.
+bool readEntries(int file, int destination, const QString &archiveName,
+                 const std::function<bool(struct archive *, struct archive_entry *, QDError *)> &each,
+                 QDError *error)
+{
+    ArchiveReader reader;
+    // Only the compressions built into the library: none of them starts
+    // another program.
+    archive_read_support_filter_gzip(reader.archive);
+    archive_read_support_filter_bzip2(reader.archive);
+    archive_read_support_filter_xz(reader.archive);
+    archive_read_support_format_tar(reader.archive);
+    if (archive_read_open_fd(reader.archive, file, 64 * 1024) != ARCHIVE_OK)
+        return archiveFailure(error, reader.archive, archiveName);
+    ArchiveCheck check(destination);
+    struct archive_entry *entry = nullptr;
+    int status;
+    while ((status = archive_read_next_header(reader.archive, &entry)) == ARCHIVE_OK
+           || status == ARCHIVE_WARN)
+        if (!check.admit(entry, error) || !each(reader.archive, entry, error))
+            return false;
+    return status == ARCHIVE_EOF || archiveFailure(error, reader.archive, archiveName);
 }
 
 struct CreateRun
@@ -478,23 +494,12 @@ bool TarCommand::extract(QDError *error) const
         return false;
 
     // First the whole archive is read and judged; nothing is written yet.
-    {
-        ArchiveReader reader;
-        supportReading(reader.archive);
-        if (archive_read_open_fd(reader.archive, file.get(), 64 * 1024) != ARCHIVE_OK)
-            return archiveFailure(error, reader.archive, m_archive);
-        ArchiveCheck check(destination.get());
-        struct archive_entry *entry = nullptr;
-        int status;
-        while ((status = archive_read_next_header(reader.archive, &entry)) == ARCHIVE_OK
-               || status == ARCHIVE_WARN) {
-            if (!check.admit(entry, error))
-                return false;
-            archive_read_data_skip(reader.archive);
-        }
-        if (status != ARCHIVE_EOF)
-            return archiveFailure(error, reader.archive, m_archive);
-    }
+    const auto skip = [](struct archive *reader, struct archive_entry *, QDError *) {
+        archive_read_data_skip(reader);
+        return true;
+    };
+    if (!readEntries(file.get(), destination.get(), m_archive, skip, error))
+        return false;
     if (::lseek(file.get(), 0, SEEK_SET) != 0)
         return PathwrightError::system(error, errno, m_archive);
 
@@ -503,32 +508,22 @@ bool TarCommand::extract(QDError *error) const
     WorkingFolder working;
     if (!working.saved.isValid() || ::fchdir(destination.get()) != 0)
         return PathwrightError::system(error, errno, m_folder);
-    ArchiveReader reader;
-    supportReading(reader.archive);
     ArchiveWriter writer(archive_write_disk_new());
     archive_write_disk_set_options(
         writer.archive, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                             | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
-    if (archive_read_open_fd(reader.archive, file.get(), 64 * 1024) != ARCHIVE_OK)
-        return archiveFailure(error, reader.archive, m_archive);
-    ArchiveCheck check(destination.get());
-    struct archive_entry *entry = nullptr;
-    int status;
-    while ((status = archive_read_next_header(reader.archive, &entry)) == ARCHIVE_OK
-           || status == ARCHIVE_WARN) {
-        if (!check.admit(entry, error))
-            return false;
+    const auto write = [&writer](struct archive *reader, struct archive_entry *entry, QDError *failure) {
         archive_entry_set_perm(entry, archive_entry_perm(entry) & ~mode_t(S_ISUID | S_ISGID));
         const QString shown = QString::fromLocal8Bit(archive_entry_pathname(entry));
         if (archive_write_header(writer.archive, entry) < ARCHIVE_WARN)
-            return archiveFailure(error, writer.archive, shown);
-        if (archive_entry_size(entry) > 0 && !copyData(reader.archive, writer.archive, error))
+            return archiveFailure(failure, writer.archive, shown);
+        if (archive_entry_size(entry) > 0 && !copyData(reader, writer.archive, failure))
             return false;
-        if (archive_write_finish_entry(writer.archive) < ARCHIVE_WARN)
-            return archiveFailure(error, writer.archive, shown);
-    }
-    if (status != ARCHIVE_EOF)
-        return archiveFailure(error, reader.archive, m_archive);
+        return archive_write_finish_entry(writer.archive) >= ARCHIVE_WARN
+               || archiveFailure(failure, writer.archive, shown);
+    };
+    if (!readEntries(file.get(), destination.get(), m_archive, write, error))
+        return false;
     if (archive_write_close(writer.archive) < ARCHIVE_WARN)
         return archiveFailure(error, writer.archive, m_archive);
     return true;
