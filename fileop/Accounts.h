@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -15,4 +16,8 @@ public:
     static std::optional<gid_t> group(const QString &nameOrNumber);
     static std::optional<uid_t> userWithID(qint64 number);
     static std::optional<gid_t> groupWithID(qint64 number);
+
+    // The account's name; empty when the database does not know the number.
+    static QByteArray userName(uid_t id);
+    static QByteArray groupName(gid_t id);
 };

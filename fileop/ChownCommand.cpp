@@ -6,8 +6,6 @@
 #include "SafePath.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <vector>
 
 std::optional<ChownCommand> ChownCommand::parse(const QStringList &arguments, QDError *error)
@@ -73,12 +71,9 @@ bool ChownCommand::perform(QDError *error) const
     // Every path is found before anything changes.
     std::vector<SafePath::Location> items;
     for (const QString &path : m_paths) {
-        std::optional<SafePath::Location> item = SafePath::locate(path, error, temporary.get());
-        struct stat status;
+        std::optional<SafePath::Location> item = SafePath::locateExisting(path, error, temporary.get());
         if (!item)
             return false;
-        if (::fstatat(item->folder.get(), item->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return PathwrightError::system(error, errno, path);
         items.push_back(std::move(*item));
     }
     for (const SafePath::Location &item : items)

@@ -94,13 +94,8 @@ bool deleteItem(const QString &path, QDError *error)
 
 bool trashItem(const QString &path, QDError *error)
 {
-    const std::optional<SafePath::Location> item = SafePath::locate(path, error);
-    struct stat status;
-    if (!item)
-        return false;
-    if (::fstatat(item->folder.get(), item->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return PathwrightError::system(error, errno, path);
-    return Trash::moveToTrash(path, item->folder.get(), item->name, error);
+    const std::optional<SafePath::Location> item = SafePath::locateExisting(path, error);
+    return item && Trash::moveToTrash(path, item->folder.get(), item->name, error);
 }
 
 bool changeAttributes(const QString &path, const FileAttributes &attributes, QDError *error)

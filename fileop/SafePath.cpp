@@ -183,6 +183,18 @@ std::optional<SafePath::Location> SafePath::locate(const QString &path, QDError 
     return location;
 }
 
+std::optional<SafePath::Location> SafePath::locateExisting(const QString &path, QDError *error,
+                                                           int relativeBase)
+{
+    std::optional<Location> item = locate(path, error, relativeBase);
+    struct stat status;
+    if (item && ::fstatat(item->folder.get(), item->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        PathwrightError::system(error, errno, path);
+        return std::nullopt;
+    }
+    return item;
+}
+
 UniqueFd SafePath::openFolder(const QString &path, QDError *error, int relativeBase,
                               const CreatedFolder &onCreated)
 {

@@ -34,6 +34,9 @@ public:
     // given to take them from.
     static std::optional<Location> locate(const QString &path, QDError *error, int relativeBase = -1);
 
+    // locate, and an item (of any kind, a link too) must be there.
+    static std::optional<Location> locateExisting(const QString &path, QDError *error, int relativeBase = -1);
+
     // Opens the folder at the path, following trusted links on every
     // component, the last one included. With onCreated, folders that are
     // missing are made (mode 0777 less the umask) and each new one is handed

@@ -1,5 +1,6 @@
 #include "TarCommand.h"
 
+#include "Accounts.h"
 #include "FileTree.h"
 #include "PathwrightError.h"
 #include "SafePath.h"
@@ -15,8 +16,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -156,26 +155,6 @@ bool copyData(struct archive *from, struct archive *to, QDError *error)
     }
 }
 
-QByteArray userName(uid_t id)
-{
-    std::vector<char> buffer(16384);
-    struct passwd entry;
-    struct passwd *found = nullptr;
-    return ::getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found
-               ? QByteArray(found->pw_name)
-               : QByteArray();
-}
-
-QByteArray groupName(gid_t id)
-{
-    std::vector<char> buffer(65536);
-    struct group entry;
-    struct group *found = nullptr;
-    return ::getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found
-               ? QByteArray(found->gr_name)
-               : QByteArray();
-}
-
 // Reads the archive from the start of the descriptor, judging every entry
 // (ArchiveCheck) before handing it on.
 bool readEntries(int file, int destination, const QString &archiveName,
@@ -243,9 +222,9 @@ bool addItem(CreateRun &run, int folder, const QByteArray &name, const QByteArra
 
     archive_entry_copy_stat(entry.entry, &status);
     archive_entry_copy_pathname(entry.entry, member.constData());
-    if (const QByteArray user = userName(status.st_uid); !user.isEmpty())
+    if (const QByteArray user = Accounts::userName(status.st_uid); !user.isEmpty())
         archive_entry_copy_uname(entry.entry, user.constData());
-    if (const QByteArray group = groupName(status.st_gid); !group.isEmpty())
+    if (const QByteArray group = Accounts::groupName(status.st_gid); !group.isEmpty())
         archive_entry_copy_gname(entry.entry, group.constData());
     if (!S_ISREG(status.st_mode))
         archive_entry_set_size(entry.entry, 0);
@@ -429,12 +408,9 @@ bool TarCommand::create(QDError *error) const
             members.push_back(QByteArrayLiteral("."));
             continue;
         }
-        std::optional<SafePath::Location> location = SafePath::locate(item, error, base.get());
-        struct stat status;
+        std::optional<SafePath::Location> location = SafePath::locateExisting(item, error, base.get());
         if (!location)
             return false;
-        if (::fstatat(location->folder.get(), location->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return PathwrightError::system(error, errno, item);
         items.push_back(std::move(*location));
         members.push_back(components.join('/'));
     }

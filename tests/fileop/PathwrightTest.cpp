@@ -157,6 +157,11 @@ TEST(Pathwright, aFailingOperationStopsTheRequestThere)
                      {"arguments", QStringList {"--reference=/etc/passwd", at("existing")}}},
         QVariantMap {{"action", "chown"}, {"arguments", QStringList {"-L", "root", at("existing")}}},
         QVariantMap {{"action", "chown"}, {"arguments", QStringList {"no-such-user-here", at("existing")}}},
+        // A number is an account only when the system knows it.
+        QVariantMap {{"action", "chown"}, {"arguments", QStringList {"3999999", at("existing")}}},
+        QVariantMap {{"action", "changeAttributes"},
+                     {"sourcePath", at("existing")},
+                     {"attributes", QVariantMap {{"groupOwnerAccountID", 3999999}}}},
         QVariantMap {{"action", "chown"}, {"arguments", QStringList {"root", at("existing"), at("missing")}}},
         QVariantMap {{"action", "tar"},
                      {"arguments", QStringList {"-xzf", at("missing.tgz"), "-C", root.path()}}},
@@ -258,6 +263,51 @@ TEST(Pathwright, extractedFilesKeepNoSetIdBitsAndRelativePathsStartInTmp)
     EXPECT_EQ(QDir(root.filePath("again/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList {"bin"});
     EXPECT_EQ(readFile(root.filePath("again/out/bin/user-id")), "#!/bin/sh\n");
+}
+
+TEST(Pathwright, setIdBitsNeverPassToAnotherOwner)
+{
+    if (!runsAsRoot())
+        GTEST_SKIP() << "only root can give a set-user-ID program to another user";
+    QTemporaryDir root;
+    const auto at = [&root](const QString &relative) { return root.filePath(relative); };
+    const uid_t nobody = ::getpwnam("nobody")->pw_uid;
+    struct Case
+    {
+        const char *name;
+        QVariantMap operation; // on the file "program", set-user-ID and set-group-ID, of nobody's
+        QString result;
+        int mode;
+    };
+    const QList<Case> cases {
+        {"chown", QVariantMap {{"action", "chown"}, {"arguments", QStringList {"root", at("program")}}},
+         at("program"), 0755},
+        {"chown -R",
+         QVariantMap {{"action", "chown"}, {"arguments", QStringList {"-R", "root:root", root.path()}}},
+         at("program"), 0755},
+        {"changeAttributes",
+         QVariantMap {{"action", "changeAttributes"},
+                      {"sourcePath", at("program")},
+                      {"attributes", QVariantMap {{"ownerAccountName", "root"}}}},
+         at("program"), 0755},
+        // A copy keeps the owner, so it keeps the bits.
+        {"copy",
+         QVariantMap {{"action", "copy"}, {"sourcePath", at("program")}, {"destinationPath", at("copy")}},
+         at("copy"), 06755},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        writeFile(at("program"), "#!/bin/sh\n");
+        ASSERT_EQ(::chown(QFile::encodeName(at("program")).constData(), nobody, gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(at("program")).constData(), 06755), 0);
+        EXPECT_TRUE(perform({item.operation}, true));
+        EXPECT_EQ(modeOf(item.result), item.mode);
+        if (item.mode & 04000) {
+            EXPECT_EQ(ownerOf(item.result), qint64(nobody));
+        }
+        QFile::remove(at("program"));
+        QFile::remove(at("copy"));
+    }
 }
 
 TEST(Pathwright, theFrameworkStartsTheHelperBesideTheCodeThatCarriesIt)
