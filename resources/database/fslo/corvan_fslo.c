@@ -25,6 +25,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,11 +288,23 @@ fslo_subxact_callback(SubXactEvent event, SubTransactionId mySubid, SubTransacti
 	}
 }
 
+/*
+ * Every append and read moves a message of 256 KiB, which the backend
+ * allocates and frees again per statement. With the C library's defaults the
+ * freed memory goes back to the kernel each time and comes back as fresh
+ * pages on the next statement, which costs more than the transfer itself; a
+ * backend that serves blobs keeps a few MiB instead.
+ */
+#define FSLO_MMAP_THRESHOLD (4 * 1024 * 1024)
+#define FSLO_TRIM_THRESHOLD (16 * 1024 * 1024)
+
 void
 _PG_init(void)
 {
 	RegisterXactCallback(fslo_xact_callback, NULL);
 	RegisterSubXactCallback(fslo_subxact_callback, NULL);
+	mallopt(M_MMAP_THRESHOLD, FSLO_MMAP_THRESHOLD);
+	mallopt(M_TRIM_THRESHOLD, FSLO_TRIM_THRESHOLD);
 }
 
 static void
