@@ -120,6 +120,39 @@ TEST_F(BlobTransferOperationTest, roundTripsEverySizeByteForByteWithTheDigestSto
     }
 }
 
+TEST_F(BlobTransferOperationTest, aFileUploadKeepsACopyOfWhatItSentAndAnAbortLeavesNone)
+{
+    const QByteArray bytes = randomBytes(3 * 262144 + 5, 13);
+    const QString source = folder.filePath("source/report.pdf");
+    ASSERT_TRUE(writeFile(source, bytes));
+    const auto fromFile = [&] {
+        auto operation = BlobTransferOperation::uploadOperationWithURL(
+            QUrl::fromLocalFile(source), QByteArray(), QString(), QDateTime(), QDateTime());
+        operation->setTransferSubdirectoryPathWithTransferDirectoryPath(transferFolder);
+        return operation;
+    };
+
+    auto up = fromFile();
+    stepToEnd(*up);
+    ASSERT_TRUE(up->finished()) << up->error().toString().toStdString();
+    EXPECT_EQ(up->totalBytes(), bytes.size());
+    EXPECT_EQ(rowValue(up->blobID(), "file_md5"), md5(bytes));
+    EXPECT_EQ(readFile(up->transferSubdirectoryPath() + "/report.pdf"), bytes);
+    EXPECT_EQ(readFile(source), bytes) << "the source is only read";
+
+    // Abandoned half-way: neither the row nor the copy is left.
+    auto half = fromFile();
+    half->continueWithSession(session.get());
+    half->continueWithSession(session.get());
+    ASSERT_EQ(half->status(), BlobTransferOperation::StatusTransferring);
+    half->abortWithSession(session.get());
+    EXPECT_TRUE(half->aborted());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(half->blobID())),
+        "0");
+    EXPECT_FALSE(QFileInfo::exists(half->transferSubdirectoryPath()));
+}
+
 TEST_F(BlobTransferOperationTest, anUploadAndADownloadTakeOneStepPerChunkAndOneToFinish)
 {
     auto up = upload(randomBytes(262144), QStringLiteral("exact.bin"));
