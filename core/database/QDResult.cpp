@@ -15,6 +15,11 @@ QVariant QDResult::value(const QString &key) const
     return valueForUndefinedKey(key);
 }
 
+bool QDResult::isEqual(const QDResult &other) const
+{
+    return this == &other;
+}
+
 QVariant QDResult::valueForUndefinedKey(const QString &key) const
 {
     const char *mangled = typeid(*this).name();

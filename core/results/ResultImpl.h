@@ -1,0 +1,171 @@
+#pragma once
+
+// The definitions of Result<Derived> and the property accessors. Only the
+// generated sources of the result classes include this file, and
+// instantiate Result<each class> there.
+
+#include "records/Record.h"
+#include "records/RecordValue.h"
+#include "results/Result.h"
+#include "support/QDError.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QHash>
+#include <QVariant>
+
+#include <type_traits>
+
+namespace ResultDetail {
+inline const QString ClassKey = QStringLiteral("class");
+inline const QString PropertiesKey = QStringLiteral("properties");
+
+template<class T> struct IsOptional : std::false_type
+{
+};
+template<class T> struct IsOptional<std::optional<T>> : std::true_type
+{
+};
+} // namespace ResultDetail
+
+// The accessors of one member of a result class, a record or a value, for
+// the generated property tables:
+//     ResultField<CorvanSearchViewDataResult, &CorvanSearchViewDataResult::person>::record("person",
+//     "person") ResultField<CorvanSearchViewDataResult,
+//     &CorvanSearchViewDataResult::balance>::value("balance", TypeOid::Numeric)
+template<class R, auto Member> struct ResultField
+{
+    using Type = std::remove_cvref_t<decltype(std::declval<const R &>().*Member)>;
+    static constexpr bool IsValue = ResultDetail::IsOptional<Type>::value;
+
+    static QVariant get(const R &result)
+    {
+        if constexpr (IsValue)
+            return RecordValue::toVariant(result.*Member);
+        else
+            return QVariant::fromValue(result.*Member);
+    }
+    static std::optional<QVariant> column(const R &result, QAnyStringView property)
+    {
+        if constexpr (IsValue) {
+            return std::nullopt;
+        } else {
+            if (!Type::column(property))
+                return std::nullopt;
+            return (result.*Member).value(property);
+        }
+    }
+    static QCborValue archive(const R &result)
+    {
+        if constexpr (IsValue)
+            return RecordValue::toCbor(result.*Member);
+        else
+            return QCborValue((result.*Member).archive());
+    }
+    static bool unarchive(R &result, const QCborValue &value)
+    {
+        if constexpr (IsValue) {
+            return RecordValue::fromCbor(value, result.*Member);
+        } else {
+            if (value.isUndefined()) {
+                result.*Member = Type();
+                return true;
+            }
+            std::optional<Type> record = Type::unarchive(value);
+            if (!record)
+                return false;
+            result.*Member = std::move(*record);
+            return true;
+        }
+    }
+
+    static constexpr ResultProperty<R> record(const char *name, const char *tableName)
+    {
+        static_assert(!IsValue);
+        return {name, tableName, 0, &get, &column, &archive, &unarchive};
+    }
+    static constexpr ResultProperty<R> value(const char *name, quint32 typeOid)
+    {
+        static_assert(IsValue);
+        return {name, nullptr, typeOid, &get, nullptr, &archive, &unarchive};
+    }
+};
+
+template<class Derived> const ResultProperty<Derived> *Result<Derived>::property(QAnyStringView name)
+{
+    static const QHash<QString, qsizetype> index = [] {
+        QHash<QString, qsizetype> result;
+        const auto properties = Derived::properties();
+        for (qsizetype i = 0; i < qsizetype(properties.size()); ++i)
+            result.insert(QString::fromLatin1(properties[i].name), i);
+        return result;
+    }();
+    const auto found = index.constFind(name.toString());
+    return found == index.cend() ? nullptr : &Derived::properties()[*found];
+}
+
+template<class Derived> QVariant Result<Derived>::value(const QString &key) const
+{
+    const Derived &self = static_cast<const Derived &>(*this);
+    const qsizetype dot = key.indexOf(QLatin1Char('.'));
+    if (const ResultProperty<Derived> *p =
+            property(dot < 0 ? QStringView(key) : QStringView(key).left(dot))) {
+        if (dot < 0)
+            return p->value(self);
+        if (p->columnValue) {
+            if (std::optional<QVariant> v = p->columnValue(self, QStringView(key).mid(dot + 1)))
+                return *v;
+        }
+    }
+    return valueForUndefinedKey(key);
+}
+
+template<class Derived> bool Result<Derived>::isEqual(const QDResult &other) const
+{
+    const Derived *typed = dynamic_cast<const Derived *>(&other);
+    return typed && static_cast<const Derived &>(*this) == *typed;
+}
+
+template<class Derived> QCborMap Result<Derived>::archive() const
+{
+    const Derived &self = static_cast<const Derived &>(*this);
+    QCborMap properties;
+    for (const ResultProperty<Derived> &p : Derived::properties()) {
+        const QCborValue value = p.archive(self);
+        if (!value.isUndefined())
+            properties.insert(QString::fromLatin1(p.name), value);
+    }
+    QCborMap result;
+    result.insert(ResultDetail::ClassKey, QString::fromLatin1(Derived::ClassName));
+    result.insert(ResultDetail::PropertiesKey, properties);
+    return result;
+}
+
+template<class Derived>
+std::optional<Derived> Result<Derived>::unarchive(const QCborValue &archive, QDError *error)
+{
+    if (!archive.isMap() || !archive[ResultDetail::ClassKey].isString()
+        || !archive[ResultDetail::PropertiesKey].isMap()) {
+        QDError::fail(error, ResultError::Domain, ResultError::Malformed,
+                      QStringLiteral("not an archived result"));
+        return std::nullopt;
+    }
+    const QString className = archive[ResultDetail::ClassKey].toString();
+    if (className != QLatin1String(Derived::ClassName)) {
+        QDError::fail(
+            error, ResultError::Domain, ResultError::WrongClass,
+            QStringLiteral("an archived %1 is not a %2").arg(className, QLatin1String(Derived::ClassName)));
+        return std::nullopt;
+    }
+    const QCborMap properties = archive[ResultDetail::PropertiesKey].toMap();
+    Derived result;
+    for (const ResultProperty<Derived> &p : Derived::properties()) {
+        if (!p.unarchive(result, properties.value(QString::fromLatin1(p.name)))) {
+            QDError::fail(error, ResultError::Domain, ResultError::WrongKind,
+                          QStringLiteral("the archived %1 of a %2 is not a value of its property")
+                              .arg(QLatin1String(p.name), QLatin1String(Derived::ClassName)));
+            return std::nullopt;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,115 @@
+#include "results/ResultRow.h"
+
+#include "database/QDSessionResultProtocol.h"
+#include "records/RecordValue.h"
+
+#include <QVariant>
+
+QList<QDResult_FieldDescription> ResultRow::fields(std::initializer_list<Field> fields)
+{
+    QList<QDResult_FieldDescription> list;
+    list.reserve(qsizetype(fields.size()));
+    for (const Field &f : fields) {
+        list.append(f.table
+                        ? QDResult_FieldDescription::fieldDescriptionWithTableName(
+                            QString::fromLatin1(f.table), QString::fromLatin1(f.column))
+                        : QDResult_FieldDescription::fieldDescriptionWithName(QString::fromLatin1(f.column)));
+    }
+    return list;
+}
+
+ResultRow::ResultRow(const QDSessionResultProtocol &result, quint64 row,
+                     const QDResult_FieldIndexes &fieldIndexes,
+                     const QList<QDResult_FieldDescription> &fields, const char *className)
+    : m_result(result)
+    , m_row(row)
+    , m_fieldIndexes(fieldIndexes)
+    , m_fields(fields)
+    , m_className(className)
+{ }
+
+bool ResultRow::next(QVariant &value)
+{
+    ++m_field;
+    if (m_field >= m_fieldIndexes.size() || m_fieldIndexes[m_field] == QDResult::NotFound) {
+        value = QVariant();
+        return false;
+    }
+    value = m_result.copyObjectValueForRow(m_row, m_fieldIndexes[m_field], nullptr);
+    return true;
+}
+
+template<class T> void ResultRow::read(std::optional<T> &target, bool keepWhenMissing)
+{
+    QVariant value;
+    if (!next(value) && keepWhenMissing)
+        return;
+    if (!RecordValue::fromVariant(value, target)) {
+        warnKind(value);
+        target.reset();
+    }
+}
+
+void ResultRow::warnKind(const QVariant &value) const
+{
+    QString field;
+    if (m_field < m_fields.size()) {
+        const QDResult_FieldDescription &d = m_fields[m_field];
+        field = d.isBySource() ? d.tableName() + QLatin1Char('.') + d.columnName() : d.name();
+    }
+    qWarning("Corvan results: %s: the %s value of field %s is not of the field's kind; read as null",
+             m_className, value.typeName(), qPrintable(field));
+}
+
+void ResultRow::take(std::optional<qint32> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::take(std::optional<qint64> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::take(std::optional<bool> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::take(std::optional<QString> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::take(std::optional<Decimal> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::take(std::optional<QDate> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::take(std::optional<Timestamp> &target)
+{
+    read(target, false);
+}
+
+void ResultRow::takeAgain(std::optional<qint32> &target)
+{
+    read(target, true);
+}
+
+void ResultRow::take(std::optional<qint32> &target, const std::optional<qint32> &otherwise)
+{
+    QVariant value;
+    if (!next(value)) {
+        target = otherwise;
+        return;
+    }
+    if (!RecordValue::fromVariant(value, target)) {
+        warnKind(value);
+        target.reset();
+    }
+}

@@ -1,0 +1,13 @@
+#include "ResultCase.h"
+
+#include "results/CorvanResults.h"
+
+#define CORVAN_TEST_RESULT_CASE(Class) cases.append(resultCase<Class>());
+
+void appendResultCasesA(QList<ResultCase> &cases)
+{
+    CORVAN_RESULT_CLASSES_CONTACT_DETAILS(CORVAN_TEST_RESULT_CASE)
+    CORVAN_RESULT_CLASSES_PERSONS(CORVAN_TEST_RESULT_CASE)
+    CORVAN_RESULT_CLASSES_MEDIA(CORVAN_TEST_RESULT_CASE)
+    CORVAN_RESULT_CLASSES_OFFICE_FILES(CORVAN_TEST_RESULT_CASE)
+}

@@ -1,0 +1,33 @@
+#include "ResultCase.h"
+
+#include "records/CorvanRecords.h"
+#include "results/CorvanResults.h"
+
+#include <QHash>
+
+#define CORVAN_TEST_RESULT_CASE(Class) cases.append(resultCase<Class>());
+
+void appendResultCasesB(QList<ResultCase> &cases) {
+    CORVAN_RESULT_CLASSES_APPOINTMENTS(CORVAN_TEST_RESULT_CASE)
+        CORVAN_RESULT_CLASSES_SCHEDULES(CORVAN_TEST_RESULT_CASE)
+            CORVAN_RESULT_CLASSES_INSURANCE(CORVAN_TEST_RESULT_CASE)
+                CORVAN_RESULT_CLASSES_STATISTICS(CORVAN_TEST_RESULT_CASE)
+                    CORVAN_RESULT_CLASSES_BILLING(CORVAN_TEST_RESULT_CASE)
+                        CORVAN_RESULT_CLASSES_CATALOGUE(CORVAN_TEST_RESULT_CASE)}
+
+#define CORVAN_TEST_RECORD_COLUMNS(Class)                                                                    \
+    {                                                                                                        \
+        QList<RecordColumnInfo> &list = columns[QLatin1String(Class::TableName)];                            \
+        for (const auto &c : Class::columns())                                                               \
+            list.append({QLatin1String(c.name), QLatin1String(c.property), c.typeOid});                      \
+    }
+
+QList<RecordColumnInfo> recordColumns(const QString &table)
+{
+    static const QHash<QString, QList<RecordColumnInfo>> all = [] {
+        QHash<QString, QList<RecordColumnInfo>> columns;
+        CORVAN_RECORD_CLASSES(CORVAN_TEST_RECORD_COLUMNS)
+        return columns;
+    }();
+    return all.value(table);
+}

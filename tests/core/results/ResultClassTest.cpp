@@ -1,0 +1,275 @@
+// Every result class against the real schema: a row of each wanted table is
+// written with a distinct value in every wanted column, a statement returns
+// those columns under other names and in another order together with the
+// computed values, and the object built from its row by the query manager
+// must hold each value in its own place, every unwanted column null. The same
+// object must equal its copy and its archive read back.
+
+#include "ResultCase.h"
+#include "TestDatabase.h"
+
+#include "database/QDQuery.h"
+#include "database/QDQueryManager.h"
+#include "database/QDSession_ParamObjectValue.h"
+#include "support/Decimal.h"
+#include "support/Timestamp.h"
+#include "support/TypeOid.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+const QList<ResultCase> &resultCases()
+{
+    static const QList<ResultCase> cases = [] {
+        QList<ResultCase> result;
+        appendResultCasesA(result);
+        appendResultCasesB(result);
+        std::sort(result.begin(), result.end(),
+                  [](const ResultCase &a, const ResultCase &b) { return a.className < b.className; });
+        return result;
+    }();
+    return cases;
+}
+
+namespace {
+
+// A value of the type, different for every field k of a class (so that two
+// fields swapped would show). Texts carry non-ASCII characters, numerics more
+// digits than a double holds, timestamps microseconds.
+QVariant sample(quint32 typeOid, int k)
+{
+    switch (typeOid) {
+    case TypeOid::Int4:
+        return 7000 + k;
+    case TypeOid::Int8:
+        return qlonglong(5'000'000'000LL + k);
+    case TypeOid::Bool:
+        return k % 2 == 0;
+    case TypeOid::Text:
+        return QStringLiteral("Zoë «%1»").arg(k);
+    case TypeOid::Name:
+        return QStringLiteral("user_%1").arg(k);
+    case TypeOid::Numeric:
+        return QVariant::fromValue(
+            *Decimal::fromString(QStringLiteral("98765432109876543210.%1").arg(10 + k)));
+    case TypeOid::Float8:
+        return QVariant::fromValue(*Decimal::fromString(QStringLiteral("%1.25").arg(600 + k)));
+    case TypeOid::Date:
+        return QDate(2024, 2, 29).addDays(k);
+    case TypeOid::Timestamp:
+        return QVariant::fromValue(Timestamp(QDate(2024, 3, 31).addDays(k), 36'000'000'000LL + 123'457 + k));
+    }
+    ADD_FAILURE() << "no sample for type " << typeOid;
+    return {};
+}
+
+QString sqlType(quint32 typeOid)
+{
+    switch (typeOid) {
+    case TypeOid::Int4:
+        return QStringLiteral("int4");
+    case TypeOid::Int8:
+        return QStringLiteral("int8");
+    case TypeOid::Bool:
+        return QStringLiteral("bool");
+    case TypeOid::Text:
+        return QStringLiteral("text");
+    case TypeOid::Name:
+        return QStringLiteral("name");
+    case TypeOid::Numeric:
+        return QStringLiteral("numeric");
+    case TypeOid::Float8:
+        return QStringLiteral("float8");
+    case TypeOid::Date:
+        return QStringLiteral("date");
+    case TypeOid::Timestamp:
+        return QStringLiteral("timestamp");
+    }
+    return QString();
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+std::string text(const QVariant &value)
+{
+    if (!value.isValid())
+        return "null";
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toStdString();
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        return value.value<Timestamp>().toString().toStdString();
+    return (QString::fromLatin1(value.typeName()) + QLatin1Char(' ') + value.toString()).toStdString();
+}
+
+bool runEventsUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
+class ResultClassTest : public CorvanTest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        CorvanTest::DatabaseTest::SetUp();
+        m_manager.startConnectionToHost(database().server().hostAndPort(), database().name(),
+                                        database().server().user, QString(), 0);
+        ASSERT_TRUE(
+            runEventsUntil([&] { return m_manager.connectionStatus() != QDQueryManager::Connecting; }));
+        ASSERT_EQ(m_manager.connectionStatus(), QDQueryManager::Connected);
+    }
+
+    // Builds the objects of the statement's rows on the main session, inside
+    // a transaction that leaves nothing behind. The rows are written with
+    // the references unchecked (replica role), so that each table needs only
+    // its own row.
+    std::optional<QDResultList> build(const ResultCase &c, const QStringList &setUp,
+                                      const QList<QList<QDSession_ParamObjectValue>> &setUpParameters,
+                                      const QString &sql, const QList<QDSession_ParamObjectValue> &parameters)
+    {
+        EXPECT_TRUE(m_manager.beginTransaction());
+        EXPECT_TRUE(
+            m_manager.executeCommandSQL(QStringLiteral("SET LOCAL session_replication_role = replica")));
+        for (qsizetype i = 0; i < setUp.size(); ++i)
+            EXPECT_TRUE(m_manager.executeCommandSQL(setUp[i], setUpParameters[i])) << setUp[i].toStdString();
+        std::shared_ptr<QDQuery> query = QDQuery::create();
+        query->setManager(&m_manager);
+        query->setSqlWithTokens(sql);
+        query->setParamObjectValues(parameters);
+        query->setResultObjectClass(c.resultClass);
+        QDError error;
+        std::optional<QDResultList> results = m_manager.executeQuery(*query, m_manager.session(), &error);
+        EXPECT_TRUE(results) << sql.toStdString() << ": " << error.toString().toStdString();
+        EXPECT_TRUE(m_manager.rollbackTransaction());
+        return results;
+    }
+
+    QDQueryManager m_manager;
+};
+
+} // namespace
+
+TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsPlace)
+{
+    ASSERT_EQ(resultCases().size(), 136);
+    for (const ResultCase &c : resultCases()) {
+        SCOPED_TRACE(c.className.toStdString());
+        const QList<QDResult_FieldDescription> &fields = c.desiredFieldDescriptions();
+        ASSERT_EQ(&fields, &c.desiredFieldDescriptions()) << "one list for the life of the process";
+
+        // The fields follow the properties: each record's columns in
+        // column-name order, then one name per value, in declared order.
+        struct Expectation
+        {
+            QString key;
+            QVariant value;
+        };
+        QList<Expectation> expected;
+        QStringList setUp, selected;
+        QList<QList<QDSession_ParamObjectValue>> setUpParameters;
+        QList<QDSession_ParamObjectValue> parameters;
+        qsizetype k = 0;
+        for (qsizetype p = 0; p < c.properties.size(); ++p) {
+            const ResultCase::Property &property = c.properties[p];
+            if (property.tableName.isEmpty()) {
+                ASSERT_LT(k, fields.size());
+                const QDResult_FieldDescription &field = fields[k];
+                EXPECT_FALSE(field.isBySource());
+                const QVariant value = sample(property.typeOid, int(k));
+                parameters.append({value, property.typeOid});
+                selected.append(QStringLiteral("$%1::%2 AS %3")
+                                    .arg(parameters.size())
+                                    .arg(sqlType(property.typeOid), quoted(field.name())));
+                expected.append({property.name, value});
+                ++k;
+                continue;
+            }
+            ASSERT_TRUE(fields[0].isBySource()) << "records come first";
+            const QList<RecordColumnInfo> columns = recordColumns(property.tableName);
+            ASSERT_FALSE(columns.isEmpty()) << property.tableName.toStdString();
+            QStringList wanted, names;
+            QList<QDSession_ParamObjectValue> values;
+            for (; k < fields.size() && fields[k].tableName() == property.tableName; ++k) {
+                if (wanted.contains(fields[k].columnName())) // listed twice: selected once
+                    continue;
+                EXPECT_TRUE(wanted.isEmpty() || wanted.last() < fields[k].columnName());
+                wanted.append(fields[k].columnName());
+            }
+            ASSERT_FALSE(wanted.isEmpty()) << "no fields for " << property.name.toStdString();
+            const QString alias = QStringLiteral("r%1").arg(p);
+            for (const RecordColumnInfo &column : columns) {
+                QVariant value;
+                if (wanted.contains(column.name)) {
+                    value = sample(column.typeOid, int(selected.size() + 100 * p));
+                    names.append(quoted(column.name));
+                    values.append({value, column.typeOid});
+                    selected.append(
+                        QStringLiteral("%1.%2 AS c%3").arg(alias, quoted(column.name)).arg(selected.size()));
+                }
+                expected.append({property.name + QLatin1Char('.') + column.property, value});
+                if (!value.isValid() && column.name == QLatin1String("row_id")) {
+                    // A key the row needs, though the class does not want it.
+                    names.append(quoted(column.name));
+                    values.append({QVariant(990'000 + int(p)), column.typeOid});
+                }
+            }
+            QStringList placeholders;
+            for (qsizetype i = 1; i <= values.size(); ++i)
+                placeholders.append(QStringLiteral("$%1").arg(i));
+            setUp.append(QStringLiteral("DELETE FROM %1").arg(quoted(property.tableName)));
+            setUpParameters.append(QList<QDSession_ParamObjectValue>());
+            setUp.append(QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE VALUES (%3)")
+                             .arg(quoted(property.tableName), names.join(QLatin1String(", ")),
+                                  placeholders.join(QLatin1String(", "))));
+            setUpParameters.append(values);
+        }
+        EXPECT_EQ(k, fields.size()) << "fields that feed no property";
+
+        QStringList from;
+        for (qsizetype p = 0; p < c.properties.size(); ++p) {
+            if (!c.properties[p].tableName.isEmpty())
+                from.append(QStringLiteral("%1 r%2").arg(quoted(c.properties[p].tableName)).arg(p));
+        }
+        // The columns in reverse order, and one that feeds nothing.
+        std::reverse(selected.begin(), selected.end());
+        selected.append(QStringLiteral("'ignored' AS unwanted_column"));
+        const QString sql =
+            QStringLiteral("SELECT %1%2")
+                .arg(selected.join(QLatin1String(", ")),
+                     from.isEmpty() ? QString()
+                                    : QLatin1String(" FROM ") + from.join(QLatin1String(" CROSS JOIN ")));
+
+        const std::optional<QDResultList> results = build(c, setUp, setUpParameters, sql, parameters);
+        ASSERT_TRUE(results);
+        ASSERT_EQ(results->size(), 1) << sql.toStdString();
+        const QDResult &row = *results->front();
+        for (const Expectation &e : expected)
+            EXPECT_EQ(text(row.value(e.key)), text(e.value)) << e.key.toStdString();
+
+        // Equal to its copy and to its archive read back; unequal to an
+        // empty object of its class and to an object of another class.
+        const std::shared_ptr<QDResult> copy = c.copy(row);
+        EXPECT_TRUE(row.isEqual(*copy));
+        EXPECT_TRUE(copy->isEqual(row));
+        QDError error;
+        const std::shared_ptr<QDResult> decoded = c.unarchive(c.archive(row), &error);
+        ASSERT_TRUE(decoded) << error.toString().toStdString();
+        EXPECT_TRUE(decoded->isEqual(row));
+        EXPECT_FALSE(c.make()->isEqual(row));
+        const ResultCase &other = resultCases()[(&c - resultCases().data() + 1) % resultCases().size()];
+        EXPECT_FALSE(other.make()->isEqual(*c.make()));
+        EXPECT_FALSE(c.unarchive(other.archive(*other.make()), nullptr));
+    }
+}
