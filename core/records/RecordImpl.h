@@ -3,6 +3,7 @@
 // The definitions of Record<Derived>. Only the generated source of a record
 // class includes this file, and instantiates Record<that class> there.
 
+#include "records/KeyedArchive.h"
 #include "records/Record.h"
 #include "support/QDError.h"
 
@@ -14,8 +15,11 @@
 #include <QVariant>
 
 namespace RecordDetail {
-inline const QString ClassKey = QStringLiteral("class");
-inline const QString ColumnsKey = QStringLiteral("columns");
+inline const KeyedArchive::Kind &archiveKind()
+{
+    static const KeyedArchive::Kind kind {"record", "column", QStringLiteral("columns"), RecordError::Domain};
+    return kind;
+}
 } // namespace RecordDetail
 
 template<class Derived> const RecordColumn<Derived> *Record<Derived>::column(QAnyStringView property)
@@ -45,45 +49,17 @@ template<class Derived> bool Record<Derived>::setValue(QAnyStringView property, 
 
 template<class Derived> QCborMap Record<Derived>::archive() const
 {
-    QCborMap columns;
-    for (const RecordColumn<Derived> &c : Derived::columns()) {
-        const QCborValue value = c.archive(static_cast<const Derived &>(*this));
-        if (!value.isUndefined())
-            columns.insert(QString::fromLatin1(c.property), value);
-    }
-    QCborMap result;
-    result.insert(RecordDetail::ClassKey, QString::fromLatin1(Derived::ClassName));
-    result.insert(RecordDetail::ColumnsKey, columns);
-    return result;
+    return KeyedArchive::archive<Derived, RecordColumn<Derived>>(
+        static_cast<const Derived &>(*this), Derived::ClassName, Derived::columns(),
+        &RecordColumn<Derived>::property, RecordDetail::archiveKind());
 }
 
 template<class Derived>
 std::optional<Derived> Record<Derived>::unarchive(const QCborValue &archive, QDError *error)
 {
-    if (!archive.isMap() || !archive[RecordDetail::ClassKey].isString()
-        || !archive[RecordDetail::ColumnsKey].isMap()) {
-        QDError::fail(error, RecordError::Domain, RecordError::Malformed,
-                      QStringLiteral("not an archived record"));
-        return std::nullopt;
-    }
-    const QString className = archive[RecordDetail::ClassKey].toString();
-    if (className != QLatin1String(Derived::ClassName)) {
-        QDError::fail(
-            error, RecordError::Domain, RecordError::WrongClass,
-            QStringLiteral("an archived %1 is not a %2").arg(className, QLatin1String(Derived::ClassName)));
-        return std::nullopt;
-    }
-    const QCborMap columns = archive[RecordDetail::ColumnsKey].toMap();
-    Derived record;
-    for (const RecordColumn<Derived> &c : Derived::columns()) {
-        if (!c.unarchive(record, columns.value(QString::fromLatin1(c.property)))) {
-            QDError::fail(error, RecordError::Domain, RecordError::WrongKind,
-                          QStringLiteral("the archived %1 of a %2 is not a value of its column")
-                              .arg(QLatin1String(c.property), QLatin1String(Derived::ClassName)));
-            return std::nullopt;
-        }
-    }
-    return record;
+    return KeyedArchive::unarchive<Derived, RecordColumn<Derived>>(
+        archive, Derived::ClassName, Derived::columns(), &RecordColumn<Derived>::property,
+        RecordDetail::archiveKind(), error);
 }
 
 template<class Derived> QByteArray Record<Derived>::archiveArray(const QList<Derived> &records)

@@ -4,6 +4,7 @@
 // generated sources of the result classes include this file, and
 // instantiate Result<each class> there.
 
+#include "records/KeyedArchive.h"
 #include "records/Record.h"
 #include "records/RecordValue.h"
 #include "results/Result.h"
@@ -17,8 +18,12 @@
 #include <type_traits>
 
 namespace ResultDetail {
-inline const QString ClassKey = QStringLiteral("class");
-inline const QString PropertiesKey = QStringLiteral("properties");
+inline const KeyedArchive::Kind &archiveKind()
+{
+    static const KeyedArchive::Kind kind {"result", "property", QStringLiteral("properties"),
+                                          ResultError::Domain};
+    return kind;
+}
 
 template<class T> struct IsOptional : std::false_type
 {
@@ -128,44 +133,15 @@ template<class Derived> bool Result<Derived>::isEqual(const QDResult &other) con
 
 template<class Derived> QCborMap Result<Derived>::archive() const
 {
-    const Derived &self = static_cast<const Derived &>(*this);
-    QCborMap properties;
-    for (const ResultProperty<Derived> &p : Derived::properties()) {
-        const QCborValue value = p.archive(self);
-        if (!value.isUndefined())
-            properties.insert(QString::fromLatin1(p.name), value);
-    }
-    QCborMap result;
-    result.insert(ResultDetail::ClassKey, QString::fromLatin1(Derived::ClassName));
-    result.insert(ResultDetail::PropertiesKey, properties);
-    return result;
+    return KeyedArchive::archive<Derived, ResultProperty<Derived>>(
+        static_cast<const Derived &>(*this), Derived::ClassName, Derived::properties(),
+        &ResultProperty<Derived>::name, ResultDetail::archiveKind());
 }
 
 template<class Derived>
 std::optional<Derived> Result<Derived>::unarchive(const QCborValue &archive, QDError *error)
 {
-    if (!archive.isMap() || !archive[ResultDetail::ClassKey].isString()
-        || !archive[ResultDetail::PropertiesKey].isMap()) {
-        QDError::fail(error, ResultError::Domain, ResultError::Malformed,
-                      QStringLiteral("not an archived result"));
-        return std::nullopt;
-    }
-    const QString className = archive[ResultDetail::ClassKey].toString();
-    if (className != QLatin1String(Derived::ClassName)) {
-        QDError::fail(
-            error, ResultError::Domain, ResultError::WrongClass,
-            QStringLiteral("an archived %1 is not a %2").arg(className, QLatin1String(Derived::ClassName)));
-        return std::nullopt;
-    }
-    const QCborMap properties = archive[ResultDetail::PropertiesKey].toMap();
-    Derived result;
-    for (const ResultProperty<Derived> &p : Derived::properties()) {
-        if (!p.unarchive(result, properties.value(QString::fromLatin1(p.name)))) {
-            QDError::fail(error, ResultError::Domain, ResultError::WrongKind,
-                          QStringLiteral("the archived %1 of a %2 is not a value of its property")
-                              .arg(QLatin1String(p.name), QLatin1String(Derived::ClassName)));
-            return std::nullopt;
-        }
-    }
-    return result;
+    return KeyedArchive::unarchive<Derived, ResultProperty<Derived>>(
+        archive, Derived::ClassName, Derived::properties(), &ResultProperty<Derived>::name,
+        ResultDetail::archiveKind(), error);
 }

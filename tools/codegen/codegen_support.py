@@ -65,13 +65,14 @@ def cpp_string(text: str) -> str:
     return "".join(out)
 
 
-def x_macros(prefix: str, groups: dict[str, list[str]], every: list[str], comment: str) -> str:
+def x_macros(prefix: str, groups: dict[str, list[str]], every: list[str], comment: str,
+             group_comment: str = "The same per group of tables (per source file).") -> str:
     """#define <prefix>(X), applying X to every entry (after the comment line),
     and #define <prefix>_<GROUP>(X) for the entries of each group (in
     group-name order)."""
     out = [f"// {comment}\n#define {prefix}(X)"]
     out += [f" \\\n    X({entry})" for entry in every]
-    out.append("\n\n// The same per group of tables (per source file).\n")
+    out.append(f"\n\n// {group_comment}\n")
     for group, entries in sorted(groups.items()):
         out.append(f"#define {prefix}_{group.upper()}(X)")
         out += [f" \\\n    X({entry})" for entry in entries]

@@ -38,7 +38,7 @@ import pathlib
 import re
 
 from codegen_support import SourceError, load_toml
-from table_sources import TYPES, Column, Table, load_tables, property_name
+from table_sources import TYPES, Column, Table, Typed, load_tables, property_name
 
 CLASS_KEYS = {"name", "names", "about", "fields", "records", "values"}
 RECORD_KEYS = {"table", "columns", "about"}
@@ -70,7 +70,7 @@ class RecordProperty:
 
 
 @dataclasses.dataclass
-class ValueProperty:
+class ValueProperty(Typed):
     column: str  # the result column's name
     type: str
     otherwise: tuple[RecordProperty, Column] | None = None
@@ -79,14 +79,6 @@ class ValueProperty:
     @property
     def name(self) -> str:
         return property_name(self.column)
-
-    @property
-    def cpp_type(self) -> str:
-        return TYPES[self.type][0]
-
-    @property
-    def oid_name(self) -> str:
-        return TYPES[self.type][1]
 
 
 @dataclasses.dataclass

@@ -71,17 +71,10 @@ def property_name(column: str) -> str:
     return "".join(out)
 
 
-@dataclasses.dataclass
-class Column:
-    name: str
-    property: str
+class Typed:
+    """A value of one of the column types, named by its `type`."""
+
     type: str
-    references: str | None = None
-    on_delete: str = "restrict"
-    default: str | None = None
-    not_null: bool = False
-    fill: str | None = None
-    watch: str | None = None
 
     @property
     def cpp_type(self) -> str:
@@ -94,6 +87,19 @@ class Column:
     @property
     def sql_type(self) -> str:
         return TYPES[self.type][2]
+
+
+@dataclasses.dataclass
+class Column(Typed):
+    name: str
+    property: str
+    type: str
+    references: str | None = None
+    on_delete: str = "restrict"
+    default: str | None = None
+    not_null: bool = False
+    fill: str | None = None
+    watch: str | None = None
 
 
 @dataclasses.dataclass

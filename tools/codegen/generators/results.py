@@ -20,7 +20,7 @@ from __future__ import annotations
 
 import pathlib
 
-from codegen_support import cpp_string
+from codegen_support import cpp_string, x_macros
 from result_sources import RecordProperty, ResultClass, ValueProperty, load_results
 
 VALUE_INCLUDES = {"Decimal": '"support/Decimal.h"', "Timestamp": '"support/Timestamp.h"',
@@ -177,12 +177,11 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
         outputs[f"results/results_{group}.cpp"] = "".join(text)
     all_header = ["// Generated from resources/results/*.toml by tools/codegen. Do not edit.\n#pragma once\n\n// Every result class of the named queries.\n\n"]
     all_header += [f'#include "results/{c.name}.h"\n' for c in classes]
-    all_header.append("\n// X(class) for every result class, in name order.\n#define CORVAN_RESULT_CLASSES(X)")
-    all_header += [f" \\\n    X({c.name})" for c in classes]
-    all_header.append("\n\n// The same per family (per source file).\n")
-    for group, members in sorted(groups.items()):
-        all_header.append(f"#define CORVAN_RESULT_CLASSES_{group.upper()}(X)")
-        all_header += [f" \\\n    X({c.name})" for c in members]
-        all_header.append("\n")
+    all_header.append("\n")
+    all_header.append(x_macros("CORVAN_RESULT_CLASSES",
+                               {group: [c.name for c in members] for group, members in groups.items()},
+                               [c.name for c in classes],
+                               "X(class) for every result class, in name order.",
+                               "The same per family (per source file)."))
     outputs["results/CorvanResults.h"] = "".join(all_header)
     return outputs
