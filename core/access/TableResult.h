@@ -37,7 +37,7 @@ public:
 
     // Equal when other is an object of this class (or one derived from it)
     // holding an equal record, or when neither holds one.
-    bool isEqual(const QDResult *other) const;
+    bool isEqual(const QDResult *other) const override;
     friend bool operator==(const Derived &a, const Derived &b) { return a.record() == b.record(); }
 
     // Archive: a CBOR map holding the record's archive under the property

@@ -15,9 +15,9 @@ QVariant QDResult::value(const QString &key) const
     return valueForUndefinedKey(key);
 }
 
-bool QDResult::isEqual(const QDResult &other) const
+bool QDResult::isEqual(const QDResult *other) const
 {
-    return this == &other;
+    return this == other;
 }
 
 QVariant QDResult::valueForUndefinedKey(const QString &key) const

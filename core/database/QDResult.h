@@ -31,9 +31,10 @@ public:
     virtual QVariant value(const QString &key) const;
 
     // Whether the other object is of this object's class and holds equal
-    // values, so that a list keeps a row whose new result did not change.
-    // Classes with properties override it; here an object equals only itself.
-    virtual bool isEqual(const QDResult &other) const;
+    // values, so that a list keeps a row whose new result did not change;
+    // false for null. Classes with properties override it; here an object
+    // equals only itself.
+    virtual bool isEqual(const QDResult *other) const;
 
 protected:
     QDResult() = default;

@@ -39,7 +39,7 @@ template<class Derived> class Result : public QDResult
 {
 public:
     QVariant value(const QString &key) const override;
-    bool isEqual(const QDResult &other) const override;
+    bool isEqual(const QDResult *other) const override;
 
     QCborMap archive() const;
     static std::optional<Derived> unarchive(const QCborValue &archive, QDError *error = nullptr);

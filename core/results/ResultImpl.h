@@ -125,9 +125,9 @@ template<class Derived> QVariant Result<Derived>::value(const QString &key) cons
     return valueForUndefinedKey(key);
 }
 
-template<class Derived> bool Result<Derived>::isEqual(const QDResult &other) const
+template<class Derived> bool Result<Derived>::isEqual(const QDResult *other) const
 {
-    const Derived *typed = dynamic_cast<const Derived *>(&other);
+    const Derived *typed = dynamic_cast<const Derived *>(other);
     return typed && static_cast<const Derived &>(*this) == *typed;
 }
 

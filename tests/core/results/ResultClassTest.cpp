@@ -261,15 +261,15 @@ TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsP
         // Equal to its copy and to its archive read back; unequal to an
         // empty object of its class and to an object of another class.
         const std::shared_ptr<QDResult> copy = c.copy(row);
-        EXPECT_TRUE(row.isEqual(*copy));
-        EXPECT_TRUE(copy->isEqual(row));
+        EXPECT_TRUE(row.isEqual(copy.get()));
+        EXPECT_TRUE(copy->isEqual(&row));
         QDError error;
         const std::shared_ptr<QDResult> decoded = c.unarchive(c.archive(row), &error);
         ASSERT_TRUE(decoded) << error.toString().toStdString();
-        EXPECT_TRUE(decoded->isEqual(row));
-        EXPECT_FALSE(c.make()->isEqual(row));
+        EXPECT_TRUE(decoded->isEqual(&row));
+        EXPECT_FALSE(c.make()->isEqual(&row));
         const ResultCase &other = resultCases()[(&c - resultCases().data() + 1) % resultCases().size()];
-        EXPECT_FALSE(other.make()->isEqual(*c.make()));
+        EXPECT_FALSE(other.make()->isEqual(c.make().get()));
         EXPECT_FALSE(c.unarchive(other.archive(*other.make()), nullptr));
     }
 }

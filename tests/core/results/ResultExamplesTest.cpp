@@ -102,8 +102,9 @@ TEST_F(ResultExamplesTest, personSearchRowsCarryBalanceChartCountStaffMarkAndRow
     EXPECT_EQ(zoe.patientID, 3);
     EXPECT_EQ(grace.balance, std::nullopt); // its only transaction adds nothing
     EXPECT_EQ(grace.chartInfoTotalCount, 1);
-    EXPECT_FALSE(ada.isEqual(zoe));
-    EXPECT_TRUE(ada.isEqual(CorvanSearchViewDataResult(ada)));
+    EXPECT_FALSE(ada.isEqual(&zoe));
+    const CorvanSearchViewDataResult adaCopy(ada);
+    EXPECT_TRUE(ada.isEqual(&adaCopy));
 }
 
 TEST_F(ResultExamplesTest, chartCountsAndBalancesOfThePersonQueries)

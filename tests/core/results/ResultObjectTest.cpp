@@ -50,22 +50,24 @@ TEST(ResultObject, equalityComparesEveryPropertyAndTheClass)
 {
     const CorvanSearchViewDataResult row = searchRow();
     CorvanSearchViewDataResult copy = row;
-    EXPECT_TRUE(row.isEqual(copy));
+    EXPECT_TRUE(row.isEqual(&copy));
     copy.person.nameFirst = QStringLiteral("Ada"); // a copy holds its own record
-    EXPECT_FALSE(row.isEqual(copy));
+    EXPECT_FALSE(row.isEqual(&copy));
     EXPECT_FALSE(row.person.nameFirst.has_value());
     copy = row;
     copy.balance = Decimal::fromString(u"-12.500"); // decimals compare by value
-    EXPECT_TRUE(row.isEqual(copy));
+    EXPECT_TRUE(row.isEqual(&copy));
     copy.balance.reset();
-    EXPECT_FALSE(row.isEqual(copy));
+    EXPECT_FALSE(row.isEqual(&copy));
 
     // Two classes of the same shape and values are never equal.
     const CorvanChartInfoCountResult counts(1, 2, 3, 4, 5, 6, 21);
     const CorvanPersonChartInfoCountResult personCounts(1, 2, 3, 4, 5, 6, 21);
-    EXPECT_FALSE(counts.isEqual(personCounts));
-    EXPECT_FALSE(personCounts.isEqual(counts));
-    EXPECT_TRUE(counts.isEqual(CorvanChartInfoCountResult(1, 2, 3, 4, 5, 6, 21)));
+    EXPECT_FALSE(counts.isEqual(&personCounts));
+    EXPECT_FALSE(personCounts.isEqual(&counts));
+    const CorvanChartInfoCountResult same(1, 2, 3, 4, 5, 6, 21);
+    EXPECT_TRUE(counts.isEqual(&same));
+    EXPECT_FALSE(counts.isEqual(nullptr));
 }
 
 TEST(ResultObject, archivesKeepEveryValueAndLeaveOutNulls)
@@ -81,7 +83,7 @@ TEST(ResultObject, archivesKeepEveryValueAndLeaveOutNulls)
     const std::optional<CorvanSearchViewDataResult> decoded =
         CorvanSearchViewDataResult::unarchive(archive, &error);
     ASSERT_TRUE(decoded) << error.toString().toStdString();
-    EXPECT_TRUE(decoded->isEqual(row));
+    EXPECT_TRUE(decoded->isEqual(&row));
     EXPECT_FALSE(decoded->balance.has_value());
 
     // The scale of a decimal survives.
