@@ -13,7 +13,7 @@
 #include "AnyRecord.h"
 #include "EngineTestSupport.h"
 #include "PgRows.h"
-#include "TestDatabase.h"
+#include "BenchDatabase.h"
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanPerson.h"
@@ -32,11 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-CorvanTest::TestDatabase &database()
-{
-    static CorvanTest::TestDatabase db;
-    return db;
-}
+using CorvanBench::database;
 
 // A person with every column set; references point at real rows.
 CorvanPerson fullPerson(PGconn *pg, PgRows::Targets &targets)
@@ -159,16 +155,3 @@ void GuardedUpdateOfOnePersonColumn(benchmark::State &state)
 } // namespace
 
 BENCHMARK(GuardedUpdateOfOnePersonColumn)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    if (!database().isValid()) {
-        fprintf(stderr, "bench: %s\n", qPrintable(database().errorMessage()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,7 @@
 //      runs per query and the longest stall of the main thread
 // Needs the server that scripts/bench (or scripts/test) starts.
 
-#include "TestDatabase.h"
+#include "BenchDatabase.h"
 #include "database/QDQuery.h"
 #include "database/QDQueryListener.h"
 #include "database/QDQueryManager.h"
@@ -65,11 +65,7 @@ bool processEventsUntil(const std::function<bool()> &condition, int milliseconds
     return condition();
 }
 
-CorvanTest::TestDatabase &database()
-{
-    static CorvanTest::TestDatabase db;
-    return db;
-}
+using CorvanBench::database;
 
 bool exec(PGconn *connection, const QString &sql)
 {
@@ -601,16 +597,3 @@ BENCHMARK(B2_OwnTransactionalWriteToOwnListener)->Arg(200)->Iterations(1)->Unit(
 BENCHMARK(B3_UnchangedRerunOfTenThousandPersons)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B4_MappingTenThousandPersonsOntoRecords)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B5_NotificationBurst)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    if (!database().isValid()) {
-        fprintf(stderr, "bench: %s\n", qPrintable(database().errorMessage()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

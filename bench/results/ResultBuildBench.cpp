@@ -7,7 +7,7 @@
 //      CorvanSummarizedAppointmentRowResult
 // Needs the server that scripts/bench (or scripts/test) starts.
 
-#include "TestDatabase.h"
+#include "BenchDatabase.h"
 #include "database/QDQueryManager.h"
 #include "database/QDSession.h"
 #include "results/CorvanSearchViewDataResult.h"
@@ -26,11 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-CorvanTest::TestDatabase &database()
-{
-    static CorvanTest::TestDatabase db;
-    return db;
-}
+using CorvanBench::database;
 
 // 10,000 persons with most columns filled, each with one appointment in a
 // column of a location, by staff member 1.
@@ -154,16 +150,3 @@ void R2_AppointmentSummaryRows(benchmark::State &state)
 
 BENCHMARK(R1_PersonSearchRows)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(R2_AppointmentSummaryRows)->Iterations(15)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    if (!database().isValid()) {
-        fprintf(stderr, "bench: %s\n", qPrintable(database().errorMessage()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
