@@ -5,12 +5,14 @@
 // must hold each value in its own place, every unwanted column null. The same
 // object must equal its copy and its archive read back.
 
+#include "PgRows.h"
 #include "ResultCase.h"
 #include "TestDatabase.h"
 
 #include "database/QDQuery.h"
 #include "database/QDQueryManager.h"
 #include "database/QDSession_ParamObjectValue.h"
+#include "database/QDTypeDescription.h"
 #include "support/Decimal.h"
 #include "support/Timestamp.h"
 #include "support/TypeOid.h"
@@ -39,59 +41,11 @@ const QList<ResultCase> &resultCases()
 
 namespace {
 
-// A value of the type, different for every field k of a class (so that two
-// fields swapped would show). Texts carry non-ASCII characters, numerics more
-// digits than a double holds, timestamps microseconds.
-QVariant sample(quint32 typeOid, int k)
-{
-    switch (typeOid) {
-    case TypeOid::Int4:
-        return 7000 + k;
-    case TypeOid::Int8:
-        return qlonglong(5'000'000'000LL + k);
-    case TypeOid::Bool:
-        return k % 2 == 0;
-    case TypeOid::Text:
-        return QStringLiteral("Zoë «%1»").arg(k);
-    case TypeOid::Name:
-        return QStringLiteral("user_%1").arg(k);
-    case TypeOid::Numeric:
-        return QVariant::fromValue(
-            *Decimal::fromString(QStringLiteral("98765432109876543210.%1").arg(10 + k)));
-    case TypeOid::Float8:
-        return QVariant::fromValue(*Decimal::fromString(QStringLiteral("%1.25").arg(600 + k)));
-    case TypeOid::Date:
-        return QDate(2024, 2, 29).addDays(k);
-    case TypeOid::Timestamp:
-        return QVariant::fromValue(Timestamp(QDate(2024, 3, 31).addDays(k), 36'000'000'000LL + 123'457 + k));
-    }
-    ADD_FAILURE() << "no sample for type " << typeOid;
-    return {};
-}
-
+// The type's SQL name, for casting the statement's parameters.
 QString sqlType(quint32 typeOid)
 {
-    switch (typeOid) {
-    case TypeOid::Int4:
-        return QStringLiteral("int4");
-    case TypeOid::Int8:
-        return QStringLiteral("int8");
-    case TypeOid::Bool:
-        return QStringLiteral("bool");
-    case TypeOid::Text:
-        return QStringLiteral("text");
-    case TypeOid::Name:
-        return QStringLiteral("name");
-    case TypeOid::Numeric:
-        return QStringLiteral("numeric");
-    case TypeOid::Float8:
-        return QStringLiteral("float8");
-    case TypeOid::Date:
-        return QStringLiteral("date");
-    case TypeOid::Timestamp:
-        return QStringLiteral("timestamp");
-    }
-    return QString();
+    const QDTypeDescription *description = QDTypeDescription::typeDescriptionForOid(typeOid);
+    return description ? description->type() : QString();
 }
 
 QString quoted(const QString &name)
@@ -187,7 +141,7 @@ TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsP
                 ASSERT_LT(k, fields.size());
                 const QDResult_FieldDescription &field = fields[k];
                 EXPECT_FALSE(field.isBySource());
-                const QVariant value = sample(property.typeOid, int(k));
+                const QVariant value = PgRows::sample(property.typeOid, int(k), false);
                 parameters.append({value, property.typeOid});
                 selected.append(QStringLiteral("$%1::%2 AS %3")
                                     .arg(parameters.size())
@@ -212,7 +166,7 @@ TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsP
             for (const RecordColumnInfo &column : columns) {
                 QVariant value;
                 if (wanted.contains(column.name)) {
-                    value = sample(column.typeOid, int(selected.size() + 100 * p));
+                    value = PgRows::sample(column.typeOid, int(selected.size() + 100 * p), false);
                     names.append(quoted(column.name));
                     values.append({value, column.typeOid});
                     selected.append(
