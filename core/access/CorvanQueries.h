@@ -4,6 +4,7 @@
 #include "database/QDQueryManager.h"
 #include "database/QDSession.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -36,10 +37,10 @@ class QDSession_Result;
 // statement the change notifications that came with it are collected, so
 // that this client's live queries of the table run again.
 //
-// Further families of generated members (the named queries) join the class
-// the same way as the row access: their generator writes a header part with
-// the declarations, included below inside the class body, and source files
-// with the definitions, compiled in the family's own piece.
+// The named queries (generated from the catalogue in resources/queries/) join
+// the class the same way: a header part with their declarations, included
+// below inside the class body; their definitions are compiled in the piece
+// corvan_queries (core/queries), beside the result classes they name.
 class CorvanQueries : public QDQueryManager
 {
 public:
@@ -63,6 +64,7 @@ public:
     // --- Generated members, one part per family ---------------------------
     // clang-format off
 #include "access/CorvanQueries_RowAccess.h"
+#include "queries/CorvanQueries_NamedQueries.h"
     // clang-format on
 
 private:

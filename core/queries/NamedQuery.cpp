@@ -1,0 +1,27 @@
+#include "queries/NamedQuery.h"
+
+#include "database/QDQuery.h"
+
+namespace NamedQuery {
+
+QString statement(const QString &sql, bool lock)
+{
+    return lock ? sql + QStringLiteral(" FOR UPDATE") : sql;
+}
+
+std::shared_ptr<QDQuery> make(QDQueryManager *manager, const QString &sql,
+                              const QList<QDSession_ParamObjectValue> &parameters,
+                              const QDResultClass &resultClass, const QSet<QString> &affectedByTableNames)
+{
+    std::shared_ptr<QDQuery> query = QDQuery::create();
+    query->setManager(manager);
+    query->setSqlWithTokens(sql);
+    if (!parameters.isEmpty())
+        query->setParamObjectValues(parameters);
+    query->setResultObjectClass(&resultClass);
+    if (!affectedByTableNames.isEmpty())
+        query->setAffectedByTableNames(affectedByTableNames);
+    return query;
+}
+
+} // namespace NamedQuery

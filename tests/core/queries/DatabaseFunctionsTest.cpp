@@ -1,0 +1,321 @@
+// The server functions the named queries call, on the real server: accents
+// folded, minutes after midnight, free slots of schedule columns, and the
+// staff logins' functions with the authority each caller has.
+
+#include "PgRows.h"
+#include "TestDatabase.h"
+
+#include "support/TypeOid.h"
+
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatabaseFunctionsTest : public CorvanTest::DatabaseTest
+{
+protected:
+    static QString value(const QString &sql) { return database().scalar(sql); }
+    static void exec(const QString &sql)
+    {
+        QString error;
+        ASSERT_TRUE(database().exec(sql, &error)) << error.toStdString();
+    }
+};
+
+TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
+{
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"José García", "Jose Garcia"},
+        {"ÉLÉONORE Müller-Łukasz", "ELEONORE Muller-Lukasz"},
+        {"Ångström Øre Čapek Dvořák", "Angstrom Ore Capek Dvorak"},
+        {"Nguyễn Thị", "Nguyen Thi"},
+        {"%_\\ ß æ 1,2; «x»", "%_\\ ß æ 1,2; «x»"},
+        {"", ""},
+    };
+    CorvanTest::Connection connection = database().connect();
+    for (const Case &c : cases) {
+        PgRows::Result result = PgRows::exec(connection.get(), QStringLiteral("SELECT eliminate_accents($1)"),
+                                             {{QString::fromUtf8(c.in), TypeOid::Text}});
+        ASSERT_TRUE(PgRows::succeeded(result));
+        EXPECT_EQ(QString::fromUtf8(PQgetvalue(result.get(), 0, 0)), QString::fromUtf8(c.out)) << c.in;
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT eliminate_accents(NULL) IS NULL")), QStringLiteral("t"));
+    // Immutable, so it can back the prefix searches' expression indexes.
+    exec(QStringLiteral(
+        "CREATE INDEX test_unaccented_last ON person "
+        "(upper(eliminate_accents(name_last)) text_pattern_ops); DROP INDEX test_unaccented_last"));
+}
+
+TEST_F(DatabaseFunctionsTest, makeTimestampAddsMinutesToTheDay)
+{
+    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 600)")),
+              QStringLiteral("2026-03-29 10:00:00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 0)")),
+              QStringLiteral("2026-03-29 00:00:00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-12-31', 1500)")),
+              QStringLiteral("2027-01-01 01:00:00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', NULL) IS NULL")),
+              QStringLiteral("t"));
+    // The server's own function stays reachable beside it.
+    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(2026, 3, 29, 10, 5, 0)")),
+              QStringLiteral("2026-03-29 10:05:00"));
+}
+
+// Free slots: a day open 9:00 to 12:00 in two columns, with appointments in
+// the first; the schedule of a day, its columns and the staff member's
+// holidays decide which days count.
+class ScheduleHolesTest : public DatabaseFunctionsTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFunctionsTest::SetUp();
+        exec(QStringLiteral(
+            "TRUNCATE appointment, schedule_column_date, schedule_date_info, schedule_template, "
+            "staff_holiday CASCADE"));
+        if (m_first == 0) {
+            m_first =
+                value(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('One') RETURNING row_id"))
+                    .toInt();
+            m_second =
+                value(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('Two') RETURNING row_id"))
+                    .toInt();
+        }
+        exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
+                            "VALUES ('2026-06-01', 540, 720, false)"));
+        // 10:00-10:30 and 11:00-11:30 booked; overlapping 10:00-10:50 and
+        // 10:10-10:30; cancelled, rescheduled and trashed ones free.
+        appointment(600, 30);
+        appointment(660, 30);
+        appointment(610, 40);
+        appointment(620, 10);
+        appointment(545, 30, 7);
+        appointment(545, 30, 6);
+        appointment(700, 20, 1, true);
+    }
+    void appointment(int start, int duration, int status = 1, bool trash = false,
+                     const char *date = "2026-06-01")
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO appointment (date, start_time, duration, status, trash, schedule_column_id) "
+                 "VALUES ('%1', %2, %3, %4, %5, %6)")
+                 .arg(QLatin1String(date))
+                 .arg(start)
+                 .arg(duration)
+                 .arg(status)
+                 .arg(trash ? "true" : "false")
+                 .arg(m_first));
+    }
+    // "column date start length" per slot, in that order.
+    QStringList holes(int wanted, const QString &columns, const char *first = "2026-06-01",
+                      const char *last = "2026-06-01", const QString &staff = QStringLiteral("NULL"))
+    {
+        CorvanTest::Connection connection = database().connect();
+        PgRows::Result result = PgRows::exec(
+            connection.get(),
+            QStringLiteral("SELECT schedule_column_id, date, start_time, duration "
+                           "FROM find_schedule_holes($1::INTEGER[], $2, $3, $4, %1, NULL::INTEGER) "
+                           "ORDER BY 1, 2, 3")
+                .arg(staff),
+            {{columns, TypeOid::Text},
+             {QString::fromLatin1(first), TypeOid::Date},
+             {QString::fromLatin1(last), TypeOid::Date},
+             {wanted, TypeOid::Int4}});
+        EXPECT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(connection.get(), result).toStdString();
+        QStringList out;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column)
+                cells << QString::fromUtf8(PQgetvalue(result.get(), row, column));
+            out << cells.join(' ');
+        }
+        return out;
+    }
+    QString both() const { return QStringLiteral("{%1,%2}").arg(m_first).arg(m_second); }
+    QString one(const char *date, int start, int length) const
+    {
+        return QStringLiteral("%1 %2 %3 %4").arg(m_first).arg(QLatin1String(date)).arg(start).arg(length);
+    }
+    QString two(const char *date, int start, int length) const
+    {
+        return QStringLiteral("%1 %2 %3 %4").arg(m_second).arg(QLatin1String(date)).arg(start).arg(length);
+    }
+
+    static inline int m_first = 0, m_second = 0;
+};
+
+TEST_F(ScheduleHolesTest, gapsOfTheWantedLengthInOpenHours)
+{
+    // Booked: 10:00-10:50 (three overlapping) and 11:00-11:30.
+    EXPECT_EQ(holes(30, both()), (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 690, 30),
+                                               two("2026-06-01", 540, 180)}));
+    // 10:50 to 11:00 is free but shorter than 30 minutes; with 10 wanted it
+    // counts.
+    EXPECT_EQ(
+        holes(10, QStringLiteral("{%1}").arg(m_first)),
+        (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 650, 10), one("2026-06-01", 690, 30)}));
+    EXPECT_EQ(holes(61, QStringLiteral("{%1}").arg(m_first)), QStringList());
+    EXPECT_EQ(holes(30, QStringLiteral("{}")), QStringList());
+    EXPECT_EQ(holes(30, QString()), QStringList());
+}
+
+TEST_F(ScheduleHolesTest, theDaysScheduleColumnsAndHolidaysDecide)
+{
+    // A closed day, and a day without a stored schedule whose weekday
+    // (Tuesday = 3) has a template, and a holiday of the staff member.
+    exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
+                        "VALUES ('2026-06-03', 540, 720, true)"));
+    exec(QStringLiteral("INSERT INTO schedule_template (day_of_week, open_time, close_time, is_closed) "
+                        "VALUES (3, 480, 540, false)"));
+    EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2026-06-01", "2026-06-03"),
+              (QStringList {two("2026-06-01", 540, 180), two("2026-06-02", 480, 60)}));
+
+    const QString staff =
+        value(QStringLiteral("INSERT INTO person (name_last) VALUES ('Lee') RETURNING row_id"));
+    exec(QStringLiteral("INSERT INTO staff (row_id, label) VALUES (%1, 'Dr Lee')").arg(staff));
+    exec(QStringLiteral("INSERT INTO staff_holiday (date, staff_id) VALUES ('2026-06-01', %1)").arg(staff));
+    EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2026-06-01", "2026-06-03", staff),
+              (QStringList {two("2026-06-02", 480, 60)}));
+
+    // A day that names its columns uses only those.
+    exec(QStringLiteral(
+             "INSERT INTO schedule_column_date (date, schedule_column_id) VALUES ('2026-06-01', %1)")
+             .arg(m_first));
+    EXPECT_EQ(holes(30, both()), (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 690, 30)}));
+}
+
+// Staff logins: only the administrator creates logins, enables or disables
+// them and sets others' passwords; everyone may set their own.
+class StaffLoginsTest : public DatabaseFunctionsTest
+{
+protected:
+    static QString unique(const char *stem)
+    {
+        return QStringLiteral("%1_%2")
+            .arg(QLatin1String(stem))
+            .arg(QRandomGenerator::global()->bounded(1u << 30));
+    }
+    // A connection as a login with its password; null when it is refused.
+    static CorvanTest::Connection login(const QString &user, const QString &password)
+    {
+        const CorvanTest::TestServer &server = database().server();
+        const QByteArray host = server.host.toUtf8(), port = QByteArray::number(server.port),
+                         name = user.toUtf8(), secret = password.toUtf8(),
+                         dbname = database().name().toUtf8();
+        const char *keywords[] = {"host", "port", "user", "password", "dbname", "connect_timeout", nullptr};
+        const char *values[] = {host.constData(),
+                                port.constData(),
+                                name.constData(),
+                                secret.constData(),
+                                dbname.constData(),
+                                "10",
+                                nullptr};
+        CorvanTest::Connection connection(PQconnectdbParams(keywords, values, 0));
+        if (PQstatus(connection.get()) != CONNECTION_OK)
+            return nullptr;
+        return connection;
+    }
+    // The answer of a login function called as the connection's user.
+    static QString call(PGconn *connection, const char *function, const QString &user, const QVariant &second)
+    {
+        PgRows::Result result =
+            PgRows::exec(connection, QStringLiteral("SELECT %1($1, $2)").arg(QLatin1String(function)),
+                         {{user, TypeOid::Text},
+                          {second, second.typeId() == QMetaType::Bool ? TypeOid::Bool : TypeOid::Text}});
+        if (!PgRows::succeeded(result))
+            return QStringLiteral("error: ") + PgRows::errorOf(connection, result);
+        return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+    }
+    // A staff member with a person row and a login; with the administrator
+    // permission when asked.
+    static void staffMember(const QString &user, const QString &password, bool administrator)
+    {
+        CorvanTest::Connection installer = database().connect();
+        ASSERT_EQ(call(installer.get(), "create_user", user, password), QStringLiteral("t"));
+        const QString person =
+            value(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(user));
+        exec(QStringLiteral(
+                 "INSERT INTO staff (row_id, user_name, label, is_active) VALUES (%1, '%2', '%2', true)")
+                 .arg(person, user));
+        if (administrator)
+            exec(QStringLiteral("INSERT INTO staff_permission (staff_id, permission_id) "
+                                "SELECT %1, row_id FROM permission WHERE tag = 1")
+                     .arg(person));
+    }
+};
+
+TEST_F(StaffLoginsTest, onlyTheAdministratorManagesLoginsAndEveryoneSetsTheirOwnPassword)
+{
+    const QString admin = unique("test_admin"), clerk = unique("test_clerk"), other = unique("test_other");
+    staffMember(admin, QStringLiteral("admin secret"), true);
+    staffMember(clerk, QStringLiteral("clerk 'secret'"), false);
+    CorvanTest::Connection asClerk = login(clerk, QStringLiteral("clerk 'secret'"));
+    CorvanTest::Connection asAdmin = login(admin, QStringLiteral("admin secret"));
+    ASSERT_TRUE(asClerk && asAdmin) << "the created logins work with their passwords";
+
+    // The clerk: no new login, no one else's password, nobody deactivated.
+    EXPECT_EQ(call(asClerk.get(), "create_user", other, QStringLiteral("x")), QStringLiteral("f"));
+    EXPECT_EQ(call(asClerk.get(), "set_user_password", admin, QStringLiteral("taken over")),
+              QStringLiteral("f"));
+    EXPECT_EQ(call(asClerk.get(), "set_user_is_active", admin, false), QStringLiteral("f"));
+    EXPECT_EQ(call(asClerk.get(), "set_user_is_active", clerk, false), QStringLiteral("f"));
+    EXPECT_TRUE(login(admin, QStringLiteral("admin secret")));
+    EXPECT_FALSE(login(other, QStringLiteral("x")));
+    // ... but its own password.
+    EXPECT_EQ(call(asClerk.get(), "set_user_password", clerk, QStringLiteral("new clerk secret")),
+              QStringLiteral("t"));
+    EXPECT_TRUE(login(clerk, QStringLiteral("new clerk secret")));
+    EXPECT_FALSE(login(clerk, QStringLiteral("clerk 'secret'")));
+
+    // The administrator: creates, deactivates and reactivates, resets.
+    EXPECT_EQ(call(asAdmin.get(), "create_user", other, QStringLiteral("o")), QStringLiteral("t"));
+    EXPECT_EQ(call(asAdmin.get(), "create_user", other, QStringLiteral("o")), QStringLiteral("f"))
+        << "an existing role is no new login";
+    EXPECT_TRUE(login(other, QStringLiteral("o")));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_is_active", clerk, false), QStringLiteral("t"));
+    EXPECT_FALSE(login(clerk, QStringLiteral("new clerk secret")));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_is_active", clerk, true), QStringLiteral("t"));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_password", clerk, QStringLiteral("reset")), QStringLiteral("t"));
+    EXPECT_TRUE(login(clerk, QStringLiteral("reset")));
+
+    // Roles that are no staff logins are out of reach, also for the
+    // administrator; odd names are identifiers, never SQL.
+    const QString superuser = database().server().user;
+    EXPECT_EQ(call(asAdmin.get(), "set_user_password", superuser, QStringLiteral("x")), QStringLiteral("f"));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_is_active", superuser, false), QStringLiteral("f"));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_password", QStringLiteral("corvan_staff"), QStringLiteral("x")),
+              QStringLiteral("f"));
+    const QString odd = unique("test_odd\"; DROP TABLE person; --");
+    EXPECT_EQ(call(asAdmin.get(), "create_user", odd, QStringLiteral("p")), QStringLiteral("t"));
+    PgRows::Result created =
+        PgRows::exec(asAdmin.get(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = $1"),
+                     {{odd, TypeOid::Text}});
+    ASSERT_TRUE(PgRows::succeeded(created));
+    EXPECT_EQ(QByteArray(PQgetvalue(created.get(), 0, 0)), "1");
+    EXPECT_EQ(value(QStringLiteral("SELECT to_regclass('person') IS NOT NULL")), QStringLiteral("t"));
+    // NULLs and empty passwords change nothing.
+    EXPECT_EQ(call(asAdmin.get(), "create_user", unique("test_none"), QString()), QStringLiteral("f"));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_password", clerk, QVariant()), QStringLiteral("f"));
+
+    asClerk.reset();
+    asAdmin.reset();
+    CorvanTest::Connection installer = database().connect();
+    for (const QString &role : {admin, clerk, other, odd}) {
+        PgRows::Result drop =
+            PgRows::exec(installer.get(), QStringLiteral("SELECT format('DROP ROLE %I', $1::text)"),
+                         {{role, TypeOid::Text}});
+        ASSERT_TRUE(PgRows::succeeded(drop));
+        exec(QString::fromUtf8(PQgetvalue(drop.get(), 0, 0)));
+    }
+}
+
+} // namespace
