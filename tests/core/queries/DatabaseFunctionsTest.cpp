@@ -112,7 +112,7 @@ protected:
                  .arg(start)
                  .arg(duration)
                  .arg(status)
-                 .arg(trash ? "true" : "false")
+                 .arg(QLatin1String(trash ? "true" : "false"))
                  .arg(m_first));
     }
     // "column date start length" per slot, in that order.

@@ -89,6 +89,19 @@ class CatalogueChecksTest(unittest.TestCase):
                 load(text)
             self.assertIn(message, str(caught.exception))
 
+    def test_expected_totals_once_set_must_hold(self):
+        [family] = load(GOOD)
+        saved = query_sources.EXPECTED_TOTALS
+        try:
+            query_sources.EXPECTED_TOTALS = query_sources.totals(family.queries)
+            load(GOOD)
+            query_sources.EXPECTED_TOTALS = {**query_sources.EXPECTED_TOTALS, "queries": 466}
+            with self.assertRaises(SourceError) as caught:
+                load(GOOD)
+            self.assertIn("totals", str(caught.exception))
+        finally:
+            query_sources.EXPECTED_TOTALS = saved
+
     def test_a_reviewed_difference_of_tables_needs_its_reason(self):
         reviewed = GOOD.replace('["person", "staff"]', '["person"]').replace(
             "[[query]]\n", '[[query]]\ntables_reviewed = "staff is only read to filter"\n')
