@@ -92,8 +92,9 @@ LANGUAGE sql STABLE AS $$
     WHERE s.from_minute - s.free_from >= greatest(coalesce(wanted_minutes, 0), 1)
 $$;
 
--- Database logins of staff members. A staff login is a login role that is a
--- member of corvan_staff, and no superuser and no role manager. Only a
+-- Database logins of staff members. A staff login is the role of a staff
+-- row's user name that is a member of corvan_staff (not the group itself),
+-- and no superuser and no role manager. Only a
 -- caller who holds the administrator permission (tag 1) through its staff
 -- row, or a superuser (the installer), creates logins, enables or disables
 -- them and sets their passwords; any staff login may set its own password.
@@ -115,8 +116,10 @@ $$;
 CREATE FUNCTION corvan_is_staff_login(user_name text) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     SELECT EXISTS (SELECT 1 FROM pg_roles r
-                   WHERE r.rolname = user_name AND NOT r.rolsuper AND NOT r.rolcreaterole
+                   WHERE r.rolname = user_name AND r.rolname <> 'corvan_staff'
+                     AND NOT r.rolsuper AND NOT r.rolcreaterole
                      AND pg_has_role(r.oid, 'corvan_staff', 'MEMBER'))
+       AND EXISTS (SELECT 1 FROM public.staff s WHERE s.user_name = corvan_is_staff_login.user_name)
 $$;
 
 CREATE FUNCTION create_user(user_name text, password text) RETURNS boolean

@@ -116,7 +116,7 @@ protected:
                  .arg(m_first));
     }
     // "column date start length" per slot, in that order.
-    QStringList holes(int wanted, const QString &columns, const char *first = "2026-06-01",
+    QStringList holes(int wanted, const QVariant &columns, const char *first = "2026-06-01",
                       const char *last = "2026-06-01", const QString &staff = QStringLiteral("NULL"))
     {
         CorvanTest::Connection connection = database().connect();
@@ -165,7 +165,7 @@ TEST_F(ScheduleHolesTest, gapsOfTheWantedLengthInOpenHours)
         (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 650, 10), one("2026-06-01", 690, 30)}));
     EXPECT_EQ(holes(61, QStringLiteral("{%1}").arg(m_first)), QStringList());
     EXPECT_EQ(holes(30, QStringLiteral("{}")), QStringList());
-    EXPECT_EQ(holes(30, QString()), QStringList());
+    EXPECT_EQ(holes(30, QVariant()), QStringList());
 }
 
 TEST_F(ScheduleHolesTest, theDaysScheduleColumnsAndHolidaysDecide)

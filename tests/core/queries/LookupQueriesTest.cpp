@@ -74,8 +74,9 @@ TEST_F(LookupQueriesTest, keysMatchExactlyAndANullKeyMatchesNothing)
           Case {"trailing space", QStringLiteral("A-7 "), 0}, Case {"null", std::nullopt, 0}}) {
         const auto found = rows<CorvanPersonResult>(queries().personWithChartNumber(c.chartNumber, false));
         ASSERT_EQ(found.size(), c.rows) << c.label;
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(found[0]->person()->nameLast, QStringLiteral("Lee"));
+        }
     }
 
     // The built-in staff row belongs to the database user that installed the

@@ -114,6 +114,14 @@ protected:
             types << Oid(parameter.typeOid());
         }
 
+        // Everything in a transaction of its own that leaves nothing behind (a
+        // locked lookup needs one to lock in); begun first, since a simple
+        // statement would drop the unnamed prepared one.
+        PgRows::Result begun(PQexec(s_connection, "BEGIN"));
+        const struct RollBack
+        {
+            ~RollBack() { PgRows::Result(PQexec(s_connection, "ROLLBACK")); }
+        } rollBack;
         PgRows::Result prepared(
             PQprepare(s_connection, "", sql.constData(), int(types.size()), types.data()));
         ASSERT_EQ(PQresultStatus(prepared.get()), PGRES_COMMAND_OK)
@@ -130,14 +138,11 @@ protected:
         EXPECT_TRUE(missing.isEmpty())
             << "wanted fields without a result column: " << missing.join(QStringLiteral(", ")).toStdString();
 
-        // Run it with every value NULL, in a transaction of its own that
-        // leaves nothing behind (a locked lookup needs one to lock in).
-        PgRows::Result begun(PQexec(s_connection, "BEGIN"));
+        // Run it with every value NULL.
         const QList<const char *> values(types.size(), nullptr);
         PgRows::Result run(
             PQexecPrepared(s_connection, "", int(types.size()), values.data(), nullptr, nullptr, 0));
         EXPECT_EQ(PQresultStatus(run.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(run.get());
-        PgRows::Result rolledBack(PQexec(s_connection, "ROLLBACK"));
     }
 
     static PGconn *s_connection;
@@ -153,6 +158,16 @@ TEST_P(QueryCatalogueTest, preparesRunsAndFeedsItsResultClass)
     if (GetParam().lock)
         check(true);
 }
+
+} // namespace
+
+// Test names and failure messages show the selector.
+void PrintTo(const NamedQueryCase &c, std::ostream *out)
+{
+    *out << c.selector;
+}
+
+namespace {
 
 std::string caseName(const ::testing::TestParamInfo<NamedQueryCase> &info)
 {
