@@ -7,6 +7,17 @@ import pathlib
 import tomllib
 
 
+# C++ key words, which no generated name (member, parameter, property) may be.
+CPP_KEYWORDS = set("""
+alignas alignof and asm auto bitand bitor bool break case catch char class compl concept const
+consteval constexpr constinit continue default delete do double else enum explicit export extern
+false float for friend goto if inline int long mutable namespace new noexcept not nullptr
+operator or private protected public register requires return short signed sizeof static
+struct switch template this throw true try typedef typeid typename union unsigned using virtual
+void volatile while xor
+""".split())
+
+
 class SourceError(Exception):
     """A declarative source breaks one of its invariants."""
 

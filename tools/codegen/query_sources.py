@@ -21,7 +21,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from codegen_support import SourceError, load_toml  # noqa: E402
+from codegen_support import CPP_KEYWORDS, SourceError, load_toml  # noqa: E402
 from table_sources import Table, load_tables  # noqa: E402
 
 # The parameter types: type OID, TypeOid constant, C++ value type.
@@ -51,14 +51,8 @@ FRAGMENT_NAME = re.compile(r"^[a-z_][a-z0-9_]*$")
 # Parameters whose names say they carry a secret; each must be declared so.
 SECRET_NAME = re.compile(r"password|secret|passphrase", re.IGNORECASE)
 
-CPP_KEYWORDS = set("""
-alignas alignof and asm auto bitand bitor bool break case catch char class compl concept const
-consteval constexpr constinit continue default delete do double else enum explicit export extern
-false float for friend goto if inline int long mutable namespace new noexcept not nullptr
-operator or private protected public register requires return short signed sizeof static
-struct switch template this throw true try typedef typeid typename union unsigned using virtual
-void volatile while xor lock
-""".split())
+# A value named lock would clash with the lookups' own lock flag.
+RESERVED_NAMES = CPP_KEYWORDS | {"lock"}
 
 
 @dataclasses.dataclass
@@ -312,7 +306,7 @@ def parse_params(where: str, selector: str, given, secret: list[str]) -> list[Pa
     for name, kind in given.items():
         if kind not in PARAM_TYPES:
             raise SourceError(where, f"parameter {name}: unknown type {kind!r} (one of {sorted(PARAM_TYPES)})")
-        if name in CPP_KEYWORDS:
+        if name in RESERVED_NAMES:
             raise SourceError(where, f"parameter {name} is a C++ key word")
         params.append(Param(name, kind, name in secret))
     unknown = sorted(set(secret) - set(names))

@@ -32,7 +32,7 @@ from __future__ import annotations
 import pathlib
 import re
 
-from codegen_support import SourceError, banner, cpp_string, x_macros
+from codegen_support import CPP_KEYWORDS, SourceError, banner, cpp_string, x_macros
 from table_sources import Table, load_tables
 
 # PostgreSQL's reserved key words, including those that may only name a
@@ -48,15 +48,6 @@ with authorization binary collation concurrently cross current_schema freeze ful
 is isnull join left like natural notnull outer overlaps right similar tablesample verbose
 """.split())
 
-# C++ key words that a stem in lower camel case could run into.
-RESERVED_CPP = set("""
-alignas alignof and asm auto bitand bitor bool break case catch char class compl concept const
-consteval constexpr constinit continue default delete do double else enum explicit export extern
-false float for friend goto if inline int long mutable namespace new noexcept not nullptr
-operator or private protected public register requires return short signed sizeof static
-struct switch template this throw true try typedef typeid typename union unsigned using virtual
-void volatile while xor
-""".split())
 
 PLAIN_IDENTIFIER = re.compile(r"[a-z_][a-z0-9_]*\Z")
 
@@ -89,7 +80,7 @@ def check(tables: list[Table]) -> None:
             if not PLAIN_IDENTIFIER.match(name) or name in RESERVED_SQL:
                 raise SourceError(f"table {t.name}",
                                   f"{what} name {name!r} cannot stand bare in a statement")
-        if record_property(t) in RESERVED_CPP:
+        if record_property(t) in CPP_KEYWORDS:
             raise SourceError(f"table {t.name}", f"record property {record_property(t)!r} is a C++ key word")
 
 
