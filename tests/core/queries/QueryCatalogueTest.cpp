@@ -29,7 +29,14 @@ namespace {
 // the reason: "selector" -> fields ("table.column" or a result-column name).
 const QHash<QString, QSet<QString>> &unfedFields()
 {
-    static const QHash<QString, QSet<QString>> fields = {};
+    static const QHash<QString, QSet<QString>> fields = {
+        // The compatibility check reads only the two version columns of the
+        // practice record; its other columns stay null.
+        {QStringLiteral("practiceDataForCompatibilityChecking"),
+         {QStringLiteral("practice_data.database_uuid"), QStringLiteral("practice_data.installation_uuid"),
+          QStringLiteral("practice_data.template_plist_last_check"),
+          QStringLiteral("practice_data.templates_plist_blob_id")}},
+    };
     return fields;
 }
 
