@@ -60,6 +60,22 @@ TEST_F(LookupQueriesTest, eachCallBuildsANewUnstartedQueryOfItsManager)
     EXPECT_EQ(first->sqlWithTokens(), second->sqlWithTokens());
 }
 
+TEST_F(LookupQueriesTest, aQueryWhoseDataLayerIsGoneDoesNothing)
+{
+    std::shared_ptr<QDQuery> query;
+    {
+        CorvanQueries gone;
+        query = gone.personWithRowID(1, false);
+    }
+    EXPECT_EQ(query->manager(), nullptr);
+    query->start();
+    EXPECT_FALSE(query->pending());
+    QDError error;
+    EXPECT_FALSE(query->executeWithDefaultSessionUsingError(&error));
+    EXPECT_EQ(error.domain(), QStringLiteral("QDQuery"));
+    EXPECT_EQ(error.code(), 1);
+}
+
 TEST_F(LookupQueriesTest, keysMatchExactlyAndANullKeyMatchesNothing)
 {
     exec(QStringLiteral("INSERT INTO person (name_last, chart_number) VALUES ('Lee', 'A-7')"));
