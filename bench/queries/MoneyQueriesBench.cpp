@@ -6,8 +6,7 @@
 // every row onto its result class; the figure to read is the median.
 // Needs the server that scripts/bench starts.
 
-#include "BenchDatabase.h"
-#include "EngineTestSupport.h"
+#include "LoadedPractice.h"
 #include "ReferencePractice.h"
 
 #include "access/CorvanQueries.h"
@@ -22,68 +21,23 @@
 
 namespace {
 
-// The reference practice, loaded once for every benchmark of the process,
-// and a data layer connected to it (null, with the reason, when either fails).
-struct Practice
-{
-    Practice()
-    {
-        if (!database.isValid()) {
-            failure = database.errorMessage();
-            return;
-        }
-        if (!ReferencePractice::load(database, &failure)
-            || !database.exec(QStringLiteral("ANALYZE"), &failure))
-            return;
-        queries = std::make_unique<CorvanQueries>();
-        if (!EngineTest::connectManager(*queries, database)) {
-            failure = QStringLiteral("no connection to the reference practice");
-            queries.reset();
-        }
-    }
-
-    CorvanTest::TestDatabase database;
-    std::unique_ptr<CorvanQueries> queries;
-    QString failure;
-};
-
-CorvanQueries *practice(QString *error)
-{
-    static Practice loaded;
-    *error = loaded.failure;
-    return loaded.queries.get();
-}
-
-// Runs the query once; the number of result objects, or -1 after a failure
-// reported to the benchmark.
-qsizetype run(benchmark::State &state, const std::shared_ptr<QDQuery> &query)
-{
-    QDError error;
-    const std::optional<QDResultList> results = query->executeWithDefaultSessionUsingError(&error);
-    if (!results) {
-        state.SkipWithError(error.description().toStdString().c_str());
-        return -1;
-    }
-    return results->size();
-}
+using CorvanBench::runOnce;
 
 void PatientLedgerAndBalance(benchmark::State &state)
 {
-    QString error;
-    CorvanQueries *queries = practice(&error);
-    if (!queries) {
-        state.SkipWithError(error.toStdString().c_str());
+    CorvanBench::LoadedPractice *practice = CorvanBench::loadedPractice(state);
+    if (!practice)
         return;
-    }
+    CorvanQueries *queries = practice->queries.get();
     for (auto _ : state) {
         const qsizetype rows =
-            run(state, queries->patientBillingTableViewDataWithPatientID(ReferencePractice::BusyPatient));
+            runOnce(state, queries->patientBillingTableViewDataWithPatientID(ReferencePractice::BusyPatient));
         if (rows != ReferencePractice::BusyPatientTransactions) {
             if (rows >= 0)
                 state.SkipWithError("the ledger misses rows");
             return;
         }
-        if (run(state, queries->totalPatientTransactionBalanceWithPatientID(ReferencePractice::BusyPatient))
+        if (runOnce(state, queries->totalPatientTransactionBalanceWithPatientID(ReferencePractice::BusyPatient))
             != 1)
             return;
     }
@@ -96,16 +50,14 @@ BENCHMARK(PatientLedgerAndBalance)
 
 void BilledPerMonthOverEveryTransaction(benchmark::State &state)
 {
-    QString error;
-    CorvanQueries *queries = practice(&error);
-    if (!queries) {
-        state.SkipWithError(error.toStdString().c_str());
+    CorvanBench::LoadedPractice *practice = CorvanBench::loadedPractice(state);
+    if (!practice)
         return;
-    }
+    CorvanQueries *queries = practice->queries.get();
     // The statistics screen's "all years": 1 January 1970 to the end of this year.
     const QDate start(1970, 1, 1), end(QDate::currentDate().year(), 12, 31);
     for (auto _ : state) {
-        if (run(state, queries->officeStatsViewDataForBilledPerMonthWithDoctorID(std::nullopt, end, start))
+        if (runOnce(state, queries->officeStatsViewDataForBilledPerMonthWithDoctorID(std::nullopt, end, start))
             != 12)
             return;
     }

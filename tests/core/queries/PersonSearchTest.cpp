@@ -8,7 +8,7 @@
 #include "results/CorvanPatientCountResult.h"
 #include "results/CorvanPatientsOnMailingListCountResult.h"
 #include "results/CorvanSearchViewDataResult.h"
-#include "results/CorvanSearchViewDataWithAllPatientsResult.h"
+#include "results/CorvanSearchViewDataWithFalseWhereClauseResult.h"
 
 #include <QDate>
 
@@ -150,7 +150,7 @@ TEST_F(PersonSearchTest, eachCategoryListsItsPersonsAndNeverTheOfficeChart)
     std::shared_ptr<QDQuery> custom = queries().searchViewDataWithFalseWhereClause();
     custom->setSqlWithTokens(QString(sql).replace(QStringLiteral("FALSE"),
                                                   QStringLiteral("t1.row_id IN (SELECT row_id FROM staff)")));
-    const auto staffRows = rows<CorvanSearchViewDataResult>(custom);
+    const auto staffRows = rows<CorvanSearchViewDataWithFalseWhereClauseResult>(custom);
     ASSERT_EQ(staffRows.size(), 1);
     EXPECT_EQ(staffRows[0]->isStaff, true);
 

@@ -132,10 +132,12 @@ TEST_F(ScheduleQueriesTest, maximaOfEmptyTablesAreNullAndRemindersExpireStrictly
     ASSERT_EQ(list.size(), 3); // private reminders of every member alike
     for (const auto &row : list) {
         EXPECT_TRUE(row->practiceData.databaseUUID.has_value());
-        if (row->reminder.personID == 3)
+        if (row->reminder.personID == 3) {
             EXPECT_EQ(row->person.nameLast, QStringLiteral("B"));
-        if (row->reminder.remindStaffID == 2)
+        }
+        if (row->reminder.remindStaffID == 2) {
             EXPECT_EQ(row->staff.userName, QStringLiteral("a"));
+        }
     }
 }
 

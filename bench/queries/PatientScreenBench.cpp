@@ -1,0 +1,144 @@
+// The person search and an open patient screen on the reference practice
+// (20,000 persons, 200,000 transactions, 100,000 history events):
+//   PersonSearchByLastNamePrefix   searchViewDataWithBeginsWithLastName: with
+//                                  a prefix that a few dozen persons share
+//   PersonSearchAsFirstWritten     the same search with the per-person
+//                                  figures grouped over whole tables, as the
+//                                  statement was first written (baseline)
+//   PatientScreenAfterInsert       one transaction inserted for the patient
+//                                  with 2,000 transactions, then the screen's
+//                                  live queries run again: the search list,
+//                                  the chart counts, the history and the
+//                                  ledger
+// Each sample builds the named queries, runs them once on the main session
+// and maps every row onto its result class; the figure to read is the
+// median. Needs the server that scripts/bench starts.
+
+#include "LoadedPractice.h"
+#include "ReferencePractice.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "results/CorvanSearchViewDataResult.h"
+#include "support/QDError.h"
+#include "support/TypeOid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using CorvanBench::runOnce;
+
+// The loaded practice and the prefix to search for: the busy patient's last
+// name, which a few dozen persons share.
+struct Screen
+{
+    CorvanBench::LoadedPractice *practice = nullptr;
+    CorvanQueries *queries = nullptr;
+    CorvanTest::TestDatabase *database = nullptr;
+    QString prefix;
+};
+
+std::optional<Screen> screen(benchmark::State &state)
+{
+    CorvanBench::LoadedPractice *practice = CorvanBench::loadedPractice(state);
+    if (!practice)
+        return std::nullopt;
+    static const QString prefix = practice->database->scalar(
+        QStringLiteral("SELECT name_last FROM person WHERE row_id = %1").arg(ReferencePractice::BusyPatient));
+    return Screen{practice, practice->queries.get(), practice->database, prefix};
+}
+
+void PersonSearchByLastNamePrefix(benchmark::State &state)
+{
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = runOnce(state, p->queries->searchViewDataWithBeginsWithLastName(p->prefix));
+    state.counters["persons"] = double(rows);
+}
+
+// The person search row with the balance and the chart counts grouped over
+// the whole chart tables and joined afterwards.
+const char FirstWrittenSearch[] = R"(
+SELECT * FROM (
+SELECT t1.*, t1.row_id AS patient_id, t2.balance, t3.total_count AS chart_info_total_count,
+       CASE WHEN t4.row_id IS NULL THEN FALSE ELSE TRUE END AS is_staff
+FROM person t1
+LEFT OUTER JOIN (SELECT patient_id, SUM((amount + tax1 + tax2) * units) AS balance
+                 FROM patient_transaction GROUP BY patient_id) t2 ON t1.row_id = t2.patient_id
+LEFT OUTER JOIN (
+    SELECT t1.row_id AS patient_id,
+           (CASE WHEN e.count IS NULL THEN 0 ELSE e.count END + CASE WHEN q.count IS NULL THEN 0 ELSE q.count END
+            + CASE WHEN m.count IS NULL THEN 0 ELSE m.count END + CASE WHEN x.count IS NULL THEN 0 ELSE x.count END
+            + CASE WHEN c.count IS NULL THEN 0 ELSE c.count END) AS total_count
+    FROM person t1
+    LEFT OUTER JOIN (SELECT COUNT(*) AS count, patient_id FROM patient_event GROUP BY patient_id) e
+        ON e.patient_id = t1.row_id
+    LEFT OUTER JOIN (SELECT COUNT(*) AS count, patient_id FROM quote GROUP BY patient_id) q
+        ON q.patient_id = t1.row_id
+    LEFT OUTER JOIN (SELECT COUNT(*) AS count, patient_id FROM patient_media GROUP BY patient_id) m
+        ON m.patient_id = t1.row_id
+    LEFT OUTER JOIN (SELECT COUNT(*) AS count, patient_id FROM patient_transaction GROUP BY patient_id) x
+        ON x.patient_id = t1.row_id
+    LEFT OUTER JOIN (SELECT COUNT(*) AS count, patient_id FROM insurance_claim GROUP BY patient_id) c
+        ON c.patient_id = t1.row_id) t3 ON t1.row_id = t3.patient_id
+LEFT OUTER JOIN staff t4 ON t1.row_id = t4.row_id
+WHERE t1.row_id != 1 AND (upper(eliminate_accents(name_last)) LIKE upper(eliminate_accents($1 || '%')))) t1
+)";
+
+void PersonSearchAsFirstWritten(benchmark::State &state)
+{
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<QDQuery> query = QDQuery::create();
+        query->setManager(p->queries);
+        query->setSqlWithTokens(QString::fromLatin1(FirstWrittenSearch));
+        query->setParamObjectValues({{p->prefix, TypeOid::Text}});
+        query->setResultObjectClass(&QDResultClass::of<CorvanSearchViewDataResult>());
+        rows = runOnce(state, query);
+    }
+    state.counters["persons"] = double(rows);
+}
+
+void PatientScreenAfterInsert(benchmark::State &state)
+{
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    const int patient = ReferencePractice::BusyPatient;
+    const QString insert = QStringLiteral("INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
+                                          "transaction_type, date) VALUES (%1, 12.50, 0.00, 0.00, 1, 1, now())")
+                               .arg(patient);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!p->database->exec(insert)) {
+            state.SkipWithError("the insert failed");
+            return;
+        }
+        state.ResumeTiming();
+        rows = runOnce(state, p->queries->searchViewDataWithBeginsWithLastName(p->prefix));
+        rows += runOnce(state, p->queries->personChartInfoCountWithPatientID(patient));
+        rows += runOnce(state, p->queries->patientEventTableViewDataWithPersonID(patient));
+        rows += runOnce(state, p->queries->patientBillingTableViewDataWithPatientID(patient));
+    }
+    state.counters["rows"] = double(rows);
+}
+
+BENCHMARK(PersonSearchByLastNamePrefix)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(31)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PersonSearchAsFirstWritten)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(11)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PatientScreenAfterInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(21)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
