@@ -117,8 +117,10 @@ def value_names(selector: str) -> list[str]:
         return []
     first, rest = keywords[0], keywords[1:]
     names = []
-    if "With" in first:
-        tail = first.split("With", 1)[1]
+    # "With" followed by the value's name, not the "With" of "Without".
+    split = re.split(r"With(?=[A-Z])", first, maxsplit=1)
+    if len(split) == 2:
+        tail = split[1]
         names.append(tail[:1].lower() + tail[1:])
     names += rest
     if names and names[-1] == "lock":

@@ -30,6 +30,11 @@ namespace {
 const QHash<QString, QSet<QString>> &unfedFields()
 {
     static const QHash<QString, QSet<QString>> fields = {
+        // The appointment summaries' class wants schedule_column.location_id
+        // twice, side by side; a column feeds only the first of two equal
+        // fields, so the second stays null.
+        {QStringLiteral("appointmentDataWithPersonID:"), {QStringLiteral("schedule_column.location_id")}},
+        {QStringLiteral("appointmentRowsWithScheduleColumnID:"), {QStringLiteral("schedule_column.location_id")}},
         // The compatibility check reads only the two version columns of the
         // practice record; its other columns stay null.
         {QStringLiteral("practiceDataForCompatibilityChecking"),
