@@ -26,6 +26,16 @@ QString ServerPreferencesPath();
 // autobackup: writes, rewrites or removes the automatic-backup line.
 bool RunAutobackupCommand(const CommandOptions &options);
 
+// backup: adds a snapshot of the practice database, its blob files and the
+// installation to a backup package (BackupPackage.h). Reports go through
+// the handler when one is given.
+bool RunBackupCommand(MessageHandler *handler, const CommandOptions &options);
+
+// restore: reinstalls the server from a finished snapshot of a package; the
+// last report of a successful run, and only that one, carries status code
+// 200. On failure what was replaced is put back.
+bool RunRestoreCommand(MessageHandler *handler, const CommandOptions &options);
+
 // uninstall: stops the server and moves the installation aside, then
 // deletes it with the service account, or (with "move-aside") hands the
 // moved paths back in *result: {"tempDirPath", "movedFiles": [{"originalPath",

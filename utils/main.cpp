@@ -1,7 +1,8 @@
 // corvan_utility: starts, stops, restarts, reports on and uninstalls the
 // practice database server of this machine, keeps its automatic-backup
-// schedule and its service account. Runs as root (except "info", "version"
-// and demonstration mode); exit status 0 on success, 1 on any failure.
+// schedule and its service account, and writes and restores backup
+// packages. Runs as root (except "info", "version" and demonstration mode);
+// exit status 0 on success, 1 on any failure.
 
 #include "CommandLine.h"
 #include "ServerControl.h"
@@ -37,14 +38,6 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &m
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
-bool runUnavailableCommand(MessageHandler *handler, CommandNumber command)
-{
-    ReportStatus(handler, StatusClassError, 0,
-                 "The %s command is not available in this version of corvan_utility",
-                 qUtf8Printable(CommandName(command)));
-    return false;
-}
-
 bool runCommand(CommandNumber command, const CommandOptions &options)
 {
     // Backup and restore talk to their caller in property-list messages.
@@ -56,8 +49,9 @@ bool runCommand(CommandNumber command, const CommandOptions &options)
     case CommandNumber::Autobackup:
         return RunAutobackupCommand(options);
     case CommandNumber::Backup:
+        return RunBackupCommand(handler.get(), options);
     case CommandNumber::Restore:
-        return runUnavailableCommand(handler.get(), command);
+        return RunRestoreCommand(handler.get(), options);
     case CommandNumber::Info:
         return RunInfoCommand(options);
     case CommandNumber::Restart:

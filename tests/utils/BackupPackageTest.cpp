@@ -1,0 +1,327 @@
+// The parts of the backup packages that need no server: which names a
+// package may use as paths, which snapshots count, who may read what, the
+// tar archives (also hostile ones) and the blob files' mirror.
+
+#include "BackupPackage.h"
+#include "BlobMirror.h"
+#include "TarArchive.h"
+
+#include "support/PropertyList.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "QtPrinting.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool writeInfo(const QString &snapshot, bool finished)
+{
+    QVariantMap info {{"backupStartDate", QDateTime::currentDateTimeUtc()}};
+    if (finished)
+        info.insert("backupFinishDate", QDateTime::currentDateTimeUtc());
+    return QDir().mkpath(snapshot)
+           && writeFile(snapshot + "/CorvanSnapshotInfo.plist",
+                        *PropertyList::serialize(info, PropertyList::Format::Xml));
+}
+
+int tar(const QString &folder, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("/usr/bin/tar", arguments);
+    process.waitForFinished();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+TEST(BackupPackage, namesBecomePathsOnlyWhenTheyAreWhatTheyClaim)
+{
+    const struct
+    {
+        const char *name;
+        bool snapshotID, uuid, archiveKey;
+    } cases[] = {
+        {"1", true, false, false},
+        {"123456789", true, false, false},
+        {"1234567890", false, false, false}, // past the 32-bit range's safe digits
+        {"0", false, false, false},
+        {"07", false, false, false},
+        {"-1", false, false, false},
+        {"1/../2", false, false, false},
+        {"..", false, false, false},
+        {" 3", false, false, false},
+        {"6F9619FF-8B86-D011-B42D-00C04FC964FF", false, true, false},
+        {"6f9619ff-8b86-d011-b42d-00c04fc964ff", false, true, false},
+        {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}", false, false, false},
+        {"6F9619FF-8B86-D011-B42D-00C04FC964FF/..", false, false, false},
+        {"../../etc", false, false, false},
+        {"Library-Corvan.tar.bz2", false, false, true},
+        {"0123456789abcdef0123456789abcdef/Library-Corvan.tar.bz2", false, false, true},
+        {"0123456789ABCDEF0123456789ABCDEF/Library-Corvan.tar.bz2", false, false, false},
+        {"../Library-Corvan.tar.bz2", false, false, false},
+        {"0123456789abcdef0123456789abcdef/../../x/Library-Corvan.tar.bz2", false, false, false},
+        {"/etc/Library-Corvan.tar.bz2", false, false, false},
+        {"0123456789abcdef0123456789abcdef/other.tar.bz2", false, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(BackupPackage::isSnapshotID(c.name), c.snapshotID) << c.name;
+        EXPECT_EQ(BackupPackage::isDatabaseUUID(c.name), c.uuid) << c.name;
+        EXPECT_EQ(BackupPackage::isArchiveKey(c.name), c.archiveKey) << c.name;
+    }
+}
+
+TEST(BackupPackage, onlyFinishedSnapshotsAreListedInNumberOrder)
+{
+    QTemporaryDir folder;
+    const BackupPackage package(folder.path() + "/Corvan Backup.app");
+    ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/1", true));
+    ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/2", true));
+    ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/10", true));
+    ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/11", false)); // the backup broke off
+    ASSERT_TRUE(QDir().mkpath(package.snapshotsPath() + "/12")); // no info at all
+    ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/notes", true));
+    ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/013", true));
+    ASSERT_TRUE(writeFile(package.snapshotsPath() + "/13", "a stray file"));
+    ASSERT_TRUE(writeFile(package.snapshotsPath() + "/14/CorvanSnapshotInfo.plist", "not a property list"));
+    EXPECT_EQ(package.finishedSnapshotIDs(), QStringList({"1", "2", "10"}));
+
+    EXPECT_TRUE(BackupPackage({}).finishedSnapshotIDs().isEmpty());
+    EXPECT_FALSE(BackupPackage::isFinished({{"backupFinishDate", "yesterday"}}));
+}
+
+TEST(BackupPackage, dataIsRootsAloneAndTheRestoreApplicationCanStillReadItsWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "gives files to root";
+    QTemporaryDir folder;
+    const BackupPackage package(folder.path() + "/p.app");
+    const QString snapshot = package.snapshotPath("3");
+    ASSERT_TRUE(writeInfo(snapshot, true));
+    for (const QString &file :
+         {snapshot + "/corvan.dump", snapshot + "/globals.txt", snapshot + "/blobs.plist",
+          snapshot + "/corvan_utility", package.contentsPath() + "/MacOS/Pathwright",
+          package.contentsPath() + "/Info.plist",
+          package.fileArchivesPath() + "/0123456789abcdef0123456789abcdef/Library-Corvan.tar.bz2",
+          package.blobsPath() + "/6F9619FF-8B86-D011-B42D-00C04FC964FF/1000/1234"})
+        ASSERT_TRUE(writeFile(file, "x"));
+    ::chmod(QFile::encodeName(snapshot + "/corvan_utility").constData(), 0775);
+    ::chmod(QFile::encodeName(package.contentsPath() + "/MacOS/Pathwright").constData(), 04755);
+    ::chown(QFile::encodeName(snapshot + "/corvan.dump").constData(), 65534, 65534);
+    ASSERT_TRUE(package.securePermissions());
+
+    const struct
+    {
+        QString path;
+        mode_t mode;
+    } expected[] = {
+        {package.path(), 0755},
+        {package.contentsPath(), 0755},
+        {package.contentsPath() + "/MacOS", 0755},
+        {package.contentsPath() + "/MacOS/Pathwright", 0755},
+        {package.contentsPath() + "/Info.plist", 0644},
+        {package.snapshotsPath(), 0755},
+        {snapshot, 0755},
+        {snapshot + "/CorvanSnapshotInfo.plist", 0644},
+        {snapshot + "/corvan_utility", 0755},
+        {snapshot + "/corvan.dump", 0600},
+        {snapshot + "/globals.txt", 0600},
+        {snapshot + "/blobs.plist", 0600},
+        {package.fileArchivesPath(), 0700},
+        {package.fileArchivesPath() + "/0123456789abcdef0123456789abcdef", 0700},
+        {package.fileArchivesPath() + "/0123456789abcdef0123456789abcdef/Library-Corvan.tar.bz2", 0600},
+        {package.blobsPath(), 0700},
+        {package.blobsPath() + "/6F9619FF-8B86-D011-B42D-00C04FC964FF/1000", 0700},
+        {package.blobsPath() + "/6F9619FF-8B86-D011-B42D-00C04FC964FF/1000/1234", 0600},
+    };
+    for (const auto &e : expected) {
+        EXPECT_EQ(modeOf(e.path), e.mode) << e.path.toStdString();
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(e.path).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, 0u) << e.path.toStdString();
+        EXPECT_EQ(status.st_gid, 0u) << e.path.toStdString();
+    }
+}
+
+TEST(TarArchive, archivesAFolderWithoutTheLeftOutMembersAndUnpacksItAgain)
+{
+    QTemporaryDir folder;
+    const QDir d(folder.path());
+    ASSERT_TRUE(writeFile(d.filePath("src/Corvan/utils/tool"), "program")
+                && writeFile(d.filePath("src/Corvan/data/PG_VERSION"), "15\n")
+                && writeFile(d.filePath("src/Corvan/restore.abc123/data/x"), "saved")
+                && writeFile(d.filePath("src/Corvan/restored.txt"), "kept"));
+    ASSERT_EQ(::symlink("/usr/lib/postgresql/15/bin/pg_ctl",
+                        QFile::encodeName(d.filePath("src/Corvan/pg_ctl")).constData()),
+              0);
+    ::chmod(QFile::encodeName(d.filePath("src/Corvan/utils/tool")).constData(), 0755);
+    const QString archive = d.filePath("Library-Corvan.tar.bz2");
+    ASSERT_TRUE(TarArchive::create(archive, d.filePath("src"), "Corvan", {"data", "restore.*"}));
+    EXPECT_TRUE(readFile(archive).startsWith("BZh"));
+
+    // The same tree gives the same archive.
+    const QString again = d.filePath("again.tar.bz2");
+    ASSERT_TRUE(TarArchive::create(again, d.filePath("src"), "Corvan", {"data", "restore.*"}));
+    EXPECT_EQ(readFile(archive), readFile(again));
+
+    ASSERT_TRUE(d.mkdir("out"));
+    QString top;
+    ASSERT_TRUE(TarArchive::extract(archive, d.filePath("out"), &top));
+    EXPECT_EQ(top, "Corvan");
+    EXPECT_EQ(
+        QDir(d.filePath("out/Corvan")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+        QStringList({"pg_ctl", "restored.txt", "utils"}));
+    EXPECT_EQ(readFile(d.filePath("out/Corvan/utils/tool")), "program");
+    EXPECT_EQ(modeOf(d.filePath("out/Corvan/utils/tool")), 0755u);
+    EXPECT_EQ(QFileInfo(d.filePath("out/Corvan/pg_ctl")).symLinkTarget(),
+              "/usr/lib/postgresql/15/bin/pg_ctl");
+
+    // Only into an empty folder.
+    EXPECT_FALSE(TarArchive::extract(archive, d.filePath("out"), &top));
+    EXPECT_FALSE(TarArchive::create(d.filePath("x.tar.bz2"), d.filePath("src"), "../src", {}));
+}
+
+TEST(TarArchive, hostileArchivesAreRefusedWholeAndNothingLeaksOut)
+{
+    QTemporaryDir folder;
+    const QDir d(folder.path());
+    ASSERT_TRUE(writeFile(d.filePath("work/top/file"), "inside") && writeFile(d.filePath("work/evil"), "x")
+                && d.mkpath("outside") && d.mkpath("work/top2"));
+    ASSERT_EQ(::symlink(QFile::encodeName(d.filePath("outside")).constData(),
+                        QFile::encodeName(d.filePath("work/link")).constData()),
+              0);
+    const QString work = d.filePath("work");
+    const struct
+    {
+        const char *name;
+        QStringList arguments; // tar's, run in work/
+    } cases[] = {
+        {"dotdot.tar.bz2", {"-cjPf", "../dotdot.tar.bz2", "top", "../work/evil"}},
+        {"absolute.tar.bz2", {"-cjPf", "../absolute.tar.bz2", "top", work + "/evil"}},
+        {"two-tops.tar.bz2", {"-cjf", "../two-tops.tar.bz2", "top", "top2"}},
+        {"device.tar.bz2",
+         {"-cjf", "../device.tar.bz2", "--transform", "s,^null$,top/null,", "top", "-C", "/dev", "null"}},
+        {"through-link.tar", {"-cf", "../through-link.tar", "--transform", "s,^link,top/l,", "top", "link"}},
+    };
+    for (const auto &c : cases)
+        ASSERT_EQ(tar(work, c.arguments), 0) << c.name;
+    // A file written through the link that the archive made just before.
+    ASSERT_EQ(tar(work, {"-rf", "../through-link.tar", "--transform", "s,^evil$,top/l/evil,", "evil"}), 0);
+    ASSERT_EQ(QProcess::execute("bzip2", {"-k", d.filePath("through-link.tar")}), 0);
+
+    for (const auto &c : cases) {
+        const QString archive =
+            d.filePath(QString(c.name).endsWith(".tar") ? QString(c.name) + ".bz2" : c.name);
+        const QString destination = d.filePath(QStringLiteral("x-") + c.name);
+        ASSERT_TRUE(d.mkpath(destination));
+        QString top;
+        EXPECT_FALSE(TarArchive::extract(archive, destination, &top)) << c.name;
+        EXPECT_TRUE(
+            QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            << c.name;
+    }
+    EXPECT_TRUE(QDir(d.filePath("outside")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(d.filePath("evil")));
+}
+
+TEST(TarArchive, unpackedItemsKeepNoSetIdBitsAndBelongToTheUnpacker)
+{
+    QTemporaryDir folder;
+    const QDir d(folder.path());
+    ASSERT_TRUE(writeFile(d.filePath("src/top/tool"), "#!/bin/sh\n") && d.mkpath("src/top/shared"));
+    ::chmod(QFile::encodeName(d.filePath("src/top/tool")).constData(), 06755);
+    ::chmod(QFile::encodeName(d.filePath("src/top/shared")).constData(), 01777);
+    if (::geteuid() == 0)
+        ::chown(QFile::encodeName(d.filePath("src/top/tool")).constData(), 65534, 65534);
+    ASSERT_EQ(tar(d.filePath("src"), {"-cjpf", "../a.tar.bz2", "top"}), 0);
+    ASSERT_TRUE(d.mkdir("out"));
+    QString top;
+    ASSERT_TRUE(TarArchive::extract(d.filePath("a.tar.bz2"), d.filePath("out"), &top));
+    EXPECT_EQ(modeOf(d.filePath("out/top/tool")) & 07000, 0u);
+    EXPECT_EQ(modeOf(d.filePath("out/top/shared")) & 07000, 0u);
+    struct stat status;
+    ASSERT_EQ(::lstat(QFile::encodeName(d.filePath("out/top/tool")).constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, ::getuid());
+}
+
+TEST(BlobMirror, copiesNewAndChangedFilesOnlyAndRestoresOnlyWhatMatchesItsRow)
+{
+    QTemporaryDir folder;
+    const QDir d(folder.path());
+    const QString blobs = d.filePath("fslo/16384");
+    const QString mirror = d.filePath("Blobs/UUID");
+    ASSERT_TRUE(writeFile(blobs + "/0/999", "nine nine nine") && writeFile(blobs + "/1000/1000", "thousand")
+                && writeFile(blobs + "/123000/123456", QByteArray(300000, 'z'))
+                && writeFile(blobs + "/0/notes.txt", "not a blob")
+                && writeFile(blobs + "/0/1500", "misplaced"));
+    EXPECT_EQ(BlobMirror::relativePath(999), "0/999");
+    EXPECT_EQ(BlobMirror::relativePath(1000), "1000/1000");
+    EXPECT_EQ(BlobMirror::relativePath(123456), "123000/123456");
+    EXPECT_FALSE(BlobMirror::relativePath(0));
+    EXPECT_FALSE(BlobMirror::relativePath(2147483648LL));
+
+    QString failed;
+    ASSERT_TRUE(BlobMirror::update(blobs, mirror, &failed)) << failed.toStdString();
+    EXPECT_EQ(readFile(mirror + "/123000/123456"), QByteArray(300000, 'z'));
+    EXPECT_EQ(readFile(mirror + "/0/999"), "nine nine nine");
+    EXPECT_FALSE(QFileInfo::exists(mirror + "/0/notes.txt"));
+    EXPECT_FALSE(QFileInfo::exists(mirror + "/0/1500"));
+    EXPECT_EQ(modeOf(mirror + "/0/999"), 0600u);
+    EXPECT_EQ(modeOf(mirror + "/0"), 0700u);
+
+    // Unchanged files stay as they are; files gone from the database stay.
+    struct stat before;
+    ::lstat(QFile::encodeName(mirror + "/0/999").constData(), &before);
+    QFile::remove(blobs + "/1000/1000");
+    ASSERT_TRUE(writeFile(blobs + "/0/7", "new"));
+    ASSERT_TRUE(BlobMirror::update(blobs, mirror, &failed));
+    struct stat after;
+    ::lstat(QFile::encodeName(mirror + "/0/999").constData(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(readFile(mirror + "/1000/1000"), "thousand");
+    EXPECT_EQ(readFile(mirror + "/0/7"), "new");
+
+    const QString target = d.filePath("restored");
+    ASSERT_TRUE(d.mkpath("restored"));
+    const QByteArray md5 = QCryptographicHash::hash("thousand", QCryptographicHash::Md5).toHex();
+    using R = BlobMirror::CopyResult;
+    EXPECT_EQ(BlobMirror::restore(mirror, target, 1000, {8, md5}), R::Copied);
+    EXPECT_EQ(readFile(target + "/1000/1000"), "thousand");
+    EXPECT_EQ(BlobMirror::restore(mirror, target, 999, {14, md5}), R::Mismatch);
+    EXPECT_FALSE(QFileInfo::exists(target + "/0/999"));
+    EXPECT_EQ(BlobMirror::restore(mirror, target, 999, {13, std::nullopt}), R::Mismatch);
+    EXPECT_EQ(BlobMirror::restore(mirror, target, 999, {}), R::Copied);
+    EXPECT_EQ(BlobMirror::restore(mirror, target, 4242, {}), R::Missing);
+    EXPECT_EQ(BlobMirror::restore(mirror, target, -5, {}), R::Failed);
+    EXPECT_TRUE(QDir(target + "/0").entryList(QDir::Files | QDir::Hidden) == QStringList({"999"}));
+}

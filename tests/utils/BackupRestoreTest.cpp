@@ -1,0 +1,487 @@
+// Backups and restores as root with the real program: a practice with rows in
+// every table, staff logins and blobs goes into a package, is damaged, and
+// comes back whole; a second backup shares what did not change; a restore
+// that fails puts everything back; a half-written snapshot is never chosen.
+
+#include "UtilityFixture.h"
+
+#include "services/MessageHandler.h"
+#include "services/StatusReports.h"
+#include "support/PropertyList.h"
+#include "support/QDError.h"
+
+#include "QtPrinting.h"
+
+#include <QCryptographicHash>
+#include <QMap>
+
+namespace {
+
+struct Connection
+{
+    PGconn *pg = nullptr;
+    ~Connection() { PQfinish(pg); }
+};
+
+QByteArray md5(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+QByteArray bytesOfSize(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.generate() & 0xff);
+    return bytes;
+}
+
+QList<StatusReport> reportsOf(QByteArray frames)
+{
+    QList<StatusReport> reports;
+    for (;;) {
+        QDError error;
+        const QVariant list = MessageHandler::dequeueNextPropertyListFromInputData(frames, &error);
+        if (!list.isValid())
+            break;
+        if (const std::optional<StatusReport> report = StatusReport::fromPropertyList(list))
+            reports.append(*report);
+    }
+    EXPECT_TRUE(frames.isEmpty());
+    return reports;
+}
+
+int completedCount(const QList<StatusReport> &reports)
+{
+    int count = 0;
+    for (const StatusReport &report : reports)
+        count += report.statusCode == StatusCodeRestoreCompleted ? 1 : 0;
+    return count;
+}
+
+QString describe(const QList<StatusReport> &reports)
+{
+    QString text;
+    for (const StatusReport &report : reports)
+        text +=
+            QString::number(report.statusClass) + QLatin1Char(' ') + report.statusMessage + QLatin1Char('\n');
+    return text;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Every file below the folder: its path, mode, size and digest.
+QStringList treeManifest(const QString &folder)
+{
+    QStringList manifest;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        manifest.append(QDir(folder).relativeFilePath(path) + ' ' + QString::number(modeOf(path), 8) + ' '
+                        + (info.isSymLink() ? info.symLinkTarget()
+                           : info.isFile()  ? QString::number(info.size()) + ' ' + md5(readFile(path))
+                                            : QString()));
+    }
+    manifest.sort();
+    return manifest;
+}
+
+class BackupRestore : public UtilityFixture
+{
+protected:
+    void SetUp() override
+    {
+        UtilityFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Backup notifications go to a closed port of this machine.
+        m_config = m_folder->path() + "/config";
+        ASSERT_TRUE(QDir().mkpath(m_config + "/Corvan"));
+        QFile settings(m_config + "/Corvan/Services.conf");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nServicesEndpoint=http://127.0.0.1:9/services/dispatch.cgi\n");
+        settings.close();
+        m_package = m_folder->path() + "/Corvan Backup.app";
+    }
+
+    UtilityRun run(const QStringList &arguments, const QString &program = QString())
+    {
+        QProcessEnvironment env = environment();
+        env.insert("XDG_CONFIG_HOME", m_config);
+        if (program.isEmpty())
+            return utility(arguments, env);
+        const QString saved = m_utility;
+        m_utility = program;
+        UtilityRun result = utility(arguments, env);
+        m_utility = saved;
+        return result;
+    }
+
+    QByteArray sql(PGconn *pg, const QByteArray &statement)
+    {
+        PGresult *result = PQexec(pg, statement.constData());
+        QByteArray value;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK && PQntuples(result) >= 1 && PQnfields(result) >= 1)
+            value = PQgetvalue(result, 0, 0);
+        EXPECT_TRUE(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+            << statement.constData() << ": " << PQresultErrorMessage(result);
+        PQclear(result);
+        return value;
+    }
+
+    // One finished blob, uploaded the way the client does it.
+    int storeBlob(PGconn *pg, const QByteArray &bytes)
+    {
+        const QByteArray id = sql(pg, "SELECT next_blob_id()");
+        sql(pg, "INSERT INTO blob (row_id, file_name, file_size, archive_type) VALUES (" + id
+                    + ", 'scan.pdf', 0, 0)");
+        EXPECT_EQ(sql(pg, "SELECT lock_blob(" + id + ")"), "t");
+        EXPECT_EQ(sql(pg, "SELECT fslo_create(" + id + ", '')"), "t");
+        for (qsizetype offset = 0; offset < bytes.size(); offset += 262144) {
+            const QByteArray chunk = bytes.mid(offset, 262144);
+            const QByteArray statement = "SELECT fslo_append(" + id + ", $1)";
+            const Oid types[1] = {17};
+            const char *values[1] = {chunk.constData()};
+            const int lengths[1] = {int(chunk.size())};
+            const int formats[1] = {1};
+            PGresult *result = PQexecParams(pg, statement.constData(), 1, types, values, lengths, formats, 0);
+            EXPECT_EQ(QByteArray(PQgetvalue(result, 0, 0)), "t");
+            PQclear(result);
+        }
+        sql(pg, "UPDATE blob SET file_size = " + QByteArray::number(bytes.size()) + ", file_md5 = '"
+                    + md5(bytes) + "' WHERE row_id = " + id);
+        EXPECT_EQ(sql(pg, "SELECT unlock_blob(" + id + ")"), "t");
+        sql(pg, "INSERT INTO metablob (file_data_blob_id) VALUES (" + id + ")");
+        return id.toInt();
+    }
+
+    // A practice with rows in every table, a staff login, sequences moved on
+    // and blobs of several sizes (one past the first group of 1000).
+    void fillPractice()
+    {
+        Connection c {connect(socketParameters())};
+        ASSERT_NE(c.pg, nullptr);
+        sql(c.pg, "CREATE ROLE bk_staff LOGIN PASSWORD 'staff secret' IN ROLE corvan_staff");
+        const QByteArray person =
+            sql(c.pg, "INSERT INTO person (name_last) VALUES ('Lovelace') RETURNING row_id");
+        sql(c.pg, "INSERT INTO staff (row_id, user_name, label, is_active, is_doctor) VALUES (" + person
+                      + ", 'bk_staff', 'Dr Ada', true, true)");
+        sql(c.pg, "DO $$ DECLARE t record; BEGIN"
+                  " FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = 'public'"
+                  "   AND tablename NOT IN ('staff', 'blob', 'practice_data') LOOP"
+                  "   EXECUTE format('INSERT INTO %I DEFAULT VALUES', t.tablename);"
+                  "   EXECUTE format('INSERT INTO %I DEFAULT VALUES', t.tablename);"
+                  " END LOOP; END $$");
+        sql(c.pg, "DELETE FROM appointment WHERE row_id = (SELECT min(row_id) FROM appointment)");
+        for (const qsizetype size : {qsizetype(1), qsizetype(1000), qsizetype(700000)})
+            m_blobs.insert(storeBlob(c.pg, bytesOfSize(size, quint32(size))),
+                           bytesOfSize(size, quint32(size)));
+        sql(c.pg, "SELECT setval('blob_row_id_seq', 1998)");
+        m_blobs.insert(storeBlob(c.pg, "second group"), "second group");
+        ASSERT_TRUE(m_blobs.contains(1999));
+        m_oid = sql(c.pg, "SELECT oid FROM pg_database WHERE datname = current_database()");
+    }
+
+    struct DatabaseState
+    {
+        QMap<QByteArray, QByteArray> tables; // table -> row count and digest
+        QByteArray sequences;
+        QByteArray passwordHash;
+        QByteArray databaseUUID;
+        bool operator==(const DatabaseState &o) const
+        {
+            return tables == o.tables && sequences == o.sequences && passwordHash == o.passwordHash;
+        }
+    };
+
+    DatabaseState databaseState()
+    {
+        DatabaseState state;
+        Connection c {connect(socketParameters())};
+        EXPECT_NE(c.pg, nullptr);
+        if (!c.pg)
+            return state;
+        PGresult *tables = PQexec(c.pg, "SELECT tablename FROM pg_tables WHERE schemaname = 'public'");
+        for (int i = 0; i < PQntuples(tables); ++i) {
+            const QByteArray table = PQgetvalue(tables, i, 0);
+            // The database UUID is new after every restore.
+            state.tables.insert(table,
+                                sql(c.pg, "SELECT count(*) || ' ' || md5(coalesce(string_agg((to_jsonb(t) - "
+                                          "'database_uuid')::text, '|' ORDER BY (to_jsonb(t) - "
+                                          "'database_uuid')::text), '')) FROM \""
+                                              + table + "\" t"));
+        }
+        PQclear(tables);
+        state.sequences =
+            sql(c.pg, "SELECT string_agg(sequencename || '=' || coalesce(last_value, 0), ',' ORDER BY "
+                      "sequencename) FROM pg_sequences WHERE schemaname = 'public'");
+        state.passwordHash = sql(c.pg, "SELECT rolpassword FROM pg_authid WHERE rolname = 'bk_staff'");
+        state.databaseUUID = sql(c.pg, "SELECT database_uuid FROM practice_data");
+        return state;
+    }
+
+    QString blobFile(const QByteArray &oid, int id) const
+    {
+        return m_install + "/data/fslo/" + oid + '/' + QString::number(id / 1000 * 1000) + '/'
+               + QString::number(id);
+    }
+
+    QVariantMap snapshotInfo(int snapshot) const
+    {
+        return PropertyList::parse(readFile(m_package + "/Contents/Snapshots/" + QString::number(snapshot)
+                                            + "/CorvanSnapshotInfo.plist"))
+            .toMap();
+    }
+
+    void checkSnapshot(int snapshot);
+
+    QString m_config;
+    QString m_package;
+    QMap<int, QByteArray> m_blobs;
+    QByteArray m_oid;
+};
+
+void BackupRestore::checkSnapshot(int number)
+{
+    const QString snapshot = m_package + "/Contents/Snapshots/" + QString::number(number);
+    const QVariantMap info = snapshotInfo(number);
+    EXPECT_EQ(info.value("snapshotID").toString(), QString::number(number));
+    EXPECT_TRUE(info.value("backupFinishDate").toDateTime().isValid());
+    EXPECT_EQ(info.value("backupType"), "manual");
+    EXPECT_EQ(info.value("corvanLibraryPath"), m_install);
+    EXPECT_EQ(info.value("activeDoctors").toList(), QVariantList({QVariantMap {{"label", "Dr Ada"}}}));
+    EXPECT_FALSE(info.contains("messages"));
+    EXPECT_TRUE(QFileInfo(snapshot + "/corvan_utility").isExecutable());
+    EXPECT_TRUE(readFile(snapshot + "/globals.txt").contains("bk_staff"));
+    EXPECT_TRUE(readFile(snapshot + "/corvan.dump").startsWith("PGDMP"));
+    for (const char *secret : {"/globals.txt", "/corvan.dump", "/blobs.plist"})
+        EXPECT_EQ(modeOf(snapshot + secret), 0600u) << secret;
+    EXPECT_EQ(modeOf(m_package + "/Contents/Blobs"), 0700u);
+    EXPECT_EQ(modeOf(m_package + "/Contents/FileArchives"), 0700u);
+
+    // The installation archive lies under its own digest.
+    const QVariantMap archives = info.value("fileArchives").toMap();
+    ASSERT_EQ(archives.size(), 1);
+    const QString key = archives.firstKey();
+    EXPECT_EQ(archives.first(), m_install);
+    ASSERT_TRUE(key.endsWith("/Library-Corvan.tar.bz2")) << key.toStdString();
+    EXPECT_EQ(md5(readFile(m_package + "/Contents/FileArchives/" + key)), key.section('/', 0, 0).toLatin1());
+
+    // The blob list and the blob files.
+    const QVariantList rows = PropertyList::parse(readFile(snapshot + "/blobs.plist")).toList();
+    QList<int> listed;
+    for (const QVariant &row : rows)
+        listed.append(int(row.toMap().value("row_id").toLongLong()));
+    EXPECT_EQ(listed, m_blobs.keys());
+    const QString mirror = m_package + "/Contents/Blobs/" + info.value("databaseUUID").toString();
+    for (auto it = m_blobs.cbegin(); it != m_blobs.cend(); ++it)
+        EXPECT_EQ(readFile(mirror + '/' + QString::number(it.key() / 1000 * 1000) + '/'
+                           + QString::number(it.key())),
+                  it.value());
+
+    // The restore application, as the build lists it.
+    for (const QByteArray &line : readFile(CORVAN_RESTORE_MANIFEST).split('\n')) {
+        if (!line.isEmpty())
+            EXPECT_TRUE(QFileInfo::exists(m_package + '/' + line.split('|').value(1))) << line.constData();
+    }
+}
+
+} // namespace
+
+TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNothing)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+    const DatabaseState saved = databaseState();
+    for (const QByteArray &table : saved.tables.keys())
+        EXPECT_FALSE(saved.tables.value(table).startsWith("0 ")) << table.constData();
+    // A blob file that no row names goes in the clean-up before the copy.
+    const QString stray = blobFile(m_oid, 777777);
+    QDir().mkpath(QFileInfo(stray).path());
+    QFile strayFile(stray);
+    ASSERT_TRUE(strayFile.open(QIODevice::WriteOnly));
+    strayFile.close();
+
+    // The first backup.
+    result = run({"backup", "--path", m_package, "--type", "manual", "--message"});
+    ASSERT_EQ(result.exitCode, 0) << describe(reportsOf(result.out)).toStdString() << result.err.constData();
+    QList<StatusReport> reports = reportsOf(result.out);
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().statusMessage, "Could not send backup notification request")
+        << describe(reports).toStdString();
+    EXPECT_EQ(completedCount(reports), 0);
+    checkSnapshot(1);
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    const QVariantMap first = snapshotInfo(1);
+    const QString mirror = m_package + "/Contents/Blobs/" + first.value("databaseUUID").toString();
+    EXPECT_FALSE(QFileInfo::exists(mirror + "/777000/777777"));
+    const ino_t sharedBlob = inodeOf(mirror + "/1000/1999");
+    const QVariantList history = PropertyList::parse(readFile(m_root + "/var/lib/corvan/Backup History"))
+                                     .toMap()
+                                     .value("backupHistory")
+                                     .toList();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().toMap().value("snapshotID"), "1");
+
+    // Into the same package without --overwrite: refused.
+    result = run({"backup", "--path", m_package});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("ERROR: There is already a file at the specified location\n"))
+        << result.err.constData();
+
+    // The second backup adds a snapshot and shares the archive and blob files.
+    result = run({"backup", "--overwrite", "--type", "manual", "--url",
+                  QUrl::fromLocalFile(m_package).toString(QUrl::FullyEncoded) + "/"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    checkSnapshot(2);
+    EXPECT_EQ(snapshotInfo(2).value("fileArchives"), first.value("fileArchives"));
+    EXPECT_EQ(
+        QDir(m_package + "/Contents/FileArchives").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+        1);
+    EXPECT_EQ(inodeOf(mirror + "/1000/1999"), sharedBlob);
+
+    // A third backup broke off half-way: its snapshot has no finish date.
+    const QString half = m_package + "/Contents/Snapshots/3";
+    ASSERT_TRUE(QDir().mkpath(half));
+    QVariantMap unfinished = snapshotInfo(2);
+    unfinished.remove("backupFinishDate");
+    unfinished.insert("snapshotID", "3");
+    QFile halfInfo(half + "/CorvanSnapshotInfo.plist");
+    ASSERT_TRUE(halfInfo.open(QIODevice::WriteOnly));
+    halfInfo.write(*PropertyList::serialize(unfinished, PropertyList::Format::Xml));
+    halfInfo.close();
+    ASSERT_TRUE(QFile::copy(m_package + "/Contents/Snapshots/2/corvan_utility", half + "/corvan_utility"));
+    result = run({"restore", "--dry-run", "--snapshot-id", "3", "--path", m_package});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("Snapshot 3 is incomplete")) << result.err.constData();
+
+    // Damage: rows gone, blob files gone, a table dropped.
+    {
+        Connection c {connect(socketParameters())};
+        ASSERT_NE(c.pg, nullptr);
+        sql(c.pg, "DELETE FROM appointment");
+        sql(c.pg, "DELETE FROM staff WHERE user_name = 'bk_staff'");
+        sql(c.pg, "DROP TABLE price_list_package_item CASCADE");
+    }
+    for (const int id : m_blobs.keys())
+        ASSERT_TRUE(QFile::remove(blobFile(m_oid, id)));
+
+    // The restore the restore application runs: the snapshot's own utility.
+    // With no snapshot named, the last finished one (2) is taken.
+    result = run({"restore", "--message", "--path", m_package}, half + "/corvan_utility");
+    reports = reportsOf(result.out);
+    ASSERT_EQ(result.exitCode, 0) << describe(reports).toStdString() << result.err.constData();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(completedCount(reports), 1);
+    EXPECT_EQ(reports.last().statusCode, StatusCodeRestoreCompleted);
+    EXPECT_EQ(reports.last().statusMessage, "Restore process has successfully completed");
+    EXPECT_TRUE(serverRunning());
+
+    const DatabaseState restored = databaseState();
+    EXPECT_TRUE(restored == saved);
+    for (const QByteArray &table : saved.tables.keys())
+        EXPECT_EQ(restored.tables.value(table), saved.tables.value(table)) << table.constData();
+    EXPECT_EQ(restored.sequences, saved.sequences);
+    EXPECT_NE(restored.databaseUUID, saved.databaseUUID);
+    Connection c {connect(socketParameters())};
+    ASSERT_NE(c.pg, nullptr);
+    const QByteArray oid = sql(c.pg, "SELECT oid FROM pg_database WHERE datname = current_database()");
+    for (auto it = m_blobs.cbegin(); it != m_blobs.cend(); ++it) {
+        EXPECT_EQ(readFile(blobFile(oid, it.key())), it.value()) << it.key();
+        EXPECT_EQ(sql(c.pg, "SELECT md5(fslo_read(" + QByteArray::number(it.key()) + ", 0, 1000000))"),
+                  md5(it.value()));
+    }
+    // New rows and blobs get IDs never used before.
+    EXPECT_GT(sql(c.pg, "INSERT INTO appointment DEFAULT VALUES RETURNING row_id").toInt(), 2);
+    EXPECT_EQ(sql(c.pg, "SELECT next_blob_id()"), "2000");
+    QByteArray message;
+    Connection staff {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &message)};
+    EXPECT_NE(staff.pg, nullptr) << message.constData();
+    if (staff.pg)
+        EXPECT_EQ(sql(staff.pg, "SELECT current_user"), "bk_staff");
+
+    // A restore that fails (a damaged dump) leaves everything as it was.
+    result = run({"backup", "--path", m_package, "--overwrite", "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    QFile dump(m_package + "/Contents/Snapshots/4/corvan.dump");
+    ASSERT_TRUE(dump.open(QIODevice::ReadWrite));
+    dump.seek(dump.size() / 2);
+    dump.write(QByteArray(4096, '\x5a'));
+    dump.resize(dump.size() * 3 / 4);
+    dump.close();
+    const DatabaseState before = databaseState();
+    QStringList installation = treeManifest(m_install);
+    installation.removeIf(
+        [](const QString &line) { return line.startsWith("data") || line.startsWith("run"); });
+    const ino_t dataFolder = inodeOf(m_install + "/data");
+    const QString crontab = m_root + "/etc/cron.d/corvan";
+    const QByteArray schedule = readFile(crontab);
+
+    for (const QStringList &extra : {QStringList(), QStringList {"--ignore-errors"}}) {
+        result = run(QStringList {"restore", "--message", "--snapshot-id", "4", "--path", m_package} + extra);
+        reports = reportsOf(result.out);
+        EXPECT_EQ(result.exitCode, 1) << describe(reports).toStdString();
+        EXPECT_EQ(completedCount(reports), 0) << describe(reports).toStdString();
+        if (!extra.isEmpty())
+            break;
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.last().statusMessage, "Restore process failed");
+        EXPECT_TRUE(serverRunning());
+        EXPECT_TRUE(databaseState() == before);
+        QStringList after = treeManifest(m_install);
+        after.removeIf([](const QString &line) { return line.startsWith("data") || line.startsWith("run"); });
+        EXPECT_EQ(after, installation);
+        EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
+        EXPECT_EQ(readFile(crontab), schedule);
+        for (auto it = m_blobs.cbegin(); it != m_blobs.cend(); ++it)
+            EXPECT_EQ(readFile(blobFile(oid, it.key())), it.value()) << it.key();
+        // Nothing of the attempt is left beside the installation.
+        EXPECT_EQ(QDir(m_folder->path()).entryList({"corvan-*"}, QDir::AllEntries), QStringList());
+    }
+}
+
+TEST_F(BackupRestore, aPackageWithoutBlobListOrFinishedSnapshotRestoresNothing)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    result = run({"backup", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const DatabaseState before = databaseState();
+
+    ASSERT_TRUE(QFile::remove(m_package + "/Contents/Snapshots/1/blobs.plist"));
+    result = run({"restore", "--message", "--path", m_package});
+    QList<StatusReport> reports = reportsOf(result.out);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(completedCount(reports), 0);
+    EXPECT_TRUE(describe(reports).contains("blobs.plist: the blob files cannot be restored"))
+        << describe(reports).toStdString();
+    EXPECT_TRUE(databaseState() == before);
+
+    QVariantMap info = snapshotInfo(1);
+    info.remove("backupFinishDate");
+    QFile file(m_package + "/Contents/Snapshots/1/CorvanSnapshotInfo.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*PropertyList::serialize(info, PropertyList::Format::Xml));
+    file.close();
+    result = run({"restore", "--dry-run", "--path", m_package});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "ERROR: The backup holds no finished snapshot\n");
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// A backup package: a folder laid out like an application bundle.
+//
+//   Contents/MacOS/..., Contents/Info.plist, ...   the restore application
+//   Contents/Snapshots/<n>/                       one snapshot, n = 1, 2, ...
+//       CorvanSnapshotInfo.plist                  what the snapshot is; its
+//                                                 backupFinishDate marks it whole
+//       corvan_utility                            the utility that wrote it
+//       globals.txt                               roles (with password hashes)
+//       corvan.dump                               the practice database
+//       blobs.plist                               the rows of the table blob
+//   Contents/FileArchives/<md5>/Library-Corvan.tar.bz2   installation archives,
+//                                                 shared by digest
+//   Contents/Blobs/<database UUID>/<group>/<row ID>      the blob files
+//
+// Everything read from a package is outside input: names become paths only
+// after the checks below.
+class BackupPackage
+{
+public:
+    static inline const QString SnapshotInfoFileName = QStringLiteral("CorvanSnapshotInfo.plist");
+    static inline const QString UtilityFileName = QStringLiteral("corvan_utility");
+    static inline const QString GlobalsFileName = QStringLiteral("globals.txt");
+    static inline const QString DatabaseDumpFileName = QStringLiteral("corvan.dump");
+    static inline const QString SchemaDumpFileName = QStringLiteral("corvan.txt");
+    static inline const QString BlobListFileName = QStringLiteral("blobs.plist");
+    static inline const QString InstallationArchiveName = QStringLiteral("Library-Corvan.tar.bz2");
+
+    explicit BackupPackage(const QString &path);
+
+    QString path() const { return m_path; }
+    QString contentsPath() const;
+    QString snapshotsPath() const;
+    // Only for a name that isSnapshotID accepts.
+    QString snapshotPath(const QString &snapshotID) const;
+    QString fileArchivesPath() const;
+    QString blobsPath() const;
+    // Only for a UUID that isDatabaseUUID accepts.
+    QString blobMirrorPath(const QString &databaseUUID) const;
+
+    // A snapshot number as its folder is named: decimal digits without a
+    // leading zero, at most nine of them.
+    static bool isSnapshotID(const QString &name);
+    // A UUID in its 36-character text form.
+    static bool isDatabaseUUID(const QString &text);
+    // 32 lower-case hexadecimal digits.
+    static bool isMD5(const QString &text);
+    // An archive's place as fileArchives records it: the archive's name, or
+    // a digest folder and the name.
+    static bool isArchiveKey(const QString &key);
+
+    // The snapshot's info; none when it cannot be read as a dictionary.
+    static std::optional<QVariantMap> readSnapshotInfo(const QString &snapshotFolder);
+    // The backup that wrote the snapshot got to its end.
+    static bool isFinished(const QVariantMap &snapshotInfo);
+
+    // The snapshots whose info records their finish, lowest number first.
+    // Folders with other names, half-written snapshots and stray files are
+    // left out.
+    QStringList finishedSnapshotIDs() const;
+
+    // Makes the package root's alone, except what the restore application
+    // must read before it has rights: the folders on the way to the
+    // snapshots (0755), the application's files, each snapshot's info (0644)
+    // and its utility (0755). Everything holding practice data or password
+    // hashes (dumps, blob list, blob files, archives) becomes 0600 in 0700
+    // folders. Links are left as they are; false when an item could not be
+    // changed.
+    bool securePermissions() const;
+
+private:
+    QString m_path;
+};
