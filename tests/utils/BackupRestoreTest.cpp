@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <QUrl>
 
 namespace {
 
@@ -121,6 +122,8 @@ protected:
     {
         QProcessEnvironment env = environment();
         env.insert("XDG_CONFIG_HOME", m_config);
+        for (const char *proxy : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            env.remove(proxy);
         if (program.isEmpty())
             return utility(arguments, env);
         const QString saved = m_utility;
@@ -324,7 +327,7 @@ TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNoth
     ASSERT_EQ(result.exitCode, 0) << describe(reportsOf(result.out)).toStdString() << result.err.constData();
     QList<StatusReport> reports = reportsOf(result.out);
     ASSERT_FALSE(reports.isEmpty());
-    EXPECT_EQ(reports.last().statusMessage, "Could not send backup notification request")
+    EXPECT_EQ(reports.last().statusMessage, "Sending backup notification request")
         << describe(reports).toStdString();
     EXPECT_EQ(completedCount(reports), 0);
     checkSnapshot(1);
