@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -25,6 +26,15 @@ bool makeFolder(const QString &path)
     struct stat status;
     return errno == EEXIST && ::lstat(QFile::encodeName(path).constData(), &status) == 0
            && S_ISDIR(status.st_mode);
+}
+
+// The folder and the missing ones on its way, each 0700.
+bool makeFolderPath(const QString &path)
+{
+    if (makeFolder(path))
+        return true;
+    const QString parent = QFileInfo(path).path();
+    return errno == ENOENT && parent != path && makeFolderPath(parent) && makeFolder(path);
 }
 
 struct Descriptor
@@ -111,7 +121,7 @@ bool BlobMirror::update(const QString &blobFolder, const QString &mirrorFolder, 
             *failedPath = path;
         return false;
     };
-    if (!makeFolder(mirrorFolder))
+    if (!makeFolderPath(mirrorFolder))
         return fail(mirrorFolder);
     const QDir source(blobFolder);
     for (const QString &group : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {

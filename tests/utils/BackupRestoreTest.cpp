@@ -122,7 +122,8 @@ protected:
     {
         QProcessEnvironment env = environment();
         env.insert("XDG_CONFIG_HOME", m_config);
-        for (const char *proxy : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        for (const char *proxy :
+             {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
             env.remove(proxy);
         if (program.isEmpty())
             return utility(arguments, env);
@@ -298,8 +299,9 @@ void BackupRestore::checkSnapshot(int number)
 
     // The restore application, as the build lists it.
     for (const QByteArray &line : readFile(CORVAN_RESTORE_MANIFEST).split('\n')) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(m_package + '/' + line.split('|').value(1))) << line.constData();
+        }
     }
 }
 
@@ -321,6 +323,11 @@ TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNoth
     QFile strayFile(stray);
     ASSERT_TRUE(strayFile.open(QIODevice::WriteOnly));
     strayFile.close();
+    // As the server would have left it.
+    const passwd *server = ::getpwnam(m_account.toLocal8Bit().constData());
+    ASSERT_NE(server, nullptr);
+    for (const QString &path : {QFileInfo(stray).path(), stray})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), server->pw_uid, server->pw_gid), 0);
 
     // The first backup.
     result = run({"backup", "--path", m_package, "--type", "manual", "--message"});
@@ -417,8 +424,9 @@ TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNoth
     QByteArray message;
     Connection staff {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &message)};
     EXPECT_NE(staff.pg, nullptr) << message.constData();
-    if (staff.pg)
+    if (staff.pg) {
         EXPECT_EQ(sql(staff.pg, "SELECT current_user"), "bk_staff");
+    }
 
     // A restore that fails (a damaged dump) leaves everything as it was.
     result = run({"backup", "--path", m_package, "--overwrite", "--type", "manual"});
