@@ -4,6 +4,7 @@
 #include "BackupPackage.h"
 #include "BlobMirror.h"
 #include "BlobUnlinkLock.h"
+#include "CommandReport.h"
 #include "ServerControl.h"
 #include "ServerFiles.h"
 #include "ServerSessions.h"
@@ -152,10 +153,7 @@ private:
     template<typename... Arguments>
     void report(qint64 statusClass, const char *format, Arguments... arguments)
     {
-        if constexpr (sizeof...(Arguments) == 0)
-            ReportStatusMessage(m_handler, statusClass, 0, QString::fromUtf8(format));
-        else
-            ReportStatusMessage(m_handler, statusClass, 0, QString::asprintf(format, arguments...));
+        ReportCommandStatus(m_handler, statusClass, format, arguments...);
     }
     template<typename... Arguments> bool fail(const char *format, Arguments... arguments)
     {

@@ -5,6 +5,7 @@
 
 #include "BackupPackage.h"
 #include "BlobMirror.h"
+#include "CommandReport.h"
 #include "ServerControl.h"
 #include "ServerFiles.h"
 #include "ServerInstallation.h"
@@ -80,10 +81,7 @@ private:
     template<typename... Arguments>
     void report(qint64 statusClass, const char *format, Arguments... arguments)
     {
-        if constexpr (sizeof...(Arguments) == 0)
-            ReportStatusMessage(m_handler, statusClass, 0, QString::fromUtf8(format));
-        else
-            ReportStatusMessage(m_handler, statusClass, 0, QString::asprintf(format, arguments...));
+        ReportCommandStatus(m_handler, statusClass, format, arguments...);
     }
     // Before anything was changed.
     template<typename... Arguments> bool refuse(const char *format, Arguments... arguments)
