@@ -1,0 +1,80 @@
+#include "SnapshotMethods.h"
+
+#include "BackupPackage.h"
+#include "support/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+std::optional<QVariantMap> readDictionary(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QVariant value = PropertyList::parse(file.readAll());
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toMap();
+}
+
+void addDisplayDate(QVariantMap &snapshot, const QString &key, DateFormatter::Style dateStyle,
+                    DateFormatter::Style timeStyle, const QString &languageCode, DateFormatter &formatter)
+{
+    const std::optional<QString> text = SnapshotMethods::stringForDate(
+        snapshot.value(QStringLiteral("backupStartDate")), dateStyle, timeStyle, languageCode, &formatter);
+    if (text && !text->isEmpty())
+        snapshot.insert(key, *text);
+}
+
+} // namespace
+
+QList<QVariantMap> SnapshotMethods::snapshotsAtBackupPath(const QString &backupPath,
+                                                          const QString &languageCode)
+{
+    const BackupPackage package(backupPath);
+    QList<QVariantMap> snapshots;
+
+    if (std::optional<QVariantMap> old =
+            readDictionary(QDir(package.contentsPath()).filePath(OldLayoutInfoFileName))) {
+        old->insert(SnapshotPathKey, package.contentsPath());
+        snapshots.append(*old);
+    }
+
+    // Only snapshots whose backup got to its end are offered: a half-written
+    // one lacks part of its database or files.
+    const QStringList ids = package.finishedSnapshotIDs();
+    for (const QString &id : ids) {
+        const QString folder = package.snapshotPath(id);
+        std::optional<QVariantMap> snapshot = BackupPackage::readSnapshotInfo(folder);
+        if (!snapshot)
+            continue;
+        DateFormatter formatter;
+        using Style = DateFormatter::Style;
+        addDisplayDate(*snapshot, BackupDateKey, Style::Medium, Style::None, languageCode, formatter);
+        addDisplayDate(*snapshot, BackupTimeKey, Style::None, Style::Short, languageCode, formatter);
+        addDisplayDate(*snapshot, BackupDateTimeKey, Style::Medium, Style::Short, languageCode, formatter);
+        snapshot->insert(SnapshotPathKey, folder);
+        snapshots.append(*snapshot);
+    }
+
+    std::reverse(snapshots.begin(), snapshots.end());
+    return snapshots;
+}
+
+std::optional<QString> SnapshotMethods::stringForDate(const QVariant &date, DateFormatter::Style dateStyle,
+                                                      DateFormatter::Style timeStyle,
+                                                      const QString &languageCode,
+                                                      DateFormatter *dateFormatter)
+{
+    if (date.typeId() != QMetaType::QDateTime || !date.toDateTime().isValid())
+        return std::nullopt;
+    DateFormatter own;
+    DateFormatter &formatter = dateFormatter ? *dateFormatter : own;
+    if (!languageCode.isEmpty())
+        formatter.setLocale(QLocale(languageCode));
+    formatter.setDateStyle(dateStyle);
+    formatter.setTimeStyle(timeStyle);
+    return formatter.stringFromDate(date.toDateTime());
+}

@@ -1,0 +1,407 @@
+// The restore application on a package laid out by hand: the window that
+// fits the package, and the run of a snapshot's utility (a stand-in that
+// follows a script) from the confirmation to the outcome's alerts.
+
+#include "AppDelegate.h"
+#include "LocalizedStrings.h"
+#include "RestoreTestSupport.h"
+#include "SnapshotMethods.h"
+#include "TableView.h"
+
+#include "../utils/ScopedEnvironment.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTimeZone>
+
+#include <unistd.h>
+
+namespace {
+
+const QDateTime Start(QDate(2026, 5, 4), QTime(22, 15), Qt::UTC);
+
+QString labelText(QWidget *window, const char *name)
+{
+    auto *label = window->findChild<QLabel *>(name);
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+class RestoreWindows : public ::testing::Test
+{
+protected:
+    void TearDown() override { qunsetenv(AppDelegate::BackupPathVariable); }
+
+    PackageBuilder m_package;
+};
+
+// The runs need the utility started as a plain child, which happens when the
+// application runs as root; otherwise it would ask polkit for a password.
+class RestoreRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "starts the utility as a direct child only as root; not root here";
+        m_package.addPathwright();
+        m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1"), CORVAN_STAND_IN_UTILITY);
+        m_package.addSnapshot("2", PackageBuilder::info("2", Start.addDays(1), "7.0.2"),
+                              CORVAN_STAND_IN_UTILITY);
+        m_log = m_package.folder() + "/runs.log";
+        m_go = m_package.folder() + "/go";
+    }
+
+    std::unique_ptr<AppDelegate> delegate()
+    {
+        auto made = std::make_unique<AppDelegate>(m_package.path(), m_package.path() + "/Contents/MacOS");
+        made->applicationDidFinishLaunching();
+        return made;
+    }
+
+    // Each start of the utility: its arguments, after "uid=<uid>".
+    QList<QStringList> runs() const
+    {
+        QFile file(m_log);
+        QList<QStringList> runs;
+        if (!file.open(QIODevice::ReadOnly))
+            return runs;
+        QStringList current;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line == "--") {
+                runs.append(current);
+                current.clear();
+            } else if (!line.isEmpty()) {
+                current.append(QString::fromUtf8(line));
+            }
+        }
+        return runs;
+    }
+
+    QStringList expectedArguments(const QString &id, bool ignoreErrors = false) const
+    {
+        QStringList arguments {"uid=0",          "restore",       "--message", "--path",
+                               m_package.path(), "--snapshot-id", id};
+        if (ignoreErrors)
+            arguments.append("--ignore-errors");
+        return arguments;
+    }
+
+    PackageBuilder m_package;
+    QString m_log;
+    QString m_go;
+};
+
+} // namespace
+
+TEST_F(RestoreWindows, theWindowFitsTheNumberOfSnapshots)
+{
+    LocalizedStrings &texts = LocalizedStrings::sharedInstance();
+    {
+        AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+        EXPECT_TRUE(delegate.missingSnapshotWindow()->isVisible());
+        EXPECT_FALSE(delegate.singleSnapshotWindow()->isVisible());
+        EXPECT_FALSE(delegate.multipleSnapshotsWindow()->isVisible());
+        EXPECT_EQ(labelText(delegate.missingSnapshotWindow(), "noBackupsFoundAlert"),
+                  texts.noBackupsFoundAlert());
+        EXPECT_EQ(delegate.missingSnapshotWindow()->windowTitle(), "Corvan Backup");
+        EXPECT_EQ(delegate.selectedSnapshot(), std::nullopt);
+    }
+
+    m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1", {"Dr Ada", "Dr Grace"}));
+    {
+        AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+        QMainWindow *window = delegate.singleSnapshotWindow();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(delegate.missingSnapshotWindow()->isVisible());
+        EXPECT_FALSE(delegate.multipleSnapshotsWindow()->isVisible());
+        const QVariantMap snapshot = delegate.snapshots().value(0);
+        EXPECT_EQ(labelText(window, "localizedBackupDateTime"),
+                  snapshot.value(SnapshotMethods::BackupDateTimeKey).toString());
+        EXPECT_FALSE(labelText(window, "localizedBackupDateTime").isEmpty());
+        EXPECT_EQ(labelText(window, "versionLabel"), texts.versionTableHeaderTitle());
+        EXPECT_EQ(labelText(window, "serverVersion"), "7.0.1");
+        EXPECT_EQ(labelText(window, "activeDoctorsLabel"), texts.activeDoctorsInThisBackupTitle());
+        auto *doctors = qobject_cast<QStringListModel *>(delegate.tableView()->model());
+        ASSERT_NE(doctors, nullptr);
+        EXPECT_EQ(doctors->stringList(), QStringList({"Dr Ada", "Dr Grace"}));
+        EXPECT_TRUE(delegate.tableView()->hidesSelection());
+        auto *restore = window->findChild<QPushButton *>("restoreBackupButton");
+        ASSERT_NE(restore, nullptr);
+        EXPECT_EQ(restore->text(), texts.restoreBackupTitle());
+        EXPECT_TRUE(restore->isEnabled());
+    }
+
+    // Finished snapshots only: 3 is half-written.
+    m_package.addSnapshot("10", PackageBuilder::info("10", Start.addDays(9), "7.1.0"));
+    m_package.addSnapshot("2", PackageBuilder::info("2", Start.addDays(1), "7.0.2"));
+    QVariantMap unfinished = PackageBuilder::info("3", Start.addDays(2), "7.0.3");
+    unfinished.remove("backupFinishDate");
+    m_package.addSnapshot("3", unfinished);
+    {
+        AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+        EXPECT_TRUE(delegate.multipleSnapshotsWindow()->isVisible());
+        EXPECT_FALSE(delegate.singleSnapshotWindow()->isVisible());
+        EXPECT_TRUE(delegate.multipleSnapshots());
+        QTableView *table = delegate.snapshotsTable();
+        QAbstractItemModel *model = table->model();
+        ASSERT_EQ(model->rowCount(), 3);
+        ASSERT_EQ(model->columnCount(), 3);
+        EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Backup Date");
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Time");
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Version");
+        QStringList versions;
+        for (int row = 0; row < 3; ++row) {
+            const QVariantMap snapshot = delegate.snapshots().at(row);
+            EXPECT_EQ(model->index(row, 0).data().toString(), snapshot.value(SnapshotMethods::BackupDateKey));
+            EXPECT_EQ(model->index(row, 1).data().toString(), snapshot.value(SnapshotMethods::BackupTimeKey));
+            EXPECT_FALSE(model->index(row, 1).data().toString().isEmpty());
+            versions.append(model->index(row, 2).data().toString());
+            EXPECT_EQ(model->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), row == 0) << row;
+        }
+        EXPECT_EQ(versions, QStringList({"7.1.0", "7.0.2", "7.0.1"}));
+        // The newest is chosen; choosing another row chooses that snapshot.
+        EXPECT_EQ(delegate.selectedSnapshotIndex(), 0);
+        EXPECT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
+        table->selectRow(2);
+        EXPECT_EQ(delegate.selectedSnapshot()->value("serverVersion"), "7.0.1");
+        EXPECT_EQ(
+            labelText(delegate.multipleSnapshotsWindow(), "restoreCorvanBackupFromMultipleSnapshotAlert"),
+            texts.restoreCorvanBackupFromMultipleSnapshotAlert());
+        EXPECT_EQ(delegate.multipleSnapshotsWindow()->windowTitle(), "Corvan Backup");
+        // Closing the window quits.
+        QSignalSpy quit(&delegate, &AppDelegate::applicationShouldTerminate);
+        delegate.multipleSnapshotsWindow()->close();
+        EXPECT_EQ(quit.count(), 1);
+    }
+}
+
+TEST_F(RestoreWindows, theNamedPackageIsTheOneListed)
+{
+    PackageBuilder other("Other Backup.app");
+    other.addSnapshot("4", PackageBuilder::info("4", Start, "6.9"));
+    ScopedEnvironment environment {{AppDelegate::BackupPathVariable, other.path()}};
+    AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+    EXPECT_EQ(delegate.backupPath(), other.path());
+    EXPECT_TRUE(delegate.singleSnapshotWindow()->isVisible());
+    EXPECT_EQ(delegate.selectedSnapshot()->value("serverVersion"), "6.9");
+    EXPECT_EQ(delegate.singleSnapshotWindow()->windowTitle(), "Corvan Backup");
+
+    // The menus get their titles once launching has finished.
+    delegate.applicationDidFinishLaunching();
+    QStringList menus;
+    for (const QAction *menu : delegate.singleSnapshotWindow()->menuBar()->actions())
+        menus.append(menu->text());
+    EXPECT_EQ(menus, QStringList({"Corvan Restore", "File", "Edit", "Window"}));
+    QStringList items;
+    for (const QAction *item :
+         delegate.singleSnapshotWindow()->menuBar()->actions().value(0)->menu()->actions())
+        items.append(item->text());
+    EXPECT_EQ(items, QStringList({"About Corvan Restore", "Hide Corvan Restore", "Quit Corvan Restore"}));
+}
+
+TEST_F(RestoreRun, confirmingRunsTheChosenSnapshotsUtilityAndFollowsItsReports)
+{
+    ScopedEnvironment environment {
+        {"CORVAN_STAND_IN_LOG", m_log},
+        {"CORVAN_STAND_IN_SCRIPT", "report 0 0 Stopping the server...\n"
+                                   "report 0 0 Installing /opt/corvan...\n"
+                                   "wait "
+                                       + m_go
+                                       + "\nreport -1 0 Could not ANALYZE the corvan database\n"
+                                         "report 0 200 Restore process has successfully completed\n"
+                                         "exit 0"}};
+    const auto app = delegate();
+    app->setServerApplicationPath(m_package.folder() + "/no server here");
+    app->setSelectedSnapshotIndex(1);
+    QSignalSpy quit(app.get(), &AppDelegate::applicationShouldTerminate);
+    LocalizedStrings &texts = LocalizedStrings::sharedInstance();
+
+    AlertAnswerer answerer({"OK", "Quit", "Quit"});
+    app->restoreBackup();
+    ASSERT_TRUE(app->isRunning());
+    EXPECT_TRUE(app->beganRestoring());
+    // The sheet shows the latest report while the utility works.
+    ASSERT_TRUE(waitUntil([&] { return app->statusDetailMessage() == "Installing /opt/corvan..."; }));
+    EXPECT_TRUE(app->statusPanel()->isVisible());
+    EXPECT_TRUE(app->isProcessing());
+    EXPECT_EQ(app->statusMessage(), texts.restoringDatabaseFromBackupTruncatedAlert());
+    EXPECT_EQ(labelText(app->statusPanel(), "statusDetailMessage"), "Installing /opt/corvan...");
+    EXPECT_EQ(labelText(app->statusPanel(), "statusMessage"), "Restoring database from backup...");
+
+    QFile go(m_go);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(waitUntil([&] { return quit.count() == 1; }));
+    EXPECT_FALSE(app->statusPanel()->isVisible());
+    EXPECT_FALSE(app->isProcessing());
+    EXPECT_EQ(app->lastStatusCode(), 200);
+
+    ASSERT_EQ(answerer.alerts().size(), 3);
+    EXPECT_EQ(answerer.alerts().at(0).text, "Restore Backup");
+    EXPECT_EQ(answerer.alerts().at(0).informativeText, texts.restoreBackupConfirmationAlert());
+    EXPECT_EQ(answerer.alerts().at(0).buttons, QStringList({"OK", "Cancel"}));
+    EXPECT_EQ(answerer.alerts().at(1).text, "Database Restore Complete");
+    EXPECT_EQ(answerer.alerts().at(1).informativeText, texts.databaseRestoreCompleteAlert());
+    EXPECT_EQ(answerer.alerts().at(1).buttons, QStringList({"Reboot", "Quit"}));
+    EXPECT_EQ(answerer.alerts().at(2).text, "Corvan Server App Not Found");
+    EXPECT_EQ(answerer.alerts().at(2).buttons, QStringList({"Go To Website", "Quit"}));
+
+    // The second-newest was chosen; the utility ran as root, as a direct child.
+    EXPECT_EQ(runs(), QList<QStringList>({expectedArguments("1")}));
+}
+
+TEST_F(RestoreRun, aUtilityThatFailsOrDiesIsAFailure)
+{
+    const struct
+    {
+        const char *name;
+        QString script;
+        QString detail;
+    } cases[] = {
+        {"fails",
+         "report 0 0 Restoring corvan database...\nreport -2 0 Could not restore corvan database contents\n"
+         "report 0 0 Restore process failed\nexit 1",
+         "Restore process failed"},
+        {"dies", "report 0 0 Installing /opt/corvan...\nflush\nkill", "Installing /opt/corvan..."},
+        {"says nothing", "exit 0", ""},
+        {"completes, then reports again",
+         "report 0 200 Restore process has successfully completed\nreport -1 0 One more thing\nexit 0",
+         "One more thing"},
+        {"sends a frame no utility sends", "report 0 0 Starting the server...\nflush\noversized\nsleep 20",
+         "Starting the server..."},
+        {"sends markup", "report -2 0 <b>Could not</b> restore\nexit 1", "<b>Could not</b> restore"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log}, {"CORVAN_STAND_IN_SCRIPT", c.script}};
+        const auto app = delegate();
+        QSignalSpy quit(app.get(), &AppDelegate::applicationShouldTerminate);
+        QSignalSpy finished(app.get(), &AppDelegate::restoreFinished);
+        AlertAnswerer answerer({"OK", "Quit"});
+        app->restoreBackup();
+        ASSERT_TRUE(waitUntil([&] { return quit.count() == 1; }, 8000));
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        ASSERT_EQ(answerer.alerts().size(), 2);
+        const AlertAnswerer::Alert failure = answerer.alerts().at(1);
+        EXPECT_EQ(failure.text, "Error Restoring The Database");
+        EXPECT_EQ(failure.informativeText,
+                  "There was an error restoring the backup:\n" + c.detail
+                      + "\nClick the <<Ignore Errors>> button to try again and ignore "
+                        "errors during the restore process.");
+        EXPECT_EQ(failure.buttons, QStringList({"Try Again", "Quit", "Ignore Errors"}));
+        EXPECT_FALSE(app->isRunning());
+        EXPECT_EQ(app->statusMessage(), QString());
+        // The texts are shown as they are, never as markup.
+        EXPECT_TRUE(failure.plainText);
+    }
+    EXPECT_EQ(runs().size(), int(std::size(cases)));
+}
+
+TEST_F(RestoreRun, tryAgainAndIgnoreErrorsStartNewRuns)
+{
+    ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log},
+                                   {"CORVAN_STAND_IN_SCRIPT", "report -2 0 Could not run initdb\nexit 1"}};
+    const auto app = delegate();
+    QSignalSpy quit(app.get(), &AppDelegate::applicationShouldTerminate);
+    AlertAnswerer answerer({"OK", "Ignore Errors", "OK", "Try Again", "OK", "Quit"});
+    app->restoreBackup();
+    ASSERT_TRUE(waitUntil([&] { return quit.count() == 1; }, 15000));
+    EXPECT_TRUE(answerer.done());
+    EXPECT_EQ(runs(), QList<QStringList>(
+                          {expectedArguments("2"), expectedArguments("2", true), expectedArguments("2")}));
+    EXPECT_FALSE(app->ignoreErrors());
+}
+
+TEST_F(RestoreRun, cancellingRunsNothing)
+{
+    ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log}, {"CORVAN_STAND_IN_SCRIPT", "exit 0"}};
+    const auto app = delegate();
+    AlertAnswerer answerer({"Cancel"});
+    app->restoreBackup();
+    EXPECT_EQ(answerer.alerts().size(), 1);
+    EXPECT_FALSE(app->isRunning());
+    EXPECT_FALSE(app->beganRestoring());
+    EXPECT_FALSE(app->statusPanel()->isVisible());
+    EXPECT_TRUE(runs().isEmpty());
+}
+
+TEST_F(RestoreRun, onlyThePackagesOwnUtilityIsRunWithRights)
+{
+    QTemporaryDir outside;
+    const QString planted = outside.filePath("corvan_utility");
+    PackageBuilder::installProgram(CORVAN_STAND_IN_UTILITY, planted);
+    const QString snapshot = m_package.snapshotPath("2");
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"missing", [&] { QFile::remove(snapshot + "/corvan_utility"); }},
+        {"a link out of the package",
+         [&] {
+             QFile::remove(snapshot + "/corvan_utility");
+             QFile::link(planted, snapshot + "/corvan_utility");
+         }},
+        {"a folder",
+         [&] {
+             QFile::remove(snapshot + "/corvan_utility");
+             QDir().mkpath(snapshot + "/corvan_utility");
+         }},
+        {"a snapshot folder that is a link out of the package",
+         [&] {
+             QDir(snapshot).removeRecursively();
+             writePropertyList(outside.filePath("CorvanSnapshotInfo.plist"),
+                               PackageBuilder::info("2", Start.addDays(1), "7.0.2"));
+             QFile::link(outside.path(), snapshot);
+         }},
+        {"no Pathwright", [&] { QFile::remove(m_package.path() + "/Contents/MacOS/Pathwright"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log}, {"CORVAN_STAND_IN_SCRIPT", "exit 0"}};
+        const auto app = delegate();
+        ASSERT_EQ(app->snapshots().size(), 2);
+        AlertAnswerer answerer({"OK"});
+        app->restoreBackup();
+        EXPECT_EQ(answerer.alerts().size(), 1);
+        EXPECT_FALSE(app->isRunning());
+        EXPECT_FALSE(app->beganRestoring());
+        EXPECT_TRUE(runs().isEmpty());
+        // Put the package back for the next case.
+        QFile::remove(snapshot);
+        QDir(snapshot).removeRecursively();
+        QDir(outside.path()).remove("CorvanSnapshotInfo.plist");
+    }
+}
+
+TEST_F(RestoreRun, theNamedPackageIsTheOneRestored)
+{
+    PackageBuilder other("Other Backup.app");
+    other.addSnapshot("4", PackageBuilder::info("4", Start, "6.9"), CORVAN_STAND_IN_UTILITY);
+    ScopedEnvironment environment {
+        {AppDelegate::BackupPathVariable, other.path()},
+        {"CORVAN_STAND_IN_LOG", m_log},
+        {"CORVAN_STAND_IN_SCRIPT", "report 0 200 Restore process has successfully completed"}};
+    const auto app = delegate();
+    app->setServerApplicationPath("/bin/true");
+    QSignalSpy quit(app.get(), &AppDelegate::applicationShouldTerminate);
+    AlertAnswerer answerer({"OK", "Quit", "Launch"});
+    app->restoreBackup();
+    ASSERT_TRUE(waitUntil([&] { return quit.count() == 1; }));
+    ASSERT_EQ(answerer.alerts().size(), 3);
+    EXPECT_EQ(answerer.alerts().at(2).text, "Launch Corvan Server App");
+    EXPECT_EQ(answerer.alerts().at(2).buttons, QStringList({"Launch", "Quit"}));
+    EXPECT_EQ(runs(), QList<QStringList>(
+                          {{"uid=0", "restore", "--message", "--path", other.path(), "--snapshot-id", "4"}}));
+}
