@@ -14,12 +14,18 @@ from result_sources import load_results  # noqa: E402
 
 TABLES = sorted((ROOT / "resources" / "database" / "tables").glob("*.toml"))
 RESULTS = sorted((ROOT / "resources" / "results").glob("*.toml"))
+# The row classes of the framework's result families; the query families add
+# their own files (single values, localized names, products) beside them.
+ROW_FAMILIES = {"appointments", "billing", "catalogue", "contact_details", "insurance", "media",
+                "office_files", "persons", "schedules", "statistics"}
 
 
 class ResultSourcesTest(unittest.TestCase):
     def test_the_repository_sources_load(self):
         classes = {c.name: c for c in load_results(TABLES + RESULTS)}
-        self.assertEqual(len(classes), 136)
+        rows = load_results(TABLES + [r for r in RESULTS if r.stem in ROW_FAMILIES])
+        self.assertEqual(len(rows), 136)
+        self.assertTrue({c.name for c in rows} <= classes.keys())
         search = classes["CorvanSearchViewDataResult"]
         self.assertEqual([p.name for p in search.properties],
                          ["person", "balance", "chartInfoTotalCount", "isStaff", "patientID"])
