@@ -349,7 +349,7 @@ bool BackupRun::copyBlobFiles()
 
 bool BackupRun::run()
 {
-    // 1. The destination.
+    // The destination.
     QString packagePath;
     QString folder;
     if (m_options.contains(QStringLiteral("create-backup-directory"))) {
@@ -384,7 +384,7 @@ bool BackupRun::run()
         return true;
     m_package.emplace(packagePath);
 
-    // 2. The snapshot info.
+    // The snapshot info.
     StartCollectingStatusReports();
     const QDateTime start = QDateTime::currentDateTime();
     m_info = QVariantMap {
@@ -398,7 +398,7 @@ bool BackupRun::run()
         {QStringLiteral("computerInfo"), ServicesClient::computerInfo()},
     };
 
-    // 3. A work folder beside the package.
+    // A work folder beside the package.
     m_temporary = CreateTempDir(folder);
     if (m_temporary.isEmpty()) {
         report(StatusClassError, "Could not create temporary directory for new backup");
@@ -406,7 +406,7 @@ bool BackupRun::run()
         return finish(true);
     }
 
-    // 4. The server works on this installation's cluster.
+    // The server works on this installation's cluster.
     const QString served = DataDirectoryFromServer();
     if (served.isEmpty())
         return fail("Cannot determine the server's data directory");
@@ -418,14 +418,14 @@ bool BackupRun::run()
         return false;
     }
 
-    // 5. What is archived.
+    // What is archived.
     if (!isFolder(InstallationPath())) {
         ReportStatus(nullptr, StatusClassError, 0, "%s doesn't exist", qUtf8Printable(InstallationPath()));
         RemovePathRecursively(m_temporary);
         return false;
     }
 
-    // 6. The practice record.
+    // The practice record.
     const std::optional<QList<QVariantMap>> practice =
         ResultsArrayForQuery(QStringLiteral("SELECT * FROM practice_data"));
     const QVariantMap practiceData = practice && !practice->isEmpty() ? practice->last() : QVariantMap();
@@ -461,7 +461,7 @@ bool BackupRun::run()
     }
     ServicesClient::sharedInstance().setPracticeData(propertyListRow(practiceData));
 
-    // 7. The package.
+    // The package.
     report(StatusClassInformation, "Creating backup file: %s...", qUtf8Printable(packagePath));
     const bool newPackage = !existsAt(packagePath);
     if (!newPackage && !m_options.contains(QStringLiteral("overwrite")))
@@ -469,22 +469,20 @@ bool BackupRun::run()
     if (!newPackage && !isFolder(packagePath))
         return fail("%s is a file, not a directory", qUtf8Printable(packagePath));
 
-    // 8.
     if (!MakeDirectoryPath(packagePath, 0700) || !MakeDirectoryPath(m_package->contentsPath(), 0755))
         return failWithoutInfo("Could not create backup file package directory");
 
-    // 9. The restore application, always the one this utility carries.
+    // The restore application, always the one this utility carries.
     if (!m_reference && !installRestoreApplication())
         return false;
 
-    // 10.
     if (!MakeDirectoryPath(m_package->snapshotsPath(), 0755))
         return failWithoutInfo("Could not create directory %s", qUtf8Printable(m_package->snapshotsPath()));
     if (!m_reference && !m_databaseOnly && !MakeDirectoryPath(m_package->fileArchivesPath(), 0700))
         return failWithoutInfo("Could not create directory %s",
                                qUtf8Printable(m_package->fileArchivesPath()));
 
-    // 11. The snapshot number: after every folder there, finished or not.
+    // The snapshot number: after every folder there, finished or not.
     QString snapshotID = QStringLiteral("1");
     if (!m_reference) {
         QString largest;
@@ -497,7 +495,7 @@ bool BackupRun::run()
     }
     m_info->insert(QStringLiteral("snapshotID"), snapshotID);
 
-    // 12. Private until the snapshot is complete.
+    // Private until the snapshot is complete.
     const QString snapshot = m_package->snapshotPath(snapshotID);
     if (m_reference && isFolder(snapshot)) {
         (void)::chmod(QFile::encodeName(snapshot).constData(), 0700);
@@ -505,12 +503,12 @@ bool BackupRun::run()
         return failWithoutInfo("Could not create snapshot directory");
     }
 
-    // 13. The blob rows, under the blob table's lock and the unlink lock.
+    // The blob rows, under the blob table's lock and the unlink lock.
     if (!m_reference && ColumnExists(QStringLiteral("row_id"), QStringLiteral("blob"))
         && !saveBlobList(snapshot))
         return false;
 
-    // 14. The utility that can restore this snapshot.
+    // The utility that can restore this snapshot.
     if (!m_databaseOnly) {
         const QString copy = QDir(snapshot).filePath(BackupPackage::UtilityFileName);
         if (QFileInfo(copy).canonicalFilePath() != QFileInfo(ProgramPath()).canonicalFilePath()) {
@@ -522,12 +520,11 @@ bool BackupRun::run()
         }
     }
 
-    // 15.
     report(StatusClassInformation, "Saving server configuration information...");
     const QString infoPath = QDir(snapshot).filePath(BackupPackage::SnapshotInfoFileName);
     writePropertyList(*m_info, infoPath, PropertyList::Format::Xml, 0644);
 
-    // 16. Roles, with their password hashes.
+    // Roles, with their password hashes.
     report(StatusClassInformation, "Backing up users and groups...");
     QByteArray globals;
     if (!RunServerTool(QStringLiteral("pg_dumpall"), {QStringLiteral("--globals-only")}, false, &globals))
@@ -535,7 +532,7 @@ bool BackupRun::run()
     if (!WriteFileAtomically(QDir(snapshot).filePath(BackupPackage::GlobalsFileName), globals, 0600))
         return fail("Could not back up users and groups");
 
-    // 17. The practice database.
+    // The practice database.
     report(StatusClassInformation, "Backing up the corvan database...");
     QStringList dumpArguments;
     if (m_reference) {
@@ -556,32 +553,30 @@ bool BackupRun::run()
     if (!RunServerTool(QStringLiteral("pg_dump"), dumpArguments, false))
         return fail("Could not back up the corvan database");
 
-    // 18.
+    // The dump is complete: blob rows may change again.
     if (m_tableLocked) {
         CorvanCommand(QStringLiteral("COMMIT"));
         m_tableLocked = false;
     }
 
-    // 19, 20. The installation.
+    // The installation.
     if (m_databaseOnly)
         m_info->insert(QStringLiteral("fileArchives"),
                        QVariantMap {{BackupPackage::InstallationArchiveName, InstallationPath()}});
     else if (!archiveInstallation(snapshot))
         return false;
 
-    // 21. The blob files, while no blob file can be unlinked.
+    // The blob files, while no blob file can be unlinked.
     if (!m_reference && !m_options.contains(QStringLiteral("skip-blobs")) && !copyBlobFiles())
         return false;
 
-    // 22.
     if (m_unlinkLock)
         m_unlinkLock->release();
 
-    // 23.
     report(StatusClassInformation, "Setting the user and group ownership of the backup file...");
     m_package->securePermissions();
 
-    // 24. The finish date marks the snapshot whole; the info is replaced in
+    // The finish date marks the snapshot whole; the info is replaced in
     // one step so no reader sees it half-written.
     m_info->insert(QStringLiteral("backupFinishDate"), QDateTime::currentDateTimeUtc());
     QString problem;
@@ -591,7 +586,6 @@ bool BackupRun::run()
     touch(packagePath);
     touch(folder);
 
-    // 25.
     report(StatusClassInformation, "Backup was completed successfully");
     return finish(false);
 }
