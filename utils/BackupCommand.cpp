@@ -236,8 +236,7 @@ bool BackupRun::installRestoreApplication()
     for (const QString &name :
          application.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         // The application never replaces what the snapshots keep.
-        if (name == QLatin1String("Snapshots") || name == QLatin1String("FileArchives")
-            || name == QLatin1String("Blobs") || name == QLatin1String("corvan_utility"))
+        if (BackupPackage::isPackageData(name))
             continue;
         const QString from = application.filePath(name);
         const QString to = QDir(contents).filePath(name);

@@ -15,13 +15,6 @@
 
 namespace {
 
-// The application's own parts: every entry of Contents but these.
-bool isPackageData(const QString &name)
-{
-    return name == QLatin1String("Snapshots") || name == QLatin1String("FileArchives")
-           || name == QLatin1String("Blobs") || name == QLatin1String("corvan_utility");
-}
-
 // The mode an item of the package gets; its path relative to the package.
 mode_t modeFor(const QStringList &parts, bool folder, bool executable)
 {
@@ -33,7 +26,7 @@ mode_t modeFor(const QStringList &parts, bool folder, bool executable)
         return closed();
     if (parts.size() == 1)
         return 0755;
-    if (!isPackageData(parts.at(1)))
+    if (!BackupPackage::isPackageData(parts.at(1)))
         return open();
     if (parts.at(1) != QLatin1String("Snapshots"))
         return closed();
@@ -132,6 +125,13 @@ bool BackupPackage::isArchiveKey(const QString &key)
         return true;
     const QStringList parts = key.split(QLatin1Char('/'));
     return parts.size() == 2 && isMD5(parts.at(0)) && parts.at(1) == InstallationArchiveName;
+}
+
+bool BackupPackage::isPackageData(const QString &contentsEntryName)
+{
+    return contentsEntryName == QLatin1String("Snapshots")
+           || contentsEntryName == QLatin1String("FileArchives")
+           || contentsEntryName == QLatin1String("Blobs") || contentsEntryName == UtilityFileName;
 }
 
 std::optional<QVariantMap> BackupPackage::readSnapshotInfo(const QString &snapshotFolder)

@@ -55,6 +55,10 @@ public:
     // An archive's place as fileArchives records it: the archive's name, or
     // a digest folder and the name.
     static bool isArchiveKey(const QString &key);
+    // An entry of Contents that holds the backups (the snapshots, the shared
+    // archives, the blob files, an older package's utility) rather than a
+    // part of the restore application.
+    static bool isPackageData(const QString &contentsEntryName);
 
     // The snapshot's info; none when it cannot be read as a dictionary.
     static std::optional<QVariantMap> readSnapshotInfo(const QString &snapshotFolder);
