@@ -9,7 +9,7 @@ BlobUnlinkLock::BlobUnlinkLock(QDSession *session)
         return;
     // pg_advisory_lock answers an empty value (void) once it holds the lock.
     const QDSession_Result result =
-        m_session->executeQuerySQL(QStringLiteral("SELECT pg_advisory_lock(1001)"));
+        m_session->executeQuerySQL(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(AdvisoryLockKey));
     m_held = result.succeeded() && result.rowCount() == 1;
 }
 
@@ -26,6 +26,7 @@ bool BlobUnlinkLock::release()
     if (!m_session || !m_session->connected())
         return false;
     return m_session
-        ->objectValueFromExecutingSimpleQuerySQL(QStringLiteral("SELECT pg_advisory_unlock(1001)"))
+        ->objectValueFromExecutingSimpleQuerySQL(
+            QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(AdvisoryLockKey))
         .toBool();
 }
