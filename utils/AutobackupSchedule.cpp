@@ -72,7 +72,7 @@ QString DefaultBackupPackageURL()
 
 QString AutobackupCommandPrefix()
 {
-    return shellWord(InstallationPath(QStringLiteral("utils/corvan_utility"))) + QStringLiteral(" backup");
+    return shellWord(InstalledUtilityPath()) + QStringLiteral(" backup");
 }
 
 CrontabContents ParseCrontab(const QString &text, const QString &commandPrefix)

@@ -50,17 +50,12 @@ bool isFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-QString installedUtilityPath()
-{
-    return InstallationPath(QStringLiteral("utils/corvan_utility"));
-}
-
 // What the installed utility says its version is; a null string when it
 // cannot tell.
 QString InstalledUtilityVersion()
 {
     QByteArray output;
-    if (!RunCommand(installedUtilityPath(), {QStringLiteral("version")}, std::nullopt, QString(), true,
+    if (!RunCommand(InstalledUtilityPath(), {QStringLiteral("version")}, std::nullopt, QString(), true,
                     std::nullopt, &output))
         return QString();
     return QString::fromUtf8(output).trimmed();
@@ -155,7 +150,7 @@ bool RestoreRun::chooseSnapshot()
 
 bool RestoreRun::startServer()
 {
-    if (!IsDemo() && RunCommandSilently(installedUtilityPath(), {QStringLiteral("start")}))
+    if (!IsDemo() && RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("start")}))
         return true;
     return StartServer(nullptr);
 }
@@ -165,7 +160,7 @@ bool RestoreRun::moveCurrentStateAside()
     m_serverWasRunning = ServerAnswers();
     if (m_databaseOnly) {
         report(StatusClassInformation, "Stopping the server...");
-        if ((IsDemo() || !RunCommandSilently(installedUtilityPath(), {QStringLiteral("stop")}))
+        if ((IsDemo() || !RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("stop")}))
             && !StopServer()) {
             return refuse("Could not shut down the server");
         }
@@ -222,7 +217,7 @@ bool RestoreRun::installFiles()
         return revert("Could not set up the server installation in %s", qUtf8Printable(destination));
 
     // The restored installation's utility, unless it is one that can run it.
-    const QString installed = installedUtilityPath();
+    const QString installed = InstalledUtilityPath();
     const QString version = InstalledUtilityVersion();
     if (version.isEmpty() || CompareVersionStrings(version, QStringLiteral("1.7")) < 0) {
         QFile::remove(installed);
@@ -440,7 +435,7 @@ bool RestoreRun::run()
 
     if (!IsDemo() && !m_databaseOnly) {
         report(StatusClassInformation, "Enabling default autobackup settings...");
-        RunCommandSilently(installedUtilityPath(),
+        RunCommandSilently(InstalledUtilityPath(),
                            {QStringLiteral("autobackup"), QStringLiteral("--enable-defaults")});
     }
 

@@ -50,9 +50,9 @@ bool linkServerPrograms(const QString &bin)
     return true;
 }
 
-bool installUtility(const QString &utils)
+bool installUtility()
 {
-    const QString installed = QDir(utils).filePath(QStringLiteral("corvan_utility"));
+    const QString installed = InstalledUtilityPath();
     if (exists(installed) || ProgramPath().isEmpty())
         return true;
     const QString partial = installed + QStringLiteral(".new");
@@ -125,7 +125,7 @@ bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account)
     const QString run = SocketDirectoryPath();
     bool ok = MakeDirectoryPath(installation, 0755) && MakeDirectoryPath(bin, 0755) && linkServerPrograms(bin)
               && MakeDirectoryPath(lib, 0755) && installServerLibrary(lib) && MakeDirectoryPath(utils, 0755)
-              && installUtility(utils) && MakeDirectoryPath(run, 0755);
+              && installUtility() && MakeDirectoryPath(run, 0755);
     if (ok && account)
         ok = ::chown(QFile::encodeName(run).constData(), account->user, account->group) == 0;
     if (!ok)

@@ -45,7 +45,7 @@ QString ServerUnitPath()
 
 QByteArray ServerUnitText()
 {
-    const QByteArray utility = unitWord(InstallationPath(QStringLiteral("utils/corvan_utility")));
+    const QByteArray utility = unitWord(InstalledUtilityPath());
     QByteArray text = "[Unit]\n"
                       "Description=Corvan database server\n"
                       "After=network.target\n"

@@ -22,8 +22,7 @@ bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options,
         return false;
     ReportStatus(handler, StatusClassInformation, 0, "Uninstalling the current Corvan server...");
     ReportStatus(handler, StatusClassInformation, 0, "Stopping the server...");
-    const QString installedUtility = InstallationPath(QStringLiteral("utils/corvan_utility"));
-    if (!RunCommandSilently(installedUtility, {QStringLiteral("stop")}) && !StopServer()) {
+    if (!RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("stop")}) && !StopServer()) {
         ReportStatus(handler, StatusClassError, 0, "Could not shut down server");
         return false;
     }

@@ -62,6 +62,11 @@ QString InstallationPath(const QString &relativePath)
     return QDir::cleanPath(folder + QLatin1Char('/') + relativePath);
 }
 
+QString InstalledUtilityPath()
+{
+    return InstallationPath(QStringLiteral("utils/corvan_utility"));
+}
+
 int CurrentServerPort()
 {
     if (testSwitchesAllowed() && qEnvironmentVariableIsSet("CORVAN_TEST_PORT"))
