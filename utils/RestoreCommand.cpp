@@ -87,6 +87,11 @@ private:
     template<typename... Arguments> bool revert(const char *format, Arguments... arguments)
     {
         report(StatusClassError, format, arguments...);
+        return revertReported();
+    }
+    // After a step that has reported its own failure.
+    bool revertReported()
+    {
         finish(true);
         return false;
     }
@@ -248,15 +253,8 @@ bool RestoreRun::restoreDatabase()
                        false))
         return revert("Could not restore the globals using psql");
 
-    report(StatusClassInformation, "Creating empty database...");
-    if (!OpenUtilitySession())
-        return revert("Could not connect to the utility database");
-    if (!UtilityCommand(
-            QStringLiteral("CREATE DATABASE corvan OWNER corvan TEMPLATE template0 ENCODING 'UTF8'")))
-        return revert("Could not create corvan database");
-    CloseUtilitySession();
-    if (!OpenMainSession())
-        return revert("Could not connect to the corvan database");
+    if (!CreateEmptyPracticeDatabase(m_handler))
+        return revertReported();
 
     report(StatusClassInformation, "Restoring corvan database...");
     const bool plain = m_dump.endsWith(QLatin1String(".txt"));
@@ -371,15 +369,8 @@ bool RestoreRun::restoreBlobFiles()
 
 bool RestoreRun::run()
 {
-    if (!IsDemo()) {
-        const QString name = CurrentServiceAccountName();
-        const qint64 group = CreateDirectoryServiceGroup(name, QLatin1String(ServiceAccountRealName));
-        if (group < 0)
-            return refuse("Could not create %s group", qUtf8Printable(name));
-        if (CreateDirectoryServiceUser(name, QLatin1String(ServiceAccountRealName), group) < 0
-            || !(m_account = LookUpServiceAccount(name)))
-            return refuse("Could not create %s user", qUtf8Printable(name));
-    }
+    if (!IsDemo() && !(m_account = SetUpServiceAccount(m_handler)))
+        return false;
 
     if (!m_options.contains(QStringLiteral("path")))
         return refuse("No backup file specified");

@@ -146,21 +146,9 @@ bool StartServer(const CommandOptions *options)
         return startServerOfCluster({QStringLiteral("-o"), demonstrationServerOptions()}, newCluster);
     }
 
-    const QString account = CurrentServiceAccountName();
-    const qint64 group = CreateDirectoryServiceGroup(account, QLatin1String(ServiceAccountRealName));
-    if (group < 0) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not create %s group", qUtf8Printable(account));
+    const std::optional<ServiceAccountIDs> ids = SetUpServiceAccount(nullptr);
+    if (!ids)
         return false;
-    }
-    if (CreateDirectoryServiceUser(account, QLatin1String(ServiceAccountRealName), group) < 0) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not create %s user", qUtf8Printable(account));
-        return false;
-    }
-    const std::optional<ServiceAccountIDs> ids = LookUpServiceAccount(account);
-    if (!ids) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not create %s user", qUtf8Printable(account));
-        return false;
-    }
 
     if (!SetUpInstallation(ids) || (newCluster && !InitializeCluster(ids)))
         return false;

@@ -116,6 +116,21 @@ bool CheckInstallationFolder()
     return false;
 }
 
+std::optional<ServiceAccountIDs> SetUpServiceAccount(MessageHandler *handler)
+{
+    const QString name = CurrentServiceAccountName();
+    const qint64 group = CreateDirectoryServiceGroup(name, QLatin1String(ServiceAccountRealName));
+    if (group < 0) {
+        ReportStatus(handler, StatusClassError, 0, "Could not create %s group", qUtf8Printable(name));
+        return std::nullopt;
+    }
+    std::optional<ServiceAccountIDs> account;
+    if (CreateDirectoryServiceUser(name, QLatin1String(ServiceAccountRealName), group) < 0
+        || !(account = LookUpServiceAccount(name)))
+        ReportStatus(handler, StatusClassError, 0, "Could not create %s user", qUtf8Printable(name));
+    return account;
+}
+
 bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account)
 {
     const QString installation = InstallationPath();
@@ -181,24 +196,31 @@ bool InitializeCluster(const std::optional<ServiceAccountIDs> &account)
     return true;
 }
 
-bool CreatePracticeDatabase()
+bool CreateEmptyPracticeDatabase(MessageHandler *handler)
 {
-    ReportStatus(nullptr, StatusClassInformation, 0, "Creating empty database...");
+    ReportStatus(handler, StatusClassInformation, 0, "Creating empty database...");
     if (!OpenUtilitySession()) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not connect to the utility database");
+        ReportStatus(handler, StatusClassError, 0, "Could not connect to the utility database");
         return false;
     }
     if (!UtilityCommand(
             QStringLiteral("CREATE DATABASE corvan OWNER corvan TEMPLATE template0 ENCODING 'UTF8'"))) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not create corvan database");
+        ReportStatus(handler, StatusClassError, 0, "Could not create corvan database");
         CloseUtilitySession();
         return false;
     }
     CloseUtilitySession();
     if (!OpenMainSession()) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not connect to the corvan database");
+        ReportStatus(handler, StatusClassError, 0, "Could not connect to the corvan database");
         return false;
     }
+    return true;
+}
+
+bool CreatePracticeDatabase()
+{
+    if (!CreateEmptyPracticeDatabase(nullptr))
+        return false;
     ReportStatus(nullptr, StatusClassInformation, 0, "Installing the practice schema...");
     QDError error;
     const bool installed = CorvanSchema::install(MainSession()->connection(), &error);

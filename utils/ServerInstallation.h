@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class MessageHandler;
+
 // The server's installation folder: "bin" (links to the PostgreSQL
 // programs), "lib" (the server's blob-file functions, which the cluster's
 // dynamic_library_path names), "utils" (the installed
@@ -19,6 +21,10 @@ bool IsServerInstallation(const QString &path);
 // installation. Reports the error and answers false otherwise, so that the
 // utility never fills or deletes a folder that is not its own.
 bool CheckInstallationFolder();
+
+// The service account of this installation, made when it is missing;
+// none, with the failure reported through the handler, when it cannot be.
+std::optional<ServiceAccountIDs> SetUpServiceAccount(MessageHandler *handler);
 
 // Creates what is missing of the installation's folders, program links and
 // utility. The socket folder belongs to the account (in demonstration mode,
@@ -33,8 +39,13 @@ ClusterSettings CurrentClusterSettings();
 // account's ownership. On failure the data folder is removed again.
 bool InitializeCluster(const std::optional<ServiceAccountIDs> &account);
 
-// On the newly started server of a new cluster: the practice database, owned
-// by "corvan", with the practice schema.
+// On the running server: the empty practice database, owned by "corvan",
+// and the main session connected to it. Progress and failures are reported
+// through the handler.
+bool CreateEmptyPracticeDatabase(MessageHandler *handler);
+
+// On the newly started server of a new cluster: the practice database with
+// the practice schema.
 bool CreatePracticeDatabase();
 
 // Stops the server of a new cluster that could not be completed and deletes
