@@ -51,18 +51,6 @@ QString historyPath()
     return SystemPath(BackupsRoot + QStringLiteral("/Backup History"));
 }
 
-bool isFolder(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool existsAt(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 // A value of a result row as a property list holds it: timestamps become
 // dates (the server's wall-clock time taken as local time), decimals numbers.
 QVariant propertyListValue(const QVariant &value)
@@ -188,11 +176,11 @@ private:
 bool BackupRun::prepareFolder(const QString &folder)
 {
     const bool ours = folder == backupsRootPath() || folder.startsWith(backupsRootPath() + QLatin1Char('/'));
-    if (existsAt(folder) && !isFolder(folder)) {
+    if (PathExists(folder) && !QFileInfo(folder).isDir()) {
         report(StatusClassError, "%s is a file, not a directory", qUtf8Printable(folder));
         return false;
     }
-    if (!existsAt(folder)) {
+    if (!PathExists(folder)) {
         report(StatusClassInformation, "Creating directory: %s", qUtf8Printable(folder));
         if (!MakeDirectoryPath(folder, 0700)) {
             report(StatusClassError, "Could not create directory %s", qUtf8Printable(folder));
@@ -227,7 +215,7 @@ bool BackupRun::installRestoreApplication()
     // Packages first written with the utility among the application's
     // programs keep that utility beside the snapshots.
     const QString oldUtility = contents + QStringLiteral("/MacOS/corvan_utility");
-    if (existsAt(oldUtility)) {
+    if (PathExists(oldUtility)) {
         RemovePathRecursively(contents + QStringLiteral("/corvan_utility"));
         moveFile(oldUtility, contents + QStringLiteral("/corvan_utility"));
     }
@@ -308,7 +296,7 @@ bool BackupRun::archiveInstallation(const QString &snapshot)
     if (!m_reference && digest && BackupPackage::isMD5(*digest)) {
         const QString sharedFolder = QDir(m_package->fileArchivesPath()).filePath(*digest);
         const QString shared = QDir(sharedFolder).filePath(name);
-        if (existsAt(shared)
+        if (PathExists(shared)
             && TGDFileHashCreateWithPath(shared, 1 << 20, TGDFileHashAlgorithmMD5) == digest) {
             QFile::remove(own);
             key = *digest + QLatin1Char('/') + name;
@@ -327,7 +315,7 @@ bool BackupRun::archiveInstallation(const QString &snapshot)
 bool BackupRun::copyBlobFiles()
 {
     const QString fslo = InstallationPath(QStringLiteral("data/fslo"));
-    if (!isFolder(fslo))
+    if (!QFileInfo(fslo).isDir())
         return true;
     if (!OpenMainSession())
         qWarning("Cannot connect to database. Backup will fail");
@@ -418,7 +406,7 @@ bool BackupRun::run()
     }
 
     // What is archived.
-    if (!isFolder(InstallationPath())) {
+    if (!QFileInfo(InstallationPath()).isDir()) {
         ReportStatus(nullptr, StatusClassError, 0, "%s doesn't exist", qUtf8Printable(InstallationPath()));
         RemovePathRecursively(m_temporary);
         return false;
@@ -462,10 +450,10 @@ bool BackupRun::run()
 
     // The package.
     report(StatusClassInformation, "Creating backup file: %s...", qUtf8Printable(packagePath));
-    const bool newPackage = !existsAt(packagePath);
+    const bool newPackage = !PathExists(packagePath);
     if (!newPackage && !m_options.contains(QStringLiteral("overwrite")))
         return fail("There is already a file at the specified location");
-    if (!newPackage && !isFolder(packagePath))
+    if (!newPackage && !QFileInfo(packagePath).isDir())
         return fail("%s is a file, not a directory", qUtf8Printable(packagePath));
 
     if (!MakeDirectoryPath(packagePath, 0700) || !MakeDirectoryPath(m_package->contentsPath(), 0755))
@@ -496,7 +484,7 @@ bool BackupRun::run()
 
     // Private until the snapshot is complete.
     const QString snapshot = m_package->snapshotPath(snapshotID);
-    if (m_reference && isFolder(snapshot)) {
+    if (m_reference && QFileInfo(snapshot).isDir()) {
         (void)::chmod(QFile::encodeName(snapshot).constData(), 0700);
     } else if (::mkdir(QFile::encodeName(snapshot).constData(), 0700) != 0) {
         return failWithoutInfo("Could not create snapshot directory");

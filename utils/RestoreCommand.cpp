@@ -38,18 +38,6 @@ namespace {
 const QString OriginalPathKey = QStringLiteral("originalPath");
 const QString TemporaryPathKey = QStringLiteral("tempPath");
 
-bool isFolder(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool isFile(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // What the installed utility says its version is; a null string when it
 // cannot tell.
 QString InstalledUtilityVersion()
@@ -125,7 +113,7 @@ private:
 
 bool RestoreRun::chooseSnapshot()
 {
-    if (!isFolder(m_package->snapshotsPath())) {
+    if (!QFileInfo(m_package->snapshotsPath()).isDir()) {
         report(StatusClassWarning, "Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file");
         return false;
     }
@@ -201,7 +189,7 @@ bool RestoreRun::installFiles()
     const QString key = archives.firstKey();
     const QString destination = InstallationPath();
     QString archive = QDir(m_package->fileArchivesPath()).filePath(key);
-    if (!isFile(archive))
+    if (!QFileInfo(archive).isFile())
         archive = QDir(m_snapshot).filePath(key);
 
     const QString staging =
@@ -212,7 +200,7 @@ bool RestoreRun::installFiles()
     m_scratch.append(staging);
     report(StatusClassInformation, "Installing %s...", qUtf8Printable(destination));
     QString top;
-    if (!isFile(archive) || !TarArchive::extract(archive, staging, &top)
+    if (!QFileInfo(archive).isFile() || !TarArchive::extract(archive, staging, &top)
         || ::rename(QFile::encodeName(QDir(staging).filePath(top)).constData(),
                     QFile::encodeName(destination).constData())
                != 0)
@@ -375,7 +363,7 @@ bool RestoreRun::run()
     if (!m_options.contains(QStringLiteral("path")))
         return refuse("No backup file specified");
     const QString path = AbsolutePath(m_options.value(QStringLiteral("path")));
-    if (path.isEmpty() || !isFolder(path))
+    if (path.isEmpty() || !QFileInfo(path).isDir())
         return refuse("Invalid backup file");
     m_package.emplace(path);
 
@@ -387,12 +375,12 @@ bool RestoreRun::run()
     // A finished snapshot has both; one without them is damaged, and a restore
     // without its database would be a restore of less than was saved.
     m_globals = QDir(m_snapshot).filePath(BackupPackage::GlobalsFileName);
-    if (!isFile(m_globals))
+    if (!QFileInfo(m_globals).isFile())
         return refuse("Missing globals file: %s", qUtf8Printable(m_globals));
     m_dump = QDir(m_snapshot).filePath(BackupPackage::DatabaseDumpFileName);
-    if (!isFile(m_dump))
+    if (!QFileInfo(m_dump).isFile())
         m_dump = QDir(m_snapshot).filePath(BackupPackage::SchemaDumpFileName);
-    if (!isFile(m_dump))
+    if (!QFileInfo(m_dump).isFile())
         return refuse("Missing corvan database dump file in %s", qUtf8Printable(m_snapshot));
 
     if (m_databaseOnly) {

@@ -17,12 +17,6 @@
 
 namespace {
 
-bool exists(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 // nftw gives its callback no user data.
 thread_local uid_t walkUser;
 thread_local gid_t walkGroup;
@@ -66,7 +60,7 @@ bool MoveFilesAndAbort(const QVariantList &entries, const QString &fromKey, cons
         const QVariantMap map = entry.toMap();
         const QString source = map.value(fromKey).toString();
         const QString destination = map.value(toKey).toString();
-        if (source.isEmpty() || !exists(source))
+        if (source.isEmpty() || !PathExists(source))
             continue;
         if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData())
             != 0) {
@@ -82,9 +76,15 @@ bool MoveFilesAndAbort(const QVariantList &entries, const QString &fromKey, cons
     return true;
 }
 
+bool PathExists(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 bool RemovePathRecursively(const QString &path)
 {
-    if (!exists(path))
+    if (!PathExists(path))
         return true;
     return ::nftw(QFile::encodeName(path).constData(), removeItem, 32, FTW_DEPTH | FTW_PHYS) == 0;
 }

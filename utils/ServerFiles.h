@@ -18,6 +18,10 @@
 bool MoveFilesAndAbort(const QVariantList &entries, const QString &fromKey, const QString &toKey,
                        bool noUndo);
 
+// Something is at the path; a symbolic link counts, whether or not it
+// leads anywhere.
+bool PathExists(const QString &path);
+
 // Deletes each existing path with everything in it; true when no deletion
 // failed.
 bool DeleteFiles(const QStringList &paths);

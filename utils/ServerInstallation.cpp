@@ -26,12 +26,6 @@ QString dataPath()
     return InstallationPath(QStringLiteral("data"));
 }
 
-bool exists(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 bool linkServerPrograms(const QString &bin)
 {
     const QDir programs {QString::fromLatin1(ServerProgramsPath)};
@@ -40,7 +34,7 @@ bool linkServerPrograms(const QString &bin)
         return false;
     for (const QString &name : names) {
         const QString link = QDir(bin).filePath(name);
-        if (exists(link))
+        if (PathExists(link))
             continue;
         if (::symlink(QFile::encodeName(programs.filePath(name)).constData(),
                       QFile::encodeName(link).constData())
@@ -53,7 +47,7 @@ bool linkServerPrograms(const QString &bin)
 bool installUtility()
 {
     const QString installed = InstalledUtilityPath();
-    if (exists(installed) || ProgramPath().isEmpty())
+    if (PathExists(installed) || ProgramPath().isEmpty())
         return true;
     const QString partial = installed + QStringLiteral(".new");
     QFile::remove(partial);
