@@ -18,24 +18,9 @@
 
 namespace {
 
-class RestoreFromBackup : public UtilityFixture
+class RestoreFromBackup : public BackupFixture
 {
 protected:
-    void SetUp() override
-    {
-        UtilityFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // Backup notifications go to a closed port of this machine.
-        m_config = m_folder->path() + "/config";
-        ASSERT_TRUE(QDir().mkpath(m_config + "/Corvan"));
-        QFile settings(m_config + "/Corvan/Services.conf");
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nServicesEndpoint=http://127.0.0.1:9/services/dispatch.cgi\n");
-        settings.close();
-        m_package = m_folder->path() + "/Corvan Backup.app";
-    }
-
     // The environment the utility gets, in this process, for the children
     // the application starts.
     std::unique_ptr<ScopedEnvironment> utilityEnvironment()
@@ -51,8 +36,7 @@ protected:
                                  "CORVAN_TEST_SYSTEM_ROOT"})
             scoped->set(name, wanted.value(name));
         scoped->set("XDG_CONFIG_HOME", m_config);
-        for (const char *proxy :
-             {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        for (const char *proxy : proxyVariables)
             scoped->set(proxy, QString());
         return scoped;
     }
@@ -66,9 +50,6 @@ protected:
         PQfinish(pg);
         return count;
     }
-
-    QString m_config;
-    QString m_package;
 };
 
 QString labelText(QWidget *window, const char *name)

@@ -100,30 +100,14 @@ QStringList treeManifest(const QString &folder)
     return manifest;
 }
 
-class BackupRestore : public UtilityFixture
+class BackupRestore : public BackupFixture
 {
 protected:
-    void SetUp() override
-    {
-        UtilityFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // Backup notifications go to a closed port of this machine.
-        m_config = m_folder->path() + "/config";
-        ASSERT_TRUE(QDir().mkpath(m_config + "/Corvan"));
-        QFile settings(m_config + "/Corvan/Services.conf");
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nServicesEndpoint=http://127.0.0.1:9/services/dispatch.cgi\n");
-        settings.close();
-        m_package = m_folder->path() + "/Corvan Backup.app";
-    }
-
     UtilityRun run(const QStringList &arguments, const QString &program = QString())
     {
         QProcessEnvironment env = environment();
         env.insert("XDG_CONFIG_HOME", m_config);
-        for (const char *proxy :
-             {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        for (const char *proxy : proxyVariables)
             env.remove(proxy);
         if (program.isEmpty())
             return utility(arguments, env);
@@ -253,8 +237,6 @@ protected:
 
     void checkSnapshot(int snapshot);
 
-    QString m_config;
-    QString m_package;
     QMap<int, QByteArray> m_blobs;
     QByteArray m_oid;
 };

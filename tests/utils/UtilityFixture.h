@@ -229,3 +229,32 @@ protected:
     int m_port = 0;
     bool m_readOnly = false;
 };
+
+// The proxy settings a backup's notification request would follow; the
+// tests remove them from the utility's environment.
+inline const char *const proxyVariables[] = {"http_proxy", "https_proxy", "all_proxy",
+                                             "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"};
+
+// The utility writing backup packages: m_package in the test's folder, and
+// the backup notifications sent to a closed port of this machine through the
+// services settings in m_config (the XDG_CONFIG_HOME of the utility).
+class BackupFixture : public UtilityFixture
+{
+protected:
+    void SetUp() override
+    {
+        UtilityFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_config = m_folder->path() + "/config";
+        ASSERT_TRUE(QDir().mkpath(m_config + "/Corvan"));
+        QFile settings(m_config + "/Corvan/Services.conf");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nServicesEndpoint=http://127.0.0.1:9/services/dispatch.cgi\n");
+        settings.close();
+        m_package = m_folder->path() + "/Corvan Backup.app";
+    }
+
+    QString m_config;
+    QString m_package;
+};
