@@ -302,6 +302,9 @@ void AppDelegate::readRestoreOutput()
         const QVariant list =
             MessageHandler::dequeueNextPropertyListFromInputData(m_restoreOutputData, &error);
         if (!list.isValid()) {
+            // No whole frame yet: the rest comes with the next chunk.
+            if (error.isNull())
+                break;
             if (error.code() == MessageHandler::PayloadTooLong) {
                 // No frame of this size ever comes from the utility, and
                 // nothing after it can be read.
@@ -309,7 +312,10 @@ void AppDelegate::readRestoreOutput()
                 finishRun();
                 return;
             }
-            break;
+            // A whole frame that holds no property list is gone from the
+            // buffer; the reports behind it are still to be taken, even when
+            // the output ends with this chunk.
+            continue;
         }
         const std::optional<StatusReport> report = StatusReport::fromPropertyList(list);
         if (!report)

@@ -306,6 +306,43 @@ TEST_F(RestoreRun, aUtilityThatFailsOrDiesIsAFailure)
     EXPECT_EQ(runs().size(), int(std::size(cases)));
 }
 
+TEST_F(RestoreRun, aFrameThatIsNoReportHidesNoReportBehindIt)
+{
+    // Everything arrives in one chunk and the output ends with it: the
+    // reports after the stray frame decide the outcome.
+    const struct
+    {
+        const char *name;
+        const char *stray;
+    } cases[] = {
+        {"another message type", "stray 7 abc"},
+        {"a property-list frame that does not parse", "stray 112 not a property list"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment {
+            {"CORVAN_STAND_IN_LOG", m_log},
+            {"CORVAN_STAND_IN_SCRIPT",
+             QStringLiteral("report 0 0 Restoring corvan database...\n%1\n"
+                            "report 0 200 Restore process has successfully completed\n"
+                            "exit 0")
+                 .arg(QLatin1String(c.stray))}};
+        const auto app = delegate();
+        app->setServerApplicationPath(m_package.folder() + "/no server here");
+        QSignalSpy quit(app.get(), &AppDelegate::applicationShouldTerminate);
+        QSignalSpy finished(app.get(), &AppDelegate::restoreFinished);
+        AlertAnswerer answerer({"OK", "Quit", "Quit"});
+        app->restoreBackup();
+        ASSERT_TRUE(waitUntil([&] { return quit.count() == 1; }));
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        EXPECT_EQ(app->lastStatusCode(), 200);
+        ASSERT_EQ(answerer.alerts().size(), 3);
+        EXPECT_EQ(answerer.alerts().at(1).text, "Database Restore Complete");
+    }
+    EXPECT_EQ(runs().size(), int(std::size(cases)));
+}
+
 TEST_F(RestoreRun, tryAgainAndIgnoreErrorsStartNewRuns)
 {
     ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log},

@@ -6,6 +6,8 @@
 //   wait <file>                       waits until the file exists (30 s at most)
 //   flush                             writes the reports kept so far
 //   oversized                         a frame header announcing 1 GiB
+//   stray <type> <payload>            a whole frame that is no report (kept
+//                                     like a report)
 //   sleep <seconds>
 //   exit <status> | kill              ends
 //
@@ -81,6 +83,9 @@ int main(int argc, char **argv)
             flush();
             for (int i = 0; i < 3000 && !QFileInfo::exists(QString::fromLocal8Bit(words.value(1))); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else if (verb == "stray") {
+            const QByteArray payload = step.mid(verb.size() + words.value(1).size() + 2);
+            pending += frame(words.value(1).toLongLong(), payload, quint32(payload.size()));
         } else if (verb == "oversized") {
             pending += frame(MessageHandler::PropertyListMessageType, QByteArray(), 1u << 30);
             flush();
