@@ -21,16 +21,6 @@ QString shown(const QByteArray &name)
     return QString::fromLocal8Bit(name);
 }
 
-bool readLink(int folder, const QByteArray &name, QByteArray *target, QDError *error)
-{
-    QByteArray buffer(4096, '\0');
-    const ssize_t length = ::readlinkat(folder, name.constData(), buffer.data(), size_t(buffer.size()));
-    if (length < 0 || length >= buffer.size())
-        return PathwrightError::system(error, length < 0 ? errno : ENAMETOOLONG, shown(name));
-    *target = buffer.left(length);
-    return true;
-}
-
 bool copyContents(int from, int to, QDError *error)
 {
     char buffer[256 * 1024];
@@ -93,7 +83,7 @@ bool copyItem(int fromFolder, const QByteArray &fromName, int toFolder, const QB
 
     if (S_ISLNK(status.st_mode)) {
         QByteArray target;
-        if (!readLink(fromFolder, fromName, &target, error))
+        if (!FileTree::linkTarget(fromFolder, fromName, &target, error))
             return false;
         if (::symlinkat(target.constData(), toFolder, toName.constData()) != 0)
             return PathwrightError::system(error, errno, shown(toName));
@@ -193,6 +183,16 @@ bool FileTree::entries(int folder, QList<QByteArray> *names, QDError *error)
     if (failure != 0)
         return PathwrightError::system(error, failure, QStringLiteral("readdir"));
     std::sort(names->begin(), names->end());
+    return true;
+}
+
+bool FileTree::linkTarget(int folder, const QByteArray &name, QByteArray *target, QDError *error)
+{
+    QByteArray buffer(4096, '\0');
+    const ssize_t length = ::readlinkat(folder, name.constData(), buffer.data(), size_t(buffer.size()));
+    if (length < 0 || length >= buffer.size())
+        return PathwrightError::system(error, length < 0 ? errno : ENAMETOOLONG, shown(name));
+    *target = buffer.left(length);
     return true;
 }
 

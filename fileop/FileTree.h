@@ -37,4 +37,7 @@ public:
 
     // The names in an open folder, in byte order, without "." and "..".
     static bool entries(int folder, QList<QByteArray> *names, QDError *error);
+
+    // The target of the symbolic link.
+    static bool linkTarget(int folder, const QByteArray &name, QByteArray *target, QDError *error);
 };

@@ -42,11 +42,6 @@ UniqueFd openPathOnly(int folder, const char *name)
     return UniqueFd(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
 }
 
-UniqueFd duplicate(int fd)
-{
-    return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-}
-
 std::optional<QByteArray> linkTarget(int linkFd)
 {
     QByteArray target(4096, '\0');
@@ -67,7 +62,7 @@ struct Walk
 // folder or a trusted link to one.
 UniqueFd descend(int start, const QList<QByteArray> &parts, Walk &walk, bool create, QDError *error)
 {
-    UniqueFd current = duplicate(start);
+    UniqueFd current = UniqueFd::duplicate(start);
     if (!current.isValid()) {
         PathwrightError::system(error, errno, QStringLiteral("dup"));
         return {};
@@ -138,7 +133,7 @@ UniqueFd startOf(const QByteArray &path, int relativeBase, QDError *error)
                               QStringLiteral("%1 is not an absolute path").arg(QString::fromLocal8Bit(path)));
         return {};
     }
-    return duplicate(relativeBase);
+    return UniqueFd::duplicate(relativeBase);
 }
 
 // Puts the request's path in front of a failure's description.

@@ -209,11 +209,9 @@ bool addItem(CreateRun &run, int folder, const QByteArray &name, const QByteArra
         if (!contents.isValid())
             return PathwrightError::system(error, errno, shown);
     } else if (S_ISLNK(status.st_mode)) {
-        QByteArray target(4096, '\0');
-        const ssize_t length = ::readlinkat(folder, name.constData(), target.data(), size_t(target.size()));
-        if (length < 0 || length >= target.size())
-            return PathwrightError::system(error, length < 0 ? errno : ENAMETOOLONG, shown);
-        target.truncate(length);
+        QByteArray target;
+        if (!FileTree::linkTarget(folder, name, &target, error))
+            return false;
         archive_entry_copy_symlink(entry.entry, target.constData());
     } else {
         return PathwrightError::fail(error, ENOTSUP,
@@ -387,7 +385,7 @@ bool TarCommand::create(QDError *error) const
     const UniqueFd temporary = SafePath::openTemporaryFolder(error);
     if (!temporary.isValid())
         return false;
-    const UniqueFd base = m_folder.isEmpty() ? UniqueFd(::fcntl(temporary.get(), F_DUPFD_CLOEXEC, 0))
+    const UniqueFd base = m_folder.isEmpty() ? UniqueFd::duplicate(temporary.get())
                                              : SafePath::openFolder(m_folder, error, temporary.get());
     if (!base.isValid())
         return m_folder.isEmpty() ? PathwrightError::system(error, errno, QStringLiteral("dup")) : false;
@@ -404,7 +402,7 @@ bool TarCommand::create(QDError *error) const
         if (components.isEmpty()) {
             if (item.startsWith(QLatin1Char('/')))
                 return refuse(error, QStringLiteral("cannot archive the root folder"));
-            items.push_back({UniqueFd(::fcntl(base.get(), F_DUPFD_CLOEXEC, 0)), QByteArrayLiteral(".")});
+            items.push_back({UniqueFd::duplicate(base.get()), QByteArrayLiteral(".")});
             members.push_back(QByteArrayLiteral("."));
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // A file descriptor that closes itself; move-only.
@@ -22,6 +23,10 @@ public:
     }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
+
+    // A new descriptor of what fd refers to (closed on exec); invalid, with
+    // errno set, when none can be made.
+    static UniqueFd duplicate(int fd) { return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
     int get() const { return m_fd; }
     bool isValid() const { return m_fd >= 0; }
