@@ -4,6 +4,7 @@
 #include "services/MessageHandler.h"
 
 #include "../core/services/CapturedStandardError.h"
+#include "../utils/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,10 +68,6 @@ TEST_P(EveryOperationKind, areCarriedOutInOrderAndAnsweredSuccessful)
     writeFile(at("source/sub/b.txt"), "beta");
     ASSERT_TRUE(QFile::link("a.txt", at("source/link")));
     const QDateTime modified = QDateTime::fromString("2001-02-03T04:05:06Z", Qt::ISODate);
-    // The trash of the helper's user lies where XDG_DATA_HOME says.
-    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(at("data")));
-
     const QVariantList request {
         QVariantMap {{"action", "mkdir"},
                      {"sourcePath", at("made/deep")},
@@ -97,9 +94,11 @@ TEST_P(EveryOperationKind, areCarriedOutInOrderAndAnsweredSuccessful)
         QVariantMap {{"action", "delete"}, {"sourcePath", at("nothing/here")}},
         QVariantMap {{"action", "trash"}, {"sourcePath", at("made/deep/moved.txt")}},
     };
-    const bool successful = perform(request, privileged);
-    qputenv("XDG_DATA_HOME", savedDataHome);
-    ASSERT_TRUE(successful);
+    {
+        // The trash of the helper's user lies where XDG_DATA_HOME says.
+        ScopedEnvironment dataHome {{"XDG_DATA_HOME", at("data")}};
+        ASSERT_TRUE(perform(request, privileged));
+    }
 
     EXPECT_EQ(modeOf(at("made")), 0750);
     EXPECT_EQ(modeOf(at("made/deep")), 0750);
