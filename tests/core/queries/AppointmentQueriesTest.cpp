@@ -2,7 +2,7 @@
 // the summaries with their patient figures, the month view's groups, the
 // repeat planning's days and clashes, and the recall list.
 
-#include "FamilyTest.h"
+#include "QueriesTest.h"
 
 #include "access/CorvanAppointmentResult.h"
 #include "results/CorvanAppointmentCountResult.h"
@@ -19,7 +19,7 @@ namespace {
 
 using Ids = QList<int>;
 
-class AppointmentQueriesTest : public FamilyTest
+class AppointmentQueriesTest : public FreshDatabaseQueriesTest
 {
 protected:
     // Two locations with a schedule column each, a doctor (2) and a patient (3).

@@ -3,7 +3,6 @@
 // and credits, reimbursements, running and opening balances, and a patient's
 // credit spread over the quotes in appointment order.
 
-#include "DecimalLiteral.h"
 #include "QueriesTest.h"
 
 #include "access/CorvanQuoteResult.h"

@@ -2,7 +2,7 @@
 // with its name lists, the grouping outline, the media items, and the walk
 // down the office file tree.
 
-#include "FamilyTest.h"
+#include "QueriesTest.h"
 
 #include "access/CorvanMetablobResult.h"
 #include "access/CorvanOfficeFileNodeResult.h"
@@ -19,7 +19,7 @@ namespace {
 
 using Ids = QList<int>;
 
-class ChartQueriesTest : public FamilyTest
+class ChartQueriesTest : public FreshDatabaseQueriesTest
 {
 protected:
     void insertPatients()

@@ -3,7 +3,7 @@
 // staff logins' functions with the authority each caller has.
 
 #include "PgRows.h"
-#include "TestDatabase.h"
+#include "QueriesTest.h"
 
 #include "support/TypeOid.h"
 
@@ -15,16 +15,7 @@
 
 namespace {
 
-class DatabaseFunctionsTest : public CorvanTest::DatabaseTest
-{
-protected:
-    static QString value(const QString &sql) { return database().scalar(sql); }
-    static void exec(const QString &sql)
-    {
-        QString error;
-        ASSERT_TRUE(database().exec(sql, &error)) << error.toStdString();
-    }
-};
+using DatabaseFunctionsTest = QueriesTest;
 
 TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
 {
@@ -48,7 +39,7 @@ TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
         ASSERT_TRUE(PgRows::succeeded(result));
         EXPECT_EQ(QString::fromUtf8(PQgetvalue(result.get(), 0, 0)), QString::fromUtf8(c.out)) << c.in;
     }
-    EXPECT_EQ(value(QStringLiteral("SELECT eliminate_accents(NULL) IS NULL")), QStringLiteral("t"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT eliminate_accents(NULL) IS NULL")), QStringLiteral("t"));
     // Immutable, so it can back the prefix searches' expression indexes.
     exec(QStringLiteral(
         "CREATE INDEX test_unaccented_last ON person "
@@ -57,16 +48,16 @@ TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
 
 TEST_F(DatabaseFunctionsTest, makeTimestampAddsMinutesToTheDay)
 {
-    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 600)")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 600)")),
               QStringLiteral("2026-03-29 10:00:00"));
-    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 0)")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 0)")),
               QStringLiteral("2026-03-29 00:00:00"));
-    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-12-31', 1500)")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT make_timestamp(DATE '2026-12-31', 1500)")),
               QStringLiteral("2027-01-01 01:00:00"));
-    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', NULL) IS NULL")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', NULL) IS NULL")),
               QStringLiteral("t"));
     // The server's own function stays reachable beside it.
-    EXPECT_EQ(value(QStringLiteral("SELECT make_timestamp(2026, 3, 29, 10, 5, 0)")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT make_timestamp(2026, 3, 29, 10, 5, 0)")),
               QStringLiteral("2026-03-29 10:05:00"));
 }
 
@@ -84,10 +75,10 @@ protected:
             "staff_holiday CASCADE"));
         if (m_first == 0) {
             m_first =
-                value(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('One') RETURNING row_id"))
+                scalar(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('One') RETURNING row_id"))
                     .toInt();
             m_second =
-                value(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('Two') RETURNING row_id"))
+                scalar(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('Two') RETURNING row_id"))
                     .toInt();
         }
         exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
@@ -180,7 +171,7 @@ TEST_F(ScheduleHolesTest, theDaysScheduleColumnsAndHolidaysDecide)
               (QStringList {two("2026-06-01", 540, 180), two("2026-06-02", 480, 60)}));
 
     const QString staff =
-        value(QStringLiteral("INSERT INTO person (name_last) VALUES ('Lee') RETURNING row_id"));
+        scalar(QStringLiteral("INSERT INTO person (name_last) VALUES ('Lee') RETURNING row_id"));
     exec(QStringLiteral("INSERT INTO staff (row_id, label) VALUES (%1, 'Dr Lee')").arg(staff));
     exec(QStringLiteral("INSERT INTO staff_holiday (date, staff_id) VALUES ('2026-06-01', %1)").arg(staff));
     EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2026-06-01", "2026-06-03", staff),
@@ -242,7 +233,7 @@ protected:
         CorvanTest::Connection installer = database().connect();
         ASSERT_EQ(call(installer.get(), "create_user", user, password), QStringLiteral("t"));
         const QString person =
-            value(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(user));
+            scalar(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(user));
         exec(QStringLiteral(
                  "INSERT INTO staff (row_id, user_name, label, is_active) VALUES (%1, '%2', '%2', true)")
                  .arg(person, user));
@@ -301,7 +292,7 @@ TEST_F(StaffLoginsTest, onlyTheAdministratorManagesLoginsAndEveryoneSetsTheirOwn
                      {{odd, TypeOid::Text}});
     ASSERT_TRUE(PgRows::succeeded(created));
     EXPECT_EQ(QByteArray(PQgetvalue(created.get(), 0, 0)), "1");
-    EXPECT_EQ(value(QStringLiteral("SELECT to_regclass('person') IS NOT NULL")), QStringLiteral("t"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('person') IS NOT NULL")), QStringLiteral("t"));
     // NULLs and empty passwords change nothing.
     EXPECT_EQ(call(asAdmin.get(), "create_user", unique("test_none"), QString()), QStringLiteral("f"));
     EXPECT_EQ(call(asAdmin.get(), "set_user_password", clerk, QVariant()), QStringLiteral("f"));

@@ -2,7 +2,7 @@
 // server: names per language, the uniqueness counts, the tag counts and the
 // picker, the groupings of a history event.
 
-#include "FamilyTest.h"
+#include "QueriesTest.h"
 
 #include "access/CorvanDiagnosisResult.h"
 #include "access/CorvanEventGroupingResult.h"
@@ -19,7 +19,7 @@ namespace {
 
 using Ids = QList<int>;
 
-class DiagnosisQueriesTest : public FamilyTest
+class DiagnosisQueriesTest : public FreshDatabaseQueriesTest
 {
 protected:
     void insertDiagnoses()

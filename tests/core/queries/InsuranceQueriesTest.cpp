@@ -1,7 +1,6 @@
 // Insurance claims, batches and claim charges against the real server, with
 // the charge, payment, adjustment and transfer sums checked to the cent.
 
-#include "DecimalLiteral.h"
 #include "QueriesTest.h"
 
 #include "access/CorvanPersonResult.h"

@@ -3,7 +3,7 @@
 // chart never listed, and the person search row's balance, chart count,
 // staff mark and row ID.
 
-#include "FamilyTest.h"
+#include "QueriesTest.h"
 
 #include "results/CorvanPatientCountResult.h"
 #include "results/CorvanPatientsOnMailingListCountResult.h"
@@ -16,7 +16,7 @@ namespace {
 
 using Ids = QList<int>;
 
-class PersonSearchTest : public FamilyTest
+class PersonSearchTest : public FreshDatabaseQueriesTest
 {
 protected:
     // Persons 2 to 8 and a staff member (7). The office's own chart (row 1)

@@ -1,7 +1,6 @@
 // Price-list items priced with the office's taxes, and packages whose
 // totals count every item for its units, against the real server.
 
-#include "DecimalLiteral.h"
 #include "QueriesTest.h"
 
 #include "access/CorvanPriceListItemResult.h"

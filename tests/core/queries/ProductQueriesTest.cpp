@@ -2,7 +2,6 @@
 // which products a price list lacks, one meaning of a unit in stock, the
 // localized names of a product and the duplicate checks.
 
-#include "DecimalLiteral.h"
 #include "QueriesTest.h"
 
 #include "access/CorvanInventoryResult.h"
@@ -24,7 +23,7 @@
 
 namespace {
 
-template<class R, class Key> QSet<qint32> ids(const QList<std::shared_ptr<R>> &rows, Key key)
+template<class R, class Key> QSet<qint32> keySet(const QList<std::shared_ptr<R>> &rows, Key key)
 {
     QSet<qint32> out;
     for (const std::shared_ptr<R> &row : rows)
@@ -51,15 +50,15 @@ protected:
 TEST_F(ProductQueriesTest, aListLacksTheProductsItDoesNotPriceEvenWithAnItemWithoutProduct)
 {
     const auto byRow = [](const auto &r) { return r.record()->rowID; };
-    EXPECT_EQ(ids(rows<CorvanProductResult>(queries().productRowsWithProductNotInPriceList(1)), byRow),
+    EXPECT_EQ(keySet(rows<CorvanProductResult>(queries().productRowsWithProductNotInPriceList(1)), byRow),
               (QSet<qint32> {2, 3}));
-    EXPECT_EQ(ids(rows<CorvanSummarizedProductDataResult>(
-                      queries().summarizedProductDataWithProductNotInPriceList(1)),
-                  [](const auto &r) { return r.product.rowID; }),
+    EXPECT_EQ(keySet(rows<CorvanSummarizedProductDataResult>(
+                         queries().summarizedProductDataWithProductNotInPriceList(1)),
+                     [](const auto &r) { return r.product.rowID; }),
               (QSet<qint32> {2, 3}));
-    EXPECT_EQ(ids(rows<CorvanProductResult>(queries().productRowsWithProductNotInPriceList(2)), byRow),
+    EXPECT_EQ(keySet(rows<CorvanProductResult>(queries().productRowsWithProductNotInPriceList(2)), byRow),
               (QSet<qint32> {1, 2, 3}));
-    EXPECT_EQ(ids(rows<CorvanProductResult>(queries().productNotOnPriceList()), byRow),
+    EXPECT_EQ(keySet(rows<CorvanProductResult>(queries().productNotOnPriceList()), byRow),
               (QSet<qint32> {2, 3}));
     EXPECT_EQ(
         rows<CorvanProductNotOnPriceListCountResult>(queries().productNotOnPriceListCount()).value(0)->count,
@@ -126,12 +125,13 @@ TEST_F(ProductQueriesTest, aUnitIsInStockUntilAChargeSellsItWhereverStockIsCount
     EXPECT_EQ(
         rows<CorvanAvailableInventoryCountResult>(queries().availableInventoryCount()).value(0)->available,
         3);
-    EXPECT_EQ(ids(rows<CorvanInventoryResult>(queries().availableInventoryWithProductID(2)), byRow),
+    EXPECT_EQ(keySet(rows<CorvanInventoryResult>(queries().availableInventoryWithProductID(2)), byRow),
               (QSet<qint32> {70, 71, 73}));
-    EXPECT_EQ(ids(rows<CorvanInventoryResult>(queries().availableInventoryWithBarcode(QStringLiteral("G1"))),
-                  byRow),
-              (QSet<qint32> {70, 71}));
-    EXPECT_EQ(ids(rows<CorvanInventoryResult>(queries().inventoryRowsWithProductID(2)), byRow),
+    EXPECT_EQ(
+        keySet(rows<CorvanInventoryResult>(queries().availableInventoryWithBarcode(QStringLiteral("G1"))),
+               byRow),
+        (QSet<qint32> {70, 71}));
+    EXPECT_EQ(keySet(rows<CorvanInventoryResult>(queries().inventoryRowsWithProductID(2)), byRow),
               (QSet<qint32> {70, 71, 72, 73}));
 
     // The excluding list leaves out every listed unit; an empty list none.
@@ -143,16 +143,17 @@ TEST_F(ProductQueriesTest, aUnitIsInStockUntilAChargeSellsItWhereverStockIsCount
     for (const Case &c : {Case {QStringLiteral("{70}"), {71, 73}}, Case {QStringLiteral("{70,71}"), {73}},
                           Case {QStringLiteral("{70,71,73}"), {}}, Case {std::nullopt, {70, 71, 73}}}) {
         SCOPED_TRACE(c.list.value_or(QStringLiteral("NULL")).toStdString());
-        EXPECT_EQ(ids(rows<CorvanInventoryResult>(queries().availableInventoryWithExcludingRowIDs(c.list, 2)),
-                      byRow),
-                  c.expected);
+        EXPECT_EQ(
+            keySet(rows<CorvanInventoryResult>(queries().availableInventoryWithExcludingRowIDs(c.list, 2)),
+                   byRow),
+            c.expected);
     }
 
     // The view rows bring the sale, its doctor and patient, and the supplier.
     const QDate today = QDate::currentDate();
     const auto view =
         rows<CorvanInventoryTableViewDataResult>(queries().inventoryTableViewDataWithEndDate(today, today));
-    ASSERT_EQ(ids(view, byUnit), (QSet<qint32> {70, 71, 72, 73, 74}));
+    ASSERT_EQ(keySet(view, byUnit), (QSet<qint32> {70, 71, 72, 73, 74}));
     for (const auto &unit : view) {
         if (unit->inventory.rowID != 72)
             continue;
@@ -162,9 +163,9 @@ TEST_F(ProductQueriesTest, aUnitIsInStockUntilAChargeSellsItWhereverStockIsCount
         EXPECT_EQ(unit->supplier.nameCompany, QStringLiteral("Medico"));
         EXPECT_EQ(unit->product.name, QStringLiteral("Gauze"));
     }
-    EXPECT_EQ(ids(rows<CorvanInventoryListTableViewDataResult>(
-                      queries().inventoryListTableViewDataWithInventoryRowIDs(QStringLiteral("{72,74}"))),
-                  byUnit),
+    EXPECT_EQ(keySet(rows<CorvanInventoryListTableViewDataResult>(
+                         queries().inventoryListTableViewDataWithInventoryRowIDs(QStringLiteral("{72,74}"))),
+                     byUnit),
               (QSet<qint32> {72, 74}));
 
     // Entered today: nothing before today, all of it before tomorrow.

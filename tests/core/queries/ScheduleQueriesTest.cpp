@@ -2,7 +2,7 @@
 // appointment figures, the per-staff column order, staff holidays, the
 // maxima of empty tables and the expired reminders.
 
-#include "FamilyTest.h"
+#include "QueriesTest.h"
 
 #include "results/CorvanCachedAndFutureScheduleDateInfoResult.h"
 #include "results/CorvanEarliestReminderDateResult.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-class ScheduleQueriesTest : public FamilyTest
+class ScheduleQueriesTest : public FreshDatabaseQueriesTest
 {
 };
 

@@ -2,7 +2,6 @@
 // zero points, billed amounts (amount x units of positive amounts only), and
 // the distributions by address, referrer, gender, age and product.
 
-#include "DecimalLiteral.h"
 #include "QueriesTest.h"
 
 #include "results/CorvanOfficeStatsViewDataForAppointmentsPerMonthResult.h"
