@@ -27,6 +27,8 @@ namespace {
 
 // Wanted fields that a query's statement deliberately does not feed, with
 // the reason: "selector" -> fields ("table.column" or a result-column name).
+// Each entry must name a query of the walk and a field it really leaves
+// unfed, so that the list cannot outlive what it excuses.
 const QHash<QString, QSet<QString>> &unfedFields()
 {
     static const QHash<QString, QSet<QString>> fields = {
@@ -34,13 +36,8 @@ const QHash<QString, QSet<QString>> &unfedFields()
         // twice, side by side; a column feeds only the first of two equal
         // fields, so the second stays null.
         {QStringLiteral("appointmentDataWithPersonID:"), {QStringLiteral("schedule_column.location_id")}},
-        {QStringLiteral("appointmentRowsWithScheduleColumnID:"), {QStringLiteral("schedule_column.location_id")}},
-        // The compatibility check reads only the two version columns of the
-        // practice record; its other columns stay null.
-        {QStringLiteral("practiceDataForCompatibilityChecking"),
-         {QStringLiteral("practice_data.database_uuid"), QStringLiteral("practice_data.installation_uuid"),
-          QStringLiteral("practice_data.template_plist_last_check"),
-          QStringLiteral("practice_data.templates_plist_blob_id")}},
+        {QStringLiteral("appointmentRowsWithScheduleColumnID:"),
+         {QStringLiteral("schedule_column.location_id")}},
     };
     return fields;
 }
@@ -146,6 +143,9 @@ protected:
 
         QStringList missing = unfed(*query, description.get());
         const QSet<QString> allowed = unfedFields().value(QString::fromUtf8(c.selector));
+        for (const QString &field : allowed)
+            EXPECT_TRUE(missing.contains(field)) << "the reviewed exception " << field.toStdString()
+                                                 << " is fed by a result column: drop it from the list";
         missing.removeIf([&](const QString &field) { return allowed.contains(field); });
         EXPECT_TRUE(missing.isEmpty())
             << "wanted fields without a result column: " << missing.join(QStringLiteral(", ")).toStdString();
@@ -201,6 +201,17 @@ TEST(QueryCatalogue, everyFamilyFileIsWalked)
     ASSERT_FALSE(files.isEmpty());
     for (const QString &file : files)
         EXPECT_TRUE(walked.contains(QFileInfo(file).completeBaseName())) << file.toStdString();
+}
+
+// A reviewed exception of a query that is not in the catalogue would wait,
+// unchecked, for any query that takes its selector.
+TEST(QueryCatalogue, everyReviewedExceptionNamesAWalkedQuery)
+{
+    QSet<QString> selectors;
+    for (const NamedQueryCase &c : namedQueryCases())
+        selectors.insert(QString::fromUtf8(c.selector));
+    for (auto it = unfedFields().cbegin(); it != unfedFields().cend(); ++it)
+        EXPECT_TRUE(selectors.contains(it.key())) << it.key().toStdString();
 }
 
 } // namespace
