@@ -98,7 +98,7 @@ class Query:
 
     @property
     def later_keywords(self) -> list[str]:
-        return [k for k in self.selector.split(":")[1:-1]]
+        return self.selector.split(":")[1:-1]
 
 
 @dataclasses.dataclass
@@ -260,9 +260,9 @@ def load_catalogue(sources) -> list[Family]:
             raise SourceError(path, f"family: unknown keys {sorted(unknown)}")
         queries = []
         for entry in content.get("row_id_lookups", []):
-            queries += row_id_lookups(path, entry, tables, results)
+            queries += row_id_lookups(path, entry, tables)
         for entry in content.get("lookup", []):
-            queries.append(lookup(path, entry, tables, results))
+            queries.append(lookup(path, entry, tables))
         for entry in content.get("query", []):
             queries.append(query(path, entry, tables, results, fragments, used))
         if "queries" in family and len(queries) != family["queries"]:
@@ -390,7 +390,7 @@ def query(path, entry, tables, results, fragments, used) -> Query:
     return Query(selector, path.stem, params, result, sorted(declared), sql, lock, entry.get("about", ""))
 
 
-def lookup_query(path, selector: str, table: Table, params: list[Param], results) -> Query:
+def lookup_query(path, selector: str, table: Table, params: list[Param]) -> Query:
     where = f"{path}: {selector}"
     keys = []
     for p in params:
@@ -408,7 +408,7 @@ def lookup_query(path, selector: str, table: Table, params: list[Param], results
     return Query(selector, path.stem, params, table_result_class(table), [table.name], sql, True)
 
 
-def lookup(path, entry, tables, results) -> Query:
+def lookup(path, entry, tables) -> Query:
     selector = entry.get("selector", "")
     where = f"{path}: {selector or 'lookup'}"
     unknown = set(entry) - LOOKUP_KEYS
@@ -420,10 +420,10 @@ def lookup(path, entry, tables, results) -> Query:
     if table is None:
         raise SourceError(where, f"no table {name!r}")
     params = parse_params(where, selector, entry.get("params"), [])
-    return lookup_query(path, selector, table, params, results)
+    return lookup_query(path, selector, table, params)
 
 
-def row_id_lookups(path, entry, tables, results) -> list[Query]:
+def row_id_lookups(path, entry, tables) -> list[Query]:
     unknown = set(entry) - ROW_ID_LOOKUP_KEYS
     if unknown:
         raise SourceError(path, f"row_id_lookups: unknown keys {sorted(unknown)}")
@@ -433,7 +433,7 @@ def row_id_lookups(path, entry, tables, results) -> list[Query]:
         if table is None or table.column("row_id") is None:
             raise SourceError(path, f"row_id_lookups: {name!r} is no table with a row_id")
         selector = f"{snake_to_camel(name)}WithRowID:lock:"
-        out.append(lookup_query(path, selector, table, [Param("rowID", "int4")], results))
+        out.append(lookup_query(path, selector, table, [Param("rowID", "int4")]))
     return out
 
 
