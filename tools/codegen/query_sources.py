@@ -33,9 +33,19 @@ PARAM_TYPES = {
     "name": (19, "Name", "QString"),
 }
 
-# Set once every family is in the catalogue: the totals it must then add up
-# to (keys as totals() gives them). None checks nothing.
-EXPECTED_TOTALS: dict[str, int] | None = None
+# The totals the complete catalogue adds up to (keys as totals() gives
+# them): a query lost or added, or a parameter retyped, stops the build.
+EXPECTED_TOTALS: dict[str, int] | None = {
+    "queries": 466,
+    "parameters": 527,
+    "lock": 104,
+    "without_parameters": 77,
+    "oid_23": 328,
+    "oid_25": 118,
+    "oid_1082": 79,
+    "oid_16": 1,
+    "oid_19": 1,
+}
 
 FAMILY_KEYS = {"about", "queries", "lock"}
 QUERY_KEYS = {"selector", "about", "params", "result", "tables", "sql", "secret", "lock",
@@ -227,11 +237,12 @@ def tables_read(sql: str, known: set[str]) -> set[str]:
 
 # --- loading ----------------------------------------------------------------
 
-def load_catalogue(sources) -> list[Family]:
+def load_catalogue(sources, check_totals: bool = True) -> list[Family]:
     """Loads the catalogue files among the sources (files in a folder named
     "queries"), with the table definitions (folder "tables") and the result
     classes (folder "results") they refer to. Raises SourceError at the
-    first fault."""
+    first fault. check_totals False loads a part of the catalogue without
+    holding it to the totals of the whole."""
     paths = sorted(pathlib.Path(s) for s in sources if str(s).endswith(".toml"))
     tables = {t.name: t for t in load_tables([p for p in paths if p.parent.name == "tables"])}
     results = {table_result_class(t).name: table_result_class(t) for t in tables.values()}
@@ -280,7 +291,7 @@ def load_catalogue(sources) -> list[Family]:
     if twice:
         raise SourceError("queries", f"selectors defined twice: {twice}")
     name_methods(every)
-    if EXPECTED_TOTALS is not None and every:
+    if check_totals and EXPECTED_TOTALS is not None and every:
         got = totals(every)
         if got != EXPECTED_TOTALS:
             raise SourceError("queries", f"totals {got} instead of {EXPECTED_TOTALS}")

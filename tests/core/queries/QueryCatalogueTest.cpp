@@ -32,6 +32,12 @@ namespace {
 const QHash<QString, QSet<QString>> &unfedFields()
 {
     static const QHash<QString, QSet<QString>> fields = {
+        // The compatibility check reads only the two version columns of the
+        // practice record; its other columns stay null.
+        {QStringLiteral("practiceDataForCompatibilityChecking"),
+         {QStringLiteral("practice_data.database_uuid"), QStringLiteral("practice_data.installation_uuid"),
+          QStringLiteral("practice_data.template_plist_last_check"),
+          QStringLiteral("practice_data.templates_plist_blob_id")}},
         // The appointment summaries' class wants schedule_column.location_id
         // twice, side by side; a column feeds only the first of two equal
         // fields, so the second stays null.

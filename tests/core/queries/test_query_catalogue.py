@@ -35,22 +35,23 @@ sql = "SELECT t1.* FROM person t1 {{staff_of_person}} WHERE t1.doctor_id = $1 AN
 """
 
 
-def load(text: str):
+def load(text: str, check_totals: bool = False):
     with tempfile.TemporaryDirectory() as folder:
         queries = pathlib.Path(folder) / "queries"
         queries.mkdir()
         (queries / "family.toml").write_text(textwrap.dedent(text), encoding="utf-8")
-        return query_sources.load_catalogue([queries / "family.toml", *TABLES, *RESULTS])
+        return query_sources.load_catalogue([queries / "family.toml", *TABLES, *RESULTS], check_totals)
 
 
 class CatalogueChecksTest(unittest.TestCase):
-    def test_the_repository_catalogue_loads_with_its_family_counts(self):
+    def test_the_repository_catalogue_loads_with_its_family_counts_and_totals(self):
         families = query_sources.load_catalogue([*CATALOGUE, *TABLES, *RESULTS])
         self.assertIn("lookups", [f.name for f in families])
         every = [q for f in families for q in f.queries]
         totals = query_sources.totals(every)
         self.assertEqual(totals["queries"], len(every))
         self.assertEqual(totals["parameters"], sum(totals[f"oid_{oid}"] for oid in (23, 25, 1082, 16, 19)))
+        self.assertEqual(totals, query_sources.EXPECTED_TOTALS)
 
     def test_a_good_family_expands_its_fragment_and_ends_with_a_line_feed(self):
         [family] = load(GOOD)
@@ -92,13 +93,15 @@ class CatalogueChecksTest(unittest.TestCase):
     def test_expected_totals_once_set_must_hold(self):
         [family] = load(GOOD)
         saved = query_sources.EXPECTED_TOTALS
+        own = query_sources.totals(family.queries)
         try:
-            query_sources.EXPECTED_TOTALS = query_sources.totals(family.queries)
-            load(GOOD)
-            query_sources.EXPECTED_TOTALS = {**query_sources.EXPECTED_TOTALS, "queries": 466}
-            with self.assertRaises(SourceError) as caught:
-                load(GOOD)
-            self.assertIn("totals", str(caught.exception))
+            query_sources.EXPECTED_TOTALS = own
+            load(GOOD, check_totals=True)
+            for key in ("queries", "oid_25"):
+                query_sources.EXPECTED_TOTALS = {**own, key: own[key] + 1}
+                with self.subTest(key), self.assertRaises(SourceError) as caught:
+                    load(GOOD, check_totals=True)
+                self.assertIn("totals", str(caught.exception))
         finally:
             query_sources.EXPECTED_TOTALS = saved
 
