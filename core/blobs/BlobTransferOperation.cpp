@@ -1,5 +1,6 @@
 #include "blobs/BlobTransferOperation.h"
 
+#include "blobs/BlobCopyWriter.h"
 #include "blobs/BlobItems.h"
 #include "blobs/BlobManager.h"
 #include "database/QDSession.h"
@@ -287,16 +288,17 @@ bool BlobTransferOperation::startUpload(QDSession *session)
         qWarning("Could not create directory at path %s", qPrintable(m_transferSubdirectoryPath));
         return fail(session, ErrorLocalFile, QStringLiteral("could not create the transfer folder"));
     }
-    m_uploadBuffer.resize(m_bufferSize);
     m_readAllOfUpload = false;
     m_readBytes = 0;
     if (!m_uploadURL.isEmpty() && m_archiveType == ArchiveTypeFile) {
         // A file is copied for the cache while it travels, from the same
-        // buffer: one pass over the source, and the cached copy is exactly
-        // what the server stored.
+        // buffers: one pass over the source, and the cached copy is exactly
+        // what the server stored. The copy is written on a thread of its own,
+        // so that the disk never holds up the transfer.
         if (!openSourceWithCopy())
             return fail(session, ErrorLocalFile, QStringLiteral("could not put the upload in place"));
     } else {
+        m_uploadBuffer.resize(m_bufferSize);
         if (!putUploadInPlace())
             return fail(session, ErrorLocalFile, QStringLiteral("could not put the upload in place"));
         const QString path = uploadFilePath();
@@ -338,8 +340,8 @@ bool BlobTransferOperation::openSourceWithCopy()
                  qPrintable(path), "not a readable file");
         return false;
     }
-    m_copyFd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_copyFd < 0) {
+    m_copy = std::make_unique<BlobCopyWriter>(size_t(m_bufferSize));
+    if (!m_copy->open(path)) {
         qWarning("%s could not copy '%s' to '%s' with error: %s ", qPrintable(className), qPrintable(source),
                  qPrintable(path), qPrintable(QString::fromLocal8Bit(strerror(errno))));
         return false;
@@ -484,22 +486,32 @@ void BlobTransferOperation::continueUpload(QDSession *session)
     // Keep the pipe full: the next chunks go out (and into the digest) while
     // the server stores the earlier ones.
     while (!m_readAllOfUpload && m_inFlight.size() < PipelineDepth) {
-        const qint64 length = readChunk(m_fd, m_uploadBuffer.data(), qint64(m_uploadBuffer.size()));
-        if (length < 0) {
-            fail(session, ErrorLocalFile, QStringLiteral("could not read the transfer file"));
-            return;
-        }
-        if (length == 0) {
-            m_readAllOfUpload = true;
-            break;
-        }
-        if (m_copyFd >= 0 && !writeAll(m_copyFd, m_uploadBuffer.data(), length)) {
+        // With a copy, each chunk is read into one of the copy's buffers and
+        // stays there, untouched, until the copy has it on disk.
+        char *buffer = m_copy ? m_copy->takeBuffer() : m_uploadBuffer.data();
+        if (!buffer) {
             fail(session, ErrorLocalFile, QStringLiteral("could not write the transfer file"));
             return;
         }
+        const qint64 length = readChunk(m_fd, buffer, qint64(m_bufferSize));
+        if (length <= 0) {
+            if (m_copy)
+                m_copy->giveBack(buffer);
+            if (length < 0) {
+                fail(session, ErrorLocalFile, QStringLiteral("could not read the transfer file"));
+                return;
+            }
+            m_readAllOfUpload = true;
+            break;
+        }
         m_readBytes += length;
-        EVP_DigestUpdate(m_ctx, m_uploadBuffer.data(), size_t(length));
-        if (!sendAppend(session, m_uploadBuffer.data(), length)) {
+        EVP_DigestUpdate(m_ctx, buffer, size_t(length));
+        const bool sent = sendAppend(session, buffer, length);
+        if (m_copy && sent)
+            m_copy->write(buffer, size_t(length));
+        else if (m_copy)
+            m_copy->giveBack(buffer);
+        if (!sent) {
             fail(session, ErrorServer, QStringLiteral("could not send to the server"));
             return;
         }
@@ -508,9 +520,10 @@ void BlobTransferOperation::continueUpload(QDSession *session)
     if (m_inFlight.empty()) {
         // End of the file, every byte stored: the blob is what was sent.
         leavePipeline(session);
-        if (m_copyFd >= 0) {
-            const int copy = std::exchange(m_copyFd, -1);
-            if (::close(copy) != 0) {
+        if (m_copy) {
+            const bool copied = m_copy->finish();
+            m_copy.reset();
+            if (!copied) {
                 fail(session, ErrorLocalFile, QStringLiteral("could not write the transfer file"));
                 return;
             }
@@ -758,12 +771,13 @@ void BlobTransferOperation::abortTransferWithSession(QDSession *session, bool al
 
 void BlobTransferOperation::closeTransferFile()
 {
-    for (int *fd : {&m_fd, &m_copyFd}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
+    // An upload abandoned half-way: the copy stops at once (its folder goes
+    // with the transfer folder).
+    m_copy.reset();
 }
 
 void BlobTransferOperation::cleanUp()

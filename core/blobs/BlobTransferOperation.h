@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class BlobCopyWriter;
 class BlobManager;
 class QDateTime;
 class QDSession;
@@ -225,7 +226,9 @@ private:
     void leavePipeline(QDSession *session);
 
     int m_fd = -1;
-    int m_copyFd = -1; // the cache's copy of a file being uploaded, written as it travels
+    // The cache's copy of a file being uploaded, written on a thread of its
+    // own from the very buffers that are sent.
+    std::unique_ptr<BlobCopyWriter> m_copy;
     qint64 m_readBytes = 0;
     evp_md_ctx_st *m_ctx = nullptr;
     quint64 m_bufferSize = DefaultBufferSize;
