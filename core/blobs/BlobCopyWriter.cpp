@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <openssl/evp.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -109,7 +111,7 @@ void BlobCopyWriter::run()
         const Pending pending = m_queue.front();
         m_queue.pop_front();
         lock.unlock();
-        bool ok = true;
+        bool ok = !m_digest || EVP_DigestUpdate(m_digest, pending.buffer, pending.length) == 1;
         for (size_t written = 0; ok && written < pending.length;) {
             const ssize_t count = ::write(m_fd, pending.buffer + written, pending.length - written);
             if (count < 0 && errno == EINTR)

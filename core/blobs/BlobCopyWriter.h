@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+struct evp_md_ctx_st;
+
 // Writes a new file on a thread of its own from buffers the caller fills, in
 // the order they are handed over, so that the caller's loop never waits for
 // the disk (an upload keeps the cache's copy of a file this way while the
@@ -29,6 +31,10 @@ public:
     // writing thread.
     bool open(const QString &path);
     size_t bufferSize() const { return m_bufferSize; }
+    // A digest the writing thread feeds with every byte it writes, in
+    // order, before the file gets it; set before the first write, and read
+    // by the caller only after finish().
+    void setDigest(evp_md_ctx_st *digest) { m_digest = digest; }
     // A free buffer of bufferSize() bytes, waiting while every buffer is
     // queued; null once a write failed or the file is not open.
     char *takeBuffer();
@@ -56,6 +62,7 @@ private:
     const size_t m_bufferSize;
     std::vector<std::unique_ptr<char[]>> m_buffers;
     int m_fd = -1;
+    evp_md_ctx_st *m_digest = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;

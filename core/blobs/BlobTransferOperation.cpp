@@ -293,8 +293,8 @@ bool BlobTransferOperation::startUpload(QDSession *session)
     if (!m_uploadURL.isEmpty() && m_archiveType == ArchiveTypeFile) {
         // A file is copied for the cache while it travels, from the same
         // buffers: one pass over the source, and the cached copy is exactly
-        // what the server stored. The copy is written on a thread of its own,
-        // so that the disk never holds up the transfer.
+        // what the server stored. The copy is written and digested on a
+        // thread of its own, so that neither holds up the transfer.
         if (!openSourceWithCopy())
             return fail(session, ErrorLocalFile, QStringLiteral("could not put the upload in place"));
     } else {
@@ -317,6 +317,9 @@ bool BlobTransferOperation::startUpload(QDSession *session)
         m_ctx = EVP_MD_CTX_new();
     if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_md5(), nullptr) != 1)
         return fail(session, ErrorLocalFile, QStringLiteral("no MD5 digest"));
+    // The copy's thread digests what it writes, in the order it was sent.
+    if (m_copy)
+        m_copy->setDigest(m_ctx);
     return true;
 }
 
@@ -505,7 +508,8 @@ void BlobTransferOperation::continueUpload(QDSession *session)
             break;
         }
         m_readBytes += length;
-        EVP_DigestUpdate(m_ctx, buffer, size_t(length));
+        if (!m_copy)
+            EVP_DigestUpdate(m_ctx, buffer, size_t(length));
         const bool sent = sendAppend(session, buffer, length);
         if (m_copy && sent)
             m_copy->write(buffer, size_t(length));
