@@ -200,7 +200,7 @@ QString BlobTransferOperation::transferFilePath() const
     if (m_transferSubdirectoryPath.isEmpty())
         return QString();
     return m_transferSubdirectoryPath + QLatin1Char('/')
-           + safeFileName(m_fileName, QString::number(m_blobID));
+           + safeFileName(m_fileName, QString::number(blobID()));
 }
 
 QString BlobTransferOperation::uploadFilePath() const
@@ -219,7 +219,7 @@ QString BlobTransferOperation::description() const
     return QStringLiteral("<BlobTransferOperation: 0x%1 %2 blobID=%3 blobs={%4}>")
         .arg(quintptr(this), 0, 16)
         .arg(m_operationUUID)
-        .arg(m_blobID)
+        .arg(blobID())
         .arg(blobs.join(QStringLiteral(", ")));
 }
 
@@ -229,7 +229,7 @@ void BlobTransferOperation::setTransferSubdirectoryPathWithTransferDirectoryPath
     const QString &transferDirectoryPath)
 {
     const QString name =
-        (!m_uploading && m_canResumePartialTransfer) ? QString::number(m_blobID) : m_operationUUID;
+        (!m_uploading && m_canResumePartialTransfer) ? QString::number(blobID()) : m_operationUUID;
     m_transferSubdirectoryPath = transferDirectoryPath + QLatin1Char('/') + name;
 }
 
@@ -275,7 +275,7 @@ bool BlobTransferOperation::startUpload(QDSession *session)
 {
     m_blobID =
         session->objectValueFromExecutingSimpleQuerySQL(QStringLiteral("SELECT next_blob_id()")).toInt();
-    if (m_blobID <= 0)
+    if (blobID() <= 0)
         return fail(session, ErrorServer, QStringLiteral("no new blob ID"));
 
     if (!createLockedBlobRecordWithSession(session)) {
@@ -310,7 +310,7 @@ bool BlobTransferOperation::startUpload(QDSession *session)
     }
 
     if (!isTrue(session->objectValueFromExecutingSimpleQuerySQL(
-            QStringLiteral("SELECT fslo_create(%1, '')").arg(m_blobID))))
+            QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID()))))
         return fail(session, ErrorServer, QStringLiteral("the server could not create the blob's file"));
 
     if (!m_ctx)
@@ -392,9 +392,9 @@ bool BlobTransferOperation::startDownload(QDSession *session)
             "SELECT row_id, file_name, file_date_created, file_date_modified, file_size, archive_type, "
             "fslo_size(row_id), width, height, pdf_page_rotation, is_image, file_md5 "
             "FROM blob WHERE row_id = %1")
-            .arg(m_blobID));
+            .arg(blobID()));
     if (rows.size() != 1)
-        return fail(session, ErrorNotAvailable, QStringLiteral("no blob %1").arg(m_blobID));
+        return fail(session, ErrorNotAvailable, QStringLiteral("no blob %1").arg(blobID()));
     const QVariantMap &row = rows.first();
     const qint64 serverSize = row.value(QStringLiteral("fslo_size")).toLongLong();
     m_expectedMD5 = row.value(QStringLiteral("file_md5")).toString().toLower();
@@ -402,7 +402,7 @@ bool BlobTransferOperation::startDownload(QDSession *session)
     // empty blob is a finished one like any other.
     const QVariant sizeValue = row.value(QStringLiteral("fslo_size"));
     if (!sizeValue.isValid() || serverSize < 0 || m_expectedMD5.size() != 32)
-        return fail(session, ErrorNotAvailable, QStringLiteral("blob %1 has no finished file").arg(m_blobID));
+        return fail(session, ErrorNotAvailable, QStringLiteral("blob %1 has no finished file").arg(blobID()));
 
     m_fileName = row.value(QStringLiteral("file_name")).toString();
     m_dateCreated = row.value(QStringLiteral("file_date_created")).value<Timestamp>();
@@ -430,7 +430,7 @@ bool BlobTransferOperation::startDownload(QDSession *session)
     if (!path.isEmpty() && partial.isFile() && !partial.isSymLink()) {
         m_transferredBytes = partial.size();
         if (CorvanCoreDebuggingEnabled)
-            qDebug("Resuming transfer of blobID %d (%s) at %lld bytes of %lld bytes", m_blobID,
+            qDebug("Resuming transfer of blobID %d (%s) at %lld bytes of %lld bytes", blobID(),
                    qPrintable(m_fileName), qlonglong(m_transferredBytes), qlonglong(m_totalBytes));
     } else {
         BlobItems::removeItem(m_transferSubdirectoryPath);
@@ -561,9 +561,9 @@ void BlobTransferOperation::continueDownload(QDSession *session)
         finishTransfer();
         // Nothing enters the cache that is not the blob's own bytes.
         if (!complete || m_transferredMD5 != m_expectedMD5) {
-            qWarning("ERROR: Blob %d arrived with MD5 %s instead of %s", m_blobID,
+            qWarning("ERROR: Blob %d arrived with MD5 %s instead of %s", blobID(),
                      qPrintable(m_transferredMD5), qPrintable(m_expectedMD5));
-            fail(session, ErrorChecksum, QStringLiteral("blob %1 arrived damaged").arg(m_blobID));
+            fail(session, ErrorChecksum, QStringLiteral("blob %1 arrived damaged").arg(blobID()));
             return;
         }
         if (m_archiveType == ArchiveTypeZippedFolder)
@@ -578,7 +578,7 @@ void BlobTransferOperation::continueDownload(QDSession *session)
     Result answer = takeAnswer(session);
     if (request.offset != m_transferredBytes || PQresultStatus(answer.get()) != PGRES_TUPLES_OK
         || PQntuples(answer.get()) != 1 || PQgetisnull(answer.get(), 0, 0)) {
-        fail(session, ErrorNotAvailable, QStringLiteral("the server gave no bytes of blob %1").arg(m_blobID));
+        fail(session, ErrorNotAvailable, QStringLiteral("the server gave no bytes of blob %1").arg(blobID()));
         return;
     }
     const qint64 got = PQgetlength(answer.get(), 0, 0);
@@ -588,7 +588,7 @@ void BlobTransferOperation::continueDownload(QDSession *session)
         fail(session, ErrorNotAvailable,
              QStringLiteral("the server gave %1 bytes of blob %2 where %3 were asked for")
                  .arg(got)
-                 .arg(m_blobID)
+                 .arg(blobID())
                  .arg(request.length));
         return;
     }
@@ -630,7 +630,7 @@ bool BlobTransferOperation::sendAppend(QDSession *session, const char *bytes, qi
 {
     if (!enterPipeline(session))
         return false;
-    const QByteArray sql = QByteArrayLiteral("SELECT fslo_append(") + QByteArray::number(m_blobID) + ", $1)";
+    const QByteArray sql = QByteArrayLiteral("SELECT fslo_append(") + QByteArray::number(blobID()) + ", $1)";
     const Oid types[1] = {TypeOid::Bytea};
     const char *values[1] = {bytes};
     const int lengths[1] = {int(length)};
@@ -646,7 +646,7 @@ bool BlobTransferOperation::sendRead(QDSession *session, qint64 offset, qint64 l
 {
     if (!enterPipeline(session))
         return false;
-    const QByteArray sql = QByteArrayLiteral("SELECT fslo_read(") + QByteArray::number(m_blobID) + ", "
+    const QByteArray sql = QByteArrayLiteral("SELECT fslo_read(") + QByteArray::number(blobID()) + ", "
                            + QByteArray::number(quint64(offset)) + ", " + QByteArray::number(quint64(length))
                            + ")";
     if (!PQsendQueryParams(session->connection(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1)
@@ -738,9 +738,9 @@ void BlobTransferOperation::runWithSession(QDSession *session)
     }
     session->rollbackTransaction();
     // The rollback took the row; its file goes now that no row names it.
-    if (m_createdBlobRecord && m_blobID > 0)
+    if (m_createdBlobRecord && blobID() > 0)
         session->objectValueFromExecutingSimpleQuerySQL(
-            QStringLiteral("SELECT fslo_unlink(%1)").arg(m_blobID));
+            QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID()));
 }
 
 void BlobTransferOperation::abortWithSession(QDSession *session)
@@ -862,10 +862,10 @@ bool updateBlobRowAlone(QDSession *session, qint32 rowID, const QDSessionColumnV
 
 bool BlobTransferOperation::createLockedBlobRecordWithSession(QDSession *session)
 {
-    if (!session || m_blobID <= 0)
+    if (!session || blobID() <= 0)
         return false;
     QDSessionColumnValues columns;
-    columns.insert(QStringLiteral("row_id"), parameter(m_blobID, TypeOid::Int4));
+    columns.insert(QStringLiteral("row_id"), parameter(blobID(), TypeOid::Int4));
     if (!m_fileName.isNull())
         columns.insert(QStringLiteral("file_name"), parameter(m_fileName, TypeOid::Text));
     if (!m_dateCreated.isNull())
@@ -886,35 +886,35 @@ bool BlobTransferOperation::createLockedBlobRecordWithSession(QDSession *session
 
     RowTransaction transaction(session);
     const bool ok = returnedOneRow(session->insertRowWithTableName(QStringLiteral("blob"), columns))
-                    && serverSaysTrue(session, "lock_blob", m_blobID);
+                    && serverSaysTrue(session, "lock_blob", blobID());
     return transaction.finish(ok);
 }
 
 bool BlobTransferOperation::updateAndUnlockBlobRecordWithSession(QDSession *session)
 {
-    if (!session || m_blobID <= 0)
+    if (!session || blobID() <= 0)
         return false;
     QDSessionColumnValues values;
     values.insert(QStringLiteral("file_size"), parameter(m_totalBytes, TypeOid::Int8));
     values.insert(QStringLiteral("file_md5"), parameter(m_transferredMD5, TypeOid::Text));
 
     RowTransaction transaction(session);
-    const std::optional<QDSession_Result> updated = updateBlobRow(session, m_blobID, values);
-    const bool ok = updated && returnedOneRow(*updated) && serverSaysTrue(session, "unlock_blob", m_blobID);
+    const std::optional<QDSession_Result> updated = updateBlobRow(session, blobID(), values);
+    const bool ok = updated && returnedOneRow(*updated) && serverSaysTrue(session, "unlock_blob", blobID());
     return transaction.finish(ok);
 }
 
 bool BlobTransferOperation::deleteBlobRecordWithSession(QDSession *session)
 {
-    if (!session || m_blobID <= 0)
+    if (!session || blobID() <= 0)
         return false;
     QDSessionColumnValues key;
-    key.insert(QStringLiteral("row_id"), parameter(m_blobID, TypeOid::Int4));
+    key.insert(QStringLiteral("row_id"), parameter(blobID(), TypeOid::Int4));
     RowTransaction transaction(session);
     const bool deleted = session->deleteRowWithTableName(QStringLiteral("blob"), key);
     // Whatever the delete gave: the server removes the file only when no row
     // of the blob is left.
-    session->objectValueFromExecutingSimpleQuerySQL(QStringLiteral("SELECT fslo_unlink(%1)").arg(m_blobID));
+    session->objectValueFromExecutingSimpleQuerySQL(QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID()));
     return transaction.finish(deleted);
 }
 

@@ -118,7 +118,7 @@ public:
     const Timestamp &dateModified() const { return m_dateModified; }
     qint64 archiveType() const { return m_archiveType; }
     // 0 until known (an upload draws it at its start).
-    qint32 blobID() const { return m_blobID; }
+    qint32 blobID() const { return m_blobID.load(); }
     qint64 totalBytes() const { return m_totalBytes; }
     qint64 transferredBytes() const { return m_transferredBytes; }
     const QUrl &uploadURL() const { return m_uploadURL; }
@@ -243,7 +243,9 @@ private:
     Timestamp m_dateCreated;
     Timestamp m_dateModified;
     qint64 m_archiveType = ArchiveTypeFile;
-    qint32 m_blobID = 0;
+    // Drawn by an upload's start on the transfer thread while the main
+    // thread looks for a queued transfer of the blob it is asked to fetch.
+    std::atomic<qint32> m_blobID {0};
     qint64 m_totalBytes = 0;
     qint64 m_transferredBytes = 0;
     QUrl m_uploadURL;
