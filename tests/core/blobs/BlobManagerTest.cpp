@@ -137,7 +137,7 @@ TEST_F(BlobManagerTest, anUploadEntersTheCacheAndItsBlobIsThenACacheHitThatSends
     handle->startFetchingData();
     EXPECT_EQ(listener.count(handle.get()), 1);
     EXPECT_EQ(handle->status(), BlobStatusLoaded);
-    waitFor([] { return false; }, 300);
+    processEventsFor(300);
     EXPECT_EQ(lastStatementStart(), before);
 
     EXPECT_EQ(manager->blobWithBlobID(0), nullptr);
@@ -266,7 +266,7 @@ TEST_F(BlobManagerTest, aQueuedDownloadWhoseHandlesAreAllGoneIsDroppedUnsent)
     queued.reset();
     ASSERT_TRUE(waitFor([&] { return !upload->pending(); }));
     ASSERT_EQ(upload->status(), BlobStatusLoaded);
-    waitFor([] { return false; }, 300);
+    processEventsFor(300);
     EXPECT_FALSE(QFileInfo::exists(manager->transferDirectoryPath() + QStringLiteral("/%1").arg(waiting)));
     EXPECT_TRUE(manager->cachedURLForBlobID(waiting).isEmpty());
     EXPECT_FALSE(scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
@@ -321,7 +321,7 @@ TEST_F(BlobManagerTest, anImageIsMadeOnceAndAfterTheFetchWhenTheFileIsNotCachedY
     EXPECT_EQ(handle->image().size(), QSize(64, 48));
     const int told = listener.count(handle.get());
     handle->startGeneratingImage();
-    waitFor([] { return false; }, 300);
+    processEventsFor(300);
     EXPECT_EQ(listener.count(handle.get()), told);
 }
 
@@ -365,7 +365,7 @@ TEST_F(BlobManagerTest, resetAbandonsQueuedTransfersWithoutTellingAnyone)
     EXPECT_EQ(upload->blobManager(), nullptr);
     EXPECT_EQ(download->listener(), nullptr);
     manager.reset(); // waits for the transfer thread's last pass
-    waitFor([] { return false; }, 200);
+    processEventsFor(200);
     EXPECT_EQ(listener.updates.size(), told);
     EXPECT_EQ(upload->status(), BlobStatusUploading);
     EXPECT_EQ(download->status(), BlobStatusDownloading);

@@ -4,14 +4,13 @@
 // follows the transaction and yields to a backup; the orphan clean-up; and
 // who may run the functions.
 
+#include "BlobTestSupport.h"
 #include "TestDatabase.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -19,6 +18,8 @@
 
 #include <memory>
 #include <vector>
+
+using namespace BlobTest;
 
 namespace {
 
@@ -83,20 +84,6 @@ QByteArray read(PGconn *connection, int blobID, qint64 offset, qint64 length)
     return QByteArray(PQgetvalue(result.get(), 0, 0), PQgetlength(result.get(), 0, 0));
 }
 
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(quint32(size) * 2654435761u);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate() & 0xff);
-    return bytes;
-}
-
-QString md5(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
 class BlobServerFunctionsTest : public CorvanTest::DatabaseTest
 {
 protected:
@@ -142,13 +129,7 @@ protected:
         return blobID;
     }
 
-    QString filePath(int blobID) const
-    {
-        return QStringLiteral("%1/fslo/%2/%3/%4")
-            .arg(dataDirectory, databaseOid)
-            .arg(blobID / 1000 * 1000)
-            .arg(blobID);
-    }
+    QString filePath(int blobID) const { return serverFilePath(dataDirectory, databaseOid, blobID); }
 
     CorvanTest::Connection uploader;
     CorvanTest::Connection other;

@@ -86,6 +86,21 @@ inline bool waitFor(const std::function<bool()> &condition, int milliseconds = 3
     return true;
 }
 
+// Runs the event loop for that long, for what must not happen meanwhile.
+inline void processEventsFor(int milliseconds)
+{
+    waitFor([] { return false; }, milliseconds);
+}
+
+// Where the server keeps a blob's file, below its data folder.
+inline QString serverFilePath(const QString &dataDirectory, const QString &databaseOid, qint32 blobID)
+{
+    return QStringLiteral("%1/fslo/%2/%3/%4")
+        .arg(dataDirectory, databaseOid)
+        .arg(blobID / 1000 * 1000)
+        .arg(blobID);
+}
+
 // A listener that writes down every update it hears.
 class RecordingListener : public QObject, public BlobListener
 {

@@ -66,6 +66,13 @@ protected:
         operation->setTransferSubdirectoryPathWithTransferDirectoryPath(transferFolder);
         return operation;
     }
+    std::shared_ptr<BlobTransferOperation> uploadFile(const QString &path)
+    {
+        auto operation = BlobTransferOperation::uploadOperationWithURL(
+            QUrl::fromLocalFile(path), QByteArray(), QString(), QDateTime(), QDateTime());
+        operation->setTransferSubdirectoryPathWithTransferDirectoryPath(transferFolder);
+        return operation;
+    }
     std::shared_ptr<BlobTransferOperation> download(qint32 blobID, bool resumable = true)
     {
         auto operation = BlobTransferOperation::downloadOperationWithBlobID(blobID, resumable);
@@ -88,6 +95,10 @@ protected:
     {
         return database().scalar(
             QStringLiteral("SELECT %1 FROM blob WHERE row_id = %2").arg(QLatin1String(column)).arg(blobID));
+    }
+    QString rowCount(qint32 blobID)
+    {
+        return database().scalar(QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(blobID));
     }
 
     QTemporaryDir folder;
@@ -125,14 +136,7 @@ TEST_F(BlobTransferOperationTest, aFileUploadKeepsACopyOfWhatItSentAndAnAbortLea
     const QByteArray bytes = randomBytes(3 * 262144 + 5, 13);
     const QString source = folder.filePath("source/report.pdf");
     ASSERT_TRUE(writeFile(source, bytes));
-    const auto fromFile = [&] {
-        auto operation = BlobTransferOperation::uploadOperationWithURL(
-            QUrl::fromLocalFile(source), QByteArray(), QString(), QDateTime(), QDateTime());
-        operation->setTransferSubdirectoryPathWithTransferDirectoryPath(transferFolder);
-        return operation;
-    };
-
-    auto up = fromFile();
+    auto up = uploadFile(source);
     stepToEnd(*up);
     ASSERT_TRUE(up->finished()) << up->error().toString().toStdString();
     EXPECT_EQ(up->totalBytes(), bytes.size());
@@ -141,15 +145,13 @@ TEST_F(BlobTransferOperationTest, aFileUploadKeepsACopyOfWhatItSentAndAnAbortLea
     EXPECT_EQ(readFile(source), bytes) << "the source is only read";
 
     // Abandoned half-way: neither the row nor the copy is left.
-    auto half = fromFile();
+    auto half = uploadFile(source);
     half->continueWithSession(session.get());
     half->continueWithSession(session.get());
     ASSERT_EQ(half->status(), BlobTransferOperation::StatusTransferring);
     half->abortWithSession(session.get());
     EXPECT_TRUE(half->aborted());
-    EXPECT_EQ(
-        database().scalar(QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(half->blobID())),
-        "0");
+    EXPECT_EQ(rowCount(half->blobID()), "0");
     EXPECT_FALSE(QFileInfo::exists(half->transferSubdirectoryPath()));
 }
 
@@ -213,13 +215,9 @@ TEST_F(BlobTransferOperationTest, aServerFileDamagedOnDiskNeverReachesTheTransfe
     auto up = upload(bytes, QStringLiteral("damaged.bin"));
     stepToEnd(*up);
     ASSERT_TRUE(up->finished());
-    const QString dataDirectory = database().scalar("SHOW data_directory");
-    const QString oid = database().scalar("SELECT oid FROM pg_database WHERE datname = current_database()");
-    const QString serverFile = QStringLiteral("%1/fslo/%2/%3/%4")
-                                   .arg(dataDirectory, oid)
-                                   .arg(up->blobID() / 1000 * 1000)
-                                   .arg(up->blobID());
-    QFile file(serverFile);
+    QFile file(serverFilePath(
+        database().scalar("SHOW data_directory"),
+        database().scalar("SELECT oid FROM pg_database WHERE datname = current_database()"), up->blobID()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.seek(1000);
@@ -243,8 +241,7 @@ TEST_F(BlobTransferOperationTest, abortsTakeBackAnUploadAndKeepAResumableDownloa
     ASSERT_GT(abandoned, 0);
     up->abortWithSession(session.get());
     EXPECT_TRUE(up->aborted());
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(abandoned)),
-              "0");
+    EXPECT_EQ(rowCount(abandoned), "0");
     EXPECT_FALSE(QFileInfo::exists(up->transferSubdirectoryPath()));
 
     auto stored = upload(bytes, QStringLiteral("kept.bin"));
@@ -277,16 +274,11 @@ TEST_F(BlobTransferOperationTest, abortsTakeBackAnUploadAndKeepAResumableDownloa
 
 TEST_F(BlobTransferOperationTest, anUploadInOneTransactionLeavesNothingBehindWhenItFails)
 {
-    auto missing = BlobTransferOperation::uploadOperationWithURL(
-        QUrl::fromLocalFile(folder.filePath("no-such-file.pdf")), QByteArray(), QString(), QDateTime(),
-        QDateTime());
-    missing->setTransferSubdirectoryPathWithTransferDirectoryPath(transferFolder);
+    auto missing = uploadFile(folder.filePath("no-such-file.pdf"));
     missing->runWithSession(session.get());
     EXPECT_TRUE(missing->aborted());
     ASSERT_GT(missing->blobID(), 0);
-    EXPECT_EQ(database().scalar(
-                  QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(missing->blobID())),
-              "0");
+    EXPECT_EQ(rowCount(missing->blobID()), "0");
     EXPECT_FALSE(session->transactionInProgress());
 
     const QByteArray bytes = randomBytes(600000, 11);
@@ -302,9 +294,7 @@ TEST_F(BlobTransferOperationTest, aFolderTravelsAsAZipArchiveAndArrivesAsAFolder
     const QString source = folder.filePath("Scans");
     ASSERT_TRUE(writeFile(source + "/page1.txt", "first page"));
     ASSERT_TRUE(writeFile(source + "/inner/page2.bin", randomBytes(70000)));
-    auto up = BlobTransferOperation::uploadOperationWithURL(QUrl::fromLocalFile(source), QByteArray(),
-                                                            QString(), QDateTime(), QDateTime());
-    up->setTransferSubdirectoryPathWithTransferDirectoryPath(transferFolder);
+    auto up = uploadFile(source);
     stepToEnd(*up);
     ASSERT_TRUE(up->finished()) << up->error().toString().toStdString();
     EXPECT_EQ(rowValue(up->blobID(), "archive_type"), "1");

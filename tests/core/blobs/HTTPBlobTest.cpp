@@ -181,7 +181,7 @@ TEST_F(HTTPBlobTest, failuresAndTimeOutsEndAsAbortedAndAnUnansweredProbeEndsSile
     EXPECT_TRUE(missing->cachedURL().isEmpty());
     EXPECT_TRUE(stalled->cachedURL().isEmpty());
 
-    waitFor([] { return false; }, 2500);
+    processEventsFor(2500);
     EXPECT_EQ(silent->status(), BlobStatusUnknown);
     EXPECT_EQ(listener.count(silent.get()), 0);
     EXPECT_TRUE(delegate.dates.isEmpty());
@@ -190,7 +190,7 @@ TEST_F(HTTPBlobTest, failuresAndTimeOutsEndAsAbortedAndAnUnansweredProbeEndsSile
     std::shared_ptr<HTTPBlob> refused = manager.blobWithURL(QUrl("http://127.0.0.1:1/file"));
     refused->addListener(&listener, QVariant());
     refused->startFetchingData();
-    waitFor([] { return false; }, 500);
+    processEventsFor(500);
     EXPECT_EQ(refused->status(), BlobStatusUnknown);
 }
 
@@ -203,7 +203,7 @@ TEST_F(HTTPBlobTest, anAbortFromAnotherThreadTakesEffectOnTheMainThreadSilently)
     std::thread([&] { blob->abort(); }).join();
     EXPECT_EQ(blob->status(), BlobStatusDownloading) << "the abort waits for the main thread";
     ASSERT_TRUE(waitFor([&] { return blob->status() == BlobStatusAborted; }));
-    waitFor([] { return false; }, 300);
+    processEventsFor(300);
     EXPECT_EQ(listener.count(blob.get()), 0);
     EXPECT_TRUE(blob->cachedURL().isEmpty());
 }
