@@ -317,6 +317,23 @@ void BlobManager::removeQueuedOperation(const BlobTransferOperation *operation)
         m_blobTransferOperations.erase(it);
 }
 
+std::vector<std::shared_ptr<BlobTransferOperation>> BlobManager::takeAbandonedOperations()
+{
+    std::vector<std::shared_ptr<BlobTransferOperation>> abandoned;
+    std::lock_guard blobsLock(m_operationBlobsMutex);
+    for (auto it = m_blobTransferOperations.begin(); it != m_blobTransferOperations.end();) {
+        QList<HandleRef> &handles = m_operationBlobs[it->operation->operationUUID()];
+        handles.removeIf([](const HandleRef &entry) { return entry.ref.expired(); });
+        if (!handles.isEmpty()) {
+            ++it;
+            continue;
+        }
+        abandoned.push_back(std::move(it->operation));
+        it = m_blobTransferOperations.erase(it);
+    }
+    return abandoned;
+}
+
 void BlobManager::transferThreadMain()
 {
     const auto post = [this](BlobTransferProgress progress) {
@@ -334,26 +351,24 @@ void BlobManager::transferThreadMain()
         QDSession *session = transferSession();
 
         // Operations whose handles are all gone are abandoned: a download
-        // keeps its partial file, an upload takes back its row and file.
-        bool removedAny = false;
-        {
-            std::lock_guard blobsLock(m_operationBlobsMutex);
-            for (auto it = m_blobTransferOperations.begin(); it != m_blobTransferOperations.end();) {
-                QList<HandleRef> &handles = m_operationBlobs[it->operation->operationUUID()];
-                handles.removeIf([](const HandleRef &entry) { return entry.ref.expired(); });
-                if (!handles.isEmpty()) {
-                    ++it;
-                    continue;
-                }
+        // keeps its partial file, an upload takes back its row and file. They
+        // leave the queue under the locks but are taken back after them: an
+        // abort waits for the server, and the main thread must not wait with
+        // it (nor may the operation's description, which reads the handles
+        // under their lock, run while that lock is held here).
+        std::vector<std::shared_ptr<BlobTransferOperation>> abandoned = takeAbandonedOperations();
+        if (!abandoned.empty()) {
+            lock.unlock();
+            for (const std::shared_ptr<BlobTransferOperation> &operation : abandoned) {
                 if (CorvanCoreDebuggingEnabled)
-                    qDebug("Aborting blob transfer: %s", qPrintable(it->operation->description()));
-                it->operation->abortWithSession(session);
-                it = m_blobTransferOperations.erase(it);
-                removedAny = true;
+                    qDebug("Aborting blob transfer: %s", qPrintable(operation->description()));
+                operation->abortWithSession(session);
             }
+            abandoned.clear();
+            lock.lock();
+            if (CorvanCoreDebuggingEnabled)
+                qDebug("Active blob transfers: %zu", m_blobTransferOperations.size());
         }
-        if (removedAny && CorvanCoreDebuggingEnabled)
-            qDebug("Active blob transfers: %zu", m_blobTransferOperations.size());
 
         if (m_blobTransferOperations.empty() || m_blobTransferOperations.front().handOffPending) {
             lock.unlock();

@@ -41,11 +41,12 @@ class QTimer;
 // Threads: every public operation but the synchronous ones is called on the
 // main thread, where the manager lives. The transfer thread sleeps on the
 // queue's condition; each pass drops queued operations whose handles are all
-// gone and makes one step (256 KiB) of the first one, with no lock held, and
-// hands the progress to the main thread without waiting. Lock order: the
-// queue's condition before the operation-to-handles lock and before the
-// handle-list lock; those two are never held together. The map of cached
-// locations and the cache names have small locks of their own, taken last.
+// gone (taking them back on the server with no lock held) and makes one step
+// (256 KiB) of the first one, with no lock held, and hands the progress to
+// the main thread without waiting. Lock order: the queue's condition before
+// the operation-to-handles lock and before the handle-list lock; those two
+// are never held together. The map of cached locations and the cache names
+// have small locks of their own, taken last.
 //
 // The login manager makes one per connection: addSession() with a session
 // kept for the transfers, setCacheIdentifier() with the cache's names (in
@@ -194,6 +195,9 @@ private:
     void transferThreadMain();
     QDSession *transferSession() const;
     void removeQueuedOperation(const BlobTransferOperation *operation);
+    // Takes the queued operations whose handles are all gone off the queue
+    // (the queue's condition held).
+    std::vector<std::shared_ptr<BlobTransferOperation>> takeAbandonedOperations();
     void handOffFromCache(const std::shared_ptr<BlobTransferOperation> &operation);
 
     QString m_temporaryDirectoryPath;

@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace BlobTest;
 
 namespace {
@@ -398,6 +401,73 @@ TEST_F(BlobManagerTest, aServerThatGoesAwayDuringAnUploadLeavesNoHalfBlobAndTheH
                          .arg(blobID)),
               "0");
     EXPECT_EQ(scalar(QStringLiteral("SELECT fslo_read(%1, 0, 10) IS NULL").arg(blobID)), "t");
+}
+
+TEST_F(BlobManagerTest, anAbandonedUploadIsTakenBackWhileTheMainThreadGoesOn)
+{
+    // With the trace on, as the diagnostic switch leaves it: the abandoned
+    // transfer's description is logged too.
+    struct Trace
+    {
+        Trace() { CorvanCoreDebuggingEnabled = true; }
+        ~Trace() { CorvanCoreDebuggingEnabled = false; }
+    } trace;
+    const qint32 elsewhere = storedElsewhere("elsewhere", QStringLiteral("elsewhere.txt"));
+    std::shared_ptr<Blob> upload = manager->startCreatingBlobWithData(
+        randomBytes(40 * 1024 * 1024, 30), QStringLiteral("held.bin"), QDateTime(), QDateTime());
+    ASSERT_TRUE(waitFor([&] { return upload->transferredBytes() > 0 || !upload->pending(); }));
+    ASSERT_TRUE(upload->pending());
+    const qint32 blobID = upload->blobID();
+
+    // Another workstation holds the blob's row, so taking the upload back
+    // (which deletes the row) waits for the server.
+    const auto run = [this](const char *sql) {
+        PGresult *result = PQexec(observer.get(), sql);
+        const bool ok =
+            PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        PQclear(result);
+        return ok;
+    };
+    ASSERT_TRUE(run("BEGIN"));
+    struct Release
+    {
+        std::function<bool(const char *)> run;
+        ~Release() { run("ROLLBACK"); }
+    } release {run};
+    const QByteArray hold =
+        QStringLiteral("SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE").arg(blobID).toUtf8();
+    ASSERT_TRUE(run(hold.constData()));
+    ::testing::internal::CaptureStderr();
+    [&] {
+        upload.reset();
+        const QString waiting = QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1")
+                                    .arg(PQbackendPID(transferSession->connection()));
+        ASSERT_TRUE(waitFor([&] { return scalar(waiting) == QLatin1String("Lock"); }));
+
+        // Meanwhile the main thread queues, asks and lets go as usual; the
+        // row is given back only once it has, or after a long while.
+        std::atomic_bool done = false, released = false;
+        std::thread holder([&] {
+            QDeadlineTimer deadline(20000);
+            while (!done && !deadline.hasExpired())
+                QThread::msleep(10);
+            released = true;
+            run("COMMIT");
+        });
+        EXPECT_FALSE(manager->isUploading());
+        std::shared_ptr<Blob> next = manager->blobWithBlobID(elsewhere);
+        next->startFetchingData();
+        EXPECT_EQ(next->status(), BlobStatusDownloading);
+        next.reset();
+        done = true;
+        EXPECT_FALSE(released) << "the main thread waited for the server";
+        holder.join();
+        EXPECT_TRUE(waitFor([&] {
+            return scalar(QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(blobID)) == "0";
+        }));
+    }();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Aborting blob transfer: <BlobTransferOperation: 0x"), std::string::npos);
 }
 
 TEST_F(BlobManagerTest, synchronousOperationsUploadDownloadAndCopyOnTheCallersSession)
