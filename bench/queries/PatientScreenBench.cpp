@@ -5,6 +5,15 @@
 //   PersonSearchAsFirstWritten     the same search with the per-person
 //                                  figures grouped over whole tables, as the
 //                                  statement was first written (baseline)
+//   PersonSearchByNameContains     searchViewDataWithContainsName: with the
+//                                  busy patient's last name without its
+//                                  first letter (a few dozen persons)
+//   PersonSearchByNameContainsUnindexed  the same statement with the
+//                                  columns wrapped so that no index applies,
+//                                  as it ran before the trigram indexes
+//                                  (baseline)
+//   PersonSearchByAddressContains  searchViewDataWithContainsAddress: with
+//                                  the busy patient's house number and street
 //   PatientScreenAfterInsert       one transaction inserted for the patient
 //                                  with 2,000 transactions, then the screen's
 //                                  live queries run again: the search list,
@@ -32,14 +41,17 @@ namespace {
 
 using CorvanBench::runOnce;
 
-// The loaded practice and the prefix to search for: the busy patient's last
-// name, which a few dozen persons share.
+// The loaded practice and the texts to search for: the busy patient's last
+// name, which a few dozen persons share, the same name without its first
+// letter, and the first words of its street.
 struct Screen
 {
     CorvanBench::LoadedPractice *practice = nullptr;
     CorvanQueries *queries = nullptr;
     CorvanTest::TestDatabase *database = nullptr;
     QString prefix;
+    QString namePart;
+    QString addressPart;
 };
 
 std::optional<Screen> screen(benchmark::State &state)
@@ -49,7 +61,11 @@ std::optional<Screen> screen(benchmark::State &state)
         return std::nullopt;
     static const QString prefix = practice->database->scalar(
         QStringLiteral("SELECT name_last FROM person WHERE row_id = %1").arg(ReferencePractice::BusyPatient));
-    return Screen{practice, practice->queries.get(), practice->database, prefix};
+    static const QString address =
+        practice->database->scalar(QStringLiteral("SELECT street FROM person_address WHERE person_id = %1")
+                                       .arg(ReferencePractice::BusyPatient));
+    return Screen {practice, practice->queries.get(), practice->database,
+                   prefix,   prefix.mid(1),           address.section(QLatin1Char(' '), 0, 1)};
 }
 
 void PersonSearchByLastNamePrefix(benchmark::State &state)
@@ -60,6 +76,44 @@ void PersonSearchByLastNamePrefix(benchmark::State &state)
     qsizetype rows = 0;
     for (auto _ : state)
         rows = runOnce(state, p->queries->searchViewDataWithBeginsWithLastName(p->prefix));
+    state.counters["persons"] = double(rows);
+}
+
+void PersonSearchByNameContains(benchmark::State &state)
+{
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = runOnce(state, p->queries->searchViewDataWithContainsName(p->namePart));
+    state.counters["persons"] = double(rows);
+}
+
+void PersonSearchByNameContainsUnindexed(benchmark::State &state)
+{
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        // '' || column is the column, but no index is built on it.
+        const std::shared_ptr<QDQuery> query = p->queries->searchViewDataWithContainsName(p->namePart);
+        query->setSqlWithTokens(query->sqlWithTokens().replace(
+            QStringLiteral("eliminate_accents(t1."), QStringLiteral("eliminate_accents('' || t1.")));
+        rows = runOnce(state, query);
+    }
+    state.counters["persons"] = double(rows);
+}
+
+void PersonSearchByAddressContains(benchmark::State &state)
+{
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = runOnce(state, p->queries->searchViewDataWithContainsAddress(p->addressPart));
     state.counters["persons"] = double(rows);
 }
 
@@ -115,9 +169,10 @@ void PatientScreenAfterInsert(benchmark::State &state)
     if (!p)
         return;
     const int patient = ReferencePractice::BusyPatient;
-    const QString insert = QStringLiteral("INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
-                                          "transaction_type, date) VALUES (%1, 12.50, 0.00, 0.00, 1, 1, now())")
-                               .arg(patient);
+    const QString insert =
+        QStringLiteral("INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
+                       "transaction_type, date) VALUES (%1, 12.50, 0.00, 0.00, 1, 1, now())")
+            .arg(patient);
     qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,11 +189,41 @@ void PatientScreenAfterInsert(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
-BENCHMARK(PersonSearchByLastNamePrefix)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(31)
+BENCHMARK(PersonSearchByLastNamePrefix)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(31)
     ->ReportAggregatesOnly(true);
-BENCHMARK(PersonSearchAsFirstWritten)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(11)
+BENCHMARK(PersonSearchAsFirstWritten)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(11)
     ->ReportAggregatesOnly(true);
-BENCHMARK(PatientScreenAfterInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(21)
+BENCHMARK(PersonSearchByNameContains)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PersonSearchByNameContainsUnindexed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PersonSearchByAddressContains)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PatientScreenAfterInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(21)
     ->ReportAggregatesOnly(true);
 
 } // namespace
