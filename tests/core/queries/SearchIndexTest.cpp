@@ -79,10 +79,13 @@ protected:
         return out;
     }
 
-    static void set(PGconn *connection, const char *sql)
+    // Planner settings, one statement after another.
+    static void set(PGconn *connection, const char *settings)
     {
-        const PgRows::Result result = PgRows::exec(connection, QString::fromLatin1(sql));
-        ASSERT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(connection, result).toStdString();
+        for (const QString &sql : QString::fromLatin1(settings).split(';')) {
+            const PgRows::Result result = PgRows::exec(connection, sql);
+            ASSERT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(connection, result).toStdString();
+        }
     }
 };
 
