@@ -68,53 +68,46 @@ std::optional<Screen> screen(benchmark::State &state)
                    prefix,   prefix.mid(1),           address.section(QLatin1Char(' '), 0, 1)};
 }
 
-void PersonSearchByLastNamePrefix(benchmark::State &state)
+// Runs the search that `search` builds for the screen once per sample; the
+// number of persons found is the counter.
+template<class Search> void sampleSearch(benchmark::State &state, Search search)
 {
     const std::optional<Screen> p = screen(state);
     if (!p)
         return;
     qsizetype rows = 0;
     for (auto _ : state)
-        rows = runOnce(state, p->queries->searchViewDataWithBeginsWithLastName(p->prefix));
+        rows = runOnce(state, search(*p));
     state.counters["persons"] = double(rows);
+}
+
+void PersonSearchByLastNamePrefix(benchmark::State &state)
+{
+    sampleSearch(state,
+                 [](const Screen &p) { return p.queries->searchViewDataWithBeginsWithLastName(p.prefix); });
 }
 
 void PersonSearchByNameContains(benchmark::State &state)
 {
-    const std::optional<Screen> p = screen(state);
-    if (!p)
-        return;
-    qsizetype rows = 0;
-    for (auto _ : state)
-        rows = runOnce(state, p->queries->searchViewDataWithContainsName(p->namePart));
-    state.counters["persons"] = double(rows);
+    sampleSearch(state,
+                 [](const Screen &p) { return p.queries->searchViewDataWithContainsName(p.namePart); });
 }
 
 void PersonSearchByNameContainsUnindexed(benchmark::State &state)
 {
-    const std::optional<Screen> p = screen(state);
-    if (!p)
-        return;
-    qsizetype rows = 0;
-    for (auto _ : state) {
+    sampleSearch(state, [](const Screen &p) {
         // '' || column is the column, but no index is built on it.
-        const std::shared_ptr<QDQuery> query = p->queries->searchViewDataWithContainsName(p->namePart);
+        const std::shared_ptr<QDQuery> query = p.queries->searchViewDataWithContainsName(p.namePart);
         query->setSqlWithTokens(query->sqlWithTokens().replace(
             QStringLiteral("eliminate_accents(t1."), QStringLiteral("eliminate_accents('' || t1.")));
-        rows = runOnce(state, query);
-    }
-    state.counters["persons"] = double(rows);
+        return query;
+    });
 }
 
 void PersonSearchByAddressContains(benchmark::State &state)
 {
-    const std::optional<Screen> p = screen(state);
-    if (!p)
-        return;
-    qsizetype rows = 0;
-    for (auto _ : state)
-        rows = runOnce(state, p->queries->searchViewDataWithContainsAddress(p->addressPart));
-    state.counters["persons"] = double(rows);
+    sampleSearch(state,
+                 [](const Screen &p) { return p.queries->searchViewDataWithContainsAddress(p.addressPart); });
 }
 
 // The person search row with the balance and the chart counts grouped over
@@ -148,19 +141,14 @@ WHERE t1.row_id != 1 AND (upper(eliminate_accents(name_last)) LIKE upper(elimina
 
 void PersonSearchAsFirstWritten(benchmark::State &state)
 {
-    const std::optional<Screen> p = screen(state);
-    if (!p)
-        return;
-    qsizetype rows = 0;
-    for (auto _ : state) {
+    sampleSearch(state, [](const Screen &p) {
         const std::shared_ptr<QDQuery> query = QDQuery::create();
-        query->setManager(p->queries);
+        query->setManager(p.queries);
         query->setSqlWithTokens(QString::fromLatin1(FirstWrittenSearch));
-        query->setParamObjectValues({{p->prefix, TypeOid::Text}});
+        query->setParamObjectValues({{p.prefix, TypeOid::Text}});
         query->setResultObjectClass(&QDResultClass::of<CorvanSearchViewDataResult>());
-        rows = runOnce(state, query);
-    }
-    state.counters["persons"] = double(rows);
+        return query;
+    });
 }
 
 void PatientScreenAfterInsert(benchmark::State &state)
