@@ -12,6 +12,8 @@
 // Needs the server that scripts/bench (or scripts/test) starts.
 
 #include "BenchDatabase.h"
+#include "EngineTestSupport.h"
+
 #include "database/QDQuery.h"
 #include "database/QDQueryListener.h"
 #include "database/QDQueryManager.h"
@@ -66,6 +68,7 @@ bool processEventsUntil(const std::function<bool()> &condition, int milliseconds
 }
 
 using CorvanBench::database;
+using EngineTest::makeQuery;
 
 bool exec(PGconn *connection, const QString &sql)
 {
@@ -75,25 +78,6 @@ bool exec(PGconn *connection, const QString &sql)
         fprintf(stderr, "bench: %s: %s\n", qPrintable(sql.left(80)), PQerrorMessage(connection));
     PQclear(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-bool connectManager(QDQueryManager &manager)
-{
-    CorvanTest::TestDatabase &db = database();
-    manager.startConnectionToHost(db.server().hostAndPort(), db.name(), db.server().user, QString(), 1);
-    processEventsUntil([&] { return manager.connectionStatus() != QDQueryManager::Connecting; });
-    return manager.connectionStatus() == QDQueryManager::Connected;
-}
-
-std::shared_ptr<QDQuery> makeQuery(QDQueryManager &manager, const QString &sql, const QSet<QString> &tables,
-                                   const QDResultClass &resultClass)
-{
-    auto query = QDQuery::create();
-    query->setManager(&manager);
-    query->setSqlWithTokens(sql);
-    query->setAffectedByTableNames(tables);
-    query->setResultObjectClass(&resultClass);
-    return query;
 }
 
 const char NotifyFunction[] =
@@ -248,7 +232,7 @@ void ensureItemTable(PGconn *connection)
 bool listenToItems(benchmark::State &state, QDQueryManager &manager, TimingListener &listener,
                    std::shared_ptr<QDQuery> &query)
 {
-    if (!connectManager(manager)) {
+    if (!EngineTest::connectManager(manager, database())) {
         state.SkipWithError("no connection");
         return false;
     }
@@ -366,7 +350,7 @@ bool preparePersons(benchmark::State &state, QDQueryManager &manager)
         state.SkipWithError("no person rows");
         return false;
     }
-    if (!connectManager(manager)) {
+    if (!EngineTest::connectManager(manager, database())) {
         state.SkipWithError("no connection");
         return false;
     }
@@ -508,7 +492,7 @@ void B5_NotificationBurst(benchmark::State &state)
         created = true;
     }
     QDQueryManager manager;
-    if (!connectManager(manager)) {
+    if (!EngineTest::connectManager(manager, database())) {
         state.SkipWithError("no connection");
         return;
     }

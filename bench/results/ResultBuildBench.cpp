@@ -8,13 +8,12 @@
 // Needs the server that scripts/bench (or scripts/test) starts.
 
 #include "BenchDatabase.h"
+#include "EngineTestSupport.h"
+
 #include "database/QDQueryManager.h"
 #include "database/QDSession.h"
 #include "results/CorvanSearchViewDataResult.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -79,12 +78,7 @@ bool prepare(benchmark::State &state, QDQueryManager &manager)
         state.SkipWithError("no rows");
         return false;
     }
-    manager.startConnectionToHost(database().server().hostAndPort(), database().name(),
-                                  database().server().user, QString(), 0);
-    QDeadlineTimer deadline(20000);
-    while (manager.connectionStatus() == QDQueryManager::Connecting && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    if (manager.connectionStatus() != QDQueryManager::Connected) {
+    if (!EngineTest::connectManager(manager, database(), 0)) {
         state.SkipWithError("no connection");
         return false;
     }

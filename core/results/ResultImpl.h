@@ -55,9 +55,10 @@ template<class R, auto Member> struct ResultField
         if constexpr (IsValue) {
             return std::nullopt;
         } else {
-            if (!Type::column(property))
+            const RecordColumn<Type> *entry = Type::column(property);
+            if (!entry)
                 return std::nullopt;
-            return (result.*Member).value(property);
+            return entry->value(result.*Member);
         }
     }
     static QCborValue archive(const R &result)

@@ -39,15 +39,19 @@ bool ResultRow::next(QVariant &value)
     return true;
 }
 
-template<class T> void ResultRow::read(std::optional<T> &target, bool keepWhenMissing)
+template<class T> void ResultRow::store(const QVariant &value, std::optional<T> &target) const
 {
-    QVariant value;
-    if (!next(value) && keepWhenMissing)
-        return;
     if (!RecordValue::fromVariant(value, target)) {
         warnKind(value);
         target.reset();
     }
+}
+
+template<class T> void ResultRow::read(std::optional<T> &target)
+{
+    QVariant value;
+    next(value);
+    store(value, target);
 }
 
 void ResultRow::warnKind(const QVariant &value) const
@@ -63,53 +67,51 @@ void ResultRow::warnKind(const QVariant &value) const
 
 void ResultRow::take(std::optional<qint32> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::take(std::optional<qint64> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::take(std::optional<bool> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::take(std::optional<QString> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::take(std::optional<Decimal> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::take(std::optional<QDate> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::take(std::optional<Timestamp> &target)
 {
-    read(target, false);
+    read(target);
 }
 
 void ResultRow::takeAgain(std::optional<qint32> &target)
 {
-    read(target, true);
+    QVariant value;
+    if (next(value))
+        store(value, target);
 }
 
 void ResultRow::take(std::optional<qint32> &target, const std::optional<qint32> &otherwise)
 {
     QVariant value;
-    if (!next(value)) {
+    if (next(value))
+        store(value, target);
+    else
         target = otherwise;
-        return;
-    }
-    if (!RecordValue::fromVariant(value, target)) {
-        warnKind(value);
-        target.reset();
-    }
 }

@@ -59,7 +59,10 @@ public:
 private:
     // The next field's value; false when no column feeds the field.
     bool next(QVariant &value);
-    template<class T> void read(std::optional<T> &target, bool keepWhenMissing);
+    // The value into the member; a value of another kind makes it null, with
+    // a warning.
+    template<class T> void store(const QVariant &value, std::optional<T> &target) const;
+    template<class T> void read(std::optional<T> &target);
     void warnKind(const QVariant &value) const;
 
     const QDSessionResultProtocol &m_result;

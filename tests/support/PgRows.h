@@ -23,6 +23,12 @@ struct ResultDeleter
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// A table or column name as a quoted SQL identifier.
+inline QString quoted(const QString &name)
+{
+    return QStringLiteral("\"%1\"").arg(name);
+}
+
 // A column value as the text the server reads for the type OID, and back.
 QByteArray toText(const QVariant &value, quint32 typeOid);
 QVariant fromText(const char *text, quint32 typeOid);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 using EngineTest::processEventsUntil;
+using PgRows::quoted;
 
 const QList<AccessCase> &accessCases()
 {
@@ -32,11 +33,6 @@ const QList<AccessCase> &accessCases()
 }
 
 namespace {
-
-QString quoted(const QString &name)
-{
-    return QStringLiteral("\"%1\"").arg(name);
-}
 
 class RowAccessTableTest : public WorkstationsTest, public ::testing::WithParamInterface<int>
 {

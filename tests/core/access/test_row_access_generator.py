@@ -13,10 +13,10 @@ sys.path.insert(0, str(ROOT / "tools" / "codegen"))
 
 from codegen_support import SourceError  # noqa: E402
 
-SPEC = importlib.util.spec_from_file_location(
+LOCATION = importlib.util.spec_from_file_location(
     "row_access", ROOT / "tools" / "codegen" / "generators" / "row_access.py")
-row_access = importlib.util.module_from_spec(SPEC)
-SPEC.loader.exec_module(row_access)
+row_access = importlib.util.module_from_spec(LOCATION)
+LOCATION.loader.exec_module(row_access)
 
 TABLES = sorted((ROOT / "resources" / "database" / "tables").glob("*.toml"))
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 using PgRows::Parameter;
+using PgRows::quoted;
 using PgRows::Result;
 
 const QList<TableCase> &tableCases()
@@ -40,11 +41,6 @@ const QList<TableCase> &tableCases()
 }
 
 namespace {
-
-QString quoted(const QString &name)
-{
-    return QStringLiteral("\"%1\"").arg(name);
-}
 
 // A value of another kind than the column's, as key access and archives
 // must refuse it.

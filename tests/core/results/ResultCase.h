@@ -4,6 +4,8 @@
 // table-driven test is compiled once rather than once per class; the cases
 // are made in two files (ResultCases*.cpp) that compile side by side.
 
+#include "AnyRecord.h"
+
 #include "database/QDResult.h"
 #include "results/ResultProperty.h"
 #include "support/QDError.h"
@@ -61,10 +63,4 @@ void appendResultCasesA(QList<ResultCase> &cases);
 void appendResultCasesB(QList<ResultCase> &cases);
 
 // The columns of a table as its record class lists them.
-struct RecordColumnInfo
-{
-    QString name;
-    QString property;
-    quint32 typeOid;
-};
-QList<RecordColumnInfo> recordColumns(const QString &table);
+QList<Column> recordColumns(const QString &table);

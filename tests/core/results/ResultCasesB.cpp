@@ -15,17 +15,12 @@ void appendResultCasesB(QList<ResultCase> &cases) {
                     CORVAN_RESULT_CLASSES_BILLING(CORVAN_TEST_RESULT_CASE)
                         CORVAN_RESULT_CLASSES_CATALOGUE(CORVAN_TEST_RESULT_CASE)}
 
-#define CORVAN_TEST_RECORD_COLUMNS(Class)                                                                    \
-    {                                                                                                        \
-        QList<RecordColumnInfo> &list = columns[QLatin1String(Class::TableName)];                            \
-        for (const auto &c : Class::columns())                                                               \
-            list.append({QLatin1String(c.name), QLatin1String(c.property), c.typeOid});                      \
-    }
+#define CORVAN_TEST_RECORD_COLUMNS(Class) columns.insert(QLatin1String(Class::TableName), columnsOf<Class>());
 
-QList<RecordColumnInfo> recordColumns(const QString &table)
+QList<Column> recordColumns(const QString &table)
 {
-    static const QHash<QString, QList<RecordColumnInfo>> all = [] {
-        QHash<QString, QList<RecordColumnInfo>> columns;
+    static const QHash<QString, QList<Column>> all = [] {
+        QHash<QString, QList<Column>> columns;
         CORVAN_RECORD_CLASSES(CORVAN_TEST_RECORD_COLUMNS)
         return columns;
     }();

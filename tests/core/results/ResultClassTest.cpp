@@ -5,6 +5,7 @@
 // must hold each value in its own place, every unwanted column null. The same
 // object must equal its copy and its archive read back.
 
+#include "EngineTestSupport.h"
 #include "PgRows.h"
 #include "ResultCase.h"
 #include "TestDatabase.h"
@@ -17,9 +18,7 @@
 #include "support/Timestamp.h"
 #include "support/TypeOid.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -39,6 +38,8 @@ const QList<ResultCase> &resultCases()
     return cases;
 }
 
+using PgRows::quoted;
+
 namespace {
 
 // The type's SQL name, for casting the statement's parameters.
@@ -46,11 +47,6 @@ QString sqlType(quint32 typeOid)
 {
     const QDTypeDescription *description = QDTypeDescription::typeDescriptionForOid(typeOid);
     return description ? description->type() : QString();
-}
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 std::string text(const QVariant &value)
@@ -64,24 +60,13 @@ std::string text(const QVariant &value)
     return (QString::fromLatin1(value.typeName()) + QLatin1Char(' ') + value.toString()).toStdString();
 }
 
-bool runEventsUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
-
 class ResultClassTest : public CorvanTest::DatabaseTest
 {
 protected:
     void SetUp() override
     {
         CorvanTest::DatabaseTest::SetUp();
-        m_manager.startConnectionToHost(database().server().hostAndPort(), database().name(),
-                                        database().server().user, QString(), 0);
-        ASSERT_TRUE(
-            runEventsUntil([&] { return m_manager.connectionStatus() != QDQueryManager::Connecting; }));
+        EngineTest::connectManager(m_manager, database(), 0);
         ASSERT_EQ(m_manager.connectionStatus(), QDQueryManager::Connected);
     }
 
@@ -151,7 +136,7 @@ TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsP
                 continue;
             }
             ASSERT_TRUE(fields[0].isBySource()) << "records come first";
-            const QList<RecordColumnInfo> columns = recordColumns(property.tableName);
+            const QList<Column> columns = recordColumns(property.tableName);
             ASSERT_FALSE(columns.isEmpty()) << property.tableName.toStdString();
             QStringList wanted, names;
             QList<QDSession_ParamObjectValue> values;
@@ -163,7 +148,7 @@ TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsP
             }
             ASSERT_FALSE(wanted.isEmpty()) << "no fields for " << property.name.toStdString();
             const QString alias = QStringLiteral("r%1").arg(p);
-            for (const RecordColumnInfo &column : columns) {
+            for (const Column &column : columns) {
                 QVariant value;
                 if (wanted.contains(column.name)) {
                     value = PgRows::sample(column.typeOid, int(selected.size() + 100 * p), false);

@@ -3,15 +3,13 @@
 // A fresh practice database per test, a query manager connected to it, and
 // the typed objects of a statement's rows as the manager builds them.
 
+#include "EngineTestSupport.h"
 #include "TestDatabase.h"
 
 #include "database/QDQuery.h"
 #include "database/QDQueryManager.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "support/Decimal.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +30,7 @@ protected:
         m_database = std::make_unique<CorvanTest::TestDatabase>();
         ASSERT_TRUE(m_database->isValid()) << m_database->errorMessage().toStdString();
         m_manager = std::make_unique<QDQueryManager>();
-        m_manager->startConnectionToHost(m_database->server().hostAndPort(), m_database->name(),
-                                         m_database->server().user, QString(), 0);
-        QDeadlineTimer deadline(10000);
-        while (m_manager->connectionStatus() == QDQueryManager::Connecting && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EngineTest::connectManager(*m_manager, *m_database, 0);
         ASSERT_EQ(m_manager->connectionStatus(), QDQueryManager::Connected);
     }
     void TearDown() override
