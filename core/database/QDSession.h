@@ -15,7 +15,10 @@
 #include <functional>
 #include <optional>
 
+class Decimal;
+class QDate;
 class QThread;
+class Timestamp;
 struct pg_conn;
 typedef struct pg_conn PGconn;
 
@@ -162,6 +165,20 @@ public:
     // The value of one non-NULL result cell: text form (zero-terminated) or
     // binary form. Invalid for a value that cannot be read (logged).
     static QVariant copyObjectValueForData(const char *data, quint64 length, bool binary, quint32 typeOid);
+    // A non-NULL cell straight into a member of its own kind, without the
+    // QVariant of copyObjectValueForData: true when the cell is text of one
+    // of the kind's column types (int2/int4, int8, bool, text/varchar/name/
+    // "char", numeric/float4/float8, date, timestamp) and reads as such. Otherwise false,
+    // the value possibly changed: the caller converts the cell with
+    // copyObjectValueForData instead, which gives the same value or reports
+    // why there is none.
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<qint32> &value);
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<qint64> &value);
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<bool> &value);
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<QString> &value);
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<Decimal> &value);
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<QDate> &value);
+    static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<Timestamp> &value);
     static QStringList copyFieldNamesForPgResult(const PGresult *pgResult);
     static QList<QVariantMap> copyDictionariesForResult(const QDSession_Result &result);
     // SHA-512 over the column count and types and every cell behind its

@@ -15,9 +15,11 @@
 #include <libpq-fe.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -137,9 +139,9 @@ QVariant decimalValue(const char *data, quint64 length, quint32 typeOid)
     return QVariant();
 }
 
-QVariant dateValue(const char *data, quint64 length)
+// "YYYY-MM-DD"; the server's infinities and BC dates are not held.
+std::optional<QDate> parseDate(const char *data, quint64 length)
 {
-    // "YYYY-MM-DD"; the server's infinities and BC dates are not held.
     const auto digits = [data](int from, int count) {
         int value = 0;
         for (int i = from; i < from + count; ++i) {
@@ -155,6 +157,13 @@ QVariant dateValue(const char *data, quint64 length)
         if (year >= 1 && date.isValid())
             return date;
     }
+    return std::nullopt;
+}
+
+QVariant dateValue(const char *data, quint64 length)
+{
+    if (const auto date = parseDate(data, length))
+        return *date;
     qWarning("Error: sscanf() failed for DATE");
     return QVariant();
 }
@@ -423,6 +432,80 @@ QVariant QDSession::copyObjectValueForData(const char *data, quint64 length, boo
     default:
         return textValue(data, length);
     }
+}
+
+// The cell readers take only text cells of the member's own column types and
+// convert them as copyObjectValueForData does; anything else (another type,
+// the binary form, a value that does not read) is left to it, which also
+// reports what cannot be read.
+namespace {
+
+bool isTextOf(const QDSessionResultProtocol::Cell &cell, std::initializer_list<quint32> typeOids)
+{
+    return !cell.binary && std::find(typeOids.begin(), typeOids.end(), cell.typeOid) != typeOids.end();
+}
+
+} // namespace
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<qint32> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Int4, TypeOid::Int2}))
+        return false;
+    value = parseInteger<qint32>(cell.data, cell.length);
+    return value.has_value();
+}
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<qint64> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Int8}))
+        return false;
+    value = parseInteger<qint64>(cell.data, cell.length);
+    return value.has_value();
+}
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<bool> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Bool}))
+        return false;
+    value = cell.length >= 1 && cell.data[0] == 't';
+    return true;
+}
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<QString> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Text, TypeOid::Varchar, TypeOid::Name, TypeOid::Char}))
+        return false;
+    QString text = QString::fromUtf8(cell.data, qsizetype(cell.length));
+    // A replacement character may stand for a bad byte: the strict check
+    // is copyObjectValueForData's.
+    if (text.contains(QChar::ReplacementCharacter))
+        return false;
+    value = std::move(text);
+    return true;
+}
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<Decimal> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Numeric, TypeOid::Float4, TypeOid::Float8}))
+        return false;
+    value = Decimal::fromUtf8(cell.data, qsizetype(cell.length));
+    return value.has_value();
+}
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<QDate> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Date}))
+        return false;
+    value = parseDate(cell.data, cell.length);
+    return value.has_value();
+}
+
+bool QDSession::readCell(const QDSessionResultProtocol::Cell &cell, std::optional<Timestamp> &value)
+{
+    if (!isTextOf(cell, {TypeOid::Timestamp}))
+        return false;
+    value = Timestamp::fromUtf8(cell.data, qsizetype(cell.length));
+    return value.has_value();
 }
 
 QStringList QDSession::copyFieldNamesForPgResult(const PGresult *pgResult)

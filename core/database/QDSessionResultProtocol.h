@@ -8,10 +8,25 @@ class QDError;
 class QDSessionResultProtocol
 {
 public:
+    // One cell as the server sent it: its bytes (zero-terminated in text
+    // form), their form and the type OID of its column.
+    struct Cell
+    {
+        const char *data = nullptr;
+        quint64 length = 0;
+        quint32 typeOid = 0;
+        bool binary = false;
+    };
+
     virtual ~QDSessionResultProtocol() = default;
 
     // The converted value of one cell; an invalid QVariant for NULL and for a
     // cell outside the result. Only a row or field of 2^31 or more is an
     // error (domain "QDSession", code 1).
     virtual QVariant copyObjectValueForRow(quint64 row, quint64 field, QDError *error = nullptr) const = 0;
+
+    // The cell as sent, for readers that convert it straight into a typed
+    // member (QDSession::readCell) instead of through a QVariant; false for
+    // NULL and for a cell outside the result.
+    virtual bool cellForRow(quint64 row, quint64 field, Cell *cell) const = 0;
 };

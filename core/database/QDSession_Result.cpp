@@ -103,16 +103,24 @@ QVariant QDSession_Result::copyObjectValueForRow(quint64 row, quint64 field, QDE
         QDError::fail(error, QStringLiteral("QDSession"), 1, QString());
         return QVariant();
     }
-    if (row >= quint64(m_rows) || field >= quint64(m_columns))
+    Cell cell;
+    if (!cellForRow(row, field, &cell))
         return QVariant();
+    return QDSession::copyObjectValueForData(cell.data, cell.length, cell.binary, cell.typeOid);
+}
+
+bool QDSession_Result::cellForRow(quint64 row, quint64 field, Cell *cell) const
+{
+    if (row >= quint64(m_rows) || field >= quint64(m_columns))
+        return false;
     const int r = int(row), f = int(field);
     // An empty value may be NULL; a value with bytes never is.
     const int length = PQgetlength(m_pgResult, r, f);
     if (length == 0 && PQgetisnull(m_pgResult, r, f))
-        return QVariant();
+        return false;
     const Column &column = m_shape[size_t(f)];
-    return QDSession::copyObjectValueForData(PQgetvalue(m_pgResult, r, f), quint64(length), column.binary,
-                                             column.typeOid);
+    *cell = {PQgetvalue(m_pgResult, r, f), quint64(length), column.typeOid, column.binary};
+    return true;
 }
 
 QStringList QDSession_Result::copyFieldNames() const

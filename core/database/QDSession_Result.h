@@ -44,6 +44,7 @@ public:
     qint64 affectedRowCount() const;
 
     QVariant copyObjectValueForRow(quint64 row, quint64 field, QDError *error = nullptr) const override;
+    bool cellForRow(quint64 row, quint64 field, Cell *cell) const override;
     // The column names in column order ("field_%d" for a name that is not
     // valid UTF-8).
     QStringList copyFieldNames() const;

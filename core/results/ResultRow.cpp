@@ -1,5 +1,6 @@
 #include "results/ResultRow.h"
 
+#include "database/QDSession.h"
 #include "database/QDSessionResultProtocol.h"
 #include "records/RecordValue.h"
 
@@ -28,15 +29,12 @@ ResultRow::ResultRow(const QDSessionResultProtocol &result, quint64 row,
     , m_className(className)
 { }
 
-bool ResultRow::next(QVariant &value)
+quint64 ResultRow::nextColumn()
 {
     ++m_field;
-    if (m_field >= m_fieldIndexes.size() || m_fieldIndexes[m_field] == QDResult::NotFound) {
-        value = QVariant();
-        return false;
-    }
-    value = m_result.copyObjectValueForRow(m_row, m_fieldIndexes[m_field], nullptr);
-    return true;
+    if (m_field >= m_fieldIndexes.size())
+        return QDResult::NotFound;
+    return m_fieldIndexes[m_field];
 }
 
 template<class T> void ResultRow::store(const QVariant &value, std::optional<T> &target) const
@@ -47,11 +45,23 @@ template<class T> void ResultRow::store(const QVariant &value, std::optional<T> 
     }
 }
 
+template<class T> void ResultRow::read(quint64 column, std::optional<T> &target)
+{
+    // Most cells are of their member's own column type and go straight in;
+    // the others are converted through a QVariant, which widens integers and
+    // reports values of another kind.
+    QDSessionResultProtocol::Cell cell;
+    if (column == QDResult::NotFound || !m_result.cellForRow(m_row, column, &cell)) {
+        target.reset();
+        return;
+    }
+    if (!QDSession::readCell(cell, target))
+        store(m_result.copyObjectValueForRow(m_row, column, nullptr), target);
+}
+
 template<class T> void ResultRow::read(std::optional<T> &target)
 {
-    QVariant value;
-    next(value);
-    store(value, target);
+    read(nextColumn(), target);
 }
 
 void ResultRow::warnKind(const QVariant &value) const
@@ -102,16 +112,16 @@ void ResultRow::take(std::optional<Timestamp> &target)
 
 void ResultRow::takeAgain(std::optional<qint32> &target)
 {
-    QVariant value;
-    if (next(value))
-        store(value, target);
+    const quint64 column = nextColumn();
+    if (column != QDResult::NotFound)
+        read(column, target);
 }
 
 void ResultRow::take(std::optional<qint32> &target, const std::optional<qint32> &otherwise)
 {
-    QVariant value;
-    if (next(value))
-        store(value, target);
+    const quint64 column = nextColumn();
+    if (column != QDResult::NotFound)
+        read(column, target);
     else
         target = otherwise;
 }

@@ -57,11 +57,14 @@ public:
     void take(std::optional<qint32> &target, const std::optional<qint32> &otherwise);
 
 private:
-    // The next field's value; false when no column feeds the field.
-    bool next(QVariant &value);
+    // The result column of the next field; QDResult::NotFound when no column
+    // feeds it.
+    quint64 nextColumn();
     // The value into the member; a value of another kind makes it null, with
     // a warning.
     template<class T> void store(const QVariant &value, std::optional<T> &target) const;
+    // The cell of the column (null for NotFound) into the member.
+    template<class T> void read(quint64 column, std::optional<T> &target);
     template<class T> void read(std::optional<T> &target);
     void warnKind(const QVariant &value) const;
 

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -112,4 +114,77 @@ TEST(QDTypeDescription, looksUpTheKnownTypes)
     const QDTypeDescription made =
         QDTypeDescription::typeDescriptionWithType("int4", "Integer", TypeOid::Int4, "qint32", "integer");
     EXPECT_EQ(made, *int4);
+}
+
+namespace {
+
+enum class Kind { None, Int32, Int64, Bool, Text, Decimal, Date, Timestamp };
+
+// Reads the cell into a member of kind T: whether the direct reader took it
+// must match, and what it read must be the value copyObjectValueForData
+// gives for the same cell.
+template<class T> void expectDirectRead(const QDSessionResultProtocol::Cell &cell, bool taken)
+{
+    std::optional<T> value;
+    ASSERT_EQ(QDSession::readCell(cell, value), taken) << cell.data << " as type " << cell.typeOid;
+    if (!taken)
+        return;
+    const QVariant converted =
+        QDSession::copyObjectValueForData(cell.data, cell.length, cell.binary, cell.typeOid);
+    ASSERT_TRUE(value.has_value()) << cell.data;
+    EXPECT_EQ(QVariant::fromValue(*value), converted) << cell.data;
+    if constexpr (std::is_same_v<T, Decimal>) {
+        EXPECT_EQ(value->toString(), converted.value<Decimal>().toString()) << "scale of " << cell.data;
+    }
+}
+
+} // namespace
+
+TEST(QDSessionConversion, readsTextCellsStraightIntoMembersOfTheirOwnKind)
+{
+    struct Case
+    {
+        quint32 typeOid;
+        const char *text;
+        Kind kind; // the one member kind that reads it directly, if any
+        bool binary = false;
+    } cases[] = {
+        {TypeOid::Int4, "42", Kind::Int32},
+        {TypeOid::Int2, "-7", Kind::Int32},
+        {TypeOid::Int4, "x4", Kind::None},
+        {TypeOid::Int8, "-9223372036854775808", Kind::Int64},
+        {TypeOid::Bool, "t", Kind::Bool},
+        {TypeOid::Bool, "f", Kind::Bool},
+        {TypeOid::Text, "Zo\xc3\xab \xf0\x9f\xa6\xb7", Kind::Text},
+        {TypeOid::Varchar, "", Kind::Text},
+        {TypeOid::Name, "postgres", Kind::Text},
+        {TypeOid::Char, "a", Kind::Text},
+        // Bad bytes, and a genuine replacement character, are left to the
+        // strict decoding of the general path.
+        {TypeOid::Text, "ok \xc3", Kind::None},
+        {TypeOid::Text, "\xef\xbf\xbd", Kind::None},
+        {TypeOid::Numeric, "-12.50", Kind::Decimal},
+        {TypeOid::Numeric, "0.00000015", Kind::Decimal},
+        {TypeOid::Numeric, "NaN", Kind::None},
+        {TypeOid::Float8, "1.5e-07", Kind::Decimal},
+        {TypeOid::Float8, "Infinity", Kind::None},
+        {TypeOid::Date, "2024-02-29", Kind::Date},
+        {TypeOid::Date, "infinity", Kind::None},
+        {TypeOid::Timestamp, "2019-02-28 13:45:05.123456", Kind::Timestamp},
+        {TypeOid::Timestamptz, "2019-02-28 13:45:05+01", Kind::None},
+        {TypeOid::Oid, "42", Kind::None},
+        {TypeOid::Bytea, "\\x00ff", Kind::None},
+        {TypeOid::Int4, "\x00\x00\x00\x2a", Kind::None, true},
+    };
+    for (const Case &c : cases) {
+        const QDSessionResultProtocol::Cell cell {c.text, c.binary ? 4 : std::strlen(c.text), c.typeOid,
+                                                  c.binary};
+        expectDirectRead<qint32>(cell, c.kind == Kind::Int32);
+        expectDirectRead<qint64>(cell, c.kind == Kind::Int64);
+        expectDirectRead<bool>(cell, c.kind == Kind::Bool);
+        expectDirectRead<QString>(cell, c.kind == Kind::Text);
+        expectDirectRead<Decimal>(cell, c.kind == Kind::Decimal);
+        expectDirectRead<QDate>(cell, c.kind == Kind::Date);
+        expectDirectRead<Timestamp>(cell, c.kind == Kind::Timestamp);
+    }
 }
