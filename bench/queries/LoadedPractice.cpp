@@ -41,7 +41,7 @@ LoadedPractice *loadedPractice(benchmark::State &state)
     return &loaded;
 }
 
-qsizetype runOnce(benchmark::State &state, const std::shared_ptr<QDQuery> &query)
+qsizetype runOnce(benchmark::State &state, const std::shared_ptr<QDQuery> &query, QDResultList *shown)
 {
     QDError error;
     const std::optional<QDResultList> results = query->executeWithDefaultSessionUsingError(&error);
@@ -49,7 +49,10 @@ qsizetype runOnce(benchmark::State &state, const std::shared_ptr<QDQuery> &query
         state.SkipWithError(error.description().toStdString().c_str());
         return -1;
     }
-    return results->size();
+    const qsizetype count = results->size();
+    if (shown)
+        *shown = std::move(*results);
+    return count;
 }
 
 } // namespace CorvanBench

@@ -27,7 +27,10 @@ LoadedPractice *loadedPractice(benchmark::State &state);
 
 // Runs the query once on the main session, mapping every row onto its result
 // class: the number of result objects, or -1 after a failure reported to the
-// benchmark.
-qsizetype runOnce(benchmark::State &state, const std::shared_ptr<QDQuery> &query);
+// benchmark. With shown, the objects replace the ones it holds, as a screen's
+// list keeps the rows of one run until the next run's are built; without it
+// they are freed at once.
+qsizetype runOnce(benchmark::State &state, const std::shared_ptr<QDQuery> &query,
+                  QDResultList *shown = nullptr);
 
 } // namespace CorvanBench
