@@ -1,23 +1,10 @@
 #include "SnapshotMethods.h"
 
 #include "BackupPackage.h"
-#include "support/PropertyList.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
-
-std::optional<QVariantMap> readDictionary(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QVariant value = PropertyList::parse(file.readAll());
-    if (value.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return value.toMap();
-}
 
 void addDisplayDate(QVariantMap &snapshot, const QString &key, DateFormatter::Style dateStyle,
                     DateFormatter::Style timeStyle, const QString &languageCode, DateFormatter &formatter)
@@ -37,7 +24,7 @@ QList<QVariantMap> SnapshotMethods::snapshotsAtBackupPath(const QString &backupP
     QList<QVariantMap> snapshots;
 
     if (std::optional<QVariantMap> old =
-            readDictionary(QDir(package.contentsPath()).filePath(OldLayoutInfoFileName))) {
+            BackupPackage::readDictionaryFile(QDir(package.contentsPath()).filePath(OldLayoutInfoFileName))) {
         old->insert(SnapshotPathKey, package.contentsPath());
         snapshots.append(*old);
     }

@@ -136,13 +136,18 @@ bool BackupPackage::isPackageData(const QString &contentsEntryName)
 
 std::optional<QVariantMap> BackupPackage::readSnapshotInfo(const QString &snapshotFolder)
 {
-    QFile file(QDir(snapshotFolder).filePath(SnapshotInfoFileName));
+    return readDictionaryFile(QDir(snapshotFolder).filePath(SnapshotInfoFileName));
+}
+
+std::optional<QVariantMap> BackupPackage::readDictionaryFile(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QVariant info = PropertyList::parse(file.readAll());
-    if (info.typeId() != QMetaType::QVariantMap)
+    const QVariant value = PropertyList::parse(file.readAll());
+    if (value.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    return info.toMap();
+    return value.toMap();
 }
 
 bool BackupPackage::isFinished(const QVariantMap &snapshotInfo)

@@ -62,6 +62,9 @@ public:
 
     // The snapshot's info; none when it cannot be read as a dictionary.
     static std::optional<QVariantMap> readSnapshotInfo(const QString &snapshotFolder);
+    // A property-list file of the package; none when it cannot be read as a
+    // dictionary.
+    static std::optional<QVariantMap> readDictionaryFile(const QString &path);
     // The backup that wrote the snapshot got to its end.
     static bool isFinished(const QVariantMap &snapshotInfo);
 
