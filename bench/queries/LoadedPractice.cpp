@@ -18,8 +18,11 @@ LoadedPractice load()
         practice.failure = practice.database->errorMessage();
         return practice;
     }
+    // Vacuumed and analysed, as an office's database is in daily use: without
+    // it the server's own vacuum of the fresh rows would run beside the
+    // first samples.
     if (!ReferencePractice::load(*practice.database, &practice.failure)
-        || !practice.database->exec(QStringLiteral("ANALYZE"), &practice.failure))
+        || !practice.database->exec(QStringLiteral("VACUUM ANALYZE"), &practice.failure))
         return practice;
     practice.queries = std::make_unique<CorvanQueries>();
     if (!EngineTest::connectManager(*practice.queries, *practice.database)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 class QDError;
@@ -29,4 +30,13 @@ public:
     // member (QDSession::readCell) instead of through a QVariant; false for
     // NULL and for a cell outside the result.
     virtual bool cellForRow(quint64 row, quint64 field, Cell *cell) const = 0;
+
+    // The string of a text cell (text, varchar, name, char), as
+    // QDSession::readCell reads it; false for NULL, a cell outside the
+    // result, another type and bytes that do not read as UTF-8, which the
+    // caller then takes the converting path for. A result may hand out the
+    // string of the same column's previous cell again when the bytes are the
+    // same: names, labels and tax names repeat row after row, and a shared
+    // string costs neither an allocation nor memory per row.
+    virtual bool textForRow(quint64 row, quint64 field, QString *text) const;
 };

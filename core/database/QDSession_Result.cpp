@@ -5,6 +5,8 @@
 
 #include <libpq-fe.h>
 
+#include <cstring>
+#include <optional>
 #include <utility>
 
 QDSession_Result::QDSession_Result(PGresult *pgResult)
@@ -32,6 +34,7 @@ QDSession_Result::QDSession_Result(QDSession_Result &&other) noexcept
     , m_rows(std::exchange(other.m_rows, 0))
     , m_columns(std::exchange(other.m_columns, 0))
     , m_shape(std::move(other.m_shape))
+    , m_lastText(std::move(other.m_lastText))
 { }
 
 QDSession_Result &QDSession_Result::operator=(QDSession_Result &&other) noexcept
@@ -42,6 +45,7 @@ QDSession_Result &QDSession_Result::operator=(QDSession_Result &&other) noexcept
         m_rows = std::exchange(other.m_rows, 0);
         m_columns = std::exchange(other.m_columns, 0);
         m_shape = std::move(other.m_shape);
+        m_lastText = std::move(other.m_lastText);
     }
     return *this;
 }
@@ -54,6 +58,7 @@ void QDSession_Result::clearPgResult()
     }
     m_rows = m_columns = 0;
     m_shape.clear();
+    m_lastText.clear();
 }
 
 int QDSession_Result::resultStatus() const
@@ -120,6 +125,26 @@ bool QDSession_Result::cellForRow(quint64 row, quint64 field, Cell *cell) const
         return false;
     const Column &column = m_shape[size_t(f)];
     *cell = {PQgetvalue(m_pgResult, r, f), quint64(length), column.typeOid, column.binary};
+    return true;
+}
+
+bool QDSession_Result::textForRow(quint64 row, quint64 field, QString *text) const
+{
+    Cell cell;
+    if (!cellForRow(row, field, &cell))
+        return false;
+    if (m_lastText.empty())
+        m_lastText.resize(m_shape.size());
+    LastText &last = m_lastText[size_t(field)];
+    if (last.data && last.length == cell.length && std::memcmp(last.data, cell.data, size_t(cell.length)) == 0) {
+        *text = last.text;
+        return true;
+    }
+    std::optional<QString> read;
+    if (!QDSession::readCell(cell, read))
+        return false;
+    last = {cell.data, cell.length, *read};
+    *text = std::move(*read);
     return true;
 }
 

@@ -45,6 +45,9 @@ public:
 
     QVariant copyObjectValueForRow(quint64 row, quint64 field, QDError *error = nullptr) const override;
     bool cellForRow(quint64 row, quint64 field, Cell *cell) const override;
+    // Shares the string with the column's previous text cell whose bytes are
+    // the same.
+    bool textForRow(quint64 row, quint64 field, QString *text) const override;
     // The column names in column order ("field_%d" for a name that is not
     // valid UTF-8).
     QStringList copyFieldNames() const;
@@ -68,4 +71,14 @@ private:
         bool binary;
     };
     std::vector<Column> m_shape;
+    // Per column, the last text cell read and its string (see textForRow).
+    // The bytes stay valid as long as libpq's result, which the cache is
+    // cleared with.
+    struct LastText
+    {
+        const char *data = nullptr;
+        quint64 length = 0;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastText;
 };

@@ -92,7 +92,14 @@ void ResultRow::take(std::optional<bool> &target)
 
 void ResultRow::take(std::optional<QString> &target)
 {
-    read(target);
+    // Text cells come through the result, which shares a string among equal
+    // neighbours of a column; NULL and anything else take the general path.
+    const quint64 column = nextColumn();
+    QString text;
+    if (column != QDResult::NotFound && m_result.textForRow(m_row, column, &text))
+        target = std::move(text);
+    else
+        read(column, target);
 }
 
 void ResultRow::take(std::optional<Decimal> &target)

@@ -190,6 +190,71 @@ TEST_F(QDSessionValuesTest, serverTextOfEveryTypeReadsAsTheExpectedValue)
     capturedStderr([&] { EXPECT_FALSE(binary.copyObjectValueForRow(0, 6).isValid()); });
 }
 
+// A column's text cells read in order share one string while their bytes
+// repeat, with the same values as reading each cell on its own; NULL, other
+// types and text the strict reader refuses are not read this way at all.
+TEST_F(QDSessionValuesTest, repeatedTextsOfAColumnShareOneStringWithTheSameValues)
+{
+    QDSession_Result result = session->executeQuerySQL(
+        "SELECT * FROM (VALUES (1, 'Tax1'::text, 'Ann'::varchar, NULL::text), (2, 'Tax1', 'Ann', ''),"
+        " (3, 'Tax1', 'Bo', ''), (4, 'Tax2', 'Ann', NULL), (5, 'Tax2', 'Ann', U&'\\FFFD'),"
+        " (6, 'Tax1x', 'Ann', U&'\\FFFD')) v(n, tax, name, other) ORDER BY n");
+    ASSERT_EQ(result.rowCount(), 6) << result.errorMessage().toStdString();
+    struct Read
+    {
+        bool read;
+        QString text;
+    };
+    std::vector<std::vector<Read>> cells(4);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 7; ++row) {
+            QString text;
+            const bool read = result.textForRow(quint64(row), quint64(column), &text);
+            cells[size_t(column)].push_back({read, text});
+            // Each string read is the value the converting path gives.
+            if (read) {
+                EXPECT_EQ(QVariant(text), result.copyObjectValueForRow(quint64(row), quint64(column)))
+                    << row << "," << column;
+            }
+        }
+    }
+    const auto shared = [](const Read &a, const Read &b) { return a.text.constData() == b.text.constData(); };
+    const std::vector<Read> &numbers = cells[0], &taxes = cells[1], &names = cells[2], &others = cells[3];
+    for (const Read &cell : numbers)
+        EXPECT_FALSE(cell.read); // an int4 column is not text
+    for (int row = 0; row < 6; ++row)
+        EXPECT_TRUE(taxes[size_t(row)].read && names[size_t(row)].read) << row;
+    EXPECT_FALSE(taxes[6].read); // no seventh row
+
+    EXPECT_TRUE(shared(taxes[0], taxes[1]) && shared(taxes[1], taxes[2]));
+    EXPECT_FALSE(shared(taxes[2], taxes[3]));
+    EXPECT_EQ(taxes[3].text, QStringLiteral("Tax2"));
+    EXPECT_TRUE(shared(taxes[3], taxes[4]));
+    EXPECT_EQ(taxes[5].text, QStringLiteral("Tax1x")); // a longer text with the same start
+    // Only the same column's previous cell counts.
+    EXPECT_TRUE(shared(names[0], names[1]));
+    EXPECT_EQ(names[2].text, QStringLiteral("Bo"));
+    EXPECT_FALSE(shared(names[1], names[3]));
+    EXPECT_EQ(names[3].text, QStringLiteral("Ann"));
+
+    // NULL is not the empty text; a replacement character is left to the
+    // converting path every time, not only the first.
+    EXPECT_FALSE(others[0].read);
+    EXPECT_TRUE(others[1].read && others[1].text.isEmpty());
+    EXPECT_TRUE(others[2].read && others[2].text.isEmpty());
+    EXPECT_FALSE(others[3].read);
+    EXPECT_FALSE(others[4].read);
+    EXPECT_FALSE(others[5].read);
+
+    // A moved result keeps reading the same strings.
+    QDSession_Result moved = std::move(result);
+    QString again;
+    ASSERT_TRUE(moved.textForRow(4, 1, &again));
+    EXPECT_EQ(again, QStringLiteral("Tax2"));
+    moved.clearPgResult();
+    EXPECT_FALSE(moved.textForRow(4, 1, &again));
+}
+
 TEST_F(QDSessionValuesTest, parametersTravelAsExactText)
 {
     struct Case
