@@ -1,5 +1,7 @@
 #include "blobs/BlobCopyWriter.h"
 
+#include "blobs/BlobItems.h"
+
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -7,7 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 BlobCopyWriter::BlobCopyWriter(size_t bufferSize, size_t bufferCount)
     : m_bufferSize(bufferSize)
@@ -111,15 +112,8 @@ void BlobCopyWriter::run()
         const Pending pending = m_queue.front();
         m_queue.pop_front();
         lock.unlock();
-        bool ok = !m_digest || EVP_DigestUpdate(m_digest, pending.buffer, pending.length) == 1;
-        for (size_t written = 0; ok && written < pending.length;) {
-            const ssize_t count = ::write(m_fd, pending.buffer + written, pending.length - written);
-            if (count < 0 && errno == EINTR)
-                continue;
-            ok = count > 0;
-            if (ok)
-                written += size_t(count);
-        }
+        const bool ok = (!m_digest || EVP_DigestUpdate(m_digest, pending.buffer, pending.length) == 1)
+                        && BlobItems::writeAll(m_fd, pending.buffer, qint64(pending.length));
         lock.lock();
         m_free.push_back(pending.buffer);
         if (!ok) {

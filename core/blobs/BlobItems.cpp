@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
 
 constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -90,6 +94,20 @@ bool removeItem(const QString &path)
     if (!info.exists() && !info.isSymLink())
         return true;
     return QFile::remove(path);
+}
+
+bool writeAll(int fd, const char *bytes, qint64 length)
+{
+    qint64 written = 0;
+    while (written < length) {
+        const ssize_t count = ::write(fd, bytes + written, size_t(length - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
 }
 
 } // namespace BlobItems

@@ -18,4 +18,8 @@ qint64 itemSize(const QString &path);
 // left at the path.
 bool removeItem(const QString &path);
 
+// Writes all `length` bytes to the descriptor at its position, going on after
+// interruptions and short writes; false on a write error.
+bool writeAll(int fd, const char *bytes, qint64 length);
+
 } // namespace BlobItems

@@ -65,20 +65,6 @@ qint64 readChunk(int fd, char *buffer, qint64 size)
     return got;
 }
 
-bool writeAll(int fd, const char *bytes, qint64 length)
-{
-    qint64 written = 0;
-    while (written < length) {
-        const ssize_t count = ::write(fd, bytes + written, size_t(length - written));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
 void enlargeSocketBuffers(QDSession *session)
 {
     const int socket = PQsocket(session->connection());
@@ -597,7 +583,7 @@ void BlobTransferOperation::continueDownload(QDSession *session)
     if (!requestReads(session))
         return;
     const char *bytes = PQgetvalue(answer.get(), 0, 0);
-    if (!writeAll(m_fd, bytes, got)) {
+    if (!BlobItems::writeAll(m_fd, bytes, got)) {
         fail(session, ErrorLocalFile, QStringLiteral("could not write the transfer file"));
         return;
     }

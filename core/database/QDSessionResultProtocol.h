@@ -38,5 +38,5 @@ public:
     // string of the same column's previous cell again when the bytes are the
     // same: names, labels and tax names repeat row after row, and a shared
     // string costs neither an allocation nor memory per row.
-    virtual bool textForRow(quint64 row, quint64 field, QString *text) const;
+    virtual bool textForRow(quint64 row, quint64 field, QString *text) const = 0;
 };
