@@ -77,6 +77,19 @@ protected:
 
     QString scalar(const QString &sql) { return database().scalar(sql); }
 
+    // Runs a statement on the observer's connection, which keeps its
+    // transaction (and the locks it holds) between calls.
+    bool observe(const char *sql, int *rows = nullptr)
+    {
+        PGresult *result = PQexec(observer.get(), sql);
+        const bool ok =
+            PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        if (rows)
+            *rows = PQntuples(result);
+        PQclear(result);
+        return ok;
+    }
+
     // When the transfer session last began a statement.
     QString lastStatementStart()
     {
@@ -386,6 +399,23 @@ TEST_F(BlobManagerTest, aServerThatGoesAwayDuringAnUploadLeavesNoHalfBlobAndTheH
     ASSERT_TRUE(upload->pending());
     const qint32 blobID = upload->blobID();
     ASSERT_GT(blobID, 0);
+    // The upload must not finish before the server goes away, however the
+    // machine schedules this thread: holding the blob's row lets the appends
+    // go on but keeps the final update waiting.
+    int held = 0;
+    ASSERT_TRUE(observe("BEGIN"));
+    struct Release
+    {
+        PGconn *connection;
+        ~Release() { PQclear(PQexec(connection, "ROLLBACK")); }
+    } release {observer.get()};
+    ASSERT_TRUE(observe(QStringLiteral("SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE")
+                            .arg(blobID)
+                            .toUtf8()
+                            .constData(),
+                        &held));
+    ASSERT_EQ(held, 1);
+    ASSERT_TRUE(upload->pending());
     scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)")
                .arg(PQbackendPID(transferSession->connection())));
 
@@ -421,13 +451,7 @@ TEST_F(BlobManagerTest, anAbandonedUploadIsTakenBackWhileTheMainThreadGoesOn)
 
     // Another workstation holds the blob's row, so taking the upload back
     // (which deletes the row) waits for the server.
-    const auto run = [this](const char *sql) {
-        PGresult *result = PQexec(observer.get(), sql);
-        const bool ok =
-            PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-        PQclear(result);
-        return ok;
-    };
+    const auto run = [this](const char *sql) { return observe(sql); };
     ASSERT_TRUE(run("BEGIN"));
     struct Release
     {
