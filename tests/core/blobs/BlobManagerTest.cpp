@@ -235,7 +235,7 @@ TEST_F(BlobManagerTest, aFetchDuringItsUploadJoinsTheUpload)
 
 TEST_F(BlobManagerTest, anAbandonedDownloadKeepsItsPartialFileAndTheNextFetchResumesIt)
 {
-    const QByteArray bytes = randomBytes(6 * 1024 * 1024, 24);
+    const QByteArray bytes = randomBytes(32 * 1024 * 1024, 24);
     const qint32 blobID = storedElsewhere(bytes, QStringLiteral("scan.tiff"));
     RecordingListener listener;
     std::shared_ptr<Blob> handle = manager->blobWithBlobID(blobID);
@@ -368,7 +368,7 @@ TEST_F(BlobManagerTest, resetAbandonsQueuedTransfersWithoutTellingAnyone)
     const qint32 blobID = storedElsewhere(randomBytes(2 * 1024 * 1024, 26), QStringLiteral("a.bin"));
     RecordingListener listener;
     std::shared_ptr<Blob> upload = manager->startCreatingBlobWithData(
-        randomBytes(5 * 1024 * 1024, 27), QStringLiteral("b.bin"), QDateTime(), QDateTime());
+        randomBytes(32 * 1024 * 1024, 27), QStringLiteral("b.bin"), QDateTime(), QDateTime());
     std::shared_ptr<Blob> download = manager->blobWithBlobID(blobID);
     upload->addListener(&listener, QVariant());
     download->addListener(&listener, QVariant());
