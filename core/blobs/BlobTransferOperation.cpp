@@ -497,10 +497,12 @@ void BlobTransferOperation::continueUpload(QDSession *session)
         if (!m_copy)
             EVP_DigestUpdate(m_ctx, buffer, size_t(length));
         const bool sent = sendAppend(session, buffer, length);
-        if (m_copy && sent)
-            m_copy->write(buffer, size_t(length));
-        else if (m_copy)
-            m_copy->giveBack(buffer);
+        if (m_copy) {
+            if (sent)
+                m_copy->write(buffer, size_t(length));
+            else
+                m_copy->giveBack(buffer);
+        }
         if (!sent) {
             fail(session, ErrorServer, QStringLiteral("could not send to the server"));
             return;

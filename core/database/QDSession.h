@@ -168,10 +168,10 @@ public:
     // A non-NULL cell straight into a member of its own kind, without the
     // QVariant of copyObjectValueForData: true when the cell is text of one
     // of the kind's column types (int2/int4, int8, bool, text/varchar/name/
-    // "char", numeric/float4/float8, date, timestamp) and reads as such. Otherwise false,
-    // the value possibly changed: the caller converts the cell with
-    // copyObjectValueForData instead, which gives the same value or reports
-    // why there is none.
+    // "char", numeric/float4/float8, date, timestamp) and reads as such.
+    // Otherwise false, the value possibly changed: the caller converts the
+    // cell with copyObjectValueForData instead, which gives the same value
+    // or reports why there is none.
     static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<qint32> &value);
     static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<qint64> &value);
     static bool readCell(const QDSessionResultProtocol::Cell &cell, std::optional<bool> &value);

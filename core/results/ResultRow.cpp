@@ -37,14 +37,6 @@ quint64 ResultRow::nextColumn()
     return m_fieldIndexes[m_field];
 }
 
-template<class T> void ResultRow::store(const QVariant &value, std::optional<T> &target) const
-{
-    if (!RecordValue::fromVariant(value, target)) {
-        warnKind(value);
-        target.reset();
-    }
-}
-
 template<class T> void ResultRow::read(quint64 column, std::optional<T> &target)
 {
     // Most cells are of their member's own column type and go straight in;
@@ -55,8 +47,13 @@ template<class T> void ResultRow::read(quint64 column, std::optional<T> &target)
         target.reset();
         return;
     }
-    if (!QDSession::readCell(cell, target))
-        store(m_result.copyObjectValueForRow(m_row, column, nullptr), target);
+    if (QDSession::readCell(cell, target))
+        return;
+    const QVariant value = m_result.copyObjectValueForRow(m_row, column, nullptr);
+    if (!RecordValue::fromVariant(value, target)) {
+        warnKind(value);
+        target.reset();
+    }
 }
 
 template<class T> void ResultRow::read(std::optional<T> &target)

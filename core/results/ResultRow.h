@@ -60,10 +60,8 @@ private:
     // The result column of the next field; QDResult::NotFound when no column
     // feeds it.
     quint64 nextColumn();
-    // The value into the member; a value of another kind makes it null, with
-    // a warning.
-    template<class T> void store(const QVariant &value, std::optional<T> &target) const;
-    // The cell of the column (null for NotFound) into the member.
+    // The cell of the column (null for NotFound) into the member; a value of
+    // another kind makes it null, with a warning.
     template<class T> void read(quint64 column, std::optional<T> &target);
     template<class T> void read(std::optional<T> &target);
     void warnKind(const QVariant &value) const;

@@ -45,6 +45,9 @@ protected:
 
     void TearDown() override
     {
+        // A row still held would keep a transfer waiting for the server.
+        if (observer)
+            releaseBlobRow();
         // A manager goes before its session, as the login manager does it.
         for (std::unique_ptr<BlobManager> *m : {&manager, &other}) {
             if (*m)
@@ -77,17 +80,31 @@ protected:
 
     QString scalar(const QString &sql) { return database().scalar(sql); }
 
-    // Runs a statement on the observer's connection, which keeps its
-    // transaction (and the locks it holds) between calls.
-    bool observe(const char *sql, int *rows = nullptr)
+    // Runs a statement on the observer's connection: the number of rows it
+    // returned, or -1 when it failed.
+    int observe(const char *sql)
     {
         PGresult *result = PQexec(observer.get(), sql);
-        const bool ok =
-            PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-        if (rows)
-            *rows = PQntuples(result);
+        const ExecStatusType status = PQresultStatus(result);
+        const int rows = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? PQntuples(result) : -1;
         PQclear(result);
-        return ok;
+        return rows;
+    }
+
+    // Holds the blob's row in a transaction of the observer's, as another
+    // workstation editing it would: the transfer's own update or delete of
+    // the row waits until the transaction ends (at the latest when the test
+    // does).
+    bool holdBlobRow(qint32 blobID)
+    {
+        const QByteArray hold =
+            QStringLiteral("SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE").arg(blobID).toUtf8();
+        return observe("BEGIN") == 0 && observe(hold.constData()) == 1;
+    }
+    void releaseBlobRow()
+    {
+        if (PQtransactionStatus(observer.get()) != PQTRANS_IDLE)
+            observe("ROLLBACK");
     }
 
     // When the transfer session last began a statement.
@@ -402,19 +419,7 @@ TEST_F(BlobManagerTest, aServerThatGoesAwayDuringAnUploadLeavesNoHalfBlobAndTheH
     // The upload must not finish before the server goes away, however the
     // machine schedules this thread: holding the blob's row lets the appends
     // go on but keeps the final update waiting.
-    int held = 0;
-    ASSERT_TRUE(observe("BEGIN"));
-    struct Release
-    {
-        PGconn *connection;
-        ~Release() { PQclear(PQexec(connection, "ROLLBACK")); }
-    } release {observer.get()};
-    ASSERT_TRUE(observe(QStringLiteral("SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE")
-                            .arg(blobID)
-                            .toUtf8()
-                            .constData(),
-                        &held));
-    ASSERT_EQ(held, 1);
+    ASSERT_TRUE(holdBlobRow(blobID));
     ASSERT_TRUE(upload->pending());
     scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)")
                .arg(PQbackendPID(transferSession->connection())));
@@ -451,16 +456,7 @@ TEST_F(BlobManagerTest, anAbandonedUploadIsTakenBackWhileTheMainThreadGoesOn)
 
     // Another workstation holds the blob's row, so taking the upload back
     // (which deletes the row) waits for the server.
-    const auto run = [this](const char *sql) { return observe(sql); };
-    ASSERT_TRUE(run("BEGIN"));
-    struct Release
-    {
-        std::function<bool(const char *)> run;
-        ~Release() { run("ROLLBACK"); }
-    } release {run};
-    const QByteArray hold =
-        QStringLiteral("SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE").arg(blobID).toUtf8();
-    ASSERT_TRUE(run(hold.constData()));
+    ASSERT_TRUE(holdBlobRow(blobID));
     ::testing::internal::CaptureStderr();
     [&] {
         upload.reset();
@@ -476,7 +472,7 @@ TEST_F(BlobManagerTest, anAbandonedUploadIsTakenBackWhileTheMainThreadGoesOn)
             while (!done && !deadline.hasExpired())
                 QThread::msleep(10);
             released = true;
-            run("COMMIT");
+            observe("COMMIT");
         });
         EXPECT_FALSE(manager->isUploading());
         std::shared_ptr<Blob> next = manager->blobWithBlobID(elsewhere);

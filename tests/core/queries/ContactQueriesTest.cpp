@@ -30,12 +30,8 @@ protected:
         return scalar(QStringLiteral(
                           "INSERT INTO person (name_first, name_last, name_company) VALUES (%1, %2, %3) "
                           "RETURNING row_id")
-                          .arg(quoted(first), quoted(last), quoted(company)))
+                          .arg(sqlText(first), sqlText(last), sqlText(company)))
             .toInt();
-    }
-    static QString quoted(const char *text)
-    {
-        return text ? QStringLiteral("'%1'").arg(QString::fromUtf8(text)) : QStringLiteral("NULL");
     }
 };
 

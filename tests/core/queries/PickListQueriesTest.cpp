@@ -21,10 +21,6 @@ namespace {
 class PickListQueriesTest : public FreshDatabaseQueriesTest
 {
 protected:
-    static QString text(const char *value)
-    {
-        return value ? QStringLiteral("'%1'").arg(QString::fromUtf8(value)) : QStringLiteral("NULL");
-    }
     // The names a staff list shows, in its order; every tag is its row ID.
     template<class Result> static QStringList names(const std::shared_ptr<QDQuery> &query)
     {
@@ -59,7 +55,7 @@ TEST_F(PickListQueriesTest, staffListsOfferTheirStaffByLabel)
         const QString person =
             scalar(QStringLiteral("INSERT INTO person (name_last) VALUES ('x') RETURNING row_id"));
         exec(QStringLiteral("INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, %2, %3, %4)")
-                 .arg(person, text(m.label), QLatin1String(m.active ? "true" : "false"),
+                 .arg(person, sqlText(m.label), QLatin1String(m.active ? "true" : "false"),
                       QLatin1String(m.doctor ? "true" : "false")));
     }
     // Staff row 1 is active and in none of them; a null or empty label shows
@@ -95,7 +91,7 @@ TEST_F(PickListQueriesTest, contactNamesAndPlainNamesBesideTheRecord)
     for (const Case &c : cases) {
         const int rowID = scalar(QStringLiteral("INSERT INTO location (name_first, name_last, name_company) "
                                                 "VALUES (%1, %2, %3) RETURNING row_id")
-                                     .arg(text(c.first), text(c.last), text(c.company)))
+                                     .arg(sqlText(c.first), sqlText(c.last), sqlText(c.company)))
                               .toInt();
         wanted.insert(rowID, QString::fromLatin1(c.shown));
     }

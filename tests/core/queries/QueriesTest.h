@@ -22,6 +22,15 @@ inline Decimal dec(const char *text)
     return *Decimal::fromString(QString::fromLatin1(text));
 }
 
+// A test's text as an SQL literal ('...', quotes doubled), or NULL for none.
+inline QString sqlText(const char *text)
+{
+    if (!text)
+        return QStringLiteral("NULL");
+    return QLatin1Char('\'') + QString::fromUtf8(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+           + QLatin1Char('\'');
+}
+
 // A fixture whose suite shares one fresh practice database and one
 // connected CorvanQueries: a suite sets up its rows once (SetUpTestSuite)
 // and its tests read them. rows() runs a named query once on the main
