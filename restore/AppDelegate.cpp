@@ -1,9 +1,9 @@
 #include "AppDelegate.h"
 
-#include "BackupPackage.h"
 #include "LocalizedStrings.h"
 #include "SnapshotMethods.h"
 #include "SnapshotsModel.h"
+#include "backup/BackupPackage.h"
 
 #include "services/FileOperations.h"
 #include "services/MessageHandler.h"

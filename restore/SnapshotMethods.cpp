@@ -1,6 +1,6 @@
 #include "SnapshotMethods.h"
 
-#include "BackupPackage.h"
+#include "backup/BackupPackage.h"
 
 #include <QDir>
 
@@ -24,7 +24,7 @@ QList<QVariantMap> SnapshotMethods::snapshotsAtBackupPath(const QString &backupP
     QList<QVariantMap> snapshots;
 
     if (std::optional<QVariantMap> old =
-            BackupPackage::readDictionaryFile(QDir(package.contentsPath()).filePath(OldLayoutInfoFileName))) {
+            package.readDictionary(QStringLiteral("Contents/") + OldLayoutInfoFileName)) {
         old->insert(SnapshotPathKey, package.contentsPath());
         snapshots.append(*old);
     }
@@ -34,7 +34,7 @@ QList<QVariantMap> SnapshotMethods::snapshotsAtBackupPath(const QString &backupP
     const QStringList ids = package.finishedSnapshotIDs();
     for (const QString &id : ids) {
         const QString folder = package.snapshotPath(id);
-        std::optional<QVariantMap> snapshot = BackupPackage::readSnapshotInfo(folder);
+        std::optional<QVariantMap> snapshot = package.snapshotInfo(id);
         if (!snapshot)
             continue;
         DateFormatter formatter;

@@ -1,7 +1,6 @@
 // The backup command: one snapshot of the practice database, its blob files
 // and the server installation, added to a backup package.
 
-#include "BackupPackage.h"
 #include "BlobMirror.h"
 #include "BlobUnlinkLock.h"
 #include "CommandReport.h"
@@ -11,6 +10,7 @@
 #include "TarArchive.h"
 #include "UtilityCommands.h"
 #include "UtilityEnvironment.h"
+#include "backup/BackupPackage.h"
 
 #include "database/QDSession.h"
 #include "services/FileNames.h"
@@ -33,9 +33,12 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +128,38 @@ bool moveFile(const QString &from, const QString &to)
     return true;
 }
 
+// A snapshot folder's number as the names are read when numbering: the
+// leading digits, as a C string-to-integer conversion reads them ("5.old"
+// counts as 5), 0 when there are none.
+qlonglong leadingNumber(const QString &name)
+{
+    const QByteArray text = name.toUtf8();
+    return std::strtoll(text.constData(), nullptr, 10);
+}
+
+constexpr char WorkFolderTemplate[] = "corvan.XXXXXX";
+
+// Work folders that a killed backup left in the folder: this user's own,
+// made from the work folder template, that no running backup holds.
+void removeAbandonedWorkFolders(const QString &folder)
+{
+    const UniqueDescriptor parent = FolderDescriptors::openFolder(folder);
+    if (!parent.isValid())
+        return;
+    const QString prefix = QString::fromLatin1(WorkFolderTemplate).chopped(6);
+    for (const QString &name : FolderDescriptors::entryNames(parent.get()).value_or(QStringList())) {
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
+        const UniqueDescriptor work(::openat(parent.get(), QFile::encodeName(name).constData(),
+                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status;
+        if (!work.isValid() || ::fstat(work.get(), &status) != 0 || status.st_uid != ::geteuid()
+            || ::flock(work.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        RemovePathRecursively(QDir(folder).filePath(name));
+    }
+}
+
 class BackupRun
 {
 public:
@@ -168,6 +203,9 @@ private:
     std::optional<BackupPackage> m_package;
     std::optional<QVariantMap> m_info;
     QString m_temporary;
+    // Held while the backup runs: the next backup removes only work folders
+    // nobody holds.
+    UniqueDescriptor m_temporaryLock;
     QString m_databaseUUID;
     std::unique_ptr<BlobUnlinkLock> m_unlinkLock;
     bool m_tableLocked = false;
@@ -327,9 +365,14 @@ bool BackupRun::copyBlobFiles()
     if (!MakeDirectoryPath(m_package->blobsPath(), 0700))
         return fail("Could not create the Blobs directory in the backup");
     report(StatusClassInformation, "Archiving blobs...");
-    QString failed;
-    if (!BlobMirror::update(QDir(fslo).filePath(QString::number(oid)),
-                            m_package->blobMirrorPath(m_databaseUUID), &failed))
+    // The server account's folder: entered by descriptors from the
+    // installation, which is root's, never through a link.
+    const UniqueDescriptor installation = FolderDescriptors::openFolder(InstallationPath());
+    const UniqueDescriptor blobFolder = FolderDescriptors::openFolderAt(
+        installation.get(), QStringLiteral("data/fslo/") + QString::number(oid));
+    QString failed = QStringLiteral("data/fslo/") + QString::number(oid);
+    if (!blobFolder.isValid()
+        || !BlobMirror::update(blobFolder.get(), m_package->blobMirrorPath(m_databaseUUID), &failed))
         return fail("Could not rsync the fslo directory (%s)", qUtf8Printable(failed));
     return true;
 }
@@ -385,8 +428,13 @@ bool BackupRun::run()
         {QStringLiteral("computerInfo"), ServicesClient::computerInfo()},
     };
 
-    // A work folder beside the package.
-    m_temporary = CreateTempDir(folder);
+    // A work folder beside the package; those of killed backups go.
+    removeAbandonedWorkFolders(folder);
+    m_temporary = CreateTempDir(folder, QLatin1String(WorkFolderTemplate));
+    if (!m_temporary.isEmpty()) {
+        m_temporaryLock = FolderDescriptors::openFolder(m_temporary);
+        ::flock(m_temporaryLock.get(), LOCK_EX | LOCK_NB);
+    }
     if (m_temporary.isEmpty()) {
         report(StatusClassError, "Could not create temporary directory for new backup");
         m_info.reset();
@@ -475,7 +523,7 @@ bool BackupRun::run()
         QString largest;
         if (!GetMaxFileNameInDirectory(&largest, m_package->snapshotsPath()))
             return failWithoutInfo("Could not determine a new snapshot ID");
-        const qlonglong next = (largest.isNull() ? 0 : qMax(0LL, largest.toLongLong())) + 1;
+        const qlonglong next = (largest.isNull() ? 0 : qMax(0LL, leadingNumber(largest))) + 1;
         snapshotID = QString::number(next);
         if (!BackupPackage::isSnapshotID(snapshotID))
             return failWithoutInfo("Could not determine a new snapshot ID");
@@ -514,30 +562,36 @@ bool BackupRun::run()
     // Roles, with their password hashes.
     report(StatusClassInformation, "Backing up users and groups...");
     QByteArray globals;
-    if (!RunServerTool(QStringLiteral("pg_dumpall"), {QStringLiteral("--globals-only")}, false, &globals))
+    if (!RunServerTool(QStringLiteral("pg_dumpall"), {QStringLiteral("--globals-only")}, &globals))
         return fail("Could not back up users and groups");
     if (!WriteFileAtomically(QDir(snapshot).filePath(BackupPackage::GlobalsFileName), globals, 0600))
         return fail("Could not back up users and groups");
 
-    // The practice database.
+    // The practice database, written by pg_dump (as the service account)
+    // into a file this process opens for it; the dump records the
+    // database's own settings too.
     report(StatusClassInformation, "Backing up the corvan database...");
     QStringList dumpArguments;
+    QString dumpPath;
     if (m_reference) {
-        dumpArguments = {QStringLiteral("--format"),
-                         QStringLiteral("p"),
-                         QStringLiteral("--file"),
-                         QDir(snapshot).filePath(BackupPackage::SchemaDumpFileName),
-                         QLatin1String(PracticeDatabaseName),
+        dumpPath = QDir(snapshot).filePath(BackupPackage::SchemaDumpFileName);
+        dumpArguments = {QStringLiteral("--format"), QStringLiteral("p"), QLatin1String(PracticeDatabaseName),
                          QStringLiteral("--schema-only")};
     } else {
-        dumpArguments = {QStringLiteral("--format"), QStringLiteral("c"), QStringLiteral("--file"),
-                         QDir(snapshot).filePath(BackupPackage::DatabaseDumpFileName),
+        dumpPath = QDir(snapshot).filePath(BackupPackage::DatabaseDumpFileName);
+        dumpArguments = {QStringLiteral("--format"), QStringLiteral("c"), QStringLiteral("--create"),
                          QLatin1String(PracticeDatabaseName)};
         if (IsDebug())
             dumpArguments.append(QStringLiteral("--verbose"));
         dumpArguments.append(QStringLiteral("--blobs"));
     }
-    if (!RunServerTool(QStringLiteral("pg_dump"), dumpArguments, false))
+    ::unlink(QFile::encodeName(dumpPath).constData());
+    const UniqueDescriptor dump(::open(QFile::encodeName(dumpPath).constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!dump.isValid()
+        || !RunServerTool(QStringLiteral("pg_dump"), dumpArguments, nullptr,
+                          {QString(), FolderDescriptors::descriptorPath(dump.get())})
+        || ::fsync(dump.get()) != 0)
         return fail("Could not back up the corvan database");
 
     // The dump is complete: blob rows may change again.

@@ -1,5 +1,7 @@
 #include "BlobMirror.h"
 
+#include "backup/FolderDescriptors.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -37,19 +39,6 @@ bool makeFolderPath(const QString &path)
     return errno == ENOENT && parent != path && makeFolderPath(parent) && makeFolder(path);
 }
 
-struct Descriptor
-{
-    int fd = -1;
-    explicit Descriptor(int opened)
-        : fd(opened)
-    { }
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Copies the open source into a new file at the destination, by way of a
 // temporary name beside it; the digest of what was read when asked for.
 bool copyInto(int source, const QString &destination, const struct timespec *modified,
@@ -58,9 +47,9 @@ bool copyInto(int source, const QString &destination, const struct timespec *mod
     const QString partial = destination + QStringLiteral(".partial");
     const QByteArray partialName = QFile::encodeName(partial);
     ::unlink(partialName.constData());
-    Descriptor target(
+    UniqueDescriptor target(
         ::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (target.fd < 0)
+    if (target.get() < 0)
         return false;
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     qint64 total = 0;
@@ -78,7 +67,7 @@ bool copyInto(int source, const QString &destination, const struct timespec *mod
         if (digest)
             digest->addData(QByteArrayView(buffer.constData(), count));
         for (ssize_t written = 0; written < count;) {
-            const ssize_t step = ::write(target.fd, buffer.constData() + written, size_t(count - written));
+            const ssize_t step = ::write(target.get(), buffer.constData() + written, size_t(count - written));
             if (step < 0 && errno == EINTR)
                 continue;
             if (step <= 0) {
@@ -93,9 +82,9 @@ bool copyInto(int source, const QString &destination, const struct timespec *mod
     }
     if (ok && modified) {
         const struct timespec times[2] = {*modified, *modified};
-        ok = ::futimens(target.fd, times) == 0;
+        ok = ::futimens(target.get(), times) == 0;
     }
-    ok = ok && ::fsync(target.fd) == 0;
+    ok = ok && ::fsync(target.get()) == 0;
     if (ok)
         ok = ::rename(partialName.constData(), QFile::encodeName(destination).constData()) == 0;
     if (!ok)
@@ -114,7 +103,7 @@ std::optional<QString> BlobMirror::relativePath(qint64 rowID)
     return QString::number(rowID / 1000 * 1000) + QLatin1Char('/') + QString::number(rowID);
 }
 
-bool BlobMirror::update(const QString &blobFolder, const QString &mirrorFolder, QString *failedPath)
+bool BlobMirror::update(int blobFolder, const QString &mirrorFolder, QString *failedPath)
 {
     const auto fail = [&](const QString &path) {
         if (failedPath)
@@ -123,22 +112,25 @@ bool BlobMirror::update(const QString &blobFolder, const QString &mirrorFolder, 
     };
     if (!makeFolderPath(mirrorFolder))
         return fail(mirrorFolder);
-    const QDir source(blobFolder);
-    for (const QString &group : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QString &group : FolderDescriptors::entryNames(blobFolder).value_or(QStringList())) {
         if (!isNumberName(group))
             continue;
-        const QString sourceGroup = source.filePath(group);
+        const UniqueDescriptor sourceGroup = FolderDescriptors::openFolderAt(blobFolder, group);
+        if (!sourceGroup.isValid())
+            continue;
         const QString mirrorGroup = QDir(mirrorFolder).filePath(group);
         bool madeGroup = false;
-        for (const QString &name : QDir(sourceGroup).entryList(QDir::Files | QDir::Hidden)) {
+        for (const QString &name : FolderDescriptors::entryNames(sourceGroup.get()).value_or(QStringList())) {
             if (!isNumberName(name) || name.toLongLong() / 1000 * 1000 != group.toLongLong())
                 continue;
-            const QString from = QDir(sourceGroup).filePath(name);
             const QString to = QDir(mirrorGroup).filePath(name);
-            Descriptor input(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueDescriptor input(::openat(sourceGroup.get(), QFile::encodeName(name).constData(),
+                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             struct stat status;
-            if (input.fd < 0 || ::fstat(input.fd, &status) != 0)
-                return fail(from);
+            if (!input.isValid() && (errno == ELOOP || errno == ENOENT))
+                continue;
+            if (!input.isValid() || ::fstat(input.get(), &status) != 0)
+                return fail(group + QLatin1Char('/') + name);
             if (!S_ISREG(status.st_mode))
                 continue;
             struct stat mirrored;
@@ -149,25 +141,34 @@ bool BlobMirror::update(const QString &blobFolder, const QString &mirrorFolder, 
             if (!madeGroup && !makeFolder(mirrorGroup))
                 return fail(mirrorGroup);
             madeGroup = true;
-            if (!copyInto(input.fd, to, &status.st_mtim, nullptr, nullptr))
+            if (!copyInto(input.get(), to, &status.st_mtim, nullptr, nullptr))
                 return fail(to);
         }
     }
     return true;
 }
 
-BlobMirror::CopyResult BlobMirror::restore(const QString &mirrorFolder, const QString &blobFolder,
-                                           qint64 rowID, const Expectation &expectation)
+BlobMirror::CopyResult BlobMirror::restore(int mirrorFolder, const QString &blobFolder, qint64 rowID,
+                                           const Expectation &expectation)
 {
     const std::optional<QString> relative = relativePath(rowID);
     if (!relative)
         return CopyResult::Failed;
-    const QString from = QDir(mirrorFolder).filePath(*relative);
-    Descriptor input(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status;
-    if (input.fd < 0)
+    if (mirrorFolder < 0)
+        return CopyResult::Missing;
+    const UniqueDescriptor groupFolder =
+        FolderDescriptors::openFolderAt(mirrorFolder, relative->section(QLatin1Char('/'), 0, 0));
+    if (!groupFolder.isValid())
         return errno == ENOENT ? CopyResult::Missing : CopyResult::Failed;
-    if (::fstat(input.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    // Not blocking on a FIFO; a link is refused.
+    UniqueDescriptor input(::openat(groupFolder.get(),
+                                    QFile::encodeName(relative->section(QLatin1Char('/'), 1)).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (!input.isValid())
+        return errno == ENOENT ? CopyResult::Missing : CopyResult::Failed;
+    if (::fstat(input.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || ::fcntl(input.get(), F_SETFL, O_RDONLY) != 0)
         return CopyResult::Failed;
     if (expectation.size && status.st_size != *expectation.size)
         return CopyResult::Mismatch;
@@ -178,7 +179,7 @@ BlobMirror::CopyResult BlobMirror::restore(const QString &mirrorFolder, const QS
     const QString to = QDir(blobFolder).filePath(*relative);
     QCryptographicHash digest(QCryptographicHash::Md5);
     qint64 copied = 0;
-    if (!copyInto(input.fd, to, &status.st_mtim, &digest, &copied))
+    if (!copyInto(input.get(), to, &status.st_mtim, &digest, &copied))
         return CopyResult::Failed;
     if ((expectation.size && copied != *expectation.size)
         || (expectation.md5 && digest.result().toHex() != *expectation.md5)) {

@@ -21,8 +21,10 @@ public:
     // the mirror never holds half a file); nothing is deleted, so the mirror
     // serves every snapshot of the database. Only items named like the
     // layout are copied. Files become 0600, folders 0700, owned by the user
-    // running the utility. On failure *failedPath names the file.
-    static bool update(const QString &blobFolder, const QString &mirrorFolder, QString *failedPath);
+    // running the utility. The blob folder (the server account's) is open and
+    // read through its descriptor: links in it are never followed. On failure
+    // *failedPath names the file.
+    static bool update(int blobFolder, const QString &mirrorFolder, QString *failedPath);
 
     // What the restore expects of one blob file: its size and MD5 for a
     // finished blob, nothing for an upload that never finished.
@@ -35,7 +37,10 @@ public:
     enum class CopyResult { Copied, Missing, Mismatch, Failed };
 
     // Copies one blob file from the mirror into the blob folder, checking it
-    // against what the blob's row says while it reads.
-    static CopyResult restore(const QString &mirrorFolder, const QString &blobFolder, qint64 rowID,
+    // against what the blob's row says while it reads. The mirror is an open
+    // folder of a package: its group folder and file are reached without
+    // links, and only a regular file is copied. An invalid mirror descriptor
+    // stands for a package without the database's folder.
+    static CopyResult restore(int mirrorFolder, const QString &blobFolder, qint64 rowID,
                               const Expectation &expectation);
 };

@@ -3,9 +3,10 @@
 // never into a folder the system clears) and comes back byte for byte when
 // any step fails.
 
-#include "BackupPackage.h"
 #include "BlobMirror.h"
 #include "CommandReport.h"
+#include "DumpStatements.h"
+#include "RestoreRecord.h"
 #include "ServerControl.h"
 #include "ServerFiles.h"
 #include "ServerInstallation.h"
@@ -14,7 +15,9 @@
 #include "TarArchive.h"
 #include "UtilityCommands.h"
 #include "UtilityEnvironment.h"
+#include "backup/BackupPackage.h"
 
+#include "database/QDSession.h"
 #include "services/MessageHandler.h"
 #include "services/StatusReports.h"
 #include "services/TemporaryItems.h"
@@ -27,8 +30,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +52,25 @@ QString InstalledUtilityVersion()
                     std::nullopt, &output))
         return QString();
     return QString::fromUtf8(output).trimmed();
+}
+
+// Names and values quoted by the server connection's own escaping.
+SqlQuoting QuotingOf(PGconn *connection)
+{
+    const auto escape = [connection](const QString &text, bool identifier) {
+        const QByteArray utf8 = text.toUtf8();
+        char *escaped = identifier ? PQescapeIdentifier(connection, utf8.constData(), size_t(utf8.size()))
+                                   : PQescapeLiteral(connection, utf8.constData(), size_t(utf8.size()));
+        // An empty text makes the statement fail; it never changes its
+        // meaning.
+        if (!escaped)
+            return QString();
+        const QString result = QString::fromUtf8(escaped);
+        PQfreemem(escaped);
+        return result;
+    };
+    return {[escape](const QString &text) { return escape(text, true); },
+            [escape](const QString &text) { return escape(text, false); }};
 }
 
 class RestoreRun
@@ -85,7 +109,10 @@ private:
     }
 
     bool chooseSnapshot();
+    bool recordState();
     bool moveCurrentStateAside();
+    bool restoreRoles();
+    void restoreDatabaseSettings();
     bool installFiles();
     bool restoreDatabase();
     bool restoreBlobFiles();
@@ -97,10 +124,14 @@ private:
     const bool m_databaseOnly;
     std::optional<ServiceAccountIDs> m_account;
     std::optional<BackupPackage> m_package;
+    // The snapshot's folder, relative to the package.
     QString m_snapshot;
     QVariantMap m_info;
-    QString m_globals;
-    QString m_dump;
+    QByteArray m_globals;
+    // The dump, open: the server's programs read it as their standard input.
+    UniqueDescriptor m_dump;
+    bool m_plainDump = false;
+    RestoreRecord m_record;
     bool m_serverWasRunning = false;
     // What was moved aside, and where it is kept until the restore ends.
     QString m_temporary;
@@ -108,12 +139,13 @@ private:
     // What this restore made in their place, and its own work folders.
     QStringList m_restored;
     QStringList m_scratch;
-    bool m_databaseIncomplete = false;
+    // Steps that failed in a run told to go on past errors.
+    QStringList m_failedSteps;
 };
 
 bool RestoreRun::chooseSnapshot()
 {
-    if (!QFileInfo(m_package->snapshotsPath()).isDir()) {
+    if (!m_package->openFolder(QStringLiteral("Contents/Snapshots")).isValid()) {
         report(StatusClassWarning, "Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file");
         return false;
     }
@@ -129,8 +161,8 @@ bool RestoreRun::chooseSnapshot()
             return refuse("The backup holds no finished snapshot");
         snapshotID = finished.last();
     }
-    m_snapshot = m_package->snapshotPath(snapshotID);
-    const std::optional<QVariantMap> info = BackupPackage::readSnapshotInfo(m_snapshot);
+    m_snapshot = BackupPackage::snapshotRelativePath(snapshotID);
+    const std::optional<QVariantMap> info = m_package->snapshotInfo(snapshotID);
     if (!info) {
         report(StatusClassWarning, "Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file");
         return false;
@@ -145,7 +177,27 @@ bool RestoreRun::startServer()
 {
     if (!IsDemo() && RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("start")}))
         return true;
-    return StartServer(nullptr);
+    return StartServer(nullptr, m_handler);
+}
+
+// What the next run of the utility needs to put things back if this one is
+// killed: written before anything is moved and whenever that changes.
+bool RestoreRun::recordState()
+{
+    QVariantList restored;
+    for (const QString &folder : m_restored)
+        restored.append(folder);
+    QVariantList scratch;
+    for (const QString &folder : m_scratch)
+        scratch.append(folder);
+    if (m_record.write({{QStringLiteral("tempDirPath"), m_temporary},
+                        {QStringLiteral("movedFiles"), m_moved},
+                        {QStringLiteral("restoredFolders"), restored},
+                        {QStringLiteral("scratchFolders"), scratch},
+                        {QStringLiteral("serverWasRunning"), m_serverWasRunning}}))
+        return true;
+    report(StatusClassError, "Could not write %s", qUtf8Printable(RestoreRecord::path()));
+    return false;
 }
 
 bool RestoreRun::moveCurrentStateAside()
@@ -154,7 +206,7 @@ bool RestoreRun::moveCurrentStateAside()
     if (m_databaseOnly) {
         report(StatusClassInformation, "Stopping the server...");
         if ((IsDemo() || !RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("stop")}))
-            && !StopServer()) {
+            && !StopServer(m_handler)) {
             return refuse("Could not shut down the server");
         }
         report(StatusClassInformation, "Creating temporary directory...");
@@ -164,18 +216,34 @@ bool RestoreRun::moveCurrentStateAside()
         report(StatusClassInformation, "Backing up existing data directory...");
         m_moved = {QVariantMap {{OriginalPathKey, InstallationPath(QStringLiteral("data"))},
                                 {TemporaryPathKey, QDir(m_temporary).filePath(QStringLiteral("data"))}}};
-        if (!MoveFilesAndAbort(m_moved, OriginalPathKey, TemporaryPathKey, false)) {
+        m_restored = {InstallationPath(QStringLiteral("data"))};
+        if (!recordState()) {
             m_moved.clear();
+            m_restored.clear();
+            return revertReported();
+        }
+        if (!MoveFilesAndAbort(m_moved, OriginalPathKey, TemporaryPathKey, false)) {
+            // Nothing moved: the data folder in its place is the current one.
+            m_moved.clear();
+            m_restored.clear();
             return revert("Could not back up existing data directory");
         }
         return true;
     }
     // The whole installation goes aside, beside itself.
     QVariantMap aside;
-    if (!RunUninstallCommand(m_handler, {{QStringLiteral("move-aside"), QString()}}, &aside))
+    const auto record = [&](const QVariantMap &planned) {
+        m_temporary = planned.value(QStringLiteral("tempDirPath")).toString();
+        m_moved = planned.value(QStringLiteral("movedFiles")).toList();
+        m_restored = {InstallationPath()};
+        return recordState();
+    };
+    if (!RunUninstallCommand(m_handler, {{QStringLiteral("move-aside"), QString()}}, &aside, record)) {
+        m_temporary.clear();
+        m_moved.clear();
+        m_restored.clear();
         return revert("Could not uninstall the current server files");
-    m_temporary = aside.value(QStringLiteral("tempDirPath")).toString();
-    m_moved = aside.value(QStringLiteral("movedFiles")).toList();
+    }
     return true;
 }
 
@@ -188,9 +256,10 @@ bool RestoreRun::installFiles()
         return revert("The snapshot's list of archived files is not valid");
     const QString key = archives.firstKey();
     const QString destination = InstallationPath();
-    QString archive = QDir(m_package->fileArchivesPath()).filePath(key);
-    if (!QFileInfo(archive).isFile())
-        archive = QDir(m_snapshot).filePath(key);
+    UniqueDescriptor archive = m_package->openFile(QStringLiteral("Contents/FileArchives/") + key,
+                                                   BackupPackage::MaxArchiveFileSize);
+    if (!archive.isValid())
+        archive = m_package->openFile(m_snapshot + QLatin1Char('/') + key, BackupPackage::MaxArchiveFileSize);
 
     const QString staging =
         CreateTempDir(QFileInfo(destination).path(), QStringLiteral("corvan-restore.XXXXXX"));
@@ -198,15 +267,17 @@ bool RestoreRun::installFiles()
         return revert("Could not create directory %s (for %s)", qUtf8Printable(QFileInfo(destination).path()),
                       qUtf8Printable(destination));
     m_scratch.append(staging);
+    if (!recordState())
+        return revertReported();
     report(StatusClassInformation, "Installing %s...", qUtf8Printable(destination));
     QString top;
-    if (!QFileInfo(archive).isFile() || !TarArchive::extract(archive, staging, &top)
+    if (!archive.isValid()
+        || !TarArchive::extract(FolderDescriptors::descriptorPath(archive.get()), staging, &top, key)
         || ::rename(QFile::encodeName(QDir(staging).filePath(top)).constData(),
                     QFile::encodeName(destination).constData())
                != 0)
         return revert("Could not unarchive %s as %s", qUtf8Printable(key), qUtf8Printable(destination));
-    m_restored.append(destination);
-    if (!SetUpInstallation(m_account))
+    if (!SetUpInstallation(m_account, m_handler))
         return revert("Could not set up the server installation in %s", qUtf8Printable(destination));
 
     // The restored installation's utility, unless it is one that can run it.
@@ -224,10 +295,7 @@ bool RestoreRun::installFiles()
 
 bool RestoreRun::restoreDatabase()
 {
-    const QString data = InstallationPath(QStringLiteral("data"));
-    if (m_databaseOnly)
-        m_restored.append(data);
-    if (!InitializeCluster(m_account))
+    if (!InitializeCluster(m_account, m_handler))
         return revert("Could not run initdb");
 
     report(StatusClassInformation, "Starting the server...");
@@ -235,48 +303,103 @@ bool RestoreRun::restoreDatabase()
         return revert("Could not start server");
 
     report(StatusClassInformation, "Restoring users and groups...");
-    if (!RunServerTool(QStringLiteral("psql"),
-                       {QStringLiteral("--no-psqlrc"), QStringLiteral("-U"), QLatin1String(DatabaseRoleName),
-                        QStringLiteral("-d"), QStringLiteral("template1"), QStringLiteral("-f"), m_globals},
-                       false))
-        return revert("Could not restore the globals using psql");
+    if (!restoreRoles())
+        return revertReported();
 
     if (!CreateEmptyPracticeDatabase(m_handler))
         return revertReported();
 
+    // The server's programs run as the service account, which cannot open
+    // the package's files: the dump is handed over open.
     report(StatusClassInformation, "Restoring corvan database...");
-    const bool plain = m_dump.endsWith(QLatin1String(".txt"));
+    const CommandFiles dump {FolderDescriptors::descriptorPath(m_dump.get()), QString()};
     const QStringList arguments =
-        plain ? QStringList {QStringLiteral("--no-psqlrc"),
-                             QStringLiteral("-U"),
-                             QLatin1String(DatabaseRoleName),
-                             QStringLiteral("-d"),
-                             QLatin1String(PracticeDatabaseName),
-                             QStringLiteral("--single-transaction"),
-                             QStringLiteral("-v"),
-                             QStringLiteral("ON_ERROR_STOP=1"),
-                             QStringLiteral("-f"),
-                             m_dump}
-              : QStringList {QStringLiteral("-U"), QLatin1String(DatabaseRoleName), QStringLiteral("-d"),
-                             QLatin1String(PracticeDatabaseName), m_dump};
-    if (!RunServerTool(plain ? QStringLiteral("psql") : QStringLiteral("pg_restore"), arguments, false)) {
+        m_plainDump ? QStringList {QStringLiteral("--no-psqlrc"),
+                                   QStringLiteral("-U"),
+                                   QLatin1String(DatabaseRoleName),
+                                   QStringLiteral("-d"),
+                                   QLatin1String(PracticeDatabaseName),
+                                   QStringLiteral("--single-transaction"),
+                                   QStringLiteral("-v"),
+                                   QStringLiteral("ON_ERROR_STOP=1")}
+                    : QStringList {QStringLiteral("-U"), QLatin1String(DatabaseRoleName),
+                                   QStringLiteral("-d"), QLatin1String(PracticeDatabaseName)};
+    if (!RunServerTool(m_plainDump ? QStringLiteral("psql") : QStringLiteral("pg_restore"), arguments,
+                       nullptr, dump)) {
         if (!m_options.contains(QStringLiteral("ignore-errors")))
             return revert("Could not restore corvan database contents");
         report(StatusClassWarning, "Ignoring errors encountered when restoring corvan database contents");
-        m_databaseIncomplete = true;
+        m_failedSteps.append(QStringLiteral("restoring the corvan database contents"));
     }
+    if (!m_plainDump)
+        restoreDatabaseSettings();
 
     if (!m_options.contains(QStringLiteral("preserve-uuid"))) {
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         report(StatusClassInformation, "Setting database UUID to '%s'...", qUtf8Printable(uuid));
         if (!ResultsArrayForQuery(QStringLiteral("UPDATE practice_data SET database_uuid = $1"),
-                                  {QDSession_ParamObjectValue(uuid, TypeOid::Text)}))
+                                  {QDSession_ParamObjectValue(uuid, TypeOid::Text)})) {
             report(StatusClassWarning, "Could not set database UUID to '%s'", qUtf8Printable(uuid));
+            m_failedSteps.append(QStringLiteral("setting the database UUID"));
+        }
     }
     report(StatusClassInformation, "Analyzing corvan database...");
-    if (!CorvanCommand(QStringLiteral("VACUUM ANALYZE")))
+    if (!CorvanCommand(QStringLiteral("VACUUM ANALYZE"))) {
         report(StatusClassWarning, "Could not ANALYZE the corvan database");
+        m_failedSteps.append(QStringLiteral("analyzing the corvan database"));
+    }
     return true;
+}
+
+// The practice's roles and memberships, as statements of our own made from
+// the globals file; the file itself is never run.
+bool RestoreRun::restoreRoles()
+{
+    if (!OpenUtilitySession()) {
+        report(StatusClassError, "Could not connect to the utility database");
+        return false;
+    }
+    PGconn *connection = UtilitySession()->connection();
+    const SqlQuoting quoting = QuotingOf(connection);
+    const RoleStatements roles =
+        RoleStatementsFromGlobals(m_globals, QLatin1String(DatabaseRoleName), quoting);
+    for (const QString &refused : roles.refused)
+        report(StatusClassWarning, "Refusing %s", qUtf8Printable(refused));
+    for (const QString &skipped : roles.skipped)
+        report(StatusClassWarning, "Leaving out a statement of the globals file: %s",
+               qUtf8Printable(skipped));
+    for (const QString &statement : roles.statements) {
+        if (!UtilityCommand(statement))
+            report(StatusClassWarning, "Could not restore a role: %s",
+                   qUtf8Printable(statement.section(QLatin1Char(' '), 0, 2)));
+    }
+    CloseUtilitySession();
+    return true;
+}
+
+// The database's own settings (ALTER DATABASE ... SET), which the dump
+// records beside its contents but which a restore into a database created
+// here would leave out.
+void RestoreRun::restoreDatabaseSettings()
+{
+    QByteArray script;
+    const bool read = RunServerTool(QStringLiteral("pg_restore"),
+                                    {QStringLiteral("--create"), QStringLiteral("--schema-only"),
+                                     QStringLiteral("--use-list=/dev/null"), QStringLiteral("--file=-")},
+                                    &script, {FolderDescriptors::descriptorPath(m_dump.get()), QString()});
+    bool applied = read && OpenMainSession();
+    if (applied) {
+        const QStringList settings = DatabaseSettingStatements(script, QLatin1String(PracticeDatabaseName),
+                                                               QuotingOf(MainSession()->connection()));
+        if (!settings.isEmpty())
+            report(StatusClassInformation, "Restoring the settings of the corvan database...");
+        for (const QString &setting : settings)
+            applied = CorvanCommand(setting) && applied;
+    }
+    if (!applied) {
+        report(StatusClassWarning, "Could not restore the settings of the corvan database");
+        m_failedSteps.append(QStringLiteral("restoring the settings of the corvan database"));
+    }
 }
 
 bool RestoreRun::restoreBlobFiles()
@@ -294,18 +417,22 @@ bool RestoreRun::restoreBlobFiles()
     if (!m_options.contains(QStringLiteral("skip-blobs"))) {
         // Without the list no blob file would come back: that is a failed
         // restore, not a successful one without documents.
-        QFile file(QDir(m_snapshot).filePath(BackupPackage::BlobListFileName));
-        const QVariant list =
-            file.open(QIODevice::ReadOnly) ? PropertyList::parse(file.readAll()) : QVariant();
+        const QString listPath = m_snapshot + QLatin1Char('/') + BackupPackage::BlobListFileName;
+        const std::optional<QByteArray> data = m_package->readFile(listPath, BackupPackage::MaxBlobListSize);
+        const QVariant list = data ? PropertyList::parse(*data) : QVariant();
         if (list.typeId() != QMetaType::QVariantList)
-            return revert("Could not read %s: the blob files cannot be restored",
-                          qUtf8Printable(file.fileName()));
+            return revert("Could not read %s: the blob files cannot be restored", qUtf8Printable(listPath));
         const QVariantList rows = list.toList();
         if (!rows.isEmpty()) {
             const QString uuid = m_info.value(QStringLiteral("databaseUUID")).toString();
             if (!BackupPackage::isDatabaseUUID(uuid))
                 return revert("Backup does not contain the database UUID");
-            const QString mirror = m_package->blobMirrorPath(uuid);
+            const QString mirrorPath = QStringLiteral("Contents/Blobs/") + uuid;
+            const UniqueDescriptor mirror = m_package->openFolder(mirrorPath);
+            // Only a package without the folder has none; a link in its place
+            // or an unreadable one is refused.
+            if (!mirror.isValid() && errno != ENOENT)
+                return revert("Could not copy fslo: %s", qUtf8Printable(mirrorPath));
             report(StatusClassInformation, "Installing blobs...");
             for (const QVariant &entry : rows) {
                 const QVariantMap row = entry.toMap();
@@ -314,7 +441,7 @@ bool RestoreRun::restoreBlobFiles()
                                                             ? BlobMirror::relativePath(id.toLongLong())
                                                             : std::nullopt;
                 if (!relative)
-                    return revert("Invalid blob row in %s", qUtf8Printable(file.fileName()));
+                    return revert("Invalid blob row in %s", qUtf8Printable(listPath));
                 // A finished blob's file must come back exactly; an upload
                 // that was under way when the backup ran may have none.
                 const QVariant md5 = row.value(QStringLiteral("file_md5"));
@@ -327,8 +454,8 @@ bool RestoreRun::restoreBlobFiles()
                     expectation.size = size.toLongLong();
                     expectation.md5 = md5.toString().toLower().toLatin1();
                 }
-                const QString source = QDir(mirror).filePath(*relative);
-                switch (BlobMirror::restore(mirror, blobFolder, id.toLongLong(), expectation)) {
+                const QString source = mirrorPath + QLatin1Char('/') + *relative;
+                switch (BlobMirror::restore(mirror.get(), blobFolder, id.toLongLong(), expectation)) {
                 case BlobMirror::CopyResult::Copied:
                     if (finished)
                         (void)::chmod(QFile::encodeName(QDir(blobFolder).filePath(*relative)).constData(),
@@ -374,14 +501,24 @@ bool RestoreRun::run()
 
     // A finished snapshot has both; one without them is damaged, and a restore
     // without its database would be a restore of less than was saved.
-    m_globals = QDir(m_snapshot).filePath(BackupPackage::GlobalsFileName);
-    if (!QFileInfo(m_globals).isFile())
-        return refuse("Missing globals file: %s", qUtf8Printable(m_globals));
-    m_dump = QDir(m_snapshot).filePath(BackupPackage::DatabaseDumpFileName);
-    if (!QFileInfo(m_dump).isFile())
-        m_dump = QDir(m_snapshot).filePath(BackupPackage::SchemaDumpFileName);
-    if (!QFileInfo(m_dump).isFile())
-        return refuse("Missing corvan database dump file in %s", qUtf8Printable(m_snapshot));
+    // Each is a regular file of the package reached without links, read
+    // (the globals) or kept open (the dump) before anything changes.
+    const QString globals = m_snapshot + QLatin1Char('/') + BackupPackage::GlobalsFileName;
+    const std::optional<QByteArray> globalsText =
+        m_package->readFile(globals, BackupPackage::MaxGlobalsFileSize);
+    if (!globalsText)
+        return refuse("Missing globals file: %s", qUtf8Printable(QDir(path).filePath(globals)));
+    m_globals = *globalsText;
+    m_dump = m_package->openFile(m_snapshot + QLatin1Char('/') + BackupPackage::DatabaseDumpFileName,
+                                 BackupPackage::MaxArchiveFileSize);
+    if (!m_dump.isValid()) {
+        m_dump = m_package->openFile(m_snapshot + QLatin1Char('/') + BackupPackage::SchemaDumpFileName,
+                                     BackupPackage::MaxArchiveFileSize);
+        m_plainDump = true;
+    }
+    if (!m_dump.isValid())
+        return refuse("Missing corvan database dump file in %s",
+                      qUtf8Printable(QDir(path).filePath(m_snapshot)));
 
     if (m_databaseOnly) {
         const QString installed = InstalledUtilityVersion();
@@ -418,16 +555,18 @@ bool RestoreRun::run()
                            {QStringLiteral("autobackup"), QStringLiteral("--enable-defaults")});
     }
 
-    if (m_databaseIncomplete) {
-        // The user asked to go on past the errors, so the partial database
-        // stays; but it is no completed restore, and what it replaced is kept.
-        CloseMainSession();
-        CloseUtilitySession();
-        DeleteFiles(m_scratch);
-        return refuse("The corvan database was restored with errors; the previous files are kept in %s",
-                      qUtf8Printable(m_temporary));
+    if (!m_failedSteps.isEmpty()) {
+        // The user chose to go on past the errors: the restore ends, and what
+        // it replaced stays where it was kept, for whoever looks into them.
+        report(StatusClassWarning, "These steps of the restore failed: %s",
+               qUtf8Printable(m_failedSteps.join(QStringLiteral("; "))));
+        if (!m_temporary.isEmpty())
+            report(StatusClassWarning, "The previous installation is kept in %s",
+                   qUtf8Printable(m_temporary));
+        m_temporary.clear();
+    } else {
+        report(StatusClassInformation, "Deleting old files...");
     }
-    report(StatusClassInformation, "Deleting old files...");
     finish(false);
     ReportStatus(m_handler, StatusClassInformation, StatusCodeRestoreCompleted,
                  "Restore process has successfully completed");
@@ -446,7 +585,7 @@ void RestoreRun::finish(bool failed)
             std::this_thread::sleep_for(std::chrono::seconds(5));
         }
         if (!m_restored.isEmpty() || m_databaseOnly)
-            StopServer();
+            StopServer(m_handler);
         DeleteFiles(m_restored);
         if (!MoveFilesAndAbort(m_moved, TemporaryPathKey, OriginalPathKey, true)) {
             keepTemporary = true;
@@ -460,6 +599,10 @@ void RestoreRun::finish(bool failed)
     DeleteFiles(m_scratch);
     if (!keepTemporary && !m_temporary.isEmpty())
         RemovePathRecursively(m_temporary);
+    // A record whose files could not be put back stays, so that the next
+    // run tries again and no start serves what this restore left.
+    if (!keepTemporary)
+        m_record.end();
 }
 
 } // namespace

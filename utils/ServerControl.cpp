@@ -47,14 +47,12 @@ QString demonstrationServerOptions()
 
 // Starts the server (pg_ctl waits until it accepts connections); a new
 // cluster then gets its practice database, or is given up.
-bool startServerOfCluster(const QStringList &moreArguments, bool newCluster)
+bool startServerOfCluster(const QStringList &moreArguments, bool newCluster, MessageHandler *handler)
 {
-    if (!RunServerTool(
-            QStringLiteral("pg_ctl"),
-            QStringList {QStringLiteral("start"), QStringLiteral("-D"), dataPath(), QStringLiteral("-w")}
-                + moreArguments,
-            true)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not start server");
+    if (!RunServerTool(QStringLiteral("pg_ctl"), QStringList {QStringLiteral("start"), QStringLiteral("-D"),
+                                                              dataPath(), QStringLiteral("-w")}
+                                                     + moreArguments)) {
+        ReportStatus(handler, StatusClassError, 0, "Could not start server");
         if (newCluster)
             AbandonNewCluster();
         return false;
@@ -78,18 +76,18 @@ ProcessEnvironment ToolEnvironment()
     };
 }
 
-bool RunServerTool(const QString &program, const QStringList &arguments, bool asServiceAccount,
-                   QByteArray *output)
+bool RunServerTool(const QString &program, const QStringList &arguments, QByteArray *output,
+                   const CommandFiles &files)
 {
     const QString path = InstallationPath(QStringLiteral("bin/") + program);
-    if (!asServiceAccount || IsDemo())
-        return RunCommand(path, arguments, ToolEnvironment(), QString(), true, std::nullopt, output);
+    if (IsDemo())
+        return RunCommand(path, arguments, ToolEnvironment(), QString(), true, std::nullopt, output, files);
     // runuser stands in for "sudo -E -n -u": the environment stays as given.
     return RunCommand(QLatin1String(runUser),
                       QStringList {QStringLiteral("-m"), QStringLiteral("-u"), CurrentServiceAccountName(),
                                    QStringLiteral("--"), path}
                           + arguments,
-                      ToolEnvironment(), QString(), true, std::nullopt, output);
+                      ToolEnvironment(), QString(), true, std::nullopt, output, files);
 }
 
 bool CheckPidFile(const QString &path, bool *running)
@@ -126,12 +124,12 @@ bool DataDirectoryFormatMatches(const QByteArray &controlDataOutput)
     return true;
 }
 
-bool StartServer(const CommandOptions *options)
+bool StartServer(const CommandOptions *options, MessageHandler *handler)
 {
     const bool answers = OpenMainSession() || ServerAnswers();
     CloseMainSession();
     if (answers) {
-        ReportStatus(nullptr, StatusClassInformation, 0, "The server is already running");
+        ReportStatus(handler, StatusClassInformation, 0, "The server is already running");
         return true;
     }
     if (!CheckInstallationFolder())
@@ -139,18 +137,20 @@ bool StartServer(const CommandOptions *options)
     const bool newCluster = !QFileInfo::exists(dataPath());
 
     if (IsDemo()) {
-        if (!SetUpInstallation(std::nullopt) || (newCluster && !InitializeCluster(std::nullopt)))
+        if (!SetUpInstallation(std::nullopt, handler)
+            || (newCluster && !InitializeCluster(std::nullopt, handler)))
             return false;
         bool running = false;
         CheckPidFile(pidFilePath(dataPath()), &running);
-        return startServerOfCluster({QStringLiteral("-o"), demonstrationServerOptions()}, newCluster);
+        return startServerOfCluster({QStringLiteral("-o"), demonstrationServerOptions()}, newCluster,
+                                    handler);
     }
 
-    const std::optional<ServiceAccountIDs> ids = SetUpServiceAccount(nullptr);
+    const std::optional<ServiceAccountIDs> ids = SetUpServiceAccount(handler);
     if (!ids)
         return false;
 
-    if (!SetUpInstallation(ids) || (newCluster && !InitializeCluster(ids)))
+    if (!SetUpInstallation(ids, handler) || (newCluster && !InitializeCluster(ids, handler)))
         return false;
 
     InstallServerUnit();
@@ -158,23 +158,23 @@ bool StartServer(const CommandOptions *options)
 
     const QString data = dataPath();
     if (!ChangeOwnerRecursively(data, ids->user, ids->group)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not fix ownership of the database directory: %s",
+        ReportStatus(handler, StatusClassError, 0, "Could not fix ownership of the database directory: %s",
                      qUtf8Printable(data));
         return false;
     }
     if (!ChangePermissionsRecursively(data, S_IRWXG | S_IRWXO)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not fix permissions of the database directory: %s",
+        ReportStatus(handler, StatusClassError, 0, "Could not fix permissions of the database directory: %s",
                      qUtf8Printable(data));
         return false;
     }
 
     QByteArray controlData;
-    if (!RunServerTool(QStringLiteral("pg_controldata"), {data}, false, &controlData)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not run pg_controldata");
+    if (!RunServerTool(QStringLiteral("pg_controldata"), {data}, &controlData)) {
+        ReportStatus(handler, StatusClassError, 0, "Could not run pg_controldata");
         return false;
     }
     if (!DataDirectoryFormatMatches(controlData)) {
-        ReportStatus(nullptr, StatusClassError, 0,
+        ReportStatus(handler, StatusClassError, 0,
                      "Database directory format (%s) does not match this computer (%s)", "PowerPC", "Intel");
         return false;
     }
@@ -188,17 +188,17 @@ bool StartServer(const CommandOptions *options)
             std::this_thread::sleep_for(std::chrono::seconds(delay));
     }
 
-    return startServerOfCluster({}, newCluster);
+    return startServerOfCluster({}, newCluster, handler);
 }
 
-bool StopServer()
+bool StopServer(MessageHandler *handler)
 {
     QString data = dataPath();
     if (OpenMainSession()) {
         const QString served = DataDirectoryFromServer();
         if (!served.isEmpty()
             && QFileInfo(served).canonicalFilePath() != QFileInfo(data).canonicalFilePath()) {
-            ReportStatus(nullptr, StatusClassWarning, 0, "Server is using %s as the database directory",
+            ReportStatus(handler, StatusClassWarning, 0, "Server is using %s as the database directory",
                          qUtf8Printable(served));
             data = served;
         }
@@ -207,7 +207,7 @@ bool StopServer()
     if (CheckPidFile(pidFilePath(data), &running) && !running) {
         CloseMainSession();
         CloseUtilitySession();
-        ReportStatus(nullptr, StatusClassInformation, 0, "The server is not running");
+        ReportStatus(handler, StatusClassInformation, 0, "The server is not running");
         return true;
     }
     // The sessions go first: a fast shutdown would end them anyway.
@@ -215,9 +215,8 @@ bool StopServer()
     CloseUtilitySession();
     if (!RunServerTool(QStringLiteral("pg_ctl"),
                        {QStringLiteral("stop"), QStringLiteral("-D"), data, QStringLiteral("-w"),
-                        QStringLiteral("-m"), QStringLiteral("fast")},
-                       true)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not stop server");
+                        QStringLiteral("-m"), QStringLiteral("fast")})) {
+        ReportStatus(handler, StatusClassError, 0, "Could not stop server");
         return false;
     }
     return true;

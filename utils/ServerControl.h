@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class MessageHandler;
+
 // Starting, stopping and restarting the installation's database server, and
 // running the server's programs.
 
@@ -16,11 +18,13 @@
 ProcessEnvironment ToolEnvironment();
 
 // Runs the installation's server program bin/<program> in the tool
-// environment, quietly, keeping its standard output when asked for. With
-// asServiceAccount the program runs as the service account (except in
-// demonstration mode, where everything runs as the calling user).
-bool RunServerTool(const QString &program, const QStringList &arguments, bool asServiceAccount,
-                   QByteArray *output = nullptr);
+// environment, quietly, keeping its standard output when asked for, with the
+// files given as its standard input and output. Every server program runs as
+// the service account, never as root (in demonstration mode everything runs
+// as the calling user): files it must read or write that are root's are
+// handed to it open.
+bool RunServerTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
+                   const CommandFiles &files = {});
 
 // Looks at a server's pid file. No readable file: not running. A process
 // with that ID: running. No such process (or no usable ID): the file is stale
@@ -37,9 +41,10 @@ bool DataDirectoryFormatMatches(const QByteArray &controlDataOutput);
 // configuration and, once the server runs, the practice database with its
 // schema), the systemd unit, the data folder's owner and permissions and
 // format, then the server itself. Options may be null; "after-delay" waits
-// that many seconds before the server starts.
-bool StartServer(const CommandOptions *options);
+// that many seconds before the server starts. Reports go to standard error,
+// or through the handler when one is given (a restore's).
+bool StartServer(const CommandOptions *options, MessageHandler *handler = nullptr);
 // True when the server is not running or was stopped (fast shutdown).
-bool StopServer();
+bool StopServer(MessageHandler *handler = nullptr);
 // StopServer, then, only when it succeeded, StartServer.
 bool RestartServer();

@@ -1,5 +1,6 @@
 #include "ServerFiles.h"
 
+#include "backup/FolderDescriptors.h"
 #include "services/RunCommand.h"
 #include "services/StatusReports.h"
 
@@ -11,41 +12,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// nftw gives its callback no user data.
-thread_local uid_t walkUser;
-thread_local gid_t walkGroup;
-thread_local mode_t walkClearBits;
-thread_local bool walkAddUserBits;
-
-int changeOwner(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::lchown(path, walkUser, walkGroup) == 0 ? 0 : -1;
-}
-
-int changePermissions(const char *path, const struct stat *status, int type, struct FTW *)
-{
-    if (type == FTW_SL || type == FTW_SLN)
-        return 0;
-    mode_t mode = status->st_mode & 07777 & ~walkClearBits;
-    if (walkAddUserBits)
-        mode |=
-            S_IRUSR | S_IWUSR | (type == FTW_D || type == FTW_DP || (status->st_mode & 0111) ? S_IXUSR : 0);
-    return ::chmod(path, mode) == 0 ? 0 : -1;
-}
-
-int removeItem(const char *path, const struct stat *, int type, struct FTW *)
-{
-    const int result = (type == FTW_DP) ? ::rmdir(path) : ::unlink(path);
-    return result == 0 || errno == ENOENT ? 0 : -1;
-}
-
-} // namespace
 
 bool MoveFilesAndAbort(const QVariantList &entries, const QString &fromKey, const QString &toKey, bool noUndo)
 {
@@ -84,9 +52,7 @@ bool PathExists(const QString &path)
 
 bool RemovePathRecursively(const QString &path)
 {
-    if (!PathExists(path))
-        return true;
-    return ::nftw(QFile::encodeName(path).constData(), removeItem, 32, FTW_DEPTH | FTW_PHYS) == 0;
+    return FolderDescriptors::removeTree(path);
 }
 
 bool DeleteFiles(const QStringList &paths)
@@ -101,16 +67,30 @@ bool DeleteFiles(const QStringList &paths)
 
 bool ChangeOwnerRecursively(const QString &path, uid_t user, gid_t group)
 {
-    walkUser = user;
-    walkGroup = group;
-    return ::nftw(QFile::encodeName(path).constData(), changeOwner, 32, FTW_PHYS) == 0;
+    return FolderDescriptors::walkPath(
+        path,
+        [&](const FolderDescriptors::WalkItem &item) {
+            return ::fchownat(item.folder, item.name.constData(), user, group, AT_SYMLINK_NOFOLLOW) == 0;
+        },
+        false);
 }
 
 bool ChangePermissionsRecursively(const QString &path, mode_t clearBits, bool addUserBits)
 {
-    walkClearBits = clearBits;
-    walkAddUserBits = addUserBits;
-    return ::nftw(QFile::encodeName(path).constData(), changePermissions, 32, FTW_PHYS) == 0;
+    return FolderDescriptors::walkPath(
+        path,
+        [&](const FolderDescriptors::WalkItem &item) {
+            const mode_t current = item.status.st_mode;
+            if (S_ISLNK(current))
+                return true;
+            const bool folder = S_ISDIR(current);
+            mode_t mode = current & 07777 & ~clearBits;
+            if (addUserBits)
+                mode |= S_IRUSR | S_IWUSR | (folder || (current & 0111) ? S_IXUSR : 0);
+            // Refused for an item that became a link meanwhile.
+            return ::fchmodat(item.folder, item.name.constData(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+        },
+        false);
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &data, mode_t mode)

@@ -125,7 +125,7 @@ std::optional<ServiceAccountIDs> SetUpServiceAccount(MessageHandler *handler)
     return account;
 }
 
-bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account)
+bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account, MessageHandler *handler)
 {
     const QString installation = InstallationPath();
     const QString bin = InstallationPath(QStringLiteral("bin"));
@@ -138,7 +138,7 @@ bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account)
     if (ok && account)
         ok = ::chown(QFile::encodeName(run).constData(), account->user, account->group) == 0;
     if (!ok)
-        ReportStatus(nullptr, StatusClassError, 0, "Could not set up the server installation in %s",
+        ReportStatus(handler, StatusClassError, 0, "Could not set up the server installation in %s",
                      qUtf8Printable(installation));
     return ok;
 }
@@ -159,13 +159,13 @@ ClusterSettings CurrentClusterSettings()
     return settings;
 }
 
-bool InitializeCluster(const std::optional<ServiceAccountIDs> &account)
+bool InitializeCluster(const std::optional<ServiceAccountIDs> &account, MessageHandler *handler)
 {
     const QString data = dataPath();
-    ReportStatus(nullptr, StatusClassInformation, 0, "Initializing new cluster...");
+    ReportStatus(handler, StatusClassInformation, 0, "Initializing new cluster...");
     if (!MakeDirectoryPath(data, 0700)
         || (account && ::chown(QFile::encodeName(data).constData(), account->user, account->group) != 0)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not create data directory");
+        ReportStatus(handler, StatusClassError, 0, "Could not create data directory");
         RemovePathRecursively(data);
         return false;
     }
@@ -173,15 +173,14 @@ bool InitializeCluster(const std::optional<ServiceAccountIDs> &account)
                        {QStringLiteral("--encoding=UTF8"),
                         QStringLiteral("--username=") + QLatin1String(DatabaseRoleName),
                         QStringLiteral("--auth-local=peer"), QStringLiteral("--auth-host=scram-sha-256"),
-                        data},
-                       true)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not run initdb");
+                        data})) {
+        ReportStatus(handler, StatusClassError, 0, "Could not run initdb");
         RemovePathRecursively(data);
         return false;
     }
     QDError error;
     if (!WriteClusterConfiguration(data, CurrentClusterSettings(), &error)) {
-        ReportStatus(nullptr, StatusClassError, 0, "Could not write the server configuration: %s",
+        ReportStatus(handler, StatusClassError, 0, "Could not write the server configuration: %s",
                      qUtf8Printable(error.description()));
         RemovePathRecursively(data);
         return false;

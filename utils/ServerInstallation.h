@@ -28,8 +28,9 @@ std::optional<ServiceAccountIDs> SetUpServiceAccount(MessageHandler *handler);
 
 // Creates what is missing of the installation's folders, program links and
 // utility. The socket folder belongs to the account (in demonstration mode,
-// none: everything stays the calling user's).
-bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account);
+// none: everything stays the calling user's). Reports go through the
+// handler when one is given, as in InitializeCluster.
+bool SetUpInstallation(const std::optional<ServiceAccountIDs> &account, MessageHandler *handler = nullptr);
 
 // The settings that the cluster's configuration carries.
 ClusterSettings CurrentClusterSettings();
@@ -37,7 +38,9 @@ ClusterSettings CurrentClusterSettings();
 // A new cluster in the installation's data folder: the folder, initdb run as
 // the account, the configuration files with a fresh TLS key, and the
 // account's ownership. On failure the data folder is removed again.
-bool InitializeCluster(const std::optional<ServiceAccountIDs> &account);
+// Progress and failures are reported through the handler (standard error
+// without one).
+bool InitializeCluster(const std::optional<ServiceAccountIDs> &account, MessageHandler *handler = nullptr);
 
 // On the running server: the empty practice database, owned by "corvan",
 // and the main session connected to it. Progress and failures are reported

@@ -79,7 +79,8 @@ bool TarArchive::create(const QString &archivePath, const QString &parentFolder,
     return false;
 }
 
-bool TarArchive::extract(const QString &archivePath, const QString &destinationFolder, QString *topName)
+bool TarArchive::extract(const QString &archivePath, const QString &destinationFolder, QString *topName,
+                         const QString &archiveName)
 {
     const QDir destination(destinationFolder);
     if (!destination.exists() || !destination.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
@@ -96,7 +97,7 @@ bool TarArchive::extract(const QString &archivePath, const QString &destinationF
     const QStringList arguments {QStringLiteral("--extract"),
                                  QStringLiteral("--file"),
                                  archivePath,
-                                 compressionOption(archivePath),
+                                 compressionOption(archiveName.isEmpty() ? archivePath : archiveName),
                                  QStringLiteral("--directory"),
                                  destinationFolder,
                                  QStringLiteral("--no-same-owner"),

@@ -26,6 +26,8 @@ public:
     // link, or a device, pipe or socket refuses the whole archive, and what
     // was unpacked is removed again. Everything unpacked belongs to the user
     // running the utility and keeps no set-user-ID, set-group-ID or sticky
-    // bit.
-    static bool extract(const QString &archivePath, const QString &destinationFolder, QString *topName);
+    // bit. The archive's name, when given, stands for its path in choosing
+    // the compression (for an archive handed over by its descriptor's path).
+    static bool extract(const QString &archivePath, const QString &destinationFolder, QString *topName,
+                        const QString &archiveName = QString());
 };

@@ -16,7 +16,8 @@
 
 #include <cstdio>
 
-bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options, QVariantMap *result)
+bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options, QVariantMap *result,
+                         const std::function<bool(const QVariantMap &planned)> &beforeMove)
 {
     if (!CheckInstallationFolder())
         return false;
@@ -43,6 +44,12 @@ bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options,
         entries.append(QVariantMap {
             {QStringLiteral("originalPath"), installation},
             {QStringLiteral("tempPath"), QDir(temporary).filePath(QStringLiteral("Library-Corvan"))}});
+    const QVariantMap moved {{QStringLiteral("tempDirPath"), temporary},
+                             {QStringLiteral("movedFiles"), entries}};
+    if (beforeMove && !beforeMove(moved)) {
+        RemovePathRecursively(temporary);
+        return false;
+    }
     RemoveServerUnit();
 
     ReportStatus(handler, StatusClassInformation, 0, "Moving current files to temporary directory: %s",
@@ -54,8 +61,6 @@ bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options,
     }
 
     if (options.contains(QStringLiteral("move-aside"))) {
-        const QVariantMap moved {{QStringLiteral("tempDirPath"), temporary},
-                                 {QStringLiteral("movedFiles"), entries}};
         if (options.contains(QStringLiteral("plist"))) {
             const std::optional<QByteArray> xml = PropertyList::serialize(moved, PropertyList::Format::Xml);
             if (!xml) {

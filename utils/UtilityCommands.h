@@ -4,6 +4,8 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 class MessageHandler;
 
 // The handlers of the utility's commands (server control is in
@@ -40,4 +42,7 @@ bool RunRestoreCommand(MessageHandler *handler, const CommandOptions &options);
 // deletes it with the service account, or (with "move-aside") hands the
 // moved paths back in *result: {"tempDirPath", "movedFiles": [{"originalPath",
 // "tempPath"}]}. Reports go through the handler when one is given.
-bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options, QVariantMap *result);
+// beforeMove, when given, sees that dictionary before anything is moved and
+// may stop the command by answering false.
+bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options, QVariantMap *result,
+                         const std::function<bool(const QVariantMap &planned)> &beforeMove = {});

@@ -5,6 +5,7 @@
 // exit status 0 on success, 1 on any failure.
 
 #include "CommandLine.h"
+#include "RestoreRecord.h"
 #include "ServerControl.h"
 #include "ServerSessions.h"
 #include "UtilityCommands.h"
@@ -118,6 +119,21 @@ int run(const QStringList &arguments)
         (void)::setreuid(::geteuid(), ::geteuid());
         if (!IsDemo() && !IsRoot()) {
             ReportStatus(nullptr, StatusClassError, 0, "This command must be run as root");
+            return 1;
+        }
+    }
+    if (requirements.needsRoot) {
+        // A restore that was killed left a half-restored installation: it is
+        // put back before anything else runs, and nothing that would serve or
+        // back up what it left runs while it cannot be.
+        const UnfinishedRestore unfinished = RecoverUnfinishedRestore();
+        const bool servesOrSaves = *command == CommandNumber::Start || *command == CommandNumber::Restart
+                                   || *command == CommandNumber::Backup || *command == CommandNumber::Restore;
+        if (unfinished == UnfinishedRestore::Kept && servesOrSaves)
+            return 1;
+        if (unfinished == UnfinishedRestore::Running && *command == CommandNumber::Backup) {
+            ReportStatus(nullptr, StatusClassError, 0,
+                         "A restore is in progress; no backup is made meanwhile");
             return 1;
         }
     }

@@ -77,7 +77,8 @@ std::optional<QByteArray> DataFromExecutingCommand(const QString &launchPath, co
 
 bool RunCommand(const QString &launchPath, const QStringList &arguments,
                 const std::optional<ProcessEnvironment> &environment, const QString &workingDirectory,
-                bool quiet, const std::optional<QByteArray> &input, QByteArray *output)
+                bool quiet, const std::optional<QByteArray> &input, QByteArray *output,
+                const CommandFiles &files)
 {
     const bool serverTool = runCommandStyle == RunCommandStyle::ServerTool;
     const bool debug = IsDebug();
@@ -118,6 +119,10 @@ bool RunCommand(const QString &launchPath, const QStringList &arguments,
             process.setStandardErrorFile(QProcess::nullDevice());
         if (!captureOutput && !keepStreams)
             process.setStandardOutputFile(QProcess::nullDevice());
+        if (!feedInput && !files.input.isEmpty())
+            process.setStandardInputFile(files.input);
+        if (!captureOutput && !files.output.isEmpty())
+            process.setStandardOutputFile(files.output);
     }
 
     process.start(program.absoluteFilePath(), arguments,

@@ -31,6 +31,17 @@ bool IsDebug();
 std::optional<QByteArray> DataFromExecutingCommand(const QString &launchPath, const QStringList &arguments,
                                                    const std::optional<QByteArray> &input = std::nullopt);
 
+// Files that a quiet program gets as its standard input and output in place
+// of the null device. This process opens them before the program starts, so
+// a program running as another user reads and writes files it could not
+// open itself (a descriptor's path, "/proc/<pid>/fd/<n>", names exactly an
+// open file). Input bytes and a requested output win over them.
+struct CommandFiles
+{
+    QString input;
+    QString output;
+};
+
 // Runs the program and waits for it; true when it exits with status 0.
 // - No file at launchPath: false at once, nothing is run.
 // - The child's environment is the given one, or this process's when none is
@@ -43,10 +54,12 @@ std::optional<QByteArray> DataFromExecutingCommand(const QString &launchPath, co
 //   process's); standard output is captured when output is asked for, else it
 //   goes to the null device; standard error goes to the null device. With
 //   "CORVAN_DEBUG" set, the streams not fed or captured stay this process's.
+//   The files given stand for standard input and output.
 // The output is handed over only after a successful run.
 bool RunCommand(const QString &launchPath, const QStringList &arguments,
                 const std::optional<ProcessEnvironment> &environment, const QString &workingDirectory,
-                bool quiet, const std::optional<QByteArray> &input, QByteArray *output);
+                bool quiet, const std::optional<QByteArray> &input, QByteArray *output,
+                const CommandFiles &files = {});
 
 // RunCommand with the working folder "/tmp", quiet, no input, no output.
 bool RunCommandSilently(const QString &launchPath, const QStringList &arguments,

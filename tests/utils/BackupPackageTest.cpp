@@ -2,15 +2,17 @@
 // package may use as paths, which snapshots count, who may read what, the
 // tar archives (also hostile ones) and the blob files' mirror.
 
-#include "BackupPackage.h"
+#include "backup/BackupPackage.h"
 #include "BlobMirror.h"
 #include "TarArchive.h"
+#include "backup/FolderDescriptors.h"
 
 #include "support/PropertyList.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,7 +21,9 @@
 
 #include "QtPrinting.h"
 
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +177,91 @@ TEST(BackupPackage, dataIsRootsAloneAndTheRestoreApplicationCanStillReadItsWay)
     }
 }
 
+TEST(BackupPackage, linksFifosAndOversizedFilesInAPackageAreNeverRead)
+{
+    QTemporaryDir folder;
+    const QDir d(folder.path());
+    const BackupPackage package(d.filePath("p.app"));
+    ASSERT_TRUE(writeInfo(package.snapshotPath("1"), true) && writeInfo(d.filePath("elsewhere/2"), true));
+    // A FIFO would block a reader that opens it plainly; links lead out of
+    // the package; an info file larger than any real one is not read.
+    ASSERT_TRUE(QDir().mkpath(package.snapshotPath("4")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(package.snapshotPath("4") + "/CorvanSnapshotInfo.plist").constData(),
+                       0600),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(d.filePath("elsewhere/2")).constData(),
+                        QFile::encodeName(package.snapshotPath("5")).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(package.snapshotPath("6")));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(d.filePath("elsewhere/2/CorvanSnapshotInfo.plist")).constData(),
+                  QFile::encodeName(package.snapshotPath("6") + "/CorvanSnapshotInfo.plist").constData()),
+        0);
+    ASSERT_TRUE(writeInfo(package.snapshotPath("7"), true));
+    QFile big(package.snapshotPath("7") + "/CorvanSnapshotInfo.plist");
+    ASSERT_TRUE(big.open(QIODevice::Append) && big.resize(BackupPackage::MaxInfoFileSize + 1));
+    big.close();
+
+    EXPECT_EQ(package.finishedSnapshotIDs(), QStringList {"1"});
+    EXPECT_FALSE(BackupPackage::readDictionaryFile(package.snapshotPath("4") + "/CorvanSnapshotInfo.plist"));
+    EXPECT_FALSE(BackupPackage::readDictionaryFile(package.snapshotPath("6") + "/CorvanSnapshotInfo.plist"));
+    EXPECT_TRUE(BackupPackage::readDictionaryFile(package.snapshotPath("1") + "/CorvanSnapshotInfo.plist"));
+
+    // A package whose folder is a link is no package.
+    ASSERT_EQ(::symlink(QFile::encodeName(package.path()).constData(),
+                        QFile::encodeName(d.filePath("l.app")).constData()),
+              0);
+    EXPECT_EQ(BackupPackage(d.filePath("l.app")).finishedSnapshotIDs(), QStringList());
+}
+
+TEST(BackupPackage, securingNeverReachesWhatALinkSwappedInForThePackageLeadsTo)
+{
+    QTemporaryDir folder;
+    const QString real = folder.path() + "/p.app";
+    const QString moved = folder.path() + "/p.moved";
+    const QString secret = folder.path() + "/secret";
+    // The other tree looks like a package, so that a walk that strays into
+    // it would open it up.
+    for (int i = 0; i < 300; ++i) {
+        const QString name = "/Contents/Resources/r" + QString::number(i);
+        ASSERT_TRUE(writeFile(real + name, "x") && writeFile(secret + name, "secret"));
+        ::chmod(QFile::encodeName(secret + name).constData(), 0600);
+    }
+    for (const QString &path : {secret, secret + "/Contents", secret + "/Contents/Resources"})
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+
+    // Someone who can write the package's parent swaps the package for a
+    // link, again and again, while it is being secured.
+    std::atomic<bool> stop {false};
+    std::thread swapper([&] {
+        const QByteArray r = QFile::encodeName(real);
+        const QByteArray m = QFile::encodeName(moved);
+        const QByteArray s = QFile::encodeName(secret);
+        while (!stop) {
+            ::rename(r.constData(), m.constData());
+            ::symlink(s.constData(), r.constData());
+            std::this_thread::yield();
+            ::unlink(r.constData());
+            ::rename(m.constData(), r.constData());
+        }
+    });
+    for (int round = 0; round < 60; ++round)
+        BackupPackage(real).securePermissions();
+    stop = true;
+    swapper.join();
+
+    QStringList opened;
+    QDirIterator it(secret, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (modeOf(path) & 0077)
+            opened.append(path);
+    }
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_EQ(modeOf(secret), 0700u);
+}
+
 TEST(TarArchive, archivesAFolderWithoutTheLeftOutMembersAndUnpacksItAgain)
 {
     QTemporaryDir folder;
@@ -290,8 +379,16 @@ TEST(BlobMirror, copiesNewAndChangedFilesOnlyAndRestoresOnlyWhatMatchesItsRow)
     EXPECT_FALSE(BlobMirror::relativePath(0));
     EXPECT_FALSE(BlobMirror::relativePath(2147483648LL));
 
+    // A link in the server account's blob folder leads nowhere.
+    ASSERT_TRUE(writeFile(d.filePath("secret/5000/5001"), "root's own"));
+    ASSERT_EQ(::symlink(QFile::encodeName(d.filePath("secret/5000")).constData(),
+                        QFile::encodeName(blobs + "/5000").constData()),
+              0);
+    const UniqueDescriptor blobFolder = FolderDescriptors::openFolder(blobs);
+    ASSERT_TRUE(blobFolder.isValid());
     QString failed;
-    ASSERT_TRUE(BlobMirror::update(blobs, mirror, &failed)) << failed.toStdString();
+    ASSERT_TRUE(BlobMirror::update(blobFolder.get(), mirror, &failed)) << failed.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mirror + "/5000"));
     EXPECT_EQ(readFile(mirror + "/123000/123456"), QByteArray(300000, 'z'));
     EXPECT_EQ(readFile(mirror + "/0/999"), "nine nine nine");
     EXPECT_FALSE(QFileInfo::exists(mirror + "/0/notes.txt"));
@@ -304,7 +401,7 @@ TEST(BlobMirror, copiesNewAndChangedFilesOnlyAndRestoresOnlyWhatMatchesItsRow)
     ::lstat(QFile::encodeName(mirror + "/0/999").constData(), &before);
     QFile::remove(blobs + "/1000/1000");
     ASSERT_TRUE(writeFile(blobs + "/0/7", "new"));
-    ASSERT_TRUE(BlobMirror::update(blobs, mirror, &failed));
+    ASSERT_TRUE(BlobMirror::update(blobFolder.get(), mirror, &failed));
     struct stat after;
     ::lstat(QFile::encodeName(mirror + "/0/999").constData(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
@@ -315,13 +412,30 @@ TEST(BlobMirror, copiesNewAndChangedFilesOnlyAndRestoresOnlyWhatMatchesItsRow)
     ASSERT_TRUE(d.mkpath("restored"));
     const QByteArray md5 = QCryptographicHash::hash("thousand", QCryptographicHash::Md5).toHex();
     using R = BlobMirror::CopyResult;
-    EXPECT_EQ(BlobMirror::restore(mirror, target, 1000, {8, md5}), R::Copied);
+    const UniqueDescriptor mirrorFolder = FolderDescriptors::openFolder(mirror);
+    const int m = mirrorFolder.get();
+    EXPECT_EQ(BlobMirror::restore(m, target, 1000, {8, md5}), R::Copied);
     EXPECT_EQ(readFile(target + "/1000/1000"), "thousand");
-    EXPECT_EQ(BlobMirror::restore(mirror, target, 999, {14, md5}), R::Mismatch);
+    EXPECT_EQ(BlobMirror::restore(m, target, 999, {14, md5}), R::Mismatch);
     EXPECT_FALSE(QFileInfo::exists(target + "/0/999"));
-    EXPECT_EQ(BlobMirror::restore(mirror, target, 999, {13, std::nullopt}), R::Mismatch);
-    EXPECT_EQ(BlobMirror::restore(mirror, target, 999, {}), R::Copied);
-    EXPECT_EQ(BlobMirror::restore(mirror, target, 4242, {}), R::Missing);
-    EXPECT_EQ(BlobMirror::restore(mirror, target, -5, {}), R::Failed);
+    EXPECT_EQ(BlobMirror::restore(m, target, 999, {13, std::nullopt}), R::Mismatch);
+    EXPECT_EQ(BlobMirror::restore(m, target, 999, {}), R::Copied);
+    EXPECT_EQ(BlobMirror::restore(m, target, 4242, {}), R::Missing);
+    EXPECT_EQ(BlobMirror::restore(m, target, -5, {}), R::Failed);
+    EXPECT_EQ(BlobMirror::restore(-1, target, 999, {}), R::Missing);
+    EXPECT_TRUE(QDir(target + "/0").entryList(QDir::Files | QDir::Hidden) == QStringList({"999"}));
+
+    // A package's group folder or file that is a link, or a FIFO, is never
+    // read: refused at once, nothing copied.
+    ASSERT_EQ(::symlink(QFile::encodeName(d.filePath("secret/5000")).constData(),
+                        QFile::encodeName(mirror + "/5000").constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(d.filePath("secret/5000/5001")).constData(),
+                        QFile::encodeName(mirror + "/0/998").constData()),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mirror + "/0/997").constData(), 0600), 0);
+    for (const int id : {5001, 998, 997})
+        EXPECT_EQ(BlobMirror::restore(m, target, id, {}), R::Failed) << id;
+    EXPECT_FALSE(QFileInfo::exists(target + "/5000/5001"));
     EXPECT_TRUE(QDir(target + "/0").entryList(QDir::Files | QDir::Hidden) == QStringList({"999"}));
 }

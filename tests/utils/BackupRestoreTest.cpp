@@ -103,12 +103,18 @@ QStringList treeManifest(const QString &folder)
 class BackupRestore : public BackupFixture
 {
 protected:
-    UtilityRun run(const QStringList &arguments, const QString &program = QString())
+    QProcessEnvironment runEnvironment() const
     {
         QProcessEnvironment env = environment();
         env.insert("XDG_CONFIG_HOME", m_config);
         for (const char *proxy : proxyVariables)
             env.remove(proxy);
+        return env;
+    }
+
+    UtilityRun run(const QStringList &arguments, const QString &program = QString())
+    {
+        const QProcessEnvironment env = runEnvironment();
         if (program.isEmpty())
             return utility(arguments, env);
         const QString saved = m_utility;
@@ -236,6 +242,26 @@ protected:
     }
 
     void checkSnapshot(int snapshot);
+
+    // The server's programs of the installation, each noting in *log the
+    // account that runs it before it runs.
+    void logServerProgramUsers(const QString &log)
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0666), 0);
+        for (const char *tool : {"pg_dump", "pg_dumpall", "pg_restore", "psql"}) {
+            const QString path = m_install + "/bin/" + tool;
+            QFile::remove(path);
+            QFile script(path);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nid -un >> '" + QFile::encodeName(log)
+                         + "'\nexec /usr/lib/postgresql/15/bin/" + tool + " \"$@\"\n");
+            script.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        }
+    }
 
     QMap<int, QByteArray> m_blobs;
     QByteArray m_oid;
@@ -427,27 +453,43 @@ TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNoth
     const QString crontab = m_root + "/etc/cron.d/corvan";
     const QByteArray schedule = readFile(crontab);
 
-    for (const QStringList &extra : {QStringList(), QStringList {"--ignore-errors"}}) {
-        result = run(QStringList {"restore", "--message", "--snapshot-id", "4", "--path", m_package} + extra);
-        reports = reportsOf(result.out);
-        EXPECT_EQ(result.exitCode, 1) << describe(reports).toStdString();
-        EXPECT_EQ(completedCount(reports), 0) << describe(reports).toStdString();
-        if (!extra.isEmpty())
-            break;
-        ASSERT_FALSE(reports.isEmpty());
-        EXPECT_EQ(reports.last().statusMessage, "Restore process failed");
-        EXPECT_TRUE(serverRunning());
-        EXPECT_TRUE(databaseState() == before);
-        QStringList after = treeManifest(m_install);
-        after.removeIf([](const QString &line) { return line.startsWith("data") || line.startsWith("run"); });
-        EXPECT_EQ(after, installation);
-        EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
-        EXPECT_EQ(readFile(crontab), schedule);
-        for (auto it = m_blobs.cbegin(); it != m_blobs.cend(); ++it)
-            EXPECT_EQ(readFile(blobFile(oid, it.key())), it.value()) << it.key();
-        // Nothing of the attempt is left beside the installation.
-        EXPECT_EQ(QDir(m_folder->path()).entryList({"corvan-*"}, QDir::AllEntries), QStringList());
-    }
+    result = run({"restore", "--message", "--snapshot-id", "4", "--path", m_package});
+    reports = reportsOf(result.out);
+    EXPECT_EQ(result.exitCode, 1) << describe(reports).toStdString();
+    EXPECT_EQ(completedCount(reports), 0) << describe(reports).toStdString();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().statusMessage, "Restore process failed");
+    EXPECT_TRUE(serverRunning());
+    EXPECT_TRUE(databaseState() == before);
+    QStringList after = treeManifest(m_install);
+    after.removeIf([](const QString &line) { return line.startsWith("data") || line.startsWith("run"); });
+    EXPECT_EQ(after, installation);
+    EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
+    EXPECT_EQ(readFile(crontab), schedule);
+    for (auto it = m_blobs.cbegin(); it != m_blobs.cend(); ++it)
+        EXPECT_EQ(readFile(blobFile(oid, it.key())), it.value()) << it.key();
+    // Nothing of the attempt is left beside the installation.
+    EXPECT_EQ(QDir(m_folder->path()).entryList({"corvan-*"}, QDir::AllEntries), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+
+    // Told to go on past errors (the restore application's "Ignore Errors"),
+    // the restore ends, says what failed and where the previous installation
+    // is kept.
+    result = run({"restore", "--message", "--snapshot-id", "4", "--ignore-errors", "--path", m_package});
+    reports = reportsOf(result.out);
+    const QString text = describe(reports);
+    EXPECT_EQ(result.exitCode, 0) << text.toStdString() << result.err.constData();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().statusCode, StatusCodeRestoreCompleted) << text.toStdString();
+    EXPECT_EQ(completedCount(reports), 1);
+    EXPECT_TRUE(text.contains("-1 These steps of the restore failed: restoring the corvan database contents"))
+        << text.toStdString();
+    const QStringList kept = QDir(m_folder->path()).entryList({"corvan-uninstall.*"}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1) << text.toStdString();
+    const QString keptPath = m_folder->path() + '/' + kept.first();
+    EXPECT_TRUE(text.contains("-1 The previous installation is kept in " + keptPath)) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(keptPath + "/Library-Corvan/data/PG_VERSION"));
+    EXPECT_TRUE(serverRunning());
 }
 
 TEST_F(BackupRestore, aPackageWithoutBlobListOrFinishedSnapshotRestoresNothing)
@@ -477,4 +519,156 @@ TEST_F(BackupRestore, aPackageWithoutBlobListOrFinishedSnapshotRestoresNothing)
     result = run({"restore", "--dry-run", "--path", m_package});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "ERROR: The backup holds no finished snapshot\n");
+}
+
+TEST_F(BackupRestore, aHostilePackageGivesOnlyThePracticesRolesAndNoLinkInItIsFollowed)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const QString toolUsers = m_folder->path() + "/tool-users";
+    logServerProgramUsers(toolUsers);
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+
+    // Beside the package: a killed backup's work folder, another user's
+    // folder of the same form; in it, a stray folder among the snapshots.
+    const QString abandoned = m_folder->path() + "/corvan.Ab12Cd";
+    const QString foreign = m_folder->path() + "/corvan.nobody";
+    ASSERT_TRUE(QDir().mkpath(abandoned + "/restore-application") && QDir().mkpath(foreign)
+                && QDir().mkpath(m_package + "/Contents/Snapshots/5.old"));
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    result = run({"backup", "--overwrite", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(snapshotInfo(6).value("snapshotID"), "6");
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    const DatabaseState saved = databaseState();
+
+    // The package turns hostile: shell commands and a superuser in its
+    // roles, and a snapshot whose info is a FIFO.
+    const QString owned = m_folder->path() + "/owned";
+    QFile globals(m_package + "/Contents/Snapshots/6/globals.txt");
+    ASSERT_TRUE(globals.open(QIODevice::Append));
+    globals.write("\\! touch '" + QFile::encodeName(owned)
+                  + "'\n"
+                    "CREATE ROLE evil;\n"
+                    "ALTER ROLE evil WITH SUPERUSER LOGIN PASSWORD 'md50123456789abcdef0123456789abcdef';\n"
+                    "GRANT corvan TO bk_staff;\nGRANT pg_execute_server_program TO bk_staff;\n");
+    globals.close();
+    ASSERT_TRUE(QDir().mkpath(m_package + "/Contents/Snapshots/9"));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(m_package + "/Contents/Snapshots/9/CorvanSnapshotInfo.plist").constData(),
+                 0600),
+        0);
+    // The practice loses rows and its database setting.
+    {
+        Connection c {connect(socketParameters())};
+        ASSERT_NE(c.pg, nullptr);
+        sql(c.pg, "DELETE FROM appointment");
+        sql(c.pg, "ALTER DATABASE corvan RESET jit");
+    }
+
+    result = run({"restore", "--message", "--path", m_package});
+    QList<StatusReport> reports = reportsOf(result.out);
+    QString text = describe(reports);
+    ASSERT_EQ(result.exitCode, 0) << text.toStdString() << result.err.constData();
+    EXPECT_EQ(reports.last().statusCode, StatusCodeRestoreCompleted);
+    // Every progress line of the restore is a report.
+    EXPECT_TRUE(text.contains("0 Initializing new cluster...\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("-1 Refusing SUPERUSER for role evil\n")) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(owned));
+    EXPECT_TRUE(databaseState() == saved);
+    {
+        Connection c {connect(socketParameters())};
+        ASSERT_NE(c.pg, nullptr);
+        EXPECT_EQ(sql(c.pg, "SELECT rolsuper FROM pg_roles WHERE rolname = 'evil'"), "f");
+        EXPECT_EQ(sql(c.pg, "SELECT pg_has_role('bk_staff', 'corvan', 'MEMBER')"), "f");
+        EXPECT_EQ(sql(c.pg, "SELECT pg_has_role('bk_staff', 'pg_execute_server_program', 'MEMBER')"), "f");
+        EXPECT_EQ(sql(c.pg, "SELECT pg_has_role('bk_staff', 'corvan_staff', 'MEMBER')"), "t");
+        EXPECT_EQ(sql(c.pg,
+                      "SELECT array_to_string(setconfig, ',') FROM pg_db_role_setting WHERE setrole = 0 "
+                      "AND setdatabase = (SELECT oid FROM pg_database WHERE datname = 'corvan')"),
+                  "jit=off");
+    }
+    // The server's programs ran as the service account, never as root.
+    const QList<QByteArray> users = readFile(toolUsers).split('\n');
+    EXPECT_GE(users.size(), 4);
+    for (const QByteArray &user : users) {
+        if (!user.isEmpty())
+            EXPECT_EQ(user, m_account.toUtf8());
+    }
+
+    // The blob files' folder of the package replaced by a link to a copy of
+    // it: the restore refuses it and puts everything back.
+    const QString mirror = m_package + "/Contents/Blobs/" + snapshotInfo(6).value("databaseUUID").toString();
+    const QString elsewhere = m_folder->path() + "/elsewhere";
+    ASSERT_EQ(::rename(QFile::encodeName(mirror).constData(), QFile::encodeName(elsewhere).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(mirror).constData()), 0);
+    const DatabaseState before = databaseState();
+    result = run({"restore", "--message", "--path", m_package});
+    reports = reportsOf(result.out);
+    text = describe(reports);
+    EXPECT_EQ(result.exitCode, 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("Could not copy fslo: Contents/Blobs/")) << text.toStdString();
+    EXPECT_TRUE(serverRunning());
+    EXPECT_TRUE(databaseState() == before);
+}
+
+TEST_F(BackupRestore, aKilledRestoreIsPutBackBeforeAnythingServesOrBacksUpWhatItLeft)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+    result = run({"backup", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const DatabaseState saved = databaseState();
+
+    // Killed while the database comes back, as a power cut would.
+    QProcess restore;
+    restore.setProcessEnvironment(runEnvironment());
+    restore.setWorkingDirectory(m_folder->path());
+    restore.start(m_utility, {"restore", "--message", "--path", m_package});
+    QByteArray output;
+    for (int i = 0; i < 180 && !output.contains("Restoring corvan database..."); ++i) {
+        restore.waitForReadyRead(1000);
+        output += restore.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("Restoring corvan database...")) << output.constData();
+    ::kill(pid_t(restore.processId()), SIGKILL);
+    restore.waitForFinished();
+    EXPECT_TRUE(QFileInfo::exists(m_install + ".restore.plist"));
+
+    // The next run (the nightly backup, say) puts the previous installation
+    // back and starts its server before it backs anything up.
+    const QString second = m_folder->path() + "/Second.app";
+    result = run({"backup", "--path", second, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("WARNING: A restore did not finish")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+    EXPECT_TRUE(databaseState() == saved);
+    EXPECT_EQ(QDir(m_folder->path()).entryList({"corvan-*"}, QDir::AllEntries), QStringList());
+    EXPECT_TRUE(readFile(second + "/Contents/Snapshots/1/globals.txt").contains("bk_staff"));
+
+    // When the saved installation cannot be put back, no server starts and
+    // the administrator is told where it is.
+    const QString kept = m_folder->path() + "/kept";
+    ASSERT_TRUE(QDir().mkpath(kept + "/Library-Corvan"));
+    const QVariantMap record {
+        {"tempDirPath", kept},
+        {"movedFiles", QVariantList {QVariantMap {{"originalPath", m_folder->path() + "/gone/install"},
+                                                  {"tempPath", kept + "/Library-Corvan"}}}},
+        {"restoredFolders", QVariantList()},
+        {"serverWasRunning", true}};
+    QFile file(m_install + ".restore.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*PropertyList::serialize(record, PropertyList::Format::Xml));
+    file.close();
+    result = run({"start"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("it is kept in " + kept.toUtf8())) << result.err.constData();
+    EXPECT_FALSE(serverRunning());
+    EXPECT_TRUE(QFileInfo::exists(kept + "/Library-Corvan"));
 }

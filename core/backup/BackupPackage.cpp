@@ -1,4 +1,4 @@
-#include "BackupPackage.h"
+#include "backup/BackupPackage.h"
 
 #include "support/PropertyList.h"
 
@@ -9,7 +9,7 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <ftw.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,31 +42,56 @@ mode_t modeFor(const QStringList &parts, bool folder, bool executable)
     return closed();
 }
 
-// nftw gives its callback no user data.
-thread_local QString walkRoot;
-thread_local bool walkFailed;
-
-int secureItem(const char *path, const struct stat *status, int type, struct FTW *)
-{
-    if (::lchown(path, 0, 0) != 0)
-        walkFailed = true;
-    if (type == FTW_SL || type == FTW_SLN)
-        return 0;
-    const QString relative = QDir(walkRoot).relativeFilePath(QFile::decodeName(path));
-    const QStringList parts =
-        relative == QLatin1String(".") ? QStringList() : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const bool folder = type == FTW_D || type == FTW_DP || type == FTW_DNR;
-    const mode_t mode = modeFor(parts, folder, (status->st_mode & S_IXUSR) != 0);
-    if (::chmod(path, mode) != 0)
-        walkFailed = true;
-    return 0;
-}
-
 } // namespace
 
 BackupPackage::BackupPackage(const QString &path)
     : m_path(QDir::cleanPath(path))
+    , m_root(std::make_shared<UniqueDescriptor>())
 { }
+
+int BackupPackage::rootDescriptor() const
+{
+    if (!m_root->isValid())
+        *m_root = FolderDescriptors::openFolder(m_path);
+    return m_root->get();
+}
+
+UniqueDescriptor BackupPackage::openFolder(const QString &relativePath) const
+{
+    return FolderDescriptors::openFolderAt(rootDescriptor(), relativePath);
+}
+
+UniqueDescriptor BackupPackage::openFile(const QString &relativePath, qint64 maxSize) const
+{
+    return FolderDescriptors::openRegularFileAt(rootDescriptor(), relativePath, maxSize);
+}
+
+std::optional<QByteArray> BackupPackage::readFile(const QString &relativePath, qint64 maxSize) const
+{
+    return FolderDescriptors::readRegularFileAt(rootDescriptor(), relativePath, maxSize);
+}
+
+QString BackupPackage::snapshotRelativePath(const QString &snapshotID)
+{
+    Q_ASSERT(isSnapshotID(snapshotID));
+    return QStringLiteral("Contents/Snapshots/") + snapshotID;
+}
+
+std::optional<QVariantMap> BackupPackage::snapshotInfo(const QString &snapshotID) const
+{
+    return readDictionary(snapshotRelativePath(snapshotID) + QLatin1Char('/') + SnapshotInfoFileName);
+}
+
+std::optional<QVariantMap> BackupPackage::readDictionary(const QString &relativePath) const
+{
+    const std::optional<QByteArray> data = readFile(relativePath, MaxInfoFileSize);
+    if (!data)
+        return std::nullopt;
+    const QVariant value = PropertyList::parse(*data);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toMap();
+}
 
 QString BackupPackage::contentsPath() const
 {
@@ -141,10 +166,10 @@ std::optional<QVariantMap> BackupPackage::readSnapshotInfo(const QString &snapsh
 
 std::optional<QVariantMap> BackupPackage::readDictionaryFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = FolderDescriptors::readRegularFile(path, MaxInfoFileSize);
+    if (!data)
         return std::nullopt;
-    const QVariant value = PropertyList::parse(file.readAll());
+    const QVariant value = PropertyList::parse(*data);
     if (value.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return value.toMap();
@@ -159,12 +184,13 @@ bool BackupPackage::isFinished(const QVariantMap &snapshotInfo)
 QStringList BackupPackage::finishedSnapshotIDs() const
 {
     QStringList finished;
-    const QStringList names =
-        QDir(snapshotsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &name : names) {
+    const UniqueDescriptor snapshots = openFolder(QStringLiteral("Contents/Snapshots"));
+    const std::optional<QStringList> names =
+        snapshots.isValid() ? FolderDescriptors::entryNames(snapshots.get()) : std::nullopt;
+    for (const QString &name : names.value_or(QStringList())) {
         if (!isSnapshotID(name))
             continue;
-        const std::optional<QVariantMap> info = readSnapshotInfo(snapshotPath(name));
+        const std::optional<QVariantMap> info = snapshotInfo(name);
         if (info && isFinished(*info))
             finished.append(name);
     }
@@ -175,8 +201,17 @@ QStringList BackupPackage::finishedSnapshotIDs() const
 
 bool BackupPackage::securePermissions() const
 {
-    walkRoot = m_path;
-    walkFailed = false;
-    const bool walked = ::nftw(QFile::encodeName(m_path).constData(), secureItem, 32, FTW_PHYS) == 0;
-    return walked && !walkFailed;
+    return FolderDescriptors::walkPath(
+        m_path,
+        [](const FolderDescriptors::WalkItem &item) {
+            bool ok = ::fchownat(item.folder, item.name.constData(), 0, 0, AT_SYMLINK_NOFOLLOW) == 0;
+            if (S_ISLNK(item.status.st_mode))
+                return ok;
+            const mode_t mode = modeFor(item.relativePath, S_ISDIR(item.status.st_mode),
+                                        (item.status.st_mode & S_IXUSR) != 0);
+            // Refused for an item that became a link since its status was
+            // taken: the mode never reaches what a link points to.
+            return ::fchmodat(item.folder, item.name.constData(), mode, AT_SYMLINK_NOFOLLOW) == 0 && ok;
+        },
+        false);
 }

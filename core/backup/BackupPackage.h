@@ -1,9 +1,12 @@
 #pragma once
 
+#include "backup/FolderDescriptors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 // A backup package: a folder laid out like an application bundle.
@@ -21,7 +24,9 @@
 //   Contents/Blobs/<database UUID>/<group>/<row ID>      the blob files
 //
 // Everything read from a package is outside input: names become paths only
-// after the checks below.
+// after the checks below, and the package is read through its open folder
+// (opened without following a link), one name at a time, never through a
+// link inside it; only regular files are read, each up to a size.
 class BackupPackage
 {
 public:
@@ -32,6 +37,13 @@ public:
     static inline const QString SchemaDumpFileName = QStringLiteral("corvan.txt");
     static inline const QString BlobListFileName = QStringLiteral("blobs.plist");
     static inline const QString InstallationArchiveName = QStringLiteral("Library-Corvan.tar.bz2");
+
+    // The largest files read from a package into memory.
+    static constexpr qint64 MaxInfoFileSize = 16 << 20;
+    static constexpr qint64 MaxGlobalsFileSize = 64 << 20;
+    static constexpr qint64 MaxBlobListSize = qint64(1) << 30;
+    // Dumps and archives are handed to other programs as open files.
+    static constexpr qint64 MaxArchiveFileSize = qint64(1) << 50;
 
     explicit BackupPackage(const QString &path);
 
@@ -63,8 +75,25 @@ public:
     // The snapshot's info; none when it cannot be read as a dictionary.
     static std::optional<QVariantMap> readSnapshotInfo(const QString &snapshotFolder);
     // A property-list file of the package; none when it cannot be read as a
-    // dictionary.
+    // dictionary (or is no regular file reached without a link, or is larger
+    // than an info file may be).
     static std::optional<QVariantMap> readDictionaryFile(const QString &path);
+
+    // The package's folder, open; invalid when the path is no folder or is a
+    // link. Opened once and kept, so that every read goes to the same
+    // package whatever becomes of its path.
+    int rootDescriptor() const;
+    // A folder or a regular file below the package, by its path relative to
+    // the package ("Contents/Snapshots/3"), reached without links.
+    UniqueDescriptor openFolder(const QString &relativePath) const;
+    UniqueDescriptor openFile(const QString &relativePath, qint64 maxSize) const;
+    std::optional<QByteArray> readFile(const QString &relativePath, qint64 maxSize) const;
+    // A property-list file of the package read as a dictionary, as
+    // readDictionaryFile does.
+    std::optional<QVariantMap> readDictionary(const QString &relativePath) const;
+    // The info of the snapshot with that number.
+    std::optional<QVariantMap> snapshotInfo(const QString &snapshotID) const;
+    static QString snapshotRelativePath(const QString &snapshotID);
     // The backup that wrote the snapshot got to its end.
     static bool isFinished(const QVariantMap &snapshotInfo);
 
@@ -78,10 +107,13 @@ public:
     // snapshots (0755), the application's files, each snapshot's info (0644)
     // and its utility (0755). Everything holding practice data or password
     // hashes (dumps, blob list, blob files, archives) becomes 0600 in 0700
-    // folders. Links are left as they are; false when an item could not be
+    // folders. The walk goes through open folders and changes each item by
+    // its name there: links are left as they are and never followed, also
+    // when one is swapped in meanwhile; false when an item could not be
     // changed.
     bool securePermissions() const;
 
 private:
     QString m_path;
+    std::shared_ptr<UniqueDescriptor> m_root;
 };
