@@ -408,12 +408,18 @@ TEST_F(RestoreRun, onlyThePackagesOwnUtilityIsRunWithRights)
         c.arrange();
         ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log}, {"CORVAN_STAND_IN_SCRIPT", "exit 0"}};
         const auto app = delegate();
-        ASSERT_EQ(app->snapshots().size(), 2);
-        AlertAnswerer answerer({"OK"});
-        app->restoreBackup();
-        EXPECT_EQ(answerer.alerts().size(), 1);
-        EXPECT_FALSE(app->isRunning());
-        EXPECT_FALSE(app->beganRestoring());
+        if (QFileInfo(snapshot).isSymLink()) {
+            // Never read through the link: the snapshot is not offered.
+            ASSERT_EQ(app->snapshots().size(), 1);
+            EXPECT_NE(app->snapshots().first().value(SnapshotMethods::SnapshotPathKey).toString(), snapshot);
+        } else {
+            ASSERT_EQ(app->snapshots().size(), 2);
+            AlertAnswerer answerer({"OK"});
+            app->restoreBackup();
+            EXPECT_EQ(answerer.alerts().size(), 1);
+            EXPECT_FALSE(app->isRunning());
+            EXPECT_FALSE(app->beganRestoring());
+        }
         EXPECT_TRUE(runs().isEmpty());
         // Put the package back for the next case.
         QFile::remove(snapshot);
