@@ -23,15 +23,9 @@ const QString TemporaryPathKey = QStringLiteral("tempPath");
 
 bool writeAll(int fd, const QByteArray &data)
 {
-    for (qsizetype written = 0; written < data.size();) {
-        const ssize_t step = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        written += step;
-    }
-    return true;
+    QFile file;
+    return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+           && file.write(data) == data.size() && file.flush();
 }
 
 // Puts back what the record says was moved aside; true when nothing of the

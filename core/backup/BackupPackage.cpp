@@ -42,6 +42,17 @@ mode_t modeFor(const QStringList &parts, bool folder, bool executable)
     return closed();
 }
 
+// A file's bytes read as a property-list dictionary.
+std::optional<QVariantMap> dictionaryOf(const std::optional<QByteArray> &data)
+{
+    if (!data)
+        return std::nullopt;
+    const QVariant value = PropertyList::parse(*data);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toMap();
+}
+
 } // namespace
 
 BackupPackage::BackupPackage(const QString &path)
@@ -84,13 +95,7 @@ std::optional<QVariantMap> BackupPackage::snapshotInfo(const QString &snapshotID
 
 std::optional<QVariantMap> BackupPackage::readDictionary(const QString &relativePath) const
 {
-    const std::optional<QByteArray> data = readFile(relativePath, MaxInfoFileSize);
-    if (!data)
-        return std::nullopt;
-    const QVariant value = PropertyList::parse(*data);
-    if (value.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return value.toMap();
+    return dictionaryOf(readFile(relativePath, MaxInfoFileSize));
 }
 
 QString BackupPackage::contentsPath() const
@@ -166,13 +171,7 @@ std::optional<QVariantMap> BackupPackage::readSnapshotInfo(const QString &snapsh
 
 std::optional<QVariantMap> BackupPackage::readDictionaryFile(const QString &path)
 {
-    const std::optional<QByteArray> data = FolderDescriptors::readRegularFile(path, MaxInfoFileSize);
-    if (!data)
-        return std::nullopt;
-    const QVariant value = PropertyList::parse(*data);
-    if (value.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return value.toMap();
+    return dictionaryOf(FolderDescriptors::readRegularFile(path, MaxInfoFileSize));
 }
 
 bool BackupPackage::isFinished(const QVariantMap &snapshotInfo)

@@ -595,8 +595,9 @@ TEST_F(BackupRestore, aHostilePackageGivesOnlyThePracticesRolesAndNoLinkInItIsFo
     const QList<QByteArray> users = readFile(toolUsers).split('\n');
     EXPECT_GE(users.size(), 4);
     for (const QByteArray &user : users) {
-        if (!user.isEmpty())
+        if (!user.isEmpty()) {
             EXPECT_EQ(user, m_account.toUtf8());
+        }
     }
 
     // The blob files' folder of the package replaced by a link to a copy of
