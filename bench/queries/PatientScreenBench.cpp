@@ -245,7 +245,8 @@ void PatientSearchListAfterChange(benchmark::State &state)
         return;
     }
     QList<int> listed;
-    for (const std::shared_ptr<QDResult> &row : *search->results())
+    const std::optional<QDResultList> rows = search->results();
+    for (const std::shared_ptr<QDResult> &row : *rows)
         listed.append(*static_cast<const Stamped &>(*row).built.person.rowID);
 
     // Another workstation: a data layer of its own on the same database.

@@ -200,7 +200,11 @@ public:
         exec("SET plan_cache_mode = force_generic_plan");
         exec(QStringLiteral("PREPARE search(text) AS %1").arg(query->sqlWithTokens()));
     }
-    ~GenericPlan() { exec("DEALLOCATE search; RESET plan_cache_mode"); }
+    ~GenericPlan()
+    {
+        exec("DEALLOCATE search");
+        exec("RESET plan_cache_mode");
+    }
 
     QString plan(const QString &text)
     {
