@@ -1,8 +1,11 @@
 // Live-query engine figures against raw libpq baselines measured in the same
 // run:
-//   B1 another workstation's one-row update -> queryDidUpdate on the main
-//      thread, against a bare LISTEN/poll loop receiving the same notification
-//   B2 the writer's own transactional write -> its own listener, after COMMIT
+//   B1 another workstation's commit (a second query manager, one person
+//      changed in a transaction) -> queryDidUpdate of a live list of 250 whole
+//      person rows on the main thread, against the raw LISTEN/NOTIFY round
+//      trip; with the time of each stage
+//   B2 the writer's own transactional write -> its own list of 250 persons,
+//      after COMMIT, against the same raw round trip
 //   B3 an unchanged re-run of 10,000 person rows (52 columns), against
 //      fetch + digest
 //   B4 mapping those rows onto person records, against a plain per-cell
@@ -13,6 +16,9 @@
 
 #include "BenchDatabase.h"
 #include "EngineTestSupport.h"
+#include "LiveLatency.h"
+
+#include "access/CorvanPersonResult.h"
 
 #include "database/QDQuery.h"
 #include "database/QDQueryListener.h"
@@ -43,21 +49,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
+using CorvanBench::Clock;
+using CorvanBench::ms;
+using CorvanBench::percentile;
 
 bool processEventsUntil(const std::function<bool()> &condition, int milliseconds = 20000)
 {
@@ -216,130 +210,7 @@ bool createPersonRows(PGconn *connection)
 
 const QString PersonSQL = QStringLiteral("SELECT * FROM person ORDER BY row_id");
 
-// A table of 100 rows that a list shows.
-void ensureItemTable(PGconn *connection)
-{
-    static bool done = false;
-    if (!done)
-        done = exec(connection, QString::fromLatin1(NotifyFunction))
-               && exec(connection,
-                       notifyingTable("bench_item", "row_id int4 PRIMARY KEY, name text")
-                           + "INSERT INTO bench_item SELECT g, 'item ' || g FROM generate_series(1, 100) g;");
-}
-
-// Connects the manager and delivers a first result of the item list to the
-// listener; else the benchmark is skipped.
-bool listenToItems(benchmark::State &state, QDQueryManager &manager, TimingListener &listener,
-                   std::shared_ptr<QDQuery> &query)
-{
-    if (!EngineTest::connectManager(manager, database())) {
-        state.SkipWithError("no connection");
-        return false;
-    }
-    query = makeQuery(manager, "SELECT row_id, name FROM bench_item ORDER BY row_id", {"bench_item"},
-                      QDResultClass::of<ItemResult>());
-    query->addListener(&listener);
-    query->start();
-    return processEventsUntil([&] { return listener.calls == 1; });
-}
-
-// --- B1 ----------------------------------------------------------------------
-
-void B1_OtherWorkstationUpdateToListener(benchmark::State &state)
-{
-    CorvanTest::Connection writer = database().connect();
-    CorvanTest::Connection baseline = database().connect();
-    ensureItemTable(writer.get());
-    exec(baseline.get(), "LISTEN bench_item");
-    QDQueryManager manager;
-    TimingListener listener;
-    std::shared_ptr<QDQuery> query;
-    if (!listenToItems(state, manager, listener, query))
-        return;
-
-    const int samples = int(state.range(0));
-    std::vector<double> engine, raw;
-    int counter = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < samples; ++i) {
-            // The engine: the update commits, the main thread reads the
-            // notification, the engine runs the query, the listener hears.
-            const int before = listener.calls;
-            exec(writer.get(),
-                 QStringLiteral("UPDATE bench_item SET name = 'n%1' WHERE row_id = 7").arg(++counter));
-            const auto committed = Clock::now();
-            processEventsUntil([&] { return listener.calls > before; });
-            engine.push_back(ms(listener.last - committed));
-            // The baseline: the same kind of update, received by a bare
-            // LISTEN/poll loop (drained of the engine round's notification).
-            PQconsumeInput(baseline.get());
-            while (PGnotify *n = PQnotifies(baseline.get()))
-                PQfreemem(n);
-            exec(writer.get(),
-                 QStringLiteral("UPDATE bench_item SET name = 'n%1' WHERE row_id = 7").arg(++counter));
-            const auto sent = Clock::now();
-            bool got = false;
-            while (!got) {
-                pollfd fd {PQsocket(baseline.get()), POLLIN, 0};
-                ::poll(&fd, 1, 1000);
-                PQconsumeInput(baseline.get());
-                while (PGnotify *n = PQnotifies(baseline.get())) {
-                    got = true;
-                    PQfreemem(n);
-                }
-            }
-            raw.push_back(ms(Clock::now() - sent));
-            processEventsUntil([&] { return listener.calls > before + 1; }, 2000);
-        }
-    }
-    state.counters["median_ms"] = percentile(engine, 0.5);
-    state.counters["p95_ms"] = percentile(engine, 0.95);
-    state.counters["base_median_ms"] = percentile(raw, 0.5);
-    state.counters["base_p95_ms"] = percentile(raw, 0.95);
-    state.counters["median_over_base_ms"] = percentile(engine, 0.5) - percentile(raw, 0.5);
-}
-
-// --- B2 ----------------------------------------------------------------------
-
-void B2_OwnTransactionalWriteToOwnListener(benchmark::State &state)
-{
-    CorvanTest::Connection setup = database().connect();
-    ensureItemTable(setup.get());
-    QDQueryManager manager;
-    TimingListener listener;
-    std::shared_ptr<QDQuery> query;
-    if (!listenToItems(state, manager, listener, query))
-        return;
-
-    const int samples = int(state.range(0));
-    std::vector<double> latency;
-    int counter = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < samples; ++i) {
-            const int before = listener.calls;
-            manager.beginTransaction();
-            manager.executeCommandSQL(
-                QStringLiteral("UPDATE bench_item SET name = 'own%1' WHERE row_id = 3").arg(++counter));
-            manager.commitTransaction();
-            const auto committed = Clock::now();
-            processEventsUntil([&] { return listener.calls > before; });
-            latency.push_back(ms(listener.last - committed));
-        }
-    }
-    state.counters["median_ms"] = percentile(latency, 0.5);
-    state.counters["p95_ms"] = percentile(latency, 0.95);
-    state.counters["max_ms"] = percentile(latency, 1.0);
-}
-
-// The baselines run all their samples back to back on a thread of their own,
-// never on the main thread, where the same libpq work measured several times
-// slower on this shared machine. The engine's own runs happen on its thread.
-void onWorkerThread(const std::function<void()> &work)
-{
-    std::thread(work).join();
-}
-
-// --- B3 and B4 ---------------------------------------------------------------
+// --- The person rows -------------------------------------------------------
 
 // The person rows exist and the manager is connected; else the benchmark is
 // skipped.
@@ -355,6 +226,103 @@ bool preparePersons(benchmark::State &state, QDQueryManager &manager)
         return false;
     }
     return true;
+}
+
+// --- B1 and B2: a live list of 250 whole person rows -------------------------
+
+// The listed persons: 250 of the 10,000, every column holding a value.
+constexpr int FirstListed = 5001;
+constexpr int ListedPersons = 250;
+
+using StampedPerson = CorvanBench::StampedResult<CorvanPersonResult>;
+
+// The manager connected, the person rows there, and the list's first result
+// delivered to the listener; else the benchmark is skipped.
+bool listenToPersons(benchmark::State &state, QDQueryManager &manager,
+                     CorvanBench::StampingListener &listener, std::shared_ptr<QDQuery> &query)
+{
+    if (!preparePersons(state, manager))
+        return false;
+    query = makeQuery(manager, "SELECT * FROM person WHERE row_id BETWEEN $1 AND $2", {"person"},
+                      QDResultClass::of<StampedPerson>());
+    query->setParamObjectValues({QDSession_ParamObjectValue(FirstListed, 23),
+                                 QDSession_ParamObjectValue(FirstListed + ListedPersons - 1, 23)});
+    query->addListener(&listener);
+    query->start();
+    if (!listener.waitForCallAfter(0, 20000) || !query->results()
+        || query->results()->size() != ListedPersons) {
+        state.SkipWithError("the list did not arrive");
+        return false;
+    }
+    return true;
+}
+
+// One person of the list changed in a transaction of the given manager; the
+// time at which COMMIT returned.
+Clock::time_point changeOneListedPerson(QDQueryManager &writer, int counter)
+{
+    writer.beginTransaction();
+    writer.executeCommandSQL(QStringLiteral("UPDATE person SET name_first = $1 WHERE row_id = $2"),
+                             {QDSession_ParamObjectValue(QStringLiteral("w%1").arg(counter), 25),
+                              QDSession_ParamObjectValue(FirstListed + counter % ListedPersons, 23)});
+    writer.commitTransaction();
+    return Clock::now();
+}
+
+// Samples of a change made by `writer` reaching the list of `reader`, each
+// beside a raw round trip, with the engine's stages.
+void sampleListUpdates(benchmark::State &state, QDQueryManager &reader, QDQueryManager &writer)
+{
+    CorvanBench::StampingListener listener;
+    std::shared_ptr<QDQuery> query;
+    if (!listenToPersons(state, reader, listener, query))
+        return;
+    CorvanBench::RawNotifyRoundTrip raw(database(), QStringLiteral("bench_raw"));
+    if (!raw.isValid()) {
+        state.SkipWithError("no raw connections");
+        return;
+    }
+    CorvanBench::StageStamps &stamps = CorvanBench::stagesOf<CorvanPersonResult>();
+    CorvanBench::Stages stages;
+    static int counter = 0;
+    const int samples = int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            const int before = listener.calls;
+            const Clock::time_point committed = changeOneListedPerson(writer, ++counter);
+            if (!listener.waitForCallAfter(before)) {
+                state.SkipWithError("a change did not reach the list");
+                return;
+            }
+            CorvanBench::addSample(stages, listener, stamps, committed, raw);
+        }
+    }
+    stages.report(state);
+    state.counters["median_over_raw_ms"] = stages.median("engine") - stages.median("raw_notify");
+}
+
+void B1_OtherWorkstationCommitToPersonList(benchmark::State &state)
+{
+    QDQueryManager reader, writer;
+    if (!EngineTest::connectManager(writer, database())) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    sampleListUpdates(state, reader, writer);
+}
+
+void B2_OwnTransactionalWriteToOwnList(benchmark::State &state)
+{
+    QDQueryManager manager;
+    sampleListUpdates(state, manager, manager);
+}
+
+// The baselines run all their samples back to back on a thread of their own,
+// never on the main thread, where the same libpq work measured several times
+// slower on this shared machine. The engine's own runs happen on its thread.
+void onWorkerThread(const std::function<void()> &work)
+{
+    std::thread(work).join();
 }
 
 void B3_UnchangedRerunOfTenThousandPersons(benchmark::State &state)
@@ -576,8 +544,8 @@ void B5_NotificationBurst(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(B1_OtherWorkstationUpdateToListener)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(B2_OwnTransactionalWriteToOwnListener)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B1_OtherWorkstationCommitToPersonList)->Arg(320)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(B2_OwnTransactionalWriteToOwnList)->Arg(320)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B3_UnchangedRerunOfTenThousandPersons)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B4_MappingTenThousandPersonsOntoRecords)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(B5_NotificationBurst)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -19,10 +19,21 @@
 //                                  live queries run again: the search list,
 //                                  the chart counts, the history and the
 //                                  ledger
-// Each sample builds the named queries, runs them once on the main session
+//   PatientSearchListAfterChange   the patient search list ("last name
+//                                  begins with" a prefix of about 250
+//                                  persons; 0: the last name alone, 1: the
+//                                  last or maiden name) live, and another
+//                                  workstation commits a change to one of
+//                                  them: commit -> listener, with each stage,
+//                                  beside the raw LISTEN/NOTIFY round trip
+//                                  and the statement run by hand (unnamed,
+//                                  and prepared)
+// Unless said otherwise, each sample builds the named queries, runs them once on the main session
 // and maps every row onto its result class; the figure to read is the
 // median. Needs the server that scripts/bench starts.
 
+#include "EngineTestSupport.h"
+#include "LiveLatency.h"
 #include "LoadedPractice.h"
 #include "ReferencePractice.h"
 
@@ -36,6 +47,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -177,6 +189,99 @@ void PatientScreenAfterInsert(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// The prefix of last names that the number of persons closest to 250 share.
+QString prefixOfAbout250(CorvanTest::TestDatabase &database)
+{
+    return database.scalar(QStringLiteral(
+        "SELECT p FROM (SELECT left(upper(eliminate_accents(name_last)), n) AS p, count(*) AS c"
+        " FROM person, generate_series(2, 5) n WHERE row_id != 1 GROUP BY 1) s"
+        " ORDER BY abs(c - 250), p LIMIT 1"));
+}
+
+// The statement with its parameter run by hand on a connection of its own:
+// as an unnamed statement, and prepared once and executed (medians of
+// single runs, after as many executions as the engine had made).
+void sampleStatementByHand(benchmark::State &state, CorvanTest::TestDatabase &database,
+                           const std::shared_ptr<QDQuery> &query, int samples)
+{
+    using CorvanBench::Clock;
+    CorvanTest::Connection connection = database.connect();
+    const QByteArray sql = query->sqlWithTokens().toUtf8();
+    const QByteArray text = query->paramObjectValues().at(0).objectValue().toString().toUtf8();
+    const char *values[] = {text.constData()};
+    const Oid types[] = {25};
+    PQclear(PQprepare(connection.get(), "by_hand", sql.constData(), 1, types));
+    std::vector<double> unnamed, prepared;
+    for (int i = 0; i < samples; ++i) {
+        Clock::time_point t0 = Clock::now();
+        PQclear(PQexecParams(connection.get(), sql.constData(), 1, types, values, nullptr, nullptr, 0));
+        unnamed.push_back(CorvanBench::ms(Clock::now() - t0));
+        t0 = Clock::now();
+        PQclear(PQexecPrepared(connection.get(), "by_hand", 1, values, nullptr, nullptr, 0));
+        prepared.push_back(CorvanBench::ms(Clock::now() - t0));
+    }
+    state.counters["statement_unnamed_median_ms"] = CorvanBench::percentile(unnamed, 0.5);
+    state.counters["statement_prepared_median_ms"] = CorvanBench::percentile(prepared, 0.5);
+}
+
+void PatientSearchListAfterChange(benchmark::State &state)
+{
+    using CorvanBench::Clock;
+    const std::optional<Screen> p = screen(state);
+    if (!p)
+        return;
+    static const QString prefix = prefixOfAbout250(*p->database);
+    const bool orMaidenName = state.range(0) == 1;
+    const std::shared_ptr<QDQuery> search =
+        orMaidenName ? p->queries->searchViewDataWithBeginsWithLastNameOrMaidenName(prefix)
+                     : p->queries->searchViewDataWithBeginsWithLastName(prefix);
+    using Stamped = CorvanBench::StampedResult<CorvanSearchViewDataResult>;
+    search->setResultObjectClass(&QDResultClass::of<Stamped>());
+    CorvanBench::StampingListener listener;
+    search->addListener(&listener);
+    search->start();
+    if (!listener.waitForCallAfter(0, 20000) || !search->results()) {
+        state.SkipWithError("the search list did not arrive");
+        return;
+    }
+    QList<int> listed;
+    const std::optional<QDResultList> rows = search->results();
+    for (const std::shared_ptr<QDResult> &row : *rows)
+        listed.append(*static_cast<const Stamped &>(*row).built.person.rowID);
+
+    // Another workstation: a data layer of its own on the same database.
+    QDQueryManager writer;
+    CorvanBench::RawNotifyRoundTrip raw(*p->database, QStringLiteral("bench_raw"));
+    if (!EngineTest::connectManager(writer, *p->database) || !raw.isValid()) {
+        state.SkipWithError("no connection for the other workstation");
+        return;
+    }
+    CorvanBench::StageStamps &stamps = CorvanBench::stagesOf<CorvanSearchViewDataResult>();
+    CorvanBench::Stages stages;
+    static int counter = 0;
+    const int samples = 320;
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            const int before = listener.calls;
+            ++counter;
+            writer.beginTransaction();
+            writer.executeCommandSQL(QStringLiteral("UPDATE person SET name_first = $1 WHERE row_id = $2"),
+                                     {QDSession_ParamObjectValue(QStringLiteral("w%1").arg(counter), 25),
+                                      QDSession_ParamObjectValue(listed.at(counter % listed.size()), 23)});
+            writer.commitTransaction();
+            const Clock::time_point committed = Clock::now();
+            if (!listener.waitForCallAfter(before)) {
+                state.SkipWithError("a change did not reach the search list");
+                return;
+            }
+            CorvanBench::addSample(stages, listener, stamps, committed, raw);
+        }
+    }
+    stages.report(state);
+    state.counters["persons"] = double(listed.size());
+    sampleStatementByHand(state, *p->database, search, 50);
+}
+
 BENCHMARK(PersonSearchByLastNamePrefix)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -213,5 +318,6 @@ BENCHMARK(PatientScreenAfterInsert)
     ->Iterations(1)
     ->Repetitions(21)
     ->ReportAggregatesOnly(true);
+BENCHMARK(PatientSearchListAfterChange)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 
 CorvanQueries::CorvanQueries(QObject *parent)
@@ -44,7 +46,7 @@ QDResultList CorvanQueries::storedRows(QDSession_Result &result, const QDResultC
 {
     checkForNotifies();
     if (!result.succeeded()) {
-        QDError::fail(error, ErrorDomain, StatementFailed, result.errorMessage());
+        QDError::fail(error, ErrorDomain, StatementFailed, result.errorMessage().trimmed());
         return {};
     }
     QDResultList rows = resultObjectsForSessionResult(result, resultClass);
@@ -67,6 +69,13 @@ bool CorvanQueries::deleteRowWithTableName(const QString &tableName,
                     [](const QDSession_ParamObjectValue &value) { return !value.isNull(); });
     const bool deleted = anyValue && mainSession->deleteRowWithTableName(tableName, columnObjectValues);
     checkForNotifies();
+    PGconn *connection = mainSession->connection();
+    if (!deleted && anyValue && PQstatus(connection) != CONNECTION_OK) {
+        // Not a question of the row: the connection is gone, in libpq's words.
+        QDError::fail(error, ErrorDomain, StatementFailed,
+                      QString::fromUtf8(PQerrorMessage(connection)).trimmed());
+        return false;
+    }
     if (!deleted)
         QDError::fail(error, ErrorDomain, NotDeleted,
                       anyValue ? QStringLiteral("no single row of %1 held the values").arg(tableName)

@@ -14,9 +14,16 @@
 
 #include <libpq-fe.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 QDQueryManager::QDQueryManager(QObject *parent)
     : QObject(parent)
-{ }
+    , m_wakeDescriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (m_wakeDescriptor < 0)
+        qFatal("QDQueryManager: no eventfd for the engine thread");
+}
 
 QDQueryManager::~QDQueryManager()
 {
@@ -42,12 +49,7 @@ QDQueryManager::~QDQueryManager()
     delete m_sessionSocketNotifier;
     m_sessionSocketNotifier = nullptr;
     closeAllSessions();
-}
-
-QDQueryManager &QDQueryManager::sharedInstance()
-{
-    static QDQueryManager instance;
-    return instance;
+    ::close(m_wakeDescriptor);
 }
 
 // --- Connection -------------------------------------------------------------

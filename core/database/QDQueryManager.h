@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QString>
 
-#include <condition_variable>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,9 +43,11 @@ inline constexpr char QDQueryManagerConnectionDidFinishNotification[] =
 // session. A manager connects once; a new connection gets a new manager.
 //
 // Threads: the manager lives on the main thread, which starts the attempt,
-// hears the signals, reads notifications and delivers results. The engine
-// thread runs live queries on the background session. Sessions are claimed by
-// other threads for synchronous runs.
+// hears the signals and delivers results. The engine thread runs live queries
+// on the background session, which also listens for the tables' change
+// notifications: the engine thread sleeps on that session's socket and on its
+// own wake-up, so a notification wakes it directly and the query runs at
+// once. Sessions are claimed by other threads for synchronous runs.
 class QDQueryManager : public QObject
 {
     Q_OBJECT
@@ -58,8 +60,6 @@ public:
     // Resets the engine and waits for its thread (cancelling a statement
     // under way), then closes every session.
     ~QDQueryManager() override;
-
-    static QDQueryManager &sharedInstance();
 
     // --- Connection and session pool -------------------------------------
 
@@ -79,7 +79,6 @@ public:
     QString host() const { return m_host; }
     QString dbname() const { return m_dbname; }
     QString user() const { return m_user; }
-    QString password() const { return m_password; }
 
     // The main session (main thread only) and the engine's session; null
     // before a successful attempt.
@@ -97,26 +96,25 @@ public:
     // --- Table catalogue and change notifications (main thread) ----------
 
     bool updateTableDescriptions();
-    // LISTEN for every catalogue table, then watch the main session's socket.
-    // Done once; a second call changes nothing.
+    // LISTEN for every catalogue table on the background session, whose
+    // socket the engine thread watches, and watch the main session's socket
+    // for its loss. Done once, before the engine thread starts; a second call
+    // changes nothing.
     bool startListeningForTableChanges();
     std::shared_ptr<const QDColumnDescription> columnDescriptionForTableOid(quint32 tableOid,
                                                                             quint64 columnIndex) const;
     QList<std::shared_ptr<const QDTableDescription>> tableDescriptions() const;
-    // Collects the notifications waiting on the main session and hands their
-    // table names to the engine. Runs after every statement on the main
-    // session (whoever sends it) and whenever the main session's socket wakes.
+    // Collects notifications waiting on the main session, should a statement
+    // there have asked for any, and hands their table names to the engine.
+    // Runs after every statement on the main session (whoever sends it) and
+    // whenever the main session's socket wakes.
     void checkForNotifies();
 
     // --- Live-query engine -----------------------------------------------
+    // Queries are started, stopped and listened to through QDQuery.
 
-    void startQuery(const std::shared_ptr<QDQuery> &query);
-    void stopQuery(const std::shared_ptr<QDQuery> &query);
-    void removeQuery(const QDQuery *query);
-    void addListener(QObject *listener, const std::shared_ptr<QDQuery> &query);
+    // Removes every entry for the listener from every query's listeners.
     void removeListener(QObject *listener);
-    void notifyListenersForUpdatedQuery(const std::shared_ptr<QDQuery> &query);
-    void startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames);
     // Ends the engine for good: every query is unregistered and forgets its
     // manager, nothing runs again, and the engine thread ends.
     void reset();
@@ -165,6 +163,17 @@ private slots:
     void handleLostConnection();
 
 private:
+    friend class QDQuery;
+
+    // The engine's side of QDQuery: the queue, the registry with its
+    // listeners, and the hand-over of notified table names.
+    void startQuery(const std::shared_ptr<QDQuery> &query);
+    void stopQuery(const std::shared_ptr<QDQuery> &query);
+    void removeQuery(const QDQuery *query);
+    void addListener(QObject *listener, const std::shared_ptr<QDQuery> &query);
+    void notifyListenersForUpdatedQuery(const std::shared_ptr<QDQuery> &query);
+    void startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames);
+
     struct Outcome
     {
         std::shared_ptr<QDQuery> query;
@@ -198,6 +207,14 @@ private:
     QString escapedText(const QString &text, bool identifier) const;
 
     void backgroundThreadMain();
+    // Wakes the engine thread (any thread).
+    void wakeEngine();
+    // Engine thread: sleeps until woken or until the background session's
+    // socket (while watched) has input or closes; true in the second case.
+    bool waitForWork(bool watchingSocket);
+    // Engine thread: moves the notifications the background session has
+    // received into the notified names; false when its connection is gone.
+    bool collectBackgroundNotifies(bool readSocket);
     void processQuery(QDQuery &query);
     qsizetype indexOfQueryWithoutLocking(const QDQuery *query) const;
     void addQueryWithoutLocking(const std::shared_ptr<QDQuery> &query);
@@ -222,9 +239,11 @@ private:
     QSocketNotifier *m_sessionSocketNotifier = nullptr;
 
     // Engine: one lock guards the queue, the notified names, the registry and
-    // its listener lists, and the reset flag.
+    // its listener lists, and the reset flag. The engine thread sleeps in
+    // poll() on the wake-up descriptor (an eventfd) and the background
+    // session's socket.
     mutable std::mutex m_pendingWorkMutex;
-    std::condition_variable m_pendingWorkCondition;
+    int m_wakeDescriptor = -1;
     QList<std::shared_ptr<QDQuery>> m_pendingQueries;
     QSet<QString> m_pendingNotifyRelnames;
     std::vector<QuerySlot> m_allQueries;

@@ -69,18 +69,27 @@ bool QDQueryManager::startListeningForTableChanges()
 {
     if (m_sessionSocketNotifier)
         return true;
-    if (!m_session || !m_session->connection())
+    if (!m_session || !m_session->connection() || !m_backgroundSession || m_engineThread.joinable())
         return false;
-    PGconn *connection = m_session->connection();
+    // The engine's own session listens: a notification then wakes the engine
+    // thread, which runs the affected queries at once, whatever the main
+    // thread is busy with. Its own writes' notifications reach it the same
+    // way. The engine thread has not started yet, so the session is free.
     for (const std::shared_ptr<const QDTableDescription> &table : tableDescriptions()) {
         // The channel is the table's exact name, quoted as an identifier.
         const QString channel = escapedText(table->name(), true);
-        if (channel.isEmpty() || !executeCommandSQL(QStringLiteral("LISTEN %1").arg(channel))) {
-            qWarning("QDQueryManager: LISTEN failed for table %s", qPrintable(table->name()));
+        QDSession_Result result =
+            channel.isEmpty()
+                ? QDSession_Result()
+                : m_backgroundSession->executeQuerySQL(QStringLiteral("LISTEN %1").arg(channel));
+        if (result.resultStatus() != PGRES_COMMAND_OK) {
+            qWarning("QDQueryManager: LISTEN failed for table %s: %s", qPrintable(table->name()),
+                     qPrintable(result.errorMessage().trimmed()));
             return false;
         }
     }
-    const int socket = PQsocket(connection);
+    // The main session's socket is watched for the loss of its connection.
+    const int socket = PQsocket(m_session->connection());
     if (socket < 0)
         return false;
     m_sessionSocketNotifier = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);

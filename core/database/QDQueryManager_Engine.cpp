@@ -16,6 +16,11 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 QDError statementError()
@@ -82,7 +87,7 @@ void QDQueryManager::startQuery(const std::shared_ptr<QDQuery> &query)
         if (!queued)
             m_pendingQueries.append(query);
     }
-    m_pendingWorkCondition.notify_one();
+    wakeEngine();
     query->didStart();
 }
 
@@ -163,7 +168,7 @@ void QDQueryManager::startUpdatingQueriesForNotifyRelnames(const QSet<QString> &
         std::lock_guard lock(m_pendingWorkMutex);
         m_pendingNotifyRelnames.unite(relnames);
     }
-    m_pendingWorkCondition.notify_one();
+    wakeEngine();
 }
 
 void QDQueryManager::reset()
@@ -183,7 +188,7 @@ void QDQueryManager::reset()
         m_pendingNotifyRelnames.clear();
         m_didReset = true;
     }
-    m_pendingWorkCondition.notify_one();
+    wakeEngine();
     // Outside the lock: these emit signals, and a query whose last reference
     // drops here unregisters itself under the same lock.
     for (const std::shared_ptr<QDQuery> &query : queued)
@@ -194,17 +199,67 @@ void QDQueryManager::reset()
     }
 }
 
+void QDQueryManager::wakeEngine()
+{
+    const quint64 one = 1;
+    // The counter only grows; a full counter (never reached) wakes as well.
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
+}
+
+bool QDQueryManager::waitForWork(bool watchingSocket)
+{
+    PGconn *connection = m_backgroundSession->connection();
+    pollfd descriptors[2] = {{m_wakeDescriptor, POLLIN, 0},
+                             {watchingSocket ? PQsocket(connection) : -1, POLLIN, 0}};
+    while (::poll(descriptors, 2, -1) < 0 && errno == EINTR) { }
+    if (descriptors[0].revents & POLLIN) {
+        quint64 count;
+        [[maybe_unused]] const ssize_t read = ::read(m_wakeDescriptor, &count, sizeof count);
+    }
+    return watchingSocket && descriptors[1].revents != 0;
+}
+
+bool QDQueryManager::collectBackgroundNotifies(bool readSocket)
+{
+    PGconn *connection = m_backgroundSession->connection();
+    // A closed socket stays readable: once its connection is gone it is no
+    // longer watched, and the loss is reported.
+    if (readSocket && (!PQconsumeInput(connection) || PQstatus(connection) != CONNECTION_OK)) {
+        checkForLostConnection(m_backgroundSession);
+        return false;
+    }
+    QSet<QString> relnames;
+    // Also the notifications that arrived with the replies of the last runs.
+    while (PGnotify *notify = PQnotifies(connection)) {
+        relnames.insert(QString::fromUtf8(notify->relname));
+        PQfreemem(notify);
+    }
+    if (!relnames.isEmpty()) {
+        std::lock_guard lock(m_pendingWorkMutex);
+        m_pendingNotifyRelnames.unite(relnames);
+    }
+    return true;
+}
+
 void QDQueryManager::backgroundThreadMain()
 {
+    bool watchingSocket =
+        m_backgroundSession->connection() && PQsocket(m_backgroundSession->connection()) >= 0;
+    bool socketReadable = false;
     for (;;) {
+        if (watchingSocket)
+            watchingSocket = collectBackgroundNotifies(socketReadable);
+        socketReadable = false;
         std::shared_ptr<QDQuery> taken;
         QSet<QString> relnames;
         bool endAfterPass;
         {
             std::unique_lock lock(m_pendingWorkMutex);
-            m_pendingWorkCondition.wait(lock, [this] {
-                return !m_pendingQueries.isEmpty() || !m_pendingNotifyRelnames.isEmpty() || m_didReset;
-            });
+            if (m_pendingQueries.isEmpty() && m_pendingNotifyRelnames.isEmpty() && !m_didReset) {
+                lock.unlock();
+                socketReadable = waitForWork(watchingSocket);
+                continue;
+            }
             endAfterPass = m_didReset;
             if (endAfterPass) {
                 // After a reset nothing runs again.

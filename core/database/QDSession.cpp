@@ -6,7 +6,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include <poll.h>
@@ -75,6 +78,42 @@ const char *connectionStatusText(ConnStatusType status, QByteArray &buffer)
         buffer = "Odd status: " + QByteArray::number(int(status));
         return buffer.constData();
     }
+}
+
+// Statements whose planning is worth keeping: queries and row statements.
+// Transaction control, LISTEN, role and schema commands run unnamed.
+bool preparable(const QByteArray &statement)
+{
+    qsizetype i = 0;
+    while (i < statement.size()
+           && (std::isspace(static_cast<unsigned char>(statement[i])) || statement[i] == '('))
+        ++i;
+    qsizetype end = i;
+    while (end < statement.size() && std::isalpha(static_cast<unsigned char>(statement[end])))
+        ++end;
+    const QByteArray keyword = statement.mid(i, end - i).toUpper();
+    static const char *const keywords[] = {"SELECT", "WITH", "VALUES", "INSERT", "UPDATE", "DELETE"};
+    return std::any_of(std::begin(keywords), std::end(keywords), [&](const char *k) { return keyword == k; });
+}
+
+// The server no longer has the statement, or its plan would now return rows
+// of another shape (a table it reads was altered; the server still holds
+// it): it has to be prepared again.
+enum class Staleness { Fresh, Forgotten, Reshaped };
+Staleness preparedStatementStaleness(const PGresult *answer)
+{
+    if (!answer || PQresultStatus(answer) != PGRES_FATAL_ERROR)
+        return Staleness::Fresh;
+    const char *state = PQresultErrorField(answer, PG_DIAG_SQLSTATE);
+    if (!state)
+        return Staleness::Fresh;
+    if (qstrcmp(state, "26000") == 0) // invalid_sql_statement_name
+        return Staleness::Forgotten;
+    const char *message = PQresultErrorField(answer, PG_DIAG_MESSAGE_PRIMARY);
+    return qstrcmp(state, "0A000") == 0 && message
+                   && qstrcmp(message, "cached plan must not change result type") == 0
+               ? Staleness::Reshaped
+               : Staleness::Fresh;
 }
 
 } // namespace
@@ -242,6 +281,25 @@ void QDSession::abortConnection()
         PQfinish(m_connection);
         m_connection = nullptr;
     }
+    forgetPreparedStatements();
+}
+
+void QDSession::forgetPreparedStatements()
+{
+    m_prepared.clear();
+    m_seenOnce.clear();
+    m_unreleased.clear();
+}
+
+void QDSession::releaseStatements()
+{
+    // Only outside a transaction: a DEALLOCATE that failed there would end
+    // the caller's transaction.
+    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+        return;
+    for (const QByteArray &name : std::as_const(m_unreleased))
+        PQclear(PQexec(m_connection, ("DEALLOCATE " + name).constData()));
+    m_unreleased.clear();
 }
 
 bool QDSession::connected() const
@@ -257,6 +315,76 @@ bool QDSession::connected() const
         return false;
     }
     return true;
+}
+
+PGresult *QDSession::executePrepared(const QByteArray &statement, int count, const Oid *types,
+                                     const char *const *values, const int *lengths, const int *formats,
+                                     bool binaryResult)
+{
+    // In a failed transaction the server refuses everything; the unnamed
+    // statement gets its usual answer.
+    const PGTransactionStatusType state = PQtransactionStatus(m_connection);
+    if ((state != PQTRANS_IDLE && state != PQTRANS_INTRANS) || !preparable(statement))
+        return nullptr;
+    if (!m_unreleased.isEmpty() && state == PQTRANS_IDLE)
+        releaseStatements();
+    QByteArray key = statement;
+    key.append('\0');
+    key.append(reinterpret_cast<const char *>(types), qsizetype(count) * qsizetype(sizeof(Oid)));
+
+    auto found = m_prepared.find(key);
+    if (found == m_prepared.end()) {
+        // A statement seen for the first time runs unnamed: most of them are
+        // not run again, and preparing costs a round trip of its own.
+        if (!m_seenOnce.contains(key)) {
+            if (m_seenOnce.size() >= 8 * preparedStatementLimit)
+                m_seenOnce.clear();
+            m_seenOnce.insert(key, true);
+            return nullptr;
+        }
+        m_seenOnce.remove(key);
+        if (m_prepared.size() >= preparedStatementLimit) {
+            auto oldest = std::min_element(
+                m_prepared.begin(), m_prepared.end(),
+                [](const PreparedStatement &a, const PreparedStatement &b) { return a.lastUse < b.lastUse; });
+            m_unreleased.append(oldest->name);
+            m_prepared.erase(oldest);
+            releaseStatements();
+        }
+        const QByteArray name = "qd_" + QByteArray::number(++m_preparedNames);
+        PGresult *prepared = PQprepare(m_connection, name.constData(), statement.constData(), count, types);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+            // A statement the server rejects: its message is the answer. Any
+            // other trouble (no answer) leaves it to the unnamed statement.
+            if (prepared && PQresultStatus(prepared) == PGRES_FATAL_ERROR)
+                return prepared;
+            PQclear(prepared);
+            return nullptr;
+        }
+        PQclear(prepared);
+        found = m_prepared.insert(key, PreparedStatement {name, 0});
+    }
+    found->lastUse = ++m_statementUses;
+    const QByteArray name = found->name;
+    PGresult *answer =
+        PQexecPrepared(m_connection, name.constData(), count, values, lengths, formats, binaryResult ? 1 : 0);
+    const Staleness staleness = preparedStatementStaleness(answer);
+    if (staleness != Staleness::Fresh) {
+        m_prepared.remove(key);
+        // A reshaped statement is still held under its name; it goes with
+        // the next statement outside a transaction.
+        if (staleness == Staleness::Reshaped)
+            m_unreleased.append(name);
+        // Outside a transaction nothing was lost: the unnamed statement runs
+        // instead (and its next run prepares it again). Inside one the
+        // failure has ended the transaction, and is the answer.
+        if (PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+            releaseStatements();
+            PQclear(answer);
+            return nullptr;
+        }
+    }
+    return answer;
 }
 
 QDSession_Result QDSession::executeQuerySQL(const QString &sql,
@@ -325,10 +453,18 @@ QDSession_Result QDSession::executeQuerySQL(const QString &sql,
         trace(out);
     }
 
-    PGresult *answer = m_connection
-                           ? PQexecParams(m_connection, statement.constData(), int(count), types.data(),
-                                          values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0)
-                           : nullptr;
+    PGresult *answer = nullptr;
+    if (m_connection) {
+        answer = executePrepared(statement, int(count), types.data(), values.data(), lengths.data(),
+                                 formats.data(), binaryResult);
+        if (!answer)
+            answer = PQexecParams(m_connection, statement.constData(), int(count), types.data(),
+                                  values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0);
+        // libpq answers nothing when the connection is already gone: the
+        // failure then carries its message ("no connection to the server").
+        if (!answer)
+            answer = PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR);
+    }
     m_lastResultStatus = answer ? int(PQresultStatus(answer)) : int(PGRES_FATAL_ERROR);
     QDSession_Result result(answer);
     if (QDSessionDebuggingEnabled)

@@ -3,6 +3,8 @@
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDSession_Result.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -21,6 +23,7 @@ class QThread;
 class Timestamp;
 struct pg_conn;
 typedef struct pg_conn PGconn;
+typedef unsigned int Oid;
 
 // Statement trace: while set, every session writes its connection steps and
 // every statement with its parameters (sensitive ones masked) and outcome to
@@ -45,6 +48,14 @@ using QDSessionColumnValues = QMap<QString, QDSession_ParamObjectValue>;
 // opened without blocking (one start step, then poll steps its owner drives);
 // statements run one at a time, synchronously, with $n parameters converted
 // by type OID. A session serves one thread at a time and takes no lock.
+//
+// A query or row statement (SELECT, WITH, VALUES, INSERT, UPDATE, DELETE)
+// that the session runs a second time is prepared on the server under a name
+// of the session's own and executed by name from then on: the live queries
+// that run again on every change, the row writes and the blob transfer steps
+// are parsed once and, once the server finds a plan that suits every value,
+// planned once. The session keeps the most recently used of them
+// (preparedStatementLimit) and releases the others.
 class QDSession
 {
 public:
@@ -104,7 +115,9 @@ public:
     // --- Statements (each returns its result, never none) -----------------
 
     // The general form: the parameter objects when given, else the parallel
-    // lists of type OIDs and texts (nullopt sends NULL).
+    // lists of type OIDs and texts (nullopt sends NULL). A statement that got
+    // no answer at all (the connection is gone) returns a failed result with
+    // libpq's message.
     QDSession_Result executeQuerySQL(const QString &sql,
                                      const QList<QDSession_ParamObjectValue> &paramObjectValues,
                                      const QList<quint32> &paramTypes,
@@ -188,7 +201,26 @@ public:
     // the count and type OIDs of the parameters, never their values.
     static QString parameterSummaryForLog(const QList<QDSession_ParamObjectValue> &paramObjectValues);
 
+    // How many statements the session keeps prepared at most.
+    static constexpr int preparedStatementLimit = 128;
+    // The statements it keeps prepared now.
+    int preparedStatementCount() const { return int(m_prepared.size()); }
+
 private:
+    struct PreparedStatement
+    {
+        QByteArray name;
+        quint64 lastUse = 0;
+    };
+
+    // The answer of the statement run under its prepared name, preparing it
+    // first on its second run; null when it is to run unnamed.
+    PGresult *executePrepared(const QByteArray &statement, int count, const Oid *types,
+                              const char *const *values, const int *lengths, const int *formats,
+                              bool binaryResult);
+    void forgetPreparedStatements();
+    // Releases on the server the statements no longer kept.
+    void releaseStatements();
     void trace(const QByteArray &text) const;
     void logConnectionFailure() const;
 
@@ -200,4 +232,12 @@ private:
     std::chrono::steady_clock::time_point m_connectStarted;
     bool m_connectTimedOut = false;
     std::function<void()> m_statementFinished;
+    // Keyed by the statement's text and parameter types.
+    QHash<QByteArray, PreparedStatement> m_prepared;
+    // Statements seen once and not prepared (yet).
+    QHash<QByteArray, bool> m_seenOnce;
+    // Names still to release on the server.
+    QList<QByteArray> m_unreleased;
+    quint64 m_statementUses = 0;
+    quint64 m_preparedNames = 0;
 };

@@ -334,3 +334,34 @@ TEST_F(RowAccessTest, aResultClassPicksItsColumnsOutOfAnyAnswer)
 }
 
 } // namespace
+
+TEST_F(RowAccessTest, writesOnALostConnectionFailWithLibpqsMessage)
+{
+    CorvanQueries gone;
+    ASSERT_TRUE(EngineTest::connectManager(gone, database()));
+    const std::optional<CorvanPerson> read = gone.insertRowForPerson(person(QStringLiteral("Adeyemi")));
+    ASSERT_TRUE(read);
+    const QString pid =
+        gone.session()->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
+    ASSERT_EQ(database().scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), "t");
+
+    CorvanPerson changed = *read;
+    changed.note = QStringLiteral("moved away");
+    for (int round = 0; round < 2; ++round) {
+        QDError insertError, updateError, deleteError;
+        EXPECT_FALSE(gone.insertRowForPerson(person(QStringLiteral("Adeyemi")), &insertError));
+        EXPECT_FALSE(gone.updateExistingPerson(*read, changed, &updateError));
+        EXPECT_FALSE(gone.deleteRowForPerson(*read, &deleteError));
+        for (const QDError &error : {insertError, updateError, deleteError}) {
+            EXPECT_EQ(error.code(), CorvanQueries::StatementFailed) << "round " << round;
+            EXPECT_FALSE(error.description().isEmpty()) << "round " << round;
+        }
+        // Once the connection is known to be gone, every write says so.
+        if (round == 1) {
+            for (const QDError &error : {insertError, updateError, deleteError})
+                EXPECT_TRUE(error.description().contains("no connection to the server"))
+                    << error.description().toStdString();
+        }
+    }
+    EXPECT_EQ(stored("person", "note", *read->rowID), "NULL");
+}

@@ -36,16 +36,32 @@ protected:
     {
         CorvanTest::DatabaseTest::SetUp();
         QString error;
-        ASSERT_TRUE(
-            database().exec(notifyingTableSQL("item", "row_id int4 PRIMARY KEY, name text")
-                                + "CREATE SEQUENCE runs_a; CREATE SEQUENCE runs_b; CREATE SEQUENCE runs_c;"
-                                  "CREATE SEQUENCE runs_d;",
-                            &error))
+        // ta .. tx and nothing stand for tables that the queries depend on
+        // (or none does); a manager listens to every table there is.
+        ASSERT_TRUE(database().exec(
+            notifyingTableSQL("item", "row_id int4 PRIMARY KEY, name text")
+                + "CREATE SEQUENCE runs_a; CREATE SEQUENCE runs_b; CREATE SEQUENCE runs_c;"
+                  "CREATE SEQUENCE runs_d; CREATE TABLE ta (x int); CREATE TABLE tb (x int);"
+                  "CREATE TABLE tc (x int); CREATE TABLE tx (x int); CREATE TABLE nothing (x int);",
+            &error))
             << error.toStdString();
     }
     void TearDown() override
     {
-        database().exec("DROP TABLE IF EXISTS item; DROP SEQUENCE IF EXISTS runs_a, runs_b, runs_c, runs_d;");
+        database().exec("DROP TABLE IF EXISTS item, ta, tb, tc, tx, nothing;"
+                        "DROP SEQUENCE IF EXISTS runs_a, runs_b, runs_c, runs_d;");
+    }
+
+    // Another workstation commits changes to the tables, as many times each:
+    // one transaction that notifies every table's channel.
+    void notifyChanges(const QStringList &tables, int times = 1)
+    {
+        QStringList notifications;
+        for (const QString &table : tables)
+            notifications << QStringLiteral("pg_notify('%1', g::text)").arg(table);
+        ASSERT_TRUE(database().exec(QStringLiteral("SELECT %1 FROM generate_series(1, %2) g")
+                                        .arg(notifications.join(", "))
+                                        .arg(times)));
     }
 
     // How often the query counting with the sequence ran.
@@ -97,8 +113,7 @@ TEST_F(LiveQueryTest, startedQueriesRunInOrderBeforeCoalescedNotifications)
     EXPECT_TRUE(a->pending() && b->pending() && c->pending());
     // Notifications that arrive while queries are queued wait for the queue,
     // and any number of them makes one pass.
-    for (int i = 0; i < 50; ++i)
-        manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    notifyChanges({"tb"}, 50);
 
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() >= 4; }));
     processEventsFor(400);
@@ -131,7 +146,7 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
     auto stopped = countingQuery(manager, "runs_c", {"tc"});
 
     // Nothing names this table: the name is consumed and nothing runs.
-    manager.startUpdatingQueriesForNotifyRelnames({"nothing"});
+    notifyChanges({"nothing"});
     processEventsFor(300);
     EXPECT_EQ(runs("runs_b"), 0);
     EXPECT_TRUE(listener.calls.empty());
@@ -143,7 +158,7 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
     stopped->stop();
     EXPECT_FALSE(stopped->pending());
 
-    manager.startUpdatingQueriesForNotifyRelnames({"tb", "tx"});
+    notifyChanges({"tb", "tx"});
     ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 1; }));
     processEventsFor(300);
     EXPECT_EQ(listener.calls.size(), 1u);
@@ -154,7 +169,7 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
 
     // A removed listener hears nothing more; the others still do.
     manager.removeListener(&listener);
-    manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    notifyChanges({"tb"});
     ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 2; }));
     EXPECT_EQ(listener.calls.size(), 1u);
 
@@ -162,7 +177,7 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
     auto gone = std::make_unique<RecordingListener>();
     b->addListener(gone.get());
     gone.reset();
-    manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    notifyChanges({"tb"});
     ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 3; }));
 }
 
@@ -187,7 +202,7 @@ TEST_F(LiveQueryTest, afterResetNothingRunsAndTheThreadHasEnded)
     b->start();
     EXPECT_FALSE(b->pending());
     b->addListener(&listener);
-    manager.startUpdatingQueriesForNotifyRelnames({"tb"});
+    notifyChanges({"tb"});
     ASSERT_TRUE(processEventsUntil([&] { return !manager.engineThreadRunning(); }));
     processEventsFor(300);
     EXPECT_EQ(runs("runs_b"), 1);
@@ -224,10 +239,10 @@ TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsS
     };
     auto runWithoutDelivering = [&](const QString &sql) {
         const QString before = lastRun();
+        // The commit's notification wakes the engine thread itself: the main
+        // thread does not turn its event loop meanwhile, so the outcome of
+        // the run waits in its queue.
         ASSERT_TRUE(run(other.get(), sql));
-        manager.startUpdatingQueriesForNotifyRelnames({"item"});
-        // The main thread does not turn its event loop meanwhile, so the
-        // outcome of the run waits in its queue.
         QDeadlineTimer deadline(5000);
         auto ran = [&] {
             const QString now = lastRun();

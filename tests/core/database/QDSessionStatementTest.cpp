@@ -173,3 +173,102 @@ TEST_F(QDSessionStatementTest, theTraceShowsStatementsAndOutcomesButNoSensitiveV
               "2 parameters of type OIDs 25, 23");
     EXPECT_EQ(QDSession::parameterSummaryForLog({}), "0 parameters");
 }
+
+namespace {
+
+// The session's statements that the server holds prepared.
+int serverPreparedCount(QDSession &session)
+{
+    return session.objectValueFromExecutingSimpleQuerySQL("SELECT count(*) FROM pg_prepared_statements")
+        .toInt();
+}
+
+} // namespace
+
+TEST_F(QDSessionStatementTest, aStatementRunAgainIsPreparedAndAnswersAsBefore)
+{
+    ASSERT_TRUE(session->runSQL("CREATE TABLE visit (row_id int4, reason text)"));
+    ASSERT_TRUE(session->runSQL("INSERT INTO visit VALUES (1, 'check-up'), (2, NULL)"));
+    const QString select = QStringLiteral("SELECT * FROM visit WHERE row_id >= $1 ORDER BY row_id");
+    const auto reasons = [&](qint32 from) {
+        QDSession_Result result = session->executeQuerySQL(select, {QDSession_ParamObjectValue(from, 23)});
+        EXPECT_EQ(result.resultStatus(), PGRES_TUPLES_OK) << result.errorMessage();
+        return result.copyDictionaries();
+    };
+    const QList<QVariantMap> both = reasons(1);
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(session->preparedStatementCount(), 0); // once: unnamed
+    for (int run = 0; run < 8; ++run) // past the server's first custom plans
+        EXPECT_EQ(reasons(1 + run % 2), run % 2 ? both.mid(1) : both);
+    EXPECT_EQ(session->preparedStatementCount(), 1);
+
+    // A table altered under a prepared SELECT *: outside a transaction the
+    // statement is prepared again and answers with the new shape.
+    ASSERT_TRUE(session->runSQL("ALTER TABLE visit ADD COLUMN room int4"));
+    EXPECT_EQ(reasons(1).at(0).value("room"), QVariant());
+    EXPECT_EQ(reasons(1).at(0).value("reason"), QVariant("check-up"));
+    ASSERT_TRUE(session->runSQL("UPDATE visit SET room = 3"));
+    EXPECT_EQ(reasons(1).at(0).value("room"), QVariant(qint32(3)));
+
+    // Rejected statements keep the server's message, prepared or not.
+    for (int run = 0; run < 3; ++run) {
+        QDSession_Result rejected = session->executeQuerySQL("SELECT no_such_column FROM visit");
+        EXPECT_EQ(rejected.resultStatus(), PGRES_FATAL_ERROR);
+        EXPECT_TRUE(rejected.errorMessage().contains("no_such_column")) << rejected.errorMessage();
+        EXPECT_FALSE(session->connected());
+    }
+    // Commands are never prepared: a transaction's statements keep running
+    // as before, and its failure is rolled back.
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(session->beginTransaction());
+        ASSERT_TRUE(session->runSQL("UPDATE visit SET room = room + 1"));
+        ASSERT_TRUE(session->commitTransaction());
+    }
+    EXPECT_EQ(reasons(1).at(0).value("room"), QVariant(qint32(6)));
+    EXPECT_EQ(serverPreparedCount(*session), session->preparedStatementCount());
+}
+
+TEST_F(QDSessionStatementTest, theSessionKeepsTheStatementsItUsedLast)
+{
+    const int limit = QDSession::preparedStatementLimit;
+    const auto run = [&](int n) {
+        QDSession_Result result =
+            session->executeQuerySQL(QStringLiteral("SELECT %1 + $1::int4").arg(n), {{1, TypeOid::Int4}});
+        EXPECT_EQ(result.copyObjectValueForRow(0, 0), QVariant(qint32(n + 1)));
+    };
+    for (int n = 0; n < limit + 20; ++n) {
+        run(n);
+        run(n);
+    }
+    EXPECT_EQ(session->preparedStatementCount(), limit);
+    EXPECT_EQ(serverPreparedCount(*session), limit);
+    // The first ones went; the last ones are still held, and run by name.
+    const QString held =
+        session
+            ->objectValueFromExecutingSimpleQuerySQL(
+                QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement = 'SELECT %1 + "
+                               "$1::int4'")
+                    .arg(limit + 19))
+            .toString();
+    EXPECT_EQ(held, "1");
+}
+
+TEST_F(QDSessionStatementTest, aStatementOnALostConnectionFailsWithLibpqsMessage)
+{
+    auto other = connectedSession(database());
+    const QString pid = session->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
+    ASSERT_EQ(other
+                  ->objectValueFromExecutingSimpleQuerySQL(
+                      QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid))
+                  .toBool(),
+              true);
+    // The first statement finds the connection closed, every later one finds
+    // none; each failure says so.
+    for (int run = 0; run < 3; ++run) {
+        QDSession_Result result = session->executeQuerySQL("SELECT 1");
+        EXPECT_EQ(result.resultStatus(), PGRES_FATAL_ERROR);
+        EXPECT_FALSE(result.errorMessage().trimmed().isEmpty()) << "run " << run;
+        EXPECT_FALSE(session->connected());
+    }
+    EXPECT_TRUE(session->executeQuerySQL("SELECT 1").errorMessage().contains("no connection to the server"));
+}

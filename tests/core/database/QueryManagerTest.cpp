@@ -159,8 +159,7 @@ TEST_F(QueryManagerTest, aFailedAttemptEndsAtZeroWithEverySessionClosed)
         EXPECT_EQ(manager.session(), nullptr);
         EXPECT_EQ(manager.backgroundSession(), nullptr);
         EXPECT_EQ(manager.availableSession(), nullptr);
-        EXPECT_TRUE(manager.host().isEmpty() && manager.dbname().isEmpty() && manager.user().isEmpty()
-                    && manager.password().isEmpty());
+        EXPECT_TRUE(manager.host().isEmpty() && manager.dbname().isEmpty() && manager.user().isEmpty());
         EXPECT_FALSE(manager.engineThreadRunning());
     }
     ::close(silent);
@@ -212,10 +211,8 @@ TEST_F(QueryManagerTest, terminatingTheMainOrTheBackgroundBackendReportsTheLossO
         ASSERT_FALSE(pid.isEmpty());
         ASSERT_EQ(database().scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), "t");
 
-        if (background) {
-            // The engine finds out with its next run.
-            pidQuery->start();
-        }
+        // The engine watches its own session's socket, the manager the main
+        // session's: either finds out at once, before any statement runs.
         ASSERT_TRUE(processEventsUntil([&] { return heard.events.contains("lost"); }));
         EXPECT_EQ(manager.connectionStatus(), 0);
         EXPECT_EQ(heard.statusChanges.last(), 0);

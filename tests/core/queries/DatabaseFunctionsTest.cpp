@@ -46,6 +46,109 @@ TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
         "(upper(eliminate_accents(name_last)) text_pattern_ops); DROP INDEX test_unaccented_last"));
 }
 
+// The letters that eliminate_accents folds and their plain forms, as the
+// function was first written: translate($1, AccentedLetters, PlainLetters).
+const char AccentedLetters[] = "ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëì"
+                               "íîïðñòóôõöøùúûüýÿĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖ"
+                               "ėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİĴĵĶķĹĺĻļĽľŁłŃń"
+                               "ŅņŇňŌōŎŏŐőŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰű"
+                               "ŲųŴŵŶŷŸŹźŻżŽžƀƗƠơƯưǍǎǏǐǑǒǓǔǕǖǗǘǙǚǛǜǞǟǠǡǦ"
+                               "ǧǨǩǪǫǬǭǰǴǵǸǹǺǻȀȁȂȃȄȅȆȇȈȉȊȋȌȍȎȏȐȑȒȓȔȕȖȗȘș"
+                               "ȚțȞȟȦȧȨȩȪȫȬȭȮȯȰȱȲȳɃḀḁḂḃḄḅḆḇḈḉḊḋḌḍḎḏḐḑḒḓḔ"
+                               "ḕḖḗḘḙḚḛḜḝḞḟḠḡḢḣḤḥḦḧḨḩḪḫḬḭḮḯḰḱḲḳḴḵḶḷḸḹḺḻḼ"
+                               "ḽḾḿṀṁṂṃṄṅṆṇṈṉṊṋṌṍṎṏṐṑṒṓṔṕṖṗṘṙṚṛṜṝṞṟṠṡṢṣṤ"
+                               "ṥṦṧṨṩṪṫṬṭṮṯṰṱṲṳṴṵṶṷṸṹṺṻṼṽṾṿẀẁẂẃẄẅẆẇẈẉẊẋẌ"
+                               "ẍẎẏẐẑẒẓẔẕẖẗẘẙẠạẢảẤấẦầẨẩẪẫẬậẮắẰằẲẳẴẵẶặẸẹẺ"
+                               "ẻẼẽẾếỀềỂểỄễỆệỈỉỊịỌọỎỏỐốỒồỔổỖỗỘộỚớỜờỞởỠỡỢ"
+                               "ợỤụỦủỨứỪừỬửỮữỰựỲỳỴỵỶỷỸỹ";
+const char PlainLetters[] = "AAAAAACEEEEIIIIDNOOOOOOUUUUYaaaaaaceeeei"
+                            "iiidnoooooouuuuyyAaAaAaCcCcCcCcDdDdEeEeE"
+                            "eEeEeGgGgGgGgHhHhIiIiIiIiIJjKkLlLlLlLlNn"
+                            "NnNnOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUu"
+                            "UuWwYyYZzZzZzbIOoUuAaIiOoUuUuUuUuUuAaAaG"
+                            "gKkOoOojGgNnAaAaAaEeEeIiIiOoOoRrRrUuUuSs"
+                            "TtHhAaEeOoOoOoOoYyBAaBbBbBbCcDdDdDdDdDdE"
+                            "eEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlL"
+                            "lMmMmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsS"
+                            "sSsSsTtTtTtTtUuUuUuUuUuVvVvWwWwWwWwWwXxX"
+                            "xYyZzZzZzhtwyAaAaAaAaAaAaAaAaAaAaAaAaEeE"
+                            "eEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoO"
+                            "oUuUuUuUuUuUuUuYyYyYyYy";
+
+TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAsTheTranslateItWasFirstWrittenAs)
+{
+    CorvanTest::Connection connection = database().connect();
+    ASSERT_TRUE(connection);
+    // Every character up to U+2FFF and a few ranges beyond, alone and within
+    // a text, and every character of the range in one long text.
+    PgRows::Result result = PgRows::exec(
+        connection.get(),
+        QStringLiteral("WITH c AS (SELECT chr(n) AS ch FROM generate_series(1, 12287) n"
+                       "           UNION ALL SELECT chr(n) FROM generate_series(57344, 57600) n"
+                       "           UNION ALL SELECT chr(n) FROM generate_series(65024, 65535) n"
+                       "           UNION ALL SELECT chr(n) FROM unnest(ARRAY[65536, 128512, 1114111]) n),"
+                       " t AS (SELECT ch AS v FROM c UNION ALL SELECT 'xÉ' || ch || 'a' || ch FROM c"
+                       "       UNION ALL SELECT string_agg(ch, '') FROM c)"
+                       " SELECT count(*), count(*) FILTER (WHERE eliminate_accents(v) IS DISTINCT FROM "
+                       "translate(v, $1, $2))"
+                       " FROM t"),
+        {{QString::fromUtf8(AccentedLetters), TypeOid::Text},
+         {QString::fromLatin1(PlainLetters), TypeOid::Text}});
+    ASSERT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(connection.get(), result).toStdString();
+    EXPECT_EQ(QString::fromUtf8(PQgetvalue(result.get(), 0, 0)), "26119");
+    EXPECT_EQ(QString::fromUtf8(PQgetvalue(result.get(), 0, 1)), "0");
+    EXPECT_EQ(QString::fromUtf8(AccentedLetters).size(), 503);
+}
+
+TEST_F(DatabaseFunctionsTest, likePrefixBoundsHoldExactlyTheTextsThatBeginWithThePrefix)
+{
+    struct Case
+    {
+        const char *pattern;
+        const char *lower;
+        const char *upperHex; // the upper bound's bytes
+    };
+    const Case cases[] = {
+        {"SMI%", "SMI", "534d4a"}, {"COTÉ%", "COTÉ", "434f54c38a"}, // É to Ê
+        {"C_TE%", "C", "44"},      {"A\\%B%", "A", "42"},           {"%OTE", "", "f490"}, // above every text
+        {"", "", "f490"},
+    };
+    CorvanTest::Connection connection = database().connect();
+    ASSERT_TRUE(connection);
+    for (const Case &c : cases) {
+        PgRows::Result result = PgRows::exec(
+            connection.get(),
+            QStringLiteral("SELECT like_prefix_lower($1), encode(textsend(like_prefix_upper($1)), 'hex')"),
+            {{QString::fromUtf8(c.pattern), TypeOid::Text}});
+        ASSERT_TRUE(PgRows::succeeded(result));
+        EXPECT_EQ(QString::fromUtf8(PQgetvalue(result.get(), 0, 0)), QString::fromUtf8(c.lower)) << c.pattern;
+        EXPECT_EQ(QString::fromUtf8(PQgetvalue(result.get(), 0, 1)), QString::fromLatin1(c.upperHex))
+            << c.pattern;
+    }
+    // The next character skips the surrogates; after the last one, the
+    // character before is the one that grows.
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT like_prefix_upper('a' || chr(55295) || '%') = 'a' || chr(57344)")),
+        "t");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT like_prefix_upper('ab' || chr(1114111) || '%') = 'ac'")), "t");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT like_prefix_lower(NULL) IS NULL AND like_prefix_upper(NULL) IS NULL")),
+        "t");
+
+    // Every text of three characters out of a few, against every prefix of
+    // up to two of them: in the range exactly when it begins with the prefix.
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+            "WITH ch AS (SELECT unnest(ARRAY['', 'A', 'Z', 'É', 'Ê', chr(55295), chr(57344), chr(1114111),"
+            "                               chr(127), chr(128), chr(2047), chr(2048), chr(65535)]) AS c),"
+            " t AS (SELECT a.c || b.c || d.c AS v FROM ch a, ch b, ch d),"
+            " p AS (SELECT a.c || b.c || '%' AS v FROM ch a, ch b)"
+            " SELECT count(*) FROM t, p"
+            " WHERE (t.v ~>=~ like_prefix_lower(p.v) AND t.v ~<~ like_prefix_upper(p.v))"
+            "       IS DISTINCT FROM starts_with(t.v, like_prefix_lower(p.v))")),
+        "0");
+}
+
 TEST_F(DatabaseFunctionsTest, makeTimestampAddsMinutesToTheDay)
 {
     EXPECT_EQ(scalar(QStringLiteral("SELECT make_timestamp(DATE '2026-03-29', 600)")),

@@ -13,6 +13,17 @@
 
 namespace {
 
+// The row IDs of a search's answer, in ascending order.
+QList<int> sortedRowIDs(const PgRows::Result &result)
+{
+    QList<int> out;
+    const int column = PQfnumber(result.get(), "row_id");
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        out.append(QByteArray(PQgetvalue(result.get(), row, column)).toInt());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 class SearchIndexTest : public QueriesTest
 {
 protected:
@@ -70,13 +81,7 @@ protected:
 
     static QList<int> rowIDs(PGconn *connection, const std::shared_ptr<QDQuery> &query)
     {
-        const PgRows::Result result = run(connection, QString(), query);
-        QList<int> out;
-        const int column = PQfnumber(result.get(), "row_id");
-        for (int row = 0; row < PQntuples(result.get()); ++row)
-            out.append(QByteArray(PQgetvalue(result.get(), row, column)).toInt());
-        std::sort(out.begin(), out.end());
-        return out;
+        return sortedRowIDs(run(connection, QString(), query));
     }
 
     // Planner settings, one statement after another.
@@ -180,3 +185,106 @@ TEST_F(SearchIndexTest, containsSearchesFindTheSamePersonsWithAndWithoutTheirInd
 }
 
 } // namespace
+
+namespace {
+
+// A named query's statement prepared under a name, with the plan for any
+// value (as the server keeps it for a statement that a session runs again
+// and again), on a connection of the test's own.
+class GenericPlan
+{
+public:
+    GenericPlan(PGconn *connection, const std::shared_ptr<QDQuery> &query)
+        : m_connection(connection)
+    {
+        exec("SET plan_cache_mode = force_generic_plan");
+        exec(QStringLiteral("PREPARE search(text) AS %1").arg(query->sqlWithTokens()));
+    }
+    ~GenericPlan()
+    {
+        exec("DEALLOCATE search");
+        exec("RESET plan_cache_mode");
+    }
+
+    QString plan(const QString &text)
+    {
+        QStringList lines;
+        const PgRows::Result result = PgRows::exec(
+            m_connection, QStringLiteral("EXPLAIN (COSTS OFF) EXECUTE search(%1)").arg(literal(text)));
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            lines << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
+        return lines.join('\n');
+    }
+    QList<int> rowIDs(const QString &text)
+    {
+        const PgRows::Result result =
+            PgRows::exec(m_connection, QStringLiteral("EXECUTE search(%1)").arg(literal(text)));
+        EXPECT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(m_connection, result).toStdString();
+        return sortedRowIDs(result);
+    }
+
+private:
+    QString literal(const QString &text) const
+    {
+        const QByteArray utf8 = text.toUtf8();
+        char *quoted = PQescapeLiteral(m_connection, utf8.constData(), size_t(utf8.size()));
+        const QString result = QString::fromUtf8(quoted);
+        PQfreemem(quoted);
+        return result;
+    }
+    void exec(const QString &sql)
+    {
+        const PgRows::Result result = PgRows::exec(m_connection, sql);
+        EXPECT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(m_connection, result).toStdString();
+    }
+    PGconn *m_connection;
+};
+
+} // namespace
+
+TEST_F(SearchIndexTest, preparedPrefixSearchesUseTheirIndexesAndFindWhatTheTextMatches)
+{
+    CorvanTest::Connection connection = database().connect();
+    ASSERT_TRUE(connection);
+    {
+        GenericPlan lastName(connection.get(), queries().searchViewDataWithBeginsWithLastName(QString()));
+        EXPECT_TRUE(
+            lastName.plan("côt").contains(QRegularExpression("\\b(on|using) person_name_last_search\\b")))
+            << lastName.plan("côt").toStdString();
+        // Plain prefixes, accents and case, the text's own wildcards and
+        // backslashes, a wildcard first, and texts found nowhere.
+        const struct
+        {
+            const char *text;
+            QList<int> found;
+        } cases[] = {
+            {"côt", {90001, 90002, 90003}},
+            {"COTE", {90001, 90002, 90003}},
+            {"cote", {90001, 90002, 90003}},
+            {"coteau", {90003}},
+            {"c_te", {90001, 90002, 90003, 90004}},
+            {"c_te%x", {90004}},
+            {"c\\_te", {90004}},
+            {"%teau", {90003}},
+            {"zzz", {}},
+            {"côtes", {}},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(lastName.rowIDs(QString::fromUtf8(c.text)), c.found) << c.text;
+    }
+    {
+        GenericPlan anyName(connection.get(), queries().searchViewDataWithBeginsWithName(QString()));
+        const QString text = anyName.plan("eli");
+        for (const QString &index :
+             names("person", "search",
+                   {"name_company", "name_title", "name_first", "name_middle", "name_last", "name_suffix",
+                    "name_nickname", "name_married", "name_maiden"}))
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b(on|using) %1\\b").arg(index))))
+                << index.toStdString() << " unused in\n"
+                << text.toStdString();
+        EXPECT_EQ(anyName.rowIDs("éli"), QList<int>({90001}));
+        EXPECT_EQ(anyName.rowIDs("SOC"), QList<int>({90005}));
+        EXPECT_EQ(anyName.rowIDs("bob"), QList<int>({90003}));
+        EXPECT_EQ(anyName.rowIDs("smi"), QList<int>({90002}));
+    }
+}
