@@ -6,8 +6,10 @@
 #                            and free); sets PGCLUSTER_DIR, PGCLUSTER_PORT,
 #                            PGCLUSTER_HOST and PGCLUSTER_USER
 #   pgcluster_stop           stops it and removes its folder (safe to call twice)
-# PGCLUSTER_LIBRARY_PATH, when set, names a folder from which the server also
-# loads function libraries (the blob-file functions built in a build tree).
+# PGCLUSTER_LIBRARY_PATH, when set, names a folder of function libraries (the
+# blob-file functions built in a build tree). The server loads copies of them
+# from the cluster's own folder: the server user may not be able to read a
+# build tree (a checkout in root's 0700 home folder).
 # The server runs as the postgres system user when we are root (initdb refuses
 # root), else as ourselves. The superuser is trusted on loopback; every other
 # role must give its password (SCRAM).
@@ -20,10 +22,47 @@ PGCLUSTER_USER=postgres
 
 _pgcluster_as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    # From /, which the server user can enter whatever our folder is.
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi
+}
+
+# Fails with a clear message unless the server user can read the file (or
+# enter the folder) at the path.
+_pgcluster_check_readable() {
+  local path=$1 what=$2
+  if ! _pgcluster_as_owner test -r "$path" || { [ -d "$path" ] && ! _pgcluster_as_owner test -x "$path"; }; then
+    echo "pgcluster: the server runs as $(_pgcluster_server_account) and cannot read $what ($path)." >&2
+    echo "pgcluster: every folder on the way must be open to it (set TMPDIR to such a folder)." >&2
+    return 1
+  fi
+}
+
+_pgcluster_server_account() {
+  if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi
+}
+
+# Copies the libraries of PGCLUSTER_LIBRARY_PATH into the cluster's folder and
+# prints that folder.
+_pgcluster_copy_libraries() {
+  local source=$PGCLUSTER_LIBRARY_PATH target=$PGCLUSTER_DIR/lib
+  local libraries=("$source"/*.so)
+  if [ ! -e "${libraries[0]}" ]; then
+    echo "pgcluster: no function library (*.so) in $source; build the project first." >&2
+    return 1
+  fi
+  mkdir -p "$target"
+  cp -- "${libraries[@]}" "$target/"
+  chmod 755 "$target"
+  chmod 644 "$target"/*.so
+  [ "$(id -u)" -ne 0 ] || chown -R postgres: "$target"
+  local library
+  for library in "$target"/*.so; do
+    _pgcluster_check_readable "$library" "the function library $(basename "$library")" || return 1
+  done
+  echo "$target"
 }
 
 _pgcluster_free_port() {
@@ -62,11 +101,17 @@ pgcluster_start() {
     PGCLUSTER_USER=$(id -un)
   fi
   chmod 700 "$PGCLUSTER_DIR"
+  _pgcluster_check_readable "$PGCLUSTER_DIR" "the cluster's folder" || { _pgcluster_discard; return 1; }
+  local library_dir=""
+  if [ -n "${PGCLUSTER_LIBRARY_PATH:-}" ]; then
+    library_dir=$(_pgcluster_copy_libraries) || { _pgcluster_discard; return 1; }
+  fi
 
   if ! _pgcluster_as_owner "$PG_BINDIR/initdb" -D "$PGCLUSTER_DIR/data" -U "$PGCLUSTER_USER" \
       -E UTF8 --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 --no-sync \
       >"$PGCLUSTER_DIR/initdb.log" 2>&1; then
     cat "$PGCLUSTER_DIR/initdb.log" >&2
+    _pgcluster_discard
     return 1
   fi
 
@@ -95,8 +140,8 @@ full_page_writes = off
 max_wal_size = 1GB
 log_min_messages = warning
 EOF
-    if [ -n "${PGCLUSTER_LIBRARY_PATH:-}" ]; then
-      printf "dynamic_library_path = '\$libdir:%s'\n" "$PGCLUSTER_LIBRARY_PATH" \
+    if [ -n "$library_dir" ]; then
+      printf "dynamic_library_path = '\$libdir:%s'\n" "$library_dir" \
         | _pgcluster_as_owner tee -a "$PGCLUSTER_DIR/data/postgresql.auto.conf" >/dev/null
     fi
     if _pgcluster_as_owner "$PG_BINDIR/pg_ctl" -D "$PGCLUSTER_DIR/data" -l "$PGCLUSTER_DIR/server.log" \
@@ -108,6 +153,12 @@ EOF
     tail -n 5 "$PGCLUSTER_DIR/server.log" >&2 2>/dev/null || true
   done
   return 1
+}
+
+# Removes the folder of a cluster that never started.
+_pgcluster_discard() {
+  rm -rf "$PGCLUSTER_DIR"
+  PGCLUSTER_DIR=""
 }
 
 pgcluster_stop() {

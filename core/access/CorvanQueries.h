@@ -3,6 +3,7 @@
 #include "access/CorvanRowAccessForward.h"
 #include "database/QDQueryManager.h"
 #include "database/QDSession.h"
+#include "queries/CorvanNamedQueriesForward.h"
 
 #include <QDate>
 #include <QString>
@@ -13,6 +14,7 @@
 class QDError;
 class QDQuery;
 class QDSession_Result;
+template<class T> class QDTypedQuery;
 
 // The data layer of one connection to the practice database: the query
 // manager with, for every table, its row access (generated from the table
@@ -29,18 +31,21 @@ class QDSession_Result;
 //   deleteRowFor<T>(record)                 true when exactly one row went
 //   all<T>Rows()                            an unstarted live query of every
 //                                           row, each a Corvan<T>Result
+//   typedAll<T>Rows()                       the same as a QDTypedQuery of
+//                                           Corvan<T>Result (QDTypedQuery.h)
 //
 // The login manager makes one object per connection. Row operations run on
 // the main thread, synchronously on the main session, and never begin or end
 // a transaction: a caller that writes several rows as one change wraps them
-// in beginTransaction()/commitTransaction() on the same object. After each
+// in one QDTransactionScope on this object (QDTransactionScope.h). After each
 // statement the change notifications that came with it are collected, so
 // that this client's live queries of the table run again.
 //
 // The named queries (generated from the catalogue in resources/queries/) join
 // the class the same way: a header part with their declarations, included
 // below inside the class body; their definitions are compiled in the piece
-// corvan_queries (core/queries), beside the result classes they name.
+// corvan_queries (core/queries), beside the result classes they name. Each
+// has a typed form, typed<Member>, giving a QDTypedQuery of its result class.
 class CorvanQueries : public QDQueryManager
 {
 public:

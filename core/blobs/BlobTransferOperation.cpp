@@ -4,6 +4,7 @@
 #include "blobs/BlobItems.h"
 #include "blobs/BlobManager.h"
 #include "database/QDSession.h"
+#include "database/QDTransactionScope.h"
 #include "services/ZipArchive.h"
 #include "support/TypeOid.h"
 
@@ -784,32 +785,17 @@ void BlobTransferOperation::cleanUp()
 
 namespace {
 
-// Begins a transaction when the session is in none; the scope then ends it:
-// commit when every step succeeded, else rollback.
-class RowTransaction
+// Ends the scope of a change of the blob's row: kept when every step
+// succeeded, else undone (the whole transaction, or back to the savepoint of
+// a transaction the caller owns).
+bool finishRowChange(QDTransactionScope &scope, bool succeeded)
 {
-public:
-    explicit RowTransaction(QDSession *session)
-        : m_session(session)
-        , m_began(!session->transactionInProgress() && session->beginTransaction())
-    { }
-    bool began() const { return m_began; }
-    bool finish(bool succeeded)
-    {
-        if (!m_began)
-            return succeeded;
-        m_began = false;
-        if (succeeded)
-            return m_session->commitTransaction();
-        m_session->rollbackTransaction();
+    if (!succeeded) {
+        scope.rollback();
         return false;
     }
-    ~RowTransaction() { finish(false); }
-
-private:
-    QDSession *m_session;
-    bool m_began;
-};
+    return !scope.isActive() || scope.commit();
+}
 
 QDSession_ParamObjectValue parameter(const QVariant &value, quint32 type)
 {
@@ -841,9 +827,9 @@ std::optional<QDSession_Result> updateBlobRow(QDSession *session, qint32 rowID, 
 // one, where only the UPDATE's outcome counts.
 bool updateBlobRowAlone(QDSession *session, qint32 rowID, const QDSessionColumnValues &changes)
 {
-    RowTransaction transaction(session);
+    QDTransactionScope transaction(session);
     const std::optional<QDSession_Result> updated = updateBlobRow(session, rowID, changes);
-    return transaction.finish(updated && updated->resultStatus() == PGRES_TUPLES_OK);
+    return finishRowChange(transaction, updated && updated->resultStatus() == PGRES_TUPLES_OK);
 }
 
 } // namespace
@@ -872,10 +858,10 @@ bool BlobTransferOperation::createLockedBlobRecordWithSession(QDSession *session
         columns.insert(QStringLiteral("pdf_page_rotation"), parameter(*m_pdfPageRotation, TypeOid::Int4));
     columns.insert(QStringLiteral("is_image"), parameter(isImage(), TypeOid::Bool));
 
-    RowTransaction transaction(session);
+    QDTransactionScope transaction(session);
     const bool ok = returnedOneRow(session->insertRowWithTableName(QStringLiteral("blob"), columns))
                     && serverSaysTrue(session, "lock_blob", blobID());
-    return transaction.finish(ok);
+    return finishRowChange(transaction, ok);
 }
 
 bool BlobTransferOperation::updateAndUnlockBlobRecordWithSession(QDSession *session)
@@ -886,10 +872,10 @@ bool BlobTransferOperation::updateAndUnlockBlobRecordWithSession(QDSession *sess
     values.insert(QStringLiteral("file_size"), parameter(m_totalBytes, TypeOid::Int8));
     values.insert(QStringLiteral("file_md5"), parameter(m_transferredMD5, TypeOid::Text));
 
-    RowTransaction transaction(session);
+    QDTransactionScope transaction(session);
     const std::optional<QDSession_Result> updated = updateBlobRow(session, blobID(), values);
     const bool ok = updated && returnedOneRow(*updated) && serverSaysTrue(session, "unlock_blob", blobID());
-    return transaction.finish(ok);
+    return finishRowChange(transaction, ok);
 }
 
 bool BlobTransferOperation::deleteBlobRecordWithSession(QDSession *session)
@@ -898,12 +884,12 @@ bool BlobTransferOperation::deleteBlobRecordWithSession(QDSession *session)
         return false;
     QDSessionColumnValues key;
     key.insert(QStringLiteral("row_id"), parameter(blobID(), TypeOid::Int4));
-    RowTransaction transaction(session);
+    QDTransactionScope transaction(session);
     const bool deleted = session->deleteRowWithTableName(QStringLiteral("blob"), key);
     // Whatever the delete gave: the server removes the file only when no row
     // of the blob is left.
     session->objectValueFromExecutingSimpleQuerySQL(QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID()));
-    return transaction.finish(deleted);
+    return finishRowChange(transaction, deleted);
 }
 
 bool BlobTransferOperation::updateBlobRecordWithRowID(qint32 rowID, const std::optional<Decimal> &width,

@@ -1,6 +1,7 @@
 // Single-row writes of any table: insert, guarded update, single-row delete.
 
 #include "database/QDSession.h"
+#include "database/QDTransactionScope.h"
 
 #include <QSet>
 
@@ -109,13 +110,7 @@ bool QDSession::deleteRowWithTableName(const QString &tableName,
 
     // The delete runs inside a transaction of its own, or a savepoint of the
     // caller's, so that a match of several rows can be undone.
-    enum class Guard { None, Transaction, Savepoint } guard = Guard::None;
-    const PGTransactionStatusType before = m_connection ? PQtransactionStatus(m_connection) : PQTRANS_UNKNOWN;
-    if (before == PQTRANS_IDLE && beginTransaction())
-        guard = Guard::Transaction;
-    else if (before == PQTRANS_INTRANS && runSQL(QStringLiteral("SAVEPOINT corvan_delete_row")))
-        guard = Guard::Savepoint;
-
+    QDTransactionScope scope(this);
     QDSession_Result result =
         executeQuerySQL(QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(quoted(tableName), conditions.join(QStringLiteral(" AND "))),
@@ -126,17 +121,10 @@ bool QDSession::deleteRowWithTableName(const QString &tableName,
     if (count >= 2)
         qWarning("%s Deleted %lld rows!", "deleteRowWithTableName", qlonglong(count));
     bool deleted = status == PGRES_COMMAND_OK && count == 1;
-
-    if (guard == Guard::Transaction) {
-        if (deleted)
-            deleted = commitTransaction();
-        else
-            rollbackTransaction();
-    } else if (guard == Guard::Savepoint) {
-        if (!deleted)
-            runSQL(QStringLiteral("ROLLBACK TO SAVEPOINT corvan_delete_row"));
-        runSQL(QStringLiteral("RELEASE SAVEPOINT corvan_delete_row"));
-    }
+    if (deleted && scope.isActive())
+        deleted = scope.commit();
+    else
+        scope.rollback();
     // A rejected delete keeps the session reading as not connected, as any
     // rejected statement does, although the statements that undid it passed.
     if (status == PGRES_BAD_RESPONSE || status == PGRES_FATAL_ERROR)

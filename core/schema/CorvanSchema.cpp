@@ -1,5 +1,6 @@
 #include "schema/CorvanSchema.h"
 
+#include "database/QDTransactionScope.h"
 #include "schema/SchemaSteps.h"
 #include "support/QDError.h"
 
@@ -69,36 +70,23 @@ bool CorvanSchema::install(PGconn *connection, QDError *error)
     if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS)
         return QDError::fail(error, ErrorDomain, NotReady,
                              QStringLiteral("the connection is busy or in a failed transaction"));
-    const bool ownTransaction = state == PQTRANS_IDLE;
-
-    if (ownTransaction) {
-        // The tables belong in public whatever the user's search path says.
-        if (!run(connection, "BEGIN; SET LOCAL search_path TO public", QStringLiteral("BEGIN"), error))
-            return false;
-    } else if (!run(connection, "SAVEPOINT corvan_schema_install", QStringLiteral("SAVEPOINT"), error)) {
+    // A transaction of its own, or a savepoint of the caller's: a failure
+    // undoes the whole schema and leaves the caller's transaction usable.
+    QDTransactionScope scope(connection);
+    if (!scope.isActive())
+        return QDError::fail(error, ErrorDomain, StepFailed, scope.beginError().description());
+    const bool ownTransaction = scope.ownsTransaction();
+    // The tables belong in public whatever the user's search path says.
+    if (ownTransaction && !run(connection, "SET LOCAL search_path TO public", QStringLiteral("SET"), error))
         return false;
-    }
-
-    if (!runSteps(connection, error)) {
-        run(connection,
-            ownTransaction ? "ROLLBACK"
-                           : "ROLLBACK TO SAVEPOINT corvan_schema_install; "
-                             "RELEASE SAVEPOINT corvan_schema_install",
-            QString(), nullptr);
+    if (!runSteps(connection, error))
         return false;
-    }
 
-    if (!ownTransaction)
-        return run(connection, "RELEASE SAVEPOINT corvan_schema_install", QStringLiteral("RELEASE"), error);
-
-    // The server answers COMMIT of a failed transaction with a rollback; only
-    // the command tag tells the two apart.
-    Result result(PQexec(connection, "COMMIT"));
-    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(result.get()), "COMMIT") == 0)
+    QDError commitError;
+    if (scope.commit(&commitError))
         return true;
-    return QDError::fail(
-        error, ErrorDomain, CommitFailed,
-        QStringLiteral("the schema was not committed: %1").arg(serverMessage(connection, result.get())));
+    return QDError::fail(error, ErrorDomain, ownTransaction ? CommitFailed : StepFailed,
+                         QStringLiteral("the schema was not committed: %1").arg(commitError.description()));
 }
 
 QByteArray CorvanSchema::digest()

@@ -483,6 +483,22 @@ def name_methods(queries: list[Query]) -> None:
     for q in queries:
         if q.method in CPP_KEYWORDS:
             raise SourceError(q.selector, f"member name {q.method} is a C++ key word")
+        if TYPED_NAME.match(q.method):
+            raise SourceError(q.selector, f"member name {q.method} would read as the typed form of another")
+
+
+# The typed form of a member (its query with the class of its rows) is its
+# name behind the prefix typed: personWithRowID gives typedPersonWithRowID.
+TYPED_NAME = re.compile(r"^typed[A-Z]")
+
+
+def typed_method(method: str) -> str:
+    return "typed" + method[:1].upper() + method[1:]
+
+
+def arguments(q: Query) -> str:
+    """The names of a member's parameters, as its typed form passes them on."""
+    return ", ".join([p.name for p in q.params] + (["lock"] if q.lock else []))
 
 
 def main(argv: list[str]) -> int:

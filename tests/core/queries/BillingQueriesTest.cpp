@@ -277,6 +277,46 @@ TEST_F(BillingQueriesTest, aCreditCoversTheQuotesInAppointmentOrderOnlyOnce)
     EXPECT_EQ(rows<CorvanQuoteResult>(queries().quoteRowsWithPatientID(4)).size(), 4);
 }
 
+TEST_F(BillingQueriesTest, aQuoteWithoutChargesLeavesTheRunningCreditAsItIs)
+{
+    // Di (6) has a credit of 100.00 and, in appointment order, quotes A
+    // (60.00 to collect), B (no charge rows yet) and C (30.00 to collect).
+    exec("INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES (6, 'Di', 'Eng');"
+         "INSERT INTO patient_transaction (patient_id, date, transaction_type, amount, units) VALUES"
+         " (6, '2026-01-05', 6, -100.00, 1);"
+         "INSERT INTO appointment (row_id, patient_id, date, start_time, duration) OVERRIDING SYSTEM VALUE "
+         "VALUES (43, 6, '2026-03-01', 540, 30), (44, 6, '2026-03-02', 540, 30), (45, 6, '2026-03-03', 540, "
+         "30);"
+         "INSERT INTO quote (row_id, patient_id, appointment_id) OVERRIDING SYSTEM VALUE VALUES"
+         " (70, 6, 43), (71, 6, 44), (72, 6, 45);"
+         "INSERT INTO quote_charge (quote_id, unit_charge, unit_rebate, units, to_collect) VALUES"
+         " (70, 60.00, 0.00, 1, 1), (72, 30.00, 0.00, 1, 1);");
+    const auto quotes =
+        byRowID(rows<CorvanPatientQuoteViewDataResult>(queries().patientQuoteViewDataWithPatientID(6)),
+                [](const auto &r) { return r.quote.rowID; });
+    ASSERT_EQ(quotes.keys(), (QList<qint32> {70, 71, 72}));
+    const CorvanPatientQuoteViewDataResult &a = *quotes[70], &b = *quotes[71], &c = *quotes[72];
+
+    EXPECT_EQ(a.receivablesBalance, dec("-100.00"));
+    // B takes nothing and passes on what A left.
+    EXPECT_EQ(b.quoteChargeRowCount, 0);
+    EXPECT_EQ(b.grandTotalToCollect, std::nullopt);
+    EXPECT_EQ(b.remainingNegativeReceivablesBalance, dec("-40.00"));
+    EXPECT_EQ(b.receivablesBalance, dec("-40.00"));
+    // Before C the credit is what A left, not the whole credit again.
+    EXPECT_EQ(c.remainingNegativeReceivablesBalance, dec("-40.00"));
+    EXPECT_EQ(c.receivablesBalance, dec("-40.00"));
+
+    const QDate today = QDate::currentDate();
+    const auto office = byRowID(rows<CorvanOfficeQuoteTableViewDataResult>(
+                                    queries().officeQuoteTableViewDataWithEndDate(today, today.addDays(-1))),
+                                [](const auto &r) { return r.quote.rowID; });
+    ASSERT_TRUE(office.contains(72));
+    EXPECT_EQ(office[71]->receivablesBalance, dec("-40.00"));
+    EXPECT_EQ(office[72]->remainingNegativeReceivablesBalance, dec("-40.00"));
+    EXPECT_EQ(office[72]->receivablesBalance, dec("-40.00"));
+}
+
 TEST_F(BillingQueriesTest, withoutCreditNoQuoteIsCovered)
 {
     exec("INSERT INTO patient_transaction (patient_id, date, transaction_type, amount, units) VALUES"

@@ -8,7 +8,7 @@ query_sources.load_catalogue (resources/queries/README.md gives the format).
 Outputs, under queries/:
 - named_queries_<family>.cpp for every catalogue file: the member
   definitions of that family, each building its query with the constant
-  statement as a literal.
+  statement as a literal, and its typed form wrapping that query.
 
 The declarations are written by the generator query_members, into the class
 body of CorvanQueries (core/access), from the same sources.
@@ -19,7 +19,7 @@ from __future__ import annotations
 import pathlib
 
 from codegen_support import banner, cpp_string
-from query_sources import Query, load_catalogue, signature
+from query_sources import Query, arguments, load_catalogue, signature, typed_method
 
 
 def definition(q: Query) -> str:
@@ -34,7 +34,9 @@ def definition(q: Query) -> str:
             f"std::shared_ptr<QDQuery> CorvanQueries::{q.method}({signature(q)})\n{{\n"
             f"    return NamedQuery::make(this, {sql},\n"
             f"                            {{{params}}},\n"
-            f"                            QDResultClass::of<{q.result.name}>(), {{{tables}}});\n}}\n")
+            f"                            QDResultClass::of<{q.result.name}>(), {{{tables}}});\n}}\n"
+            f"\nQDTypedQuery<{q.result.name}> CorvanQueries::{typed_method(q.method)}({signature(q)})\n{{\n"
+            f"    return QDTypedQuery<{q.result.name}>({q.method}({arguments(q)}));\n}}\n")
 
 
 def generate(sources: list[pathlib.Path]) -> dict[str, str]:
@@ -43,7 +45,8 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
     for family in families:
         headers = sorted({q.result.header for q in family.queries})
         text = [banner([s for s in sources if s.parent.name == "queries"]), f"// {family.about}\n\n" if family.about else "",
-                '#include "access/CorvanQueries.h"\n#include "queries/NamedQuery.h"\n'
+                '#include "access/CorvanQueries.h"\n#include "database/QDTypedQuery.h"\n'
+                '#include "queries/NamedQuery.h"\n'
                 '#include "support/TypeOid.h"\n\n']
         text += [f'#include "{h}"\n' for h in headers]
         text += [definition(q) for q in family.queries]

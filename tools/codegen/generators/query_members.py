@@ -8,7 +8,12 @@ Outputs:
   its selector's first keyword (later keywords appended only where two
   members would otherwise get the same signature), one parameter per value
   keyword as a std::optional of its type (an empty one is sent as NULL),
-  and bool lock last for the lookups that can lock their row.
+  and bool lock last for the lookups that can lock their row; beside each,
+  its typed form (typed<Member>, the same parameters) giving a QDTypedQuery
+  of the query's result class;
+- queries/CorvanNamedQueriesForward.h: forward declarations of the result
+  classes those typed forms name, which CorvanQueries.h includes before the
+  class.
 """
 
 from __future__ import annotations
@@ -16,7 +21,7 @@ from __future__ import annotations
 import pathlib
 
 from codegen_support import banner
-from query_sources import load_catalogue, signature
+from query_sources import load_catalogue, signature, typed_method
 
 
 def generate(sources: list[pathlib.Path]) -> dict[str, str]:
@@ -29,5 +34,11 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
         text.append(f"\n    // --- {family.about or family.name}\n")
         for q in family.queries:
             text.append(f"    // {q.selector}\n"
-                        f"    std::shared_ptr<QDQuery> {q.method}({signature(q)});\n")
-    return {"queries/CorvanQueries_NamedQueries.h": "".join(text)}
+                        f"    std::shared_ptr<QDQuery> {q.method}({signature(q)});\n"
+                        f"    QDTypedQuery<{q.result.name}> {typed_method(q.method)}({signature(q)});\n")
+    classes = sorted({q.result.name for family in families for q in family.queries})
+    forward = [banner([s for s in sources if s.parent.name == "queries"]),
+               "#pragma once\n\n// The result classes that the typed named queries of CorvanQueries name.\n\n"]
+    forward += [f"class {name};\n" for name in classes]
+    return {"queries/CorvanQueries_NamedQueries.h": "".join(text),
+            "queries/CorvanNamedQueriesForward.h": "".join(forward)}

@@ -11,11 +11,11 @@ Outputs, under access/:
 - results_<group>.cpp for every source file: the result classes of that
   group;
 - CorvanQueries_RowAccess.h: the member declarations that CorvanQueries.h
-  includes inside its class body, five per table
+  includes inside its class body, six per table
   (columnObjectValuesFor<Stem>, insertRowFor<Stem>, updateExisting<Stem>,
-  deleteRowFor<Stem>, all<Stem>Rows);
-- CorvanRowAccessForward.h: forward declarations of the record classes those
-  members name;
+  deleteRowFor<Stem>, all<Stem>Rows and its typed form typedAll<Stem>Rows);
+- CorvanRowAccessForward.h: forward declarations of the record and result
+  classes those members name;
 - row_access_<group>.cpp for every source file: the definitions of those
   members for that group's tables, with each all-rows statement as a
   literal;
@@ -128,7 +128,8 @@ def member_declarations(t: Table) -> str:
             f"    std::optional<{rec}> updateExisting{s}(const {rec} &{prop}, const {rec} &with{s}, "
             f"QDError *error = nullptr);\n"
             f"    bool deleteRowFor{s}(const {rec} &{prop}, QDError *error = nullptr);\n"
-            f"    std::shared_ptr<QDQuery> all{s}Rows();\n")
+            f"    std::shared_ptr<QDQuery> all{s}Rows();\n"
+            f"    QDTypedQuery<{result_class(t)}> typedAll{s}Rows();\n")
 
 
 def member_definitions(t: Table) -> str:
@@ -146,7 +147,9 @@ def member_definitions(t: Table) -> str:
             f"std::shared_ptr<QDQuery> CorvanQueries::all{s}Rows()\n"
             f"{{\n    return allRowsQuery(QStringLiteral({cpp_string(all_rows_sql(t))}),\n"
             f"                        QStringLiteral({cpp_string(t.name)}), "
-            f"QDResultClass::of<{cls}>());\n}}\n")
+            f"QDResultClass::of<{cls}>());\n}}\n\n"
+            f"QDTypedQuery<{cls}> CorvanQueries::typedAll{s}Rows()\n"
+            f"{{\n    return QDTypedQuery<{cls}>(all{s}Rows());\n}}\n")
 
 
 def generate(sources: list[pathlib.Path]) -> dict[str, str]:
@@ -164,13 +167,15 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
         text += [result_source(t) for t in members]
         outputs[f"access/results_{group}.cpp"] = "".join(text)
 
-        text = [banner(sources), '#include "access/CorvanQueries.h"\n#include "access/RowAccessImpl.h"\n\n']
+        text = [banner(sources), '#include "access/CorvanQueries.h"\n#include "access/RowAccessImpl.h"\n'
+                '#include "database/QDTypedQuery.h"\n\n']
         text += [f'#include "access/{result_class(t)}.h"\n' for t in members]
         text += [member_definitions(t) for t in members]
         outputs[f"access/row_access_{group}.cpp"] = "".join(text)
 
-    forward = [banner(sources), "#pragma once\n\n// The record classes that the row access of CorvanQueries names.\n\n"]
-    forward += [f"class {t.class_name};\n" for t in tables]
+    forward = [banner(sources),
+               "#pragma once\n\n// The record and result classes that the row access of CorvanQueries names.\n\n"]
+    forward += [f"class {t.class_name};\nclass {result_class(t)};\n" for t in tables]
     outputs["access/CorvanRowAccessForward.h"] = "".join(forward)
 
     members = [banner(sources),
