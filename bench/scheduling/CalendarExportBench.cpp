@@ -32,10 +32,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using CorvanBench::database;
 
-constexpr int Patient = 2;
+constexpr int Patient = 4;
 
 const char Rows[] = R"(
-INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES (2, 'Léa', 'Morin');
+INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE
+VALUES (2, 'Hugo', 'Duval'), (3, 'Ingrid', 'Østergård'), (4, 'Léa', 'Morin');
 INSERT INTO staff (row_id, user_name, label) VALUES (2, 'hugo', 'Dr Duval'), (3, 'ines', 'Dr Ingrid Østergård');
 INSERT INTO location (row_id, name_company) OVERRIDING SYSTEM VALUE
 VALUES (1, 'Clinique Nord'), (2, 'Clinique Sud'), (3, 'Cabinet de l''Est');
@@ -46,7 +47,7 @@ INSERT INTO location_phone (location_id, type, number) SELECT l, 1, '514-555-01'
 INSERT INTO schedule_column (row_id, label, location_id, order_num) OVERRIDING SYSTEM VALUE
 VALUES (1, 'Chair 1', 1, 1), (2, 'Chair 2', 2, 2), (3, 'Room 3', 3, 3);
 INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, duration, reason, status)
-SELECT 2, 2 + i % 2, 1 + i % 3, date '2019-01-07' + i * 2, 480 + (i % 36) * 15, 15 + (i % 4) * 15,
+SELECT 4, 2 + i % 2, 1 + i % 3, date '2019-01-07' + i * 2, 480 + (i % 36) * 15, 15 + (i % 4) * 15,
        left(repeat('Contrôle et détartrage, radiographie; ', 8), (i * 37) % 301), 1 + i % 8
 FROM generate_series(1, 1000) AS i;
 )";

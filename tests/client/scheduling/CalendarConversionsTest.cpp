@@ -117,7 +117,7 @@ struct ReadEvent
 void expectWellFormed(const QByteArray &data)
 {
     ASSERT_TRUE(data.endsWith("\r\n"));
-    const QList<QByteArray> lines = data.chopped(2).split('\n');
+    const QList<QByteArray> lines = data.chopped(1).split('\n');
     for (const QByteArray &line : lines) {
         ASSERT_TRUE(line.endsWith('\r')) << "a line feed without a carriage return: " << line.toStdString();
         const QByteArray text = line.chopped(1);
@@ -232,9 +232,9 @@ protected:
              "INSERT INTO schedule_column (row_id, label, location_id, order_num) OVERRIDING SYSTEM VALUE "
              "VALUES"
              " (1, 'Chair 1', 1, 1), (2, 'Chair 2', 2, 2), (3, 'Room 3', 3, 3), (4, 'Orphan', NULL, 4);"
-             "INSERT INTO staff (row_id, user_name, label) VALUES (2, 'hugo', 'Dr Duval'), (3, 'ab', 'AB');"
-             "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES (5, 'Léa', "
-             "'Morin');");
+             "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES"
+             " (2, 'Hugo', 'Duval'), (3, 'Anne', 'Bélanger'), (5, 'Léa', 'Morin');"
+             "INSERT INTO staff (row_id, user_name, label) VALUES (2, 'hugo', 'Dr Duval'), (3, 'ab', 'AB');");
     }
 
     // Appointments as given, with the server's own author and status dates
@@ -282,6 +282,23 @@ protected:
 const QString LocationOne = QStringLiteral(
     "1200 rue Sainte-Catherine Ouest   Bureau 4     Montréal     QC     H3B 1K9     Canada   514-555-0199");
 
+// A tentative appointment of patient 5 with staff member 2 in the column of
+// location 1.
+Event atLocationOne(int rowID, const char *start, const char *end, const QString &summary)
+{
+    Event event;
+    event.rowID = rowID;
+    event.start = QLatin1String(start);
+    event.end = QLatin1String(end);
+    event.summary = summary;
+    event.location = LocationOne;
+    event.status = "TENTATIVE";
+    event.patientID = 5;
+    event.staffID = 2;
+    event.locationID = 1;
+    return event;
+}
+
 TEST_F(CalendarConversionsTest, writesEachPropertyOfTheAppointmentAndReadsTheLocationsDetailsOncePerLocation)
 {
     const QString longReason(300, QLatin1Char('x'));
@@ -320,83 +337,73 @@ TEST_F(CalendarConversionsTest, writesEachPropertyOfTheAppointmentAndReadsTheLoc
           "(25, '2025-06-10', 1380, 120, 2, 5, 1, 'Night shift', 1, NULL, NULL, NULL),"
           "(26, '2025-06-10', 920, 0, 2, 5, 1, 'No length', 1, NULL, NULL, NULL)");
 
-    const auto standard = [](int rowID, const char *start, const char *end, const QString &summary) {
-        Event event {
-            .rowID = rowID, .start = QLatin1String(start), .end = QLatin1String(end), .summary = summary};
-        event.location = LocationOne;
-        event.status = "TENTATIVE";
-        event.patientID = 5;
-        event.staffID = 2;
-        event.locationID = 1;
-        return event;
-    };
     QList<Event> expected;
-    Event e = standard(10, "20250610T130000Z", "20250610T133000Z", "Dr Duval - Check-up");
+    Event e = atLocationOne(10, "20250610T130000Z", "20250610T133000Z", "Dr Duval - Check-up");
     e.created = "20250601T121530Z";
     e.modified = "20250602T210000Z";
     e.status = "CONFIRMED";
     expected.append(e);
-    expected.append(standard(11, "20250610T140000Z", "", "Dr Duval - Cleaning"));
-    expected.append(standard(12, "", "", "Dr Duval - Cleaning"));
-    e = standard(13, "20250610T150000Z", "20250610T153000Z",
-                 "AB - " + QString(245, QLatin1Char('x')) + "...");
+    expected.append(atLocationOne(11, "20250610T140000Z", "", "Dr Duval - Cleaning"));
+    expected.append(atLocationOne(12, "", "", "Dr Duval - Cleaning"));
+    e = atLocationOne(13, "20250610T150000Z", "20250610T153000Z",
+                      "AB - " + QString(245, QLatin1Char('x')) + "...");
     e.status = "TENTATIVE";
     e.staffID = 3;
     expected.append(e);
-    e = standard(14, "20250610T154000Z", "20250610T155500Z", "Dr Duval - Filling");
+    e = atLocationOne(14, "20250610T154000Z", "20250610T155500Z", "Dr Duval - Filling");
     e.status = "CONFIRMED";
     e.completed = "20250610T160559Z";
     expected.append(e);
-    e = standard(15, "20250610T160000Z", "20250610T161500Z", "Dr Duval - Filling");
+    e = atLocationOne(15, "20250610T160000Z", "20250610T161500Z", "Dr Duval - Filling");
     e.status = "CONFIRMED";
     expected.append(e);
-    e = standard(16, "20250610T162000Z", "20250610T163500Z", "Dr Duval - Filling");
+    e = atLocationOne(16, "20250610T162000Z", "20250610T163500Z", "Dr Duval - Filling");
     e.status.clear();
     expected.append(e);
-    e = standard(17, "20250610T164000Z", "20250610T165500Z", "Dr Duval - Crown");
+    e = atLocationOne(17, "20250610T164000Z", "20250610T165500Z", "Dr Duval - Crown");
     e.location = "Dr. Ann Lee (Kim)(Chair 2)";
     e.status = "CANCELLED";
     e.locationID = 2;
     expected.append(e);
-    e = standard(18, "20250610T170000Z", "20250610T171500Z", "Dr Duval - Crown");
+    e = atLocationOne(18, "20250610T170000Z", "20250610T171500Z", "Dr Duval - Crown");
     e.location = "5 Long Road     Laval";
     e.status = "CANCELLED";
     e.locationID = 3;
     expected.append(e);
-    e = standard(19, "20250610T172000Z", "20250610T173500Z", "Walk-in");
+    e = atLocationOne(19, "20250610T172000Z", "20250610T173500Z", "Walk-in");
     e.location.reset();
     e.status = "CONFIRMED";
     e.patientID.reset();
     e.staffID.reset();
     e.locationID.reset();
     expected.append(e);
-    e = standard(20, "20250610T174000Z", "20250610T175500Z", "");
+    e = atLocationOne(20, "20250610T174000Z", "20250610T175500Z", "");
     e.location = "(Orphan)";
     e.status.clear();
     e.patientID.reset();
     e.staffID.reset();
     e.locationID.reset();
     expected.append(e);
-    e = standard(21, "20250610T180000Z", "20250610T181500Z",
-                 "AB - " + QString(244, QLatin1Char('y')) + "...");
+    e = atLocationOne(21, "20250610T180000Z", "20250610T181500Z",
+                      "AB - " + QString(244, QLatin1Char('y')) + "...");
     e.status = "CANCELLED";
     e.staffID = 3;
     expected.append(e);
-    e = standard(22, "20250610T182000Z", "20250610T183500Z",
-                 "AB - " + QString(244, QLatin1Char('z')) + "...");
+    e = atLocationOne(22, "20250610T182000Z", "20250610T183500Z",
+                      "AB - " + QString(244, QLatin1Char('z')) + "...");
     e.location = "5 Long Road     Laval";
     e.staffID = 3;
     e.locationID = 3;
     expected.append(e);
-    e = standard(23, "20250610T184000Z", "20250610T185500Z", "Dr Duval - " + teeth);
+    e = atLocationOne(23, "20250610T184000Z", "20250610T185500Z", "Dr Duval - " + teeth);
     e.location = "Dr. Ann Lee (Kim)(Chair 2)";
     e.locationID = 2;
     expected.append(e);
-    expected.append(standard(
+    expected.append(atLocationOne(
         24, "20250610T190000Z", "20250610T191500Z",
         "Dr Duval - Suivi 🦷 molaire, côté gauche; \"urgent\" \\ à voir\nRappeler\tdemain\nsvp."));
-    expected.append(standard(25, "20250611T030000Z", "20250611T050000Z", "Dr Duval - Night shift"));
-    expected.append(standard(26, "20250610T192000Z", "", "Dr Duval - No length"));
+    expected.append(atLocationOne(25, "20250611T030000Z", "20250611T050000Z", "Dr Duval - Night shift"));
+    expected.append(atLocationOne(26, "20250610T192000Z", "", "Dr Duval - No length"));
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
     ::testing::internal::CaptureStderr();
@@ -508,26 +515,19 @@ TEST_F(CalendarConversionsTest, daylightSavingDaysKeepTheWallClockInEitherZone)
     };
     QString values;
     for (const Case &c : cases) {
-        values += QLatin1String(values.isEmpty() ? "(" : ", (") + QLatin1String(c.values).section(", ", 0, 3)
-                  + ", 2, 5, 1, 'Check-up', 1, NULL, " + QLatin1String(c.values).section(", ", 4) + ", NULL)";
+        values += QLatin1String(values.isEmpty() ? "(" : ", (")
+                  + QString::fromLatin1(c.values).section(", ", 0, 3) + ", 2, 5, 1, 'Check-up', 1, NULL, "
+                  + QString::fromLatin1(c.values).section(", ", 4) + ", NULL)";
     }
     insertAppointments(values);
 
     for (const Case &c : cases) {
         const ZoneScope zone(c.zone);
-        const int rowID = QLatin1String(c.values).section(", ", 0, 0).toInt();
+        const int rowID = QString::fromLatin1(c.values).section(", ", 0, 0).toInt();
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const QList<QByteArray> files = exported({rowID});
-        Event expected {.rowID = rowID,
-                        .created = QLatin1String(c.created),
-                        .start = QLatin1String(c.start),
-                        .end = QLatin1String(c.end),
-                        .summary = "Dr Duval - Check-up",
-                        .location = LocationOne,
-                        .status = "TENTATIVE",
-                        .patientID = 5,
-                        .staffID = 2,
-                        .locationID = 1};
+        Event expected = atLocationOne(rowID, c.start, c.end, "Dr Duval - Check-up");
+        expected.created = QLatin1String(c.created);
         SCOPED_TRACE(c.values);
         expectEvents(files, {expected}, before, QDateTime::currentDateTimeUtc());
     }
