@@ -33,6 +33,27 @@ Decimal orZero(const std::optional<Decimal> &value)
     return value.value_or(Decimal());
 }
 
+// Every total over units: no value without the amount or for negative
+// units, 0 over 0 units, else the computation with the units as a decimal.
+template<typename Compute>
+std::optional<Decimal> overUnits(const std::optional<Decimal> &amount, qint32 units, const Compute &compute)
+{
+    if (!amount || units < 0)
+        return std::nullopt;
+    if (units == 0)
+        return Decimal();
+    return compute(*amount, Decimal(units));
+}
+
+// A price-list item's tax of one unit: none without a tax status, 0 where
+// the tax does not apply (status 0), else the tax computed.
+template<typename Tax> std::optional<Decimal> byTaxStatus(const std::optional<qint32> &status, const Tax &tax)
+{
+    if (!status)
+        return std::nullopt;
+    return *status == 0 ? std::optional(Decimal()) : tax();
+}
+
 struct Refusal
 {
     MoneyCalculator::Error code;
@@ -180,23 +201,18 @@ std::optional<Decimal> MoneyCalculator::totalAmountValueForUnitChargeUnitTax1Amo
     const std::optional<Decimal> &unitCharge, const std::optional<Decimal> &unitTax1Amount,
     const std::optional<Decimal> &unitTax2Amount, qint32 units) const
 {
-    if (!unitCharge || units < 0)
-        return std::nullopt;
-    if (units == 0)
-        return Decimal();
-    return (*unitCharge + orZero(unitTax1Amount) + orZero(unitTax2Amount)) * Decimal(units);
+    return overUnits(unitCharge, units, [&](const Decimal &charge, const Decimal &n) {
+        return (charge + orZero(unitTax1Amount) + orZero(unitTax2Amount)) * n;
+    });
 }
 
 std::optional<Decimal> MoneyCalculator::totalAmountValueForUnitChargeTax1Rate(
     const std::optional<Decimal> &unitCharge, const std::optional<Decimal> &tax1Rate,
     const std::optional<Decimal> &tax2Rate, qint32 units) const
 {
-    if (!unitCharge || units < 0)
-        return std::nullopt;
-    if (units == 0)
-        return Decimal();
-    return totalAmountValueForUnitChargeUnitTax1Amount(unitCharge, percentageOf(*unitCharge, tax1Rate),
-                                                       percentageOf(*unitCharge, tax2Rate), units);
+    return overUnits(unitCharge, units, [&](const Decimal &charge, const Decimal &n) {
+        return (charge + percentageOf(charge, tax1Rate) + percentageOf(charge, tax2Rate)) * n;
+    });
 }
 
 std::optional<Decimal>
@@ -239,21 +255,17 @@ MoneyCalculator::totalAmountValueForUnitCharge(const std::optional<Decimal> &uni
 std::optional<Decimal> MoneyCalculator::totalAmountValueFromUnitChargeAfterUnitChargeRebate(
     const std::optional<Decimal> &unitCharge, qint32 units, const std::optional<Decimal> &unitRebate) const
 {
-    if (!unitCharge || units < 0)
-        return std::nullopt;
-    if (units == 0)
-        return Decimal();
-    return rounded((*unitCharge - orZero(unitRebate)) * Decimal(units));
+    return overUnits(unitCharge, units, [&](const Decimal &charge, const Decimal &n) {
+        return rounded((charge - orZero(unitRebate)) * n);
+    });
 }
 
 std::optional<Decimal> MoneyCalculator::totalAmountValueFromUnitChargeAfterTotalRebate(
     const std::optional<Decimal> &unitCharge, qint32 units, const std::optional<Decimal> &totalRebate) const
 {
-    if (!unitCharge || units < 0)
-        return std::nullopt;
-    if (units == 0)
-        return Decimal();
-    return rounded(*unitCharge * Decimal(units) - orZero(totalRebate));
+    return overUnits(unitCharge, units, [&](const Decimal &charge, const Decimal &n) {
+        return rounded(charge * n - orZero(totalRebate));
+    });
 }
 
 std::optional<Decimal> MoneyCalculator::totalAmountValueFromUnitChargeAfterUnitChargePercentRebate(
@@ -282,34 +294,22 @@ std::optional<Decimal> MoneyCalculator::totalAmountValueFromUnitChargeAfterTotal
 
 std::optional<Decimal> MoneyCalculator::tax1ValueForAmount(const std::optional<Decimal> &amount) const
 {
-    if (!amount)
-        return std::nullopt;
-    return DecimalAdditions::corvanCalculatedTax1Value(*amount);
+    return amount ? std::optional(DecimalAdditions::corvanCalculatedTax1Value(*amount)) : std::nullopt;
 }
 
 std::optional<Decimal> MoneyCalculator::tax2ValueForAmount(const std::optional<Decimal> &amount) const
 {
-    if (!amount)
-        return std::nullopt;
-    return DecimalAdditions::corvanCalculatedTax2Value(*amount);
+    return amount ? std::optional(DecimalAdditions::corvanCalculatedTax2Value(*amount)) : std::nullopt;
 }
 
 std::optional<Decimal> MoneyCalculator::tax1AmountForPriceListItem(const CorvanPriceListItem &item) const
 {
-    if (!item.tax1Status)
-        return std::nullopt;
-    if (*item.tax1Status == 0)
-        return Decimal();
-    return tax1ValueForAmount(item.unitCharge);
+    return byTaxStatus(item.tax1Status, [&] { return tax1ValueForAmount(item.unitCharge); });
 }
 
 std::optional<Decimal> MoneyCalculator::tax2AmountForPriceListItem(const CorvanPriceListItem &item) const
 {
-    if (!item.tax2Status)
-        return std::nullopt;
-    if (*item.tax2Status == 0)
-        return Decimal();
-    return tax2ValueForAmount(item.unitCharge);
+    return byTaxStatus(item.tax2Status, [&] { return tax2ValueForAmount(item.unitCharge); });
 }
 
 std::optional<Decimal> MoneyCalculator::totalAmountForPriceListItem(const CorvanPriceListItem &item) const
@@ -416,10 +416,7 @@ std::optional<Decimal> MoneyCalculator::closestUnitAmountValueForTotalAmount(
     const std::optional<Decimal> &totalAmount, const std::optional<Decimal> &tax1UnitAmount,
     const std::optional<Decimal> &tax2UnitAmount, qint32 units) const
 {
-    if (!totalAmount || units < 0)
-        return std::nullopt;
-    if (units == 0)
-        return Decimal();
-    const Decimal n(units);
-    return rounded(*(*totalAmount - (orZero(tax1UnitAmount) * n + orZero(tax2UnitAmount) * n)).divided(n));
+    return overUnits(totalAmount, units, [&](const Decimal &total, const Decimal &n) {
+        return rounded(*(total - (orZero(tax1UnitAmount) * n + orZero(tax2UnitAmount) * n)).divided(n));
+    });
 }

@@ -214,7 +214,9 @@ TEST_F(MoneySqlAgreementTest, packageTotalsAgreeWithTheirItemsTotals)
         for (const auto &package : packages) {
             const qint32 id = package->priceListPackage.rowID.value_or(0);
             EXPECT_EQ(package->grandTotal, Money(expected.value(id)))
-                << "package " << id << " at " << rates[0] << " and " << rates[1];
+                << "package " << id << " at " << rates[0] << " and " << rates[1] << ": server "
+                << qPrintable(sqlNumber(package->grandTotal)) << ", calculator "
+                << qPrintable(expected.value(id).toString());
         }
     }
 }
@@ -245,7 +247,9 @@ TEST_F(MoneySqlAgreementTest, quoteTotalsAgreeWithTheirChargesTotals)
     ASSERT_EQ(quotes.size(), Quotes);
     for (const auto &quote : quotes) {
         const qint32 id = quote->quote.rowID.value_or(0);
-        EXPECT_EQ(quote->grandTotal, Money(expected.value(id))) << "quote " << id;
+        EXPECT_EQ(quote->grandTotal, Money(expected.value(id)))
+            << "quote " << id << ": server " << qPrintable(sqlNumber(quote->grandTotal)) << ", calculator "
+            << qPrintable(expected.value(id).toString());
     }
 }
 
