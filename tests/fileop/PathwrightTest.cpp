@@ -4,6 +4,7 @@
 #include "services/MessageHandler.h"
 
 #include "../core/services/CapturedStandardError.h"
+#include "../core/support/HostilePropertyLists.h"
 #include "../utils/ScopedEnvironment.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,15 @@ QByteArray frame(const QVariant &value)
     MessageHandler(file.handle()).sendPropertyList(value);
     file.seek(0);
     return file.readAll();
+}
+
+QByteArray rawFrame(quint32 type, const QByteArray &payload)
+{
+    QByteArray out;
+    for (const quint32 value : {type, quint32(payload.size())})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xff));
+    return out + payload;
 }
 
 } // namespace
@@ -208,6 +218,8 @@ TEST(Pathwright, repliesBeforeTheClosingMessageAndAlwaysExitsWithZero)
                              "00000003")
              + "abc",
          true, true},
+        // Nor is one whose shared objects would expand to gigabytes.
+        {rawFrame(112, HostilePropertyLists::expandsToGigabytes()), true, true},
     };
     for (const Case &item : cases) {
         QProcess helper;
