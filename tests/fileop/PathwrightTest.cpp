@@ -247,6 +247,29 @@ TEST(Pathwright, repliesBeforeTheClosingMessageAndAlwaysExitsWithZero)
     EXPECT_TRUE(QFileInfo(root.filePath("x")).isDir());
 }
 
+TEST(Pathwright, anArchiveIsMadeOnlyAsANewFileAndNeverLeftHalfMade)
+{
+    QTemporaryDir root;
+    const auto at = [&root](const QString &relative) { return root.filePath(relative); };
+    ASSERT_TRUE(QDir().mkpath(at("items")));
+    ASSERT_TRUE(QDir().mkpath(at("odd")));
+    writeFile(at("items/a.txt"), "alpha");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("odd/pipe")).constData(), 0666), 0);
+    const auto tar = [](const QStringList &arguments) {
+        return perform({QVariantMap {{"action", "tar"}, {"arguments", arguments}}});
+    };
+
+    ASSERT_TRUE(tar({"-cf", at("made.tar"), "-C", at("items"), "a.txt"}));
+    const QByteArray made = readFile(at("made.tar"));
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_FALSE(tar({"-cf", at("made.tar"), "-C", at("items"), "."}));
+    EXPECT_EQ(readFile(at("made.tar")), made);
+
+    // A pipe cannot be archived: the archive begun for it goes again.
+    EXPECT_FALSE(tar({"-cf", at("half.tar"), "-C", at("odd"), "pipe"}));
+    EXPECT_FALSE(QFileInfo::exists(at("half.tar")));
+}
+
 TEST(Pathwright, extractedFilesKeepNoSetIdBitsAndRelativePathsStartInTmp)
 {
     QTemporaryDir root(QDir("/tmp").filePath("pathwright-XXXXXX"));
