@@ -8,6 +8,7 @@
 #include "support/QDError.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <archive.h>
@@ -416,13 +417,26 @@ bool TarCommand::create(QDError *error) const
     const std::optional<SafePath::Location> archivePath = SafePath::locate(m_archive, error, temporary.get());
     if (!archivePath)
         return false;
+    // A new file only: whatever lies at the path (a file, a link, a pipe
+    // that someone else put there) is neither followed nor written.
     const UniqueFd file(::openat(archivePath->folder.get(), archivePath->name.constData(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.isValid() && errno == EEXIST)
+        return PathwrightError::fail(error, EEXIST,
+                                     QStringLiteral("tar: the archive %1 already exists").arg(m_archive));
     struct stat archiveStatus;
     if (!file.isValid() || ::fstat(file.get(), &archiveStatus) != 0)
         return PathwrightError::system(error, errno, m_archive);
-    if (!S_ISREG(archiveStatus.st_mode))
-        return refuse(error, QStringLiteral("the archive %1 is not a file").arg(m_archive));
+    // An archive left unfinished goes again, so that the path stays free.
+    bool written = false;
+    const auto removeUnfinished = qScopeGuard([&] {
+        struct stat now;
+        if (!written
+            && ::fstatat(archivePath->folder.get(), archivePath->name.constData(), &now, AT_SYMLINK_NOFOLLOW)
+                   == 0
+            && now.st_dev == archiveStatus.st_dev && now.st_ino == archiveStatus.st_ino)
+            (void)::unlinkat(archivePath->folder.get(), archivePath->name.constData(), 0);
+    });
 
     ArchiveWriter writer(archive_write_new());
     switch (m_compression) {
@@ -447,6 +461,7 @@ bool TarCommand::create(QDError *error) const
             return false;
     if (archive_write_close(writer.archive) != ARCHIVE_OK)
         return archiveFailure(error, writer.archive, m_archive);
+    written = true;
     return true;
 }
 

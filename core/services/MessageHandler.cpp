@@ -74,8 +74,11 @@ QVariant propertyListFromFrame(const QByteArray &payload, qint64 type, QDError *
     QDError parseError;
     QVariant value = payload.isEmpty() ? QVariant() : PropertyList::parse(payload, &parseError);
     if (!value.isValid())
-        QDError::fail(error, MessageHandler::errorDomain, MessageHandler::NotAPropertyList,
-                      QStringLiteral("The message is not a property list"));
+        QDError::fail(
+            error, MessageHandler::errorDomain, MessageHandler::NotAPropertyList,
+            payload.isEmpty()
+                ? QStringLiteral("The message is not a property list")
+                : QStringLiteral("The message is not a property list: %1").arg(parseError.description()));
     return value;
 }
 

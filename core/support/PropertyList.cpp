@@ -244,8 +244,8 @@ QVariant fromNode(plist_t node, int depth, Failure &failure)
 
 // The binary format stores every object once and refers to it by index, so
 // a small file can describe a deep chain or a value that expands to billions
-// of copies; the decoder walks such structures recursively and copies shared
-// objects. This walk measures both without recursion and with each object
+// of copies; the decoder walks such structures recursively and builds every
+// copy. This walk measures both without recursion and with each object
 // visited once, and lets only lists within the limits through.
 class BinaryShape
 {
@@ -253,6 +253,7 @@ public:
     explicit BinaryShape(const QByteArray &data)
         : m_bytes(reinterpret_cast<const uchar *>(data.constData()))
         , m_size(quint64(data.size()))
+        , m_allowance(PropertyList::expansionAllowance(qint64(data.size())))
     { }
 
     bool check(Failure &failure)
@@ -278,6 +279,20 @@ public:
     }
 
 private:
+    // What an object costs as built, with its shared objects expanded: its
+    // values, the bytes they hold, and the levels below it summed over its
+    // values (the decoding steps of a value grow with its depth).
+    struct Cost
+    {
+        qint64 values = 0;
+        qint64 bytes = 0;
+        qint64 depths = 0;
+
+        // The cost of the object standing at the top, a lower bound of what
+        // it costs wherever it stands.
+        qint64 total() const { return bytes + PropertyList::decodingStepCost * (values + depths); }
+    };
+
     struct Frame
     {
         quint64 object;
@@ -285,7 +300,7 @@ private:
         quint64 nextChild;
         quint64 refsOffset;
         quint64 keyCount; // a dictionary's first refs name its keys
-        qint64 nodes;
+        Cost cost;
     };
 
     enum State : quint8 { Unvisited, OnPath, Done };
@@ -304,7 +319,6 @@ private:
         return *offset >= 8 && *offset < m_tableOffset;
     }
 
-    // Reads the marker of a container; leaves report a child count of 0.
     // A dictionary key must be a string, and one without NUL characters: the
     // decoder reads keys as C strings and aborts on one that holds a NUL.
     bool isKeyString(quint64 object) const
@@ -352,44 +366,65 @@ private:
         return true;
     }
 
-    bool containerShape(quint64 object, quint64 *childCount, quint64 *refsOffset, quint64 *keyCount) const
+    // Reads an object's marker: the references of a container (none for the
+    // other kinds), and the bytes of text or data that a string or data
+    // object holds.
+    bool objectShape(quint64 object, Frame *frame) const
     {
         quint64 offset = 0;
         if (!objectOffset(object, &offset))
             return false;
-        const uchar marker = m_bytes[offset];
-        const uchar kind = marker >> 4;
-        *childCount = 0;
-        *refsOffset = 0;
-        *keyCount = 0;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
+        const uchar kind = m_bytes[offset] >> 4;
+        if (kind != 0x4 && kind != 0x5 && kind != 0x6 && kind != 0xA && kind != 0xC && kind != 0xD)
             return true;
         quint64 count = 0;
         quint64 position = 0;
         if (!lengthAfterMarker(offset, &count, &position))
             return false;
+        if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
+            const unsigned unit = kind == 0x6 ? 2 : 1;
+            if (count > (m_tableOffset - position) / unit)
+                return false;
+            frame->cost.bytes += qint64(count * unit);
+            return true;
+        }
         const quint64 refCount = kind == 0xD ? count * 2 : count;
         if (count > m_tableOffset || refCount > (m_tableOffset - position) / m_refSize)
             return false;
-        *childCount = refCount;
-        *refsOffset = position;
-        *keyCount = kind == 0xD ? count : 0;
+        frame->childCount = refCount;
+        frame->refsOffset = position;
+        frame->keyCount = kind == 0xD ? count : 0;
+        return true;
+    }
+
+    // Adds a child's cost to its container's; false when that is over the
+    // allowance (all parts stay below it, so nothing overflows).
+    bool add(Frame &frame, const Cost &child, Failure &failure) const
+    {
+        frame.cost.values += child.values;
+        frame.cost.bytes += child.bytes;
+        frame.cost.depths += child.depths + child.values;
+        if (frame.cost.total() > m_allowance)
+            return fail(failure, PropertyList::TooLarge, QStringLiteral("the property list is too large"));
         return true;
     }
 
     bool walk(quint64 top, Failure &failure)
     {
         std::vector<State> state(m_objectCount, Unvisited);
-        std::vector<qint64> nodes(m_objectCount, 0);
+        std::vector<Cost> costs(m_objectCount);
         std::vector<Frame> path;
         auto enter = [&](quint64 object) {
-            Frame frame {object, 0, 0, 0, 0, 1};
-            if (!containerShape(object, &frame.childCount, &frame.refsOffset, &frame.keyCount))
+            Frame frame {object, 0, 0, 0, 0, {1, PropertyList::expandedValueCost, 0}};
+            if (!objectShape(object, &frame))
                 return fail(failure, PropertyList::NotAPropertyList,
                             QStringLiteral("the binary property list is malformed"));
             if (path.size() >= size_t(PropertyList::maximumDepth))
                 return fail(failure, PropertyList::TooDeep,
                             QStringLiteral("the property list is nested too deeply"));
+            if (frame.cost.total() > m_allowance)
+                return fail(failure, PropertyList::TooLarge,
+                            QStringLiteral("the property list is too large"));
             state[object] = OnPath;
             path.push_back(frame);
             return true;
@@ -400,15 +435,11 @@ private:
             Frame &frame = path.back();
             if (frame.nextChild == frame.childCount) {
                 state[frame.object] = Done;
-                nodes[frame.object] = frame.nodes;
-                const qint64 finished = frame.nodes;
+                costs[frame.object] = frame.cost;
+                const Cost finished = frame.cost;
                 path.pop_back();
-                if (!path.empty()) {
-                    path.back().nodes += finished;
-                    if (path.back().nodes > PropertyList::maximumNodeCount)
-                        return fail(failure, PropertyList::TooLarge,
-                                    QStringLiteral("the property list is too large"));
-                }
+                if (!path.empty() && !add(path.back(), finished, failure))
+                    return false;
                 continue;
             }
             const quint64 child =
@@ -423,10 +454,8 @@ private:
                 return fail(failure, PropertyList::NotAPropertyList,
                             QStringLiteral("the binary property list contains itself"));
             case Done:
-                frame.nodes += nodes[child];
-                if (frame.nodes > PropertyList::maximumNodeCount)
-                    return fail(failure, PropertyList::TooLarge,
-                                QStringLiteral("the property list is too large"));
+                if (!add(frame, costs[child], failure))
+                    return false;
                 break;
             case Unvisited:
                 if (!enter(child))
@@ -439,6 +468,7 @@ private:
 
     const uchar *m_bytes;
     quint64 m_size;
+    qint64 m_allowance;
     unsigned m_offsetSize = 0;
     unsigned m_refSize = 0;
     quint64 m_objectCount = 0;
@@ -502,6 +532,11 @@ public:
 private:
     QVariant invalid(Failure &failure)
     {
+        // Entities of its own would let a small text expand many times over;
+        // no property list needs them.
+        if (m_declaresEntities)
+            fail(failure, PropertyList::NotAPropertyList,
+                 QStringLiteral("the property list declares entities of its own"));
         fail(failure, PropertyList::NotAPropertyList, QStringLiteral("the data is not a property list"));
         return {};
     }
@@ -517,6 +552,12 @@ private:
             case QXmlStreamReader::Characters:
                 if (!m_xml.isWhitespace())
                     return false;
+                break;
+            case QXmlStreamReader::DTD:
+                if (!m_xml.entityDeclarations().isEmpty()) {
+                    m_declaresEntities = true;
+                    return false;
+                }
                 break;
             case QXmlStreamReader::EndElement:
             case QXmlStreamReader::Invalid:
@@ -644,6 +685,7 @@ private:
     }
 
     QXmlStreamReader m_xml;
+    bool m_declaresEntities = false;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace PathwrightTest;
@@ -103,6 +104,12 @@ protected:
         ASSERT_TRUE(QFile::link(at("sentinel/secret"), at("work/tree/inner")));
         ASSERT_TRUE(QFile::link(at("sentinel/secret"), at("work/trap")));
         ASSERT_TRUE(QFile::link(at("sentinel"), at("work/dest/pre")));
+        // What another user can leave where an archive is to be made: a
+        // second name of a file, a pipe nobody reads.
+        ASSERT_EQ(::link(QFile::encodeName(at("sentinel/secret")).constData(),
+                         QFile::encodeName(at("work/planted")).constData()),
+                  0);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(at("work/pipe")).constData(), 0666), 0);
         if (runsAsRoot()) {
             const uid_t nobody = ::getpwnam("nobody")->pw_uid;
             for (const char *link : {"work/out", "work/up"})
@@ -165,6 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
         Crafted {"copyOntoALink", {op("copy", "@/work/file.txt", "@/work/trap")}, false},
         Crafted {
             "archiveOntoALink", {command("tar", {"-cf", "@/work/trap", "-C", "@/work", "file.txt"})}, false},
+        // An archive is a new file: nothing that lies at its path is opened.
+        Crafted {"archiveOverAFile",
+                 {command("tar", {"-cf", "@/sentinel/secret", "-C", "@/work", "file.txt"})},
+                 false},
+        Crafted {"archiveOntoAPlantedHardLink",
+                 {command("tar", {"-cf", "@/work/planted", "-C", "@/work", "file.txt"})},
+                 false},
+        Crafted {"archiveOntoAPlantedPipe",
+                 {command("tar", {"-cf", "@/work/pipe", "-C", "@/work", "file.txt"})},
+                 false},
         // A link planted by somebody else is no way through.
         Crafted {
             "copyThroughAPlantedLink", {op("copy", "@/work/file.txt", "@/work/out/stolen")}, false, true},

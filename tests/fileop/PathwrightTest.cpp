@@ -4,6 +4,7 @@
 #include "services/MessageHandler.h"
 
 #include "../core/services/CapturedStandardError.h"
+#include "../core/support/HostilePropertyLists.h"
 #include "../utils/ScopedEnvironment.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,15 @@ QByteArray frame(const QVariant &value)
     MessageHandler(file.handle()).sendPropertyList(value);
     file.seek(0);
     return file.readAll();
+}
+
+QByteArray rawFrame(quint32 type, const QByteArray &payload)
+{
+    QByteArray out;
+    for (const quint32 value : {type, quint32(payload.size())})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xff));
+    return out + payload;
 }
 
 } // namespace
@@ -208,6 +218,8 @@ TEST(Pathwright, repliesBeforeTheClosingMessageAndAlwaysExitsWithZero)
                              "00000003")
              + "abc",
          true, true},
+        // Nor is one whose shared objects would expand to gigabytes.
+        {rawFrame(112, HostilePropertyLists::expandsToGigabytes()), true, true},
     };
     for (const Case &item : cases) {
         QProcess helper;
@@ -233,6 +245,29 @@ TEST(Pathwright, repliesBeforeTheClosingMessageAndAlwaysExitsWithZero)
         EXPECT_EQ(helper.exitCode(), 0);
     }
     EXPECT_TRUE(QFileInfo(root.filePath("x")).isDir());
+}
+
+TEST(Pathwright, anArchiveIsMadeOnlyAsANewFileAndNeverLeftHalfMade)
+{
+    QTemporaryDir root;
+    const auto at = [&root](const QString &relative) { return root.filePath(relative); };
+    ASSERT_TRUE(QDir().mkpath(at("items")));
+    ASSERT_TRUE(QDir().mkpath(at("odd")));
+    writeFile(at("items/a.txt"), "alpha");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("odd/pipe")).constData(), 0666), 0);
+    const auto tar = [](const QStringList &arguments) {
+        return perform({QVariantMap {{"action", "tar"}, {"arguments", arguments}}});
+    };
+
+    ASSERT_TRUE(tar({"-cf", at("made.tar"), "-C", at("items"), "a.txt"}));
+    const QByteArray made = readFile(at("made.tar"));
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_FALSE(tar({"-cf", at("made.tar"), "-C", at("items"), "."}));
+    EXPECT_EQ(readFile(at("made.tar")), made);
+
+    // A pipe cannot be archived: the archive begun for it goes again.
+    EXPECT_FALSE(tar({"-cf", at("half.tar"), "-C", at("odd"), "pipe"}));
+    EXPECT_FALSE(QFileInfo::exists(at("half.tar")));
 }
 
 TEST(Pathwright, extractedFilesKeepNoSetIdBitsAndRelativePathsStartInTmp)

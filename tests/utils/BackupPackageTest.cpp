@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../core/support/HostilePropertyLists.h"
 #include "QtPrinting.h"
 
 #include <atomic>
@@ -118,6 +119,8 @@ TEST(BackupPackage, onlyFinishedSnapshotsAreListedInNumberOrder)
     ASSERT_TRUE(writeInfo(package.snapshotsPath() + "/013", true));
     ASSERT_TRUE(writeFile(package.snapshotsPath() + "/13", "a stray file"));
     ASSERT_TRUE(writeFile(package.snapshotsPath() + "/14/CorvanSnapshotInfo.plist", "not a property list"));
+    ASSERT_TRUE(writeFile(package.snapshotsPath() + "/15/CorvanSnapshotInfo.plist",
+                          HostilePropertyLists::finishedSnapshotInfoExpandingToGigabytes()));
     EXPECT_EQ(package.finishedSnapshotIDs(), QStringList({"1", "2", "10"}));
 
     EXPECT_TRUE(BackupPackage({}).finishedSnapshotIDs().isEmpty());

@@ -155,6 +155,20 @@ void UtilityEndToEnd::runLifecycle()
                            + "/var/lib/corvan/Backups/Corvan%20Backup.app\";\n"
                              "    serverIsRunning = 1;\n}\n");
 
+    // A blob file that no row names, as an upload cut short by the server's
+    // end leaves it.
+    PGconn *connection = connect(socketParameters());
+    ASSERT_NE(connection, nullptr);
+    const QString orphan = m_install + "/data/fslo/"
+                           + QString::fromUtf8(scalar(
+                               connection, "SELECT oid FROM pg_database WHERE datname = current_database()"))
+                           + "/1234000/1234567";
+    PQfinish(connection);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(orphan).path()));
+    QFile orphanFile(orphan);
+    ASSERT_TRUE(orphanFile.open(QIODevice::WriteOnly));
+    orphanFile.close();
+
     // stop, and stop again.
     run = utility({"stop"});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
@@ -179,6 +193,8 @@ void UtilityEndToEnd::runLifecycle()
     EXPECT_TRUE(serverRunning());
     run = utility({"info"});
     EXPECT_EQ(run.out, "{\n    serverIsRunning = 1;\n}\n");
+    // The orphan went with the start.
+    EXPECT_FALSE(QFileInfo::exists(orphan));
 
     // The property-list form of the status reports.
     run = utility({"restore", "--message", "--path", "/no such/package's.app"});

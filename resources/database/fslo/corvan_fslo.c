@@ -16,10 +16,21 @@
  *   read-only, and then clears the lock. Only finished blobs (or the caller's
  *   own upload) can be sized or read, so no reader ever sees half a file,
  *   also not after the uploader died.
- * - A file is removed only when no row of its blob is visible, only when the
- *   transaction that asked for it commits, and never while a backup holds
- *   the advisory lock 1001 (the backup copies the files after it has listed
- *   the rows).
+ * - An upload in progress also holds the upload lock of its blob (the
+ *   advisory lock FSLO_UPLOAD_LOCK_CLASS, blob ID) from fslo_create on, in
+ *   its session, and from unlock_blob on until that transaction ends. The
+ *   lock is what other sessions can see of an upload whose row they cannot
+ *   see yet (not committed, or newer than their snapshot).
+ * - A file is removed only when no row of its blob is there in the latest
+ *   committed state (whatever the caller's snapshot) and no other session
+ *   holds its upload lock, only when the transaction that asked for it
+ *   commits, and never while a backup holds the advisory lock 1001 (the
+ *   backup copies the files after it has listed the rows).
+ * - A session that ends, however it ends, removes the files of its uploads
+ *   that did not finish (unless a backup holds its lock: the orphan clean-up
+ *   then takes them).
+ *
+ * Messages to clients never name a file: paths go to the server log only.
  */
 #include "postgres.h"
 
@@ -37,14 +48,22 @@
 #include "fmgr.h"
 #include "miscadmin.h"
 #include "storage/fd.h"
+#include "storage/ipc.h"
 #include "utils/builtins.h"
 #include "utils/fmgrprotos.h"
 #include "utils/memutils.h"
+#include "utils/snapmgr.h"
 
 PG_MODULE_MAGIC;
 
 /* The advisory lock that a backup holds while it copies the blob files. */
 #define FSLO_UNLINK_LOCK_KEY INT64CONST(1001)
+
+/*
+ * The first key of the upload lock of a blob (the two-key advisory lock
+ * FSLO_UPLOAD_LOCK_CLASS, blob ID).
+ */
+#define FSLO_UPLOAD_LOCK_CLASS 1002
 
 /* The largest range one fslo_read call returns. Clients read 256 KiB. */
 #define FSLO_READ_MAX (16 * 1024 * 1024)
@@ -86,6 +105,23 @@ typedef struct PendingUnlink
 } PendingUnlink;
 
 static PendingUnlink *pending_unlinks = NULL;
+
+/*
+ * The uploads whose files this session created and that have not finished
+ * for good. An upload settles when the transaction that finished it
+ * (unlock_blob) or removed its file (fslo_unlink) commits; until then
+ * settled_in names that (sub)transaction.
+ */
+typedef struct OwnUpload
+{
+	struct OwnUpload *next;
+	int32		blob_id;
+	bool		holds_lock;		/* the session-level upload lock */
+	SubTransactionId settled_in;
+	char		path[MAXPGPATH];
+} OwnUpload;
+
+static OwnUpload *own_uploads = NULL;
 
 /*
  * The running digest of the upload this backend appends to, so that
@@ -134,15 +170,19 @@ keep_plan(const char *sql, int nargs, Oid *types)
 	return plan;
 }
 
-/* Reads the blob's row as the caller sees it. Runs inside SPI. */
+/*
+ * Reads the blob's row as the caller sees it, or, with latest, as it is now:
+ * committed by anyone, or changed by the caller. Runs inside SPI.
+ */
 static void
-read_blob_row(int32 blob_id, BlobRow *row)
+read_blob_row(int32 blob_id, BlobRow *row, bool latest)
 {
 	Datum		args[1];
 	bool		isnull;
 	Datum		value;
 	HeapTuple	tuple;
 	TupleDesc	desc;
+	int			status;
 
 	if (row_plan == NULL)
 	{
@@ -153,7 +193,12 @@ read_blob_row(int32 blob_id, BlobRow *row)
 	}
 	memset(row, 0, sizeof(*row));
 	args[0] = Int32GetDatum(blob_id);
-	if (SPI_execute_plan(row_plan, args, NULL, false, 1) != SPI_OK_SELECT)
+	if (latest)
+		status = SPI_execute_snapshot(row_plan, args, NULL, GetLatestSnapshot(), InvalidSnapshot, false,
+									  false, 1);
+	else
+		status = SPI_execute_plan(row_plan, args, NULL, false, 1);
+	if (status != SPI_OK_SELECT)
 		elog(ERROR, "could not read the row of blob %d", blob_id);
 	if (SPI_processed == 0)
 	{
@@ -185,13 +230,13 @@ read_blob_row(int32 blob_id, BlobRow *row)
 }
 
 static BlobRow
-blob_row(int32 blob_id)
+blob_row(int32 blob_id, bool latest)
 {
 	BlobRow		row;
 
 	if (SPI_connect() != SPI_OK_CONNECT)
 		elog(ERROR, "could not connect to SPI");
-	read_blob_row(blob_id, &row);
+	read_blob_row(blob_id, &row, latest);
 	SPI_finish();
 	return row;
 }
@@ -204,7 +249,7 @@ readable_blob(int32 blob_id)
 
 	if (!valid_blob_id(blob_id))
 		return false;
-	access = blob_row(blob_id).access;
+	access = blob_row(blob_id, false).access;
 	return access == BLOB_FINISHED || access == BLOB_OWN_UPLOAD;
 }
 
@@ -213,6 +258,126 @@ try_unlink_lock(void)
 {
 	return DatumGetBool(DirectFunctionCall1(pg_try_advisory_xact_lock_int8,
 											Int64GetDatum(FSLO_UNLINK_LOCK_KEY)));
+}
+
+static bool
+try_upload_xact_lock(int32 blob_id)
+{
+	return DatumGetBool(DirectFunctionCall2(pg_try_advisory_xact_lock_int4,
+											Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS), Int32GetDatum(blob_id)));
+}
+
+static OwnUpload *
+own_upload(int32 blob_id)
+{
+	OwnUpload  *upload;
+
+	for (upload = own_uploads; upload != NULL; upload = upload->next)
+		if (upload->blob_id == blob_id)
+			return upload;
+	return NULL;
+}
+
+/*
+ * Makes sure this session holds the upload lock of its own upload, taking it
+ * when it does not; false when another session holds it. With create, a
+ * blob this session has not uploaded to yet becomes one of its uploads.
+ */
+static bool
+hold_upload_lock(int32 blob_id, bool create)
+{
+	OwnUpload  *upload = own_upload(blob_id);
+
+	if (upload == NULL && !create)
+		return false;
+	if (upload != NULL && upload->holds_lock)
+		return true;
+	if (!DatumGetBool(DirectFunctionCall2(pg_try_advisory_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+										  Int32GetDatum(blob_id))))
+		return false;
+	if (upload == NULL)
+	{
+		upload = MemoryContextAllocZero(TopMemoryContext, sizeof(OwnUpload));
+		upload->blob_id = blob_id;
+		blob_path(blob_id, upload->path);
+		upload->next = own_uploads;
+		own_uploads = upload;
+	}
+	upload->holds_lock = true;
+	upload->settled_in = InvalidSubTransactionId;
+	return true;
+}
+
+/*
+ * The transaction now settles this session's upload: the session-level
+ * upload lock becomes a transaction-level one, which other sessions see
+ * until the outcome is committed (or rolled back).
+ */
+static void
+settle_own_upload(OwnUpload *upload)
+{
+	if (upload->holds_lock)
+	{
+		DirectFunctionCall2(pg_advisory_xact_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+							Int32GetDatum(upload->blob_id));
+		DirectFunctionCall2(pg_advisory_unlock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+							Int32GetDatum(upload->blob_id));
+		upload->holds_lock = false;
+	}
+	upload->settled_in = GetCurrentSubTransactionId();
+}
+
+/* Commit: settled uploads are done with. Rollback: they are not. */
+static void
+end_own_uploads(bool commit)
+{
+	OwnUpload **link = &own_uploads;
+
+	while (*link != NULL)
+	{
+		OwnUpload  *upload = *link;
+
+		if (commit && upload->settled_in != InvalidSubTransactionId)
+		{
+			*link = upload->next;
+			pfree(upload);
+			continue;
+		}
+		upload->settled_in = InvalidSubTransactionId;
+		link = &upload->next;
+	}
+}
+
+/*
+ * A session that ends removes the files of its unfinished uploads: nobody
+ * else may ever write them, and nobody can read them. Runs before the
+ * session's transaction is rolled back and its locks are released, so an
+ * upload settled in that transaction counts as unfinished.
+ */
+static void
+fslo_session_exit(int code, Datum arg)
+{
+	OwnUpload  *upload;
+
+	if (own_uploads == NULL)
+		return;
+	if (!DatumGetBool(DirectFunctionCall1(pg_try_advisory_lock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY))))
+	{
+		ereport(LOG_SERVER_ONLY,
+				(errmsg("a backup runs: the files of unfinished uploads are left for the orphan clean-up")));
+		return;
+	}
+	for (upload = own_uploads; upload != NULL; upload = upload->next)
+	{
+		if (unlink(upload->path) == 0)
+			ereport(LOG_SERVER_ONLY,
+					(errmsg("removed the file of the unfinished upload of blob %d", upload->blob_id)));
+		else if (errno != ENOENT)
+			ereport(LOG_SERVER_ONLY,
+					(errmsg("could not remove blob file \"%s\": %m", upload->path)));
+	}
+	own_uploads = NULL;
+	DirectFunctionCall1(pg_advisory_unlock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY));
 }
 
 static void
@@ -237,7 +402,7 @@ forget_unlinks(bool perform)
 
 		pending_unlinks = entry->next;
 		if (perform && unlink(entry->path) != 0 && errno != ENOENT)
-			elog(LOG, "could not remove blob file \"%s\": %m", entry->path);
+			ereport(LOG_SERVER_ONLY, (errmsg("could not remove blob file \"%s\": %m", entry->path)));
 		pfree(entry);
 	}
 }
@@ -250,10 +415,12 @@ fslo_xact_callback(XactEvent event, void *arg)
 		case XACT_EVENT_COMMIT:
 		case XACT_EVENT_PARALLEL_COMMIT:
 			forget_unlinks(true);
+			end_own_uploads(true);
 			break;
 		case XACT_EVENT_ABORT:
 		case XACT_EVENT_PARALLEL_ABORT:
 			forget_unlinks(false);
+			end_own_uploads(false);
 			break;
 		case XACT_EVENT_PRE_PREPARE:
 			if (pending_unlinks != NULL)
@@ -271,7 +438,17 @@ fslo_subxact_callback(SubXactEvent event, SubTransactionId mySubid, SubTransacti
 					  void *arg)
 {
 	PendingUnlink **link = &pending_unlinks;
+	OwnUpload  *upload;
 
+	for (upload = own_uploads; upload != NULL; upload = upload->next)
+	{
+		if (upload->settled_in != mySubid)
+			continue;
+		if (event == SUBXACT_EVENT_ABORT_SUB)
+			upload->settled_in = InvalidSubTransactionId;
+		else if (event == SUBXACT_EVENT_COMMIT_SUB)
+			upload->settled_in = parentSubid;
+	}
 	while (*link != NULL)
 	{
 		PendingUnlink *entry = *link;
@@ -303,6 +480,7 @@ _PG_init(void)
 {
 	RegisterXactCallback(fslo_xact_callback, NULL);
 	RegisterSubXactCallback(fslo_subxact_callback, NULL);
+	before_shmem_exit(fslo_session_exit, (Datum) 0);
 	mallopt(M_MMAP_THRESHOLD, FSLO_MMAP_THRESHOLD);
 	mallopt(M_TRIM_THRESHOLD, FSLO_TRIM_THRESHOLD);
 }
@@ -411,14 +589,16 @@ fslo_create(PG_FUNCTION_ARGS)
 	char		path[MAXPGPATH];
 	int			fd;
 
-	if (!valid_blob_id(blob_id) || blob_row(blob_id).access != BLOB_OWN_UPLOAD)
+	if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
+		|| !hold_upload_lock(blob_id, true))
 		PG_RETURN_BOOL(false);
 
 	blob_directory(blob_id, directory);
 	if (pg_mkdir_p(directory, S_IRWXU) != 0 && errno != EEXIST)
 	{
 		ereport(WARNING, (errcode_for_file_access(),
-						  errmsg("could not create blob folder \"%s\": %m", directory)));
+						  errmsg("could not create the folder of blob %d: %m", blob_id),
+						  errdetail_log("The folder is \"%s\".", directory)));
 		PG_RETURN_BOOL(false);
 	}
 	/* A finished blob's file is read-only, so it can never be emptied again. */
@@ -426,7 +606,8 @@ fslo_create(PG_FUNCTION_ARGS)
 	fd = OpenTransientFilePerm(path, O_WRONLY | O_CREAT | O_TRUNC | PG_BINARY, S_IRUSR | S_IWUSR);
 	if (fd < 0)
 	{
-		ereport(WARNING, (errcode_for_file_access(), errmsg("could not create blob file \"%s\": %m", path)));
+		ereport(WARNING, (errcode_for_file_access(), errmsg("could not create the file of blob %d: %m", blob_id),
+						  errdetail_log("The file is \"%s\".", path)));
 		PG_RETURN_BOOL(false);
 	}
 	CloseTransientFile(fd);
@@ -447,7 +628,8 @@ fslo_append(PG_FUNCTION_ARGS)
 	struct stat before;
 	int			fd;
 
-	if (!valid_blob_id(blob_id) || blob_row(blob_id).access != BLOB_OWN_UPLOAD)
+	if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
+		|| !hold_upload_lock(blob_id, false))
 		PG_RETURN_BOOL(false);
 
 	blob_path(blob_id, path);
@@ -469,7 +651,8 @@ fslo_append(PG_FUNCTION_ARGS)
 		{
 			/* A failed append leaves the file as it was (a full disk, say). */
 			ereport(WARNING, (errcode_for_file_access(),
-							  errmsg("could not append to blob file \"%s\": %m", path)));
+							  errmsg("could not append to the file of blob %d: %m", blob_id),
+							  errdetail_log("The file is \"%s\".", path)));
 			if (ftruncate(fd, before.st_size) != 0)
 				upload_digest.valid = false;
 			CloseTransientFile(fd);
@@ -524,7 +707,8 @@ fslo_read(PG_FUNCTION_ARGS)
 		if (count < 0)
 		{
 			CloseTransientFile(fd);
-			ereport(ERROR, (errcode_for_file_access(), errmsg("could not read blob file \"%s\": %m", path)));
+			ereport(ERROR, (errcode_for_file_access(), errmsg("could not read the file of blob %d: %m", blob_id),
+							errdetail_log("The file is \"%s\".", path)));
 		}
 		if (count == 0)
 			break;
@@ -552,28 +736,36 @@ fslo_size(PG_FUNCTION_ARGS)
 }
 
 /*
- * fslo_unlink(blob ID): removes the file when the transaction commits. Only
- * the file of a blob without a (visible) row goes, and never while a backup
- * holds its lock: the file is then left for unlink_orphaned_fslos, and the
- * caller does not wait.
+ * fslo_unlink(blob ID): removes the file when the transaction commits; true
+ * when it will. The file stays (false) while the blob has a row in the
+ * latest committed state or in the caller's own changes, whatever the
+ * caller's snapshot; while another session holds the blob's upload lock (an
+ * upload whose row the caller cannot see yet); and while a backup holds its
+ * lock (the file is then left for unlink_orphaned_fslos). The caller never
+ * waits. The caller's own upload lock goes with its file.
  */
 Datum
 fslo_unlink(PG_FUNCTION_ARGS)
 {
 	int32		blob_id = PG_GETARG_INT32(0);
 	char		path[MAXPGPATH];
+	OwnUpload  *upload;
 
-	if (!valid_blob_id(blob_id) || blob_row(blob_id).access != BLOB_NO_ROW || !try_unlink_lock())
+	if (!valid_blob_id(blob_id) || !try_unlink_lock() || !try_upload_xact_lock(blob_id)
+		|| blob_row(blob_id, true).access != BLOB_NO_ROW)
 		PG_RETURN_BOOL(false);
 	blob_path(blob_id, path);
 	schedule_unlink(path);
+	upload = own_upload(blob_id);
+	if (upload != NULL)
+		settle_own_upload(upload);
 	PG_RETURN_BOOL(true);
 }
 
 static bool
 sync_directory(const char *path)
 {
-	return fsync_fname_ext(path, true, false, WARNING) == 0;
+	return fsync_fname_ext(path, true, false, LOG_SERVER_ONLY) == 0;
 }
 
 /*
@@ -596,8 +788,8 @@ unlock_blob(PG_FUNCTION_ARGS)
 		PG_RETURN_BOOL(false);
 	if (SPI_connect() != SPI_OK_CONNECT)
 		elog(ERROR, "could not connect to SPI");
-	read_blob_row(blob_id, &row);
-	if (row.access != BLOB_OWN_UPLOAD || !row.has_md5 || !row.has_size)
+	read_blob_row(blob_id, &row, false);
+	if (row.access != BLOB_OWN_UPLOAD || !row.has_md5 || !row.has_size || !hold_upload_lock(blob_id, false))
 	{
 		SPI_finish();
 		PG_RETURN_BOOL(false);
@@ -619,6 +811,9 @@ unlock_blob(PG_FUNCTION_ARGS)
 		ok = ok && sync_directory(folder);
 		*strrchr(folder, '/') = '\0';
 		ok = ok && sync_directory(folder);
+		if (!ok)
+			ereport(WARNING, (errcode(ERRCODE_IO_ERROR),
+							  errmsg("could not make the file of blob %d durable", blob_id)));
 	}
 	if (ok)
 	{
@@ -636,6 +831,8 @@ unlock_blob(PG_FUNCTION_ARGS)
 		args[1] = Int32GetDatum(MyProcPid);
 		ok = SPI_execute_plan(unlock_plan, args, NULL, false, 0) == SPI_OK_UPDATE && SPI_processed == 1;
 	}
+	if (ok)
+		settle_own_upload(own_upload(blob_id));
 	SPI_finish();
 	PG_RETURN_BOOL(ok);
 }
@@ -660,20 +857,30 @@ parse_number(const char *name, int32 *number)
 	return true;
 }
 
-static int
-compare_int32(const void *left, const void *right)
+/* A blob ID and whether its row in the latest committed state is finished. */
+typedef struct BlobState
 {
-	int32		a = *(const int32 *) left;
-	int32		b = *(const int32 *) right;
+	int32		blob_id;
+	bool		finished;
+} BlobState;
+
+static int
+compare_blob_state(const void *left, const void *right)
+{
+	int32		a = ((const BlobState *) left)->blob_id;
+	int32		b = ((const BlobState *) right)->blob_id;
 
 	return a < b ? -1 : a > b;
 }
 
 /*
  * unlink_orphaned_fslos(): removes, when the transaction commits, every blob
- * file of this database that no row of blob names; the number of files.
- * Does nothing (0) while another session holds the backup's lock. Waits for
- * uploads whose rows are not yet committed, so their files are kept.
+ * file of this database that no row of blob names, and every file of an
+ * unfinished row whose upload lock nobody holds (its uploader is gone); the
+ * number of files. The rows are read as they are now, whatever the caller's
+ * snapshot. Does nothing (0) while another session holds the backup's lock.
+ * Waits for uploads whose rows are not yet committed, so their files are
+ * kept.
  */
 Datum
 unlink_orphaned_fslos(PG_FUNCTION_ARGS)
@@ -681,12 +888,13 @@ unlink_orphaned_fslos(PG_FUNCTION_ARGS)
 	char		root[MAXPGPATH];
 	char		folder[MAXPGPATH];
 	char		path[MAXPGPATH];
-	int32	   *row_ids;
+	BlobState  *rows;
 	uint64		row_count;
 	uint64		i;
 	int32		removed = 0;
 	DIR		   *top;
 	struct dirent *group;
+	SPIPlanPtr	plan;
 
 	if (!try_unlink_lock())
 		PG_RETURN_INT32(0);
@@ -695,26 +903,34 @@ unlink_orphaned_fslos(PG_FUNCTION_ARGS)
 		elog(ERROR, "could not connect to SPI");
 	if (SPI_execute("LOCK TABLE public.blob IN SHARE MODE", false, 0) != SPI_OK_UTILITY)
 		elog(ERROR, "could not lock the table blob");
-	if (SPI_execute("SELECT row_id FROM public.blob WHERE row_id IS NOT NULL ORDER BY row_id", false, 0)
+	plan = SPI_prepare("SELECT row_id, file_md5 IS NOT NULL AND locked_by_pid IS NULL FROM public.blob "
+					   "WHERE row_id IS NOT NULL ORDER BY row_id",
+					   0, NULL);
+	if (plan == NULL
+		|| SPI_execute_snapshot(plan, NULL, NULL, GetLatestSnapshot(), InvalidSnapshot, true, false, 0)
 		!= SPI_OK_SELECT)
 		elog(ERROR, "could not read the blob IDs");
 	row_count = SPI_processed;
-	row_ids = MemoryContextAlloc(CurrentMemoryContext, sizeof(int32) * (row_count + 1));
+	rows = palloc(sizeof(BlobState) * (row_count + 1));
 	for (i = 0; i < row_count; i++)
 	{
 		bool		isnull;
 
-		row_ids[i] = DatumGetInt32(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 1, &isnull));
+		rows[i].blob_id = DatumGetInt32(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 1, &isnull));
+		rows[i].finished = DatumGetBool(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 2, &isnull));
 	}
 
 	snprintf(root, MAXPGPATH, "%s/fslo/%u", DataDir, MyDatabaseId);
 	top = AllocateDir(root);
-	if (top == NULL && errno == ENOENT)
+	if (top == NULL)
 	{
+		if (errno != ENOENT)
+			ereport(ERROR, (errcode_for_file_access(), errmsg("could not list the blob files: %m"),
+							errdetail_log("The folder is \"%s\".", root)));
 		SPI_finish();
 		PG_RETURN_INT32(0);
 	}
-	while ((group = ReadDir(top, root)) != NULL)
+	while ((group = ReadDirExtended(top, root, LOG_SERVER_ONLY)) != NULL)
 	{
 		int32		group_number;
 		DIR		   *inner;
@@ -726,13 +942,16 @@ unlink_orphaned_fslos(PG_FUNCTION_ARGS)
 		inner = AllocateDir(folder);
 		if (inner == NULL)
 			continue;
-		while ((entry = ReadDir(inner, folder)) != NULL)
+		while ((entry = ReadDirExtended(inner, folder, LOG_SERVER_ONLY)) != NULL)
 		{
-			int32		blob_id;
+			BlobState	key;
+			BlobState  *row;
 
-			if (!parse_number(entry->d_name, &blob_id))
+			if (!parse_number(entry->d_name, &key.blob_id))
 				continue;
-			if (bsearch(&blob_id, row_ids, row_count, sizeof(int32), compare_int32) != NULL)
+			row = bsearch(&key, rows, row_count, sizeof(BlobState), compare_blob_state);
+			if (row != NULL
+				&& (row->finished || own_upload(key.blob_id) != NULL || !try_upload_xact_lock(key.blob_id)))
 				continue;
 			snprintf(path, MAXPGPATH, "%s/%s", folder, entry->d_name);
 			schedule_unlink(path);

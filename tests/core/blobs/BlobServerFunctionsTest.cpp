@@ -397,3 +397,209 @@ TEST_F(BlobServerFunctionsTest, onlyStaffMembersRunTheBlobFunctionsAndOnlyTheOwn
 }
 
 } // namespace
+
+namespace {
+
+// Two staff members at two workstations: logins of their own, members of
+// the staff group, each with a session of its own.
+class BlobStaffSessionsTest : public BlobServerFunctionsTest
+{
+protected:
+    void SetUp() override
+    {
+        BlobServerFunctionsTest::SetUp();
+        const quint32 tag = QRandomGenerator::global()->generate() & 0xffffff;
+        for (const char *who : {"front", "back"}) {
+            const QString role = QStringLiteral("corvan_test_%1_%2").arg(QLatin1String(who)).arg(tag);
+            value(uploader.get(),
+                  QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE corvan_staff")
+                      .arg(role));
+            value(uploader.get(), QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+            roles.append(role);
+        }
+        front = connectAs(roles[0]);
+        back = connectAs(roles[1]);
+        ASSERT_TRUE(front && back);
+    }
+
+    void TearDown() override
+    {
+        front.reset();
+        back.reset();
+        for (const QString &role : std::as_const(roles)) {
+            value(uploader.get(), QStringLiteral("DROP OWNED BY %1").arg(role));
+            // A session that is still going away keeps its role a moment.
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                if (PQresultStatus(exec(uploader.get(), QStringLiteral("DROP ROLE %1").arg(role)).get())
+                    == PGRES_COMMAND_OK)
+                    break;
+                QThread::msleep(50);
+            }
+        }
+    }
+
+    CorvanTest::Connection connectAs(const QString &role) const
+    {
+        const CorvanTest::TestServer &server = database().server();
+        const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password='staff secret'")
+                                    .arg(server.host)
+                                    .arg(server.port)
+                                    .arg(database().name(), role)
+                                    .toUtf8();
+        CorvanTest::Connection connection(PQconnectdb(info.constData()));
+        EXPECT_EQ(PQstatus(connection.get()), CONNECTION_OK) << PQerrorMessage(connection.get());
+        return connection;
+    }
+
+    // The first steps of an upload on the connection: row, lock, file and
+    // some bytes.
+    int beginUpload(PGconn *connection, const QByteArray &bytes)
+    {
+        const int blobID = value(connection, "SELECT next_blob_id()").toInt();
+        value(connection, QStringLiteral("INSERT INTO blob (row_id, file_name, file_size, archive_type) "
+                                         "VALUES (%1, 'scan.pdf', 0, 0)")
+                              .arg(blobID));
+        EXPECT_EQ(value(connection, QStringLiteral("SELECT lock_blob(%1)").arg(blobID)), "t");
+        EXPECT_EQ(value(connection, QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID)), "t");
+        EXPECT_TRUE(append(connection, blobID, bytes));
+        return blobID;
+    }
+
+    bool finish(PGconn *connection, int blobID, const QByteArray &bytes)
+    {
+        value(connection, QStringLiteral("UPDATE blob SET file_size = %1, file_md5 = '%2' WHERE row_id = %3")
+                              .arg(bytes.size())
+                              .arg(md5(bytes))
+                              .arg(blobID));
+        return value(connection, QStringLiteral("SELECT unlock_blob(%1)").arg(blobID)) == "t";
+    }
+
+    QString unlink(PGconn *connection, int blobID)
+    {
+        return value(connection, QStringLiteral("SELECT fslo_unlink(%1)").arg(blobID));
+    }
+
+    // Ends the connection as a lost client does and waits until the server
+    // has noticed: its session is gone.
+    void loseConnection(CorvanTest::Connection &connection)
+    {
+        const QString pid = value(connection.get(), "SELECT pg_backend_pid()");
+        connection.reset();
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (value(uploader.get(),
+                      QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                == "0")
+                return;
+            QThread::msleep(25);
+        }
+        ADD_FAILURE() << "the server did not notice the lost connection";
+    }
+
+    QStringList roles;
+    CorvanTest::Connection front;
+    CorvanTest::Connection back;
+};
+
+TEST_F(BlobStaffSessionsTest, nobodyRemovesTheFileOfAnUploadTheyCannotSeeYet)
+{
+    const QByteArray bytes = randomBytes(70000);
+
+    // An upload in one transaction: its row is nobody else's to see until
+    // the commit, before and after the unlock.
+    value(front.get(), "BEGIN");
+    const int inTransaction = beginUpload(front.get(), bytes);
+    EXPECT_EQ(unlink(back.get(), inTransaction), "f");
+    ASSERT_TRUE(finish(front.get(), inTransaction, bytes));
+    EXPECT_EQ(unlink(back.get(), inTransaction), "f");
+    value(front.get(), "COMMIT");
+
+    // An upload finished after the other session's snapshot was taken.
+    value(back.get(), "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    value(back.get(), "SELECT count(*) FROM blob");
+    const int newer = beginUpload(front.get(), bytes);
+    ASSERT_TRUE(finish(front.get(), newer, bytes));
+    EXPECT_EQ(value(back.get(), QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(newer)),
+              "0");
+    EXPECT_EQ(unlink(back.get(), newer), "f");
+    value(back.get(), "COMMIT");
+
+    for (const int blobID : {inTransaction, newer}) {
+        EXPECT_TRUE(QFileInfo::exists(filePath(blobID))) << blobID;
+        EXPECT_EQ(read(back.get(), blobID, 0, bytes.size()), bytes) << blobID;
+    }
+
+    // Once the row is gone for everyone, the file goes.
+    value(front.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(newer));
+    EXPECT_EQ(unlink(back.get(), newer), "t");
+    EXPECT_FALSE(QFileInfo::exists(filePath(newer)));
+}
+
+TEST_F(BlobStaffSessionsTest, anUploadCutShortByALostConnectionLeavesNoFile)
+{
+    const QByteArray bytes = randomBytes(50000);
+    // The row committed on its own (as the transfer thread does), and the
+    // whole upload in one transaction.
+    const int committedRow = beginUpload(front.get(), bytes);
+    value(back.get(), "BEGIN");
+    const int uncommittedRow = beginUpload(back.get(), bytes);
+    ASSERT_TRUE(QFileInfo::exists(filePath(committedRow)));
+    ASSERT_TRUE(QFileInfo::exists(filePath(uncommittedRow)));
+
+    loseConnection(front);
+    loseConnection(back);
+    EXPECT_FALSE(QFileInfo::exists(filePath(committedRow)));
+    EXPECT_FALSE(QFileInfo::exists(filePath(uncommittedRow)));
+    EXPECT_EQ(value(uploader.get(),
+                    QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(uncommittedRow)),
+              "0");
+}
+
+TEST_F(BlobStaffSessionsTest, whileABackupRunsALostUploadsFileWaitsForTheOrphanCleanUp)
+{
+    CorvanTest::Connection backup = database().connect();
+    ASSERT_TRUE(backup);
+    const QByteArray bytes = randomBytes(1000);
+    const int blobID = beginUpload(front.get(), bytes);
+    ASSERT_EQ(value(backup.get(), "SELECT pg_advisory_lock(1001)"), "");
+    loseConnection(front);
+    EXPECT_TRUE(QFileInfo::exists(filePath(blobID))) << "removed while the backup held its lock";
+
+    // The row stays (it is young), but no session will ever finish it.
+    EXPECT_GE(value(backup.get(), "SELECT unlink_orphaned_fslos()").toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(filePath(blobID)));
+    value(backup.get(), "SELECT pg_advisory_unlock(1001)");
+    EXPECT_EQ(
+        value(uploader.get(), QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(blobID)),
+        "1");
+}
+
+TEST_F(BlobStaffSessionsTest, blobErrorsTellClientsNoServerPath)
+{
+    // The server makes the database's blob folder; a file then stands where
+    // a blob's group folder would go.
+    beginUpload(front.get(), "made by the server");
+    const int blobID = 2000000123;
+    const QString blocker = QFileInfo(filePath(blobID)).path();
+    if (!writeFile(blocker, "in the way"))
+        GTEST_SKIP() << "the server's data folder is not writable here";
+    QStringList notices;
+    PQsetNoticeProcessor(
+        front.get(),
+        [](void *seen, const char *message) {
+            static_cast<QStringList *>(seen)->append(QString::fromUtf8(message));
+        },
+        &notices);
+    value(front.get(),
+          QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES (%1, 0, 0)").arg(blobID));
+    ASSERT_EQ(value(front.get(), QStringLiteral("SELECT lock_blob(%1)").arg(blobID)), "t");
+    EXPECT_EQ(value(front.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(blobID)), "f");
+    QFile::remove(blocker);
+
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("could not create the file of blob %1").arg(blobID)))
+        << notices[0].toStdString();
+    EXPECT_FALSE(notices[0].contains(dataDirectory)) << notices[0].toStdString();
+    EXPECT_FALSE(notices[0].contains("fslo/")) << notices[0].toStdString();
+}
+
+} // namespace

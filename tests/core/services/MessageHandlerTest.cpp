@@ -1,3 +1,5 @@
+#include "../support/HostilePropertyLists.h"
+
 #include "services/MessageHandler.h"
 #include "support/PropertyList.h"
 #include "support/QDError.h"
@@ -103,6 +105,21 @@ QList<FrameCase> frameCases()
          Outcome::Message,
          112,
          garbage,
+         {},
+         MessageHandler::NotAPropertyList},
+        // The restore application and the helper read their messages here.
+        {"shared objects expanding to gigabytes",
+         frame(112, HostilePropertyLists::expandsToGigabytes()),
+         Outcome::Message,
+         112,
+         HostilePropertyLists::expandsToGigabytes(),
+         {},
+         MessageHandler::NotAPropertyList},
+        {"shared objects expanding to millions of values",
+         frame(112, HostilePropertyLists::expandsToMillionsOfValues()),
+         Outcome::Message,
+         112,
+         HostilePropertyLists::expandsToMillionsOfValues(),
          {},
          MessageHandler::NotAPropertyList},
         {"largest allowed",

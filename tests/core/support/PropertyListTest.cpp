@@ -1,3 +1,5 @@
+#include "HostilePropertyLists.h"
+
 #include "support/PropertyList.h"
 #include "support/QDError.h"
 
@@ -9,6 +11,7 @@
 namespace {
 
 using Format = PropertyList::Format;
+using namespace HostilePropertyLists;
 
 QVariantMap sampleDictionary()
 {
@@ -29,40 +32,6 @@ QVariantMap sampleDictionary()
          QVariantList {qint64(1), QString("two"), QVariantMap {{"three", qint64(3)}}, QVariantList {}}},
         {"nested", QVariantMap {}},
     };
-}
-
-// A binary property list assembled object by object, for shapes that no
-// writer produces: objects[i] is the encoded object with index i; references
-// are two bytes wide.
-QByteArray binaryPlist(const QList<QByteArray> &objects, quint64 top = 0)
-{
-    QByteArray out("bplist00");
-    QList<quint32> offsets;
-    for (const QByteArray &object : objects) {
-        offsets.append(quint32(out.size()));
-        out += object;
-    }
-    const quint64 tableOffset = quint64(out.size());
-    for (quint32 offset : offsets)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.append(char((offset >> shift) & 0xff));
-    out.append(QByteArray(6, '\0'));
-    out.append(char(4)); // offset size
-    out.append(char(2)); // reference size
-    for (quint64 value : {quint64(objects.size()), top, tableOffset})
-        for (int shift = 56; shift >= 0; shift -= 8)
-            out.append(char((value >> shift) & 0xff));
-    return out;
-}
-
-QByteArray arrayObject(const QList<quint16> &refs)
-{
-    QByteArray object(1, char(0xA0 | refs.size()));
-    for (quint16 ref : refs) {
-        object.append(char(ref >> 8));
-        object.append(char(ref & 0xff));
-    }
-    return object;
 }
 
 } // namespace
@@ -204,4 +173,83 @@ TEST(PropertyList, malformedAndHostileInputIsRefusedCleanly)
     EXPECT_TRUE(PropertyList::parse(shallowXml).isValid());
     EXPECT_EQ(PropertyList::parse(binaryPlist({arrayObject({1, 1}), QByteArray(1, char(0x09))})),
               QVariant(QVariantList {true, true}));
+}
+
+TEST(PropertyList, sharedObjectsAreRefusedBeforeTheyExpandBeyondWhatTheListsSizeAllows)
+{
+    QList<QByteArray> deepAndWide;
+    for (int i = 0; i < 400; ++i)
+        deepAndWide.append(arrayObject({quint16(i + 1), quint16(i + 1)}));
+    deepAndWide.append(QByteArray(1, char(0x09)));
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } bombs[] = {
+        {"gigabytes of shared data", expandsToGigabytes()},
+        {"millions of shared values", expandsToMillionsOfValues()},
+        {"a deep chain of shared arrays", binaryPlist(deepAndWide)},
+        // A quarter of a million values from some 120 bytes.
+        {"a quarter of a million values", doublingPlist(17, QByteArray(1, char(0x09)))},
+    };
+    for (const auto &bomb : bombs) {
+        QDError error;
+        EXPECT_FALSE(PropertyList::parse(bomb.data, &error).isValid()) << bomb.name;
+        EXPECT_EQ(error.code(), PropertyList::TooLarge) << bomb.name;
+        EXPECT_EQ(error.description(), "the property list is too large") << bomb.name;
+    }
+    // Sharing within the allowance is read as usual.
+    const QVariant shared = PropertyList::parse(doublingPlist(12, dataObject(100)));
+    ASSERT_TRUE(shared.isValid());
+    QVariant leaf = shared;
+    for (int i = 0; i < 12; ++i)
+        leaf = leaf.toList().value(1);
+    EXPECT_EQ(leaf, QVariant(QByteArray(100, 'x')));
+}
+
+TEST(PropertyList, xmlThatDeclaresItsOwnEntitiesIsRefused)
+{
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY a \"" + QByteArray(4000, 'a')
+                        + "\">\n]>\n<plist><string>";
+    for (int i = 0; i < 1000; ++i)
+        laughs += "&a;";
+    laughs += "</string></plist>";
+    QDError error;
+    EXPECT_FALSE(PropertyList::parse(laughs, &error).isValid());
+    EXPECT_EQ(error.code(), PropertyList::NotAPropertyList);
+    EXPECT_EQ(error.description(), "the property list declares entities of its own");
+}
+
+// A blob list as a backup writes it: a row per blob, the same column names
+// in every row, shared by the writer. Large lists cost their readers in
+// proportion to their size and are read whole.
+TEST(PropertyList, largeOrdinaryListsWithSharedObjectsStillRead)
+{
+    QVariantList rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.append(QVariantMap {
+            {"row_id", i},
+            {"file_name", QStringLiteral("scan-%1.pdf").arg(i)},
+            {"file_md5", QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'))},
+            {"file_size", 1000 + i},
+            {"archive_type", 0},
+            {"is_image", false},
+            {"width", 0.0},
+            {"height", 0.0},
+            {"pdf_page_rotation", -1},
+            {"created_by", 1},
+            {"modified_by", 1},
+            {"date_created", QDateTime::fromSecsSinceEpoch(1600000000 + i, Qt::UTC)},
+            {"date_modified", QDateTime::fromSecsSinceEpoch(1600000000 + i, Qt::UTC)},
+        });
+    const std::optional<QByteArray> bytes = PropertyList::serialize(rows, Format::Binary);
+    ASSERT_TRUE(bytes);
+    // 27 values a row: more than the smallest lists may cost, so only its
+    // size lets it through.
+    ASSERT_LT(PropertyList::minimumExpansionAllowance, rows.size() * 27 * PropertyList::expandedValueCost);
+    QDError error;
+    const QVariant parsed = PropertyList::parse(*bytes, &error);
+    ASSERT_TRUE(parsed.isValid()) << error.description().toStdString();
+    ASSERT_EQ(parsed.toList().size(), rows.size());
+    EXPECT_EQ(parsed.toList().last().toMap().value("file_name"), QVariant("scan-3000.pdf"));
 }
