@@ -37,16 +37,6 @@ function(corvan_qt_pch target)
   endif()
 endfunction()
 
-# A static piece of the framework: our warnings, the Qt headers precompiled,
-# and the include root of core/ (sources and generated files alike), so that
-# files include each other as "support/QDError.h".
-function(corvan_core_piece name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC
-    "${PROJECT_SOURCE_DIR}/core" "${PROJECT_BINARY_DIR}/core")
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  corvan_warnings(${name})
-  corvan_qt_pch(${name})
-  set_property(GLOBAL APPEND PROPERTY CORVAN_CORE_PIECES ${name})
-endfunction()
+# The pieces of the framework and the client, each seeing only the folders
+# of the layers below it.
+include(CorvanLayers)
