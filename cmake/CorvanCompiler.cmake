@@ -31,11 +31,43 @@ set(CORVAN_QT_PCH_HEADERS
   <QtCore/QMap> <QtCore/QObject> <QtCore/QString> <QtCore/QVariant>
   <memory> <optional> <string> <vector>)
 
+# A precompiled header costs about as much as compiling three of our files
+# and is built once per target, so it goes only to targets with at least
+# CORVAN_PCH_MIN_SOURCES C++ files. The count is taken when the folder has been
+# read, after generated sources have joined the target.
+set(CORVAN_PCH_MIN_SOURCES 4 CACHE STRING "Precompile the Qt headers only for targets with this many C++ files")
+
 function(corvan_qt_pch target)
   if(CORVAN_PCH)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _corvan_qt_pch_if_worth [[${target}]])")
+  endif()
+endfunction()
+
+function(_corvan_qt_pch_if_worth target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc)$")
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL CORVAN_PCH_MIN_SOURCES)
     target_precompile_headers(${target} PRIVATE ${CORVAN_QT_PCH_HEADERS})
   endif()
 endfunction()
+
+# Debug information roughly doubles what the compiler writes and the linker
+# reads; CI builds go without it (scripts/test turns it off when CI is set).
+option(CORVAN_DEBUG_INFO "Compile with debug information" ON)
+if(NOT CORVAN_DEBUG_INFO)
+  foreach(lang C CXX)
+    foreach(config DEBUG RELWITHDEBINFO)
+      string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+endif()
+
+# mold links our test programs several times faster than the default linker.
+find_program(CORVAN_MOLD mold)
+if(CORVAN_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
 
 # The pieces of the framework and the client, each seeing only the folders
 # of the layers below it.

@@ -43,13 +43,13 @@ function(corvan_folder_include_roots out_var)
   set(${out_var} "${source_root}" "${generated_root}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless every target of ours in <libs> is one of <declared> (a global
-# list of pieces declared so far): a dependency on a later piece would be one
-# on a higher layer.
-function(_corvan_check_layer_order piece kind declared_property)
+# Fails unless every library in ARGN that matches <ours> is one of the pieces
+# in the global list <declared_property> (the pieces declared so far): a
+# dependency on a later piece would be one on a higher layer.
+function(_corvan_check_layer_order piece kind declared_property ours)
   get_property(declared GLOBAL PROPERTY ${declared_property})
   foreach(lib IN LISTS ARGN)
-    if(lib MATCHES "^[Cc]orvan" AND NOT lib IN_LIST declared)
+    if(lib MATCHES "${ours}" AND NOT lib IN_LIST declared)
       message(FATAL_ERROR
         "${piece} depends on ${lib}, which is not a ${kind} declared before it. "
         "A piece depends only on lower layers: add the folder of ${lib} before "
@@ -60,7 +60,7 @@ endfunction()
 
 function(corvan_core_piece name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  _corvan_check_layer_order(${name} "core piece" CORVAN_CORE_PIECES ${ARG_LIBS})
+  _corvan_check_layer_order(${name} "core piece" CORVAN_CORE_PIECES "^[Cc]orvan" ${ARG_LIBS})
   add_library(${name} STATIC ${ARG_SOURCES})
   corvan_folder_include_roots(roots)
   target_include_directories(${name} PUBLIC ${roots})
@@ -72,7 +72,7 @@ endfunction()
 
 function(corvan_client_piece name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
-  _corvan_check_layer_order(${name} "client piece" CORVAN_CLIENT_PIECES ${ARG_DEPENDS})
+  _corvan_check_layer_order(${name} "client piece" CORVAN_CLIENT_PIECES "." ${ARG_DEPENDS})
   foreach(lib IN LISTS ARG_LIBS)
     if(lib MATCHES "^[Cc]orvan")
       message(FATAL_ERROR "${name}: ${lib} belongs in DEPENDS (client pieces); "
