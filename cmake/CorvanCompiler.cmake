@@ -31,7 +31,7 @@ set(CORVAN_QT_PCH_HEADERS
   <QtCore/QMap> <QtCore/QObject> <QtCore/QString> <QtCore/QVariant>
   <memory> <optional> <string> <vector>)
 
-# A precompiled header costs about as much as compiling three of our files
+# A precompiled header costs about as much as compiling two or three of our files
 # and is built once per target, so it goes only to targets with at least
 # CORVAN_PCH_MIN_SOURCES C++ files. The count is taken when the folder has been
 # read, after generated sources have joined the target.
@@ -52,7 +52,7 @@ function(_corvan_qt_pch_if_worth target)
   endif()
 endfunction()
 
-# Debug information roughly doubles what the compiler writes and the linker
+# Debug information multiplies what the compiler writes and the linker
 # reads; CI builds go without it (scripts/test turns it off when CI is set).
 option(CORVAN_DEBUG_INFO "Compile with debug information" ON)
 if(NOT CORVAN_DEBUG_INFO)
