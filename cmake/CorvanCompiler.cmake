@@ -33,8 +33,8 @@ set(CORVAN_QT_PCH_HEADERS
 
 # A precompiled header is built once per target and costs about 20 s of
 # compiler time, more than a target of a few files saves with it, so it goes
-# only to targets with at least CORVAN_PCH_MIN_SOURCES C++ files. The count is taken when the folder has been
-# read, after generated sources have joined the target.
+# only to targets with at least CORVAN_PCH_MIN_SOURCES C++ files. The count is
+# taken when the folder has been read, after generated sources have joined.
 set(CORVAN_PCH_MIN_SOURCES 4 CACHE STRING "Precompile the Qt headers only for targets with this many C++ files")
 
 function(corvan_qt_pch target)
