@@ -31,22 +31,44 @@ set(CORVAN_QT_PCH_HEADERS
   <QtCore/QMap> <QtCore/QObject> <QtCore/QString> <QtCore/QVariant>
   <memory> <optional> <string> <vector>)
 
+# A precompiled header is built once per target and costs about 20 s of
+# compiler time, more than a target of a few files saves with it, so it goes
+# only to targets with at least CORVAN_PCH_MIN_SOURCES C++ files. The count is
+# taken when the folder has been read, after generated sources have joined.
+set(CORVAN_PCH_MIN_SOURCES 4 CACHE STRING "Precompile the Qt headers only for targets with this many C++ files")
+
 function(corvan_qt_pch target)
   if(CORVAN_PCH)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _corvan_qt_pch_if_worth [[${target}]])")
+  endif()
+endfunction()
+
+function(_corvan_qt_pch_if_worth target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc)$")
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL CORVAN_PCH_MIN_SOURCES)
     target_precompile_headers(${target} PRIVATE ${CORVAN_QT_PCH_HEADERS})
   endif()
 endfunction()
 
-# A static piece of the framework: our warnings, the Qt headers precompiled,
-# and the include root of core/ (sources and generated files alike), so that
-# files include each other as "support/QDError.h".
-function(corvan_core_piece name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC
-    "${PROJECT_SOURCE_DIR}/core" "${PROJECT_BINARY_DIR}/core")
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  corvan_warnings(${name})
-  corvan_qt_pch(${name})
-  set_property(GLOBAL APPEND PROPERTY CORVAN_CORE_PIECES ${name})
-endfunction()
+# Debug information multiplies what the compiler writes and the linker
+# reads; CI builds go without it (scripts/test turns it off when CI is set).
+option(CORVAN_DEBUG_INFO "Compile with debug information" ON)
+if(NOT CORVAN_DEBUG_INFO)
+  foreach(lang C CXX)
+    foreach(config DEBUG RELWITHDEBINFO)
+      string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+endif()
+
+# mold links our test programs several times faster than the default linker.
+find_program(CORVAN_MOLD mold)
+if(CORVAN_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# The pieces of the framework and the client, each seeing only the folders
+# of the layers below it.
+include(CorvanLayers)

@@ -1,0 +1,33 @@
+# Configures and builds the probe client (client/low below client/high, made
+# with corvan_client_piece) three times: as declared, with low including
+# high, and with low depending on high.
+function(configure)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${PROBE_SOURCE}" -B "${PROBE_BUILD}" -G Ninja
+                          "-DCMAKE_CXX_COMPILER=${COMPILER}" "-DCORVAN_CMAKE_DIR=${CORVAN_CMAKE_DIR}" ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  set(configure_rc ${rc} PARENT_SCOPE)
+  set(configure_output "${output}${errors}" PARENT_SCOPE)
+endfunction()
+function(build)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${PROBE_BUILD}" --clean-first
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  set(build_rc ${rc} PARENT_SCOPE)
+  set(build_output "${output}${errors}" PARENT_SCOPE)
+endfunction()
+
+configure(-DPROBE_UPWARD=OFF -DPROBE_LATER=OFF)
+build()
+if(NOT configure_rc EQUAL 0 OR NOT build_rc EQUAL 0)
+  message(FATAL_ERROR "the probe client as declared does not build:\n${configure_output}\n${build_output}")
+endif()
+
+configure(-DPROBE_UPWARD=ON -DPROBE_LATER=OFF)
+build()
+if(NOT build_output MATCHES "high/High.h: No such file or directory")
+  message(FATAL_ERROR "client/low can include client/high:\n${build_output}")
+endif()
+
+configure(-DPROBE_UPWARD=OFF -DPROBE_LATER=ON)
+if(configure_rc EQUAL 0 OR NOT configure_output MATCHES "probe_low depends on probe_high, which is not a client piece")
+  message(FATAL_ERROR "client/low could depend on client/high:\n${configure_output}")
+endif()
