@@ -33,7 +33,8 @@ void UtilityEndToEnd::checkServerAndCluster()
     // The blob files' functions, from the installation's own library.
     EXPECT_EQ(scalar(connection, "SHOW dynamic_library_path"), "$libdir:" + m_install.toUtf8() + "/lib");
     EXPECT_EQ(scalar(connection, "SELECT unlink_orphaned_fslos()"), "0");
-    scalar(connection, "CREATE ROLE e2e_staff LOGIN PASSWORD 'staff secret'");
+    // A staff login as the client's new-staff panel makes one.
+    EXPECT_EQ(scalar(connection, "SELECT create_user('e2e_staff', 'staff secret')"), "t");
     PQfinish(connection);
 
     // The cluster's own key, for the service account's eyes only.
@@ -61,6 +62,13 @@ void UtilityEndToEnd::checkServerAndCluster()
     connection = connect(tcpParameters("e2e_staff", "require", "'staff secret'"), &message);
     ASSERT_NE(connection, nullptr) << message.constData();
     EXPECT_EQ(scalar(connection, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), "t");
+    // The staff group's rights came with the schema: the practice and the
+    // client's blob functions, not the utility's clean-ups.
+    EXPECT_EQ(scalar(connection, "SELECT count(*) FROM permission"), "28");
+    EXPECT_EQ(scalar(connection, "SELECT next_blob_id() > 0"), "t");
+    PGresult *cleanUp = PQexec(connection, "SELECT unlink_orphaned_fslos()");
+    EXPECT_TRUE(QByteArray(PQresultErrorMessage(cleanUp)).contains("permission denied"));
+    PQclear(cleanUp);
     PQfinish(connection);
 
     // Over the socket, corvan is root's and the service account's alone.

@@ -1,21 +1,12 @@
 -- The blob store: blob IDs, the upload lock, the blob files and the
--- clean-up of blobs that nothing refers to.
+-- clean-up of blobs that nothing refers to. Staff logins run the functions
+-- that the client calls, the clean-up belongs to the database's owner (the
+-- server utility's backup): 900-staff-rights.sql.
 --
 -- The file functions live in the C library "corvan_fslo"
 -- (resources/database/fslo/), which the server finds through its
 -- dynamic_library_path. Each blob's file lies in the cluster's data folder
 -- under fslo/<database OID>/<row ID rounded down to 1000>/<row ID>.
-
--- Staff members' login roles are members of corvan_staff, which holds the
--- right to run the blob functions. Roles belong to the whole cluster, so an
--- earlier installation (or a concurrent one) may have made it already.
-DO $$
-BEGIN
-    CREATE ROLE corvan_staff NOLOGIN;
-EXCEPTION
-    WHEN duplicate_object OR unique_violation THEN NULL;
-END
-$$;
 
 -- Blob IDs come from a sequence of their own: an ID is never handed out
 -- twice, also not after the upload that drew it was abandoned, so the file
@@ -114,15 +105,3 @@ BEGIN
     RETURN deleted;
 END
 $$;
-
--- Only staff members run the client's blob functions; the clean-up belongs
--- to the database's owner (the server utility's backup).
-REVOKE ALL ON FUNCTION next_blob_id(), lock_blob(integer), unlock_blob(integer),
-    fslo_create(integer, text), fslo_append(integer, bytea), fslo_read(integer, bigint, bigint),
-    fslo_size(integer), fslo_unlink(integer), unlink_orphaned_fslos(), delete_orphaned_blobs()
-    FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION next_blob_id(), lock_blob(integer), unlock_blob(integer),
-    fslo_create(integer, text), fslo_append(integer, bytea), fslo_read(integer, bigint, bigint),
-    fslo_size(integer), fslo_unlink(integer)
-    TO corvan_staff;
-GRANT USAGE ON SEQUENCE blob_row_id_seq TO corvan_staff;

@@ -103,24 +103,14 @@ $$;
 
 -- Database logins of staff members. A staff login is the role of a staff
 -- row's user name that is a member of corvan_staff (not the group itself),
--- and no superuser and no role manager. Only a
--- caller who holds the administrator permission (tag 1) through its staff
--- row, or a superuser (the installer), creates logins, enables or disables
--- them and sets their passwords; any staff login may set its own password.
--- Each answers true when the change was made and false otherwise, errors
--- included, so that no error report (which would quote the statement)
--- carries a password. Identifiers are quoted, passwords are literals that
--- the server hashes at once.
-
-CREATE FUNCTION corvan_caller_is_administrator() RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-    SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user AND rolsuper)
-        OR EXISTS (SELECT 1
-                   FROM public.staff s
-                   JOIN public.staff_permission sp ON sp.staff_id = s.row_id
-                   JOIN public.permission p ON p.row_id = sp.permission_id
-                   WHERE s.user_name = session_user AND p.tag = 1)
-$$;
+-- and no superuser and no role manager. Only a caller who passes the
+-- permission model's superuser rule (corvan_caller_is_superuser,
+-- 400-administration.sql) creates logins, enables or disables them and sets
+-- others' passwords; any staff login may set its own password. Each answers
+-- true when the change was made and false otherwise, errors included, so
+-- that no error report (which would quote the statement) carries a password.
+-- Identifiers are quoted, passwords are literals that the server hashes at
+-- once. Who may run them: 900-staff-rights.sql.
 
 CREATE FUNCTION corvan_is_staff_login(user_name text) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
@@ -135,7 +125,7 @@ CREATE FUNCTION create_user(user_name text, password text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF user_name IS NULL OR password IS NULL OR length(user_name) = 0 OR length(password) = 0
-       OR NOT public.corvan_caller_is_administrator()
+       OR NOT public.corvan_caller_is_superuser()
        OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = user_name) THEN
         RETURN false;
     END IF;
@@ -152,7 +142,7 @@ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 BEGIN
     IF user_name IS NULL OR password IS NULL OR length(password) = 0
        OR NOT public.corvan_is_staff_login(user_name)
-       OR NOT (user_name = session_user OR public.corvan_caller_is_administrator()) THEN
+       OR NOT (user_name = session_user OR public.corvan_caller_is_superuser()) THEN
         RETURN false;
     END IF;
     EXECUTE format('ALTER ROLE %I PASSWORD %L', user_name, password);
@@ -167,7 +157,7 @@ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 BEGIN
     IF user_name IS NULL OR is_active IS NULL
        OR NOT public.corvan_is_staff_login(user_name)
-       OR NOT public.corvan_caller_is_administrator() THEN
+       OR NOT public.corvan_caller_is_superuser() THEN
         RETURN false;
     END IF;
     EXECUTE format(CASE WHEN is_active THEN 'ALTER ROLE %I LOGIN' ELSE 'ALTER ROLE %I NOLOGIN' END, user_name);
@@ -176,10 +166,3 @@ EXCEPTION WHEN OTHERS THEN
     RETURN false;
 END
 $$;
-
-REVOKE ALL ON FUNCTION corvan_caller_is_administrator(), corvan_is_staff_login(text),
-    create_user(text, text), set_user_password(text, text), set_user_is_active(text, boolean)
-    FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION create_user(text, text), set_user_password(text, text),
-    set_user_is_active(text, boolean)
-    TO corvan_staff;

@@ -3,6 +3,7 @@
 // the server fills, the defaults and constraints, the rows it comes with, and
 // an installation that is all or nothing.
 
+#include "SchemaFixture.h"
 #include "TestDatabase.h"
 
 #include "records/CorvanRecords.h"
@@ -134,19 +135,8 @@ Result insertRow(PGconn *connection, const QString &table, QMap<QString, QString
     return run(connection, sql);
 }
 
-class SchemaTest : public CorvanTest::DatabaseTest
+class SchemaTest : public SchemaFixture
 {
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        m_connection = database().connect();
-        ASSERT_TRUE(m_connection);
-    }
-    PGconn *pg() const { return m_connection.get(); }
-
-private:
-    CorvanTest::Connection m_connection;
 };
 
 TEST_F(SchemaTest, totalsAndColumnsAgreeWithTheRecordClasses)

@@ -1,0 +1,131 @@
+-- Who administers the office: the client permission model's superuser
+-- rule, evaluated by the server, and the guard that lets only such a login
+-- change who holds which permission and which login is which staff member.
+--
+-- The client shows or hides its screens by the same rule; here it decides
+-- whether a change is made at all. A staff login may read and write the
+-- practice (900-staff-rights.sql), so without this guard it could insert
+-- its own administrator grant, or take over another staff row (row 1, or an
+-- administrator's) by renaming user names, and the role functions
+-- (300-query-functions.sql), which ask this rule, would then obey it.
+
+-- Whether any grant of the administrator permission exists: what the
+-- client's query of the office's administrators
+-- (staffRowsWithSuperuserPermission) finds, one row per grant. Volatile: each call reads with a snapshot of
+-- its own, so a call after a lock wait sees what the lock's holder committed.
+CREATE FUNCTION corvan_office_has_administrator() RETURNS boolean
+LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT EXISTS (SELECT 1
+                   FROM public.staff_permission sp
+                   JOIN public.permission p ON p.row_id = sp.permission_id
+                   WHERE p.tag = 1)
+$$;
+
+-- The superuser rule for the login of this session (session_user, which
+-- SET ROLE does not change), in the client's order:
+--   1. a login without a staff row: no;
+--   2. staff row 1 (the built-in account of the installer): yes;
+--   3. while no staff member holds the administrator permission (tag 1):
+--      yes, every staff member;
+--   4. otherwise: yes exactly when the login's staff row holds tag 1 (the
+--      grants that permission lists show: "office_inventory" never counts).
+-- The database's own superusers (the installer, the server utility) stand
+-- outside the staff model and pass.
+--
+-- Rule 3 is decided under a lock, so that two workstations of an office
+-- without an administrator cannot both make themselves one: the function
+-- takes an EXCLUSIVE lock on the permission table (staff logins, which only
+-- read that table, can neither take it nor hold it any other way; plain
+-- reads go on, writers of staff_permission wait), then looks again with a
+-- fresh snapshot, which shows whatever the lock's previous holder committed.
+-- When there is still no administrator, the lock stays held until the
+-- transaction ends, and a lock held that way is the transaction's memory of
+-- the decision: its later changes (the other grants of a "select all" after
+-- the administrator grant) pass too. When there is one, the lock is let go
+-- at once (it was taken in a sub-transaction that is rolled back). A fresh
+-- snapshot exists only at read committed, so at the stricter levels rule 3
+-- refuses.
+CREATE FUNCTION corvan_caller_is_superuser() RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    caller integer;
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user AND rolsuper) THEN
+        RETURN true;
+    END IF;
+    SELECT s.row_id INTO caller FROM public.staff s WHERE s.user_name = session_user;
+    IF caller IS NULL THEN
+        RETURN false;
+    END IF;
+    IF caller = 1 THEN
+        RETURN true;
+    END IF;
+    IF EXISTS (SELECT 1
+               FROM public.staff_permission sp
+               JOIN public.permission p ON p.row_id = sp.permission_id
+               WHERE sp.staff_id = caller AND p.tag = 1 AND p.name <> 'office_inventory') THEN
+        RETURN true;
+    END IF;
+    -- Rule 3, already decided in this transaction.
+    IF EXISTS (SELECT 1 FROM pg_locks l
+               WHERE l.locktype = 'relation'
+                 AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+                 AND l.relation = 'public.permission'::regclass
+                 AND l.pid = pg_backend_pid() AND l.mode = 'ExclusiveLock' AND l.granted) THEN
+        RETURN true;
+    END IF;
+    IF public.corvan_office_has_administrator()
+       OR current_setting('transaction_isolation') <> 'read committed' THEN
+        RETURN false;
+    END IF;
+    BEGIN
+        LOCK TABLE public.permission IN EXCLUSIVE MODE;
+        IF public.corvan_office_has_administrator() THEN
+            RAISE EXCEPTION USING ERRCODE = 'triggered_action_exception';
+        END IF;
+    EXCEPTION WHEN triggered_action_exception THEN
+        RETURN false;
+    END;
+    RETURN true;
+END
+$$;
+
+-- Refuses the change of the firing row unless the session's login passes
+-- the superuser rule.
+CREATE FUNCTION corvan_guard_administration() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF NOT public.corvan_caller_is_superuser() THEN
+        RAISE EXCEPTION 'only an administrator may change %', TG_TABLE_NAME
+            USING ERRCODE = 'insufficient_privilege',
+                  HINT = 'Ask a staff member with the Administrator permission.';
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+-- Every grant and withdrawal, and every change of the permissions
+-- themselves.
+CREATE TRIGGER guard_administration BEFORE INSERT OR UPDATE OR DELETE ON staff_permission
+    FOR EACH ROW EXECUTE FUNCTION corvan_guard_administration();
+CREATE TRIGGER guard_administration BEFORE INSERT OR UPDATE OR DELETE ON permission
+    FOR EACH ROW EXECUTE FUNCTION corvan_guard_administration();
+
+-- Which login is which staff member: a staff row that gets, changes or
+-- loses a login name, and a staff row that moves to another row ID (row 1
+-- is always a superuser, and grants follow the row ID; the client moves
+-- staff rows only in an administrator's chart merge). The staff member's
+-- other columns (label, colour, preferences, active and doctor flags) stay
+-- open to every staff login.
+CREATE TRIGGER guard_administration_insert BEFORE INSERT ON staff
+    FOR EACH ROW WHEN (NEW.user_name IS NOT NULL)
+    EXECUTE FUNCTION corvan_guard_administration();
+CREATE TRIGGER guard_administration_update BEFORE UPDATE ON staff
+    FOR EACH ROW WHEN (NEW.user_name IS DISTINCT FROM OLD.user_name OR NEW.row_id IS DISTINCT FROM OLD.row_id)
+    EXECUTE FUNCTION corvan_guard_administration();
+CREATE TRIGGER guard_administration_delete BEFORE DELETE ON staff
+    FOR EACH ROW WHEN (OLD.user_name IS NOT NULL)
+    EXECUTE FUNCTION corvan_guard_administration();
