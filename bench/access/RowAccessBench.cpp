@@ -11,9 +11,9 @@
 // Needs the server that scripts/bench (or scripts/test) starts.
 
 #include "AnyRecord.h"
+#include "BenchDatabase.h"
 #include "EngineTestSupport.h"
 #include "PgRows.h"
-#include "BenchDatabase.h"
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanPerson.h"

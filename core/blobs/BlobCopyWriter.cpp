@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 BlobCopyWriter::BlobCopyWriter(size_t bufferSize, size_t bufferCount)
     : m_bufferSize(bufferSize)
 {

@@ -136,7 +136,8 @@ bool QDSession_Result::textForRow(quint64 row, quint64 field, QString *text) con
     if (m_lastText.empty())
         m_lastText.resize(m_shape.size());
     LastText &last = m_lastText[size_t(field)];
-    if (last.data && last.length == cell.length && std::memcmp(last.data, cell.data, size_t(cell.length)) == 0) {
+    if (last.data && last.length == cell.length
+        && std::memcmp(last.data, cell.data, size_t(cell.length)) == 0) {
         *text = last.text;
         return true;
     }

@@ -125,81 +125,73 @@ static const char plain_letter[0x1EFA] = {
     [0x1EF5] = 'y', [0x1EF6] = 'Y', [0x1EF7] = 'y', [0x1EF8] = 'Y', [0x1EF9] = 'y',
 };
 
-Datum
-eliminate_accents(PG_FUNCTION_ARGS)
+Datum eliminate_accents(PG_FUNCTION_ARGS)
 {
-	text	   *source = PG_GETARG_TEXT_PP(0);
-	const unsigned char *in = (const unsigned char *) VARDATA_ANY(source);
-	int			length = VARSIZE_ANY_EXHDR(source);
-	int			plain = 0;
-	text	   *result;
-	char	   *out;
-	int			i;
+    text *source = PG_GETARG_TEXT_PP(0);
+    const unsigned char *in = (const unsigned char *)VARDATA_ANY(source);
+    int length = VARSIZE_ANY_EXHDR(source);
+    int plain = 0;
+    text *result;
+    char *out;
+    int i;
 
-	if (GetDatabaseEncoding() != PG_UTF8)
-		ereport(ERROR,
-				(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-				 errmsg("eliminate_accents needs a database in UTF8")));
+    if (GetDatabaseEncoding() != PG_UTF8)
+        ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                        errmsg("eliminate_accents needs a database in UTF8")));
 
-	while (plain < length && in[plain] < 0x80)
-		plain++;
-	if (plain == length)
-		PG_RETURN_TEXT_P(source);
+    while (plain < length && in[plain] < 0x80)
+        plain++;
+    if (plain == length)
+        PG_RETURN_TEXT_P(source);
 
-	/* A folded letter is one byte, never longer than the one it replaces. */
-	result = (text *) palloc(VARHDRSZ + length);
-	out = VARDATA(result);
-	memcpy(out, in, plain);
-	out += plain;
-	for (i = plain; i < length;)
-	{
-		int			width = pg_utf_mblen(in + i);
-		pg_wchar	letter;
+    /* A folded letter is one byte, never longer than the one it replaces. */
+    result = (text *)palloc(VARHDRSZ + length);
+    out = VARDATA(result);
+    memcpy(out, in, plain);
+    out += plain;
+    for (i = plain; i < length;) {
+        int width = pg_utf_mblen(in + i);
+        pg_wchar letter;
 
-		if (width < 2 || i + width > length)
-		{
-			*out++ = (char) in[i++];
-			continue;
-		}
-		letter = utf8_to_unicode(in + i);
-		if (letter < lengthof(plain_letter) && plain_letter[letter] != 0)
-			*out++ = plain_letter[letter];
-		else
-		{
-			memcpy(out, in + i, width);
-			out += width;
-		}
-		i += width;
-	}
-	SET_VARSIZE(result, out - (char *) result);
-	PG_RETURN_TEXT_P(result);
+        if (width < 2 || i + width > length) {
+            *out++ = (char)in[i++];
+            continue;
+        }
+        letter = utf8_to_unicode(in + i);
+        if (letter < lengthof(plain_letter) && plain_letter[letter] != 0)
+            *out++ = plain_letter[letter];
+        else {
+            memcpy(out, in + i, width);
+            out += width;
+        }
+        i += width;
+    }
+    SET_VARSIZE(result, out - (char *)result);
+    PG_RETURN_TEXT_P(result);
 }
 
 /*
  * The bytes of the pattern before its first wildcard or escape character
  * (none of the three ever occurs inside a multibyte character).
  */
-static int
-literal_prefix_length(const text *pattern)
+static int literal_prefix_length(const text *pattern)
 {
-	const char *bytes = VARDATA_ANY(pattern);
-	int			length = VARSIZE_ANY_EXHDR(pattern);
-	int			i;
+    const char *bytes = VARDATA_ANY(pattern);
+    int length = VARSIZE_ANY_EXHDR(pattern);
+    int i;
 
-	for (i = 0; i < length; i++)
-	{
-		if (bytes[i] == '%' || bytes[i] == '_' || bytes[i] == '\\')
-			break;
-	}
-	return i;
+    for (i = 0; i < length; i++) {
+        if (bytes[i] == '%' || bytes[i] == '_' || bytes[i] == '\\')
+            break;
+    }
+    return i;
 }
 
-Datum
-like_prefix_lower(PG_FUNCTION_ARGS)
+Datum like_prefix_lower(PG_FUNCTION_ARGS)
 {
-	text	   *pattern = PG_GETARG_TEXT_PP(0);
+    text *pattern = PG_GETARG_TEXT_PP(0);
 
-	PG_RETURN_TEXT_P(cstring_to_text_with_len(VARDATA_ANY(pattern), literal_prefix_length(pattern)));
+    PG_RETURN_TEXT_P(cstring_to_text_with_len(VARDATA_ANY(pattern), literal_prefix_length(pattern)));
 }
 
 /*
@@ -208,39 +200,35 @@ like_prefix_lower(PG_FUNCTION_ARGS)
  * before it takes its place. A prefix of none leaves no text above the
  * range.
  */
-Datum
-like_prefix_upper(PG_FUNCTION_ARGS)
+Datum like_prefix_upper(PG_FUNCTION_ARGS)
 {
-	text	   *pattern = PG_GETARG_TEXT_PP(0);
-	const unsigned char *bytes = (const unsigned char *) VARDATA_ANY(pattern);
-	int			length = literal_prefix_length(pattern);
+    text *pattern = PG_GETARG_TEXT_PP(0);
+    const unsigned char *bytes = (const unsigned char *)VARDATA_ANY(pattern);
+    int length = literal_prefix_length(pattern);
 
-	if (GetDatabaseEncoding() != PG_UTF8)
-		ereport(ERROR,
-				(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-				 errmsg("like_prefix_upper needs a database in UTF8")));
+    if (GetDatabaseEncoding() != PG_UTF8)
+        ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                        errmsg("like_prefix_upper needs a database in UTF8")));
 
-	while (length > 0)
-	{
-		int			start = length - 1;
-		pg_wchar	next;
+    while (length > 0) {
+        int start = length - 1;
+        pg_wchar next;
 
-		while (start > 0 && (bytes[start] & 0xC0) == 0x80)
-			start--;
-		next = utf8_to_unicode(bytes + start) + 1;
-		if (next >= 0xD800 && next <= 0xDFFF)
-			next = 0xE000;
-		if (next <= 0x10FFFF)
-		{
-			text	   *result = (text *) palloc(VARHDRSZ + start + 4);
-			unsigned char *out = (unsigned char *) VARDATA(result);
+        while (start > 0 && (bytes[start] & 0xC0) == 0x80)
+            start--;
+        next = utf8_to_unicode(bytes + start) + 1;
+        if (next >= 0xD800 && next <= 0xDFFF)
+            next = 0xE000;
+        if (next <= 0x10FFFF) {
+            text *result = (text *)palloc(VARHDRSZ + start + 4);
+            unsigned char *out = (unsigned char *)VARDATA(result);
 
-			memcpy(out, bytes, start);
-			unicode_to_utf8(next, out + start);
-			SET_VARSIZE(result, VARHDRSZ + start + pg_utf_mblen(out + start));
-			PG_RETURN_TEXT_P(result);
-		}
-		length = start;
-	}
-	PG_RETURN_TEXT_P(cstring_to_text(above_every_text));
+            memcpy(out, bytes, start);
+            unicode_to_utf8(next, out + start);
+            SET_VARSIZE(result, VARHDRSZ + start + pg_utf_mblen(out + start));
+            PG_RETURN_TEXT_P(result);
+        }
+        length = start;
+    }
+    PG_RETURN_TEXT_P(cstring_to_text(above_every_text));
 }

@@ -79,29 +79,28 @@ PG_FUNCTION_INFO_V1(unlink_orphaned_fslos);
 void _PG_init(void);
 
 /* What the row of a blob allows the calling backend to do. */
-typedef enum BlobAccess
-{
-	BLOB_NO_ROW,				/* no visible row */
-	BLOB_OWN_UPLOAD,			/* locked by this backend */
-	BLOB_FINISHED,				/* unlocked, with its digest */
-	BLOB_UNAVAILABLE			/* locked by someone else, or never finished */
+typedef enum BlobAccess {
+    BLOB_NO_ROW, /* no visible row */
+    BLOB_OWN_UPLOAD, /* locked by this backend */
+    BLOB_FINISHED, /* unlocked, with its digest */
+    BLOB_UNAVAILABLE /* locked by someone else, or never finished */
 } BlobAccess;
 
 typedef struct BlobRow
 {
-	BlobAccess	access;
-	bool		has_size;
-	int64		file_size;
-	bool		has_md5;
-	char		file_md5[33];
+    BlobAccess access;
+    bool has_size;
+    int64 file_size;
+    bool has_md5;
+    char file_md5[33];
 } BlobRow;
 
 /* Files to remove when the transaction commits, newest first. */
 typedef struct PendingUnlink
 {
-	struct PendingUnlink *next;
-	SubTransactionId subid;
-	char		path[FLEXIBLE_ARRAY_MEMBER];
+    struct PendingUnlink *next;
+    SubTransactionId subid;
+    char path[FLEXIBLE_ARRAY_MEMBER];
 } PendingUnlink;
 
 static PendingUnlink *pending_unlinks = NULL;
@@ -114,11 +113,11 @@ static PendingUnlink *pending_unlinks = NULL;
  */
 typedef struct OwnUpload
 {
-	struct OwnUpload *next;
-	int32		blob_id;
-	bool		holds_lock;		/* the session-level upload lock */
-	SubTransactionId settled_in;
-	char		path[MAXPGPATH];
+    struct OwnUpload *next;
+    int32 blob_id;
+    bool holds_lock; /* the session-level upload lock */
+    SubTransactionId settled_in;
+    char path[MAXPGPATH];
 } OwnUpload;
 
 static OwnUpload *own_uploads = NULL;
@@ -130,152 +129,137 @@ static OwnUpload *own_uploads = NULL;
  */
 static struct
 {
-	int32		blob_id;
-	int64		size;
-	bool		valid;
-	EVP_MD_CTX *context;
-}			upload_digest;
+    int32 blob_id;
+    int64 size;
+    bool valid;
+    EVP_MD_CTX *context;
+} upload_digest;
 
 static SPIPlanPtr row_plan = NULL;
 static SPIPlanPtr unlock_plan = NULL;
 
-static bool
-valid_blob_id(int32 blob_id)
+static bool valid_blob_id(int32 blob_id)
 {
-	return blob_id > 0;
+    return blob_id > 0;
 }
 
-static void
-blob_directory(int32 blob_id, char *path)
+static void blob_directory(int32 blob_id, char *path)
 {
-	snprintf(path, MAXPGPATH, "%s/fslo/%u/%d", DataDir, MyDatabaseId, (blob_id / 1000) * 1000);
+    snprintf(path, MAXPGPATH, "%s/fslo/%u/%d", DataDir, MyDatabaseId, (blob_id / 1000) * 1000);
 }
 
-static void
-blob_path(int32 blob_id, char *path)
+static void blob_path(int32 blob_id, char *path)
 {
-	snprintf(path, MAXPGPATH, "%s/fslo/%u/%d/%d", DataDir, MyDatabaseId, (blob_id / 1000) * 1000,
-			 blob_id);
+    snprintf(path, MAXPGPATH, "%s/fslo/%u/%d/%d", DataDir, MyDatabaseId, (blob_id / 1000) * 1000, blob_id);
 }
 
-static SPIPlanPtr
-keep_plan(const char *sql, int nargs, Oid *types)
+static SPIPlanPtr keep_plan(const char *sql, int nargs, Oid *types)
 {
-	SPIPlanPtr	plan = SPI_prepare(sql, nargs, types);
+    SPIPlanPtr plan = SPI_prepare(sql, nargs, types);
 
-	if (plan == NULL)
-		elog(ERROR, "could not prepare \"%s\": %s", sql, SPI_result_code_string(SPI_result));
-	if (SPI_keepplan(plan) != 0)
-		elog(ERROR, "could not keep the plan of \"%s\"", sql);
-	return plan;
+    if (plan == NULL)
+        elog(ERROR, "could not prepare \"%s\": %s", sql, SPI_result_code_string(SPI_result));
+    if (SPI_keepplan(plan) != 0)
+        elog(ERROR, "could not keep the plan of \"%s\"", sql);
+    return plan;
 }
 
 /*
  * Reads the blob's row as the caller sees it, or, with latest, as it is now:
  * committed by anyone, or changed by the caller. Runs inside SPI.
  */
-static void
-read_blob_row(int32 blob_id, BlobRow *row, bool latest)
+static void read_blob_row(int32 blob_id, BlobRow *row, bool latest)
 {
-	Datum		args[1];
-	bool		isnull;
-	Datum		value;
-	HeapTuple	tuple;
-	TupleDesc	desc;
-	int			status;
+    Datum args[1];
+    bool isnull;
+    Datum value;
+    HeapTuple tuple;
+    TupleDesc desc;
+    int status;
 
-	if (row_plan == NULL)
-	{
-		Oid			types[1] = {INT4OID};
+    if (row_plan == NULL) {
+        Oid types[1] = {INT4OID};
 
-		row_plan = keep_plan("SELECT locked_by_pid, file_md5, file_size FROM public.blob WHERE row_id = $1",
-							 1, types);
-	}
-	memset(row, 0, sizeof(*row));
-	args[0] = Int32GetDatum(blob_id);
-	if (latest)
-		status = SPI_execute_snapshot(row_plan, args, NULL, GetLatestSnapshot(), InvalidSnapshot, false,
-									  false, 1);
-	else
-		status = SPI_execute_plan(row_plan, args, NULL, false, 1);
-	if (status != SPI_OK_SELECT)
-		elog(ERROR, "could not read the row of blob %d", blob_id);
-	if (SPI_processed == 0)
-	{
-		row->access = BLOB_NO_ROW;
-		return;
-	}
-	tuple = SPI_tuptable->vals[0];
-	desc = SPI_tuptable->tupdesc;
+        row_plan = keep_plan("SELECT locked_by_pid, file_md5, file_size FROM public.blob WHERE row_id = $1",
+                             1, types);
+    }
+    memset(row, 0, sizeof(*row));
+    args[0] = Int32GetDatum(blob_id);
+    if (latest)
+        status =
+            SPI_execute_snapshot(row_plan, args, NULL, GetLatestSnapshot(), InvalidSnapshot, false, false, 1);
+    else
+        status = SPI_execute_plan(row_plan, args, NULL, false, 1);
+    if (status != SPI_OK_SELECT)
+        elog(ERROR, "could not read the row of blob %d", blob_id);
+    if (SPI_processed == 0) {
+        row->access = BLOB_NO_ROW;
+        return;
+    }
+    tuple = SPI_tuptable->vals[0];
+    desc = SPI_tuptable->tupdesc;
 
-	value = SPI_getbinval(tuple, desc, 2, &isnull);
-	if (!isnull)
-	{
-		text	   *md5 = DatumGetTextPP(value);
+    value = SPI_getbinval(tuple, desc, 2, &isnull);
+    if (!isnull) {
+        text *md5 = DatumGetTextPP(value);
 
-		row->has_md5 = true;
-		text_to_cstring_buffer(md5, row->file_md5, sizeof(row->file_md5));
-	}
-	value = SPI_getbinval(tuple, desc, 3, &isnull);
-	if (!isnull)
-	{
-		row->has_size = true;
-		row->file_size = DatumGetInt64(value);
-	}
-	value = SPI_getbinval(tuple, desc, 1, &isnull);
-	if (!isnull)
-		row->access = DatumGetInt32(value) == MyProcPid ? BLOB_OWN_UPLOAD : BLOB_UNAVAILABLE;
-	else
-		row->access = row->has_md5 ? BLOB_FINISHED : BLOB_UNAVAILABLE;
+        row->has_md5 = true;
+        text_to_cstring_buffer(md5, row->file_md5, sizeof(row->file_md5));
+    }
+    value = SPI_getbinval(tuple, desc, 3, &isnull);
+    if (!isnull) {
+        row->has_size = true;
+        row->file_size = DatumGetInt64(value);
+    }
+    value = SPI_getbinval(tuple, desc, 1, &isnull);
+    if (!isnull)
+        row->access = DatumGetInt32(value) == MyProcPid ? BLOB_OWN_UPLOAD : BLOB_UNAVAILABLE;
+    else
+        row->access = row->has_md5 ? BLOB_FINISHED : BLOB_UNAVAILABLE;
 }
 
-static BlobRow
-blob_row(int32 blob_id, bool latest)
+static BlobRow blob_row(int32 blob_id, bool latest)
 {
-	BlobRow		row;
+    BlobRow row;
 
-	if (SPI_connect() != SPI_OK_CONNECT)
-		elog(ERROR, "could not connect to SPI");
-	read_blob_row(blob_id, &row, latest);
-	SPI_finish();
-	return row;
+    if (SPI_connect() != SPI_OK_CONNECT)
+        elog(ERROR, "could not connect to SPI");
+    read_blob_row(blob_id, &row, latest);
+    SPI_finish();
+    return row;
 }
 
 /* A finished blob, or the caller's own upload: its file may be sized and read. */
-static bool
-readable_blob(int32 blob_id)
+static bool readable_blob(int32 blob_id)
 {
-	BlobAccess	access;
+    BlobAccess access;
 
-	if (!valid_blob_id(blob_id))
-		return false;
-	access = blob_row(blob_id, false).access;
-	return access == BLOB_FINISHED || access == BLOB_OWN_UPLOAD;
+    if (!valid_blob_id(blob_id))
+        return false;
+    access = blob_row(blob_id, false).access;
+    return access == BLOB_FINISHED || access == BLOB_OWN_UPLOAD;
 }
 
-static bool
-try_unlink_lock(void)
+static bool try_unlink_lock(void)
 {
-	return DatumGetBool(DirectFunctionCall1(pg_try_advisory_xact_lock_int8,
-											Int64GetDatum(FSLO_UNLINK_LOCK_KEY)));
+    return DatumGetBool(
+        DirectFunctionCall1(pg_try_advisory_xact_lock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY)));
 }
 
-static bool
-try_upload_xact_lock(int32 blob_id)
+static bool try_upload_xact_lock(int32 blob_id)
 {
-	return DatumGetBool(DirectFunctionCall2(pg_try_advisory_xact_lock_int4,
-											Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS), Int32GetDatum(blob_id)));
+    return DatumGetBool(DirectFunctionCall2(pg_try_advisory_xact_lock_int4,
+                                            Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS), Int32GetDatum(blob_id)));
 }
 
-static OwnUpload *
-own_upload(int32 blob_id)
+static OwnUpload *own_upload(int32 blob_id)
 {
-	OwnUpload  *upload;
+    OwnUpload *upload;
 
-	for (upload = own_uploads; upload != NULL; upload = upload->next)
-		if (upload->blob_id == blob_id)
-			return upload;
-	return NULL;
+    for (upload = own_uploads; upload != NULL; upload = upload->next)
+        if (upload->blob_id == blob_id)
+            return upload;
+    return NULL;
 }
 
 /*
@@ -283,29 +267,27 @@ own_upload(int32 blob_id)
  * when it does not; false when another session holds it. With create, a
  * blob this session has not uploaded to yet becomes one of its uploads.
  */
-static bool
-hold_upload_lock(int32 blob_id, bool create)
+static bool hold_upload_lock(int32 blob_id, bool create)
 {
-	OwnUpload  *upload = own_upload(blob_id);
+    OwnUpload *upload = own_upload(blob_id);
 
-	if (upload == NULL && !create)
-		return false;
-	if (upload != NULL && upload->holds_lock)
-		return true;
-	if (!DatumGetBool(DirectFunctionCall2(pg_try_advisory_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
-										  Int32GetDatum(blob_id))))
-		return false;
-	if (upload == NULL)
-	{
-		upload = MemoryContextAllocZero(TopMemoryContext, sizeof(OwnUpload));
-		upload->blob_id = blob_id;
-		blob_path(blob_id, upload->path);
-		upload->next = own_uploads;
-		own_uploads = upload;
-	}
-	upload->holds_lock = true;
-	upload->settled_in = InvalidSubTransactionId;
-	return true;
+    if (upload == NULL && !create)
+        return false;
+    if (upload != NULL && upload->holds_lock)
+        return true;
+    if (!DatumGetBool(DirectFunctionCall2(pg_try_advisory_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+                                          Int32GetDatum(blob_id))))
+        return false;
+    if (upload == NULL) {
+        upload = MemoryContextAllocZero(TopMemoryContext, sizeof(OwnUpload));
+        upload->blob_id = blob_id;
+        blob_path(blob_id, upload->path);
+        upload->next = own_uploads;
+        own_uploads = upload;
+    }
+    upload->holds_lock = true;
+    upload->settled_in = InvalidSubTransactionId;
+    return true;
 }
 
 /*
@@ -313,39 +295,34 @@ hold_upload_lock(int32 blob_id, bool create)
  * upload lock becomes a transaction-level one, which other sessions see
  * until the outcome is committed (or rolled back).
  */
-static void
-settle_own_upload(OwnUpload *upload)
+static void settle_own_upload(OwnUpload *upload)
 {
-	if (upload->holds_lock)
-	{
-		DirectFunctionCall2(pg_advisory_xact_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
-							Int32GetDatum(upload->blob_id));
-		DirectFunctionCall2(pg_advisory_unlock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
-							Int32GetDatum(upload->blob_id));
-		upload->holds_lock = false;
-	}
-	upload->settled_in = GetCurrentSubTransactionId();
+    if (upload->holds_lock) {
+        DirectFunctionCall2(pg_advisory_xact_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+                            Int32GetDatum(upload->blob_id));
+        DirectFunctionCall2(pg_advisory_unlock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+                            Int32GetDatum(upload->blob_id));
+        upload->holds_lock = false;
+    }
+    upload->settled_in = GetCurrentSubTransactionId();
 }
 
 /* Commit: settled uploads are done with. Rollback: they are not. */
-static void
-end_own_uploads(bool commit)
+static void end_own_uploads(bool commit)
 {
-	OwnUpload **link = &own_uploads;
+    OwnUpload **link = &own_uploads;
 
-	while (*link != NULL)
-	{
-		OwnUpload  *upload = *link;
+    while (*link != NULL) {
+        OwnUpload *upload = *link;
 
-		if (commit && upload->settled_in != InvalidSubTransactionId)
-		{
-			*link = upload->next;
-			pfree(upload);
-			continue;
-		}
-		upload->settled_in = InvalidSubTransactionId;
-		link = &upload->next;
-	}
+        if (commit && upload->settled_in != InvalidSubTransactionId) {
+            *link = upload->next;
+            pfree(upload);
+            continue;
+        }
+        upload->settled_in = InvalidSubTransactionId;
+        link = &upload->next;
+    }
 }
 
 /*
@@ -354,115 +331,100 @@ end_own_uploads(bool commit)
  * session's transaction is rolled back and its locks are released, so an
  * upload settled in that transaction counts as unfinished.
  */
-static void
-fslo_session_exit(int code, Datum arg)
+static void fslo_session_exit(int code, Datum arg)
 {
-	OwnUpload  *upload;
+    OwnUpload *upload;
 
-	if (own_uploads == NULL)
-		return;
-	if (!DatumGetBool(DirectFunctionCall1(pg_try_advisory_lock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY))))
-	{
-		ereport(LOG_SERVER_ONLY,
-				(errmsg("a backup runs: the files of unfinished uploads are left for the orphan clean-up")));
-		return;
-	}
-	for (upload = own_uploads; upload != NULL; upload = upload->next)
-	{
-		if (unlink(upload->path) == 0)
-			ereport(LOG_SERVER_ONLY,
-					(errmsg("removed the file of the unfinished upload of blob %d", upload->blob_id)));
-		else if (errno != ENOENT)
-			ereport(LOG_SERVER_ONLY,
-					(errmsg("could not remove blob file \"%s\": %m", upload->path)));
-	}
-	own_uploads = NULL;
-	DirectFunctionCall1(pg_advisory_unlock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY));
+    if (own_uploads == NULL)
+        return;
+    if (!DatumGetBool(DirectFunctionCall1(pg_try_advisory_lock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY)))) {
+        ereport(LOG_SERVER_ONLY,
+                (errmsg("a backup runs: the files of unfinished uploads are left for the orphan clean-up")));
+        return;
+    }
+    for (upload = own_uploads; upload != NULL; upload = upload->next) {
+        if (unlink(upload->path) == 0)
+            ereport(LOG_SERVER_ONLY,
+                    (errmsg("removed the file of the unfinished upload of blob %d", upload->blob_id)));
+        else if (errno != ENOENT)
+            ereport(LOG_SERVER_ONLY, (errmsg("could not remove blob file \"%s\": %m", upload->path)));
+    }
+    own_uploads = NULL;
+    DirectFunctionCall1(pg_advisory_unlock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY));
 }
 
-static void
-schedule_unlink(const char *path)
+static void schedule_unlink(const char *path)
 {
-	size_t		length = strlen(path) + 1;
-	PendingUnlink *entry = MemoryContextAlloc(TopMemoryContext,
-											  offsetof(PendingUnlink, path) + length);
+    size_t length = strlen(path) + 1;
+    PendingUnlink *entry = MemoryContextAlloc(TopMemoryContext, offsetof(PendingUnlink, path) + length);
 
-	memcpy(entry->path, path, length);
-	entry->subid = GetCurrentSubTransactionId();
-	entry->next = pending_unlinks;
-	pending_unlinks = entry;
+    memcpy(entry->path, path, length);
+    entry->subid = GetCurrentSubTransactionId();
+    entry->next = pending_unlinks;
+    pending_unlinks = entry;
 }
 
-static void
-forget_unlinks(bool perform)
+static void forget_unlinks(bool perform)
 {
-	while (pending_unlinks != NULL)
-	{
-		PendingUnlink *entry = pending_unlinks;
+    while (pending_unlinks != NULL) {
+        PendingUnlink *entry = pending_unlinks;
 
-		pending_unlinks = entry->next;
-		if (perform && unlink(entry->path) != 0 && errno != ENOENT)
-			ereport(LOG_SERVER_ONLY, (errmsg("could not remove blob file \"%s\": %m", entry->path)));
-		pfree(entry);
-	}
+        pending_unlinks = entry->next;
+        if (perform && unlink(entry->path) != 0 && errno != ENOENT)
+            ereport(LOG_SERVER_ONLY, (errmsg("could not remove blob file \"%s\": %m", entry->path)));
+        pfree(entry);
+    }
 }
 
-static void
-fslo_xact_callback(XactEvent event, void *arg)
+static void fslo_xact_callback(XactEvent event, void *arg)
 {
-	switch (event)
-	{
-		case XACT_EVENT_COMMIT:
-		case XACT_EVENT_PARALLEL_COMMIT:
-			forget_unlinks(true);
-			end_own_uploads(true);
-			break;
-		case XACT_EVENT_ABORT:
-		case XACT_EVENT_PARALLEL_ABORT:
-			forget_unlinks(false);
-			end_own_uploads(false);
-			break;
-		case XACT_EVENT_PRE_PREPARE:
-			if (pending_unlinks != NULL)
-				ereport(ERROR,
-						(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-						 errmsg("cannot prepare a transaction that removes blob files")));
-			break;
-		default:
-			break;
-	}
+    switch (event) {
+    case XACT_EVENT_COMMIT:
+    case XACT_EVENT_PARALLEL_COMMIT:
+        forget_unlinks(true);
+        end_own_uploads(true);
+        break;
+    case XACT_EVENT_ABORT:
+    case XACT_EVENT_PARALLEL_ABORT:
+        forget_unlinks(false);
+        end_own_uploads(false);
+        break;
+    case XACT_EVENT_PRE_PREPARE:
+        if (pending_unlinks != NULL)
+            ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                            errmsg("cannot prepare a transaction that removes blob files")));
+        break;
+    default:
+        break;
+    }
 }
 
-static void
-fslo_subxact_callback(SubXactEvent event, SubTransactionId mySubid, SubTransactionId parentSubid,
-					  void *arg)
+static void fslo_subxact_callback(SubXactEvent event, SubTransactionId mySubid, SubTransactionId parentSubid,
+                                  void *arg)
 {
-	PendingUnlink **link = &pending_unlinks;
-	OwnUpload  *upload;
+    PendingUnlink **link = &pending_unlinks;
+    OwnUpload *upload;
 
-	for (upload = own_uploads; upload != NULL; upload = upload->next)
-	{
-		if (upload->settled_in != mySubid)
-			continue;
-		if (event == SUBXACT_EVENT_ABORT_SUB)
-			upload->settled_in = InvalidSubTransactionId;
-		else if (event == SUBXACT_EVENT_COMMIT_SUB)
-			upload->settled_in = parentSubid;
-	}
-	while (*link != NULL)
-	{
-		PendingUnlink *entry = *link;
+    for (upload = own_uploads; upload != NULL; upload = upload->next) {
+        if (upload->settled_in != mySubid)
+            continue;
+        if (event == SUBXACT_EVENT_ABORT_SUB)
+            upload->settled_in = InvalidSubTransactionId;
+        else if (event == SUBXACT_EVENT_COMMIT_SUB)
+            upload->settled_in = parentSubid;
+    }
+    while (*link != NULL) {
+        PendingUnlink *entry = *link;
 
-		if (entry->subid == mySubid && event == SUBXACT_EVENT_ABORT_SUB)
-		{
-			*link = entry->next;
-			pfree(entry);
-			continue;
-		}
-		if (entry->subid == mySubid && event == SUBXACT_EVENT_COMMIT_SUB)
-			entry->subid = parentSubid;
-		link = &entry->next;
-	}
+        if (entry->subid == mySubid && event == SUBXACT_EVENT_ABORT_SUB) {
+            *link = entry->next;
+            pfree(entry);
+            continue;
+        }
+        if (entry->subid == mySubid && event == SUBXACT_EVENT_COMMIT_SUB)
+            entry->subid = parentSubid;
+        link = &entry->next;
+    }
 }
 
 /*
@@ -475,264 +437,241 @@ fslo_subxact_callback(SubXactEvent event, SubTransactionId mySubid, SubTransacti
 #define FSLO_MMAP_THRESHOLD (4 * 1024 * 1024)
 #define FSLO_TRIM_THRESHOLD (16 * 1024 * 1024)
 
-void
-_PG_init(void)
+void _PG_init(void)
 {
-	RegisterXactCallback(fslo_xact_callback, NULL);
-	RegisterSubXactCallback(fslo_subxact_callback, NULL);
-	before_shmem_exit(fslo_session_exit, (Datum) 0);
-	mallopt(M_MMAP_THRESHOLD, FSLO_MMAP_THRESHOLD);
-	mallopt(M_TRIM_THRESHOLD, FSLO_TRIM_THRESHOLD);
+    RegisterXactCallback(fslo_xact_callback, NULL);
+    RegisterSubXactCallback(fslo_subxact_callback, NULL);
+    before_shmem_exit(fslo_session_exit, (Datum)0);
+    mallopt(M_MMAP_THRESHOLD, FSLO_MMAP_THRESHOLD);
+    mallopt(M_TRIM_THRESHOLD, FSLO_TRIM_THRESHOLD);
 }
 
-static void
-digest_start(int32 blob_id)
+static void digest_start(int32 blob_id)
 {
-	if (upload_digest.context == NULL)
-		upload_digest.context = EVP_MD_CTX_new();
-	upload_digest.blob_id = blob_id;
-	upload_digest.size = 0;
-	upload_digest.valid = upload_digest.context != NULL
-		&& EVP_DigestInit_ex(upload_digest.context, EVP_md5(), NULL) == 1;
+    if (upload_digest.context == NULL)
+        upload_digest.context = EVP_MD_CTX_new();
+    upload_digest.blob_id = blob_id;
+    upload_digest.size = 0;
+    upload_digest.valid =
+        upload_digest.context != NULL && EVP_DigestInit_ex(upload_digest.context, EVP_md5(), NULL) == 1;
 }
 
-static void
-digest_append(int32 blob_id, int64 offset, const char *data, size_t length)
+static void digest_append(int32 blob_id, int64 offset, const char *data, size_t length)
 {
-	if (!upload_digest.valid || upload_digest.blob_id != blob_id || upload_digest.size != offset)
-	{
-		upload_digest.valid = false;
-		return;
-	}
-	if (EVP_DigestUpdate(upload_digest.context, data, length) != 1)
-	{
-		upload_digest.valid = false;
-		return;
-	}
-	upload_digest.size += length;
+    if (!upload_digest.valid || upload_digest.blob_id != blob_id || upload_digest.size != offset) {
+        upload_digest.valid = false;
+        return;
+    }
+    if (EVP_DigestUpdate(upload_digest.context, data, length) != 1) {
+        upload_digest.valid = false;
+        return;
+    }
+    upload_digest.size += length;
 }
 
-static void
-hex_digest(const unsigned char *digest, char *hex)
+static void hex_digest(const unsigned char *digest, char *hex)
 {
-	static const char digits[] = "0123456789abcdef";
-	int			i;
+    static const char digits[] = "0123456789abcdef";
+    int i;
 
-	for (i = 0; i < 16; i++)
-	{
-		hex[2 * i] = digits[digest[i] >> 4];
-		hex[2 * i + 1] = digits[digest[i] & 15];
-	}
-	hex[32] = '\0';
+    for (i = 0; i < 16; i++) {
+        hex[2 * i] = digits[digest[i] >> 4];
+        hex[2 * i + 1] = digits[digest[i] & 15];
+    }
+    hex[32] = '\0';
 }
 
 /* The MD5 of the open file's first size bytes, read from the start. */
-static bool
-digest_of_file(int fd, int64 size, char *hex)
+static bool digest_of_file(int fd, int64 size, char *hex)
 {
-	EVP_MD_CTX *context = EVP_MD_CTX_new();
-	char	   *buffer = palloc(BLCKSZ * 32);
-	unsigned char digest[EVP_MAX_MD_SIZE];
-	unsigned int digest_length = 0;
-	int64		offset = 0;
-	bool		ok = context != NULL && EVP_DigestInit_ex(context, EVP_md5(), NULL) == 1;
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    char *buffer = palloc(BLCKSZ * 32);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digest_length = 0;
+    int64 offset = 0;
+    bool ok = context != NULL && EVP_DigestInit_ex(context, EVP_md5(), NULL) == 1;
 
-	while (ok && offset < size)
-	{
-		ssize_t		got = pread(fd, buffer, BLCKSZ * 32, offset);
+    while (ok && offset < size) {
+        ssize_t got = pread(fd, buffer, BLCKSZ * 32, offset);
 
-		if (got <= 0)
-			ok = false;
-		else
-		{
-			ok = EVP_DigestUpdate(context, buffer, got) == 1;
-			offset += got;
-		}
-	}
-	ok = ok && offset == size && EVP_DigestFinal_ex(context, digest, &digest_length) == 1;
-	if (ok)
-		hex_digest(digest, hex);
-	EVP_MD_CTX_free(context);
-	pfree(buffer);
-	return ok;
+        if (got <= 0)
+            ok = false;
+        else {
+            ok = EVP_DigestUpdate(context, buffer, got) == 1;
+            offset += got;
+        }
+    }
+    ok = ok && offset == size && EVP_DigestFinal_ex(context, digest, &digest_length) == 1;
+    if (ok)
+        hex_digest(digest, hex);
+    EVP_MD_CTX_free(context);
+    pfree(buffer);
+    return ok;
 }
 
-static bool
-file_matches_digest(int32 blob_id, int fd, int64 size, const char *expected)
+static bool file_matches_digest(int32 blob_id, int fd, int64 size, const char *expected)
 {
-	char		hex[33];
+    char hex[33];
 
-	if (upload_digest.valid && upload_digest.blob_id == blob_id && upload_digest.size == size)
-	{
-		unsigned char digest[EVP_MAX_MD_SIZE];
-		unsigned int digest_length = 0;
+    if (upload_digest.valid && upload_digest.blob_id == blob_id && upload_digest.size == size) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int digest_length = 0;
 
-		upload_digest.valid = false;
-		if (EVP_DigestFinal_ex(upload_digest.context, digest, &digest_length) != 1)
-			return false;
-		hex_digest(digest, hex);
-	}
-	else if (!digest_of_file(fd, size, hex))
-		return false;
-	return pg_strcasecmp(hex, expected) == 0;
+        upload_digest.valid = false;
+        if (EVP_DigestFinal_ex(upload_digest.context, digest, &digest_length) != 1)
+            return false;
+        hex_digest(digest, hex);
+    } else if (!digest_of_file(fd, size, hex))
+        return false;
+    return pg_strcasecmp(hex, expected) == 0;
 }
 
 /*
  * fslo_create(blob ID, text): an empty file for the caller's own upload. The
  * text argument is not used; the file's place follows from the blob ID only.
  */
-Datum
-fslo_create(PG_FUNCTION_ARGS)
+Datum fslo_create(PG_FUNCTION_ARGS)
 {
-	int32		blob_id = PG_GETARG_INT32(0);
-	char		directory[MAXPGPATH];
-	char		path[MAXPGPATH];
-	int			fd;
+    int32 blob_id = PG_GETARG_INT32(0);
+    char directory[MAXPGPATH];
+    char path[MAXPGPATH];
+    int fd;
 
-	if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
-		|| !hold_upload_lock(blob_id, true))
-		PG_RETURN_BOOL(false);
+    if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
+        || !hold_upload_lock(blob_id, true))
+        PG_RETURN_BOOL(false);
 
-	blob_directory(blob_id, directory);
-	if (pg_mkdir_p(directory, S_IRWXU) != 0 && errno != EEXIST)
-	{
-		ereport(WARNING, (errcode_for_file_access(),
-						  errmsg("could not create the folder of blob %d: %m", blob_id),
-						  errdetail_log("The folder is \"%s\".", directory)));
-		PG_RETURN_BOOL(false);
-	}
-	/* A finished blob's file is read-only, so it can never be emptied again. */
-	blob_path(blob_id, path);
-	fd = OpenTransientFilePerm(path, O_WRONLY | O_CREAT | O_TRUNC | PG_BINARY, S_IRUSR | S_IWUSR);
-	if (fd < 0)
-	{
-		ereport(WARNING, (errcode_for_file_access(), errmsg("could not create the file of blob %d: %m", blob_id),
-						  errdetail_log("The file is \"%s\".", path)));
-		PG_RETURN_BOOL(false);
-	}
-	CloseTransientFile(fd);
-	digest_start(blob_id);
-	PG_RETURN_BOOL(true);
+    blob_directory(blob_id, directory);
+    if (pg_mkdir_p(directory, S_IRWXU) != 0 && errno != EEXIST) {
+        ereport(WARNING,
+                (errcode_for_file_access(), errmsg("could not create the folder of blob %d: %m", blob_id),
+                 errdetail_log("The folder is \"%s\".", directory)));
+        PG_RETURN_BOOL(false);
+    }
+    /* A finished blob's file is read-only, so it can never be emptied again. */
+    blob_path(blob_id, path);
+    fd = OpenTransientFilePerm(path, O_WRONLY | O_CREAT | O_TRUNC | PG_BINARY, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        ereport(WARNING,
+                (errcode_for_file_access(), errmsg("could not create the file of blob %d: %m", blob_id),
+                 errdetail_log("The file is \"%s\".", path)));
+        PG_RETURN_BOOL(false);
+    }
+    CloseTransientFile(fd);
+    digest_start(blob_id);
+    PG_RETURN_BOOL(true);
 }
 
 /* fslo_append(blob ID, bytes): appends to the caller's own upload. */
-Datum
-fslo_append(PG_FUNCTION_ARGS)
+Datum fslo_append(PG_FUNCTION_ARGS)
 {
-	int32		blob_id = PG_GETARG_INT32(0);
-	bytea	   *data = PG_GETARG_BYTEA_PP(1);
-	const char *bytes = VARDATA_ANY(data);
-	size_t		length = VARSIZE_ANY_EXHDR(data);
-	size_t		written = 0;
-	char		path[MAXPGPATH];
-	struct stat before;
-	int			fd;
+    int32 blob_id = PG_GETARG_INT32(0);
+    bytea *data = PG_GETARG_BYTEA_PP(1);
+    const char *bytes = VARDATA_ANY(data);
+    size_t length = VARSIZE_ANY_EXHDR(data);
+    size_t written = 0;
+    char path[MAXPGPATH];
+    struct stat before;
+    int fd;
 
-	if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
-		|| !hold_upload_lock(blob_id, false))
-		PG_RETURN_BOOL(false);
+    if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
+        || !hold_upload_lock(blob_id, false))
+        PG_RETURN_BOOL(false);
 
-	blob_path(blob_id, path);
-	fd = OpenTransientFile(path, O_WRONLY | O_APPEND | PG_BINARY);
-	if (fd < 0)
-		PG_RETURN_BOOL(false);
-	if (fstat(fd, &before) != 0)
-	{
-		CloseTransientFile(fd);
-		PG_RETURN_BOOL(false);
-	}
-	while (written < length)
-	{
-		ssize_t		count = write(fd, bytes + written, length - written);
+    blob_path(blob_id, path);
+    fd = OpenTransientFile(path, O_WRONLY | O_APPEND | PG_BINARY);
+    if (fd < 0)
+        PG_RETURN_BOOL(false);
+    if (fstat(fd, &before) != 0) {
+        CloseTransientFile(fd);
+        PG_RETURN_BOOL(false);
+    }
+    while (written < length) {
+        ssize_t count = write(fd, bytes + written, length - written);
 
-		if (count < 0 && errno == EINTR)
-			continue;
-		if (count <= 0)
-		{
-			/* A failed append leaves the file as it was (a full disk, say). */
-			ereport(WARNING, (errcode_for_file_access(),
-							  errmsg("could not append to the file of blob %d: %m", blob_id),
-							  errdetail_log("The file is \"%s\".", path)));
-			if (ftruncate(fd, before.st_size) != 0)
-				upload_digest.valid = false;
-			CloseTransientFile(fd);
-			PG_RETURN_BOOL(false);
-		}
-		written += count;
-	}
-	if (CloseTransientFile(fd) != 0)
-	{
-		upload_digest.valid = false;
-		PG_RETURN_BOOL(false);
-	}
-	digest_append(blob_id, before.st_size, bytes, length);
-	PG_RETURN_BOOL(true);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            /* A failed append leaves the file as it was (a full disk, say). */
+            ereport(WARNING, (errcode_for_file_access(),
+                              errmsg("could not append to the file of blob %d: %m", blob_id),
+                              errdetail_log("The file is \"%s\".", path)));
+            if (ftruncate(fd, before.st_size) != 0)
+                upload_digest.valid = false;
+            CloseTransientFile(fd);
+            PG_RETURN_BOOL(false);
+        }
+        written += count;
+    }
+    if (CloseTransientFile(fd) != 0) {
+        upload_digest.valid = false;
+        PG_RETURN_BOOL(false);
+    }
+    digest_append(blob_id, before.st_size, bytes, length);
+    PG_RETURN_BOOL(true);
 }
 
 /*
  * fslo_read(blob ID, offset, length): the bytes of that range (fewer at the
  * end of the file). NULL for a blob that is not finished or not there.
  */
-Datum
-fslo_read(PG_FUNCTION_ARGS)
+Datum fslo_read(PG_FUNCTION_ARGS)
 {
-	int32		blob_id = PG_GETARG_INT32(0);
-	int64		offset = PG_GETARG_INT64(1);
-	int64		length = PG_GETARG_INT64(2);
-	char		path[MAXPGPATH];
-	bytea	   *result;
-	int64		got = 0;
-	int			fd;
+    int32 blob_id = PG_GETARG_INT32(0);
+    int64 offset = PG_GETARG_INT64(1);
+    int64 length = PG_GETARG_INT64(2);
+    char path[MAXPGPATH];
+    bytea *result;
+    int64 got = 0;
+    int fd;
 
-	if (offset < 0 || length < 0)
-		ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-						errmsg("fslo_read needs a non-negative offset and length")));
-	if (length > FSLO_READ_MAX)
-		ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
-						errmsg("fslo_read reads at most %d bytes at a time", FSLO_READ_MAX)));
-	if (!readable_blob(blob_id))
-		PG_RETURN_NULL();
+    if (offset < 0 || length < 0)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("fslo_read needs a non-negative offset and length")));
+    if (length > FSLO_READ_MAX)
+        ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
+                        errmsg("fslo_read reads at most %d bytes at a time", FSLO_READ_MAX)));
+    if (!readable_blob(blob_id))
+        PG_RETURN_NULL();
 
-	blob_path(blob_id, path);
-	fd = OpenTransientFile(path, O_RDONLY | PG_BINARY);
-	if (fd < 0)
-		PG_RETURN_NULL();
-	result = palloc(VARHDRSZ + length);
-	while (got < length)
-	{
-		ssize_t		count = pread(fd, VARDATA(result) + got, length - got, offset + got);
+    blob_path(blob_id, path);
+    fd = OpenTransientFile(path, O_RDONLY | PG_BINARY);
+    if (fd < 0)
+        PG_RETURN_NULL();
+    result = palloc(VARHDRSZ + length);
+    while (got < length) {
+        ssize_t count = pread(fd, VARDATA(result) + got, length - got, offset + got);
 
-		if (count < 0 && errno == EINTR)
-			continue;
-		if (count < 0)
-		{
-			CloseTransientFile(fd);
-			ereport(ERROR, (errcode_for_file_access(), errmsg("could not read the file of blob %d: %m", blob_id),
-							errdetail_log("The file is \"%s\".", path)));
-		}
-		if (count == 0)
-			break;
-		got += count;
-	}
-	CloseTransientFile(fd);
-	SET_VARSIZE(result, VARHDRSZ + got);
-	PG_RETURN_BYTEA_P(result);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            CloseTransientFile(fd);
+            ereport(ERROR,
+                    (errcode_for_file_access(), errmsg("could not read the file of blob %d: %m", blob_id),
+                     errdetail_log("The file is \"%s\".", path)));
+        }
+        if (count == 0)
+            break;
+        got += count;
+    }
+    CloseTransientFile(fd);
+    SET_VARSIZE(result, VARHDRSZ + got);
+    PG_RETURN_BYTEA_P(result);
 }
 
 /* fslo_size(blob ID): the file's size; NULL unless finished (or one's own). */
-Datum
-fslo_size(PG_FUNCTION_ARGS)
+Datum fslo_size(PG_FUNCTION_ARGS)
 {
-	int32		blob_id = PG_GETARG_INT32(0);
-	char		path[MAXPGPATH];
-	struct stat status;
+    int32 blob_id = PG_GETARG_INT32(0);
+    char path[MAXPGPATH];
+    struct stat status;
 
-	if (!readable_blob(blob_id))
-		PG_RETURN_NULL();
-	blob_path(blob_id, path);
-	if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
-		PG_RETURN_NULL();
-	PG_RETURN_INT64((int64) status.st_size);
+    if (!readable_blob(blob_id))
+        PG_RETURN_NULL();
+    blob_path(blob_id, path);
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        PG_RETURN_NULL();
+    PG_RETURN_INT64((int64)status.st_size);
 }
 
 /*
@@ -744,28 +683,26 @@ fslo_size(PG_FUNCTION_ARGS)
  * lock (the file is then left for unlink_orphaned_fslos). The caller never
  * waits. The caller's own upload lock goes with its file.
  */
-Datum
-fslo_unlink(PG_FUNCTION_ARGS)
+Datum fslo_unlink(PG_FUNCTION_ARGS)
 {
-	int32		blob_id = PG_GETARG_INT32(0);
-	char		path[MAXPGPATH];
-	OwnUpload  *upload;
+    int32 blob_id = PG_GETARG_INT32(0);
+    char path[MAXPGPATH];
+    OwnUpload *upload;
 
-	if (!valid_blob_id(blob_id) || !try_unlink_lock() || !try_upload_xact_lock(blob_id)
-		|| blob_row(blob_id, true).access != BLOB_NO_ROW)
-		PG_RETURN_BOOL(false);
-	blob_path(blob_id, path);
-	schedule_unlink(path);
-	upload = own_upload(blob_id);
-	if (upload != NULL)
-		settle_own_upload(upload);
-	PG_RETURN_BOOL(true);
+    if (!valid_blob_id(blob_id) || !try_unlink_lock() || !try_upload_xact_lock(blob_id)
+        || blob_row(blob_id, true).access != BLOB_NO_ROW)
+        PG_RETURN_BOOL(false);
+    blob_path(blob_id, path);
+    schedule_unlink(path);
+    upload = own_upload(blob_id);
+    if (upload != NULL)
+        settle_own_upload(upload);
+    PG_RETURN_BOOL(true);
 }
 
-static bool
-sync_directory(const char *path)
+static bool sync_directory(const char *path)
 {
-	return fsync_fname_ext(path, true, false, LOG_SERVER_ONLY) == 0;
+    return fsync_fname_ext(path, true, false, LOG_SERVER_ONLY) == 0;
 }
 
 /*
@@ -773,104 +710,96 @@ sync_directory(const char *path)
  * holds exactly file_size bytes whose MD5 is file_md5, has reached the disk,
  * and the lock is released; the file is read-only from then on.
  */
-Datum
-unlock_blob(PG_FUNCTION_ARGS)
+Datum unlock_blob(PG_FUNCTION_ARGS)
 {
-	int32		blob_id = PG_GETARG_INT32(0);
-	BlobRow		row;
-	char		path[MAXPGPATH];
-	char		folder[MAXPGPATH];
-	struct stat status;
-	bool		ok;
-	int			fd;
+    int32 blob_id = PG_GETARG_INT32(0);
+    BlobRow row;
+    char path[MAXPGPATH];
+    char folder[MAXPGPATH];
+    struct stat status;
+    bool ok;
+    int fd;
 
-	if (!valid_blob_id(blob_id))
-		PG_RETURN_BOOL(false);
-	if (SPI_connect() != SPI_OK_CONNECT)
-		elog(ERROR, "could not connect to SPI");
-	read_blob_row(blob_id, &row, false);
-	if (row.access != BLOB_OWN_UPLOAD || !row.has_md5 || !row.has_size || !hold_upload_lock(blob_id, false))
-	{
-		SPI_finish();
-		PG_RETURN_BOOL(false);
-	}
+    if (!valid_blob_id(blob_id))
+        PG_RETURN_BOOL(false);
+    if (SPI_connect() != SPI_OK_CONNECT)
+        elog(ERROR, "could not connect to SPI");
+    read_blob_row(blob_id, &row, false);
+    if (row.access != BLOB_OWN_UPLOAD || !row.has_md5 || !row.has_size || !hold_upload_lock(blob_id, false)) {
+        SPI_finish();
+        PG_RETURN_BOOL(false);
+    }
 
-	blob_path(blob_id, path);
-	fd = OpenTransientFile(path, O_RDONLY | PG_BINARY);
-	ok = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == row.file_size
-		&& file_matches_digest(blob_id, fd, row.file_size, row.file_md5)
-		&& fchmod(fd, S_IRUSR) == 0 && pg_fsync(fd) == 0;
-	if (fd >= 0)
-		CloseTransientFile(fd);
-	if (ok)
-	{
-		/* The new name entries, up to the fslo folder, reach the disk too. */
-		blob_directory(blob_id, folder);
-		ok = sync_directory(folder);
-		*strrchr(folder, '/') = '\0';
-		ok = ok && sync_directory(folder);
-		*strrchr(folder, '/') = '\0';
-		ok = ok && sync_directory(folder);
-		if (!ok)
-			ereport(WARNING, (errcode(ERRCODE_IO_ERROR),
-							  errmsg("could not make the file of blob %d durable", blob_id)));
-	}
-	if (ok)
-	{
-		Datum		args[2];
+    blob_path(blob_id, path);
+    fd = OpenTransientFile(path, O_RDONLY | PG_BINARY);
+    ok = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == row.file_size
+         && file_matches_digest(blob_id, fd, row.file_size, row.file_md5) && fchmod(fd, S_IRUSR) == 0
+         && pg_fsync(fd) == 0;
+    if (fd >= 0)
+        CloseTransientFile(fd);
+    if (ok) {
+        /* The new name entries, up to the fslo folder, reach the disk too. */
+        blob_directory(blob_id, folder);
+        ok = sync_directory(folder);
+        *strrchr(folder, '/') = '\0';
+        ok = ok && sync_directory(folder);
+        *strrchr(folder, '/') = '\0';
+        ok = ok && sync_directory(folder);
+        if (!ok)
+            ereport(WARNING, (errcode(ERRCODE_IO_ERROR),
+                              errmsg("could not make the file of blob %d durable", blob_id)));
+    }
+    if (ok) {
+        Datum args[2];
 
-		if (unlock_plan == NULL)
-		{
-			Oid			types[2] = {INT4OID, INT4OID};
+        if (unlock_plan == NULL) {
+            Oid types[2] = {INT4OID, INT4OID};
 
-			unlock_plan = keep_plan("UPDATE public.blob SET locked_by_pid = NULL "
-									"WHERE row_id = $1 AND locked_by_pid = $2",
-									2, types);
-		}
-		args[0] = Int32GetDatum(blob_id);
-		args[1] = Int32GetDatum(MyProcPid);
-		ok = SPI_execute_plan(unlock_plan, args, NULL, false, 0) == SPI_OK_UPDATE && SPI_processed == 1;
-	}
-	if (ok)
-		settle_own_upload(own_upload(blob_id));
-	SPI_finish();
-	PG_RETURN_BOOL(ok);
+            unlock_plan = keep_plan("UPDATE public.blob SET locked_by_pid = NULL "
+                                    "WHERE row_id = $1 AND locked_by_pid = $2",
+                                    2, types);
+        }
+        args[0] = Int32GetDatum(blob_id);
+        args[1] = Int32GetDatum(MyProcPid);
+        ok = SPI_execute_plan(unlock_plan, args, NULL, false, 0) == SPI_OK_UPDATE && SPI_processed == 1;
+    }
+    if (ok)
+        settle_own_upload(own_upload(blob_id));
+    SPI_finish();
+    PG_RETURN_BOOL(ok);
 }
 
-static bool
-parse_number(const char *name, int32 *number)
+static bool parse_number(const char *name, int32 *number)
 {
-	int64		value = 0;
-	const char *c;
+    int64 value = 0;
+    const char *c;
 
-	if (*name == '\0' || strlen(name) > 10)
-		return false;
-	for (c = name; *c != '\0'; c++)
-	{
-		if (*c < '0' || *c > '9')
-			return false;
-		value = value * 10 + (*c - '0');
-	}
-	if (value > PG_INT32_MAX)
-		return false;
-	*number = (int32) value;
-	return true;
+    if (*name == '\0' || strlen(name) > 10)
+        return false;
+    for (c = name; *c != '\0'; c++) {
+        if (*c < '0' || *c > '9')
+            return false;
+        value = value * 10 + (*c - '0');
+    }
+    if (value > PG_INT32_MAX)
+        return false;
+    *number = (int32)value;
+    return true;
 }
 
 /* A blob ID and whether its row in the latest committed state is finished. */
 typedef struct BlobState
 {
-	int32		blob_id;
-	bool		finished;
+    int32 blob_id;
+    bool finished;
 } BlobState;
 
-static int
-compare_blob_state(const void *left, const void *right)
+static int compare_blob_state(const void *left, const void *right)
 {
-	int32		a = ((const BlobState *) left)->blob_id;
-	int32		b = ((const BlobState *) right)->blob_id;
+    int32 a = ((const BlobState *)left)->blob_id;
+    int32 b = ((const BlobState *)right)->blob_id;
 
-	return a < b ? -1 : a > b;
+    return a < b ? -1 : a > b;
 }
 
 /*
@@ -882,84 +811,81 @@ compare_blob_state(const void *left, const void *right)
  * Waits for uploads whose rows are not yet committed, so their files are
  * kept.
  */
-Datum
-unlink_orphaned_fslos(PG_FUNCTION_ARGS)
+Datum unlink_orphaned_fslos(PG_FUNCTION_ARGS)
 {
-	char		root[MAXPGPATH];
-	char		folder[MAXPGPATH];
-	char		path[MAXPGPATH];
-	BlobState  *rows;
-	uint64		row_count;
-	uint64		i;
-	int32		removed = 0;
-	DIR		   *top;
-	struct dirent *group;
-	SPIPlanPtr	plan;
+    char root[MAXPGPATH];
+    char folder[MAXPGPATH];
+    char path[MAXPGPATH];
+    BlobState *rows;
+    uint64 row_count;
+    uint64 i;
+    int32 removed = 0;
+    DIR *top;
+    struct dirent *group;
+    SPIPlanPtr plan;
 
-	if (!try_unlink_lock())
-		PG_RETURN_INT32(0);
+    if (!try_unlink_lock())
+        PG_RETURN_INT32(0);
 
-	if (SPI_connect() != SPI_OK_CONNECT)
-		elog(ERROR, "could not connect to SPI");
-	if (SPI_execute("LOCK TABLE public.blob IN SHARE MODE", false, 0) != SPI_OK_UTILITY)
-		elog(ERROR, "could not lock the table blob");
-	plan = SPI_prepare("SELECT row_id, file_md5 IS NOT NULL AND locked_by_pid IS NULL FROM public.blob "
-					   "WHERE row_id IS NOT NULL ORDER BY row_id",
-					   0, NULL);
-	if (plan == NULL
-		|| SPI_execute_snapshot(plan, NULL, NULL, GetLatestSnapshot(), InvalidSnapshot, true, false, 0)
-		!= SPI_OK_SELECT)
-		elog(ERROR, "could not read the blob IDs");
-	row_count = SPI_processed;
-	rows = palloc(sizeof(BlobState) * (row_count + 1));
-	for (i = 0; i < row_count; i++)
-	{
-		bool		isnull;
+    if (SPI_connect() != SPI_OK_CONNECT)
+        elog(ERROR, "could not connect to SPI");
+    if (SPI_execute("LOCK TABLE public.blob IN SHARE MODE", false, 0) != SPI_OK_UTILITY)
+        elog(ERROR, "could not lock the table blob");
+    plan = SPI_prepare("SELECT row_id, file_md5 IS NOT NULL AND locked_by_pid IS NULL FROM public.blob "
+                       "WHERE row_id IS NOT NULL ORDER BY row_id",
+                       0, NULL);
+    if (plan == NULL
+        || SPI_execute_snapshot(plan, NULL, NULL, GetLatestSnapshot(), InvalidSnapshot, true, false, 0)
+               != SPI_OK_SELECT)
+        elog(ERROR, "could not read the blob IDs");
+    row_count = SPI_processed;
+    rows = palloc(sizeof(BlobState) * (row_count + 1));
+    for (i = 0; i < row_count; i++) {
+        bool isnull;
 
-		rows[i].blob_id = DatumGetInt32(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 1, &isnull));
-		rows[i].finished = DatumGetBool(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 2, &isnull));
-	}
+        rows[i].blob_id =
+            DatumGetInt32(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 1, &isnull));
+        rows[i].finished =
+            DatumGetBool(SPI_getbinval(SPI_tuptable->vals[i], SPI_tuptable->tupdesc, 2, &isnull));
+    }
 
-	snprintf(root, MAXPGPATH, "%s/fslo/%u", DataDir, MyDatabaseId);
-	top = AllocateDir(root);
-	if (top == NULL)
-	{
-		if (errno != ENOENT)
-			ereport(ERROR, (errcode_for_file_access(), errmsg("could not list the blob files: %m"),
-							errdetail_log("The folder is \"%s\".", root)));
-		SPI_finish();
-		PG_RETURN_INT32(0);
-	}
-	while ((group = ReadDirExtended(top, root, LOG_SERVER_ONLY)) != NULL)
-	{
-		int32		group_number;
-		DIR		   *inner;
-		struct dirent *entry;
+    snprintf(root, MAXPGPATH, "%s/fslo/%u", DataDir, MyDatabaseId);
+    top = AllocateDir(root);
+    if (top == NULL) {
+        if (errno != ENOENT)
+            ereport(ERROR, (errcode_for_file_access(), errmsg("could not list the blob files: %m"),
+                            errdetail_log("The folder is \"%s\".", root)));
+        SPI_finish();
+        PG_RETURN_INT32(0);
+    }
+    while ((group = ReadDirExtended(top, root, LOG_SERVER_ONLY)) != NULL) {
+        int32 group_number;
+        DIR *inner;
+        struct dirent *entry;
 
-		if (!parse_number(group->d_name, &group_number))
-			continue;
-		snprintf(folder, MAXPGPATH, "%s/%s", root, group->d_name);
-		inner = AllocateDir(folder);
-		if (inner == NULL)
-			continue;
-		while ((entry = ReadDirExtended(inner, folder, LOG_SERVER_ONLY)) != NULL)
-		{
-			BlobState	key;
-			BlobState  *row;
+        if (!parse_number(group->d_name, &group_number))
+            continue;
+        snprintf(folder, MAXPGPATH, "%s/%s", root, group->d_name);
+        inner = AllocateDir(folder);
+        if (inner == NULL)
+            continue;
+        while ((entry = ReadDirExtended(inner, folder, LOG_SERVER_ONLY)) != NULL) {
+            BlobState key;
+            BlobState *row;
 
-			if (!parse_number(entry->d_name, &key.blob_id))
-				continue;
-			row = bsearch(&key, rows, row_count, sizeof(BlobState), compare_blob_state);
-			if (row != NULL
-				&& (row->finished || own_upload(key.blob_id) != NULL || !try_upload_xact_lock(key.blob_id)))
-				continue;
-			snprintf(path, MAXPGPATH, "%s/%s", folder, entry->d_name);
-			schedule_unlink(path);
-			removed++;
-		}
-		FreeDir(inner);
-	}
-	FreeDir(top);
-	SPI_finish();
-	PG_RETURN_INT32(removed);
+            if (!parse_number(entry->d_name, &key.blob_id))
+                continue;
+            row = bsearch(&key, rows, row_count, sizeof(BlobState), compare_blob_state);
+            if (row != NULL
+                && (row->finished || own_upload(key.blob_id) != NULL || !try_upload_xact_lock(key.blob_id)))
+                continue;
+            snprintf(path, MAXPGPATH, "%s/%s", folder, entry->d_name);
+            schedule_unlink(path);
+            removed++;
+        }
+        FreeDir(inner);
+    }
+    FreeDir(top);
+    SPI_finish();
+    PG_RETURN_INT32(removed);
 }

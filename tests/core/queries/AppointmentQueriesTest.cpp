@@ -25,8 +25,10 @@ protected:
     // Two locations with a schedule column each, a doctor (2) and a patient (3).
     void insertOffice()
     {
-        exec("INSERT INTO location (row_id, name_company) OVERRIDING SYSTEM VALUE VALUES (1, 'Nord'), (2, 'Sud');"
-             "INSERT INTO schedule_column (row_id, label, location_id, order_num) OVERRIDING SYSTEM VALUE VALUES"
+        exec("INSERT INTO location (row_id, name_company) OVERRIDING SYSTEM VALUE VALUES (1, 'Nord'), (2, "
+             "'Sud');"
+             "INSERT INTO schedule_column (row_id, label, location_id, order_num) OVERRIDING SYSTEM VALUE "
+             "VALUES"
              " (1, 'Chair 1', 1, 1), (2, 'Chair 2', 2, 2);"
              "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES"
              " (2, 'Hugo', 'Duval'), (3, 'Léa', 'Morin');"
@@ -39,11 +41,11 @@ TEST_F(AppointmentQueriesTest, anAppointmentIntersectsASlotWhenTheirHalfOpenSpan
     insertOffice();
     exec("INSERT INTO appointment (row_id, date, schedule_column_id, start_time, duration, status, trash)"
          " OVERRIDING SYSTEM VALUE VALUES"
-         " (1, '2026-05-04', 1, 570, 31, 1, false),"   // 9:30 to 10:01
-         " (2, '2026-05-04', 1, 629, 11, 7, true),"    // 10:29 to 10:40, cancelled and trashed
-         " (3, '2026-05-04', 1, 540, 60, 1, false),"   // ends at 10:00
-         " (4, '2026-05-04', 1, 630, 30, 1, false),"   // starts at 10:30
-         " (5, '2026-05-04', 2, 600, 30, 1, false),"   // another column
+         " (1, '2026-05-04', 1, 570, 31, 1, false)," // 9:30 to 10:01
+         " (2, '2026-05-04', 1, 629, 11, 7, true)," // 10:29 to 10:40, cancelled and trashed
+         " (3, '2026-05-04', 1, 540, 60, 1, false)," // ends at 10:00
+         " (4, '2026-05-04', 1, 630, 30, 1, false)," // starts at 10:30
+         " (5, '2026-05-04', 2, 600, 30, 1, false)," // another column
          " (6, '2026-05-05', 1, 600, 30, 1, false);"); // another day
     EXPECT_EQ(recordIds<CorvanAppointmentResult>(
                   queries().appointmentsIntersectingWithDate(QDate(2026, 5, 4), 30, 1, 600)),
@@ -60,16 +62,18 @@ TEST_F(AppointmentQueriesTest, anAppointmentIntersectsASlotWhenTheirHalfOpenSpan
 TEST_F(AppointmentQueriesTest, summariesCarryThePatientsFiguresAndComeInTimeOrder)
 {
     insertOffice();
-    exec("INSERT INTO appointment (row_id, date, schedule_column_id, start_time, duration, staff_id, patient_id)"
-         " OVERRIDING SYSTEM VALUE VALUES"
-         " (1, '2026-05-04', 1, 600, 30, 2, 3), (2, '2026-05-04', 2, 480, 15, 2, NULL),"
-         " (3, '2026-05-05', 1, 420, 15, 2, 3);"
-         "INSERT INTO person_phone (row_id, person_id, type, type_custom_name, number) OVERRIDING SYSTEM VALUE"
-         " VALUES (10, 3, 4, NULL, '555-0101'), (11, 3, 1, 'Cottage', '555-0102'),"
-         " (12, 3, NULL, NULL, '555-0103'), (13, 3, 3, NULL, NULL);"
-         "INSERT INTO person_email (person_id, email) VALUES (3, 'lea@example.org'), (3, NULL);"
-         "INSERT INTO appointment_email (appointment_id) VALUES (1), (1);"
-         "INSERT INTO patient_event (patient_id) VALUES (3), (3);");
+    exec(
+        "INSERT INTO appointment (row_id, date, schedule_column_id, start_time, duration, staff_id, "
+        "patient_id)"
+        " OVERRIDING SYSTEM VALUE VALUES"
+        " (1, '2026-05-04', 1, 600, 30, 2, 3), (2, '2026-05-04', 2, 480, 15, 2, NULL),"
+        " (3, '2026-05-05', 1, 420, 15, 2, 3);"
+        "INSERT INTO person_phone (row_id, person_id, type, type_custom_name, number) OVERRIDING SYSTEM VALUE"
+        " VALUES (10, 3, 4, NULL, '555-0101'), (11, 3, 1, 'Cottage', '555-0102'),"
+        " (12, 3, NULL, NULL, '555-0103'), (13, 3, 3, NULL, NULL);"
+        "INSERT INTO person_email (person_id, email) VALUES (3, 'lea@example.org'), (3, NULL);"
+        "INSERT INTO appointment_email (appointment_id) VALUES (1), (1);"
+        "INSERT INTO patient_event (patient_id) VALUES (3), (3);");
     const QString uuid = scalar("SELECT database_uuid FROM practice_data");
 
     const auto day = rows<CorvanSummarizedAppointmentRowResult>(
@@ -102,12 +106,13 @@ TEST_F(AppointmentQueriesTest, summariesCarryThePatientsFiguresAndComeInTimeOrde
     EXPECT_EQ(booked.patientSmsPhoneNumberCount, 1);
     EXPECT_EQ(booked.practiceData.databaseUUID, uuid);
 
-    const auto patients = rows<CorvanSummarizedAppointmentRowResult>(queries().summarizedAppointmentRowWithPatientID(3));
+    const auto patients =
+        rows<CorvanSummarizedAppointmentRowResult>(queries().summarizedAppointmentRowWithPatientID(3));
     ASSERT_EQ(patients.size(), 2);
     EXPECT_EQ(patients[0]->appointmentRowID, 1);
     EXPECT_EQ(patients[1]->appointmentRowID, 3);
-    EXPECT_TRUE(rows<CorvanSummarizedAppointmentRowResult>(queries().summarizedAppointmentRowWithAppointmentRowIDs(
-                                                               QStringLiteral("{}")))
+    EXPECT_TRUE(rows<CorvanSummarizedAppointmentRowResult>(
+                    queries().summarizedAppointmentRowWithAppointmentRowIDs(QStringLiteral("{}")))
                     .isEmpty());
 
     const auto base = rows<CorvanAppointmentDataResult>(queries().appointmentDataWithPersonID(3));
@@ -120,8 +125,9 @@ TEST_F(AppointmentQueriesTest, summariesCarryThePatientsFiguresAndComeInTimeOrde
 TEST_F(AppointmentQueriesTest, theMonthViewSumsUpTheDaysPerLocation)
 {
     insertOffice();
-    exec("INSERT INTO appointment (date, schedule_column_id, start_time, duration, status, staff_id, trash) VALUES"
-         " ('2026-05-04', 1, 600, 30, 1, 2, true),"  // trashed: counts
+    exec("INSERT INTO appointment (date, schedule_column_id, start_time, duration, status, staff_id, trash) "
+         "VALUES"
+         " ('2026-05-04', 1, 600, 30, 1, 2, true)," // trashed: counts
          " ('2026-05-04', 1, 480, 60, 2, NULL, false),"
          " ('2026-05-04', 1, 700, 90, 6, 2, false)," // rescheduled
          " ('2026-05-04', 1, 300, 30, 7, 2, false)," // cancelled
@@ -155,14 +161,16 @@ TEST_F(AppointmentQueriesTest, repeatPlanningGivesEachCandidateDayItsHoursAndCla
     // template, Wednesdays none.
     exec("INSERT INTO schedule_template (day_of_week, open_time, close_time, is_closed) VALUES"
          " (2, 480, 1020, false), (3, 540, 960, false);"
-         "INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) VALUES ('2026-05-04', 600, 720, false);"
+         "INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) VALUES ('2026-05-04', 600, "
+         "720, false);"
          "INSERT INTO appointment (date, schedule_column_id, start_time, duration) VALUES"
-         " ('2026-05-04', 1, 480, 30), ('2026-05-04', 1, 610, 20),"  // the second overlaps 10:00-10:30
-         " ('2026-05-05', 1, 570, 30), ('2026-05-05', 1, 630, 30),"  // both only touch it
-         " ('2026-05-06', 2, 600, 30),"                              // another column
+         " ('2026-05-04', 1, 480, 30), ('2026-05-04', 1, 610, 20)," // the second overlaps 10:00-10:30
+         " ('2026-05-05', 1, 570, 30), ('2026-05-05', 1, 630, 30)," // both only touch it
+         " ('2026-05-06', 2, 600, 30)," // another column
          " ('2039-05-04', 1, 600, 30);");
-    const auto days = rows<CorvanAppointmentRepeatTableInfoResult>(queries().appointmentRepeatTableInfoWithDates(
-        QStringLiteral("{2026-05-05,2026-05-04,2026-05-06,2026-05-04,2039-05-04}"), 1, 30, 600));
+    const auto days =
+        rows<CorvanAppointmentRepeatTableInfoResult>(queries().appointmentRepeatTableInfoWithDates(
+            QStringLiteral("{2026-05-05,2026-05-04,2026-05-06,2026-05-04,2039-05-04}"), 1, 30, 600));
     ASSERT_EQ(days.size(), 4); // the date given twice gives one row
     const struct
     {
@@ -170,8 +178,8 @@ TEST_F(AppointmentQueriesTest, repeatPlanningGivesEachCandidateDayItsHoursAndCla
         bool clash;
         std::optional<int> opens;
     } expected[] = {
-        {QDate(2026, 5, 4), true, 600},   // its stored hours, not Monday's template
-        {QDate(2026, 5, 5), false, 540},  // Tuesday's template
+        {QDate(2026, 5, 4), true, 600}, // its stored hours, not Monday's template
+        {QDate(2026, 5, 5), false, 540}, // Tuesday's template
         {QDate(2026, 5, 6), false, std::nullopt},
         {QDate(2039, 5, 4), true, std::nullopt},
     };
@@ -196,11 +204,14 @@ TEST_F(AppointmentQueriesTest, theRecallListShowsThePatientsLatestAppointmentOut
 {
     insertOffice();
     exec("INSERT INTO person (row_id, name_last) OVERRIDING SYSTEM VALUE VALUES (4, 'Roy');"
-         "INSERT INTO appointment (row_id, date, start_time, duration, patient_id, trash) OVERRIDING SYSTEM VALUE"
+         "INSERT INTO appointment (row_id, date, start_time, duration, patient_id, trash) OVERRIDING SYSTEM "
+         "VALUE"
          " VALUES (1, '2026-01-10', 600, 30, 3, false), (2, '2026-09-01', 540, 30, 3, false),"
          " (3, '2026-12-01', 540, 30, 3, true), (4, '2026-09-01', 600, 30, 3, false);"
-         "INSERT INTO appointment_recall (patient_id, staff_id, reason) VALUES (3, 2, 'Cleaning'), (4, NULL, 'Check');");
-    const auto recalls = rows<CorvanAppointmentRecallListTableViewDataResult>(queries().appointmentRecallListTableViewData());
+         "INSERT INTO appointment_recall (patient_id, staff_id, reason) VALUES (3, 2, 'Cleaning'), (4, NULL, "
+         "'Check');");
+    const auto recalls =
+        rows<CorvanAppointmentRecallListTableViewDataResult>(queries().appointmentRecallListTableViewData());
     ASSERT_EQ(recalls.size(), 2);
     for (const auto &recall : recalls) {
         if (recall->appointmentRecall.patientID == 3) {

@@ -24,7 +24,8 @@ class ChartQueriesTest : public FreshDatabaseQueriesTest
 protected:
     void insertPatients()
     {
-        exec("INSERT INTO person (row_id, name_last) OVERRIDING SYSTEM VALUE VALUES (2, 'Abreu'), (3, 'Costa'),"
+        exec("INSERT INTO person (row_id, name_last) OVERRIDING SYSTEM VALUE VALUES (2, 'Abreu'), (3, "
+             "'Costa'),"
              " (5, 'Empty');");
     }
 };
@@ -34,7 +35,8 @@ TEST_F(ChartQueriesTest, chartCountsCountEveryRowOfTheFiveChartTables)
     insertPatients();
     exec("INSERT INTO patient_event (patient_id, trash) VALUES (2, true), (2, false), (1, false);"
          "INSERT INTO metablob DEFAULT VALUES;"
-         "INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT 2, max(row_id), true FROM metablob;"
+         "INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT 2, max(row_id), true FROM "
+         "metablob;"
          "INSERT INTO quote (patient_id) VALUES (2);"
          "INSERT INTO insurance_claim (patient_id) VALUES (2), (3);"
          "INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, transaction_type) VALUES"
@@ -59,10 +61,12 @@ TEST_F(ChartQueriesTest, chartCountsCountEveryRowOfTheFiveChartTables)
     EXPECT_EQ(one[0]->insuranceClaimCount, 1);
     EXPECT_EQ(one[0]->patientTransactionCount, 1);
     EXPECT_EQ(one[0]->totalCount, 6);
-    EXPECT_TRUE(rows<CorvanPersonChartInfoCountResult>(queries().personChartInfoCountWithPatientID(99)).isEmpty());
+    EXPECT_TRUE(
+        rows<CorvanPersonChartInfoCountResult>(queries().personChartInfoCountWithPatientID(99)).isEmpty());
 
     // With the person record, the counts' patient_id still reaches its own field.
-    const auto withPerson = rows<CorvanPersonAndChartInfoCountResult>(queries().personAndChartInfoCountWithPatientID(3));
+    const auto withPerson =
+        rows<CorvanPersonAndChartInfoCountResult>(queries().personAndChartInfoCountWithPatientID(3));
     ASSERT_EQ(withPerson.size(), 1);
     EXPECT_EQ(withPerson[0]->person.nameLast, QStringLiteral("Costa"));
     EXPECT_EQ(withPerson[0]->person.rowID, 3);
@@ -84,9 +88,11 @@ TEST_F(ChartQueriesTest, historyRowsCarryTheirNotesStaffLocationDictationAndTagg
          "INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (1, 1), (1, 2), (1, 3);"
          "INSERT INTO dictation (metablob_id, pending_status) VALUES (1, 2);"
          "INSERT INTO patient_event (row_id, patient_id, staff_id, location_id, note_metablob_id)"
-         " OVERRIDING SYSTEM VALUE VALUES (10, 2, 2, 1, 1), (11, 2, NULL, NULL, 2), (12, 3, NULL, NULL, NULL);");
+         " OVERRIDING SYSTEM VALUE VALUES (10, 2, 2, 1, 1), (11, 2, NULL, NULL, 2), (12, 3, NULL, NULL, "
+         "NULL);");
 
-    const auto history = rows<CorvanPatientEventTableViewDataResult>(queries().patientEventTableViewDataWithPersonID(2));
+    const auto history =
+        rows<CorvanPatientEventTableViewDataResult>(queries().patientEventTableViewDataWithPersonID(2));
     ASSERT_EQ(history.size(), 2);
     for (const auto &event : history) {
         EXPECT_EQ(event->patientEventID, event->patientEvent.rowID);
@@ -109,17 +115,22 @@ TEST_F(ChartQueriesTest, historyRowsCarryTheirNotesStaffLocationDictationAndTagg
             EXPECT_EQ(event->diagnosisNameAggregate, std::nullopt);
         }
     }
-    EXPECT_TRUE(rows<CorvanPatientEventTableViewDataResult>(queries().patientEventTableViewDataWithPersonID(5)).isEmpty());
+    EXPECT_TRUE(
+        rows<CorvanPatientEventTableViewDataResult>(queries().patientEventTableViewDataWithPersonID(5))
+            .isEmpty());
 
-    const auto latest = rows<CorvanLatestPatientEventDateResult>(queries().latestPatientEventDateWithPersonID(2));
+    const auto latest =
+        rows<CorvanLatestPatientEventDateResult>(queries().latestPatientEventDateWithPersonID(2));
     ASSERT_EQ(latest.size(), 1);
     EXPECT_EQ(latest[0]->max, Timestamp::fromString(u"2026-02-03 09:15:00"));
-    const auto none = rows<CorvanLatestPatientEventDateResult>(queries().latestPatientEventDateWithPersonID(3));
+    const auto none =
+        rows<CorvanLatestPatientEventDateResult>(queries().latestPatientEventDateWithPersonID(3));
     ASSERT_EQ(none.size(), 1);
     EXPECT_EQ(none[0]->max, std::nullopt);
 
     // A media item listed twice comes once; an unknown one adds nothing.
-    EXPECT_EQ(recordIds<CorvanMetablobResult>(queries().metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{1,1,2,77}"))),
+    EXPECT_EQ(recordIds<CorvanMetablobResult>(
+                  queries().metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{1,1,2,77}"))),
               (Ids {1, 2}));
 }
 
@@ -165,10 +176,12 @@ TEST_F(ChartQueriesTest, theOfficeTreeIsWalkedDownToEveryDescendant)
          " (1004, 'c', 2, 1003, false), (1005, 'a2', 2, 1001, false), (1006, 'elsewhere', 1, NULL, false),"
          " (1008, 'Templates', 1, 1006, true), (1007, 'Templates', 1, NULL, true),"
          " (1009, 'Templates', 1, 1001, false);");
-    EXPECT_EQ(recordIds<CorvanOfficeFileNodeResult>(queries().officeFileNodeDescendentsWithParentNodeID(1001)),
-              (Ids {1002, 1003, 1004, 1005, 1009}));
-    EXPECT_EQ(recordIds<CorvanOfficeFileNodeResult>(queries().officeFileNodeDescendentsWithParentNodeID(1004)),
-              (Ids {}));
+    EXPECT_EQ(
+        recordIds<CorvanOfficeFileNodeResult>(queries().officeFileNodeDescendentsWithParentNodeID(1001)),
+        (Ids {1002, 1003, 1004, 1005, 1009}));
+    EXPECT_EQ(
+        recordIds<CorvanOfficeFileNodeResult>(queries().officeFileNodeDescendentsWithParentNodeID(1004)),
+        (Ids {}));
     QList<int> summarized;
     for (const auto &row : rows<CorvanSummarizedOfficeFileNodeDescendentsResult>(
              queries().summarizedOfficeFileNodeDescendentsWithParentNodeID(1002))) {
@@ -181,8 +194,8 @@ TEST_F(ChartQueriesTest, theOfficeTreeIsWalkedDownToEveryDescendant)
     // System folders of a label wherever they stand, smallest row ID first;
     // the plain folder of that label is none.
     QList<int> system;
-    for (const auto &row :
-         rows<CorvanOfficeFileNodeResult>(queries().officeFileSystemDirectoryNodeWithLabel(QStringLiteral("Templates"))))
+    for (const auto &row : rows<CorvanOfficeFileNodeResult>(
+             queries().officeFileSystemDirectoryNodeWithLabel(QStringLiteral("Templates"))))
         system.append(row->record()->rowID.value_or(-1));
     EXPECT_EQ(system, (Ids {1007, 1008}));
     EXPECT_EQ(recordIds<CorvanOfficeFileNodeResult>(

@@ -28,7 +28,8 @@ protected:
              " (1, 'É10 ', 'Diabète'), (2, 'J45', 'Asthme'), (3, 'K02', 'Carie');"
              "INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name) VALUES"
              " (1, 'fr', 'Diabète sucré'), (1, 'en', 'Diabetes'), (2, 'en', 'Asthma'), (2, 'de', NULL);"
-             "INSERT INTO product (row_id, code, name, type) OVERRIDING SYSTEM VALUE VALUES (1, 'P1', 'Fluor', 1);"
+             "INSERT INTO product (row_id, code, name, type) OVERRIDING SYSTEM VALUE VALUES (1, 'P1', "
+             "'Fluor', 1);"
              "INSERT INTO localized_product_name (product_id, language_code, localized_name) VALUES"
              " (1, 'en', 'Fluoride'), (1, 'en', 'Fluoride varnish');");
     }
@@ -75,8 +76,9 @@ TEST_F(DiagnosisQueriesTest, aRowInOneLanguageKeepsItsOwnerWhenTheNameIsMissing)
         {"fr", 99, 0}, // no such diagnosis
     };
     for (const auto &c : cases) {
-        const auto found = rows<CorvanLocalizedDiagnosisRowResult>(
-            queries().localizedDiagnosisRowWithJoinedLanguageCode(QString::fromLatin1(c.language), c.diagnosis));
+        const auto found =
+            rows<CorvanLocalizedDiagnosisRowResult>(queries().localizedDiagnosisRowWithJoinedLanguageCode(
+                QString::fromLatin1(c.language), c.diagnosis));
         ASSERT_EQ(found.size(), c.rowCount) << c.language;
         if (c.rowCount) {
             EXPECT_EQ(found[0]->diagnosis.rowID, c.diagnosis);
@@ -84,8 +86,8 @@ TEST_F(DiagnosisQueriesTest, aRowInOneLanguageKeepsItsOwnerWhenTheNameIsMissing)
         }
     }
     // One row per name of the product in that language.
-    const auto product =
-        rows<CorvanLocalizedProductRowResult>(queries().localizedProductRowWithJoinedLanguageCode(QStringLiteral("en"), 1));
+    const auto product = rows<CorvanLocalizedProductRowResult>(
+        queries().localizedProductRowWithJoinedLanguageCode(QStringLiteral("en"), 1));
     ASSERT_EQ(product.size(), 2);
     EXPECT_EQ(product[0]->product.code, QStringLiteral("P1"));
 
@@ -108,12 +110,10 @@ TEST_F(DiagnosisQueriesTest, uniquenessCountsIgnoreAccentsCaseAndOuterSpaces)
         bool byCode;
         int count;
     } cases[] = {
-        {"e10", 0, true, 1},    // "É10 " after folding and trimming
-        {"  E10", 1, true, 0},  // the record itself is left out
-        {"j45", 0, true, 1},
-        {"DIABETE", 0, false, 1},
-        {"diabete ", 1, false, 0},
-        {"Diab", 0, false, 0},  // whole values, no prefix
+        {"e10", 0, true, 1}, // "É10 " after folding and trimming
+        {"  E10", 1, true, 0}, // the record itself is left out
+        {"j45", 0, true, 1},       {"DIABETE", 0, false, 1},
+        {"diabete ", 1, false, 0}, {"Diab", 0, false, 0}, // whole values, no prefix
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -123,7 +123,8 @@ TEST_F(DiagnosisQueriesTest, uniquenessCountsIgnoreAccentsCaseAndOuterSpaces)
         ASSERT_EQ(count.size(), 1);
         EXPECT_EQ(count[0]->diagnosisCount, c.count) << c.text;
     }
-    EXPECT_EQ(recordIds<CorvanDiagnosisResult>(queries().diagnosisWithCode(QStringLiteral(" é10"))), (Ids {1}));
+    EXPECT_EQ(recordIds<CorvanDiagnosisResult>(queries().diagnosisWithCode(QStringLiteral(" é10"))),
+              (Ids {1}));
 }
 
 TEST_F(DiagnosisQueriesTest, tagCountsAndThePickerCountEachTagOfAMediaItem)
@@ -133,7 +134,8 @@ TEST_F(DiagnosisQueriesTest, tagCountsAndThePickerCountEachTagOfAMediaItem)
          "INSERT INTO metablob (row_id) OVERRIDING SYSTEM VALUE VALUES (1), (2), (3);"
          "INSERT INTO patient_event (patient_id, note_metablob_id) VALUES (2, 1), (3, 2);"
          // Item 1 carries diagnosis 1 twice; item 3 belongs to no event.
-         "INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (1, 1), (1, 1), (2, 1), (2, 2), (3, 2);");
+         "INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (1, 1), (1, 1), (2, 1), (2, 2), "
+         "(3, 2);");
     QHash<int, qint64> all, patient;
     for (const auto &row : rows<CorvanAllMetablobDiagnosisCountResult>(queries().allMetablobDiagnosisCount()))
         all.insert(row->diagnosis.rowID.value_or(-1), row->count.value_or(-1));
@@ -143,20 +145,23 @@ TEST_F(DiagnosisQueriesTest, tagCountsAndThePickerCountEachTagOfAMediaItem)
         patient.insert(row->diagnosis.rowID.value_or(-1), row->count.value_or(-1));
     EXPECT_EQ(patient, (QHash<int, qint64> {{1, 2}, {2, 0}, {3, 0}}));
 
-    const auto picker =
-        rows<CorvanMetablobDiagnosisPickerTableViewDataResult>(queries().metablobDiagnosisPickerTableViewDataWithMetablobID(1));
+    const auto picker = rows<CorvanMetablobDiagnosisPickerTableViewDataResult>(
+        queries().metablobDiagnosisPickerTableViewDataWithMetablobID(1));
     ASSERT_EQ(picker.size(), 3); // one row per diagnosis, even when tagged twice
     for (const auto &row : picker) {
         EXPECT_EQ(row->isSelected, row->diagnosis.rowID == 1);
         EXPECT_EQ(row->countUsed, row->diagnosis.rowID == 1 ? 3 : row->diagnosis.rowID == 2 ? 2 : 0);
     }
-    EXPECT_EQ(recordIds<CorvanDiagnosisResult>(queries().diagnosisRowsAssociatedWithMetablobID(1)), (Ids {1, 1}));
+    EXPECT_EQ(recordIds<CorvanDiagnosisResult>(queries().diagnosisRowsAssociatedWithMetablobID(1)),
+              (Ids {1, 1}));
 
-    exec("INSERT INTO event_grouping (row_id, name) OVERRIDING SYSTEM VALUE VALUES (1, 'Implants'), (2, 'Ortho');"
+    exec("INSERT INTO event_grouping (row_id, name) OVERRIDING SYSTEM VALUE VALUES (1, 'Implants'), (2, "
+         "'Ortho');"
          "INSERT INTO patient_event_event_grouping (patient_event_id, event_grouping_id, patient_id)"
          " SELECT row_id, 2, 2 FROM patient_event WHERE patient_id = 2;");
     const QString event = scalar("SELECT row_id FROM patient_event WHERE patient_id = 2");
-    EXPECT_EQ(recordIds<CorvanEventGroupingResult>(queries().eventGroupingRowsWithAssociatedPatientEventID(event.toInt())),
+    EXPECT_EQ(recordIds<CorvanEventGroupingResult>(
+                  queries().eventGroupingRowsWithAssociatedPatientEventID(event.toInt())),
               (Ids {2}));
 }
 

@@ -23,17 +23,18 @@ protected:
     // carries a name that every name search would find.
     void insertPersons()
     {
-        exec("UPDATE person SET name_last = 'Côté', accepts_mailing_list = true WHERE row_id = 1;"
-             "INSERT INTO person (row_id, name_last, name_first, name_maiden, accepts_mailing_list, flag_type)"
-             " OVERRIDING SYSTEM VALUE VALUES"
-             " (2, 'Côté', 'Élise', NULL, true, 0),"
-             " (3, 'cote', 'Ana', 'Smith', false, 1),"
-             " (4, 'Coteau', 'Bo', NULL, true, NULL),"
-             " (5, 'Smith', '   ', NULL, false, NULL),"
-             " (6, 'C_te%x', 'Zed', NULL, false, 0),"
-             " (7, 'Staffer', 'Sam', NULL, true, 0),"
-             " (8, NULL, NULL, NULL, false, 0);"
-             "INSERT INTO staff (row_id, user_name, label) VALUES (7, 'sam', 'S');");
+        exec(
+            "UPDATE person SET name_last = 'Côté', accepts_mailing_list = true WHERE row_id = 1;"
+            "INSERT INTO person (row_id, name_last, name_first, name_maiden, accepts_mailing_list, flag_type)"
+            " OVERRIDING SYSTEM VALUE VALUES"
+            " (2, 'Côté', 'Élise', NULL, true, 0),"
+            " (3, 'cote', 'Ana', 'Smith', false, 1),"
+            " (4, 'Coteau', 'Bo', NULL, true, NULL),"
+            " (5, 'Smith', '   ', NULL, false, NULL),"
+            " (6, 'C_te%x', 'Zed', NULL, false, 0),"
+            " (7, 'Staffer', 'Sam', NULL, true, 0),"
+            " (8, NULL, NULL, NULL, false, 0);"
+            "INSERT INTO staff (row_id, user_name, label) VALUES (7, 'sam', 'S');");
     }
     Ids lastNames(const std::optional<QString> &prefix)
     {
@@ -63,10 +64,12 @@ TEST_F(PersonSearchTest, prefixesIgnoreCaseAndAccentsAndKeepTheirWildcards)
     EXPECT_EQ(ids(queries().searchViewDataWithBeginsWithLastNameOrMaidenName(QStringLiteral("smi")),
                   QStringLiteral("person.rowID")),
               (Ids {3, 5}));
-    EXPECT_EQ(ids(queries().searchViewDataWithBeginsWithName(QStringLiteral("eli")), QStringLiteral("person.rowID")),
+    EXPECT_EQ(ids(queries().searchViewDataWithBeginsWithName(QStringLiteral("eli")),
+                  QStringLiteral("person.rowID")),
               (Ids {2}));
-    EXPECT_EQ(ids(queries().searchViewDataWithContainsName(QStringLiteral("TAF")), QStringLiteral("person.rowID")),
-              (Ids {7}));
+    EXPECT_EQ(
+        ids(queries().searchViewDataWithContainsName(QStringLiteral("TAF")), QStringLiteral("person.rowID")),
+        (Ids {7}));
 }
 
 TEST_F(PersonSearchTest, aSearchRowCarriesBalanceChartCountStaffMarkAndTheRowIDAsPatientID)
@@ -80,11 +83,13 @@ TEST_F(PersonSearchTest, aSearchRowCarriesBalanceChartCountStaffMarkAndTheRowIDA
          " (4, 20.00, 0.00, 0.00, 1, 1), (4, -20.00, 0.00, 0.00, 1, 6);"
          "INSERT INTO patient_event (patient_id, trash) VALUES (2, true);"
          "INSERT INTO metablob DEFAULT VALUES;"
-         "INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT 2, max(row_id), true FROM metablob;"
+         "INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT 2, max(row_id), true FROM "
+         "metablob;"
          "INSERT INTO quote (patient_id) VALUES (2);"
          "INSERT INTO insurance_claim (patient_id) VALUES (2);");
 
-    const auto found = rows<CorvanSearchViewDataResult>(queries().searchViewDataWithBeginsWithLastName(QStringLiteral("c")));
+    const auto found =
+        rows<CorvanSearchViewDataResult>(queries().searchViewDataWithBeginsWithLastName(QStringLiteral("c")));
     ASSERT_EQ(found.size(), 4);
     for (const auto &row : found) {
         // The row ID arrives under its own name too (not only in the record).
@@ -125,13 +130,17 @@ TEST_F(PersonSearchTest, eachCategoryListsItsPersonsAndNeverTheOfficeChart)
     } cases[] = {
         {"all patients", queries().searchViewDataWithAllPatients(), {2, 3, 4, 5, 6, 8}},
         {"all staff", queries().searchViewDataWithAllStaff(), {7}},
-        {"mailing list, staff included", queries().searchViewDataWithAllPatientsAcceptingMailingList(), {2, 4, 7}},
+        {"mailing list, staff included",
+         queries().searchViewDataWithAllPatientsAcceptingMailingList(),
+         {2, 4, 7}},
         {"e-mail addresses: a space counts, an empty text does not, staff are left out",
          queries().searchViewDataWithAllPatientsWithEmailAddresses(),
          {3}},
         {"flagged", queries().searchViewDataWithAllFlaggedPersons(), {3}},
         {"owing", queries().searchViewDataWithAllPositiveReceivables(), {2, 5}},
-        {"in credit; a zero balance is in neither", queries().searchViewDataWithAllNegativeReceivables(), {6}},
+        {"in credit; a zero balance is in neither",
+         queries().searchViewDataWithAllNegativeReceivables(),
+         {6}},
         {"unbooked quotes, expired or not", queries().searchViewDataWithAllUnbookedQuotes(), {4}},
         {"lost charts: no real name and a chart item", queries().searchViewDataWithLostChart(), {5}},
         {"the custom search template", queries().searchViewDataWithFalseWhereClause(), {}},
@@ -166,24 +175,28 @@ TEST_F(PersonSearchTest, eachCategoryListsItsPersonsAndNeverTheOfficeChart)
 TEST_F(PersonSearchTest, dateCategoriesFollowTheirDaysAndSpans)
 {
     insertPersons();
-    exec("UPDATE person SET date_of_birth = CASE row_id WHEN 2 THEN date '1990-03-01' WHEN 3 THEN date '1985-03-02'"
-         " WHEN 4 THEN date '2000-03-15' WHEN 5 THEN date '1970-03-16' END WHERE row_id BETWEEN 2 AND 5;"
-         // Monday 2 March 2026, the Sunday after, the Monday after that.
-         "INSERT INTO appointment (patient_id, date, start_time, duration, status, trash) VALUES"
-         " (2, '2026-03-02', 600, 30, 7, true), (3, '2026-03-08', 600, 30, 1, false),"
-         " (4, '2026-03-09', 600, 30, 1, false);"
-         // A media item stamped in the afternoon of 5 March, one at midnight of 6 March.
-         "INSERT INTO metablob (event_date) VALUES ('2026-03-05 14:30'), ('2026-03-06 00:00');"
-         "INSERT INTO patient_media (patient_id, metablob_id) SELECT CASE WHEN event_date::date = '2026-03-05'"
-         " THEN 2 ELSE 3 END, row_id FROM metablob;");
+    exec(
+        "UPDATE person SET date_of_birth = CASE row_id WHEN 2 THEN date '1990-03-01' WHEN 3 THEN date "
+        "'1985-03-02'"
+        " WHEN 4 THEN date '2000-03-15' WHEN 5 THEN date '1970-03-16' END WHERE row_id BETWEEN 2 AND 5;"
+        // Monday 2 March 2026, the Sunday after, the Monday after that.
+        "INSERT INTO appointment (patient_id, date, start_time, duration, status, trash) VALUES"
+        " (2, '2026-03-02', 600, 30, 7, true), (3, '2026-03-08', 600, 30, 1, false),"
+        " (4, '2026-03-09', 600, 30, 1, false);"
+        // A media item stamped in the afternoon of 5 March, one at midnight of 6 March.
+        "INSERT INTO metablob (event_date) VALUES ('2026-03-05 14:30'), ('2026-03-06 00:00');"
+        "INSERT INTO patient_media (patient_id, metablob_id) SELECT CASE WHEN event_date::date = '2026-03-05'"
+        " THEN 2 ELSE 3 END, row_id FROM metablob;");
     const QString key = QStringLiteral("person.rowID");
     const QDate monday(2026, 3, 2);
     EXPECT_EQ(ids(queries().searchViewDataWithAppointmentWithDaySpan(1, monday), key), (Ids {2}));
     EXPECT_EQ(ids(queries().searchViewDataWithAppointmentWithDaySpan(7, monday), key), (Ids {2, 3}));
-    EXPECT_EQ(ids(queries().searchViewDataWithAppointmentWithContainsText(QStringLiteral("x")), key), (Ids {}));
+    EXPECT_EQ(ids(queries().searchViewDataWithAppointmentWithContainsText(QStringLiteral("x")), key),
+              (Ids {}));
 
     // Anniversaries after 1 March, through 15 March.
-    EXPECT_EQ(ids(queries().searchViewDataWithBirthdayWithStartDate(QDate(2026, 3, 1), 2), key), (Ids {3, 4}));
+    EXPECT_EQ(ids(queries().searchViewDataWithBirthdayWithStartDate(QDate(2026, 3, 1), 2), key),
+              (Ids {3, 4}));
     EXPECT_EQ(ids(queries().searchViewDataWithDateOfBirth(QDate(1990, 3, 1)), key), (Ids {2}));
 
     // A media item is found by the day of its stamp, whatever its time.
@@ -207,7 +220,8 @@ TEST_F(PersonSearchTest, taggedMediaFindTheirPatientOnlyThroughAHistoryEventsNot
          "INSERT INTO patient_media (patient_id, metablob_id) VALUES (3, 2);"
          "INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (1, 1), (2, 1);"
          "INSERT INTO metablob_product (metablob_id, product_id) VALUES (2, 1);"
-         "INSERT INTO patient_transaction (patient_id, product_id, amount, tax1, tax2, units, transaction_type)"
+         "INSERT INTO patient_transaction (patient_id, product_id, amount, tax1, tax2, units, "
+         "transaction_type)"
          " VALUES (4, 1, 9.00, 0.00, 0.00, 1, 1);");
     const QString key = QStringLiteral("person.rowID");
     EXPECT_EQ(ids(queries().searchViewDataWithDiagnosisID(1), key), (Ids {2}));

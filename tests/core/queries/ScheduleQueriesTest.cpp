@@ -25,15 +25,18 @@ class ScheduleQueriesTest : public FreshDatabaseQueriesTest
 TEST_F(ScheduleQueriesTest, aStoredDateSumsUpItsAppointmentsWithAndWithoutTheTrash)
 {
     exec("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) VALUES"
-         " ('2026-05-04', 480, 1020, false), ('2026-05-05', 480, 1020, false), ('2026-05-07', 480, 1020, true);"
+         " ('2026-05-04', 480, 1020, false), ('2026-05-05', 480, 1020, false), ('2026-05-07', 480, 1020, "
+         "true);"
          "INSERT INTO appointment (date, start_time, duration, trash) VALUES"
          " ('2026-05-04', 600, 30, false), ('2026-05-04', 540, 20, true), ('2026-05-04', 700, 90, true),"
          " ('2026-05-05', 500, 10, true), ('2026-05-06', 600, 30, false);");
-    const auto days = rows<CorvanSummarizedScheduleDateInfoResult>(
-        queries().summarizedScheduleDateInfoWithDates(QStringLiteral("{2026-05-06,2026-05-05,2026-05-04,2026-05-07}")));
+    const auto days =
+        rows<CorvanSummarizedScheduleDateInfoResult>(queries().summarizedScheduleDateInfoWithDates(
+            QStringLiteral("{2026-05-06,2026-05-05,2026-05-04,2026-05-07}")));
     // 6 May has appointments but no stored schedule: no row.
     ASSERT_EQ(days.size(), 3);
-    const CorvanSummarizedScheduleDateInfoResult &monday = *days[0], &tuesday = *days[1], &thursday = *days[2];
+    const CorvanSummarizedScheduleDateInfoResult &monday = *days[0], &tuesday = *days[1],
+                                                 &thursday = *days[2];
     EXPECT_EQ(monday.scheduleDateInfo.date, QDate(2026, 5, 4));
     EXPECT_EQ(monday.appointmentCount, 3);
     EXPECT_EQ(monday.trashedAppointmentCount, 2);
@@ -50,7 +53,8 @@ TEST_F(ScheduleQueriesTest, aStoredDateSumsUpItsAppointmentsWithAndWithoutTheTra
     EXPECT_EQ(thursday.scheduleDateInfo.isClosed, true);
 
     // Every day of a range: its stored hours, else its weekday's template.
-    exec("INSERT INTO schedule_template (day_of_week, open_time, close_time, is_closed) VALUES (4, 540, 720, false);");
+    exec("INSERT INTO schedule_template (day_of_week, open_time, close_time, is_closed) VALUES (4, 540, 720, "
+         "false);");
     const auto range = rows<CorvanCachedAndFutureScheduleDateInfoResult>(
         queries().cachedAndFutureScheduleDateInfoWithBeginDate(QDate(2026, 5, 5), QDate(2026, 5, 7)));
     ASSERT_EQ(range.size(), 3);
@@ -69,14 +73,16 @@ TEST_F(ScheduleQueriesTest, eachColumnTakesItsPlaceInTheStaffMembersOwnOrder)
          " (1, 'One', 1, 2), (2, 'Two', NULL, 1);");
     auto order = [&](int staffID) {
         QList<std::pair<QString, int>> out;
-        for (const auto &row : rows<CorvanScheduleColumnTableViewDataResult>(queries().scheduleColumnTableViewDataWithStaffID(staffID)))
+        for (const auto &row : rows<CorvanScheduleColumnTableViewDataResult>(
+                 queries().scheduleColumnTableViewDataWithStaffID(staffID)))
             out.append({row->scheduleColumn.label.value_or(QString()), row->customOrderNum.value_or(-1)});
         return out;
     };
     using Order = QList<std::pair<QString, int>>;
     // No custom order anywhere: 0; the rows stay in order_num order.
     EXPECT_EQ(order(2), (Order {{"Two", 0}, {"One", 0}}));
-    exec("INSERT INTO schedule_column_staff (row_id, schedule_column_id, staff_id) OVERRIDING SYSTEM VALUE VALUES"
+    exec("INSERT INTO schedule_column_staff (row_id, schedule_column_id, staff_id) OVERRIDING SYSTEM VALUE "
+         "VALUES"
          " (5, 1, 2), (9, 2, 3);");
     EXPECT_EQ(order(2), (Order {{"Two", 9}, {"One", 5}}));
     EXPECT_EQ(order(4), (Order {{"Two", 9}, {"One", 9}})); // nobody's order: the largest row ID
@@ -84,8 +90,8 @@ TEST_F(ScheduleQueriesTest, eachColumnTakesItsPlaceInTheStaffMembersOwnOrder)
     // Holidays: every staff member but the office's own row, active or not.
     exec("INSERT INTO staff_holiday (date, staff_id) VALUES ('2026-05-04', 3), ('2026-05-05', 2);");
     QHash<int, bool> away;
-    for (const auto &row :
-         rows<CorvanStaffHolidayTableViewDataResult>(queries().staffHolidayTableViewDataWithDate(QDate(2026, 5, 4)))) {
+    for (const auto &row : rows<CorvanStaffHolidayTableViewDataResult>(
+             queries().staffHolidayTableViewDataWithDate(QDate(2026, 5, 4)))) {
         EXPECT_EQ(row->date, QDate(2026, 5, 4));
         away.insert(row->staff.rowID.value_or(-1), row->staffHoliday.staffID.has_value());
     }
@@ -98,7 +104,8 @@ TEST_F(ScheduleQueriesTest, maximaOfEmptyTablesAreNullAndRemindersExpireStrictly
         queries().maximumAppointmentTemplateOrderNumber());
     ASSERT_EQ(templates.size(), 1);
     EXPECT_EQ(templates[0]->max, std::nullopt);
-    const auto columns = rows<CorvanMaximumScheduleColumnOrderNumberResult>(queries().maximumScheduleColumnOrderNumber());
+    const auto columns =
+        rows<CorvanMaximumScheduleColumnOrderNumberResult>(queries().maximumScheduleColumnOrderNumber());
     ASSERT_EQ(columns.size(), 1);
     EXPECT_EQ(columns[0]->max, std::nullopt);
     const auto earliest = rows<CorvanEarliestReminderDateResult>(queries().earliestReminderDate());
@@ -122,13 +129,14 @@ TEST_F(ScheduleQueriesTest, maximaOfEmptyTablesAreNullAndRemindersExpireStrictly
         {0, 1}, // nobody logged in: public ones only
     };
     for (const auto &c : cases) {
-        const auto expired = rows<CorvanExpiredReminderCountResult>(queries().expiredReminderCountWithStaffID(c.staff));
+        const auto expired =
+            rows<CorvanExpiredReminderCountResult>(queries().expiredReminderCountWithStaffID(c.staff));
         ASSERT_EQ(expired.size(), 1);
         EXPECT_EQ(expired[0]->count, c.count) << c.staff;
     }
 
-    const auto list = rows<CorvanReminderTableViewDataResult>(
-        queries().reminderTableViewDataWithEndDate(QDate::fromString(scalar("SELECT current_date"), Qt::ISODate)));
+    const auto list = rows<CorvanReminderTableViewDataResult>(queries().reminderTableViewDataWithEndDate(
+        QDate::fromString(scalar("SELECT current_date"), Qt::ISODate)));
     ASSERT_EQ(list.size(), 3); // private reminders of every member alike
     for (const auto &row : list) {
         EXPECT_TRUE(row->practiceData.databaseUUID.has_value());
