@@ -75,7 +75,7 @@ GRANT EXECUTE ON FUNCTION
     next_blob_id(), lock_blob(integer), unlock_blob(integer), fslo_create(integer, text),
     fslo_append(integer, bytea), fslo_read(integer, bigint, bigint), fslo_size(integer),
     fslo_unlink(integer),
-    make_timestamp(date, integer),
+    make_timestamp(date, integer), like_prefix_lower(text), like_prefix_upper(text),
     find_schedule_holes(integer[], date, date, integer, integer, integer),
     create_user(text, text), set_user_password(text, text), set_user_is_active(text, boolean)
     TO corvan_staff;

@@ -102,6 +102,8 @@ const QSet<QString> &clientFunctions()
         QStringLiteral("fslo_size(integer)"),
         QStringLiteral("fslo_unlink(integer)"),
         QStringLiteral("make_timestamp(date,integer)"),
+        QStringLiteral("like_prefix_lower(text)"),
+        QStringLiteral("like_prefix_upper(text)"),
         QStringLiteral("find_schedule_holes(integer[],date,date,integer,integer,integer)"),
         QStringLiteral("create_user(text,text)"),
         QStringLiteral("set_user_password(text,text)"),
