@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace PgRows {
 
 QByteArray toText(const QVariant &value, quint32 typeOid)
@@ -65,6 +67,18 @@ Result exec(PGconn *connection, const QString &sql, const QList<Parameter> &para
         values.append(parameters[i].value.isValid() ? texts[i].constData() : nullptr);
     return Result(PQexecParams(connection, sql.toUtf8().constData(), int(parameters.size()),
                                types.constData(), values.constData(), nullptr, nullptr, 0));
+}
+
+Result execText(PGconn *connection, const QString &sql, const QStringList &texts)
+{
+    QList<QByteArray> utf8;
+    std::vector<const char *> values;
+    for (const QString &t : texts)
+        utf8.append(t.toUtf8());
+    for (const QByteArray &t : utf8)
+        values.push_back(t.constData());
+    return Result(PQexecParams(connection, sql.toUtf8().constData(), int(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0));
 }
 
 bool succeeded(const Result &result)

@@ -41,6 +41,8 @@ struct Parameter
 
 // Runs a statement with typed text parameters; the result, whatever its status.
 Result exec(PGconn *connection, const QString &sql, const QList<Parameter> &parameters = {});
+// Runs a statement with untyped text parameters (none of them NULL).
+Result execText(PGconn *connection, const QString &sql, const QStringList &texts);
 bool succeeded(const Result &result);
 QString errorOf(PGconn *connection, const Result &result);
 

@@ -3,6 +3,7 @@
 // the server fills, the defaults and constraints, the rows it comes with, and
 // an installation that is all or nothing.
 
+#include "PgRows.h"
 #include "SchemaFixture.h"
 #include "TestDatabase.h"
 
@@ -35,25 +36,14 @@ void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-struct ResultDeleter
-{
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using Result = PgRows::Result;
 
 // Runs a statement with text parameters (no parameter is NULL). The test
 // fails with the server's message when the statement fails and should not.
 Result run(PGconn *connection, const QString &sql, const QStringList &parameters = {},
            bool mustSucceed = true)
 {
-    QList<QByteArray> texts;
-    std::vector<const char *> values;
-    for (const QString &p : parameters)
-        texts.append(p.toUtf8());
-    for (const QByteArray &t : texts)
-        values.push_back(t.constData());
-    Result result(PQexecParams(connection, sql.toUtf8().constData(), int(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
+    Result result = PgRows::execText(connection, sql, parameters);
     const ExecStatusType status = PQresultStatus(result.get());
     if (mustSucceed) {
         EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)

@@ -148,14 +148,7 @@ struct Outcome
 
 Outcome run(PGconn *connection, const QString &sql, const QStringList &parameters = {})
 {
-    QList<QByteArray> texts;
-    std::vector<const char *> values;
-    for (const QString &p : parameters)
-        texts.append(p.toUtf8());
-    for (const QByteArray &t : texts)
-        values.push_back(t.constData());
-    Result result(PQexecParams(connection, sql.toUtf8().constData(), int(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
+    Result result = PgRows::execText(connection, sql, parameters);
     Outcome outcome;
     const ExecStatusType status = PQresultStatus(result.get());
     outcome.ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
