@@ -18,6 +18,7 @@
 #include "backup/BackupPackage.h"
 
 #include "database/QDSession.h"
+#include "database/QDSqlEscaping.h"
 #include "services/MessageHandler.h"
 #include "services/StatusReports.h"
 #include "services/TemporaryItems.h"
@@ -57,20 +58,8 @@ QString InstalledUtilityVersion()
 // Names and values quoted by the server connection's own escaping.
 SqlQuoting QuotingOf(PGconn *connection)
 {
-    const auto escape = [connection](const QString &text, bool identifier) {
-        const QByteArray utf8 = text.toUtf8();
-        char *escaped = identifier ? PQescapeIdentifier(connection, utf8.constData(), size_t(utf8.size()))
-                                   : PQescapeLiteral(connection, utf8.constData(), size_t(utf8.size()));
-        // An empty text makes the statement fail; it never changes its
-        // meaning.
-        if (!escaped)
-            return QString();
-        const QString result = QString::fromUtf8(escaped);
-        PQfreemem(escaped);
-        return result;
-    };
-    return {[escape](const QString &text) { return escape(text, true); },
-            [escape](const QString &text) { return escape(text, false); }};
+    return {[connection](const QString &text) { return QDEscapedSqlText(connection, text, true); },
+            [connection](const QString &text) { return QDEscapedSqlText(connection, text, false); }};
 }
 
 class RestoreRun

@@ -3,22 +3,13 @@
 #include "database/QDQueryManager.h"
 #include "database/QDSession.h"
 #include "database/QDSession_Result.h"
+#include "database/QDSqlEscaping.h"
 
 #include <libpq-fe.h>
 
 QString QDQueryManager::escapedText(const QString &text, bool identifier) const
 {
-    PGconn *connection = m_session ? m_session->connection() : nullptr;
-    if (!connection)
-        return QString();
-    const QByteArray utf8 = text.toUtf8();
-    char *quoted = identifier ? PQescapeIdentifier(connection, utf8.constData(), size_t(utf8.size()))
-                              : PQescapeLiteral(connection, utf8.constData(), size_t(utf8.size()));
-    if (!quoted)
-        return QString();
-    const QString result = QString::fromUtf8(quoted);
-    PQfreemem(quoted);
-    return result;
+    return QDEscapedSqlText(m_session ? m_session->connection() : nullptr, text, identifier);
 }
 
 // The notifications that arrive with the reply to any of these statements
