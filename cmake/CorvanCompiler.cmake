@@ -44,6 +44,11 @@ function(corvan_qt_pch target)
 endfunction()
 
 function(_corvan_qt_pch_if_worth target)
+  # A unity batch parses the headers once already; the precompiled header
+  # would cost more than it saves.
+  if(CORVAN_UNITY_BUILD)
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cc)$")
   list(LENGTH sources count)
@@ -61,6 +66,20 @@ if(NOT CORVAN_DEBUG_INFO)
       string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
     endforeach()
   endforeach()
+endif()
+
+# A unity build compiles each target's files in batches, one translation unit
+# per batch: headers are parsed, and the templates that many files share are
+# instantiated, once per batch instead of once per file. CI builds use it
+# (scripts/test turns it on when CI is set); day-to-day builds keep one unit
+# per file, so that a missing include still shows.
+option(CORVAN_UNITY_BUILD "Compile each target's files in batches" OFF)
+if(CORVAN_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # Tests keep their fixtures in anonymous namespaces; inside a batch, GCC
+  # takes those for a header's and warns about the test classes built on them.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # mold links our test programs several times faster than the default linker.

@@ -41,9 +41,6 @@
 
 namespace {
 
-const QString OriginalPathKey = QStringLiteral("originalPath");
-const QString TemporaryPathKey = QStringLiteral("tempPath");
-
 // What the installed utility says its version is; a null string when it
 // cannot tell.
 QString InstalledUtilityVersion()
@@ -203,15 +200,17 @@ bool RestoreRun::moveCurrentStateAside()
         if (m_temporary.isEmpty())
             return revert("Could not create a temporary directory in %s", qUtf8Printable(InstallationPath()));
         report(StatusClassInformation, "Backing up existing data directory...");
-        m_moved = {QVariantMap {{OriginalPathKey, InstallationPath(QStringLiteral("data"))},
-                                {TemporaryPathKey, QDir(m_temporary).filePath(QStringLiteral("data"))}}};
+        m_moved = {QVariantMap {
+            {RestoreRecord::OriginalPathKey, InstallationPath(QStringLiteral("data"))},
+            {RestoreRecord::TemporaryPathKey, QDir(m_temporary).filePath(QStringLiteral("data"))}}};
         m_restored = {InstallationPath(QStringLiteral("data"))};
         if (!recordState()) {
             m_moved.clear();
             m_restored.clear();
             return revertReported();
         }
-        if (!MoveFilesAndAbort(m_moved, OriginalPathKey, TemporaryPathKey, false)) {
+        if (!MoveFilesAndAbort(m_moved, RestoreRecord::OriginalPathKey, RestoreRecord::TemporaryPathKey,
+                               false)) {
             // Nothing moved: the data folder in its place is the current one.
             m_moved.clear();
             m_restored.clear();
@@ -576,7 +575,8 @@ void RestoreRun::finish(bool failed)
         if (!m_restored.isEmpty() || m_databaseOnly)
             StopServer(m_handler);
         DeleteFiles(m_restored);
-        if (!MoveFilesAndAbort(m_moved, TemporaryPathKey, OriginalPathKey, true)) {
+        if (!MoveFilesAndAbort(m_moved, RestoreRecord::TemporaryPathKey, RestoreRecord::OriginalPathKey,
+                               true)) {
             keepTemporary = true;
             report(StatusClassError, "Could not put the previous files back; they are kept in %s",
                    qUtf8Printable(m_temporary));

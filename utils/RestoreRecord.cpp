@@ -18,9 +18,6 @@
 
 namespace {
 
-const QString OriginalPathKey = QStringLiteral("originalPath");
-const QString TemporaryPathKey = QStringLiteral("tempPath");
-
 bool writeAll(int fd, const QByteArray &data)
 {
     QFile file;
@@ -35,8 +32,8 @@ bool putBack(const QVariantMap &state)
     bool ok = true;
     QStringList originals;
     for (const QVariant &entry : state.value(QStringLiteral("movedFiles")).toList()) {
-        const QString original = entry.toMap().value(OriginalPathKey).toString();
-        const QString saved = entry.toMap().value(TemporaryPathKey).toString();
+        const QString original = entry.toMap().value(RestoreRecord::OriginalPathKey).toString();
+        const QString saved = entry.toMap().value(RestoreRecord::TemporaryPathKey).toString();
         originals.append(original);
         // Not moved yet: the original is still in its place.
         if (original.isEmpty() || saved.isEmpty() || !PathExists(saved))

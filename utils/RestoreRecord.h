@@ -19,6 +19,10 @@
 class RestoreRecord
 {
 public:
+    // The keys of an entry of "movedFiles".
+    static inline const QString OriginalPathKey = QStringLiteral("originalPath");
+    static inline const QString TemporaryPathKey = QStringLiteral("tempPath");
+
     static QString path();
 
     // Writes the record (in one step) and holds its lock until the record

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
 bool copyInto(const QFileInfo &source, const QString &destinationPath, QString *errorText)
 {
     if (source.isSymLink()) {
@@ -28,7 +26,8 @@ bool copyInto(const QFileInfo &source, const QString &destinationPath, QString *
                 *errorText = QStringLiteral("could not create the folder %1").arg(destinationPath);
             return false;
         }
-        const QFileInfoList entries = QDir(source.filePath()).entryInfoList(AllEntries, QDir::Name);
+        const QFileInfoList entries =
+            QDir(source.filePath()).entryInfoList(BlobItems::EveryEntry, QDir::Name);
         for (const QFileInfo &entry : entries) {
             if (!copyInto(entry, destinationPath + QLatin1Char('/') + entry.fileName(), errorText))
                 return false;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 // File-system helpers of the blob store for items that may be files or
 // folders (a folder travels as a zip archive and is cached as a folder).
 namespace BlobItems {
+
+// Every entry of a folder, hidden and system ones too, never "." and "..".
+inline constexpr QDir::Filters EveryEntry =
+    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // Copies a file, or a folder with everything in it (symbolic links as
 // links), to a destination that does not exist yet. On failure nothing is

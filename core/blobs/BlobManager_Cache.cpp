@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
 // Creates the folder and each missing parent with permissions 0700.
 bool makePrivatePath(const QString &path)
 {
@@ -116,7 +114,7 @@ void BlobManager::cleanUpStaleDatabases()
     const QString database = databaseUUID();
     if (databases.isEmpty() || database.isEmpty())
         return;
-    const QStringList entries = QDir(databases).entryList(AllEntries);
+    const QStringList entries = QDir(databases).entryList(BlobItems::EveryEntry);
     for (const QString &entry : entries) {
         if (entry != database)
             BlobItems::removeItem(databases + QLatin1Char('/') + entry);
@@ -173,7 +171,7 @@ bool BlobManager::cacheContainsURL(const QUrl &url) const
 
 QUrl BlobManager::dataFileURLInDirectory(const QString &directoryPath)
 {
-    const QStringList entries = QDir(directoryPath).entryList(AllEntries, QDir::Name);
+    const QStringList entries = QDir(directoryPath).entryList(BlobItems::EveryEntry, QDir::Name);
     if (entries.isEmpty())
         return QUrl();
     return QUrl::fromLocalFile(directoryPath + QLatin1Char('/') + entries.last());
