@@ -43,7 +43,10 @@ std::shared_ptr<const LanguageBundle> LanguageBundle::open(const QString &path)
         return *known;
     std::shared_ptr<const LanguageBundle> bundle;
     const QFileInfo folder(key);
-    if (folder.isDir() && folder.isReadable() && folder.isExecutable()) {
+    // Folders built into the program are always readable; the others need
+    // the rights to list them and open their files.
+    const bool builtIn = key.startsWith(QLatin1Char(':'));
+    if (folder.isDir() && (builtIn || (folder.isReadable() && folder.isExecutable()))) {
         const QString tablePath = QDir(key).filePath(QLatin1String(tableFileName));
         if (!QFileInfo::exists(tablePath)) {
             bundle = std::make_shared<const LanguageBundle>(key, QHash<QString, QString>());

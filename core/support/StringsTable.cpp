@@ -94,7 +94,8 @@ private:
         }
         const int line = m_line;
         next();
-        QString value;
+        // An empty text is a text, not a missing one.
+        QString value = QStringLiteral("");
         while (m_at < m_text.size()) {
             const QChar c = next();
             if (c == QLatin1Char('"'))

@@ -21,6 +21,7 @@ TEST(StringsTable, readsBothEncodingsWithCommentsAndEscapes)
         EXPECT_EQ(table->value("lead"), " Right to Left");
         EXPECT_TRUE(table->contains("empty"));
         EXPECT_EQ(table->value("empty"), "");
+        EXPECT_FALSE(table->value("empty").isNull());
         EXPECT_EQ(table->value("signs"), QString::fromUtf8("° º … 😀"));
     }
 }
