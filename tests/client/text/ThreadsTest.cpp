@@ -43,7 +43,8 @@ TEST(CatalogueThreads, readersOnEightThreadsSeeOneLanguageOrTheOtherWhileItChang
                 const QString french = strings.localizedStringForProperty("ok", "fr");
                 const QString home = strings.stringForCorvanStringKey("CorvanStrings_PhoneType", 2, "fr-CA");
                 if ((ok != "OK" && ok != "D'accord") || (comment != "comment" && comment != "remarque")
-                    || (code != "en" && code != "fr-CA" && code != "") || french != "D'accord" || home != "domicile")
+                    || (code != "en" && code != "fr-CA" && code != "") || french != "D'accord"
+                    || home != "domicile")
                     ++wrong;
                 if (i == 0 && strings.deleteString() != "Delete")
                     ++wrong;
