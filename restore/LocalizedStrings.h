@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class LanguageBundle;
 
 // The restore application's own text catalogue. The texts live in language
 // folders "<code>.lproj", each with the table "Localizable.strings" (UTF-16
@@ -81,11 +84,10 @@ signals:
     void currentLanguageBundleChanged();
 
 private:
-    QHash<QString, QString> tableOf(const QString &bundle) const;
+    static std::shared_ptr<const LanguageBundle> bundleOf(const QString &code, const QString &resourceFolder);
 
     QString m_resourceFolder;
     QString m_currentLanguageCode;
     QString m_currentLanguageBundle;
-    QHash<QString, QString> m_table;
-    mutable QHash<QString, QHash<QString, QString>> m_tables;
+    std::shared_ptr<const LanguageBundle> m_bundle;
 };

@@ -109,14 +109,13 @@ std::shared_ptr<const LanguageBundle> LocalizedStrings::currentLanguageBundle() 
 {
     QString root;
     const QString code = currentCode(&root);
-    return LanguageFolders::bundleForLanguageCode(code, root, LanguageFolders::preferredLanguages());
+    return LanguageFolders::bundleForLanguageCode(code, root);
 }
 
 std::shared_ptr<const LanguageBundle>
 LocalizedStrings::languageBundleForLanguageCode(const QString &languageCode) const
 {
-    return LanguageFolders::bundleForLanguageCode(languageCode, resourceRoot(),
-                                                  LanguageFolders::preferredLanguages());
+    return LanguageFolders::bundleForLanguageCode(languageCode, resourceRoot());
 }
 
 QString LocalizedStrings::localizedStringForProperty(const QString &key, const QString &languageCode) const

@@ -150,10 +150,13 @@ QString defaultLanguageCode(const QStringList &preferredLanguages, const QString
     return QStringLiteral("en");
 }
 
-std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code, const QString &root,
-                                                            const QStringList &preferredLanguages)
+namespace {
+
+// The preferred languages are asked for only when the default language is.
+template<class Preferred>
+std::shared_ptr<const LanguageBundle> resolve(const QString &code, const QString &root, Preferred preferred)
 {
-    const QString wanted = code.isEmpty() ? defaultLanguageCode(preferredLanguages, root) : code;
+    const QString wanted = code.isEmpty() ? defaultLanguageCode(preferred(), root) : code;
     if (hasFolder(root, wanted)) {
         if (std::shared_ptr<const LanguageBundle> bundle = openFolder(root, wanted))
             return bundle;
@@ -164,8 +167,21 @@ std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code,
                 return bundle;
         }
     }
-    const QString fallback = defaultLanguageCode(preferredLanguages, root);
+    const QString fallback = defaultLanguageCode(preferred(), root);
     return hasFolder(root, fallback) ? openFolder(root, fallback) : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code, const QString &root,
+                                                            const QStringList &preferredLanguages)
+{
+    return resolve(code, root, [&preferredLanguages] { return preferredLanguages; });
+}
+
+std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code, const QString &root)
+{
+    return resolve(code, root, [] { return preferredLanguages(); });
 }
 
 } // namespace LanguageFolders

@@ -79,5 +79,7 @@ QString defaultLanguageCode(const QStringList &preferredLanguages, const QString
 // empty code stands for the default language.
 std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code, const QString &root,
                                                             const QStringList &preferredLanguages);
+// The same with the user's preferred languages.
+std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code, const QString &root);
 
 } // namespace LanguageFolders
