@@ -19,7 +19,7 @@ import importlib.util
 import pathlib
 import re
 
-from codegen_support import SourceError, banner, load_toml
+from codegen_support import SourceError, banner, load_toml, utf16_literal
 
 KEY = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
@@ -133,23 +133,8 @@ class StringsReader:
             result.append((key, text, line))
 
 
-def utf16_literal(text: str) -> tuple[str, int]:
-    """A C++ u"" literal holding text exactly, and its length in UTF-16 units."""
-    out = ['u"']
-    for char in text:
-        code = ord(char)
-        if char == '"':
-            out.append('\\"')
-        elif char == "\\":
-            out.append("\\\\")
-        elif 0x20 <= code < 0x7F and char != "?":
-            out.append(char)
-        elif code <= 0xFFFF:
-            out.append(f"\\u{code:04X}" if code >= 0xA0 else f"\\x{code:X}\" u\"")
-        else:
-            out.append(f"\\U{code:08X}")
-    out.append('"')
-    return "".join(out), len(text.encode("utf-16-le")) // 2
+def utf16_units(text: str) -> int:
+    return len(text.encode("utf-16-le")) // 2
 
 
 def strings_literal(text: str) -> str:
@@ -260,11 +245,11 @@ def table_source(sources, texts, accessors) -> str:
     lines = [banner(sources), '#include "text/LocalizedStrings.h"\n\n']
     lines.append("const LocalizedStrings::TextRow LocalizedStrings::textRows[] = {\n")
     for key, english, kind, source in texts:
-        key_literal, key_length = utf16_literal(key)
+        key_literal, key_length = utf16_literal(key), utf16_units(key)
         if kind == "derived":
             lines.append(f"    {{{key_literal}, {key_length}, nullptr, 0, {index[source]}}},\n")
         else:
-            text_literal, text_length = utf16_literal(english)
+            text_literal, text_length = utf16_literal(english), utf16_units(english)
             lines.append(f"    {{{key_literal}, {key_length}, {text_literal}, {text_length}, -1}},\n")
     lines.append("};\n\n")
     lines.append(f"static_assert(std::size(LocalizedStrings::textRows) == localizedTextCount);\n")
