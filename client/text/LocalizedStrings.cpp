@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHash>
 
+#include <mutex>
 #include <typeinfo>
 
 LocalizedStrings *LocalizedStrings::sharedInstance()
@@ -46,7 +47,7 @@ LocalizedStrings::~LocalizedStrings() = default;
 
 QString LocalizedStrings::resourceRoot() const
 {
-    std::lock_guard lock(m_mutex);
+    std::shared_lock lock(m_mutex);
     return m_resourceRoot;
 }
 
@@ -54,9 +55,10 @@ void LocalizedStrings::setResourceRoot(const QString &resourceRoot)
 {
     QString code;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_resourceRoot = resourceRoot;
         code = m_currentLanguageCode;
+        ++m_generation;
     }
     setCurrentLanguageCode(code);
 }
@@ -71,24 +73,18 @@ QString LocalizedStrings::defaultLanguageCode() const
     return LanguageFolders::defaultLanguageCode(LanguageFolders::preferredLanguages(), resourceRoot());
 }
 
-QString LocalizedStrings::currentCode(QString *root) const
-{
-    std::lock_guard lock(m_mutex);
-    *root = m_resourceRoot;
-    return m_currentLanguageCode;
-}
-
 QString LocalizedStrings::currentLanguageCode() const
 {
-    std::lock_guard lock(m_mutex);
+    std::shared_lock lock(m_mutex);
     return m_currentLanguageCode;
 }
 
 void LocalizedStrings::setCurrentLanguageCode(const QString &languageCode)
 {
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_currentLanguageCode = languageCode;
+        ++m_generation;
     }
     // Storing the same code again announces it again, and queues another
     // retitling: the preference binding relies on every write being heard.
@@ -107,9 +103,26 @@ void LocalizedStrings::setCurrentLanguageCode(const QString &languageCode)
 
 std::shared_ptr<const LanguageBundle> LocalizedStrings::currentLanguageBundle() const
 {
+    // The folder is resolved once per change of language (or of the root),
+    // at the first read after it; every read until the next change finds it.
     QString root;
-    const QString code = currentCode(&root);
-    return LanguageFolders::bundleForLanguageCode(code, root);
+    QString code;
+    quint64 generation;
+    {
+        std::shared_lock lock(m_mutex);
+        if (m_bundleGeneration == m_generation)
+            return m_currentBundle;
+        root = m_resourceRoot;
+        code = m_currentLanguageCode;
+        generation = m_generation;
+    }
+    std::shared_ptr<const LanguageBundle> bundle = LanguageFolders::bundleForLanguageCode(code, root);
+    std::unique_lock lock(m_mutex);
+    if (m_generation == generation) {
+        m_currentBundle = bundle;
+        m_bundleGeneration = generation;
+    }
+    return bundle;
 }
 
 std::shared_ptr<const LanguageBundle>

@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 class CorvanContact;
 class LanguageBundle;
@@ -69,7 +69,9 @@ public:
     void setCurrentLanguageCode(const QString &languageCode);
 
     // The folder of the current language; none when not even the default
-    // language has one.
+    // language has one. Resolved at the first read after each change of
+    // language, so a folder added or a preference of the system changed
+    // later counts from the next change.
     std::shared_ptr<const LanguageBundle> currentLanguageBundle() const;
     std::shared_ptr<const LanguageBundle> languageBundleForLanguageCode(const QString &languageCode) const;
 
@@ -124,9 +126,12 @@ signals:
     void mainMenuTitlesNeedLocalizing();
 
 private:
-    QString currentCode(QString *root) const;
-
-    mutable std::mutex m_mutex;
+    mutable std::shared_mutex m_mutex;
     QString m_resourceRoot;
     QString m_currentLanguageCode;
+    // Counts the changes of language and root; the current folder is kept
+    // for the change it was resolved after.
+    quint64 m_generation = 0;
+    mutable std::shared_ptr<const LanguageBundle> m_currentBundle;
+    mutable quint64 m_bundleGeneration = ~quint64(0);
 };

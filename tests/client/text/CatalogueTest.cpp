@@ -136,13 +136,15 @@ TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
 
     // The default language ("en" without a preferred one here) and an empty
     // code read alike; with no folder at all there are no texts.
+    const QByteArray language = qgetenv("LANGUAGE"), all = qgetenv("LC_ALL");
     qputenv("LANGUAGE", "");
     qputenv("LC_ALL", "en_GB.UTF-8");
     strings.setCurrentLanguageCode(QString());
     EXPECT_EQ(strings.ok(), "OK (en)");
     strings.setCurrentLanguageCode(strings.defaultLanguageCode());
     EXPECT_EQ(strings.ok(), "OK (en)");
-    qputenv("LC_ALL", "");
+    qputenv("LANGUAGE", language);
+    qputenv("LC_ALL", all);
     QTemporaryDir empty;
     LocalizedStrings none(empty.path());
     EXPECT_TRUE(none.ok().isNull());
