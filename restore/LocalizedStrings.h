@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class LanguageBundle;
 
 // The restore application's own text catalogue. The texts live in language
 // folders "<code>.lproj", each with the table "Localizable.strings" (UTF-16
@@ -68,14 +71,6 @@ public:
     // The keys of the catalogue with their English texts.
     static const QList<QPair<QString, QString>> &englishTexts();
 
-    // Reads a strings table; none when it cannot be read or parsed.
-    static std::optional<QHash<QString, QString>> readStringsTable(const QString &path);
-    static std::optional<QHash<QString, QString>> parseStringsTable(const QByteArray &bytes);
-
-    // Fills "%@" and "%n$@" placeholders in order or by position; "%%" is a
-    // percent sign.
-    static QString format(const QString &format, const QStringList &arguments);
-
 #define CORVAN_RESTORE_TEXT_ACCESSOR(key, english)                                                           \
     QString key() const                                                                                      \
     {                                                                                                        \
@@ -89,11 +84,10 @@ signals:
     void currentLanguageBundleChanged();
 
 private:
-    QHash<QString, QString> tableOf(const QString &bundle) const;
+    static std::shared_ptr<const LanguageBundle> bundleOf(const QString &code, const QString &resourceFolder);
 
     QString m_resourceFolder;
     QString m_currentLanguageCode;
     QString m_currentLanguageBundle;
-    QHash<QString, QString> m_table;
-    mutable QHash<QString, QHash<QString, QString>> m_tables;
+    std::shared_ptr<const LanguageBundle> m_bundle;
 };

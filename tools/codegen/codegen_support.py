@@ -89,3 +89,27 @@ def x_macros(prefix: str, groups: dict[str, list[str]], every: list[str], commen
         out += [f" \\\n    X({entry})" for entry in entries]
         out.append("\n")
     return "".join(out)
+
+
+def utf16_literal(text: str) -> str:
+    """A C++ u"" literal holding text exactly. Control characters and "?"
+    are written as hexadecimal escapes that end the literal, so that no
+    following character is read as part of the escape (and no "??" forms a
+    trigraph)."""
+    out = ['u"']
+    for char in text:
+        code = ord(char)
+        if char == '"':
+            out.append('\\"')
+        elif char == "\\":
+            out.append("\\\\")
+        elif 0x20 <= code < 0x7F and char != "?":
+            out.append(char)
+        elif code < 0xA0:
+            out.append(f'\\x{code:X}" u"')
+        elif code <= 0xFFFF:
+            out.append(f"\\u{code:04X}")
+        else:
+            out.append(f"\\U{code:08X}")
+    out.append('"')
+    return "".join(out)

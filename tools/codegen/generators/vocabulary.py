@@ -13,30 +13,11 @@ from __future__ import annotations
 import pathlib
 import re
 
-from codegen_support import SourceError, banner, load_toml
+from codegen_support import SourceError, banner, load_toml, utf16_literal
 
 KEY_PREFIX = "CorvanStrings_"
 NAME = re.compile(r"^[A-Za-z][A-Za-z0-9]*$")
 INT64_MIN, INT64_MAX = -(2**63), 2**63 - 1
-
-
-def utf16_literal(text: str) -> str:
-    """A C++ u"" literal holding text exactly."""
-    out = ['u"']
-    for char in text:
-        code = ord(char)
-        if char == '"':
-            out.append('\\"')
-        elif char == "\\":
-            out.append("\\\\")
-        elif 0x20 <= code < 0x7F:
-            out.append(char)
-        elif code <= 0xFFFF:
-            out.append(f"\\u{code:04X}")
-        else:
-            out.append(f"\\U{code:08X}")
-    out.append('"')
-    return "".join(out)
 
 
 def ascii_alnum(text: str) -> str:
