@@ -21,12 +21,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace CorvanBench {
 
@@ -142,8 +147,15 @@ private:
     std::map<std::string, std::vector<double>> m_values;
 };
 
-// The raw round trip: a libpq connection LISTENing on a channel of its own,
-// woken by poll() when a commit on another connection notifies it.
+// The raw round trip, measured as the engine's path is: a libpq connection
+// LISTENing on a channel of its own, held by a thread of its own that sleeps
+// in poll() until the notification arrives and stamps the moment it has read
+// it; another connection commits a transaction that notifies the channel. The
+// sample is the time from the return of that COMMIT to the stamp, as the
+// engine's figures run from the return of the writer's COMMIT to the
+// listener. (A notification read on the committing thread right after the
+// COMMIT returned would mostly be in the socket already, and the round trip
+// would look like no time at all.)
 class RawNotifyRoundTrip
 {
 public:
@@ -152,28 +164,35 @@ public:
         , m_sender(database.connect())
         , m_channel(channel)
     {
-        if (m_listener && m_sender)
-            exec(m_listener.get(), QStringLiteral("LISTEN %1").arg(channel));
+        if (!m_listener || !m_sender)
+            return;
+        exec(m_listener.get(), QStringLiteral("LISTEN %1").arg(channel));
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        m_thread = std::thread([this] { listen(); });
+    }
+    ~RawNotifyRoundTrip()
+    {
+        if (!m_thread.joinable())
+            return;
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_stop);
     }
 
-    bool isValid() const { return m_listener && m_sender; }
+    bool isValid() const { return m_listener && m_sender && m_thread.joinable(); }
 
-    // One round trip: a transaction that notifies the channel commits, then
-    // the listener waits until the notification is there. Milliseconds from
-    // the commit's return to the notification.
+    // One round trip in milliseconds: a transaction that notifies the
+    // channel commits, then the listener's thread reads the notification.
     double sample()
     {
-        drain();
+        const int before = m_arrivals.load();
         exec(m_sender.get(),
              QStringLiteral("BEGIN; SELECT pg_notify('%1', '%2'); COMMIT").arg(m_channel).arg(++m_counter));
         const Clock::time_point committed = Clock::now();
-        for (;;) {
-            pollfd fd {PQsocket(m_listener.get()), POLLIN, 0};
-            ::poll(&fd, 1, 1000);
-            PQconsumeInput(m_listener.get());
-            if (drain())
-                return ms(Clock::now() - committed);
-        }
+        std::unique_lock lock(m_mutex);
+        m_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return m_arrivals.load() > before; });
+        return ms(m_lastArrival - committed);
     }
 
 private:
@@ -181,20 +200,43 @@ private:
     {
         PQclear(PQexec(connection, sql.toUtf8().constData()));
     }
-    bool drain()
+    void listen()
     {
-        bool any = false;
-        while (PGnotify *n = PQnotifies(m_listener.get())) {
-            any = true;
-            PQfreemem(n);
+        PGconn *connection = m_listener.get();
+        for (;;) {
+            pollfd descriptors[2] = {{PQsocket(connection), POLLIN, 0}, {m_stop, POLLIN, 0}};
+            ::poll(descriptors, 2, -1);
+            if (descriptors[1].revents)
+                return;
+            if (!PQconsumeInput(connection))
+                return;
+            bool any = false;
+            while (PGnotify *n = PQnotifies(connection)) {
+                any = true;
+                PQfreemem(n);
+            }
+            if (any) {
+                const Clock::time_point now = Clock::now();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_lastArrival = now;
+                    ++m_arrivals;
+                }
+                m_arrived.notify_one();
+            }
         }
-        return any;
     }
 
     CorvanTest::Connection m_listener;
     CorvanTest::Connection m_sender;
     QString m_channel;
     int m_counter = 0;
+    int m_stop = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::atomic<int> m_arrivals {0};
+    Clock::time_point m_lastArrival;
 };
 
 // One sample of a change that reached the listener: commit -> the engine

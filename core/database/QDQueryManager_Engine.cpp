@@ -17,6 +17,8 @@
 #include <libpq-fe.h>
 
 #include <cerrno>
+#include <cstring>
+#include <unordered_map>
 
 #include <poll.h>
 #include <unistd.h>
@@ -36,6 +38,191 @@ void logFailedQuery(const QDSession_Result &result, const QString &sql,
     // types reach the log.
     qWarning("Corvan QD Error message = %s for query \n %s with parameters \n %s", message.constData(),
              qPrintable(sql), qPrintable(QDSession::parameterSummaryForLog(params)));
+}
+
+// Whether two answers have the same columns: names, types, formats and
+// sources, so that equal cells mean equal objects.
+bool sameColumns(const PGresult *a, const PGresult *b)
+{
+    const int columns = PQnfields(a);
+    if (columns != PQnfields(b))
+        return false;
+    for (int column = 0; column < columns; ++column) {
+        if (PQftype(a, column) != PQftype(b, column) || PQfmod(a, column) != PQfmod(b, column)
+            || PQfformat(a, column) != PQfformat(b, column) || PQftable(a, column) != PQftable(b, column)
+            || PQftablecol(a, column) != PQftablecol(b, column)
+            || std::strcmp(PQfname(a, column), PQfname(b, column)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool sameRow(const PGresult *a, int rowOfA, const PGresult *b, int rowOfB, int columns)
+{
+    for (int column = 0; column < columns; ++column) {
+        const int length = PQgetlength(a, rowOfA, column);
+        if (length != PQgetlength(b, rowOfB, column))
+            return false;
+        // Only a cell of no bytes can be NULL.
+        if (length == 0
+                ? PQgetisnull(a, rowOfA, column) != PQgetisnull(b, rowOfB, column)
+                : std::memcmp(PQgetvalue(a, rowOfA, column), PQgetvalue(b, rowOfB, column), size_t(length))
+                      != 0)
+            return false;
+    }
+    return true;
+}
+
+// Same columns and every row the same, in the same order.
+bool sameAnswer(const PGresult *a, const PGresult *b)
+{
+    const int rows = PQntuples(a), columns = PQnfields(a);
+    if (rows != PQntuples(b) || !sameColumns(a, b))
+        return false;
+    for (int row = 0; row < rows; ++row) {
+        if (!sameRow(a, row, b, row, columns))
+            return false;
+    }
+    return true;
+}
+
+size_t rowHash(const PGresult *pg, int row, int columns)
+{
+    size_t hash = size_t(columns);
+    for (int column = 0; column < columns; ++column) {
+        hash = qHashBits(PQgetvalue(pg, row, column), size_t(PQgetlength(pg, row, column)),
+                         hash ^ size_t(PQgetisnull(pg, row, column)));
+    }
+    return hash;
+}
+
+QDResultList buildObjects(const QDSession_Result &result, const QDResultClass &resultObjectClass,
+                          const QDResult_FieldIndexes &fieldIndexes)
+{
+    QDResultList objects;
+    const int rows = result.pgResult() ? PQntuples(result.pgResult()) : 0;
+    objects.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        objects.append(resultObjectClass.make(result, quint64(row), fieldIndexes));
+    return objects;
+}
+
+// For each wanted field of the class, the column of the answer that feeds it:
+// by the column's label, or by its source table and column as the catalogue
+// of tables names them.
+template<class Tables>
+QDResult_FieldIndexes fieldIndexesFor(const PGresult *pg, const QDResultClass &resultObjectClass,
+                                      const Tables &tables)
+{
+    const QList<QDResult_FieldDescription> &fields = resultObjectClass.desiredFieldDescriptions();
+    QDResult_FieldIndexes fieldIndexes(fields.size(), QDResult::NotFound);
+    if (!pg || fields.isEmpty())
+        return fieldIndexes;
+    for (int column = 0, columns = PQnfields(pg); column < columns; ++column) {
+        const QString label = QString::fromUtf8(PQfname(pg, column));
+        QString sourceTable, sourceColumn;
+        const Oid tableOid = PQftable(pg, column);
+        if (tableOid != InvalidOid && tables) {
+            if (const std::shared_ptr<const QDTableDescription> table = tables->value(quint32(tableOid))) {
+                if (const std::shared_ptr<const QDColumnDescription> described =
+                        table->columnDescription(quint64(PQftablecol(pg, column)))) {
+                    sourceTable = table->name();
+                    sourceColumn = described->name();
+                }
+            }
+        }
+        const bool sourceKnown = !sourceTable.isEmpty();
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            const QDResult_FieldDescription &field = fields[k];
+            const bool matches = field.isBySource() ? sourceKnown && field.tableName() == sourceTable
+                                                          && field.columnName() == sourceColumn
+                                                    : field.name() == label;
+            if (matches) {
+                fieldIndexes[k] = quint64(column);
+                break;
+            }
+        }
+    }
+    return fieldIndexes;
+}
+
+// What the engine thread remembers of a live query's last delivered outcome:
+// its answer, the objects built from it (one per row) and where each wanted
+// field was found. A run whose answer has the same bytes is unchanged without
+// a digest, and a changed run builds objects only for the rows that changed,
+// so that one changed person in a list of hundreds costs one object.
+struct DeliveredRun
+{
+    std::weak_ptr<QDQuery> query;
+    QDSession_Result answer;
+    const QDResultClass *resultClass = nullptr;
+    QDResult_FieldIndexes fieldIndexes;
+    QDResultList objects;
+};
+
+// Kept by each engine thread on its own stack, by query; a query that has
+// died is forgotten at the next pass.
+using DeliveredRuns = std::unordered_map<const QDQuery *, DeliveredRun>;
+thread_local DeliveredRuns *t_deliveredRuns = nullptr;
+
+// The previous run of the query, when this thread delivered one to it.
+DeliveredRun *deliveredRunOf(QDQuery &query)
+{
+    if (!t_deliveredRuns)
+        return nullptr;
+    const auto found = t_deliveredRuns->find(&query);
+    if (found == t_deliveredRuns->end())
+        return nullptr;
+    if (found->second.query.lock().get() != &query) {
+        t_deliveredRuns->erase(found);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+// The objects of a changed answer: those of rows that the previous answer
+// holds with the same cells are taken over from it, the others are built.
+QDResultList objectsReusingRows(const QDSession_Result &result, const QDResultClass &resultObjectClass,
+                                const DeliveredRun &previous, const QDResult_FieldIndexes &fieldIndexes)
+{
+    const PGresult *pg = result.pgResult();
+    const PGresult *before = previous.answer.pgResult();
+    const int rows = PQntuples(pg), columns = PQnfields(pg), rowsBefore = PQntuples(before);
+    // Each earlier object is taken over at most once: equal rows of one answer
+    // stay distinct objects.
+    std::vector<bool> taken(size_t(rowsBefore), false);
+    QMultiHash<size_t, int> rowsBeforeByHash;
+    QDResultList objects;
+    objects.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        int found = -1;
+        // Most rows keep their place; a row inserted or removed moves those
+        // after it, which are then looked up by their cells.
+        if (row < rowsBefore && !taken[size_t(row)] && sameRow(pg, row, before, row, columns)) {
+            found = row;
+        } else {
+            if (rowsBeforeByHash.isEmpty()) {
+                rowsBeforeByHash.reserve(rowsBefore);
+                for (int earlier = 0; earlier < rowsBefore; ++earlier)
+                    rowsBeforeByHash.insert(rowHash(before, earlier, columns), earlier);
+            }
+            const size_t hash = rowHash(pg, row, columns);
+            for (auto it = rowsBeforeByHash.constFind(hash);
+                 it != rowsBeforeByHash.cend() && it.key() == hash; ++it) {
+                if (!taken[size_t(it.value())] && sameRow(pg, row, before, it.value(), columns)) {
+                    found = it.value();
+                    break;
+                }
+            }
+        }
+        if (found >= 0) {
+            taken[size_t(found)] = true;
+            objects.append(previous.objects[found]);
+        } else {
+            objects.append(resultObjectClass.make(result, quint64(row), fieldIndexes));
+        }
+    }
+    return objects;
 }
 
 } // namespace
@@ -246,6 +433,8 @@ void QDQueryManager::backgroundThreadMain()
     bool watchingSocket =
         m_backgroundSession->connection() && PQsocket(m_backgroundSession->connection()) >= 0;
     bool socketReadable = false;
+    DeliveredRuns delivered;
+    t_deliveredRuns = &delivered;
     for (;;) {
         if (watchingSocket)
             watchingSocket = collectBackgroundNotifies(socketReadable);
@@ -296,10 +485,13 @@ void QDQueryManager::backgroundThreadMain()
                 processQuery(*query);
                 query.reset();
             }
+            std::erase_if(delivered, [](const auto &entry) { return entry.second.query.expired(); });
         }
         if (endAfterPass)
             break;
     }
+    t_deliveredRuns = nullptr;
+    delivered.clear();
     m_engineThreadRunning = false;
 }
 
@@ -311,17 +503,41 @@ void QDQueryManager::processQuery(QDQuery &query)
 
     QDSession_Result result = m_backgroundSession->executeQuerySQL(sql, params);
     if (result.resultStatus() == PGRES_TUPLES_OK && resultClass) {
-        const QString digest = result.copySHA512HexString();
-        if (digest == query.m_deliveredDigest) {
-            postOutcome({query.shared_from_this(), std::nullopt, digest, QDError()});
+        DeliveredRun *previous = deliveredRunOf(query);
+        if (previous && previous->resultClass != resultClass)
+            previous = nullptr;
+        if (previous && sameAnswer(result.pgResult(), previous->answer.pgResult())) {
+            // The same bytes as last time: the same digest.
+            postOutcome({query.shared_from_this(), std::nullopt, query.m_deliveredDigest, QDError()});
         } else {
-            QDResultList objects = resultObjectsForSessionResult(result, *resultClass);
-            query.m_deliveredDigest = digest;
-            postOutcome({query.shared_from_this(), std::move(objects), digest, QDError()});
+            const QString digest = result.copySHA512HexString();
+            if (digest == query.m_deliveredDigest) {
+                postOutcome({query.shared_from_this(), std::nullopt, digest, QDError()});
+            } else {
+                DeliveredRun run {query.weak_from_this(), QDSession_Result(), resultClass, {}, {}};
+                if (previous && sameColumns(result.pgResult(), previous->answer.pgResult())) {
+                    // The same columns feed the same fields; the class is
+                    // asked for them all the same, as every mapping does.
+                    resultClass->desiredFieldDescriptions();
+                    run.fieldIndexes = previous->fieldIndexes;
+                    run.objects = objectsReusingRows(result, *resultClass, *previous, run.fieldIndexes);
+                } else {
+                    run.fieldIndexes = fieldIndexesFor(result.pgResult(), *resultClass, catalogue());
+                    run.objects = buildObjects(result, *resultClass, run.fieldIndexes);
+                }
+                QDResultList objects = run.objects;
+                run.answer = std::move(result);
+                if (t_deliveredRuns)
+                    (*t_deliveredRuns)[&query] = std::move(run);
+                query.m_deliveredDigest = digest;
+                postOutcome({query.shared_from_this(), std::move(objects), digest, QDError()});
+            }
         }
     } else {
         logFailedQuery(result, sql, params);
         query.m_deliveredDigest.clear();
+        if (t_deliveredRuns)
+            t_deliveredRuns->erase(&query);
         postOutcome({query.shared_from_this(), std::nullopt, QString(), statementError()});
     }
     result.clearPgResult();
@@ -378,44 +594,8 @@ std::optional<QDResultList> QDQueryManager::executeQuery(QDQuery &query, QDSessi
 QDResultList QDQueryManager::resultObjectsForSessionResult(const QDSession_Result &result,
                                                            const QDResultClass &resultObjectClass) const
 {
-    QDResultList objects;
-    const PGresult *pg = result.pgResult();
-    if (!pg)
-        return objects;
-    const QList<QDResult_FieldDescription> &fields = resultObjectClass.desiredFieldDescriptions();
-    QDResult_FieldIndexes fieldIndexes(fields.size(), QDResult::NotFound);
-    if (!fields.isEmpty()) {
-        const std::shared_ptr<const Catalogue> tables = catalogue();
-        for (int column = 0, columns = PQnfields(pg); column < columns; ++column) {
-            const QString label = QString::fromUtf8(PQfname(pg, column));
-            QString sourceTable, sourceColumn;
-            const Oid tableOid = PQftable(pg, column);
-            if (tableOid != InvalidOid && tables) {
-                if (const std::shared_ptr<const QDTableDescription> table =
-                        tables->value(quint32(tableOid))) {
-                    if (const std::shared_ptr<const QDColumnDescription> described =
-                            table->columnDescription(quint64(PQftablecol(pg, column)))) {
-                        sourceTable = table->name();
-                        sourceColumn = described->name();
-                    }
-                }
-            }
-            const bool sourceKnown = !sourceTable.isEmpty();
-            for (qsizetype k = 0; k < fields.size(); ++k) {
-                const QDResult_FieldDescription &field = fields[k];
-                const bool matches = field.isBySource() ? sourceKnown && field.tableName() == sourceTable
-                                                              && field.columnName() == sourceColumn
-                                                        : field.name() == label;
-                if (matches) {
-                    fieldIndexes[k] = quint64(column);
-                    break;
-                }
-            }
-        }
-    }
-    const int rows = PQntuples(pg);
-    objects.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        objects.append(resultObjectClass.make(result, quint64(row), fieldIndexes));
-    return objects;
+    if (!result.pgResult())
+        return QDResultList();
+    return buildObjects(result, resultObjectClass,
+                        fieldIndexesFor(result.pgResult(), resultObjectClass, catalogue()));
 }

@@ -262,6 +262,51 @@ TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsS
     EXPECT_EQ(valuesOf<ItemResult>(*items->results()), QList<QVariantList>({{1, "x"}}));
 }
 
+TEST_F(LiveQueryTest, aChangedRunKeepsTheObjectsOfRowsThatDidNotChange)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (1, 'a'), (2, 'a'), (3, 'c')"));
+    RecordingListener listener;
+    // Rows 1 and 2 of the names are equal to each other.
+    auto names = makeQuery(manager, "SELECT name AS n FROM item ORDER BY row_id", {"item"},
+                           QDResultClass::of<NumberResult>());
+    names->addListener(&listener);
+    names->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    const QDResultList first = *listener.calls[0].results;
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_NE(first[0], first[1]);
+
+    // One row changed in its place: only it is built again.
+    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = 'd' WHERE row_id = 3"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+    const QDResultList second = *listener.calls[1].results;
+    EXPECT_EQ(valuesOf<NumberResult>(second), QList<QVariantList>({{"a"}, {"a"}, {"d"}}));
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_EQ(second[1], first[1]);
+    EXPECT_NE(second[2], first[2]);
+
+    // A row ahead of them moves the others: they are found by their cells,
+    // and equal rows stay distinct objects.
+    ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (0, 'z')"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 3; }));
+    const QDResultList third = *listener.calls[2].results;
+    EXPECT_EQ(valuesOf<NumberResult>(third), QList<QVariantList>({{"z"}, {"a"}, {"a"}, {"d"}}));
+    EXPECT_EQ(QSet<QDResult *>({third[1].get(), third[2].get()}),
+              QSet<QDResult *>({first[0].get(), first[1].get()}));
+    EXPECT_EQ(third[3], second[2]);
+
+    // A NULL and an empty text are different cells.
+    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = NULL WHERE row_id = 0"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 4; }));
+    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = '' WHERE row_id = 0"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 5; }));
+    EXPECT_EQ(valuesOf<NumberResult>(*listener.calls[4].results).first(), QVariantList({""}));
+    EXPECT_NE(listener.calls[4].results->first(), listener.calls[3].results->first());
+}
+
 TEST_F(LiveQueryTest, aFailedRunClearsTheResultsAndTheNextSuccessIsDeliveredAgain)
 {
     QDQueryManager manager;
