@@ -77,12 +77,14 @@ Context *prepared(benchmark::State &state)
         context->environment.workstationLocale = QLocale(QStringLiteral("en_US"));
         using namespace DocumentFixtures;
         QString body;
-        for (const char *key : {"person_nameFirst", "person_nameLast", "person_dateOfBirth_long", "person_address_street",
-                                "person_address_city", "person_phone_number", "doctor_nameLast", "dateToday_long"})
+        for (const char *key :
+             {"person_nameFirst", "person_nameLast", "person_dateOfBirth_long", "person_address_street",
+              "person_address_city", "person_phone_number", "doctor_nameLast", "dateToday_long"})
             body += paragraph(textRun(QLatin1String(key)) + simpleField(QLatin1String(key)));
         // A letter of some length, as the office writes them.
         for (int i = 0; i < 60; ++i)
-            body += paragraph(textRun(QStringLiteral("We are writing to remind you of your next visit. ").repeated(4)));
+            body += paragraph(
+                textRun(QStringLiteral("We are writing to remind you of your next visit. ").repeated(4)));
         context->letter = context->dir.filePath(QStringLiteral("Letter.docx"));
         context->invoice = context->dir.filePath(QStringLiteral("Invoice.docx"));
         if (!writeDocx(context->letter, body)
@@ -123,14 +125,15 @@ void PersonLetter(benchmark::State &state)
     Context *context = prepared(state);
     if (!context)
         return;
-    KRMailMergeManager manager(context->queries, MergedFileFolder(context->dir.filePath(QStringLiteral("merged"))));
+    KRMailMergeManager manager(context->queries,
+                               MergedFileFolder(context->dir.filePath(QStringLiteral("merged"))));
     CorvanPerson patient;
     patient.rowID = 3;
     double mergeMs = 0, baselineMs = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        const QString merged =
-            manager.mailMergePersonTemplate(context->letter, QStringLiteral("en"), patient, context->environment);
+        const QString merged = manager.mailMergePersonTemplate(context->letter, QStringLiteral("en"), patient,
+                                                               context->environment);
         mergeMs = millisecondsSince(start);
         state.SetIterationTime(mergeMs / 1000);
         if (merged.isEmpty()) {
@@ -157,13 +160,14 @@ void Invoice500(benchmark::State &state)
     Context *context = prepared(state);
     if (!context)
         return;
-    KRMailMergeManager manager(context->queries, MergedFileFolder(context->dir.filePath(QStringLiteral("merged"))));
+    KRMailMergeManager manager(context->queries,
+                               MergedFileFolder(context->dir.filePath(QStringLiteral("merged"))));
     double mergeMs = 0, baselineMs = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         const QString merged = manager.mailMergeCorvanInvoiceTemplate(context->invoice, QStringLiteral("en"),
-                                                                      context->transactions, false, true, true,
-                                                                      context->environment);
+                                                                      context->transactions, false, true,
+                                                                      true, context->environment);
         mergeMs = millisecondsSince(start);
         state.SetIterationTime(mergeMs / 1000);
         if (merged.isEmpty()) {
@@ -190,10 +194,12 @@ void TokenReplacement(benchmark::State &state)
     // them known to the dictionary.
     MergeTokens::TokenDictionary dictionary;
     for (int k = 0; k < 100; ++k)
-        dictionary.insert(QStringLiteral("patient_field%1_long").arg(k), QStringLiteral("value number %1").arg(k));
+        dictionary.insert(QStringLiteral("patient_field%1_long").arg(k),
+                          QStringLiteral("value number %1").arg(k));
     QString text;
     text.reserve(1 << 20);
-    const QString filler = QStringLiteral("<w:r><w:t>Lorem ipsum dolor sit amet, consectetur adipiscing.</w:t></w:r>");
+    const QString filler =
+        QStringLiteral("<w:r><w:t>Lorem ipsum dolor sit amet, consectetur adipiscing.</w:t></w:r>");
     for (int t = 0; t < 5000; ++t) {
         text += filler.repeated(3).left(200);
         text += QStringLiteral("$:patient_field%1_long:$").arg(t % 200);
@@ -218,8 +224,23 @@ void TokenReplacement(benchmark::State &state)
     state.counters["vs_scan"] = replaceMs / scanMs;
 }
 
-BENCHMARK(PersonLetter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
-BENCHMARK(Invoice500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true);
-BENCHMARK(TokenReplacement)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
+BENCHMARK(PersonLetter)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Invoice500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(TokenReplacement)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

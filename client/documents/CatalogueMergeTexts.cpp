@@ -22,7 +22,8 @@ std::optional<QString> CatalogueMergeTexts::codeTableName(const QString &categor
     const QList<QDString> *entries = CorvanStrings::sharedInstance().stringsForKey(categoryKey);
     if (!entries)
         return std::nullopt;
-    const bool known = std::any_of(entries->begin(), entries->end(), [tag](const QDString &e) { return e.tag() == tag; });
+    const bool known =
+        std::any_of(entries->begin(), entries->end(), [tag](const QDString &e) { return e.tag() == tag; });
     if (!known)
         return std::nullopt;
     const QString name = m_catalogue->stringForCorvanStringKey(categoryKey, tag, languageCode);

@@ -16,8 +16,7 @@
 
 namespace {
 
-template<class Result, class Record>
-void copyRows(const std::shared_ptr<QDQuery> &query, QList<Record> &rows)
+template<class Result, class Record> void copyRows(const std::shared_ptr<QDQuery> &query, QList<Record> &rows)
 {
     rows.clear();
     if (!query)
@@ -65,14 +64,16 @@ void KRDataToLocale::initializeQueries(CorvanQueries *queries)
 
 void KRDataToLocale::snapshotInto(MergeEnvironment &environment) const
 {
-    copyRows<CorvanLocalizedDiagnosisNameResult>(m_localizedDiagnosisQuery, environment.localizedDiagnosisNames);
+    copyRows<CorvanLocalizedDiagnosisNameResult>(m_localizedDiagnosisQuery,
+                                                 environment.localizedDiagnosisNames);
     copyRows<CorvanLocalizedProductNameResult>(m_localizedProductQuery, environment.localizedProductNames);
     copyRows<CorvanLocalizedGroupingNameResult>(m_localizedGroupingQuery, environment.localizedGroupingNames);
     copyRows<CorvanLocalizedEventGroupingNameResult>(m_localizedEventGroupingQuery,
                                                      environment.localizedEventGroupingNames);
 }
 
-QString KRDataToLocale::localizedNameForDiagnosis(const CorvanDiagnosis &diagnosis, const QString &languageCode,
+QString KRDataToLocale::localizedNameForDiagnosis(const CorvanDiagnosis &diagnosis,
+                                                  const QString &languageCode,
                                                   const MergeEnvironment &environment)
 {
     return lookUp(environment.localizedDiagnosisNames, &CorvanLocalizedDiagnosisName::diagnosisID, diagnosis,
@@ -82,7 +83,8 @@ QString KRDataToLocale::localizedNameForDiagnosis(const CorvanDiagnosis &diagnos
 QString KRDataToLocale::localizedNameForProduct(const CorvanProduct &product, const QString &languageCode,
                                                 const MergeEnvironment &environment)
 {
-    return lookUp(environment.localizedProductNames, &CorvanLocalizedProductName::productID, product, languageCode);
+    return lookUp(environment.localizedProductNames, &CorvanLocalizedProductName::productID, product,
+                  languageCode);
 }
 
 QString KRDataToLocale::localizedNameForGrouping(const CorvanGrouping &grouping, const QString &languageCode,

@@ -41,7 +41,8 @@ public:
                                            const MergeEnvironment &environment);
     static QString localizedNameForGrouping(const CorvanGrouping &grouping, const QString &languageCode,
                                             const MergeEnvironment &environment);
-    static QString localizedNameForEventGrouping(const CorvanEventGrouping &grouping, const QString &languageCode,
+    static QString localizedNameForEventGrouping(const CorvanEventGrouping &grouping,
+                                                 const QString &languageCode,
                                                  const MergeEnvironment &environment);
 
 private:

@@ -141,12 +141,14 @@ QString KRMailMergeManager::mailMergeTemplate(const QString &templatePath,
         return mailMergeDOCXTemplate(templatePath, *dictionary);
     if (extension == QLatin1String("rtf"))
         return mailMergeRTFTemplate(templatePath, *dictionary);
-    postAlert(QStringLiteral("executionErrorTitle"), QStringLiteral("mailMergeRequiresDocxOrPagesFilesAlert"));
+    postAlert(QStringLiteral("executionErrorTitle"),
+              QStringLiteral("mailMergeRequiresDocxOrPagesFilesAlert"));
     return {};
 }
 
-QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath, const TokenDictionary &dictionary,
-                                                  int tableNumber, const Table &rows)
+QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath,
+                                                  const TokenDictionary &dictionary, int tableNumber,
+                                                  const Table &rows)
 {
     if (extensionOf(templatePath) != QLatin1String("docx"))
         return {};
@@ -176,7 +178,8 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath, c
             if (!part.parse(member.data, &error)) {
                 qWarning().noquote() << QStringLiteral("ERROR: The part %1 of %2 cannot be read: %3")
                                             .arg(member.name, templatePath, error);
-                postAlert(QStringLiteral("templateFileIssueTitle"), QStringLiteral("templateNotCompatibleAlert"));
+                postAlert(QStringLiteral("templateFileIssueTitle"),
+                          QStringLiteral("templateNotCompatibleAlert"));
                 return {};
             }
             if (settings) {
@@ -199,9 +202,11 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath, c
     }
     if (!allPartsWellFormed(archive, templatePath))
         return {};
-    const QString output = m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("docx"));
+    const QString output =
+        m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("docx"));
     if (output.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("ERROR: Could not make the savePath for template %1").arg(templatePath);
+        qWarning().noquote()
+            << QStringLiteral("ERROR: Could not make the savePath for template %1").arg(templatePath);
         return {};
     }
     if (!archive.write(output)) {
@@ -211,7 +216,8 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath, c
     return output;
 }
 
-QString KRMailMergeManager::mailMergePagesTemplate(const QString &templatePath, const TokenDictionary &dictionary)
+QString KRMailMergeManager::mailMergePagesTemplate(const QString &templatePath,
+                                                   const TokenDictionary &dictionary)
 {
     if (extensionOf(templatePath) != QLatin1String("pages") || !QFileInfo::exists(templatePath))
         return {};
@@ -230,19 +236,22 @@ QString KRMailMergeManager::mailMergePagesTemplate(const QString &templatePath, 
     if (!index) {
         // A single-file document of a newer format keeps its text in binary
         // parts, not in "index.xml".
-        qWarning().noquote() << QStringLiteral("Problem with xml file extraction for path %1").arg(templatePath);
+        qWarning().noquote()
+            << QStringLiteral("Problem with xml file extraction for path %1").arg(templatePath);
         postAlert(QStringLiteral("pagesFileIncompatibleTitle"), QStringLiteral("pagesFileNewerFormatAlert"));
         return {};
     }
     TokenDictionary values;
     values.reserve(dictionary.size());
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
-        values.insert(it.key(), it->isEmpty() ? QString(QChar(0x200B)) : OfficeXml::escapedCharacterData(*it));
+        values.insert(it.key(),
+                      it->isEmpty() ? QString(QChar(0x200B)) : OfficeXml::escapedCharacterData(*it));
     const QString text = MergeTokens::swapTokens(QString::fromUtf8(index->data), values);
     index->data = text.toUtf8();
     if (!allPartsWellFormed(archive, templatePath))
         return {};
-    const QString output = m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("pages"));
+    const QString output =
+        m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("pages"));
     if (output.isEmpty() || !archive.write(output)) {
         qWarning().noquote() << QStringLiteral("Problem with file save at path %1").arg(output);
         return {};
@@ -250,7 +259,8 @@ QString KRMailMergeManager::mailMergePagesTemplate(const QString &templatePath, 
     return output;
 }
 
-QString KRMailMergeManager::mailMergeRTFTemplate(const QString &templatePath, const TokenDictionary &dictionary)
+QString KRMailMergeManager::mailMergeRTFTemplate(const QString &templatePath,
+                                                 const TokenDictionary &dictionary)
 {
     if (extensionOf(templatePath) != QLatin1String("rtf"))
         return {};
@@ -261,10 +271,11 @@ QString KRMailMergeManager::mailMergeRTFTemplate(const QString &templatePath, co
     const QByteArray merged = RtfText::swapTokens(file.readAll(), dictionary, &ok);
     if (!ok)
         return {};
-    const QString output = m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("rtf"));
+    const QString output =
+        m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("rtf"));
     QFile out(output);
-    if (output.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(merged) != merged.size()
-        || !out.flush()) {
+    if (output.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(merged) != merged.size() || !out.flush()) {
         qWarning().noquote() << "Could not save the merged file";
         if (!output.isEmpty())
             QFile::remove(output);
@@ -273,11 +284,10 @@ QString KRMailMergeManager::mailMergeRTFTemplate(const QString &templatePath, co
     return output;
 }
 
-QString KRMailMergeManager::mailMergePersonTemplate(const QString &templatePath, const QString &languageCode,
-                                                    const CorvanPerson &person, const MergeEnvironment &environment,
-                                                    const QString &personLabel, const QString &doctorLabel,
-                                                    const QString &referrerLabel, const QString &guarantorLabel,
-                                                    const QString &otherGuarantorLabel)
+QString KRMailMergeManager::mailMergePersonTemplate(
+    const QString &templatePath, const QString &languageCode, const CorvanPerson &person,
+    const MergeEnvironment &environment, const QString &personLabel, const QString &doctorLabel,
+    const QString &referrerLabel, const QString &guarantorLabel, const QString &otherGuarantorLabel)
 {
     const auto dictionary = KRTokenDataConversion::stringTokenDictionaryForPerson(
         person, personLabel, doctorLabel, referrerLabel, guarantorLabel, otherGuarantorLabel, languageCode,
@@ -287,16 +297,14 @@ QString KRMailMergeManager::mailMergePersonTemplate(const QString &templatePath,
     return mailMergeTemplate(templatePath, dictionary);
 }
 
-QString KRMailMergeManager::mailMergeTransactionTemplate(const QString &templatePath, const QString &languageCode,
-                                                         const CorvanPatientTransaction &transaction,
-                                                         const MergeEnvironment &environment,
-                                                         const QString &transactionLabel,
-                                                         const QString &patientLabel, const QString &doctorLabel,
-                                                         const QString &productLabel)
+QString KRMailMergeManager::mailMergeTransactionTemplate(
+    const QString &templatePath, const QString &languageCode, const CorvanPatientTransaction &transaction,
+    const MergeEnvironment &environment, const QString &transactionLabel, const QString &patientLabel,
+    const QString &doctorLabel, const QString &productLabel)
 {
     auto dictionary = KRTokenDataConversion::stringTokenDictionaryForTransaction(
-        transaction, transactionLabel, patientLabel, true, doctorLabel, true, productLabel, languageCode, environment,
-        m_queries);
+        transaction, transactionLabel, patientLabel, true, doctorLabel, true, productLabel, languageCode,
+        environment, m_queries);
     if (dictionary) {
         // Older templates name the amount received under these keys.
         const auto alias = [&](const char *from, const char *to) {
@@ -304,7 +312,8 @@ QString KRMailMergeManager::mailMergeTransactionTemplate(const QString &template
             if (found != dictionary->constEnd())
                 dictionary->insert(QLatin1String(to), *found);
         };
-        alias("patientTransaction_totalAmountReceivedCalculated_money", "transaction_totalAmountReceived_money");
+        alias("patientTransaction_totalAmountReceivedCalculated_money",
+              "transaction_totalAmountReceived_money");
         alias("patientTransaction_totalAmountReceivedCalculated_money_negated",
               "transaction_totalAmountReceived_money_negated");
         logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeTransactionTemplate"), environment);
@@ -333,7 +342,8 @@ bool KRMailMergeManager::acceptsTableTemplate(const QString &templatePath) const
     if (extensionOf(templatePath) != QLatin1String("docx")) {
         // These documents carry a table that only a Word template can hold;
         // saying so beats printing nothing without a word.
-        postAlert(QStringLiteral("templateFileIssueTitle"), QStringLiteral("mailMergeTableRequiresDocxFileAlert"));
+        postAlert(QStringLiteral("templateFileIssueTitle"),
+                  QStringLiteral("mailMergeTableRequiresDocxFileAlert"));
         return false;
     }
     if (!QFileInfo(templatePath).isFile()) {
@@ -351,13 +361,11 @@ QString KRMailMergeManager::mergeTableDocument(const QString &templatePath, cons
     return mailMergeDOCXTemplate(templatePath, dictionary, 1, *rows);
 }
 
-QString KRMailMergeManager::mailMergeCorvanInvoiceTemplate(const QString &templatePath, const QString &languageCode,
-                                                           const QList<CorvanPatientTransaction> &transactions,
-                                                           bool showPaymentMethod, bool showProduct,
-                                                           bool showRunningBalanceColumn,
-                                                           const MergeEnvironment &environment,
-                                                           int documentTableNumber, const QString &patientLabel,
-                                                           const QString &doctorLabel)
+QString KRMailMergeManager::mailMergeCorvanInvoiceTemplate(
+    const QString &templatePath, const QString &languageCode,
+    const QList<CorvanPatientTransaction> &transactions, bool showPaymentMethod, bool showProduct,
+    bool showRunningBalanceColumn, const MergeEnvironment &environment, int documentTableNumber,
+    const QString &patientLabel, const QString &doctorLabel)
 {
     if (!acceptsTableTemplate(templatePath) || transactions.isEmpty())
         return {};
@@ -377,8 +385,9 @@ QString KRMailMergeManager::mailMergeCorvanInvoiceTemplate(const QString &templa
         return {};
     Decimal balance(0), payments(0), charges(0);
     for (const CorvanPatientTransaction &transaction : transactions) {
-        const std::optional<Decimal> total = MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
-            transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
+        const std::optional<Decimal> total =
+            MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
+                transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
         if (!total)
             continue;
         balance += *total;
@@ -401,23 +410,26 @@ QString KRMailMergeManager::mailMergeCorvanInvoiceTemplate(const QString &templa
     return mergeTableDocument(templatePath, *dictionary, documentTableNumber, rows);
 }
 
-QString KRMailMergeManager::mailMergeCorvanQuoteTemplate(const QString &templatePath, const QString &languageCode,
-                                                         const CorvanQuote &quote, bool showChargeBreakdownColumns,
+QString KRMailMergeManager::mailMergeCorvanQuoteTemplate(const QString &templatePath,
+                                                         const QString &languageCode,
+                                                         const CorvanQuote &quote,
+                                                         bool showChargeBreakdownColumns,
                                                          const MergeEnvironment &environment,
                                                          int documentTableNumber, const QString &quoteLabel)
 {
     if (!acceptsTableTemplate(templatePath) || !quote.rowID)
         return {};
     QDError error;
-    const std::optional<CorvanQuote> stored = CorvanQueryAdditions(m_queries).quoteWithRowID(quote.rowID, &error);
+    const std::optional<CorvanQuote> stored =
+        CorvanQueryAdditions(m_queries).quoteWithRowID(quote.rowID, &error);
     if (!error.isNull()) {
         qWarning().noquote() << "No connection to the database";
         return {};
     }
     const CorvanQuote printed = stored.value_or(quote);
     const auto dictionary = KRTokenDataConversion::stringTokenDictionaryForQuote(
-        printed, quoteLabel, QStringLiteral("patient"), QStringLiteral("doctor"), QStringLiteral("appointment"),
-        languageCode, environment, m_queries);
+        printed, quoteLabel, QStringLiteral("patient"), QStringLiteral("doctor"),
+        QStringLiteral("appointment"), languageCode, environment, m_queries);
     if (!dictionary)
         return {};
     logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanQuoteTemplate"), environment);
@@ -428,7 +440,8 @@ QString KRMailMergeManager::mailMergeCorvanQuoteTemplate(const QString &template
     return mergeTableDocument(templatePath, *dictionary, documentTableNumber, rows);
 }
 
-QString KRMailMergeManager::mailMergeCorvanLedgerTemplate(const QString &templatePath, const QString &languageCode,
+QString KRMailMergeManager::mailMergeCorvanLedgerTemplate(const QString &templatePath,
+                                                          const QString &languageCode,
                                                           const QList<CorvanPatientTransaction> &transactions,
                                                           const LedgerFigures &figures,
                                                           const MergeEnvironment &environment,
@@ -449,7 +462,8 @@ QString KRMailMergeManager::mailMergeCorvanLedgerTemplate(const QString &templat
     generator.addTokensForDateNow(languageCode);
     generator.addTokensForTax1Defaults();
     generator.addTokensForTax2Defaults();
-    logKeysFromDictionary(generator.tokenDictionary(), QStringLiteral("mailMergeCorvanLedgerTemplate"), environment);
+    logKeysFromDictionary(generator.tokenDictionary(), QStringLiteral("mailMergeCorvanLedgerTemplate"),
+                          environment);
     std::optional<Table> rows;
     if (documentTableNumber > 0)
         rows = KRTokenDataConversion::corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
@@ -475,11 +489,9 @@ QString taxString(const MergeEnvironment &environment, const MergeTokens::TokenD
 
 } // namespace
 
-QString KRMailMergeManager::mailMergeCorvanPriceListTemplate(const QString &templatePath,
-                                                             const QString &languageCode,
-                                                             const CorvanPriceList &priceList,
-                                                             const MergeEnvironment &environment,
-                                                             int documentTableNumber, const QString &priceListLabel)
+QString KRMailMergeManager::mailMergeCorvanPriceListTemplate(
+    const QString &templatePath, const QString &languageCode, const CorvanPriceList &priceList,
+    const MergeEnvironment &environment, int documentTableNumber, const QString &priceListLabel)
 {
     if (!acceptsTableTemplate(templatePath) || !priceList.rowID)
         return {};
@@ -499,17 +511,14 @@ QString KRMailMergeManager::mailMergeCorvanPriceListTemplate(const QString &temp
                           environment);
     std::optional<Table> rows;
     if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanPriceListPrintoutTableDataForCorvanPriceList(priceList, languageCode,
-                                                                                         environment, m_queries);
+        rows = KRTokenDataConversion::corvanPriceListPrintoutTableDataForCorvanPriceList(
+            priceList, languageCode, environment, m_queries);
     return mergeTableDocument(templatePath, generator.tokenDictionary(), documentTableNumber, rows);
 }
 
-QString KRMailMergeManager::mailMergeCorvanPriceListPackageTemplate(const QString &templatePath,
-                                                                    const QString &languageCode,
-                                                                    const QList<CorvanPriceListPackage> &packages,
-                                                                    const CorvanPriceListPackageGroup *group,
-                                                                    const MergeEnvironment &environment,
-                                                                    int documentTableNumber)
+QString KRMailMergeManager::mailMergeCorvanPriceListPackageTemplate(
+    const QString &templatePath, const QString &languageCode, const QList<CorvanPriceListPackage> &packages,
+    const CorvanPriceListPackageGroup *group, const MergeEnvironment &environment, int documentTableNumber)
 {
     if (!acceptsTableTemplate(templatePath) || packages.isEmpty())
         return {};
@@ -521,8 +530,8 @@ QString KRMailMergeManager::mailMergeCorvanPriceListPackageTemplate(const QStrin
     generator.setString(group ? group->name.value_or(QString())
                               : environment.text(QStringLiteral("allGroupsTitle"), languageCode),
                         QStringLiteral("groupString"));
-    logKeysFromDictionary(generator.tokenDictionary(), QStringLiteral("mailMergeCorvanPriceListPackageTemplate"),
-                          environment);
+    logKeysFromDictionary(generator.tokenDictionary(),
+                          QStringLiteral("mailMergeCorvanPriceListPackageTemplate"), environment);
     std::optional<Table> rows;
     if (documentTableNumber > 0)
         rows = KRTokenDataConversion::corvanPriceListPackagePrintoutTableDataForPriceListPackages(
@@ -547,15 +556,16 @@ QString KRMailMergeManager::mailMergeCorvanAppointmentDaySheetTemplate(
     const auto full = [&](const QDate &date) {
         return KRDataToString::fullStyleDateStringForDate(QDateTime(date, QTime(12, 0)), languageCode);
     };
-    generator.addTokensForString(days.size() == 1 ? full(days.last())
-                                                  : QStringLiteral("%1 - %2").arg(full(days.first()), full(days.last())),
+    generator.addTokensForString(days.size() == 1
+                                     ? full(days.last())
+                                     : QStringLiteral("%1 - %2").arg(full(days.first()), full(days.last())),
                                  QStringLiteral("dateRange"));
-    logKeysFromDictionary(generator.tokenDictionary(), QStringLiteral("mailMergeCorvanAppointmentDaySheetTemplate"),
-                          environment);
+    logKeysFromDictionary(generator.tokenDictionary(),
+                          QStringLiteral("mailMergeCorvanAppointmentDaySheetTemplate"), environment);
     std::optional<Table> rows;
     if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(days, options, languageCode,
-                                                                                         environment, m_queries);
+        rows = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(
+            days, options, languageCode, environment, m_queries);
     return mergeTableDocument(templatePath, generator.tokenDictionary(), documentTableNumber, rows);
 }
 
@@ -566,8 +576,9 @@ KRMailMergeManager::confirmationDictionary(const CorvanAppointment &appointment,
     if (!appointment.rowID)
         return std::nullopt;
     QDError error;
-    const std::optional<QDResultList> rows = m_queries.summarizedAppointmentRowWithAppointmentRowID(appointment.rowID)
-                                                 ->executeWithAvailableSessionUsingError(&error);
+    const std::optional<QDResultList> rows =
+        m_queries.summarizedAppointmentRowWithAppointmentRowID(appointment.rowID)
+            ->executeWithAvailableSessionUsingError(&error);
     if (!rows || rows->isEmpty())
         return std::nullopt;
     const auto &row = static_cast<const CorvanSummarizedAppointmentRowResult &>(*rows->last());

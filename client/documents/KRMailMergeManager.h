@@ -34,7 +34,8 @@ class MergeAlerts
 {
 public:
     virtual ~MergeAlerts() = default;
-    virtual void postAlert(const QString &titleKey, const QString &textKey, const QStringList &arguments = {}) = 0;
+    virtual void postAlert(const QString &titleKey, const QString &textKey,
+                           const QStringList &arguments = {}) = 0;
 };
 
 // The one document merge engine: every printout of the client (person
@@ -88,13 +89,14 @@ public:
                                     const QString &referrerLabel = QStringLiteral("referrer"),
                                     const QString &guarantorLabel = QStringLiteral("guarantor"),
                                     const QString &otherGuarantorLabel = QStringLiteral("otherGuarantor"));
-    QString mailMergeTransactionTemplate(const QString &templatePath, const QString &languageCode,
-                                         const CorvanPatientTransaction &transaction,
-                                         const MergeEnvironment &environment,
-                                         const QString &transactionLabel = QStringLiteral("patientTransaction"),
-                                         const QString &patientLabel = QStringLiteral("patient"),
-                                         const QString &doctorLabel = QStringLiteral("doctor"),
-                                         const QString &productLabel = QStringLiteral("product"));
+    QString
+    mailMergeTransactionTemplate(const QString &templatePath, const QString &languageCode,
+                                 const CorvanPatientTransaction &transaction,
+                                 const MergeEnvironment &environment,
+                                 const QString &transactionLabel = QStringLiteral("patientTransaction"),
+                                 const QString &patientLabel = QStringLiteral("patient"),
+                                 const QString &doctorLabel = QStringLiteral("doctor"),
+                                 const QString &productLabel = QStringLiteral("product"));
     QString mailMergeCorvanCMS1500Template(const QString &templatePath, bool icd10Format,
                                            const QString &languageCode, const CorvanInsuranceClaim &claim,
                                            const MergeEnvironment &environment);
@@ -104,8 +106,9 @@ public:
     // table number of 0, and then no document either).
     QString mailMergeCorvanInvoiceTemplate(const QString &templatePath, const QString &languageCode,
                                            const QList<CorvanPatientTransaction> &transactions,
-                                           bool showPaymentMethod, bool showProduct, bool showRunningBalanceColumn,
-                                           const MergeEnvironment &environment, int documentTableNumber = 1,
+                                           bool showPaymentMethod, bool showProduct,
+                                           bool showRunningBalanceColumn, const MergeEnvironment &environment,
+                                           int documentTableNumber = 1,
                                            const QString &patientLabel = QStringLiteral("patient"),
                                            const QString &doctorLabel = QStringLiteral("doctor"));
     QString mailMergeCorvanQuoteTemplate(const QString &templatePath, const QString &languageCode,
@@ -129,25 +132,30 @@ public:
                                           const LedgerFigures &figures, const MergeEnvironment &environment,
                                           int documentTableNumber = 1);
     QString mailMergeCorvanPriceListTemplate(const QString &templatePath, const QString &languageCode,
-                                             const CorvanPriceList &priceList, const MergeEnvironment &environment,
-                                             int documentTableNumber = 1,
+                                             const CorvanPriceList &priceList,
+                                             const MergeEnvironment &environment, int documentTableNumber = 1,
                                              const QString &priceListLabel = QStringLiteral("priceList"));
     QString mailMergeCorvanPriceListPackageTemplate(const QString &templatePath, const QString &languageCode,
                                                     const QList<CorvanPriceListPackage> &packages,
                                                     const CorvanPriceListPackageGroup *group,
-                                                    const MergeEnvironment &environment, int documentTableNumber = 1);
-    QString mailMergeCorvanAppointmentDaySheetTemplate(const QString &templatePath, const QString &languageCode,
-                                                       const QList<QDate> &dates,
+                                                    const MergeEnvironment &environment,
+                                                    int documentTableNumber = 1);
+    QString mailMergeCorvanAppointmentDaySheetTemplate(const QString &templatePath,
+                                                       const QString &languageCode, const QList<QDate> &dates,
                                                        const KRTokenDataConversion::DaySheetOptions &options,
                                                        const MergeEnvironment &environment,
                                                        int documentTableNumber = 1);
 
     // The confirmation texts of an appointment; none for an appointment
     // without row ID or that cannot be read.
-    std::optional<QString> mailMergeAppointmentEmailConfirmationSubjectForAppointment(
-        const CorvanAppointment &appointment, const QString &languageCode, const MergeEnvironment &environment);
-    std::optional<QString> mailMergeAppointmentEmailConfirmationMessageForAppointment(
-        const CorvanAppointment &appointment, const QString &languageCode, const MergeEnvironment &environment);
+    std::optional<QString>
+    mailMergeAppointmentEmailConfirmationSubjectForAppointment(const CorvanAppointment &appointment,
+                                                               const QString &languageCode,
+                                                               const MergeEnvironment &environment);
+    std::optional<QString>
+    mailMergeAppointmentEmailConfirmationMessageForAppointment(const CorvanAppointment &appointment,
+                                                               const QString &languageCode,
+                                                               const MergeEnvironment &environment);
 
     // Removes the merged files past their keeping time (at launch and at
     // every day change).

@@ -3,6 +3,7 @@
 #include "documents/KRTokenGenerator.h"
 #include "documents/MergeEnvironment.h"
 
+#include "records/CorvanAddress.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsurancePolicy.h"
@@ -10,7 +11,6 @@
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanPhone.h"
-#include "records/CorvanAddress.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanReferrer.h"
@@ -28,22 +28,17 @@ namespace {
 const char brokenConnection[] = "The connection to the database is broken";
 
 // A fetch whose failure reads as "not found".
-template<class Record>
-Record orEmpty(const std::optional<Record> &record)
+template<class Record> Record orEmpty(const std::optional<Record> &record)
 {
     return record ? *record : Record();
 }
 
 } // namespace
 
-std::optional<TokenDictionary> stringTokenDictionaryForPerson(const CorvanPerson &person, const QString &personLabel,
-                                                              const QString &doctorLabel,
-                                                              const QString &referrerLabel,
-                                                              const QString &guarantorLabel,
-                                                              const QString &otherGuarantorLabel,
-                                                              const QString &languageCode,
-                                                              const MergeEnvironment &environment,
-                                                              CorvanQueries &queries)
+std::optional<TokenDictionary> stringTokenDictionaryForPerson(
+    const CorvanPerson &person, const QString &personLabel, const QString &doctorLabel,
+    const QString &referrerLabel, const QString &guarantorLabel, const QString &otherGuarantorLabel,
+    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
 {
     const CorvanQueryAdditions fetches(queries);
     QDError error;
@@ -65,10 +60,10 @@ std::optional<TokenDictionary> stringTokenDictionaryForPerson(const CorvanPerson
         doctor = *found;
     }
     generator.addTokensForContact(doctor, doctorLabel, true, languageCode);
-    generator.addTokensForContact(orEmpty(fetches.referrerRowWithRowID(stored->referrerID)), referrerLabel, true,
-                                  languageCode);
-    generator.addTokensForContact(orEmpty(fetches.personRowWithRowID(stored->guarantorID)), guarantorLabel, true,
-                                  languageCode);
+    generator.addTokensForContact(orEmpty(fetches.referrerRowWithRowID(stored->referrerID)), referrerLabel,
+                                  true, languageCode);
+    generator.addTokensForContact(orEmpty(fetches.personRowWithRowID(stored->guarantorID)), guarantorLabel,
+                                  true, languageCode);
     generator.addTokensForContact(orEmpty(fetches.personRowWithRowID(stored->otherGuarantorID)),
                                   otherGuarantorLabel, true, languageCode);
     generator.addTokensForDateNow(languageCode);
@@ -77,12 +72,14 @@ std::optional<TokenDictionary> stringTokenDictionaryForPerson(const CorvanPerson
 
 std::optional<TokenDictionary> stringTokenDictionaryForTransaction(
     const CorvanPatientTransaction &transaction, const QString &transactionLabel, const QString &patientLabel,
-    bool showPatientContactInfo, const QString &doctorLabel, bool showDoctorContactInfo, const QString &productLabel,
-    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
+    bool showPatientContactInfo, const QString &doctorLabel, bool showDoctorContactInfo,
+    const QString &productLabel, const QString &languageCode, const MergeEnvironment &environment,
+    CorvanQueries &queries)
 {
     const CorvanQueryAdditions fetches(queries);
     QDError error;
-    const CorvanPatientTransaction stored = orEmpty(fetches.patientTransactionWithRowID(transaction.rowID, &error));
+    const CorvanPatientTransaction stored =
+        orEmpty(fetches.patientTransactionWithRowID(transaction.rowID, &error));
     if (!error.isNull()) {
         qWarning().noquote() << brokenConnection;
         return std::nullopt;
@@ -103,12 +100,11 @@ std::optional<TokenDictionary> stringTokenDictionaryForTransaction(
     return generator.tokenDictionary();
 }
 
-std::optional<TokenDictionary> stringTokenDictionaryForQuote(const CorvanQuote &quote, const QString &quoteLabel,
-                                                             const QString &patientLabel, const QString &doctorLabel,
-                                                             const QString &appointmentLabel,
-                                                             const QString &languageCode,
-                                                             const MergeEnvironment &environment,
-                                                             CorvanQueries &queries)
+std::optional<TokenDictionary>
+stringTokenDictionaryForQuote(const CorvanQuote &quote, const QString &quoteLabel,
+                              const QString &patientLabel, const QString &doctorLabel,
+                              const QString &appointmentLabel, const QString &languageCode,
+                              const MergeEnvironment &environment, CorvanQueries &queries)
 {
     const CorvanQueryAdditions fetches(queries);
     KRTokenGenerator generator(environment, &queries);
@@ -137,10 +133,10 @@ std::optional<TokenDictionary> stringTokenDictionaryForQuote(const CorvanQuote &
 }
 
 std::optional<TokenDictionary> stringTokenDictionaryCMS1500Claim(
-    const CorvanInsuranceClaim &claim, bool icd10Format, const QString &claimLabel, const QString &patientLabel,
-    const QString &doctorLabel, const QString &referrerLabel, const QString &guarantorLabel,
-    const QString &otherGuarantorLabel, const QString &facilityLabel, const QString &languageCode,
-    const MergeEnvironment &environment, CorvanQueries &queries)
+    const CorvanInsuranceClaim &claim, bool icd10Format, const QString &claimLabel,
+    const QString &patientLabel, const QString &doctorLabel, const QString &referrerLabel,
+    const QString &guarantorLabel, const QString &otherGuarantorLabel, const QString &facilityLabel,
+    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
 {
     const CorvanQueryAdditions fetches(queries);
     KRTokenGenerator generator(environment, &queries);
@@ -177,7 +173,8 @@ std::optional<TokenDictionary> stringTokenDictionaryCMS1500Claim(
         return std::nullopt;
     }
     const CorvanStaff *staff = environment.staffWithRowID(stored.doctorID);
-    generator.addTokensForStaff(staff ? *staff : CorvanStaff(), doctorLabel + QStringLiteral("_staff"), languageCode);
+    generator.addTokensForStaff(staff ? *staff : CorvanStaff(), doctorLabel + QStringLiteral("_staff"),
+                                languageCode);
 
     const CorvanReferrer referrer = orEmpty(fetches.referrerRowWithRowID(patient.referrerID));
     generator.addTokensForContact(referrer, referrerLabel, true, languageCode);
@@ -188,7 +185,8 @@ std::optional<TokenDictionary> stringTokenDictionaryCMS1500Claim(
 
     const auto addGuarantor = [&](std::optional<qint32> guarantorID, std::optional<qint32> policyID,
                                   const QString &label) {
-        generator.addTokensForContact(orEmpty(fetches.personRowWithRowID(guarantorID)), label, true, languageCode);
+        generator.addTokensForContact(orEmpty(fetches.personRowWithRowID(guarantorID)), label, true,
+                                      languageCode);
         const CorvanInsurancePolicy policy = orEmpty(fetches.insurancePolicyWithRowID(policyID, &error));
         if (!error.isNull())
             return false;

@@ -37,25 +37,25 @@ using Table = QList<QStringList>;
 
 // None when the person (or the doctor it names) cannot be found.
 std::optional<TokenDictionary> stringTokenDictionaryForPerson(
-    const CorvanPerson &person, const QString &personLabel, const QString &doctorLabel, const QString &referrerLabel,
-    const QString &guarantorLabel, const QString &otherGuarantorLabel, const QString &languageCode,
-    const MergeEnvironment &environment, CorvanQueries &queries);
+    const CorvanPerson &person, const QString &personLabel, const QString &doctorLabel,
+    const QString &referrerLabel, const QString &guarantorLabel, const QString &otherGuarantorLabel,
+    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries);
 // None when a query fails.
 std::optional<TokenDictionary> stringTokenDictionaryForTransaction(
     const CorvanPatientTransaction &transaction, const QString &transactionLabel, const QString &patientLabel,
-    bool showPatientContactInfo, const QString &doctorLabel, bool showDoctorContactInfo, const QString &productLabel,
-    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries);
-std::optional<TokenDictionary> stringTokenDictionaryForQuote(const CorvanQuote &quote, const QString &quoteLabel,
-                                                             const QString &patientLabel, const QString &doctorLabel,
-                                                             const QString &appointmentLabel,
-                                                             const QString &languageCode,
-                                                             const MergeEnvironment &environment,
-                                                             CorvanQueries &queries);
+    bool showPatientContactInfo, const QString &doctorLabel, bool showDoctorContactInfo,
+    const QString &productLabel, const QString &languageCode, const MergeEnvironment &environment,
+    CorvanQueries &queries);
+std::optional<TokenDictionary>
+stringTokenDictionaryForQuote(const CorvanQuote &quote, const QString &quoteLabel,
+                              const QString &patientLabel, const QString &doctorLabel,
+                              const QString &appointmentLabel, const QString &languageCode,
+                              const MergeEnvironment &environment, CorvanQueries &queries);
 std::optional<TokenDictionary> stringTokenDictionaryCMS1500Claim(
-    const CorvanInsuranceClaim &claim, bool icd10Format, const QString &claimLabel, const QString &patientLabel,
-    const QString &doctorLabel, const QString &referrerLabel, const QString &guarantorLabel,
-    const QString &otherGuarantorLabel, const QString &facilityLabel, const QString &languageCode,
-    const MergeEnvironment &environment, CorvanQueries &queries);
+    const CorvanInsuranceClaim &claim, bool icd10Format, const QString &claimLabel,
+    const QString &patientLabel, const QString &doctorLabel, const QString &referrerLabel,
+    const QString &guarantorLabel, const QString &otherGuarantorLabel, const QString &facilityLabel,
+    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries);
 
 // The tables; none where a query fails.
 std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
@@ -63,20 +63,20 @@ std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
     bool showRunningBalance, const QString &languageCode, const MergeEnvironment &environment,
     CorvanQueries &queries);
 std::optional<Table> corvanQuoteChargesPrintoutTableDataForCorvanQuote(const CorvanQuote &quote,
-                                                                        bool showChargeBreakdownColumns,
-                                                                        const QString &languageCode,
-                                                                        const MergeEnvironment &environment,
-                                                                        CorvanQueries &queries);
+                                                                       bool showChargeBreakdownColumns,
+                                                                       const QString &languageCode,
+                                                                       const MergeEnvironment &environment,
+                                                                       CorvanQueries &queries);
 std::optional<Table> corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
     const QList<CorvanPatientTransaction> &transactions, const std::optional<Decimal> &openingBalance,
     const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries);
 std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const CorvanPriceList &priceList,
-                                                                         const QString &languageCode,
-                                                                         const MergeEnvironment &environment,
-                                                                         CorvanQueries &queries);
+                                                                        const QString &languageCode,
+                                                                        const MergeEnvironment &environment,
+                                                                        CorvanQueries &queries);
 std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages(
-    const QList<CorvanPriceListPackage> &packages, const QString &languageCode, const MergeEnvironment &environment,
-    CorvanQueries &queries);
+    const QList<CorvanPriceListPackage> &packages, const QString &languageCode,
+    const MergeEnvironment &environment, CorvanQueries &queries);
 
 struct DaySheetOptions
 {
@@ -93,9 +93,9 @@ struct DaySheetOptions
     bool showAppointmentStatus = true;
 };
 std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QList<QDate> &dates,
-                                                                         const DaySheetOptions &options,
-                                                                         const QString &languageCode,
-                                                                         const MergeEnvironment &environment,
-                                                                         CorvanQueries &queries);
+                                                                        const DaySheetOptions &options,
+                                                                        const QString &languageCode,
+                                                                        const MergeEnvironment &environment,
+                                                                        CorvanQueries &queries);
 
 } // namespace KRTokenDataConversion

@@ -58,17 +58,18 @@ std::optional<Decimal> transactionTotal(const CorvanPatientTransaction &transact
         transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
 }
 
-TokenDictionary transactionDictionary(const CorvanPatientTransaction &transaction, const QString &languageCode,
-                                      const MergeEnvironment &environment, CorvanQueries &queries)
+TokenDictionary transactionDictionary(const CorvanPatientTransaction &transaction,
+                                      const QString &languageCode, const MergeEnvironment &environment,
+                                      CorvanQueries &queries)
 {
     const std::optional<TokenDictionary> dictionary = stringTokenDictionaryForTransaction(
-        transaction, QStringLiteral("patientTransaction"), QStringLiteral("patient"), false, QStringLiteral("doctor"),
-        false, QStringLiteral("product"), languageCode, environment, queries);
+        transaction, QStringLiteral("patientTransaction"), QStringLiteral("patient"), false,
+        QStringLiteral("doctor"), false, QStringLiteral("product"), languageCode, environment, queries);
     if (dictionary && environment.debuggingState) {
         QStringList keys = dictionary->keys();
         keys.sort(Qt::CaseInsensitive);
-        qDebug().noquote() << QStringLiteral("stringTokenDictionaryForTransaction dict keys are:\n%1")
-                                  .arg(keys.join(u'\n'));
+        qDebug().noquote()
+            << QStringLiteral("stringTokenDictionaryForTransaction dict keys are:\n%1").arg(keys.join(u'\n'));
     }
     return dictionary.value_or(TokenDictionary());
 }
@@ -102,13 +103,16 @@ QStringList blankRow(qsizetype width, const QString &cell = QString())
 
 std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
     const QList<CorvanPatientTransaction> &transactions, bool showPaymentMethod, bool showProduct,
-    bool showRunningBalance, const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
+    bool showRunningBalance, const QString &languageCode, const MergeEnvironment &environment,
+    CorvanQueries &queries)
 {
     const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
-    const bool hasTax1 = std::any_of(transactions.begin(), transactions.end(),
-                                     [](const CorvanPatientTransaction &t) { return differsFromZero(t.tax1); });
-    const bool hasTax2 = std::any_of(transactions.begin(), transactions.end(),
-                                     [](const CorvanPatientTransaction &t) { return differsFromZero(t.tax2); });
+    const bool hasTax1 =
+        std::any_of(transactions.begin(), transactions.end(),
+                    [](const CorvanPatientTransaction &t) { return differsFromZero(t.tax1); });
+    const bool hasTax2 =
+        std::any_of(transactions.begin(), transactions.end(),
+                    [](const CorvanPatientTransaction &t) { return differsFromZero(t.tax2); });
     QStringList header {title("dateLabel"), title("transaction"), title("amountLabel")};
     if (hasTax1)
         header.append(environment.tax1.name.value_or(QString()));
@@ -132,7 +136,8 @@ std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
         if (showProduct) {
             const QString name = valueOf(d, QStringLiteral("product_name"));
             const QString original = valueOf(d, QStringLiteral("patientTransaction_productOriginalName"));
-            const QString product = name == original ? valueOf(d, QStringLiteral("product_localizedName")) : original;
+            const QString product =
+                name == original ? valueOf(d, QStringLiteral("product_localizedName")) : original;
             if (!product.isEmpty())
                 type = type.isEmpty() ? product : type + u'\n' + product;
         }
@@ -177,16 +182,17 @@ std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
 }
 
 std::optional<Table> corvanQuoteChargesPrintoutTableDataForCorvanQuote(const CorvanQuote &quote,
-                                                                        bool showChargeBreakdownColumns,
-                                                                        const QString &languageCode,
-                                                                        const MergeEnvironment &environment,
-                                                                        CorvanQueries &queries)
+                                                                       bool showChargeBreakdownColumns,
+                                                                       const QString &languageCode,
+                                                                       const MergeEnvironment &environment,
+                                                                       CorvanQueries &queries)
 {
     if (!quote.rowID)
         return std::nullopt;
     const CorvanQueryAdditions fetches(queries);
     QDError error;
-    std::optional<QList<CorvanQuoteCharge>> charges = fetches.corvanQuoteChargeRowsWithQuoteID(quote.rowID, &error);
+    std::optional<QList<CorvanQuoteCharge>> charges =
+        fetches.corvanQuoteChargeRowsWithQuoteID(quote.rowID, &error);
     if (!charges) {
         qWarning().noquote() << brokenConnection;
         return std::nullopt;
@@ -232,8 +238,9 @@ std::optional<Table> corvanQuoteChargesPrintoutTableDataForCorvanQuote(const Cor
         if (showChargeBreakdownColumns) {
             row.append(valueOf(d, QStringLiteral("charge_unitCharge_money")));
             if (hasRebate)
-                row.append(differsFromZero(charge.unitRebate) ? valueOf(d, QStringLiteral("charge_unitRebate_money"))
-                                                              : QStringLiteral(" "));
+                row.append(differsFromZero(charge.unitRebate)
+                               ? valueOf(d, QStringLiteral("charge_unitRebate_money"))
+                               : QStringLiteral(" "));
             if (showTax1)
                 row.append(charge.tax1Rate ? valueOf(d, QStringLiteral("charge_tax1UnitAmount_money"),
                                                      environment.debuggingState)
@@ -273,7 +280,8 @@ std::optional<Table> corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
     for (const CorvanPatientTransaction &transaction : transactions) {
         const TokenDictionary d = transactionDictionary(transaction, languageCode, environment, queries);
         QString doctor;
-        if (const CorvanStaff *staff = environment.staffWithRowID(transaction.doctorID); staff && staff->label)
+        if (const CorvanStaff *staff = environment.staffWithRowID(transaction.doctorID);
+            staff && staff->label)
             doctor = *staff->label;
         else
             qDebug().noquote() << "No value for staff label";
@@ -289,12 +297,13 @@ std::optional<Table> corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
         const std::optional<Decimal> total = transactionTotal(transaction);
         if (total)
             balance += *total;
-        table.append(QStringList {valueOf(d, QStringLiteral("patientTransaction_date_medium")), doctor, patient, type,
+        table.append(QStringList {valueOf(d, QStringLiteral("patientTransaction_date_medium")), doctor,
+                                  patient, type,
                                   valueOf(d, QStringLiteral("patientTransaction_amount_money")),
                                   valueOf(d, QStringLiteral("patientTransaction_tax1_money")),
                                   valueOf(d, QStringLiteral("patientTransaction_tax2_money")),
-                                  valueOf(d, QStringLiteral("patientTransaction_units_unit")), money(total, environment),
-                                  money(balance, environment)});
+                                  valueOf(d, QStringLiteral("patientTransaction_units_unit")),
+                                  money(total, environment), money(balance, environment)});
     }
     if (transactions.isEmpty())
         table.append(blankRow(header.size()));
@@ -302,15 +311,15 @@ std::optional<Table> corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
 }
 
 std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const CorvanPriceList &priceList,
-                                                                         const QString &languageCode,
-                                                                         const MergeEnvironment &environment,
-                                                                         CorvanQueries &queries)
+                                                                        const QString &languageCode,
+                                                                        const MergeEnvironment &environment,
+                                                                        CorvanQueries &queries)
 {
     if (!priceList.rowID)
         return std::nullopt;
     QDError error;
-    auto items =
-        CorvanQueryAdditions(queries).corvanPriceListItemTableViewDataResultsWithPriceListID(priceList.rowID, &error);
+    auto items = CorvanQueryAdditions(queries).corvanPriceListItemTableViewDataResultsWithPriceListID(
+        priceList.rowID, &error);
     if (!items) {
         qWarning().noquote() << brokenConnection;
         return std::nullopt;
@@ -319,10 +328,10 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
         return a->product.name.value_or(QString()) < b->product.name.value_or(QString());
     });
     const auto any = [&](auto test) { return std::any_of(items->begin(), items->end(), test); };
-    const bool showTax1 =
-        any([](const auto &r) { return r->priceListItem.tax1Status.value_or(0) != 0; }) && differsFromZero(environment.tax1.rate);
-    const bool showTax2 =
-        any([](const auto &r) { return r->priceListItem.tax2Status.value_or(0) != 0; }) && differsFromZero(environment.tax2.rate);
+    const bool showTax1 = any([](const auto &r) { return r->priceListItem.tax1Status.value_or(0) != 0; })
+                          && differsFromZero(environment.tax1.rate);
+    const bool showTax2 = any([](const auto &r) { return r->priceListItem.tax2Status.value_or(0) != 0; })
+                          && differsFromZero(environment.tax2.rate);
     const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
     QStringList header {title("productHeaderTitle"), title("amountLabel")};
     if (showTax1)
@@ -337,7 +346,8 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
         KRTokenGenerator generator(environment, &queries);
         generator.addTokensForPriceListItem(item->priceListItem, QStringLiteral("item"), languageCode);
         const TokenDictionary &d = generator.tokenDictionary();
-        QStringList row {item->product.name.value_or(QString()), valueOf(d, QStringLiteral("item_unitCharge_money"))};
+        QStringList row {item->product.name.value_or(QString()),
+                         valueOf(d, QStringLiteral("item_unitCharge_money"))};
         if (showTax1)
             row.append(valueOf(d, QStringLiteral("item_tax1Amount_money")));
         if (showTax2)
@@ -351,8 +361,8 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
 }
 
 std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages(
-    const QList<CorvanPriceListPackage> &packages, const QString &languageCode, const MergeEnvironment &environment,
-    CorvanQueries &queries)
+    const QList<CorvanPriceListPackage> &packages, const QString &languageCode,
+    const MergeEnvironment &environment, CorvanQueries &queries)
 {
     const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
     const QStringList header {title("packageLabel"), title("productHeaderTitle"), title("total")};
@@ -362,7 +372,8 @@ std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages
         if (!package.name)
             qDebug().noquote() << "No value for key package_name";
         QDError error;
-        auto items = fetches.corvanPriceListItemSummariesAssociatedResultsWithPriceListPackageID(package.rowID, &error);
+        auto items = fetches.corvanPriceListItemSummariesAssociatedResultsWithPriceListPackageID(
+            package.rowID, &error);
         if (!items) {
             qWarning().noquote() << brokenConnection;
             return std::nullopt;
@@ -377,7 +388,8 @@ std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages
             QString name = item->product.name.value_or(QString());
             if (units >= 2)
                 name = QStringLiteral("%1 (%2)").arg(
-                    name, KRDataToString::unitsStringWithPrefix(QString(), Decimal(units), environment.workstationLocale));
+                    name, KRDataToString::unitsStringWithPrefix(QString(), Decimal(units),
+                                                                environment.workstationLocale));
             names.append(name);
             total += item->totalCharge.value_or(Decimal(0)) * Decimal(units);
         }
@@ -392,10 +404,10 @@ std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages
 }
 
 std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QList<QDate> &dates,
-                                                                         const DaySheetOptions &options,
-                                                                         const QString &languageCode,
-                                                                         const MergeEnvironment &environment,
-                                                                         CorvanQueries &queries)
+                                                                        const DaySheetOptions &options,
+                                                                        const QString &languageCode,
+                                                                        const MergeEnvironment &environment,
+                                                                        CorvanQueries &queries)
 {
     QVariantList days;
     for (const QDate &date : dates) {
@@ -409,11 +421,13 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
     if (options.showDate)
         header.append(title("dateHeaderTitle"));
     header.append(title("timeHeaderTitle"));
-    const std::pair<bool, const char *> columns[] = {
-        {options.showStaff, "staffHeaderTitle"},          {options.showPatientName, "patientHeaderTitle"},
-        {options.showPatientPhone, "phoneHeaderTitle"},   {options.showAppointmentLocation, "locationHeaderTitle"},
-        {options.showAppointmentReason, "reasonHeaderTitle"}, {options.showAppointmentNotes, "commentHeaderTitle"},
-        {options.showAppointmentStatus, "statusHeaderTitle"}};
+    const std::pair<bool, const char *> columns[] = {{options.showStaff, "staffHeaderTitle"},
+                                                     {options.showPatientName, "patientHeaderTitle"},
+                                                     {options.showPatientPhone, "phoneHeaderTitle"},
+                                                     {options.showAppointmentLocation, "locationHeaderTitle"},
+                                                     {options.showAppointmentReason, "reasonHeaderTitle"},
+                                                     {options.showAppointmentNotes, "commentHeaderTitle"},
+                                                     {options.showAppointmentStatus, "statusHeaderTitle"}};
     for (const auto &[shown, key] : columns) {
         if (shown)
             header.append(title(key));
@@ -445,7 +459,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         const bool trashed = appointment.trash.value_or(false);
         if (trashed && !options.showTrashedAppointments)
             continue;
-        const QDateTime moment = row->appointmentTimestamp ? row->appointmentTimestamp->toLocalDateTime() : QDateTime();
+        const QDateTime moment =
+            row->appointmentTimestamp ? row->appointmentTimestamp->toLocalDateTime() : QDateTime();
         QStringList cells;
         if (options.showDate)
             cells.append(KRDataToString::mediumStyleDateStringForDate(moment, languageCode));
@@ -460,13 +475,16 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         if (options.showPatientPhone) {
             QStringList phones;
             if (row->person.rowID) {
-                const std::optional<QDResultList> phoneRows = queries.contactPhoneViewDataWithPersonID(row->person.rowID)
-                                                                   ->executeWithAvailableSessionUsingError(&error);
+                const std::optional<QDResultList> phoneRows =
+                    queries.contactPhoneViewDataWithPersonID(row->person.rowID)
+                        ->executeWithAvailableSessionUsingError(&error);
                 if (!phoneRows)
                     return std::nullopt;
                 QList<CorvanPersonPhone> entered;
                 for (const auto &phoneRow : *phoneRows)
-                    entered.append(static_cast<const CorvanContactPhoneViewDataWithPersonIDResult &>(*phoneRow).personPhone);
+                    entered.append(
+                        static_cast<const CorvanContactPhoneViewDataWithPersonIDResult &>(*phoneRow)
+                            .personPhone);
                 std::sort(entered.begin(), entered.end(), [](const auto &a, const auto &b) {
                     return a.rowID.value_or(0) < b.rowID.value_or(0);
                 });
@@ -486,7 +504,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         }
         if (options.showAppointmentLocation) {
             QStringList parts;
-            const QString location = KRDataToString::companyNameOrFullNameStringForCorvanContact(row->location);
+            const QString location =
+                KRDataToString::companyNameOrFullNameStringForCorvanContact(row->location);
             if (!location.isEmpty())
                 parts.append(location);
             if (row->scheduleColumn.label && !row->scheduleColumn.label->isEmpty())
@@ -506,8 +525,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         if (options.showAppointmentStatus) {
             QString status;
             if (appointment.status) {
-                const auto name =
-                    environment.codeTableName(CorvanStrings_AppointmentStatus, *appointment.status, languageCode);
+                const auto name = environment.codeTableName(CorvanStrings_AppointmentStatus,
+                                                            *appointment.status, languageCode);
                 if (name)
                     status = *name;
                 else

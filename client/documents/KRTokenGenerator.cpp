@@ -31,7 +31,8 @@ const CorvanLocation *MergeEnvironment::locationWithRowID(std::optional<qint32> 
     return nullptr;
 }
 
-std::optional<QString> MergeEnvironment::labelForStaffWithUsername(const std::optional<QString> &userName) const
+std::optional<QString>
+MergeEnvironment::labelForStaffWithUsername(const std::optional<QString> &userName) const
 {
     if (!userName)
         return std::nullopt;
@@ -108,15 +109,17 @@ void KRTokenGenerator::addNumberForms(const QString &key, bool present, bool tru
     }
     setString(m_environment.text(truth ? QStringLiteral("yes") : QStringLiteral("no"), languageCode),
               form("_yesNo"));
-    setString(m_environment.text(truth ? QStringLiteral("trueLabel") : QStringLiteral("falseLabel"), languageCode),
-              form("_trueFalse"));
+    setString(
+        m_environment.text(truth ? QStringLiteral("trueLabel") : QStringLiteral("falseLabel"), languageCode),
+        form("_trueFalse"));
     const Decimal asDecimal = decimal ? *decimal : *Decimal::fromString(plain);
     setString(KRDataToString::unitsStringWithPrefix(QString(), asDecimal, m_environment.workstationLocale),
               form("_unit"));
     if (decimal) {
         setString(KRDataToString::moneyStringWithPrefix(QString(), *decimal, m_environment.workstationLocale),
                   form("_money"));
-        setString(KRDataToString::moneyStringWithPrefix(QString(), *decimal * DecimalAdditions::corvanNegativeOne(),
+        setString(KRDataToString::moneyStringWithPrefix(QString(),
+                                                        *decimal * DecimalAdditions::corvanNegativeOne(),
                                                         m_environment.workstationLocale),
                   form("_money_negated"));
     } else {
@@ -129,8 +132,8 @@ void KRTokenGenerator::addNumberForms(const QString &key, bool present, bool tru
 void KRTokenGenerator::addTokensForNumber(const std::optional<Decimal> &value, const QString &key,
                                           const QString &languageCode)
 {
-    addNumberForms(key, value.has_value(), value && !value->isZero(), value ? value->toString() : QString(), value,
-                   languageCode);
+    addNumberForms(key, value.has_value(), value && !value->isZero(), value ? value->toString() : QString(),
+                   value, languageCode);
 }
 
 void KRTokenGenerator::addTokensForNumber(const std::optional<qint32> &value, const QString &key,
@@ -148,7 +151,8 @@ void KRTokenGenerator::addTokensForNumber(const std::optional<bool> &value, cons
 }
 
 QString KRTokenGenerator::ageStringForDateOfBirth(const QDate &dateOfBirth, const QDate &today,
-                                                  const MergeEnvironment &environment, const QString &languageCode)
+                                                  const MergeEnvironment &environment,
+                                                  const QString &languageCode)
 {
     if (!dateOfBirth.isValid() || dateOfBirth >= today)
         return {};
@@ -160,7 +164,9 @@ QString KRTokenGenerator::ageStringForDateOfBirth(const QDate &dateOfBirth, cons
             environment.text(QLatin1String(count == 1 ? one : many), languageCode));
     };
     if (months >= 36)
-        return QStringLiteral("%1 %2").arg(months / 12).arg(environment.text(QStringLiteral("yearsOld"), languageCode));
+        return QStringLiteral("%1 %2")
+            .arg(months / 12)
+            .arg(environment.text(QStringLiteral("yearsOld"), languageCode));
     if (months >= 1)
         return counted(months, "month", "months");
     return counted(dateOfBirth.daysTo(today), "day", "days");
@@ -170,8 +176,8 @@ void KRTokenGenerator::addDateForms(const QDateTime &date, const QString &key, c
 {
     const auto form = [&](const char *suffix) { return key + QLatin1String(suffix); };
     // The age is that of a date of birth: only its calendar day counts.
-    const QString age = date.isValid() ? ageStringForDateOfBirth(date.date(), QDate::currentDate(), m_environment,
-                                                                 languageCode)
+    const QString age = date.isValid() ? ageStringForDateOfBirth(date.date(), QDate::currentDate(),
+                                                                 m_environment, languageCode)
                                        : QString();
     const QString medium = KRDataToString::mediumStyleDateStringForDate(date, languageCode);
     setString(medium, key);
@@ -179,10 +185,14 @@ void KRTokenGenerator::addDateForms(const QDateTime &date, const QString &key, c
     setString(KRDataToString::longStyleDateStringForDate(date, languageCode), form("_long"));
     setString(KRDataToString::fullStyleDateStringForDate(date, languageCode), form("_full"));
     setString(KRDataToString::mediumStyleDateAndTimeStringForDate(date, languageCode), form("_timestamp"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("dd"), languageCode), form("_dayOfMonth"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("MM"), languageCode), form("_monthOfYear"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("yy"), languageCode), form("_yearShort"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("yyyy"), languageCode), form("_yearLong"));
+    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("dd"), languageCode),
+              form("_dayOfMonth"));
+    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("MM"), languageCode),
+              form("_monthOfYear"));
+    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("yy"), languageCode),
+              form("_yearShort"));
+    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("yyyy"), languageCode),
+              form("_yearLong"));
     setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("MM|dd|yyyy"), languageCode),
               form("_cmsFormat"));
     setString(age, form("_age"));

@@ -73,17 +73,22 @@ public:
 
     // The six number forms: key, _yesNo, _trueFalse, _unit, _money and
     // _money_negated; the money pair only for a decimal.
-    void addTokensForNumber(const std::optional<Decimal> &value, const QString &key, const QString &languageCode);
-    void addTokensForNumber(const std::optional<qint32> &value, const QString &key, const QString &languageCode);
-    void addTokensForNumber(const std::optional<bool> &value, const QString &key, const QString &languageCode);
+    void addTokensForNumber(const std::optional<Decimal> &value, const QString &key,
+                            const QString &languageCode);
+    void addTokensForNumber(const std::optional<qint32> &value, const QString &key,
+                            const QString &languageCode);
+    void addTokensForNumber(const std::optional<bool> &value, const QString &key,
+                            const QString &languageCode);
 
     // The eleven date forms; a calendar date stands for 12:00 of its day.
     void addTokensForDate(const std::optional<QDate> &date, const QString &key, const QString &languageCode);
-    void addTokensForDate(const std::optional<Timestamp> &date, const QString &key, const QString &languageCode);
+    void addTokensForDate(const std::optional<Timestamp> &date, const QString &key,
+                          const QString &languageCode);
 
     // The code table's name of the tag ("" for a tag without an entry or
     // one named by its own number).
-    void addTokensForKey(const QString &categoryKey, qint64 tag, const QString &key, const QString &languageCode);
+    void addTokensForKey(const QString &categoryKey, qint64 tag, const QString &key,
+                         const QString &languageCode);
     void addTokensForDateNow(const QString &languageCode);
     void addTokensForTax1Defaults();
     void addTokensForTax2Defaults();
@@ -93,24 +98,31 @@ public:
     void addTokensForPerson(const CorvanPerson &person, const QString &prefix, const QString &languageCode);
     void addTokensForInsuranceCompany(const CorvanInsuranceCompany &company, const QString &prefix,
                                       const QString &languageCode);
-    void addTokensForReferrer(const CorvanReferrer &referrer, const QString &prefix, const QString &languageCode);
-    void addTokensForSupplier(const CorvanSupplier &supplier, const QString &prefix, const QString &languageCode);
-    void addTokensForLocation(const CorvanLocation &location, const QString &prefix, const QString &languageCode);
-    void addTokensForContact(const CorvanContact &contact, const QString &prefix, const QString &languageCode);
+    void addTokensForReferrer(const CorvanReferrer &referrer, const QString &prefix,
+                              const QString &languageCode);
+    void addTokensForSupplier(const CorvanSupplier &supplier, const QString &prefix,
+                              const QString &languageCode);
+    void addTokensForLocation(const CorvanLocation &location, const QString &prefix,
+                              const QString &languageCode);
+    void addTokensForContact(const CorvanContact &contact, const QString &prefix,
+                             const QString &languageCode);
     // With contact information: the preferred address, e-mail, messaging
     // account, phone and website, each fetched; false when a fetch failed
     // (the details after it are left out).
     bool addTokensForContact(const CorvanContact &contact, const QString &prefix, bool includeContactInfo,
                              const QString &languageCode);
-    void addTokensForAddress(const CorvanAddress *address, const QString &prefix, const QString &languageCode);
+    void addTokensForAddress(const CorvanAddress *address, const QString &prefix,
+                             const QString &languageCode);
     void addTokensForEmail(const CorvanEmail *email, const QString &prefix, const QString &languageCode);
     void addTokensForMessaging(const CorvanMessaging *messaging, const QString &prefix,
                                const QString &languageCode);
     void addTokensForPhone(const CorvanPhone *phone, const QString &prefix, const QString &languageCode);
-    void addTokensForWebsite(const CorvanWebsite *website, const QString &prefix, const QString &languageCode);
+    void addTokensForWebsite(const CorvanWebsite *website, const QString &prefix,
+                             const QString &languageCode);
     void addTokensForPatientTransaction(const CorvanPatientTransaction &transaction, const QString &prefix,
                                         const QString &languageCode);
-    void addTokensForProduct(const CorvanProduct &product, const QString &prefix, const QString &languageCode);
+    void addTokensForProduct(const CorvanProduct &product, const QString &prefix,
+                             const QString &languageCode);
     void addTokensForDiagnosis(const CorvanDiagnosis &diagnosis, const QString &prefix,
                                const QString &languageCode);
     bool addTokensForQuote(const CorvanQuote &quote, const QString &prefix, const QString &languageCode);
@@ -147,13 +159,15 @@ public:
 private:
     QString composedKey(const QString &key) const;
     void addAuditTokens(const std::optional<qint32> &rowID, const std::optional<QString> &createdBy,
-                        const std::optional<Timestamp> &dateCreated, const std::optional<Timestamp> &dateModified,
+                        const std::optional<Timestamp> &dateCreated,
+                        const std::optional<Timestamp> &dateModified,
                         const std::optional<QString> &modifiedBy, const QString &languageCode);
     void addLabelTokens(const std::optional<QString> &userName, const QString &key);
     void addNameTokens(const std::optional<qint32> &value, const QString &categoryKey, const QString &key,
                        const QString &languageCode);
-    void addContactKindTokens(const CorvanContact &contact, const QString &prefix, const QString &languageCode,
-                              const std::function<void()> &ownKeysA, const std::function<void()> &ownKeysB);
+    void addContactKindTokens(const CorvanContact &contact, const QString &prefix,
+                              const QString &languageCode, const std::function<void()> &ownKeysA,
+                              const std::function<void()> &ownKeysB);
     void addNumberForms(const QString &key, bool present, bool truth, const QString &plain,
                         const std::optional<Decimal> &decimal, const QString &languageCode);
     void addDateForms(const QDateTime &date, const QString &key, const QString &languageCode);

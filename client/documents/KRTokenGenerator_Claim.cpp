@@ -29,8 +29,9 @@ bool printsBefore(const CorvanInsuranceClaimCharge &a, const CorvanInsuranceClai
 
 } // namespace
 
-bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceClaim &claim, const QString &prefix,
-                                                         bool icd10Format, const QString &languageCode)
+bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceClaim &claim,
+                                                         const QString &prefix, bool icd10Format,
+                                                         const QString &languageCode)
 {
     addTokensForInsuranceClaim(claim, prefix, languageCode);
     pushKey(prefix);
@@ -46,8 +47,8 @@ bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceCl
         if (!m_queries)
             return fail();
         QDError error;
-        const auto fetched =
-            CorvanQueryAdditions(*m_queries).corvanInsuranceClaimChargesWithInsuranceClaimRowID(claim.rowID, &error);
+        const auto fetched = CorvanQueryAdditions(*m_queries)
+                                 .corvanInsuranceClaimChargesWithInsuranceClaimRowID(claim.rowID, &error);
         if (!fetched)
             return fail();
         charges = *fetched;
@@ -65,8 +66,8 @@ bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceCl
     QStringList codes;
     [&] {
         for (const CorvanInsuranceClaimCharge &line : lines) {
-            for (const auto *code : {&line.diagnosisCode1, &line.diagnosisCode2, &line.diagnosisCode3,
-                                     &line.diagnosisCode4}) {
+            for (const auto *code :
+                 {&line.diagnosisCode1, &line.diagnosisCode2, &line.diagnosisCode3, &line.diagnosisCode4}) {
                 if (codes.size() >= limit)
                     return;
                 if (*code && !codes.contains(**code))
@@ -116,8 +117,8 @@ bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceCl
         std::optional<QString> providerID;
         if (line.insuranceClaimID) {
             QDError error;
-            const auto lineClaim = CorvanQueryAdditions(*m_queries).insuranceClaimWithRowID(line.insuranceClaimID,
-                                                                                            &error);
+            const auto lineClaim =
+                CorvanQueryAdditions(*m_queries).insuranceClaimWithRowID(line.insuranceClaimID, &error);
             if (!error.isNull())
                 return fail();
             if (lineClaim) {
@@ -131,10 +132,11 @@ bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceCl
             totalCharge += *lineTotal;
     }
     addTokensForNumber(totalCharge, QStringLiteral("totalChargeCalculated"), languageCode);
-    addTokensForNumber(totalCharge - claim.amountPaid.value_or(Decimal(0)), QStringLiteral("totalBalanceDueCalculated"),
-                       languageCode);
+    addTokensForNumber(totalCharge - claim.amountPaid.value_or(Decimal(0)),
+                       QStringLiteral("totalBalanceDueCalculated"), languageCode);
 
-    const auto boxes = [&](const std::optional<qint32> &field, std::initializer_list<std::pair<const char *, int>> keys) {
+    const auto boxes = [&](const std::optional<qint32> &field,
+                           std::initializer_list<std::pair<const char *, int>> keys) {
         const qint64 value = field.value_or(0);
         for (const auto &[key, wanted] : keys)
             addTokensForCheckboxValue(value == wanted, QLatin1String(key));
@@ -150,7 +152,8 @@ bool KRTokenGenerator::addTokensForCMS1500InsuranceClaim(const CorvanInsuranceCl
                                       {"guarantorRelation_spouseCheckbox", 2},
                                       {"guarantorRelation_childCheckbox", 3},
                                       {"guarantorRelation_otherCheckbox", 4}});
-    boxes(claim.employmentAccident, {{"employmentAccident_NOCheckbox", 1}, {"employmentAccident_YESCheckbox", 2}});
+    boxes(claim.employmentAccident,
+          {{"employmentAccident_NOCheckbox", 1}, {"employmentAccident_YESCheckbox", 2}});
     boxes(claim.autoAccident, {{"autoAccident_NOCheckbox", 1}, {"autoAccident_YESCheckbox", 2}});
     boxes(claim.otherAccident, {{"otherAccident_NOCheckbox", 1}, {"otherAccident_YESCheckbox", 2}});
     boxes(claim.otherPlan, {{"otherPlan_YESCheckbox", 1}, {"otherPlan_NOCheckbox", 0}});

@@ -89,7 +89,8 @@ void KRTokenGenerator::addNameTokens(const std::optional<qint32> &value, const Q
     addTokensForKey(categoryKey, value.value_or(0), key, languageCode);
 }
 
-void KRTokenGenerator::addAuditTokens(const std::optional<qint32> &rowID, const std::optional<QString> &createdBy,
+void KRTokenGenerator::addAuditTokens(const std::optional<qint32> &rowID,
+                                      const std::optional<QString> &createdBy,
                                       const std::optional<Timestamp> &dateCreated,
                                       const std::optional<Timestamp> &dateModified,
                                       const std::optional<QString> &modifiedBy, const QString &languageCode)
@@ -103,12 +104,14 @@ void KRTokenGenerator::addAuditTokens(const std::optional<qint32> &rowID, const 
     addLabelTokens(modifiedBy, QStringLiteral("modifiedBy_label"));
 }
 
-void KRTokenGenerator::addTokensForStaff(const CorvanStaff &staff, const QString &prefix, const QString &languageCode)
+void KRTokenGenerator::addTokensForStaff(const CorvanStaff &staff, const QString &prefix,
+                                         const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
     // The staff row ID's yes/no texts are in the catalogue's default
     // language, as the stored templates have always shown them.
-    addAuditTokens(staff.rowID, staff.createdBy, staff.dateCreated, staff.dateModified, staff.modifiedBy, QString());
+    addAuditTokens(staff.rowID, staff.createdBy, staff.dateCreated, staff.dateModified, staff.modifiedBy,
+                   QString());
     Q_UNUSED(languageCode);
     addTokensForString(staff.label, QStringLiteral("label"));
     addTokensForString(staff.taxID, QStringLiteral("taxID"));
@@ -146,8 +149,8 @@ void KRTokenGenerator::addTokensForPerson(const CorvanPerson &person, const QStr
     addTokensForString(person.eiNumber, QStringLiteral("eiNumber"));
     addTokensForString(person.emergencyContact, QStringLiteral("emergencyContact"));
     addTokensForNumber(person.employmentStatus, QStringLiteral("employmentStatus"), l);
-    addNameTokens(person.employmentStatus, CorvanStrings_EmploymentStatus, QStringLiteral("employmentStatus_string"),
-                  l);
+    addNameTokens(person.employmentStatus, CorvanStrings_EmploymentStatus,
+                  QStringLiteral("employmentStatus_string"), l);
     addTokensForString(person.flagNote, QStringLiteral("flagNote"));
     addTokensForNumber(person.flagType, QStringLiteral("flagType"), l);
     addNameTokens(person.flagType, CorvanStrings_FlagType, QStringLiteral("flagType_string"), l);
@@ -216,7 +219,8 @@ void KRTokenGenerator::addTokensForPerson(const CorvanPerson &person, const QStr
 }
 
 void KRTokenGenerator::addContactKindTokens(const CorvanContact &contact, const QString &prefix,
-                                            const QString &languageCode, const std::function<void()> &ownKeysA,
+                                            const QString &languageCode,
+                                            const std::function<void()> &ownKeysA,
                                             const std::function<void()> &ownKeysB)
 {
     PrefixScope scope(*this, prefix);
@@ -256,16 +260,15 @@ void KRTokenGenerator::addContactKindTokens(const CorvanContact &contact, const 
     addTokensForCheckboxValue(contact.gender.value_or(0) == 2, QStringLiteral("gender_femaleCheckbox"));
 }
 
-void KRTokenGenerator::addTokensForInsuranceCompany(const CorvanInsuranceCompany &company, const QString &prefix,
-                                                    const QString &languageCode)
+void KRTokenGenerator::addTokensForInsuranceCompany(const CorvanInsuranceCompany &company,
+                                                    const QString &prefix, const QString &languageCode)
 {
-    addContactKindTokens(
-        company, prefix, languageCode,
-        [&] {
-            addTokensForString(company.npi, QStringLiteral("npi"));
-            addTokensForNumber(company.doesHipaa, QStringLiteral("doesHipaa"), languageCode);
-        },
-        {});
+    addContactKindTokens(company, prefix, languageCode,
+                         [&] {
+                             addTokensForString(company.npi, QStringLiteral("npi"));
+                             addTokensForNumber(company.doesHipaa, QStringLiteral("doesHipaa"), languageCode);
+                         },
+                         {});
 }
 
 void KRTokenGenerator::addTokensForReferrer(const CorvanReferrer &referrer, const QString &prefix,
@@ -375,12 +378,13 @@ void KRTokenGenerator::addTokensForAddress(const CorvanAddress *address, const Q
                        QStringLiteral("type_string"));
 }
 
-void KRTokenGenerator::addTokensForEmail(const CorvanEmail *email, const QString &prefix, const QString &languageCode)
+void KRTokenGenerator::addTokensForEmail(const CorvanEmail *email, const QString &prefix,
+                                         const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
     addTokensForString(email ? email->email : std::nullopt, QStringLiteral("email"));
-    addTokensForString(email ? typeLabel(m_environment, email->typeCustomName, email->type, CorvanStrings_EmailType,
-                                         languageCode)
+    addTokensForString(email ? typeLabel(m_environment, email->typeCustomName, email->type,
+                                         CorvanStrings_EmailType, languageCode)
                              : QString(),
                        QStringLiteral("type_string"));
 }
@@ -401,14 +405,15 @@ void KRTokenGenerator::addTokensForMessaging(const CorvanMessaging *messaging, c
     addTokensForString(service, QStringLiteral("service_string"));
 }
 
-void KRTokenGenerator::addTokensForPhone(const CorvanPhone *phone, const QString &prefix, const QString &languageCode)
+void KRTokenGenerator::addTokensForPhone(const CorvanPhone *phone, const QString &prefix,
+                                         const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
     // Numbers are written as stored: the display formatting of phone
     // numbers has no library on this platform yet.
     addTokensForString(phone ? phone->number : std::nullopt, QStringLiteral("number"));
-    addTokensForString(phone ? typeLabel(m_environment, phone->typeCustomName, phone->type, CorvanStrings_PhoneType,
-                                         languageCode)
+    addTokensForString(phone ? typeLabel(m_environment, phone->typeCustomName, phone->type,
+                                         CorvanStrings_PhoneType, languageCode)
                              : QString(),
                        QStringLiteral("type_string"));
 }
@@ -429,13 +434,13 @@ void KRTokenGenerator::addTokensForPatientTransaction(const CorvanPatientTransac
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
-    addAuditTokens(transaction.rowID, transaction.createdBy, transaction.dateCreated, transaction.dateModified,
-                   transaction.modifiedBy, l);
+    addAuditTokens(transaction.rowID, transaction.createdBy, transaction.dateCreated,
+                   transaction.dateModified, transaction.modifiedBy, l);
     addTokensForNumber(transaction.patientID, QStringLiteral("patientID"), l);
     addTokensForNumber(transaction.doctorID, QStringLiteral("doctorID"), l);
     addTokensForNumber(transaction.transactionType, QStringLiteral("transactionType"), l);
-    addNameTokens(transaction.transactionType, CorvanStrings_TransactionType, QStringLiteral("transactionType_string"),
-                  l);
+    addNameTokens(transaction.transactionType, CorvanStrings_TransactionType,
+                  QStringLiteral("transactionType_string"), l);
     addTokensForNumber(transaction.amount, QStringLiteral("amount"), l);
     addTokensForNumber(transaction.tax1, QStringLiteral("tax1"), l);
     addTokensForNumber(transaction.tax2, QStringLiteral("tax2"), l);
@@ -446,10 +451,12 @@ void KRTokenGenerator::addTokensForPatientTransaction(const CorvanPatientTransac
     addTokensForDate(transaction.date, QStringLiteral("date"), l);
     addTokensForNumber(transaction.productID, QStringLiteral("productID"), l);
     addTokensForString(transaction.productOriginalName, QStringLiteral("productOriginalName"));
-    const std::optional<Decimal> total = MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
-        transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
+    const std::optional<Decimal> total =
+        MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
+            transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
     addTokensForNumber(total, QStringLiteral("totalAmountCalculated"), l);
-    addTokensForNumber(total ? std::optional<Decimal>(*total * DecimalAdditions::corvanNegativeOne()) : std::nullopt,
+    addTokensForNumber(total ? std::optional<Decimal>(*total * DecimalAdditions::corvanNegativeOne())
+                             : std::nullopt,
                        QStringLiteral("totalAmountReceivedCalculated"), l);
 }
 
@@ -488,7 +495,8 @@ Decimal quoteChargeTotal(const CorvanQuoteCharge &charge)
 
 } // namespace
 
-bool KRTokenGenerator::addTokensForQuote(const CorvanQuote &quote, const QString &prefix, const QString &languageCode)
+bool KRTokenGenerator::addTokensForQuote(const CorvanQuote &quote, const QString &prefix,
+                                         const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
@@ -520,7 +528,8 @@ bool KRTokenGenerator::addTokensForQuote(const CorvanQuote &quote, const QString
         const auto rows = m_queries->patientQuoteViewDataWithPatientID(quote.patientID)
                               ->executeWithAvailableSessionUsingError(&overviewError);
         if (!rows) {
-            qWarning().noquote() << "Corvan Error: could not fetch the balance for this quote" << quote.rowID.value_or(0);
+            qWarning().noquote() << "Corvan Error: could not fetch the balance for this quote"
+                                 << quote.rowID.value_or(0);
         } else {
             for (const auto &row : *rows) {
                 const auto &overview = static_cast<const CorvanPatientQuoteViewDataResult &>(*row);
@@ -539,11 +548,13 @@ void KRTokenGenerator::addTokensForQuoteCharge(const CorvanQuoteCharge &charge, 
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
-    addAuditTokens(charge.rowID, charge.createdBy, charge.dateCreated, charge.dateModified, charge.modifiedBy, l);
+    addAuditTokens(charge.rowID, charge.createdBy, charge.dateCreated, charge.dateModified, charge.modifiedBy,
+                   l);
     addTokensForNumber(charge.quoteID, QStringLiteral("quoteID"), l);
     addTokensForNumber(charge.productID, QStringLiteral("productID"), l);
     addTokensForNumber(charge.transactionType, QStringLiteral("transactionType"), l);
-    addNameTokens(charge.transactionType, CorvanStrings_TransactionType, QStringLiteral("transactionType_string"), l);
+    addNameTokens(charge.transactionType, CorvanStrings_TransactionType,
+                  QStringLiteral("transactionType_string"), l);
     addTokensForNumber(charge.toCollect, QStringLiteral("toCollect"), l);
     addTokensForNumber(charge.unitCharge, QStringLiteral("unitCharge"), l);
     addTokensForNumber(charge.unitRebate, QStringLiteral("unitRebate"), l);
@@ -554,8 +565,9 @@ void KRTokenGenerator::addTokensForQuoteCharge(const CorvanQuoteCharge &charge, 
     const auto unitTax = [&](const std::optional<Decimal> &rate, const char *rateKey, const char *amountKey) {
         addTokensForNumber(rate, QLatin1String(rateKey), l);
         if (rate)
-            addTokensForNumber(DecimalAdditions::corvanTaxAmountForTaxRate(corrected.value_or(Decimal(0)), rate),
-                               QLatin1String(amountKey), l);
+            addTokensForNumber(
+                DecimalAdditions::corvanTaxAmountForTaxRate(corrected.value_or(Decimal(0)), rate),
+                QLatin1String(amountKey), l);
         else
             addTokensForString(QString(), QLatin1String(amountKey));
     };
@@ -572,8 +584,8 @@ void KRTokenGenerator::addTokensForAppointment(const CorvanAppointment &appointm
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
-    addAuditTokens(appointment.rowID, appointment.createdBy, appointment.dateCreated, appointment.dateModified,
-                   appointment.modifiedBy, l);
+    addAuditTokens(appointment.rowID, appointment.createdBy, appointment.dateCreated,
+                   appointment.dateModified, appointment.modifiedBy, l);
     addTokensForNumber(appointment.patientID, QStringLiteral("patientID"), l);
     addTokensForNumber(appointment.staffID, QStringLiteral("staffID"), l);
     addTokensForDate(appointment.date, QStringLiteral("date"), l);
@@ -590,7 +602,8 @@ void KRTokenGenerator::addTokensForAppointment(const CorvanAppointment &appointm
 }
 
 void KRTokenGenerator::addTokensForAppointmentTimestampResult(const CorvanAppointmentTimestampResult *result,
-                                                              const QString &prefix, const QString &languageCode)
+                                                              const QString &prefix,
+                                                              const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
     addTokensForAppointment(result ? result->appointment : CorvanAppointment(), QStringLiteral("appointment"),
@@ -599,8 +612,8 @@ void KRTokenGenerator::addTokensForAppointmentTimestampResult(const CorvanAppoin
                      QStringLiteral("appointmentTimestamp"), languageCode);
 }
 
-void KRTokenGenerator::addTokensForSummarizedAppointmentRowResult(const CorvanSummarizedAppointmentRowResult &result,
-                                                                  const QString &prefix, const QString &languageCode)
+void KRTokenGenerator::addTokensForSummarizedAppointmentRowResult(
+    const CorvanSummarizedAppointmentRowResult &result, const QString &prefix, const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
     addTokensForAppointment(result.appointment, QStringLiteral("appointment"), languageCode);
@@ -680,7 +693,8 @@ void KRTokenGenerator::addTokensForInsuranceClaimCharge(const CorvanInsuranceCla
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
-    addAuditTokens(charge.rowID, charge.createdBy, charge.dateCreated, charge.dateModified, charge.modifiedBy, l);
+    addAuditTokens(charge.rowID, charge.createdBy, charge.dateCreated, charge.dateModified, charge.modifiedBy,
+                   l);
     addTokensForNumber(charge.insuranceClaimID, QStringLiteral("insuranceClaimID"), l);
     addTokensForNumber(charge.claimRow, QStringLiteral("claimRow"), l);
     addTokensForDate(charge.serviceStart, QStringLiteral("serviceStart"), l);
@@ -727,7 +741,8 @@ void KRTokenGenerator::addTokensForPriceListItem(const CorvanPriceListItem &item
     const QString &l = languageCode;
     addAuditTokens(item.rowID, item.createdBy, item.dateCreated, item.dateModified, item.modifiedBy, l);
     addTokensForNumber(item.transactionType, QStringLiteral("transactionType"), l);
-    addNameTokens(item.transactionType, CorvanStrings_TransactionType, QStringLiteral("transactionType_string"), l);
+    addNameTokens(item.transactionType, CorvanStrings_TransactionType,
+                  QStringLiteral("transactionType_string"), l);
     addTokensForNumber(item.unitCharge, QStringLiteral("unitCharge"), l);
     addTokensForString(item.comment, QStringLiteral("comment"));
     addTokensForNumber(item.toCollect, QStringLiteral("toCollect"), l);

@@ -14,7 +14,8 @@
 
 QString MergedFileFolder::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Corvan/Merged");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Corvan/Merged");
 }
 
 MergedFileFolder::MergedFileFolder(QString path)
@@ -26,7 +27,9 @@ bool MergedFileFolder::prepare() const
     if (m_path.isEmpty() || !QDir().mkpath(m_path))
         return false;
     const QByteArray native = QFile::encodeName(m_path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return false;
     if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
@@ -45,10 +48,10 @@ QString MergedFileFolder::reserveFile(const QString &baseName, const QString &ex
     name.replace(u'/', u'_');
     const QString suffix = extension.trimmed().isEmpty() ? QString() : u'.' + extension.trimmed();
     for (int counter = 0; counter < 100000; ++counter) {
-        const QString candidate = m_path + u'/' + name
-                                  + (counter ? QStringLiteral("-%1").arg(counter) : QString()) + suffix;
-        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              0600);
+        const QString candidate =
+            m_path + u'/' + name + (counter ? QStringLiteral("-%1").arg(counter) : QString()) + suffix;
+        const int fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return candidate;

@@ -56,8 +56,9 @@ bool OfficeArchive::read(const QString &path)
             reason = QStringLiteral("a damaged entry");
             break;
         }
-        const QByteArray name(nameBuffer, int(info.size_filename < sizeof nameBuffer ? info.size_filename
-                                                                                     : sizeof nameBuffer - 1));
+        const QByteArray name(
+            nameBuffer,
+            int(info.size_filename < sizeof nameBuffer ? info.size_filename : sizeof nameBuffer - 1));
         if (!safeName(name)) {
             ok = false;
             reason = QStringLiteral("the entry name %1").arg(QString::fromUtf8(name));

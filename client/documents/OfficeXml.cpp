@@ -72,7 +72,8 @@ bool XmlDocument::parse(const QByteArray &data, QString *errorString)
             break;
         }
         case QXmlStreamReader::Comment:
-            stack.back()->children.push_back(XmlNode {XmlNode::Comment, {}, {}, reader.text().toString(), {}});
+            stack.back()->children.push_back(
+                XmlNode {XmlNode::Comment, {}, {}, reader.text().toString(), {}});
             break;
         case QXmlStreamReader::ProcessingInstruction:
             stack.back()->children.push_back(XmlNode {XmlNode::ProcessingInstruction,
@@ -201,12 +202,23 @@ QString escapedCharacterData(const QString &text)
     result.reserve(clean.size() + 16);
     for (const QChar c : clean) {
         switch (c.unicode()) {
-        case '&': result += QLatin1String("&amp;"); break;
-        case '<': result += QLatin1String("&lt;"); break;
-        case '>': result += QLatin1String("&gt;"); break;
-        case '"': result += QLatin1String("&quot;"); break;
-        case '\'': result += QLatin1String("&apos;"); break;
-        default: result += c;
+        case '&':
+            result += QLatin1String("&amp;");
+            break;
+        case '<':
+            result += QLatin1String("&lt;");
+            break;
+        case '>':
+            result += QLatin1String("&gt;");
+            break;
+        case '"':
+            result += QLatin1String("&quot;");
+            break;
+        case '\'':
+            result += QLatin1String("&apos;");
+            break;
+        default:
+            result += c;
         }
     }
     return result;

@@ -25,7 +25,10 @@ struct XmlNode
     static XmlNode textNode(const QString &text) { return XmlNode {Text, {}, {}, text, {}}; }
 
     bool isElement(QStringView qualifiedName) const { return kind == Element && name == qualifiedName; }
-    QString attribute(QStringView qualifiedName) const { return attributes.value(qualifiedName.toString()).toString(); }
+    QString attribute(QStringView qualifiedName) const
+    {
+        return attributes.value(qualifiedName.toString()).toString();
+    }
     void setAttribute(const QString &qualifiedName, const QString &value);
     // The first child element of that name, or null.
     XmlNode *child(QStringView qualifiedName);

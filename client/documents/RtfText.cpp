@@ -18,11 +18,27 @@ struct VisibleCharacter
 
 bool isSkippedDestination(const QByteArray &word)
 {
-    static const QSet<QByteArray> skipped {
-        "fonttbl",  "colortbl",  "stylesheet", "info",         "pict",          "listtable",
-        "listoverridetable", "rsidtbl", "generator", "themedata", "colorschememapping", "datastore",
-        "latentstyles", "filetbl", "revtbl",     "object",       "xmlnstbl",      "fldinst",
-        "pgdsctbl", "operator", "author"};
+    static const QSet<QByteArray> skipped {"fonttbl",
+                                           "colortbl",
+                                           "stylesheet",
+                                           "info",
+                                           "pict",
+                                           "listtable",
+                                           "listoverridetable",
+                                           "rsidtbl",
+                                           "generator",
+                                           "themedata",
+                                           "colorschememapping",
+                                           "datastore",
+                                           "latentstyles",
+                                           "filetbl",
+                                           "revtbl",
+                                           "object",
+                                           "xmlnstbl",
+                                           "fldinst",
+                                           "pgdsctbl",
+                                           "operator",
+                                           "author"};
     return skipped.contains(word);
 }
 
@@ -72,7 +88,8 @@ QList<VisibleCharacter> visibleCharacters(const QByteArray &rtf)
             const char next = rtf.at(i + 1);
             if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
                 qsizetype j = i + 1;
-                while (j < length && ((rtf.at(j) >= 'a' && rtf.at(j) <= 'z') || (rtf.at(j) >= 'A' && rtf.at(j) <= 'Z')))
+                while (j < length
+                       && ((rtf.at(j) >= 'a' && rtf.at(j) <= 'z') || (rtf.at(j) >= 'A' && rtf.at(j) <= 'Z')))
                     ++j;
                 const QByteArray word = rtf.mid(i + 1, j - i - 1);
                 qsizetype k = j;

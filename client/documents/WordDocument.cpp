@@ -230,10 +230,10 @@ XmlNode emptyCell()
 bool comesAfterSize(const QString &name)
 {
     static const QStringList after {
-        QStringLiteral("w:highlight"), QStringLiteral("w:u"),     QStringLiteral("w:effect"),
-        QStringLiteral("w:bdr"),       QStringLiteral("w:shd"),   QStringLiteral("w:fitText"),
-        QStringLiteral("w:vertAlign"), QStringLiteral("w:rtl"),   QStringLiteral("w:cs"),
-        QStringLiteral("w:em"),        QStringLiteral("w:lang"),  QStringLiteral("w:eastAsianLayout"),
+        QStringLiteral("w:highlight"),  QStringLiteral("w:u"),     QStringLiteral("w:effect"),
+        QStringLiteral("w:bdr"),        QStringLiteral("w:shd"),   QStringLiteral("w:fitText"),
+        QStringLiteral("w:vertAlign"),  QStringLiteral("w:rtl"),   QStringLiteral("w:cs"),
+        QStringLiteral("w:em"),         QStringLiteral("w:lang"),  QStringLiteral("w:eastAsianLayout"),
         QStringLiteral("w:specVanish"), QStringLiteral("w:oMath"), QStringLiteral("w:rPrChange")};
     return after.contains(name);
 }
@@ -242,8 +242,9 @@ void ensureFontSize(XmlNode &properties, int halfPoints)
 {
     if (properties.child(u"w:sz"))
         return;
-    auto position = std::find_if(properties.children.begin(), properties.children.end(),
-                                 [](const XmlNode &n) { return n.kind == XmlNode::Element && comesAfterSize(n.name); });
+    auto position =
+        std::find_if(properties.children.begin(), properties.children.end(),
+                     [](const XmlNode &n) { return n.kind == XmlNode::Element && comesAfterSize(n.name); });
     XmlNode size = XmlNode::element(QStringLiteral("w:sz"));
     size.setAttribute(QStringLiteral("w:val"), QString::number(halfPoints));
     XmlNode complexSize = XmlNode::element(QStringLiteral("w:szCs"));
@@ -312,8 +313,10 @@ void setTableWidthToPage(XmlNode &table)
         return;
     }
     // The width follows the style, floating position and overlap settings.
-    static const QStringList before {QStringLiteral("w:tblStyle"), QStringLiteral("w:tblpPr"),
-                                     QStringLiteral("w:tblOverlap"), QStringLiteral("w:bidiVisual"),
+    static const QStringList before {QStringLiteral("w:tblStyle"),
+                                     QStringLiteral("w:tblpPr"),
+                                     QStringLiteral("w:tblOverlap"),
+                                     QStringLiteral("w:bidiVisual"),
                                      QStringLiteral("w:tblStyleRowBandSize"),
                                      QStringLiteral("w:tblStyleColBandSize")};
     auto position = properties->children.begin();
@@ -370,8 +373,8 @@ void addColumns(XmlNode &table, int neededColumns)
 
 QString mergeFieldName(const QString &instruction)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*MERGEFIELD\\s+(?:\"([^\"]*)\"|(\\S+))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("^\\s*MERGEFIELD\\s+(?:\"([^\"]*)\"|(\\S+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(instruction);
     if (!match.hasMatch())
         return {};
@@ -391,7 +394,8 @@ void removeMailMergeSettings(XmlDocument &settings)
     if (!root)
         return;
     auto &kids = root->children;
-    kids.erase(std::remove_if(kids.begin(), kids.end(), [](const XmlNode &n) { return n.isElement(u"w:mailMerge"); }),
+    kids.erase(std::remove_if(kids.begin(), kids.end(),
+                              [](const XmlNode &n) { return n.isElement(u"w:mailMerge"); }),
                kids.end());
 }
 

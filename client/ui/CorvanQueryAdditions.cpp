@@ -1,7 +1,5 @@
 #include "ui/CorvanQueryAdditions.h"
 
-#include "access/CorvanQueries.h"
-#include "database/QDQuery.h"
 #include "access/CorvanInsuranceClaimChargeResult.h"
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanInsuranceCompanyResult.h"
@@ -10,16 +8,21 @@
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanPriceListResult.h"
 #include "access/CorvanProductResult.h"
+#include "access/CorvanQueries.h"
 #include "access/CorvanQuoteResult.h"
 #include "access/CorvanReferrerResult.h"
+#include "database/QDQuery.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanLocation.h"
+#include "records/CorvanLocationAddress.h"
+#include "records/CorvanLocationPhone.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanReferrer.h"
 #include "records/CorvanSupplier.h"
 #include "results/CorvanAppointmentTimestampResult.h"
 #include "results/CorvanContactAddressViewDataWithInsuranceCompanyIDResult.h"
+#include "results/CorvanContactAddressViewDataWithLocationIDResult.h"
 #include "results/CorvanContactAddressViewDataWithPersonIDResult.h"
 #include "results/CorvanContactAddressViewDataWithReferrerIDResult.h"
 #include "results/CorvanContactAddressViewDataWithSupplierIDResult.h"
@@ -34,6 +37,7 @@
 #include "results/CorvanContactMessagingViewDataWithReferrerIDResult.h"
 #include "results/CorvanContactMessagingViewDataWithSupplierIDResult.h"
 #include "results/CorvanContactPhoneViewDataWithInsuranceCompanyIDResult.h"
+#include "results/CorvanContactPhoneViewDataWithLocationIDResult.h"
 #include "results/CorvanContactPhoneViewDataWithPersonIDResult.h"
 #include "results/CorvanContactPhoneViewDataWithReferrerIDResult.h"
 #include "results/CorvanContactPhoneViewDataWithSupplierIDResult.h"
@@ -45,10 +49,6 @@
 #include "results/CorvanPriceListItemSummariesAssociatedResult.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
-#include "records/CorvanLocationAddress.h"
-#include "records/CorvanLocationPhone.h"
-#include "results/CorvanContactAddressViewDataWithLocationIDResult.h"
-#include "results/CorvanContactPhoneViewDataWithLocationIDResult.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
@@ -114,7 +114,8 @@ template<class Base, class Result, class Record>
 std::unique_ptr<Base> detailOf(const std::shared_ptr<QDQuery> &query, Record Result::*member, qint32 type,
                                bool defaultToFirst, QDError *error)
 {
-    const std::optional<Record> found = firstOfType(rowsOf<Result>(query, error), member, type, defaultToFirst);
+    const std::optional<Record> found =
+        firstOfType(rowsOf<Result>(query, error), member, type, defaultToFirst);
     return found ? std::make_unique<Record>(*found) : nullptr;
 }
 
@@ -122,27 +123,28 @@ std::unique_ptr<Base> detailOf(const std::shared_ptr<QDQuery> &query, Record Res
 
 // One detail kind of every contact kind: the query and the result member
 // of the contact's own class.
-#define CORVAN_CONTACT_DETAIL(Base, Detail)                                                               \
-    if (const auto *person = dynamic_cast<const CorvanPerson *>(&contact))                                         \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithPersonID(person->rowID),                       \
-                              &CorvanContact##Detail##ViewDataWithPersonIDResult::person##Detail, type,             \
-                              defaultToFirstIfNoneFound, error);                                                   \
-    if (const auto *location = dynamic_cast<const CorvanLocation *>(&contact))                                     \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithLocationID(location->rowID),                   \
-                              &CorvanContact##Detail##ViewDataWithLocationIDResult::location##Detail, type,         \
-                              defaultToFirstIfNoneFound, error);                                                   \
-    if (const auto *company = dynamic_cast<const CorvanInsuranceCompany *>(&contact))                              \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithInsuranceCompanyID(company->rowID),            \
-                              &CorvanContact##Detail##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##Detail, \
-                              type, defaultToFirstIfNoneFound, error);                                             \
-    if (const auto *referrer = dynamic_cast<const CorvanReferrer *>(&contact))                                     \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithReferrerID(referrer->rowID),                   \
-                              &CorvanContact##Detail##ViewDataWithReferrerIDResult::referrer##Detail, type,         \
-                              defaultToFirstIfNoneFound, error);                                                   \
-    if (const auto *supplier = dynamic_cast<const CorvanSupplier *>(&contact))                                     \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithSupplierID(supplier->rowID),                   \
-                              &CorvanContact##Detail##ViewDataWithSupplierIDResult::supplier##Detail, type,         \
-                              defaultToFirstIfNoneFound, error);                                                   \
+#define CORVAN_CONTACT_DETAIL(Base, Detail)                                                                  \
+    if (const auto *person = dynamic_cast<const CorvanPerson *>(&contact))                                   \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithPersonID(person->rowID),                \
+                              &CorvanContact##Detail##ViewDataWithPersonIDResult::person##Detail, type,      \
+                              defaultToFirstIfNoneFound, error);                                             \
+    if (const auto *location = dynamic_cast<const CorvanLocation *>(&contact))                               \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithLocationID(location->rowID),            \
+                              &CorvanContact##Detail##ViewDataWithLocationIDResult::location##Detail, type,  \
+                              defaultToFirstIfNoneFound, error);                                             \
+    if (const auto *company = dynamic_cast<const CorvanInsuranceCompany *>(&contact))                        \
+        return detailOf<Base>(                                                                               \
+            m_queries.contact##Detail##ViewDataWithInsuranceCompanyID(company->rowID),                       \
+            &CorvanContact##Detail##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##Detail, type,    \
+            defaultToFirstIfNoneFound, error);                                                               \
+    if (const auto *referrer = dynamic_cast<const CorvanReferrer *>(&contact))                               \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithReferrerID(referrer->rowID),            \
+                              &CorvanContact##Detail##ViewDataWithReferrerIDResult::referrer##Detail, type,  \
+                              defaultToFirstIfNoneFound, error);                                             \
+    if (const auto *supplier = dynamic_cast<const CorvanSupplier *>(&contact))                               \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithSupplierID(supplier->rowID),            \
+                              &CorvanContact##Detail##ViewDataWithSupplierIDResult::supplier##Detail, type,  \
+                              defaultToFirstIfNoneFound, error);                                             \
     return nullptr
 
 CorvanQueryAdditions::CorvanQueryAdditions(CorvanQueries &queries)
@@ -206,51 +208,58 @@ std::optional<CorvanLocationPhone> CorvanQueryAdditions::locationPhoneOfType(qin
 std::optional<CorvanPerson> CorvanQueryAdditions::personRowWithRowID(std::optional<qint32> rowID,
                                                                      QDError *error) const
 {
-    return rowID ? recordOf<CorvanPersonResult>(m_queries.personWithRowID(rowID, false), error) : std::nullopt;
+    return rowID ? recordOf<CorvanPersonResult>(m_queries.personWithRowID(rowID, false), error)
+                 : std::nullopt;
 }
 
 std::optional<CorvanReferrer> CorvanQueryAdditions::referrerRowWithRowID(std::optional<qint32> rowID,
                                                                          QDError *error) const
 {
-    return rowID ? recordOf<CorvanReferrerResult>(m_queries.referrerWithRowID(rowID, false), error) : std::nullopt;
+    return rowID ? recordOf<CorvanReferrerResult>(m_queries.referrerWithRowID(rowID, false), error)
+                 : std::nullopt;
 }
 
-std::optional<CorvanInsuranceCompany> CorvanQueryAdditions::insuranceCompanyRowWithRowID(std::optional<qint32> rowID,
-                                                                                         QDError *error) const
+std::optional<CorvanInsuranceCompany>
+CorvanQueryAdditions::insuranceCompanyRowWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsuranceCompanyResult>(m_queries.insuranceCompanyWithRowID(rowID, false), error)
+    return rowID ? recordOf<CorvanInsuranceCompanyResult>(m_queries.insuranceCompanyWithRowID(rowID, false),
+                                                          error)
                  : std::nullopt;
 }
 
 std::optional<CorvanInsuranceClaim> CorvanQueryAdditions::insuranceClaimWithRowID(std::optional<qint32> rowID,
                                                                                   QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsuranceClaimResult>(m_queries.insuranceClaimWithRowID(rowID, false), error)
-                 : std::nullopt;
+    return rowID
+               ? recordOf<CorvanInsuranceClaimResult>(m_queries.insuranceClaimWithRowID(rowID, false), error)
+               : std::nullopt;
 }
 
-std::optional<CorvanInsurancePolicy> CorvanQueryAdditions::insurancePolicyWithRowID(std::optional<qint32> rowID,
-                                                                                    QDError *error) const
+std::optional<CorvanInsurancePolicy>
+CorvanQueryAdditions::insurancePolicyWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsurancePolicyResult>(m_queries.insurancePolicyWithRowID(rowID, false), error)
+    return rowID ? recordOf<CorvanInsurancePolicyResult>(m_queries.insurancePolicyWithRowID(rowID, false),
+                                                         error)
                  : std::nullopt;
 }
 
 std::optional<CorvanPatientTransaction>
 CorvanQueryAdditions::patientTransactionWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanPatientTransactionResult>(m_queries.patientTransactionWithRowID(rowID, false),
-                                                            error)
+    return rowID ? recordOf<CorvanPatientTransactionResult>(
+               m_queries.patientTransactionWithRowID(rowID, false), error)
                  : std::nullopt;
 }
 
 std::optional<CorvanProduct> CorvanQueryAdditions::productWithRowID(std::optional<qint32> rowID,
                                                                     QDError *error) const
 {
-    return rowID ? recordOf<CorvanProductResult>(m_queries.productWithRowID(rowID, false), error) : std::nullopt;
+    return rowID ? recordOf<CorvanProductResult>(m_queries.productWithRowID(rowID, false), error)
+                 : std::nullopt;
 }
 
-std::optional<CorvanQuote> CorvanQueryAdditions::quoteWithRowID(std::optional<qint32> rowID, QDError *error) const
+std::optional<CorvanQuote> CorvanQueryAdditions::quoteWithRowID(std::optional<qint32> rowID,
+                                                                QDError *error) const
 {
     return rowID ? recordOf<CorvanQuoteResult>(m_queries.quoteWithRowID(rowID, false), error) : std::nullopt;
 }
@@ -267,7 +276,8 @@ CorvanQueryAdditions::appointmentTimestampResultWithRowID(std::optional<qint32> 
 {
     if (!rowID)
         return std::nullopt;
-    const auto rows = rowsOf<CorvanAppointmentTimestampResult>(m_queries.appointmentTimestampWithRowID(rowID), error);
+    const auto rows =
+        rowsOf<CorvanAppointmentTimestampResult>(m_queries.appointmentTimestampWithRowID(rowID), error);
     if (!rows || rows->isEmpty())
         return std::nullopt;
     return *rows->first();
@@ -276,7 +286,8 @@ CorvanQueryAdditions::appointmentTimestampResultWithRowID(std::optional<qint32> 
 std::optional<QList<CorvanQuoteCharge>>
 CorvanQueryAdditions::corvanQuoteChargeRowsWithQuoteID(std::optional<qint32> quoteID, QDError *error) const
 {
-    const auto rows = rowsOf<CorvanQuoteChargeRowsResult>(m_queries.quoteChargeRowsWithQuoteID(quoteID), error);
+    const auto rows =
+        rowsOf<CorvanQuoteChargeRowsResult>(m_queries.quoteChargeRowsWithQuoteID(quoteID), error);
     if (!rows)
         return std::nullopt;
     QList<CorvanQuoteCharge> charges;
@@ -302,8 +313,8 @@ CorvanQueryAdditions::corvanInsuranceClaimChargesWithInsuranceClaimRowID(std::op
 }
 
 std::optional<QList<std::shared_ptr<CorvanPriceListItemTableViewDataResult>>>
-CorvanQueryAdditions::corvanPriceListItemTableViewDataResultsWithPriceListID(std::optional<qint32> priceListID,
-                                                                             QDError *error) const
+CorvanQueryAdditions::corvanPriceListItemTableViewDataResultsWithPriceListID(
+    std::optional<qint32> priceListID, QDError *error) const
 {
     return rowsOf<CorvanPriceListItemTableViewDataResult>(
         m_queries.priceListItemTableViewDataWithPriceListID(priceListID), error);
@@ -325,12 +336,14 @@ std::unique_ptr<CorvanAddress> CorvanQueryAdditions::addressOfType(qint32 type, 
 }
 
 std::unique_ptr<CorvanEmail> CorvanQueryAdditions::emailOfType(qint32 type, const CorvanContact &contact,
-                                                               bool defaultToFirstIfNoneFound, QDError *error) const
+                                                               bool defaultToFirstIfNoneFound,
+                                                               QDError *error) const
 {
     CORVAN_CONTACT_DETAIL(CorvanEmail, Email);
 }
 
-std::unique_ptr<CorvanMessaging> CorvanQueryAdditions::messagingOfType(qint32 type, const CorvanContact &contact,
+std::unique_ptr<CorvanMessaging> CorvanQueryAdditions::messagingOfType(qint32 type,
+                                                                       const CorvanContact &contact,
                                                                        bool defaultToFirstIfNoneFound,
                                                                        QDError *error) const
 {
@@ -338,7 +351,8 @@ std::unique_ptr<CorvanMessaging> CorvanQueryAdditions::messagingOfType(qint32 ty
 }
 
 std::unique_ptr<CorvanPhone> CorvanQueryAdditions::phoneOfType(qint32 type, const CorvanContact &contact,
-                                                               bool defaultToFirstIfNoneFound, QDError *error) const
+                                                               bool defaultToFirstIfNoneFound,
+                                                               QDError *error) const
 {
     CORVAN_CONTACT_DETAIL(CorvanPhone, Phone);
 }

@@ -69,8 +69,10 @@ public:
 
     // The row of that row ID; none for no row ID or no such row. A failed
     // query fills the error (check it to tell "not found" from "failed").
-    std::optional<CorvanPerson> personRowWithRowID(std::optional<qint32> rowID, QDError *error = nullptr) const;
-    std::optional<CorvanReferrer> referrerRowWithRowID(std::optional<qint32> rowID, QDError *error = nullptr) const;
+    std::optional<CorvanPerson> personRowWithRowID(std::optional<qint32> rowID,
+                                                   QDError *error = nullptr) const;
+    std::optional<CorvanReferrer> referrerRowWithRowID(std::optional<qint32> rowID,
+                                                       QDError *error = nullptr) const;
     std::optional<CorvanInsuranceCompany> insuranceCompanyRowWithRowID(std::optional<qint32> rowID,
                                                                        QDError *error = nullptr) const;
     std::optional<CorvanInsuranceClaim> insuranceClaimWithRowID(std::optional<qint32> rowID,
@@ -79,17 +81,20 @@ public:
                                                                   QDError *error = nullptr) const;
     std::optional<CorvanPatientTransaction> patientTransactionWithRowID(std::optional<qint32> rowID,
                                                                         QDError *error = nullptr) const;
-    std::optional<CorvanProduct> productWithRowID(std::optional<qint32> rowID, QDError *error = nullptr) const;
+    std::optional<CorvanProduct> productWithRowID(std::optional<qint32> rowID,
+                                                  QDError *error = nullptr) const;
     std::optional<CorvanQuote> quoteWithRowID(std::optional<qint32> rowID, QDError *error = nullptr) const;
-    std::optional<CorvanPriceList> priceListWithRowID(std::optional<qint32> rowID, QDError *error = nullptr) const;
-    std::optional<CorvanAppointmentTimestampResult> appointmentTimestampResultWithRowID(std::optional<qint32> rowID,
-                                                                                        QDError *error = nullptr) const;
+    std::optional<CorvanPriceList> priceListWithRowID(std::optional<qint32> rowID,
+                                                      QDError *error = nullptr) const;
+    std::optional<CorvanAppointmentTimestampResult>
+    appointmentTimestampResultWithRowID(std::optional<qint32> rowID, QDError *error = nullptr) const;
 
     // The charges of a quote or a claim, in no defined order.
     std::optional<QList<CorvanQuoteCharge>> corvanQuoteChargeRowsWithQuoteID(std::optional<qint32> quoteID,
                                                                              QDError *error = nullptr) const;
     std::optional<QList<CorvanInsuranceClaimCharge>>
-    corvanInsuranceClaimChargesWithInsuranceClaimRowID(std::optional<qint32> claimID, QDError *error = nullptr) const;
+    corvanInsuranceClaimChargesWithInsuranceClaimRowID(std::optional<qint32> claimID,
+                                                       QDError *error = nullptr) const;
     std::optional<QList<std::shared_ptr<CorvanPriceListItemTableViewDataResult>>>
     corvanPriceListItemTableViewDataResultsWithPriceListID(std::optional<qint32> priceListID,
                                                            QDError *error = nullptr) const;
@@ -102,15 +107,18 @@ public:
     // asked, its first of any type; null when there is none. A failed query
     // fills the error.
     std::unique_ptr<CorvanAddress> addressOfType(qint32 type, const CorvanContact &contact,
-                                                 bool defaultToFirstIfNoneFound, QDError *error = nullptr) const;
+                                                 bool defaultToFirstIfNoneFound,
+                                                 QDError *error = nullptr) const;
     std::unique_ptr<CorvanEmail> emailOfType(qint32 type, const CorvanContact &contact,
                                              bool defaultToFirstIfNoneFound, QDError *error = nullptr) const;
     std::unique_ptr<CorvanMessaging> messagingOfType(qint32 type, const CorvanContact &contact,
-                                                     bool defaultToFirstIfNoneFound, QDError *error = nullptr) const;
+                                                     bool defaultToFirstIfNoneFound,
+                                                     QDError *error = nullptr) const;
     std::unique_ptr<CorvanPhone> phoneOfType(qint32 type, const CorvanContact &contact,
                                              bool defaultToFirstIfNoneFound, QDError *error = nullptr) const;
     std::unique_ptr<CorvanWebsite> websiteOfType(qint32 type, const CorvanContact &contact,
-                                                 bool defaultToFirstIfNoneFound, QDError *error = nullptr) const;
+                                                 bool defaultToFirstIfNoneFound,
+                                                 QDError *error = nullptr) const;
 
 private:
     CorvanQueries &m_queries;

@@ -189,7 +189,8 @@ QString KRDataToString::shortStyleTimeStringForDate(const QDateTime &date, const
     return formatDate(date, languageCode, DateFormatter::Style::None, DateFormatter::Style::Short);
 }
 
-QString KRDataToString::mediumStyleDateAndTimeStringForDate(const QDateTime &date, const QString &languageCode)
+QString KRDataToString::mediumStyleDateAndTimeStringForDate(const QDateTime &date,
+                                                            const QString &languageCode)
 {
     if (!date.isValid())
         return {};

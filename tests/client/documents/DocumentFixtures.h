@@ -26,7 +26,8 @@ inline const char *wordNamespaces()
 // A simple merge field, as Word writes «key» in a field of its own.
 inline QString simpleField(const QString &key, const QString &runProperties = QString())
 {
-    return QStringLiteral(R"(<w:fldSimple w:instr=" MERGEFIELD %1 "><w:r>%2<w:t>«%1»</w:t></w:r></w:fldSimple>)")
+    return QStringLiteral(
+               R"(<w:fldSimple w:instr=" MERGEFIELD %1 "><w:r>%2<w:t>«%1»</w:t></w:r></w:fldSimple>)")
         .arg(key, runProperties);
 }
 
@@ -56,16 +57,20 @@ inline QString textRun(const QString &text)
 // A table of the given rows of cell texts, with a grid of equal columns.
 inline QString table(const QList<QStringList> &rows, bool withSize = false)
 {
-    QString xml = QStringLiteral(R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>)");
+    QString xml = QStringLiteral(
+        R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>)");
     for (qsizetype c = 0; c < rows.value(0).size(); ++c)
         xml += QStringLiteral(R"(<w:gridCol w:w="3000"/>)");
     xml += QStringLiteral("</w:tblGrid>");
     for (const QStringList &row : rows) {
         xml += QStringLiteral("<w:tr>");
         for (const QString &cell : row) {
-            const QString size = withSize ? QStringLiteral(R"(<w:rPr><w:sz w:val="20"/></w:rPr>)") : QString();
-            xml += QStringLiteral(R"(<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr><w:p><w:r>%1<w:t>%2</w:t></w:r></w:p></w:tc>)")
-                       .arg(size, cell);
+            const QString size =
+                withSize ? QStringLiteral(R"(<w:rPr><w:sz w:val="20"/></w:rPr>)") : QString();
+            xml +=
+                QStringLiteral(
+                    R"(<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr><w:p><w:r>%1<w:t>%2</w:t></w:r></w:p></w:tc>)")
+                    .arg(size, cell);
         }
         xml += QStringLiteral("</w:tr>");
     }
@@ -77,41 +82,47 @@ inline QString table(const QList<QStringList> &rows, bool withSize = false)
 inline bool writeDocx(const QString &path, const QString &body, const QString &header = QString())
 {
     OfficeArchive archive;
-    archive.setMember(QStringLiteral("[Content_Types].xml"),
-                      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                      R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                      R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-                      R"(<Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>)"
-                      R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
-                      R"(</Types>)");
-    archive.setMember(QStringLiteral("_rels/.rels"),
-                      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-                      R"(</Relationships>)");
-    archive.setMember(QStringLiteral("word/_rels/document.xml.rels"),
-                      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml"/>)"
-                      R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
-                      R"(</Relationships>)");
-    archive.setMember(QStringLiteral("word/_rels/settings.xml.rels"),
-                      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource" Target="file:///Users/someone/data.csv" TargetMode="External"/>)"
-                      R"(</Relationships>)");
-    archive.setMember(QStringLiteral("word/settings.xml"),
-                      QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:settings %1>)"
-                                     R"(<w:zoom w:percent="100"/><w:mailMerge><w:mainDocumentType w:val="formLetters"/>)"
-                                     R"(<w:dataSource r:id="rId1"/></w:mailMerge></w:settings>)")
-                          .arg(QLatin1String(wordNamespaces()))
-                          .toUtf8());
-    archive.setMember(QStringLiteral("word/header1.xml"),
-                      QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:hdr %1>%2</w:hdr>)")
-                          .arg(QLatin1String(wordNamespaces()), header.isEmpty() ? paragraph(QString()) : header)
-                          .toUtf8());
+    archive.setMember(
+        QStringLiteral("[Content_Types].xml"),
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+        R"(<Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>)"
+        R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
+        R"(</Types>)");
+    archive.setMember(
+        QStringLiteral("_rels/.rels"),
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+        R"(</Relationships>)");
+    archive.setMember(
+        QStringLiteral("word/_rels/document.xml.rels"),
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        R"(</Relationships>)");
+    archive.setMember(
+        QStringLiteral("word/_rels/settings.xml.rels"),
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource" Target="file:///Users/someone/data.csv" TargetMode="External"/>)"
+        R"(</Relationships>)");
+    archive.setMember(
+        QStringLiteral("word/settings.xml"),
+        QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:settings %1>)"
+                       R"(<w:zoom w:percent="100"/><w:mailMerge><w:mainDocumentType w:val="formLetters"/>)"
+                       R"(<w:dataSource r:id="rId1"/></w:mailMerge></w:settings>)")
+            .arg(QLatin1String(wordNamespaces()))
+            .toUtf8());
+    archive.setMember(
+        QStringLiteral("word/header1.xml"),
+        QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:hdr %1>%2</w:hdr>)")
+            .arg(QLatin1String(wordNamespaces()), header.isEmpty() ? paragraph(QString()) : header)
+            .toUtf8());
     archive.setMember(QStringLiteral("word/document.xml"),
                       QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                                      R"(<w:document %1><w:body>%2<w:sectPr/></w:body></w:document>)")
@@ -152,7 +163,8 @@ struct ReadDocument
 inline QList<ReadDocument> readDocuments(const QStringList &paths)
 {
     QProcess reader;
-    reader.start(QStringLiteral(CORVAN_SYSTEM_PYTHON3), QStringList {QStringLiteral(CORVAN_DOCUMENT_READER)} + paths);
+    reader.start(QStringLiteral(CORVAN_SYSTEM_PYTHON3),
+                 QStringList {QStringLiteral(CORVAN_DOCUMENT_READER)} + paths);
     const bool finished = reader.waitForFinished(60000);
     EXPECT_TRUE(finished && reader.exitCode() == 0) << reader.readAllStandardError().toStdString();
     QList<ReadDocument> documents;

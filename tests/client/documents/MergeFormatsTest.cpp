@@ -49,9 +49,9 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_alerts = std::make_shared<RecordingAlerts>();
-        m_manager = std::make_unique<KRMailMergeManager>(CorvanQueries::sharedInstance(),
-                                                         MergedFileFolder(m_dir.filePath(QStringLiteral("merged"))),
-                                                         m_alerts);
+        m_manager = std::make_unique<KRMailMergeManager>(
+            CorvanQueries::sharedInstance(), MergedFileFolder(m_dir.filePath(QStringLiteral("merged"))),
+            m_alerts);
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -71,14 +71,14 @@ TEST(MergeTokensTest, ReplacesKnownTokensLeftToRight)
         const char *text;
         const char *expected;
     } cases[] = {
-        {"$:a:$ and $:a:$", "1 and 1"},                      // every occurrence
-        {"$:x:$ $:a:$", "$:x:$ 1"},                          // unknown stays, scanning goes on
-        {"$::$ $:a:$", "$::$ 1"},                            // an empty key is no token
-        {"$:$ rest", "$:$ rest"},                            // ":$" is searched after the "$:"
+        {"$:a:$ and $:a:$", "1 and 1"}, // every occurrence
+        {"$:x:$ $:a:$", "$:x:$ 1"}, // unknown stays, scanning goes on
+        {"$::$ $:a:$", "$::$ 1"}, // an empty key is no token
+        {"$:$ rest", "$:$ rest"}, // ":$" is searched after the "$:"
         {"text ending in $:", "text ending in $:"},
-        {"stray $: then $:a:$", "stray $: then $:a:$"},      // the key runs from the stray marker
-        {"$:loop:$", "$:a:$"},                               // a value is never expanded
-        {"$:A:$ $:Name:$", "$:A:$ $:Name:$"},                // keys match case-sensitively
+        {"stray $: then $:a:$", "stray $: then $:a:$"}, // the key runs from the stray marker
+        {"$:loop:$", "$:a:$"}, // a value is never expanded
+        {"$:A:$ $:Name:$", "$:A:$ $:Name:$"}, // keys match case-sensitively
         {"[$:empty:$]", "[]"},
         {"", ""},
         {"no tokens at all", "no tokens at all"},
@@ -115,11 +115,12 @@ TEST(WordDocumentTest, ReadsMergeFieldNames)
 TEST_F(MergeFormatsTest, WordMergeFillsSimpleAndComplexFieldsEverywhere)
 {
     const QString bold = QStringLiteral("<w:rPr><w:b/></w:rPr>");
-    const QString body = paragraph(textRun(QStringLiteral("Dear ")) + simpleField(QStringLiteral("person_nameFirst"), bold)
-                                   + textRun(QStringLiteral(" ")) + complexField(QStringLiteral("person_nameLast")))
-                         + paragraph(simpleField(QStringLiteral("person_note")))
-                         + paragraph(complexField(QStringLiteral("person_missing")))
-                         + paragraph(simpleField(QStringLiteral("person_empty")));
+    const QString body =
+        paragraph(textRun(QStringLiteral("Dear ")) + simpleField(QStringLiteral("person_nameFirst"), bold)
+                  + textRun(QStringLiteral(" ")) + complexField(QStringLiteral("person_nameLast")))
+        + paragraph(simpleField(QStringLiteral("person_note")))
+        + paragraph(complexField(QStringLiteral("person_missing")))
+        + paragraph(simpleField(QStringLiteral("person_empty")));
     const QString header = paragraph(complexField(QStringLiteral("dateToday_long")));
     ASSERT_TRUE(writeDocx(path(QStringLiteral("Letter.docx")), body, header));
     const Dictionary values {
@@ -134,13 +135,15 @@ TEST_F(MergeFormatsTest, WordMergeFillsSimpleAndComplexFieldsEverywhere)
     EXPECT_EQ(QFileInfo(merged).fileName(), QStringLiteral("Letter.docx"));
     const ReadDocument read = readDocument(merged);
     EXPECT_TRUE(read.wellFormed) << read.problems.join(u'\n').toStdString();
-    EXPECT_EQ(read.text, QStringLiteral("Dear Zoë & <Al> O'Neil \"Jr\"\nline one / line two\tend\n«person_missing»\n"));
+    EXPECT_EQ(read.text,
+              QStringLiteral("Dear Zoë & <Al> O'Neil \"Jr\"\nline one / line two\tend\n«person_missing»\n"));
     EXPECT_EQ(read.mergeFields, 1) << "only the field without a value stays";
 
     OfficeArchive archive;
     ASSERT_TRUE(archive.read(merged));
     const QByteArray document = archive.member(QStringLiteral("word/document.xml"))->data;
-    EXPECT_TRUE(document.contains("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Zoë &amp; &lt;Al&gt;"))
+    EXPECT_TRUE(
+        document.contains("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Zoë &amp; &lt;Al&gt;"))
         << "the value keeps the field's formatting";
     EXPECT_TRUE(archive.member(QStringLiteral("word/header1.xml"))->data.contains("January 5, 2024"));
     EXPECT_FALSE(archive.member(QStringLiteral("word/settings.xml"))->data.contains("mailMerge"));
@@ -153,22 +156,24 @@ TEST_F(MergeFormatsTest, WordMergeFillsSimpleAndComplexFieldsEverywhere)
 
 TEST_F(MergeFormatsTest, TableFillGrowsTheTableAndKeepsWhatItDoesNotReach)
 {
-    const QString body = paragraph(textRun(QStringLiteral("Invoice")))
-                         + table({{QStringLiteral("H1"), QStringLiteral("H2")},
-                                  {QStringLiteral("a"), QStringLiteral("b")}})
-                         + paragraph(QString()) + table({{QStringLiteral("other")}}, true);
+    const QString body =
+        paragraph(textRun(QStringLiteral("Invoice")))
+        + table({{QStringLiteral("H1"), QStringLiteral("H2")}, {QStringLiteral("a"), QStringLiteral("b")}})
+        + paragraph(QString()) + table({{QStringLiteral("other")}}, true);
     ASSERT_TRUE(writeDocx(path(QStringLiteral("Invoice.docx")), body));
     const KRMailMergeManager::Table rows {
         {QStringLiteral("Date"), QStringLiteral("Transaction"), QStringLiteral("Total")},
         {QStringLiteral("Jan 5"), QStringLiteral("Fee\nCleaning"), QStringLiteral("$10.00")},
         {QStringLiteral("Jan 6"), QStringLiteral("Payment $$$ & more"), QStringLiteral("-$5.00")},
     };
-    const QString merged = m_manager->mailMergeDOCXTemplate(path(QStringLiteral("Invoice.docx")), {}, 1, rows);
+    const QString merged =
+        m_manager->mailMergeDOCXTemplate(path(QStringLiteral("Invoice.docx")), {}, 1, rows);
     ASSERT_FALSE(merged.isEmpty());
     const ReadDocument read = readDocument(merged);
     EXPECT_TRUE(read.wellFormed) << read.problems.join(u'\n').toStdString();
-    EXPECT_EQ(read.text, QStringLiteral("Invoice\nDate | Transaction | Total\nJan 5 | Fee / Cleaning | $10.00\n"
-                                        "Jan 6 | Payment $$$ & more | -$5.00\n\nother"));
+    EXPECT_EQ(read.text,
+              QStringLiteral("Invoice\nDate | Transaction | Total\nJan 5 | Fee / Cleaning | $10.00\n"
+                             "Jan 6 | Payment $$$ & more | -$5.00\n\nother"));
 
     OfficeArchive archive;
     ASSERT_TRUE(archive.read(merged));
@@ -182,14 +187,23 @@ TEST_F(MergeFormatsTest, TableFillGrowsTheTableAndKeepsWhatItDoesNotReach)
         gridColumns += column.isElement(u"w:gridCol");
     EXPECT_EQ(gridColumns, 3);
     // Cells without a font size get the default of 8 points.
-    EXPECT_TRUE(table1.child(u"w:tr")->child(u"w:tc")->child(u"w:p")->child(u"w:r")->child(u"w:rPr")->child(u"w:sz"));
-    EXPECT_EQ(table1.child(u"w:tr")->child(u"w:tc")->child(u"w:p")->child(u"w:r")->child(u"w:rPr")->child(u"w:sz")->attribute(u"w:val"),
+    EXPECT_TRUE(
+        table1.child(u"w:tr")->child(u"w:tc")->child(u"w:p")->child(u"w:r")->child(u"w:rPr")->child(u"w:sz"));
+    EXPECT_EQ(table1.child(u"w:tr")
+                  ->child(u"w:tc")
+                  ->child(u"w:p")
+                  ->child(u"w:r")
+                  ->child(u"w:rPr")
+                  ->child(u"w:sz")
+                  ->attribute(u"w:val"),
               QStringLiteral("16"));
 
     // A template without the table: nothing, and the user is told.
     ASSERT_TRUE(writeDocx(path(QStringLiteral("NoTable.docx")), paragraph(textRun(QStringLiteral("x")))));
-    EXPECT_TRUE(m_manager->mailMergeDOCXTemplate(path(QStringLiteral("NoTable.docx")), {}, 1, rows).isEmpty());
-    EXPECT_EQ(m_alerts->alerts, QStringList {QStringLiteral("executionErrorTitle/mailMergeMissingDataAlert")});
+    EXPECT_TRUE(
+        m_manager->mailMergeDOCXTemplate(path(QStringLiteral("NoTable.docx")), {}, 1, rows).isEmpty());
+    EXPECT_EQ(m_alerts->alerts,
+              QStringList {QStringLiteral("executionErrorTitle/mailMergeMissingDataAlert")});
 }
 
 TEST_F(MergeFormatsTest, DispatchGoesByTheExactExtension)
@@ -198,18 +212,20 @@ TEST_F(MergeFormatsTest, DispatchGoesByTheExactExtension)
     EXPECT_TRUE(m_manager->mailMergeTemplate(path(QStringLiteral("Upper.DOCX")), Dictionary()).isEmpty());
     EXPECT_TRUE(m_manager->mailMergeTemplate(path(QStringLiteral("missing.docx")), Dictionary()).isEmpty());
     EXPECT_TRUE(m_manager->mailMergeTemplate(path(QStringLiteral("Upper.DOCX")), std::nullopt).isEmpty());
-    EXPECT_EQ(m_alerts->alerts, (QStringList {QStringLiteral("executionErrorTitle/mailMergeRequiresDocxOrPagesFilesAlert"),
-                                              QStringLiteral("executionErrorTitle/mailMergeMissingDataAlert")}));
+    EXPECT_EQ(m_alerts->alerts,
+              (QStringList {QStringLiteral("executionErrorTitle/mailMergeRequiresDocxOrPagesFilesAlert"),
+                            QStringLiteral("executionErrorTitle/mailMergeMissingDataAlert")}));
 }
 
 TEST_F(MergeFormatsTest, RtfMergeKeepsTheFormattingOfTheTokensFirstCharacter)
 {
     QFile file(path(QStringLiteral("Note.rtf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss Helvetica;}{\\colortbl;\\red255\\green0\\blue0;}\n"
-               "\\f0\\fs24 Dear {\\b $}:name:$, your balance is $:bal{\\i ance}:$.\\par\n"
-               "Empty [$:empty:$] unknown $:nope:$ brace $:brace:$\\par\n"
-               "}");
+    file.write(
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss Helvetica;}{\\colortbl;\\red255\\green0\\blue0;}\n"
+        "\\f0\\fs24 Dear {\\b $}:name:$, your balance is $:bal{\\i ance}:$.\\par\n"
+        "Empty [$:empty:$] unknown $:nope:$ brace $:brace:$\\par\n"
+        "}");
     file.close();
     const Dictionary values {{QStringLiteral("name"), QStringLiteral("Zoë {B}")},
                              {QStringLiteral("balance"), QStringLiteral("$12.50\nthanks")},
@@ -238,7 +254,8 @@ TEST_F(MergeFormatsTest, PagesMergeEditsTheDocumentXml)
     ASSERT_FALSE(merged.isEmpty());
     const ReadDocument read = readDocument(merged);
     EXPECT_TRUE(read.wellFormed) << read.problems.join(u'\n').toStdString();
-    EXPECT_EQ(read.text, QStringLiteral("Dear Smith & <Sons> \"Q\"\n[") + QChar(0x200B) + QStringLiteral("] $:nope:$"));
+    EXPECT_EQ(read.text,
+              QStringLiteral("Dear Smith & <Sons> \"Q\"\n[") + QChar(0x200B) + QStringLiteral("] $:nope:$"));
     OfficeArchive archive;
     ASSERT_TRUE(archive.read(merged));
     EXPECT_TRUE(archive.member(QStringLiteral("QuickLook/Thumbnail.png")));
@@ -252,7 +269,8 @@ TEST_F(MergeFormatsTest, PagesDocumentsOfNewerFormatsAreRefusedWithAMessage)
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Package.pages/Index")));
     for (const char *name : {"Newer.pages", "Package.pages"})
         EXPECT_TRUE(m_manager->mailMergePagesTemplate(path(QLatin1String(name)), {}).isEmpty()) << name;
-    EXPECT_EQ(m_alerts->alerts, QStringList(2, QStringLiteral("pagesFileIncompatibleTitle/pagesFileNewerFormatAlert")));
+    EXPECT_EQ(m_alerts->alerts,
+              QStringList(2, QStringLiteral("pagesFileIncompatibleTitle/pagesFileNewerFormatAlert")));
 }
 
 // Writes a zip file with one entry of the name and content, a link when
@@ -266,8 +284,8 @@ bool writeZipEntry(const QString &zipPath, const char *name, const QByteArray &c
     if (link)
         info.external_fa = (uLong(S_IFLNK | 0777) << 16);
     bool ok = zipOpenNewFileInZip4_64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 0,
-                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 30,
-                                      0, 1)
+                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                      (3 << 8) | 30, 0, 1)
               == ZIP_OK;
     ok = ok && zipWriteInFileInZip(zip, content.constData(), unsigned(content.size())) == ZIP_OK;
     ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
@@ -307,7 +325,9 @@ TEST_F(MergeFormatsTest, MergedFilesArePrivateAndCleanedUpAfterThreeDays)
     EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Letter.docx"));
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Letter-1.docx"));
     EXPECT_EQ(QFileInfo(folder.reserveFile(QStringLiteral("../x"), QString())).path(), folder.path());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(folder.path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &info), 0);
