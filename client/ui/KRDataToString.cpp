@@ -112,8 +112,10 @@ UNumberFormat *numberFormat(const QLocale &locale, UNumberFormatStyle style)
         if (style == UNUM_DECIMAL) {
             unum_setAttribute(format, UNUM_GROUPING_USED, 0);
             unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, 0);
-            unum_setAttribute(format, UNUM_ROUNDING_MODE, UNUM_ROUND_HALFUP);
         }
+        // Halves away from zero, as the money arithmetic rounds (ICU's own
+        // default rounds halves to even).
+        unum_setAttribute(format, UNUM_ROUNDING_MODE, UNUM_ROUND_HALFUP);
         slot.reset(format);
     }
     return slot.get();

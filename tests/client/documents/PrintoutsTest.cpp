@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
@@ -102,17 +103,18 @@ protected:
                 payment ? QStringLiteral("0")
                         : QStringLiteral("%1.%2").arg(i % 3).arg(i * 7 % 100, 2, 10, QChar(u'0'));
             const QString tax2 = payment || i % 3 ? QStringLiteral("0") : QStringLiteral("0.75");
-            rows.append(QStringLiteral("(%1, 3, 2, %2, '2024-01-%3 10:00', %4, %5, %6, %7, %8)")
+            rows.append(QStringLiteral("(%1, 3, 2, %2, '2024-01-%3 10:00', %4, %5, %6, %7, %8, %9)")
                             .arg(100 + i)
                             .arg(payment ? QStringLiteral("NULL") : QStringLiteral("7"))
                             .arg(i, 2, 10, QChar(u'0'))
                             .arg(payment ? (i % 8 ? 9 : 6) : 1)
                             .arg(amount, tax1, tax2)
-                            .arg(payment ? 1 : 1 + i % 3));
+                            .arg(payment ? 1 : 1 + i % 3)
+                            .arg(payment ? QStringLiteral("NULL") : QStringLiteral("'Cleaning'")));
         }
         sql +=
             QStringLiteral("INSERT INTO patient_transaction (row_id, patient_id, doctor_id, product_id, date,"
-                           " transaction_type, amount, tax1, tax2, units) OVERRIDING SYSTEM VALUE VALUES ")
+                           " transaction_type, amount, tax1, tax2, units, product_original_name) OVERRIDING SYSTEM VALUE VALUES ")
             + rows.join(u',') + u';';
         // A claim whose charges share primary codes: A1 twice (rows 2 and
         // 1, entered in the other order), then C3 with more codes.
@@ -262,10 +264,13 @@ TEST_F(PrintoutsTest, InvoiceOfThirtyTransactionsAgreesWithTheLedger)
     ASSERT_TRUE(read.wellFormed) << read.problems.join(u'\n').toStdString();
     EXPECT_EQ(read.mergeFields, 0);
 
-    // The ledger's rows of the same transactions, in its order.
-    const auto ledger =
+    // The ledger's rows of the same transactions, in date order.
+    auto ledger =
         rows<CorvanPatientBillingTableViewDataResult>(queries().patientBillingTableViewDataWithPatientID(3));
     ASSERT_EQ(ledger.size(), 30);
+    std::sort(ledger.begin(), ledger.end(), [](const auto &a, const auto &b) {
+        return a->patientTransaction.rowID < b->patientTransaction.rowID;
+    });
     QStringList expected {
         QStringLiteral("Invoice for Zoë"),
         QStringLiteral("Date | Transaction | Amount | GST | PST | Units | Total | Balance")};

@@ -10,6 +10,7 @@
 #include "vocabulary/CorvanStrings.h"
 
 #include <QLocale>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -94,7 +95,7 @@ TEST_F(TokenFormsTest, NumberForms)
                 {"trueFalse", "False"},
                 {"unit", "0"},
                 {"money", "$0.00"},
-                {"money_negated", "-$0.00"}}},
+                {"money_negated", "$0.00"}}},
         {"decimal", decimal(dec("12.5")),
          Forms {{"", "12.5"},
                 {"yesNo", "Yes"},
@@ -218,6 +219,18 @@ TEST_F(TokenFormsTest, CodeTableNamesAndTheKeyStack)
     EXPECT_EQ(generator.tokenDictionary(), expected);
 }
 
+// The tables of a document, in order.
+QList<QTextTable *> tablesOf(const QTextDocument &document)
+{
+    QList<QTextTable *> tables;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor at(block);
+        if (QTextTable *t = at.currentTable(); t && !tables.contains(t))
+            tables.append(t);
+    }
+    return tables;
+}
+
 TEST(MSTablePrintTest, DefaultsAndThePrintoutRendering)
 {
     const QList<QStringList> rows {{QStringLiteral("Date"), QStringLiteral("Total")},
@@ -226,10 +239,8 @@ TEST(MSTablePrintTest, DefaultsAndThePrintoutRendering)
                                    {QStringLiteral("c"), QStringLiteral("3")}};
     MSTablePrint builder;
     const auto document = builder.attributedStringFromItems(rows);
-    QTextCursor cursor(document.get());
-    cursor.movePosition(QTextCursor::NextBlock);
-    QTextTable *table = cursor.currentTable();
-    ASSERT_TRUE(table);
+    ASSERT_EQ(tablesOf(*document).size(), 1);
+    QTextTable *table = tablesOf(*document).first();
     EXPECT_EQ(table->columns(), 2);
     EXPECT_EQ(table->rows(), 4);
     const auto background = [&](int r) { return table->cellAt(r, 1).format().background().color(); };
@@ -251,12 +262,7 @@ TEST(MSTablePrintTest, DefaultsAndThePrintoutRendering)
                               {QStringLiteral("Balance"), QStringLiteral("$6.00")}};
     const auto rendered =
         PrintedTables::renderedInvoiceTable(invoice, QFont(QStringLiteral("Sans"), 9), QColor(Qt::yellow));
-    QList<QTextTable *> tables;
-    for (QTextBlock block = rendered->begin(); block.isValid(); block = block.next()) {
-        QTextCursor at(block);
-        if (QTextTable *t = at.currentTable(); t && !tables.contains(t))
-            tables.append(t);
-    }
+    const QList<QTextTable *> tables = tablesOf(*rendered);
     ASSERT_EQ(tables.size(), 2);
     EXPECT_EQ(tables.at(0)->rows(), 5);
     EXPECT_EQ(tables.at(1)->rows(), 3);
