@@ -114,7 +114,8 @@ protected:
         }
         sql +=
             QStringLiteral("INSERT INTO patient_transaction (row_id, patient_id, doctor_id, product_id, date,"
-                           " transaction_type, amount, tax1, tax2, units, product_original_name) OVERRIDING SYSTEM VALUE VALUES ")
+                           " transaction_type, amount, tax1, tax2, units, product_original_name) OVERRIDING "
+                           "SYSTEM VALUE VALUES ")
             + rows.join(u',') + u';';
         // A claim whose charges share primary codes: A1 twice (rows 2 and
         // 1, entered in the other order), then C3 with more codes.
@@ -237,7 +238,12 @@ TEST_F(PrintoutsTest, PersonLetterInWordRtfAndPages)
         EXPECT_TRUE(read.wellFormed) << kind << read.problems.join(u'\n').toStdString();
         EXPECT_EQ(read.mergeFields, 0) << kind;
         EXPECT_EQ(read.tokens, 0) << kind;
-        EXPECT_EQ(read.text, expected) << kind;
+        // Pages shows an empty value as a zero-width space.
+        const QString shown =
+            QLatin1String(kind) == QLatin1String("pages")
+                ? QString(expected).replace(QStringLiteral("[]"), QStringLiteral("[\u200B\u200B]"))
+                : expected;
+        EXPECT_EQ(read.text, shown) << kind;
     }
 
     // A person that cannot be found gives no letter.
