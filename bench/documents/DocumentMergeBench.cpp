@@ -91,11 +91,14 @@ Context *prepared(benchmark::State &state)
             || !writeDocx(context->invoice, paragraph(simpleField(QStringLiteral("patient_nameLast")))
                                                 + table({{QStringLiteral("x")}})))
             return nullptr;
+        // The invoice gets the records the billing list holds.
+        const CorvanQueryAdditions fetches(context->queries);
         for (int i = 1; i <= 500; ++i) {
-            CorvanPatientTransaction transaction;
-            transaction.rowID = 1000 + i;
-            transaction.patientID = 3;
-            context->transactions.append(transaction);
+            const std::optional<CorvanPatientTransaction> transaction =
+                fetches.patientTransactionWithRowID(1000 + i);
+            if (!transaction)
+                return nullptr;
+            context->transactions.append(*transaction);
         }
         return context;
     }();

@@ -184,16 +184,25 @@ void KRTokenGenerator::addDateForms(const QDateTime &date, const QString &key, c
     setString(medium, form("_medium"));
     setString(KRDataToString::longStyleDateStringForDate(date, languageCode), form("_long"));
     setString(KRDataToString::fullStyleDateStringForDate(date, languageCode), form("_full"));
-    setString(KRDataToString::mediumStyleDateAndTimeStringForDate(date, languageCode), form("_timestamp"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("dd"), languageCode),
-              form("_dayOfMonth"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("MM"), languageCode),
-              form("_monthOfYear"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("yy"), languageCode),
-              form("_yearShort"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("yyyy"), languageCode),
-              form("_yearLong"));
-    setString(KRDataToString::dateStringWithPattern(date, QStringLiteral("MM|dd|yyyy"), languageCode),
+    setString(date.isValid() ? medium + QStringLiteral(" @ ")
+                                   + KRDataToString::shortStyleTimeStringForDate(date, languageCode)
+                             : QString(),
+              form("_timestamp"));
+    // The fixed patterns ("dd", "MM", "yy", "yyyy", "MM|dd|yyyy") give the
+    // same Western digits of the Gregorian day in every language the
+    // client speaks, so they are written directly: a printout writes them
+    // for every date of every row.
+    const QDate day = date.date();
+    const auto digits = [&](int value, int width) {
+        return date.isValid() ? QStringLiteral("%1").arg(value, width, 10, QChar(u'0')) : QString();
+    };
+    setString(digits(day.day(), 2), form("_dayOfMonth"));
+    setString(digits(day.month(), 2), form("_monthOfYear"));
+    setString(digits(day.year() % 100, 2), form("_yearShort"));
+    setString(digits(day.year(), 4), form("_yearLong"));
+    setString(date.isValid()
+                  ? digits(day.month(), 2) + u'|' + digits(day.day(), 2) + u'|' + digits(day.year(), 4)
+                  : QString(),
               form("_cmsFormat"));
     setString(age, form("_age"));
 }

@@ -199,17 +199,3 @@ QString KRDataToString::mediumStyleDateAndTimeStringForDate(const QDateTime &dat
     return mediumStyleDateStringForDate(date, languageCode) + QStringLiteral(" @ ")
            + shortStyleTimeStringForDate(date, languageCode);
 }
-
-QString KRDataToString::dateStringWithPattern(const QDateTime &date, const QString &pattern,
-                                              const QString &languageCode)
-{
-    if (!date.isValid())
-        return {};
-    thread_local std::map<std::pair<QString, QString>, DateFormatter> formatters;
-    auto [it, made] = formatters.try_emplace({languageCode, pattern});
-    if (made) {
-        it->second.setLocale(localeOf(languageCode));
-        it->second.setDateFormat(pattern);
-    }
-    return it->second.stringFromDate(date);
-}

@@ -54,7 +54,4 @@ public:
     static QString shortStyleTimeStringForDate(const QDateTime &date, const QString &languageCode);
     // "%@ @ %@" of the medium date and the short time.
     static QString mediumStyleDateAndTimeStringForDate(const QDateTime &date, const QString &languageCode);
-    // A date in a fixed ICU pattern ("dd", "MM|dd|yyyy") in that locale.
-    static QString dateStringWithPattern(const QDateTime &date, const QString &pattern,
-                                         const QString &languageCode);
 };

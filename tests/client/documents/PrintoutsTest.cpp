@@ -19,9 +19,12 @@
 #include "results/CorvanPatientBillingTableViewDataResult.h"
 #include "ui/CorvanQueryAdditions.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -253,6 +256,37 @@ TEST_F(PrintoutsTest, PersonLetterInWordRtfAndPages)
                     ->mailMergePersonTemplate(path(QStringLiteral("Letter.docx")), QStringLiteral("en"),
                                               missing, m_environment)
                     .isEmpty());
+}
+
+TEST_F(PrintoutsTest, LetterMergedOnAWorkerThread)
+{
+    // A printout merges off the main thread, on a pooled session, and hands
+    // its file back on the main thread.
+    ASSERT_TRUE(writeDocx(path(QStringLiteral("Short.docx")),
+                          paragraph(simpleField(QStringLiteral("person_nameLast")))));
+    CorvanPerson patient;
+    patient.rowID = 3;
+    QObject screen;
+    QString result;
+    bool done = false;
+    const MergeEnvironment snapshot = m_environment;
+    KRMailMergeManager::mergeInBackground(
+        [&, snapshot, patient] {
+            return m_manager->mailMergePersonTemplate(path(QStringLiteral("Short.docx")),
+                                                      QStringLiteral("en"), patient, snapshot);
+        },
+        &screen,
+        [&](const QString &merged) {
+            EXPECT_EQ(QThread::currentThread(), screen.thread());
+            result = merged;
+            done = true;
+        });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(readDocument(result).text, QStringLiteral("O'Neil & <Co>"));
 }
 
 TEST_F(PrintoutsTest, InvoiceOfThirtyTransactionsAgreesWithTheLedger)
