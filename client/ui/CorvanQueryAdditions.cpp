@@ -1,12 +1,54 @@
 #include "ui/CorvanQueryAdditions.h"
 
+#include "access/CorvanInsuranceClaimChargeResult.h"
+#include "access/CorvanInsuranceClaimResult.h"
+#include "access/CorvanInsuranceCompanyResult.h"
+#include "access/CorvanInsurancePolicyResult.h"
+#include "access/CorvanPatientTransactionResult.h"
+#include "access/CorvanPersonResult.h"
+#include "access/CorvanPriceListResult.h"
+#include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
+#include "access/CorvanQuoteResult.h"
+#include "access/CorvanReferrerResult.h"
 #include "database/QDQuery.h"
 #include "records/CorvanAppointment.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanLocation.h"
 #include "records/CorvanLocationAddress.h"
 #include "records/CorvanLocationPhone.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanReferrer.h"
+#include "records/CorvanSupplier.h"
+#include "results/CorvanAppointmentTimestampResult.h"
+#include "results/CorvanContactAddressViewDataWithInsuranceCompanyIDResult.h"
 #include "results/CorvanContactAddressViewDataWithLocationIDResult.h"
+#include "results/CorvanContactAddressViewDataWithPersonIDResult.h"
+#include "results/CorvanContactAddressViewDataWithReferrerIDResult.h"
+#include "results/CorvanContactAddressViewDataWithSupplierIDResult.h"
+#include "results/CorvanContactEmailViewDataWithInsuranceCompanyIDResult.h"
+#include "results/CorvanContactEmailViewDataWithLocationIDResult.h"
+#include "results/CorvanContactEmailViewDataWithPersonIDResult.h"
+#include "results/CorvanContactEmailViewDataWithReferrerIDResult.h"
+#include "results/CorvanContactEmailViewDataWithSupplierIDResult.h"
+#include "results/CorvanContactMessagingViewDataWithInsuranceCompanyIDResult.h"
+#include "results/CorvanContactMessagingViewDataWithLocationIDResult.h"
+#include "results/CorvanContactMessagingViewDataWithPersonIDResult.h"
+#include "results/CorvanContactMessagingViewDataWithReferrerIDResult.h"
+#include "results/CorvanContactMessagingViewDataWithSupplierIDResult.h"
+#include "results/CorvanContactPhoneViewDataWithInsuranceCompanyIDResult.h"
 #include "results/CorvanContactPhoneViewDataWithLocationIDResult.h"
+#include "results/CorvanContactPhoneViewDataWithPersonIDResult.h"
+#include "results/CorvanContactPhoneViewDataWithReferrerIDResult.h"
+#include "results/CorvanContactPhoneViewDataWithSupplierIDResult.h"
+#include "results/CorvanContactWebsiteViewDataWithInsuranceCompanyIDResult.h"
+#include "results/CorvanContactWebsiteViewDataWithLocationIDResult.h"
+#include "results/CorvanContactWebsiteViewDataWithPersonIDResult.h"
+#include "results/CorvanContactWebsiteViewDataWithReferrerIDResult.h"
+#include "results/CorvanContactWebsiteViewDataWithSupplierIDResult.h"
+#include "results/CorvanPriceListItemSummariesAssociatedResult.h"
+#include "results/CorvanPriceListItemTableViewDataResult.h"
+#include "results/CorvanQuoteChargeRowsResult.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
@@ -58,7 +100,52 @@ std::optional<Record> firstOfType(const std::optional<QList<std::shared_ptr<Resu
     return ofType ? std::optional<Record>(*ofType) : std::nullopt;
 }
 
+// The record of the first row a lookup by key gives.
+template<class Result>
+std::optional<typename Result::Record> recordOf(const std::shared_ptr<QDQuery> &query, QDError *error)
+{
+    const auto rows = rowsOf<Result>(query, error);
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return rows->first()->record();
+}
+
+template<class Base, class Result, class Record>
+std::unique_ptr<Base> detailOf(const std::shared_ptr<QDQuery> &query, Record Result::*member, qint32 type,
+                               bool defaultToFirst, QDError *error)
+{
+    const std::optional<Record> found =
+        firstOfType(rowsOf<Result>(query, error), member, type, defaultToFirst);
+    return found ? std::make_unique<Record>(*found) : nullptr;
+}
+
 } // namespace
+
+// One detail kind of every contact kind: the query and the result member
+// of the contact's own class.
+#define CORVAN_CONTACT_DETAIL(Base, Detail)                                                                  \
+    if (const auto *person = dynamic_cast<const CorvanPerson *>(&contact))                                   \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithPersonID(person->rowID),                \
+                              &CorvanContact##Detail##ViewDataWithPersonIDResult::person##Detail, type,      \
+                              defaultToFirstIfNoneFound, error);                                             \
+    if (const auto *location = dynamic_cast<const CorvanLocation *>(&contact))                               \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithLocationID(location->rowID),            \
+                              &CorvanContact##Detail##ViewDataWithLocationIDResult::location##Detail, type,  \
+                              defaultToFirstIfNoneFound, error);                                             \
+    if (const auto *company = dynamic_cast<const CorvanInsuranceCompany *>(&contact))                        \
+        return detailOf<Base>(                                                                               \
+            m_queries.contact##Detail##ViewDataWithInsuranceCompanyID(company->rowID),                       \
+            &CorvanContact##Detail##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##Detail, type,    \
+            defaultToFirstIfNoneFound, error);                                                               \
+    if (const auto *referrer = dynamic_cast<const CorvanReferrer *>(&contact))                               \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithReferrerID(referrer->rowID),            \
+                              &CorvanContact##Detail##ViewDataWithReferrerIDResult::referrer##Detail, type,  \
+                              defaultToFirstIfNoneFound, error);                                             \
+    if (const auto *supplier = dynamic_cast<const CorvanSupplier *>(&contact))                               \
+        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithSupplierID(supplier->rowID),            \
+                              &CorvanContact##Detail##ViewDataWithSupplierIDResult::supplier##Detail, type,  \
+                              defaultToFirstIfNoneFound, error);                                             \
+    return nullptr
 
 CorvanQueryAdditions::CorvanQueryAdditions(CorvanQueries &queries)
     : m_queries(queries)
@@ -116,4 +203,163 @@ std::optional<CorvanLocationPhone> CorvanQueryAdditions::locationPhoneOfType(qin
     using Result = CorvanContactPhoneViewDataWithLocationIDResult;
     return firstOfType(rowsOf<Result>(m_queries.contactPhoneViewDataWithLocationID(locationRowID), error),
                        &Result::locationPhone, type, defaultToFirstIfNoneFound);
+}
+
+std::optional<CorvanPerson> CorvanQueryAdditions::personRowWithRowID(std::optional<qint32> rowID,
+                                                                     QDError *error) const
+{
+    return rowID ? recordOf<CorvanPersonResult>(m_queries.personWithRowID(rowID, false), error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanReferrer> CorvanQueryAdditions::referrerRowWithRowID(std::optional<qint32> rowID,
+                                                                         QDError *error) const
+{
+    return rowID ? recordOf<CorvanReferrerResult>(m_queries.referrerWithRowID(rowID, false), error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanInsuranceCompany>
+CorvanQueryAdditions::insuranceCompanyRowWithRowID(std::optional<qint32> rowID, QDError *error) const
+{
+    return rowID ? recordOf<CorvanInsuranceCompanyResult>(m_queries.insuranceCompanyWithRowID(rowID, false),
+                                                          error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanInsuranceClaim> CorvanQueryAdditions::insuranceClaimWithRowID(std::optional<qint32> rowID,
+                                                                                  QDError *error) const
+{
+    return rowID
+               ? recordOf<CorvanInsuranceClaimResult>(m_queries.insuranceClaimWithRowID(rowID, false), error)
+               : std::nullopt;
+}
+
+std::optional<CorvanInsurancePolicy>
+CorvanQueryAdditions::insurancePolicyWithRowID(std::optional<qint32> rowID, QDError *error) const
+{
+    return rowID ? recordOf<CorvanInsurancePolicyResult>(m_queries.insurancePolicyWithRowID(rowID, false),
+                                                         error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanPatientTransaction>
+CorvanQueryAdditions::patientTransactionWithRowID(std::optional<qint32> rowID, QDError *error) const
+{
+    return rowID ? recordOf<CorvanPatientTransactionResult>(
+               m_queries.patientTransactionWithRowID(rowID, false), error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanProduct> CorvanQueryAdditions::productWithRowID(std::optional<qint32> rowID,
+                                                                    QDError *error) const
+{
+    return rowID ? recordOf<CorvanProductResult>(m_queries.productWithRowID(rowID, false), error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanQuote> CorvanQueryAdditions::quoteWithRowID(std::optional<qint32> rowID,
+                                                                QDError *error) const
+{
+    return rowID ? recordOf<CorvanQuoteResult>(m_queries.quoteWithRowID(rowID, false), error) : std::nullopt;
+}
+
+std::optional<CorvanPriceList> CorvanQueryAdditions::priceListWithRowID(std::optional<qint32> rowID,
+                                                                        QDError *error) const
+{
+    return rowID ? recordOf<CorvanPriceListResult>(m_queries.priceListWithRowID(rowID, false), error)
+                 : std::nullopt;
+}
+
+std::optional<CorvanAppointmentTimestampResult>
+CorvanQueryAdditions::appointmentTimestampResultWithRowID(std::optional<qint32> rowID, QDError *error) const
+{
+    if (!rowID)
+        return std::nullopt;
+    const auto rows =
+        rowsOf<CorvanAppointmentTimestampResult>(m_queries.appointmentTimestampWithRowID(rowID), error);
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return *rows->first();
+}
+
+std::optional<QList<CorvanQuoteCharge>>
+CorvanQueryAdditions::corvanQuoteChargeRowsWithQuoteID(std::optional<qint32> quoteID, QDError *error) const
+{
+    const auto rows =
+        rowsOf<CorvanQuoteChargeRowsResult>(m_queries.quoteChargeRowsWithQuoteID(quoteID), error);
+    if (!rows)
+        return std::nullopt;
+    QList<CorvanQuoteCharge> charges;
+    for (const auto &row : *rows)
+        charges.append(row->quoteCharge);
+    return charges;
+}
+
+std::optional<QList<CorvanInsuranceClaimCharge>>
+CorvanQueryAdditions::corvanInsuranceClaimChargesWithInsuranceClaimRowID(std::optional<qint32> claimID,
+                                                                         QDError *error) const
+{
+    const auto rows = rowsOf<CorvanInsuranceClaimChargeResult>(
+        m_queries.insuranceClaimChargesWithInsuranceClaimID(claimID), error);
+    if (!rows)
+        return std::nullopt;
+    QList<CorvanInsuranceClaimCharge> charges;
+    for (const auto &row : *rows) {
+        if (row->record())
+            charges.append(*row->record());
+    }
+    return charges;
+}
+
+std::optional<QList<std::shared_ptr<CorvanPriceListItemTableViewDataResult>>>
+CorvanQueryAdditions::corvanPriceListItemTableViewDataResultsWithPriceListID(
+    std::optional<qint32> priceListID, QDError *error) const
+{
+    return rowsOf<CorvanPriceListItemTableViewDataResult>(
+        m_queries.priceListItemTableViewDataWithPriceListID(priceListID), error);
+}
+
+std::optional<QList<std::shared_ptr<CorvanPriceListItemSummariesAssociatedResult>>>
+CorvanQueryAdditions::corvanPriceListItemSummariesAssociatedResultsWithPriceListPackageID(
+    std::optional<qint32> packageID, QDError *error) const
+{
+    return rowsOf<CorvanPriceListItemSummariesAssociatedResult>(
+        m_queries.priceListItemSummariesAssociatedWithPriceListPackageID(packageID), error);
+}
+
+std::unique_ptr<CorvanAddress> CorvanQueryAdditions::addressOfType(qint32 type, const CorvanContact &contact,
+                                                                   bool defaultToFirstIfNoneFound,
+                                                                   QDError *error) const
+{
+    CORVAN_CONTACT_DETAIL(CorvanAddress, Address);
+}
+
+std::unique_ptr<CorvanEmail> CorvanQueryAdditions::emailOfType(qint32 type, const CorvanContact &contact,
+                                                               bool defaultToFirstIfNoneFound,
+                                                               QDError *error) const
+{
+    CORVAN_CONTACT_DETAIL(CorvanEmail, Email);
+}
+
+std::unique_ptr<CorvanMessaging> CorvanQueryAdditions::messagingOfType(qint32 type,
+                                                                       const CorvanContact &contact,
+                                                                       bool defaultToFirstIfNoneFound,
+                                                                       QDError *error) const
+{
+    CORVAN_CONTACT_DETAIL(CorvanMessaging, Messaging);
+}
+
+std::unique_ptr<CorvanPhone> CorvanQueryAdditions::phoneOfType(qint32 type, const CorvanContact &contact,
+                                                               bool defaultToFirstIfNoneFound,
+                                                               QDError *error) const
+{
+    CORVAN_CONTACT_DETAIL(CorvanPhone, Phone);
+}
+
+std::unique_ptr<CorvanWebsite> CorvanQueryAdditions::websiteOfType(qint32 type, const CorvanContact &contact,
+                                                                   bool defaultToFirstIfNoneFound,
+                                                                   QDError *error) const
+{
+    CORVAN_CONTACT_DETAIL(CorvanWebsite, Website);
 }

@@ -1,0 +1,544 @@
+#include "documents/KRTokenDataConversion.h"
+
+#include "documents/KRDataToLocale.h"
+#include "documents/KRTokenGenerator.h"
+#include "documents/MergeEnvironment.h"
+
+#include "access/CorvanQueries.h"
+#include "billing/MoneyCalculator.h"
+#include "database/QDQuery.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanPersonPhone.h"
+#include "records/CorvanPriceList.h"
+#include "records/CorvanPriceListPackage.h"
+#include "records/CorvanProduct.h"
+#include "records/CorvanQuote.h"
+#include "records/CorvanQuoteCharge.h"
+#include "results/CorvanContactPhoneViewDataWithPersonIDResult.h"
+#include "results/CorvanPriceListItemSummariesAssociatedResult.h"
+#include "results/CorvanPriceListItemTableViewDataResult.h"
+#include "results/CorvanSummarizedAppointmentRowResult.h"
+#include "support/ArrayAdditions.h"
+#include "support/QDError.h"
+#include "ui/CorvanQueryAdditions.h"
+#include "ui/KRDataToString.h"
+#include "vocabulary/CorvanStrings.h"
+
+#include <QDebug>
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace KRTokenDataConversion {
+
+namespace {
+
+const char brokenConnection[] = "The connection to the database is broken";
+
+// A dictionary value, or empty text with the log line of a missing value.
+QString valueOf(const TokenDictionary &dictionary, const QString &key, bool logMissing = true)
+{
+    const auto found = dictionary.constFind(key);
+    if (found != dictionary.constEnd())
+        return *found;
+    if (logMissing)
+        qDebug().noquote() << QStringLiteral("No value for key %1").arg(key);
+    return {};
+}
+
+QString money(const std::optional<Decimal> &value, const MergeEnvironment &environment)
+{
+    return KRDataToString::moneyStringWithPrefix(QString(), value, environment.workstationLocale);
+}
+
+std::optional<Decimal> transactionTotal(const CorvanPatientTransaction &transaction)
+{
+    return MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
+        transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
+}
+
+TokenDictionary transactionDictionary(const CorvanPatientTransaction &transaction,
+                                      const QString &languageCode, const MergeEnvironment &environment,
+                                      CorvanQueries &queries)
+{
+    const std::optional<TokenDictionary> dictionary = stringTokenDictionaryForTransaction(
+        transaction, QStringLiteral("patientTransaction"), QStringLiteral("patient"), false,
+        QStringLiteral("doctor"), false, QStringLiteral("product"), languageCode, environment, queries);
+    if (dictionary && environment.debuggingState) {
+        QStringList keys = dictionary->keys();
+        keys.sort(Qt::CaseInsensitive);
+        qDebug().noquote()
+            << QStringLiteral("stringTokenDictionaryForTransaction dict keys are:\n%1").arg(keys.join(u'\n'));
+    }
+    return dictionary.value_or(TokenDictionary());
+}
+
+bool differsFromZero(const std::optional<Decimal> &value)
+{
+    return value && !value->isZero();
+}
+
+// The generic word a payment method's transaction type prints as when the
+// method is not to be shown.
+std::optional<QString> genericTransactionWordKey(qint32 type)
+{
+    if (type >= 6 && type <= 11)
+        return QStringLiteral("paymentTitle");
+    if (type == 20)
+        return QStringLiteral("paymentStatusLabel");
+    if (type >= 21 && type <= 23)
+        return QStringLiteral("depositTitle");
+    if (type >= 80 && type <= 85)
+        return QStringLiteral("reimbursementTitle");
+    return std::nullopt;
+}
+
+QStringList blankRow(qsizetype width, const QString &cell = QString())
+{
+    return QStringList(width, cell);
+}
+
+} // namespace
+
+std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
+    const QList<CorvanPatientTransaction> &transactions, bool showPaymentMethod, bool showProduct,
+    bool showRunningBalance, const QString &languageCode, const MergeEnvironment &environment,
+    CorvanQueries &queries)
+{
+    const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
+    const bool hasTax1 =
+        std::any_of(transactions.begin(), transactions.end(),
+                    [](const CorvanPatientTransaction &t) { return differsFromZero(t.tax1); });
+    const bool hasTax2 =
+        std::any_of(transactions.begin(), transactions.end(),
+                    [](const CorvanPatientTransaction &t) { return differsFromZero(t.tax2); });
+    QStringList header {title("dateLabel"), title("transaction"), title("amountLabel")};
+    if (hasTax1)
+        header.append(environment.tax1.name.value_or(QString()));
+    if (hasTax2)
+        header.append(environment.tax2.name.value_or(QString()));
+    header << title("unitsHeaderTitle") << title("total");
+    if (showRunningBalance)
+        header.append(title("balanceHeaderTitle"));
+    Table table {header};
+
+    Decimal balance(0), totalCharges(0), totalPayments(0);
+    for (const CorvanPatientTransaction &transaction : transactions) {
+        const TokenDictionary d = transactionDictionary(transaction, languageCode, environment, queries);
+        QString type = valueOf(d, QStringLiteral("patientTransaction_transactionType_string"));
+        if (!showPaymentMethod && transaction.transactionType) {
+            // The generic words follow the workstation's language, as on
+            // screen, not the document's.
+            if (const auto key = genericTransactionWordKey(*transaction.transactionType))
+                type = environment.text(*key, QString());
+        }
+        if (showProduct) {
+            const QString name = valueOf(d, QStringLiteral("product_name"));
+            const QString original = valueOf(d, QStringLiteral("patientTransaction_productOriginalName"));
+            const QString product =
+                name == original ? valueOf(d, QStringLiteral("product_localizedName")) : original;
+            if (!product.isEmpty())
+                type = type.isEmpty() ? product : type + u'\n' + product;
+        }
+        QStringList row {valueOf(d, QStringLiteral("patientTransaction_date_medium")), type,
+                         valueOf(d, QStringLiteral("patientTransaction_amount_money"))};
+        if (hasTax1)
+            row.append(valueOf(d, QStringLiteral("patientTransaction_tax1_money")));
+        if (hasTax2)
+            row.append(valueOf(d, QStringLiteral("patientTransaction_tax2_money")));
+        row.append(valueOf(d, QStringLiteral("patientTransaction_units_unit")));
+        const std::optional<Decimal> total = transactionTotal(transaction);
+        if (!total)
+            qDebug().noquote() << "No value for total";
+        row.append(money(total, environment));
+        // A transaction without an amount adds nothing to the totals.
+        if (total) {
+            balance += *total;
+            if (*total < Decimal(0))
+                totalPayments += *total;
+            else
+                totalCharges += *total;
+        }
+        if (showRunningBalance)
+            row.append(money(balance, environment));
+        table.append(row);
+    }
+    const qsizetype width = header.size();
+    table.append(blankRow(width, QStringLiteral(" ")));
+    KRTokenGenerator totals(environment, &queries);
+    totals.addTokensForNumber(totalCharges, QStringLiteral("totalCharges"), languageCode);
+    totals.addTokensForNumber(totalPayments, QStringLiteral("totalPayments"), languageCode);
+    totals.addTokensForNumber(balance, QStringLiteral("balance"), languageCode);
+    const auto totalsRow = [&](const char *labelKey, const char *valueKey) {
+        QStringList row = blankRow(width - 2, QStringLiteral(" "));
+        row << title(labelKey) << valueOf(totals.tokenDictionary(), QLatin1String(valueKey));
+        table.append(row);
+    };
+    totalsRow("totalCharge", "totalCharges_money");
+    totalsRow("totalPaid", "totalPayments_money_negated");
+    totalsRow("balance", "balance_money");
+    return table;
+}
+
+std::optional<Table> corvanQuoteChargesPrintoutTableDataForCorvanQuote(const CorvanQuote &quote,
+                                                                       bool showChargeBreakdownColumns,
+                                                                       const QString &languageCode,
+                                                                       const MergeEnvironment &environment,
+                                                                       CorvanQueries &queries)
+{
+    if (!quote.rowID)
+        return std::nullopt;
+    const CorvanQueryAdditions fetches(queries);
+    QDError error;
+    std::optional<QList<CorvanQuoteCharge>> charges =
+        fetches.corvanQuoteChargeRowsWithQuoteID(quote.rowID, &error);
+    if (!charges) {
+        qWarning().noquote() << brokenConnection;
+        return std::nullopt;
+    }
+    std::sort(charges->begin(), charges->end(), [](const CorvanQuoteCharge &a, const CorvanQuoteCharge &b) {
+        return a.rowID.value_or(0) < b.rowID.value_or(0);
+    });
+    const auto any = [&](auto test) { return std::any_of(charges->begin(), charges->end(), test); };
+    const bool showTax1 = any([](const CorvanQuoteCharge &c) { return c.tax1Rate.has_value(); })
+                          && differsFromZero(environment.tax1.rate);
+    const bool showTax2 = any([](const CorvanQuoteCharge &c) { return c.tax2Rate.has_value(); })
+                          && differsFromZero(environment.tax2.rate);
+    const bool hasRebate = any([](const CorvanQuoteCharge &c) { return differsFromZero(c.unitRebate); });
+    const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
+    QStringList header {title("productHeaderTitle")};
+    if (showChargeBreakdownColumns) {
+        header.append(title("unitChargeLabel"));
+        if (hasRebate)
+            header.append(title("unitRebateLabel"));
+        if (showTax1)
+            header.append(environment.tax1.name.value_or(QString()));
+        if (showTax2)
+            header.append(environment.tax2.name.value_or(QString()));
+        header.append(title("unitsHeaderTitle"));
+    }
+    header.append(title("total"));
+    Table table {header};
+    for (const CorvanQuoteCharge &charge : *charges) {
+        const std::optional<CorvanProduct> product = fetches.productWithRowID(charge.productID, &error);
+        if (!error.isNull()) {
+            qWarning().noquote() << brokenConnection;
+            return std::nullopt;
+        }
+        QString name;
+        if (product && product->name)
+            name = KRDataToLocale::localizedNameForProduct(*product, languageCode, environment);
+        else
+            qDebug().noquote() << "No value for key product_name";
+        KRTokenGenerator generator(environment, &queries);
+        generator.addTokensForQuoteCharge(charge, QStringLiteral("charge"), languageCode);
+        const TokenDictionary &d = generator.tokenDictionary();
+        QStringList row {name};
+        if (showChargeBreakdownColumns) {
+            row.append(valueOf(d, QStringLiteral("charge_unitCharge_money")));
+            if (hasRebate)
+                row.append(differsFromZero(charge.unitRebate)
+                               ? valueOf(d, QStringLiteral("charge_unitRebate_money"))
+                               : QStringLiteral(" "));
+            if (showTax1)
+                row.append(charge.tax1Rate ? valueOf(d, QStringLiteral("charge_tax1UnitAmount_money"),
+                                                     environment.debuggingState)
+                                           : QString());
+            if (showTax2)
+                row.append(charge.tax2Rate ? valueOf(d, QStringLiteral("charge_tax2UnitAmount_money"),
+                                                     environment.debuggingState)
+                                           : QString());
+            row.append(valueOf(d, QStringLiteral("charge_units_unit")));
+        }
+        row.append(valueOf(d, QStringLiteral("charge_totalAmount_money")));
+        table.append(row);
+    }
+    if (charges->isEmpty())
+        table.append(blankRow(header.size(), QStringLiteral("-")));
+    return table;
+}
+
+std::optional<Table> corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
+    const QList<CorvanPatientTransaction> &transactions, const std::optional<Decimal> &openingBalance,
+    const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
+{
+    const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
+    const QStringList header {title("dateLabel"),
+                              title("doctorHeaderTitle"),
+                              title("patientHeaderTitle"),
+                              title("transaction"),
+                              title("amountLabel"),
+                              environment.tax1.name.value_or(QString()),
+                              environment.tax2.name.value_or(QString()),
+                              title("unitsHeaderTitle"),
+                              title("total"),
+                              title("balanceHeaderTitle")};
+    Table table {header};
+    const CorvanQueryAdditions fetches(queries);
+    Decimal balance = openingBalance.value_or(Decimal(0));
+    for (const CorvanPatientTransaction &transaction : transactions) {
+        const TokenDictionary d = transactionDictionary(transaction, languageCode, environment, queries);
+        QString doctor;
+        if (const CorvanStaff *staff = environment.staffWithRowID(transaction.doctorID);
+            staff && staff->label)
+            doctor = *staff->label;
+        else
+            qDebug().noquote() << "No value for staff label";
+        QString patient;
+        if (const auto person = fetches.personRowWithRowID(transaction.patientID))
+            patient = KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*person);
+        if (patient.isEmpty())
+            qDebug().noquote() << "No value for patient name";
+        QString type = valueOf(d, QStringLiteral("patientTransaction_transactionType_string"));
+        const QString product = valueOf(d, QStringLiteral("product_name"));
+        if (!product.isEmpty())
+            type += u'\n' + product;
+        const std::optional<Decimal> total = transactionTotal(transaction);
+        if (total)
+            balance += *total;
+        table.append(QStringList {valueOf(d, QStringLiteral("patientTransaction_date_medium")), doctor,
+                                  patient, type,
+                                  valueOf(d, QStringLiteral("patientTransaction_amount_money")),
+                                  valueOf(d, QStringLiteral("patientTransaction_tax1_money")),
+                                  valueOf(d, QStringLiteral("patientTransaction_tax2_money")),
+                                  valueOf(d, QStringLiteral("patientTransaction_units_unit")),
+                                  money(total, environment), money(balance, environment)});
+    }
+    if (transactions.isEmpty())
+        table.append(blankRow(header.size()));
+    return table;
+}
+
+std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const CorvanPriceList &priceList,
+                                                                        const QString &languageCode,
+                                                                        const MergeEnvironment &environment,
+                                                                        CorvanQueries &queries)
+{
+    if (!priceList.rowID)
+        return std::nullopt;
+    QDError error;
+    auto items = CorvanQueryAdditions(queries).corvanPriceListItemTableViewDataResultsWithPriceListID(
+        priceList.rowID, &error);
+    if (!items) {
+        qWarning().noquote() << brokenConnection;
+        return std::nullopt;
+    }
+    std::stable_sort(items->begin(), items->end(), [](const auto &a, const auto &b) {
+        return a->product.name.value_or(QString()) < b->product.name.value_or(QString());
+    });
+    const auto any = [&](auto test) { return std::any_of(items->begin(), items->end(), test); };
+    const bool showTax1 = any([](const auto &r) { return r->priceListItem.tax1Status.value_or(0) != 0; })
+                          && differsFromZero(environment.tax1.rate);
+    const bool showTax2 = any([](const auto &r) { return r->priceListItem.tax2Status.value_or(0) != 0; })
+                          && differsFromZero(environment.tax2.rate);
+    const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
+    QStringList header {title("productHeaderTitle"), title("amountLabel")};
+    if (showTax1)
+        header.append(environment.tax1.name.value_or(QString()));
+    if (showTax2)
+        header.append(environment.tax2.name.value_or(QString()));
+    header.append(title("total"));
+    Table table {header};
+    for (const auto &item : *items) {
+        if (!item->product.name)
+            qDebug().noquote() << "No value for key product_name";
+        KRTokenGenerator generator(environment, &queries);
+        generator.addTokensForPriceListItem(item->priceListItem, QStringLiteral("item"), languageCode);
+        const TokenDictionary &d = generator.tokenDictionary();
+        QStringList row {item->product.name.value_or(QString()),
+                         valueOf(d, QStringLiteral("item_unitCharge_money"))};
+        if (showTax1)
+            row.append(valueOf(d, QStringLiteral("item_tax1Amount_money")));
+        if (showTax2)
+            row.append(valueOf(d, QStringLiteral("item_tax2Amount_money")));
+        row.append(valueOf(d, QStringLiteral("item_totalAmount_money")));
+        table.append(row);
+    }
+    if (items->isEmpty())
+        table.append(blankRow(header.size()));
+    return table;
+}
+
+std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages(
+    const QList<CorvanPriceListPackage> &packages, const QString &languageCode,
+    const MergeEnvironment &environment, CorvanQueries &queries)
+{
+    const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
+    const QStringList header {title("packageLabel"), title("productHeaderTitle"), title("total")};
+    Table table {header};
+    const CorvanQueryAdditions fetches(queries);
+    for (const CorvanPriceListPackage &package : packages) {
+        if (!package.name)
+            qDebug().noquote() << "No value for key package_name";
+        QDError error;
+        auto items = fetches.corvanPriceListItemSummariesAssociatedResultsWithPriceListPackageID(
+            package.rowID, &error);
+        if (!items) {
+            qWarning().noquote() << brokenConnection;
+            return std::nullopt;
+        }
+        std::stable_sort(items->begin(), items->end(), [](const auto &a, const auto &b) {
+            return a->product.name.value_or(QString()) < b->product.name.value_or(QString());
+        });
+        QStringList names;
+        Decimal total(0);
+        for (const auto &item : *items) {
+            const qint32 units = item->priceListPackageItem.units.value_or(0);
+            QString name = item->product.name.value_or(QString());
+            if (units >= 2)
+                name = QStringLiteral("%1 (%2)").arg(
+                    name, KRDataToString::unitsStringWithPrefix(QString(), Decimal(units),
+                                                                environment.workstationLocale));
+            names.append(name);
+            total += item->totalCharge.value_or(Decimal(0)) * Decimal(units);
+        }
+        const QString productCell = names.join(u'\n');
+        if (productCell.isEmpty())
+            qDebug().noquote() << "No value for product names";
+        table.append(QStringList {package.name.value_or(QString()), productCell, money(total, environment)});
+    }
+    if (packages.isEmpty())
+        table.append(blankRow(header.size()));
+    return table;
+}
+
+std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QList<QDate> &dates,
+                                                                        const DaySheetOptions &options,
+                                                                        const QString &languageCode,
+                                                                        const MergeEnvironment &environment,
+                                                                        CorvanQueries &queries)
+{
+    QVariantList days;
+    for (const QDate &date : dates) {
+        if (date.isValid())
+            days.append(date);
+    }
+    if (days.isEmpty())
+        return std::nullopt;
+    const auto title = [&](const char *key) { return environment.text(QLatin1String(key), languageCode); };
+    QStringList header;
+    if (options.showDate)
+        header.append(title("dateHeaderTitle"));
+    header.append(title("timeHeaderTitle"));
+    const std::pair<bool, const char *> columns[] = {{options.showStaff, "staffHeaderTitle"},
+                                                     {options.showPatientName, "patientHeaderTitle"},
+                                                     {options.showPatientPhone, "phoneHeaderTitle"},
+                                                     {options.showAppointmentLocation, "locationHeaderTitle"},
+                                                     {options.showAppointmentReason, "reasonHeaderTitle"},
+                                                     {options.showAppointmentNotes, "commentHeaderTitle"},
+                                                     {options.showAppointmentStatus, "statusHeaderTitle"}};
+    for (const auto &[shown, key] : columns) {
+        if (shown)
+            header.append(title(key));
+    }
+    Table table {header};
+
+    QDError error;
+    const std::optional<QDResultList> results =
+        queries.summarizedAppointmentRowWithDates(ArrayAdditions::corvanSQLBracketedStringFromDates(days))
+            ->executeWithAvailableSessionUsingError(&error);
+    if (!results)
+        return std::nullopt;
+    QList<const CorvanSummarizedAppointmentRowResult *> rows;
+    for (const auto &result : *results)
+        rows.append(static_cast<const CorvanSummarizedAppointmentRowResult *>(result.get()));
+    // Equal times keep a fixed order, so two printings of a day agree.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto *a, const auto *b) {
+        if (a->appointmentTimestamp != b->appointmentTimestamp)
+            return a->appointmentTimestamp < b->appointmentTimestamp;
+        return a->appointment.rowID.value_or(0) < b->appointment.rowID.value_or(0);
+    });
+    for (const CorvanSummarizedAppointmentRowResult *row : rows) {
+        const CorvanAppointment &appointment = row->appointment;
+        if (options.targetStaffID && appointment.staffID && appointment.staffID != options.targetStaffID)
+            continue;
+        if (options.targetLocationID && row->scheduleColumn.locationID
+            && row->scheduleColumn.locationID != options.targetLocationID)
+            continue;
+        const bool trashed = appointment.trash.value_or(false);
+        if (trashed && !options.showTrashedAppointments)
+            continue;
+        const QDateTime moment =
+            row->appointmentTimestamp ? row->appointmentTimestamp->toLocalDateTime() : QDateTime();
+        QStringList cells;
+        if (options.showDate)
+            cells.append(KRDataToString::mediumStyleDateStringForDate(moment, languageCode));
+        QString time = KRDataToString::shortStyleTimeStringForDate(moment, languageCode);
+        if (trashed)
+            time.prepend(QStringLiteral("XX-"));
+        cells.append(time);
+        if (options.showStaff)
+            cells.append(row->staff.label.value_or(QString()));
+        if (options.showPatientName)
+            cells.append(KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(row->person));
+        if (options.showPatientPhone) {
+            QStringList phones;
+            if (row->person.rowID) {
+                const std::optional<QDResultList> phoneRows =
+                    queries.contactPhoneViewDataWithPersonID(row->person.rowID)
+                        ->executeWithAvailableSessionUsingError(&error);
+                if (!phoneRows)
+                    return std::nullopt;
+                QList<CorvanPersonPhone> entered;
+                for (const auto &phoneRow : *phoneRows)
+                    entered.append(
+                        static_cast<const CorvanContactPhoneViewDataWithPersonIDResult &>(*phoneRow)
+                            .personPhone);
+                std::sort(entered.begin(), entered.end(), [](const auto &a, const auto &b) {
+                    return a.rowID.value_or(0) < b.rowID.value_or(0);
+                });
+                for (const CorvanPersonPhone &phone : entered) {
+                    if (!phone.number || phone.number->isEmpty())
+                        continue;
+                    QString type;
+                    if (phone.typeCustomName && !phone.typeCustomName->isEmpty())
+                        type = *phone.typeCustomName;
+                    else if (phone.type)
+                        type = environment.codeTableName(CorvanStrings_PhoneType, *phone.type, languageCode)
+                                   .value_or(QString());
+                    phones.append(QStringLiteral("%1: %2").arg(type, *phone.number));
+                }
+            }
+            cells.append(phones.join(u'\n'));
+        }
+        if (options.showAppointmentLocation) {
+            QStringList parts;
+            const QString location =
+                KRDataToString::companyNameOrFullNameStringForCorvanContact(row->location);
+            if (!location.isEmpty())
+                parts.append(location);
+            if (row->scheduleColumn.label && !row->scheduleColumn.label->isEmpty())
+                parts.append(*row->scheduleColumn.label);
+            cells.append(parts.join(u'\n'));
+        }
+        if (options.showAppointmentReason) {
+            if (!appointment.reason)
+                qDebug().noquote() << "No value for key reason";
+            cells.append(appointment.reason.value_or(QString()));
+        }
+        if (options.showAppointmentNotes) {
+            if (!appointment.notes)
+                qDebug().noquote() << "No value for key notes";
+            cells.append(appointment.notes.value_or(QString()));
+        }
+        if (options.showAppointmentStatus) {
+            QString status;
+            if (appointment.status) {
+                const auto name = environment.codeTableName(CorvanStrings_AppointmentStatus,
+                                                            *appointment.status, languageCode);
+                if (name)
+                    status = *name;
+                else
+                    qDebug().noquote() << "No value for key status";
+            }
+            cells.append(status);
+        }
+        table.append(cells);
+    }
+    if (table.size() == 1)
+        table.append(blankRow(header.size()));
+    return table;
+}
+
+} // namespace KRTokenDataConversion
