@@ -50,17 +50,6 @@ QSizeF sizeStep(const QRectF &from, const QRectF &to, double fraction)
     return from.size() + (to.size() - from.size()) * fraction;
 }
 
-std::unique_ptr<QParallelAnimationGroup> group(std::unique_ptr<QPropertyAnimation> frame,
-                                               std::unique_ptr<QPropertyAnimation> alpha, int length)
-{
-    auto result = std::make_unique<QParallelAnimationGroup>();
-    result->addAnimation(frame.release());
-    result->addAnimation(alpha.release());
-    if (length > AnimationMethods::duration)
-        result->addAnimation(new QPauseAnimation(length));
-    return result;
-}
-
 } // namespace
 
 std::unique_ptr<QPropertyAnimation> AnimationMethods::animationMoveFromFrame(const QRectF &from,
@@ -128,12 +117,31 @@ std::unique_ptr<QPropertyAnimation> AnimationMethods::animationframeRotationFrom
                                        {1.0, single(thenEndAt)}});
 }
 
+namespace {
+
+// A frame animation of the caller's choice beside a transparency animation,
+// lasting length (the longer of it and the animations' own).
+std::unique_ptr<QParallelAnimationGroup> group(std::unique_ptr<QPropertyAnimation> frame, double alphaFrom,
+                                               double alphaTo, double alphaStartChangeAt, double alphaEndBy,
+                                               int length = AnimationMethods::duration)
+{
+    auto result = std::make_unique<QParallelAnimationGroup>();
+    result->addAnimation(frame.release());
+    result->addAnimation(
+        AnimationMethods::animationAlphaValueFrom(alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy)
+            .release());
+    if (length > AnimationMethods::duration)
+        result->addAnimation(new QPauseAnimation(length));
+    return result;
+}
+
+} // namespace
+
 std::unique_ptr<QParallelAnimationGroup>
 AnimationMethods::groupAnimationMoveFromFrame(const QRectF &from, const QRectF &to, double alphaFrom,
                                               double alphaTo, double alphaStartChangeAt, double alphaEndBy)
 {
-    return group(animationMoveFromFrame(from, to),
-                 animationAlphaValueFrom(alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy), duration);
+    return group(animationMoveFromFrame(from, to), alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy);
 }
 
 std::unique_ptr<QParallelAnimationGroup>
@@ -141,8 +149,8 @@ AnimationMethods::groupAnimationMoveThenResizeFromFrame(const QRectF &from, cons
                                                         double alphaFrom, double alphaTo,
                                                         double alphaStartChangeAt, double alphaEndBy)
 {
-    return group(animationMoveThenResizeFromFrame(from, to),
-                 animationAlphaValueFrom(alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy), duration);
+    return group(animationMoveThenResizeFromFrame(from, to), alphaFrom, alphaTo, alphaStartChangeAt,
+                 alphaEndBy);
 }
 
 std::unique_ptr<QParallelAnimationGroup>
@@ -150,15 +158,14 @@ AnimationMethods::groupAnimationResizeThenMoveFromFrame(const QRectF &from, cons
                                                         double alphaFrom, double alphaTo,
                                                         double alphaStartChangeAt, double alphaEndBy)
 {
-    return group(animationResizeThenMoveFromFrame(from, to),
-                 animationAlphaValueFrom(alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy), duration);
+    return group(animationResizeThenMoveFromFrame(from, to), alphaFrom, alphaTo, alphaStartChangeAt,
+                 alphaEndBy);
 }
 
 std::unique_ptr<QParallelAnimationGroup>
 AnimationMethods::groupAnimationSlingshotFrom(const QRectF &from, const QRectF &to, double alphaFrom,
                                               double alphaTo, double alphaStartChangeAt, double alphaEndBy)
 {
-    return group(animationSlingshotFrom(from, to),
-                 animationAlphaValueFrom(alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy),
+    return group(animationSlingshotFrom(from, to), alphaFrom, alphaTo, alphaStartChangeAt, alphaEndBy,
                  slingshotGroupDuration);
 }
