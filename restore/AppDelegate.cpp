@@ -8,6 +8,7 @@
 #include "services/FileOperations.h"
 #include "services/MessageHandler.h"
 #include "services/StatusReports.h"
+#include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 
 #include <QApplication>
@@ -357,8 +358,8 @@ void AppDelegate::finishRun()
 void AppDelegate::restoreFailed(const QString &detail)
 {
     const QString text =
-        LocalizedStrings::format(m_texts->errorRestoringDatabaseTryAgainIgnoreErrorsFormatAlert(),
-                                 {detail, m_texts->ignoreErrorsTitle()});
+        PlaceholderFormatter::format(m_texts->errorRestoringDatabaseTryAgainIgnoreErrorsFormatAlert(),
+                                     {detail, m_texts->ignoreErrorsTitle()});
     switch (runAlert(m_texts->errorRestoringDatabaseTitle(), text,
                      {m_texts->tryAgainTitle(), m_texts->quitTitle(), m_texts->ignoreErrorsTitle()})) {
     case 1000:

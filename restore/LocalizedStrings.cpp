@@ -1,9 +1,10 @@
 #include "LocalizedStrings.h"
 
+#include "support/StringsTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 
 namespace {
 
@@ -20,112 +21,6 @@ QString firstPart(const QString &code)
     const QStringList parts = code.split(QLatin1Char('-'));
     return parts.size() >= 2 ? parts.first() : QString();
 }
-
-// A reader of the strings-table syntax: "key" = "value"; entries, C and C++
-// comments between them, backslash escapes inside the quotes.
-class StringsParser
-{
-public:
-    explicit StringsParser(const QString &text)
-        : m_text(text)
-    { }
-
-    std::optional<QHash<QString, QString>> parse()
-    {
-        QHash<QString, QString> table;
-        for (;;) {
-            if (!skipSpaceAndComments())
-                return std::nullopt;
-            if (m_at >= m_text.size())
-                return table;
-            const std::optional<QString> key = quoted();
-            if (!key || !skipSpaceAndComments() || !take(QLatin1Char('=')) || !skipSpaceAndComments())
-                return std::nullopt;
-            const std::optional<QString> value = quoted();
-            if (!value || !skipSpaceAndComments() || !take(QLatin1Char(';')))
-                return std::nullopt;
-            table.insert(*key, *value);
-        }
-    }
-
-private:
-    bool take(QChar c)
-    {
-        if (m_at < m_text.size() && m_text.at(m_at) == c) {
-            ++m_at;
-            return true;
-        }
-        return false;
-    }
-
-    // False for a comment that never ends.
-    bool skipSpaceAndComments()
-    {
-        while (m_at < m_text.size()) {
-            if (m_text.at(m_at).isSpace()) {
-                ++m_at;
-            } else if (m_text.mid(m_at, 2) == QLatin1String("/*")) {
-                const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_at + 2);
-                if (end < 0)
-                    return false;
-                m_at = end + 2;
-            } else if (m_text.mid(m_at, 2) == QLatin1String("//")) {
-                const qsizetype end = m_text.indexOf(QLatin1Char('\n'), m_at);
-                m_at = end < 0 ? m_text.size() : end + 1;
-            } else {
-                break;
-            }
-        }
-        return true;
-    }
-
-    std::optional<QString> quoted()
-    {
-        if (!take(QLatin1Char('"')))
-            return std::nullopt;
-        QString value;
-        while (m_at < m_text.size()) {
-            const QChar c = m_text.at(m_at++);
-            if (c == QLatin1Char('"'))
-                return value;
-            if (c != QLatin1Char('\\')) {
-                value.append(c);
-                continue;
-            }
-            if (m_at >= m_text.size())
-                return std::nullopt;
-            const QChar escaped = m_text.at(m_at++);
-            switch (escaped.unicode()) {
-            case 'n':
-                value.append(QLatin1Char('\n'));
-                break;
-            case 't':
-                value.append(QLatin1Char('\t'));
-                break;
-            case 'r':
-                value.append(QLatin1Char('\r'));
-                break;
-            case 'U':
-            case 'u': {
-                bool ok = false;
-                const ushort unit = m_text.mid(m_at, 4).toUShort(&ok, 16);
-                if (!ok || m_at + 4 > m_text.size())
-                    return std::nullopt;
-                value.append(QChar(unit));
-                m_at += 4;
-                break;
-            }
-            default:
-                value.append(escaped);
-                break;
-            }
-        }
-        return std::nullopt;
-    }
-
-    const QString &m_text;
-    qsizetype m_at = 0;
-};
 
 } // namespace
 
@@ -182,7 +77,7 @@ QHash<QString, QString> LocalizedStrings::tableOf(const QString &bundle) const
     if (known != m_tables.constEnd())
         return *known;
     const QHash<QString, QString> table =
-        readStringsTable(QDir(bundle).filePath(TableFileName)).value_or(QHash<QString, QString>());
+        StringsTable::read(QDir(bundle).filePath(TableFileName)).value_or(QHash<QString, QString>());
     m_tables.insert(bundle, table);
     return table;
 }
@@ -247,60 +142,4 @@ const QList<QPair<QString, QString>> &LocalizedStrings::englishTexts()
     static const QList<QPair<QString, QString>> texts {CORVAN_RESTORE_TEXTS(CORVAN_RESTORE_TEXT_PAIR)};
 #undef CORVAN_RESTORE_TEXT_PAIR
     return texts;
-}
-
-std::optional<QHash<QString, QString>> LocalizedStrings::readStringsTable(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parseStringsTable(file.readAll());
-}
-
-std::optional<QHash<QString, QString>> LocalizedStrings::parseStringsTable(const QByteArray &bytes)
-{
-    // UTF-16 announces itself by its byte-order mark; anything else is UTF-8.
-    const bool utf16 = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
-    QStringDecoder decoder(utf16 ? QStringDecoder::Utf16 : QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
-    return StringsParser(text).parse();
-}
-
-QString LocalizedStrings::format(const QString &format, const QStringList &arguments)
-{
-    QString result;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
-            result.append(c);
-            continue;
-        }
-        if (format.at(i + 1) == QLatin1Char('%')) {
-            result.append(QLatin1Char('%'));
-            ++i;
-            continue;
-        }
-        if (format.at(i + 1) == QLatin1Char('@')) {
-            result.append(arguments.value(next++));
-            ++i;
-            continue;
-        }
-        // "%n$@": the n-th argument, counted from 1.
-        qsizetype j = i + 1;
-        while (j < format.size() && format.at(j).isDigit())
-            ++j;
-        if (j > i + 1 && j + 1 < format.size() && format.at(j) == QLatin1Char('$')
-            && format.at(j + 1) == QLatin1Char('@')) {
-            result.append(arguments.value(format.mid(i + 1, j - i - 1).toInt() - 1));
-            i = j + 1;
-            continue;
-        }
-        result.append(c);
-    }
-    return result;
 }

@@ -68,14 +68,6 @@ public:
     // The keys of the catalogue with their English texts.
     static const QList<QPair<QString, QString>> &englishTexts();
 
-    // Reads a strings table; none when it cannot be read or parsed.
-    static std::optional<QHash<QString, QString>> readStringsTable(const QString &path);
-    static std::optional<QHash<QString, QString>> parseStringsTable(const QByteArray &bytes);
-
-    // Fills "%@" and "%n$@" placeholders in order or by position; "%%" is a
-    // percent sign.
-    static QString format(const QString &format, const QStringList &arguments);
-
 #define CORVAN_RESTORE_TEXT_ACCESSOR(key, english)                                                           \
     QString key() const                                                                                      \
     {                                                                                                        \

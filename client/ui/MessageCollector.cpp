@@ -2,7 +2,9 @@
 
 #include <QMutexLocker>
 
-MessageCollector::MessageCollector(QObject *parent) : QObject(parent) {}
+MessageCollector::MessageCollector(QObject *parent)
+    : QObject(parent)
+{ }
 
 MessageCollector *MessageCollector::sharedMessageCollector()
 {

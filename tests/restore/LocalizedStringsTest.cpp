@@ -2,6 +2,8 @@
 // language, the English fallback and the placeholders of the alerts.
 
 #include "LocalizedStrings.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/StringsTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ QHash<QString, QString> shippedTable(const QString &code)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
         << "no byte-order mark in " << qPrintable(code);
-    const std::optional<QHash<QString, QString>> table = LocalizedStrings::parseStringsTable(bytes);
+    const std::optional<QHash<QString, QString>> table = StringsTable::parse(bytes);
     EXPECT_TRUE(table.has_value()) << qPrintable(path);
     return table.value_or(QHash<QString, QString>());
 }
@@ -50,7 +52,7 @@ TEST(LocalizedStrings, everyShippedLanguageHasEveryTextWithItsPlaceholders)
         EXPECT_EQ(tableKeys, keys);
         for (const auto &[key, builtIn] : LocalizedStrings::englishTexts()) {
             // The same placeholders, whatever their order.
-            const QString filled = LocalizedStrings::format(table.value(key), {"\x01", "\x02"});
+            const QString filled = PlaceholderFormatter::format(table.value(key), {"\x01", "\x02"});
             EXPECT_EQ(filled.count(QChar(1)), builtIn.count("%@") >= 1 ? 1 : 0) << qPrintable(key);
             EXPECT_EQ(filled.count(QChar(2)), builtIn.count("%@") >= 2 ? 1 : 0) << qPrintable(key);
             EXPECT_FALSE(filled.contains('%')) << qPrintable(key);
@@ -58,8 +60,8 @@ TEST(LocalizedStrings, everyShippedLanguageHasEveryTextWithItsPlaceholders)
     }
     // The English table says what the program falls back to.
     for (const auto &[key, builtIn] : LocalizedStrings::englishTexts())
-        EXPECT_EQ(LocalizedStrings::format(english.value(key), {"A", "B"}),
-                  LocalizedStrings::format(builtIn, {"A", "B"}))
+        EXPECT_EQ(PlaceholderFormatter::format(english.value(key), {"A", "B"}),
+                  PlaceholderFormatter::format(builtIn, {"A", "B"}))
             << qPrintable(key);
 }
 
@@ -104,26 +106,4 @@ TEST(LocalizedStrings, aTextMissingFromTheTableIsTheEnglishOne)
     LocalizedStrings none(empty.path());
     EXPECT_EQ(none.currentLanguageBundle(), QString());
     EXPECT_EQ(none.okTitle(), QString());
-}
-
-TEST(LocalizedStrings, stringsTablesAreReadInBothEncodingsAndRefusedWhenBroken)
-{
-    const QString text = "/* c */ \"a\" = \"x\\\"y\\nz\";\n\"b\"=\"\\U00e9t\\u00e9\"; // end\n";
-    for (const QByteArray &bytes :
-         {text.toUtf8(), QByteArray("\xff\xfe")
-                             + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)}) {
-        const std::optional<QHash<QString, QString>> table = LocalizedStrings::parseStringsTable(bytes);
-        ASSERT_TRUE(table);
-        EXPECT_EQ(table->value("a"), "x\"y\nz");
-        EXPECT_EQ(table->value("b"), QString::fromUtf8("été"));
-    }
-    for (const QByteArray broken : {"\"a\" = \"x\"", "\"a\" \"x\";", "\"a\" = \"x;", "/* open", "a = \"x\";"})
-        EXPECT_FALSE(LocalizedStrings::parseStringsTable(broken)) << broken.constData();
-}
-
-TEST(LocalizedStrings, placeholdersGoInOrderOrByPosition)
-{
-    EXPECT_EQ(LocalizedStrings::format("%@ and %@ at 100%%", {"one", "two"}), "one and two at 100%");
-    EXPECT_EQ(LocalizedStrings::format("<<%2$@>> before %1$@", {"one", "two"}), "<<two>> before one");
-    EXPECT_EQ(LocalizedStrings::format("%@ %@", {"only"}), "only ");
 }

@@ -16,17 +16,17 @@ TEST(MessageCollector, KeepsLinesInOrderAndHandsOutStableCopies)
     QSignalSpy changes(&collector, &MessageCollector::currentMessagesChanged);
     EXPECT_TRUE(collector.messages().isEmpty());
 
-    collector.addMessage(QString());  // ignored: no line, no notice
+    collector.addMessage(QString()); // ignored: no line, no notice
     collector.addMessage(QStringLiteral("first"));
-    collector.addMessage(QString(""));  // an empty line is still a line
+    collector.addMessage(QString("")); // an empty line is still a line
     collector.addMessage(QStringLiteral("third"));
     const QStringList before = collector.messages();
-    EXPECT_EQ(before, (QStringList{"first", "", "third"}));
+    EXPECT_EQ(before, (QStringList {"first", "", "third"}));
     EXPECT_EQ(changes.count(), 3);
 
     collector.addMessage(QStringLiteral("fourth"));
     collector.resetMessages();
-    EXPECT_EQ(before, (QStringList{"first", "", "third"}));
+    EXPECT_EQ(before, (QStringList {"first", "", "third"}));
     EXPECT_TRUE(collector.messages().isEmpty());
     EXPECT_EQ(changes.count(), 5);
 }

@@ -1,0 +1,56 @@
+// Corvan, the client of every workstation.
+
+#include "ui/MainWindowViewController.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvan"));
+    QApplication::setApplicationName(QStringLiteral("Corvan"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVAN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("corvan"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/client/corvan.png")));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    // Where no display is, a person still sees what the program shows.
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Writes a PNG picture of the main window to <file> once "
+                       "it is shown, and quits."),
+        QStringLiteral("file"));
+    parser.addOption(screenshot);
+    parser.process(application);
+
+    MainWindowViewController content;
+    QMainWindow mainWindow;
+    mainWindow.setObjectName(QStringLiteral("MainWindow"));
+    mainWindow.setWindowTitle(QStringLiteral("Corvan"));
+    mainWindow.setCentralWidget(content.view());
+    mainWindow.resize(1200, 780);
+    mainWindow.show();
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, file] {
+            if (mainWindow.grab().save(file, "PNG")) {
+                std::fprintf(stderr, "Corvan: the main window is in %s\n", qPrintable(file));
+                QCoreApplication::exit(0);
+            } else {
+                std::fprintf(stderr, "Corvan: cannot write %s\n", qPrintable(file));
+                QCoreApplication::exit(1);
+            }
+        });
+    }
+    return QApplication::exec();
+}

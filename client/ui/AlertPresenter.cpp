@@ -1,0 +1,88 @@
+#include "ui/AlertPresenter.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+AlertPresenter *&installedPresenter()
+{
+    static AlertPresenter *presenter = nullptr;
+    return presenter;
+}
+
+// A message box for the alert; its buttons carry their answers.
+QMessageBox *messageBoxFor(const AlertPresenter::Alert &alert, QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(alert.messageText);
+    box->setInformativeText(alert.informativeText);
+    switch (alert.style) {
+    case AlertPresenter::Style::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case AlertPresenter::Style::Informational:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case AlertPresenter::Style::Critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    }
+    const QStringList titles =
+        alert.buttonTitles.isEmpty() ? QStringList {QStringLiteral("OK")} : alert.buttonTitles;
+    for (qsizetype k = 0; k < titles.size(); ++k) {
+        QPushButton *button = box->addButton(titles.at(k), QMessageBox::ActionRole);
+        button->setProperty("alertResponse", int(AlertPresenter::FirstButtonReturn + k));
+        if (k == 0)
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+int responseOf(const QMessageBox *box)
+{
+    const QAbstractButton *clicked = box->clickedButton();
+    // Escape without a button: the last button, the one that cancels.
+    return clicked ? clicked->property("alertResponse").toInt()
+                   : AlertPresenter::FirstButtonReturn + int(box->buttons().size()) - 1;
+}
+
+} // namespace
+
+AlertPresenter::~AlertPresenter() = default;
+
+AlertPresenter &AlertPresenter::shared()
+{
+    static MessageBoxAlertPresenter messageBoxes;
+    AlertPresenter *installed = installedPresenter();
+    return installed ? *installed : messageBoxes;
+}
+
+void AlertPresenter::setShared(AlertPresenter *presenter)
+{
+    installedPresenter() = presenter;
+}
+
+int MessageBoxAlertPresenter::runModal(const Alert &alert)
+{
+    QMessageBox *box = messageBoxFor(alert, nullptr);
+    box->exec();
+    const int response = responseOf(box);
+    delete box;
+    return response;
+}
+
+void MessageBoxAlertPresenter::beginSheetModal(const Alert &alert, QWidget *window,
+                                               std::function<void(int response)> block)
+{
+    QMessageBox *box = messageBoxFor(alert, window ? window->window() : nullptr);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, block = std::move(block)] {
+        const int response = responseOf(box);
+        box->deleteLater();
+        if (block)
+            block(response);
+    });
+    box->show();
+}

@@ -1,0 +1,234 @@
+#include "ui/KRWindowController.h"
+
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcWindowController, "corvan.ui.windowcontroller")
+
+// Lives on the sheet's parent window while the panel is a sheet there. Made
+// before the panel joins the parent's children, it is deleted before the
+// panel when the parent goes, and takes the panel away first: a panel is
+// shared and must not die with the window it was shown on.
+class SheetParentGuard : public QObject
+{
+public:
+    SheetParentGuard(QWidget *parent, KRWindowController *controller)
+        : QObject(parent)
+        , m_controller(controller)
+    { }
+    ~SheetParentGuard() override
+    {
+        // A sheet whose window goes is cancelled.
+        if (m_controller && m_controller->m_sheetGuard == this) {
+            m_controller->m_sheetGuard = nullptr;
+            m_controller->m_sheetParentGoing = true;
+            m_controller->closeWithCode(0);
+            m_controller->m_sheetParentGoing = false;
+        }
+    }
+
+private:
+    QPointer<KRWindowController> m_controller;
+};
+
+KRWindowController::KRWindowController(QObject *parent)
+    : MobileWindowController(parent)
+{ }
+
+KRWindowController::~KRWindowController()
+{
+    if (isSheet())
+        endSheet();
+}
+
+void KRWindowController::setUp()
+{
+    if (isSetUp())
+        return;
+    MobileWindowController::setUp();
+    window()->setCloseHandler([this](int code) { closeWithCode(code); });
+}
+
+void KRWindowController::resetActiveQueries()
+{
+    MobileWindowController::resetActiveQueries();
+    refreshInterface();
+}
+
+void KRWindowController::abortActiveQueries()
+{
+    MobileWindowController::abortActiveQueries();
+    resetPanel();
+}
+
+bool KRWindowController::isSheet() const
+{
+    return !m_sheetGuard.isNull() || m_sheetParentGoing;
+}
+
+int KRWindowController::runModal()
+{
+    Window *panel = window();
+    if (isModalPanel()) {
+        qCWarning(lcWindowController) << "the window is already a modal panel";
+        QApplication::beep();
+        return AbortResponse;
+    }
+    // Closing by the close button would leave the run without a code, so the
+    // button is off while it lasts; it comes back afterwards, or a panel shown
+    // later as a sheet could never be closed from its title bar.
+    const bool hadCloseButton = panel->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    const Qt::WindowModality modality = panel->windowModality();
+    panel->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    panel->setWindowModality(Qt::ApplicationModal);
+    ++m_modalRuns;
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    const int code = panel->exec();
+    --m_modalRuns;
+    panel->setWindowModality(modality);
+    panel->setWindowFlag(Qt::WindowCloseButtonHint, hadCloseButton);
+    return code;
+}
+
+int KRWindowController::runModalSheetForWindow(QWidget *parent)
+{
+    Window *panel = window();
+    if (isModalPanel()) {
+        qCWarning(lcWindowController) << "the window is already a modal";
+        return 0;
+    }
+    if (isSheet()) {
+        qCWarning(lcWindowController) << "the window is already a child";
+        return 0;
+    }
+    if (panel->isVisible()) {
+        qCWarning(lcWindowController) << "the window is already visible";
+        return 0;
+    }
+    if (!parent)
+        return runModal();
+    beginSheet(parent);
+    return 0;
+}
+
+void KRWindowController::runSheetForWindow(QWidget *parent, CompletionBlock block)
+{
+    Window *panel = window();
+    if (isSheet()) {
+        qCWarning(lcWindowController) << "the window is already a child";
+        QApplication::beep();
+        return;
+    }
+    if (panel->isVisible()) {
+        qCWarning(lcWindowController) << "the window is already visible";
+        QApplication::beep();
+        return;
+    }
+    m_completionBlock = std::move(block);
+    if (parent) {
+        beginSheet(parent);
+        return;
+    }
+    // No window to attach to: rather than show nothing and leave the caller
+    // waiting for a block that only a hidden panel could call, the panel comes
+    // up application-modally, without blocking the caller.
+    panel->setWindowModality(Qt::ApplicationModal);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void KRWindowController::beginSheet(QWidget *parent)
+{
+    Window *panel = window();
+    QWidget *parentWindow = parent->window();
+    m_sheetGuard = new SheetParentGuard(parentWindow, this);
+    panel->setParent(parentWindow, panel->windowFlags());
+    panel->setWindowModality(Qt::WindowModal);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void KRWindowController::endSheet()
+{
+    Window *panel = window();
+    delete std::exchange(m_sheetGuard, nullptr).data();
+    m_sheetParentGoing = false;
+    panel->setParent(nullptr, panel->windowFlags());
+    panel->setWindowModality(Qt::NonModal);
+}
+
+void KRWindowController::closeWithCode(int code)
+{
+    Window *panel = window();
+    if (panel) {
+        if (isSheet()) {
+            panel->finish(code);
+            endSheet();
+        } else if (panel->isVisible()) {
+            // Ends the modal run with the code, if there is one.
+            panel->finish(code);
+            if (!isModalPanel())
+                panel->setWindowModality(Qt::NonModal);
+        }
+        // Ends any editing in progress (line edits commit on losing focus).
+        if (QWidget *focused = panel->focusWidget())
+            focused->clearFocus();
+    }
+    if (m_completionBlock) {
+        const CompletionBlock block = std::exchange(m_completionBlock, nullptr);
+        block(code);
+    }
+    resetPanel();
+}
+
+void KRWindowController::accept()
+{
+    closeWithCode(1);
+}
+
+void KRWindowController::cancel()
+{
+    closeWithCode(0);
+}
+
+void KRWindowController::acceptPressed(KRViewController *)
+{
+    closeWithCode(1);
+}
+
+void KRWindowController::cancelPressed(KRViewController *)
+{
+    closeWithCode(0);
+}
+
+void KRWindowController::controllerCloseButtonPressed(QObject *)
+{
+    closeWithCode(0);
+}
+
+void KRWindowController::objectControllerKeyPathDidChange(KRObjectController *, const QString &)
+{ }
+
+void KRWindowController::setDatabaseIsReachable(bool value)
+{
+    MobileWindowController::setDatabaseIsReachable(value);
+    updateConnectionVisibilityState();
+}
+
+void KRWindowController::setIsConnected(bool value)
+{
+    MobileWindowController::setIsConnected(value);
+    updateConnectionVisibilityState();
+}
+
+void KRWindowController::setHasAlreadyConnected(bool value)
+{
+    MobileWindowController::setHasAlreadyConnected(value);
+    updateConnectionVisibilityState();
+}

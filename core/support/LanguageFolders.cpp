@@ -1,0 +1,168 @@
+#include "support/LanguageFolders.h"
+
+#include "support/StringsTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <mutex>
+
+LanguageBundle::LanguageBundle(QString path, QHash<QString, QString> table)
+    : m_path(std::move(path))
+    , m_table(std::move(table))
+{
+    m_code = QFileInfo(m_path).fileName();
+    if (m_code.endsWith(LanguageFolders::folderSuffix))
+        m_code.chop(LanguageFolders::folderSuffix.size());
+}
+
+std::optional<QString> LanguageBundle::find(const QString &key) const
+{
+    const auto found = m_table.constFind(key);
+    if (found == m_table.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QString LanguageBundle::pathForResource(const QString &name) const
+{
+    return QDir(m_path).filePath(name);
+}
+
+std::shared_ptr<const LanguageBundle> LanguageBundle::open(const QString &path)
+{
+    // Folders are opened by path once; a folder that did not open is not
+    // retried either, so every reader of a path sees the same answer.
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const LanguageBundle>> opened;
+    const QString key = QDir::cleanPath(path);
+    std::lock_guard lock(mutex);
+    const auto known = opened.constFind(key);
+    if (known != opened.constEnd())
+        return *known;
+    std::shared_ptr<const LanguageBundle> bundle;
+    const QFileInfo folder(key);
+    if (folder.isDir() && folder.isReadable() && folder.isExecutable()) {
+        const QString tablePath = QDir(key).filePath(QLatin1String(tableFileName));
+        if (!QFileInfo::exists(tablePath)) {
+            bundle = std::make_shared<const LanguageBundle>(key, QHash<QString, QString>());
+        } else if (std::optional<QHash<QString, QString>> table = StringsTable::read(tablePath)) {
+            bundle = std::make_shared<const LanguageBundle>(key, std::move(*table));
+        }
+    }
+    opened.insert(key, bundle);
+    return bundle;
+}
+
+namespace LanguageFolders {
+
+namespace {
+
+// A code is a folder name: nothing that would lead out of the root.
+bool isFolderName(const QString &code)
+{
+    return !code.isEmpty() && !code.contains(QLatin1Char('/')) && !code.contains(QChar(0))
+           && !code.startsWith(QLatin1Char('.'));
+}
+
+QString firstPartOfCompound(const QString &code)
+{
+    const QStringList parts = code.split(QLatin1Char('-'));
+    return parts.size() >= 2 ? parts.first() : QString();
+}
+
+std::shared_ptr<const LanguageBundle> openFolder(const QString &root, const QString &code)
+{
+    return LanguageBundle::open(QDir(root).filePath(code + folderSuffix));
+}
+
+} // namespace
+
+QString languageCodeOfLocale(const QString &locale)
+{
+    QString code = locale.trimmed();
+    code = code.left(code.indexOf(QLatin1Char('@')));
+    code = code.left(code.indexOf(QLatin1Char('.')));
+    if (code == QLatin1String("C") || code == QLatin1String("POSIX"))
+        return QString();
+    return code.replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+QStringList preferredLanguages()
+{
+    QStringList languages;
+    const auto append = [&languages](const QString &locale) {
+        const QString code = languageCodeOfLocale(locale);
+        if (!code.isEmpty() && !languages.contains(code))
+            languages.append(code);
+    };
+    for (const QString &locale : qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        append(locale);
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString locale = qEnvironmentVariable(variable);
+        if (!locale.isEmpty()) {
+            append(locale);
+            break;
+        }
+    }
+    if (languages.isEmpty()) {
+        for (const QString &language : QLocale::system().uiLanguages())
+            append(language);
+    }
+    return languages;
+}
+
+bool hasFolder(const QString &root, const QString &code)
+{
+    return isFolderName(code) && QFileInfo::exists(QDir(root).filePath(code + folderSuffix));
+}
+
+QStringList localizations(const QString &root)
+{
+    QStringList codes;
+    const QStringList folders = QDir(root).entryList({QLatin1Char('*') + folderSuffix},
+                                                     QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &folder : folders)
+        codes.append(folder.chopped(folderSuffix.size()));
+    return codes;
+}
+
+QStringList availableLanguageCodes(const QString &root)
+{
+    QStringList codes = localizations(root);
+    codes.removeAll(QStringLiteral("Base"));
+    return codes;
+}
+
+QString defaultLanguageCode(const QStringList &preferredLanguages, const QString &root)
+{
+    for (const QString &code : preferredLanguages) {
+        if (hasFolder(root, code))
+            return code;
+        const QString first = firstPartOfCompound(code);
+        if (hasFolder(root, first))
+            return first;
+    }
+    return QStringLiteral("en");
+}
+
+std::shared_ptr<const LanguageBundle> bundleForLanguageCode(const QString &code, const QString &root,
+                                                            const QStringList &preferredLanguages)
+{
+    const QString wanted = code.isEmpty() ? defaultLanguageCode(preferredLanguages, root) : code;
+    if (hasFolder(root, wanted)) {
+        if (std::shared_ptr<const LanguageBundle> bundle = openFolder(root, wanted))
+            return bundle;
+    } else {
+        const QString first = firstPartOfCompound(wanted);
+        if (hasFolder(root, first)) {
+            if (std::shared_ptr<const LanguageBundle> bundle = openFolder(root, first))
+                return bundle;
+        }
+    }
+    const QString fallback = defaultLanguageCode(preferredLanguages, root);
+    return hasFolder(root, fallback) ? openFolder(root, fallback) : nullptr;
+}
+
+} // namespace LanguageFolders

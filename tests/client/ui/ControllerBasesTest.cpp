@@ -1,0 +1,297 @@
+// The view and window controller bases: shared instances, the panel's ways of
+// showing and the codes it closes with, and the view controller's accept and
+// cancel with its detached window.
+
+#include "ScreenTest.h"
+#include "Screenshots.h"
+#include "support/QDError.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRViewController.h"
+#include "ui/KRWindowController.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingPanel : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    int resets = 0;
+    QLineEdit *field = nullptr;
+
+    void resetPanel() override
+    {
+        KRWindowController::resetPanel();
+        ++resets;
+    }
+
+protected:
+    void loadWindow() override
+    {
+        field = new QLineEdit(window());
+        (new QVBoxLayout(window()))->addWidget(field);
+    }
+};
+
+class OtherPanel : public KRWindowController
+{
+    Q_OBJECT
+};
+
+class CountingViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    int refreshes = 0;
+    void refreshInterface() override { ++refreshes; }
+};
+
+// Hears a view controller's accept and cancel.
+class RecordingDelegate : public QObject, public KRViewControllerDelegate
+{
+public:
+    QStringList calls;
+    void acceptPressed(KRViewController *) override { calls << "accept"; }
+    void cancelPressed(KRViewController *) override { calls << "cancel"; }
+};
+
+// Runs the action on the next turn of the event loop, inside a modal run.
+void later(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+using ControllerBasesTest = ScreenTest;
+
+TEST_F(ControllerBasesTest, SharedInstancesAreOnePerClassAndSetUp)
+{
+    CountingPanel *panel = KRWindowController::sharedInstance<CountingPanel>();
+    EXPECT_EQ(panel, KRWindowController::sharedInstance<CountingPanel>());
+    EXPECT_NE(static_cast<KRWindowController *>(panel), KRWindowController::sharedInstance<OtherPanel>());
+    EXPECT_TRUE(panel->isSetUp());
+    ASSERT_NE(panel->window(), nullptr);
+    EXPECT_NE(panel->field, nullptr);
+
+    CountingViewController *controller = KRViewController::sharedInstance<CountingViewController>();
+    EXPECT_EQ(controller, KRViewController::sharedInstance<CountingViewController>());
+    ASSERT_NE(controller->view(), nullptr);
+    // Built before the set-up's hooks, refreshed once.
+    EXPECT_EQ(controller->refreshes, 1);
+    controller->setUp();
+    EXPECT_EQ(controller->refreshes, 1);
+}
+
+TEST_F(ControllerBasesTest, ModalRunAnswersItsCodeAndRefusesASecondRun)
+{
+    std::unique_ptr<CountingPanel> panel(create<CountingPanel>());
+    int nested = 0;
+    bool closeButtonDuringRun = true;
+    bool modalDuringRun = false;
+    later([&] {
+        closeButtonDuringRun = panel->window()->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        modalDuringRun = QApplication::activeModalWidget() == panel->window();
+        nested = panel->runModal();
+        panel->closeWithCode(7);
+    });
+    EXPECT_EQ(panel->runModal(), 7);
+    EXPECT_EQ(nested, KRWindowController::AbortResponse);
+    EXPECT_TRUE(modalDuringRun);
+    EXPECT_FALSE(closeButtonDuringRun);
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(panel->resets, 1);
+
+    // The close button is back after the run: closing the panel shown later
+    // as a sheet cancels it.
+    EXPECT_TRUE(panel->window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QWidget parent;
+    parent.show();
+    QList<int> codes;
+    panel->runSheetForWindow(&parent, [&](int code) { codes << code; });
+    ASSERT_TRUE(panel->window()->isVisible());
+    panel->window()->close();
+    EXPECT_EQ(codes, QList<int> {0});
+    EXPECT_FALSE(panel->window()->isVisible());
+
+    // Without a parent, the sheet without waiting runs modally and answers
+    // the code; Escape closes with 0.
+    later([&] { QTest::keyClick(panel->field, Qt::Key_Escape); });
+    EXPECT_EQ(panel->runModalSheetForWindow(nullptr), 0);
+    later([&] { panel->accept(); });
+    EXPECT_EQ(panel->runModalSheetForWindow(nullptr), 1);
+}
+
+TEST_F(ControllerBasesTest, SheetsCallTheirBlockOnceAndResetOnEveryClose)
+{
+    std::unique_ptr<CountingPanel> panel(create<CountingPanel>());
+    const int resetsAtStart = panel->resets;
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QList<int> codes;
+
+    panel->runSheetForWindow(&parent, [&](int code) { codes << code; });
+    EXPECT_TRUE(panel->isSheet());
+    EXPECT_EQ(panel->window()->parentWidget(), &parent);
+    EXPECT_EQ(panel->window()->windowModality(), Qt::WindowModal);
+    Screenshots::save(&parent, "KRWindowController-sheet");
+
+    // While it is up, the panel refuses to show again, and the refused block
+    // is never called.
+    QList<int> refused;
+    panel->runSheetForWindow(&parent, [&](int code) { refused << code; });
+    EXPECT_EQ(panel->runModalSheetForWindow(&parent), 0);
+
+    panel->closeWithCode(1);
+    panel->closeWithCode(0);
+    EXPECT_EQ(codes, QList<int> {1});
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(panel->resets - resetsAtStart, 2);
+    EXPECT_FALSE(panel->isSheet());
+    EXPECT_EQ(panel->window()->parentWidget(), nullptr);
+
+    // The sheet that does not wait answers 0 at once and stays up.
+    EXPECT_EQ(panel->runModalSheetForWindow(&parent), 0);
+    EXPECT_TRUE(panel->window()->isVisible());
+    panel->closeWithCode(1);
+
+    // Asked for without a parent, the sheet comes up application-modally
+    // instead of showing nothing; its block hears the close.
+    codes.clear();
+    panel->runSheetForWindow(nullptr, [&](int code) { codes << code; });
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(panel->window()->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(codes.isEmpty());
+    panel->closeWithCode(1);
+    EXPECT_EQ(codes, QList<int> {1});
+    EXPECT_FALSE(panel->window()->isVisible());
+}
+
+TEST_F(ControllerBasesTest, EmbeddedControllersCloseThePanel)
+{
+    std::unique_ptr<CountingPanel> panel(create<CountingPanel>());
+    std::unique_ptr<CountingViewController> embedded(create<CountingViewController>());
+    embedded->setDelegate(panel.get());
+    QWidget parent;
+    parent.show();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        int code;
+    };
+    const QList<Case> cases {
+        {"accept in an embedded view", [&] { embedded->accept(); }, 1},
+        {"cancel in an embedded view", [&] { embedded->cancel(); }, 0},
+        {"close button of an embedded list", [&] { panel->controllerCloseButtonPressed(embedded.get()); }, 0},
+        {"the panel's own accept", [&] { panel->accept(); }, 1},
+    };
+    for (const Case &each : cases) {
+        QList<int> codes;
+        panel->runSheetForWindow(&parent, [&](int code) { codes << code; });
+        each.act();
+        EXPECT_EQ(codes, QList<int> {each.code}) << each.name;
+        EXPECT_FALSE(panel->window()->isVisible()) << each.name;
+    }
+}
+
+TEST_F(ControllerBasesTest, ASheetWhoseWindowGoesIsCancelledAndThePanelLives)
+{
+    std::unique_ptr<CountingPanel> panel(create<CountingPanel>());
+    auto *parent = new QWidget;
+    parent->show();
+    QList<int> codes;
+    panel->runSheetForWindow(parent, [&](int code) { codes << code; });
+    delete parent;
+    EXPECT_EQ(codes, QList<int> {0});
+    ASSERT_NE(panel->window(), nullptr);
+    EXPECT_FALSE(panel->isSheet());
+    EXPECT_EQ(panel->window()->parentWidget(), nullptr);
+}
+
+TEST_F(ControllerBasesTest, ViewControllerTellsItsDelegateAndClosesItsDetachedWindow)
+{
+    std::unique_ptr<CountingViewController> controller(create<CountingViewController>());
+    RecordingDelegate delegate;
+    controller->setDelegate(&delegate);
+    Window detached;
+    auto *inside = new QPushButton(&detached);
+    controller->setDetachedWindow(&detached);
+    QPushButton outside;
+
+    struct Case
+    {
+        const char *name;
+        bool closesWithAccept;
+        QObject *sender;
+        bool accept;
+        bool stillOpen;
+        QString call;
+    };
+    const QList<Case> cases {
+        {"accept from the detached window", true, inside, true, false, "accept"},
+        {"accept there when told not to close", false, inside, true, true, "accept"},
+        {"cancel from the detached window", true, inside, false, false, "cancel"},
+        {"accept from another window", true, &outside, true, true, "accept"},
+        {"accept from no view", true, &delegate, true, true, "accept"},
+    };
+    for (const Case &each : cases) {
+        delegate.calls.clear();
+        controller->setClosesDetachedWindowWithAccept(each.closesWithAccept);
+        detached.show();
+        if (each.accept)
+            controller->accept(each.sender);
+        else
+            controller->cancel(each.sender);
+        EXPECT_EQ(detached.isVisible(), each.stillOpen) << each.name;
+        EXPECT_EQ(delegate.calls, QStringList {each.call}) << each.name;
+    }
+
+    // Its close box cancels; another window's does not.
+    delegate.calls.clear();
+    detached.show();
+    detached.close();
+    outside.show();
+    outside.close();
+    EXPECT_EQ(delegate.calls, QStringList {"cancel"});
+    EXPECT_FALSE(detached.isVisible());
+
+    // Without a delegate nothing but the window closes.
+    controller->setDelegate(nullptr);
+    detached.show();
+    controller->accept(inside);
+    EXPECT_FALSE(detached.isVisible());
+}
+
+TEST_F(ControllerBasesTest, ErrorsInAPopoverAskToVerifyTheReplacementValue)
+{
+    std::unique_ptr<CountingViewController> controller(create<CountingViewController>());
+    const QDError error(
+        QStringLiteral("Validation"), 3, QStringLiteral("Not a number."),
+        {{"recoveryAttempter", 1}, {"localizedRecoveryOptions", QStringList {"Retry"}}, {"key", 2}});
+    EXPECT_EQ(controller->willPresentError(error).description(), error.description());
+    EXPECT_EQ(controller->willPresentError(error).userInfo(), error.userInfo());
+
+    controller->setIsInPopover(true);
+    const QDError shown = controller->willPresentError(error);
+    EXPECT_EQ(shown.domain(), error.domain());
+    EXPECT_EQ(shown.code(), error.code());
+    const QString warning = LocalizedStrings::sharedInstance()->localizedStringForProperty(
+        "verifyReplacementValueAlert", controller->currentLanguageCode());
+    EXPECT_EQ(shown.description(), QStringLiteral("Not a number. ") + warning);
+    EXPECT_EQ(shown.userInfo(), (QVariantMap {{"key", 2}}));
+}
+
+} // namespace
+
+#include "ControllerBasesTest.moc"
