@@ -1,6 +1,7 @@
 // The small building-block views: what they paint (read back from the pixels)
 // and which keys and clicks they take or pass on.
 
+#include "Screenshots.h"
 #include "ui/CenteringScrollView.h"
 #include "ui/ClickableView.h"
 #include "ui/ColoredBackingView.h"
@@ -71,6 +72,9 @@ TEST(RoundedRectangle, FillsTheInsetShapeWithItsAlphaOrNothing)
         shape.setTransparent(c.transparent);
 
         EXPECT_EQ(shape.roundedShape().boundingRect(), QRectF(4, 4, 120, 60));
+        Screenshots::save(
+            &shape,
+            QStringLiteral("RoundedRectangle-%1%2").arg(c.alpha).arg(c.transparent ? "-transparent" : ""));
         const QImage image = paintedImage(shape);
         EXPECT_NEAR(qAlpha(image.pixel(64, 34)), c.expectedAlpha, 2);
         EXPECT_NEAR(qAlpha(image.pixel(4, 34)), c.expectedAlpha, 2); // the left edge, mid-height
@@ -175,6 +179,7 @@ TEST(CenteringScrollView, KeepsASmallDocumentCentredAndMagnifiesWithinItsLimits)
     QApplication::processEvents();
     EXPECT_EQ(scroll.viewport()->size(), QSize(400, 300));
     EXPECT_EQ(document->pos(), QPoint(100, 100));
+    Screenshots::save(&scroll, "CenteringScrollView");
 
     scroll.setMagnification(2.0);
     QApplication::processEvents();

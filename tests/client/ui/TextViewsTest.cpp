@@ -1,6 +1,7 @@
 // The placeholder text view and the text attributes of fields that printouts
 // draw with.
 
+#include "Screenshots.h"
 #include "ui/TextFieldAdditions.h"
 #include "ui/TextViewWithPlaceholder.h"
 
@@ -35,6 +36,7 @@ TEST(TextViewWithPlaceholder, ShowsItsHintOnlyWhileEmptyAndNotBeingEdited)
 
     EXPECT_TRUE(view->isShowingPlaceholder());
     EXPECT_FALSE(drawnLikeThePlainView());
+    Screenshots::save(&window, "TextViewWithPlaceholder");
 
     view->setFocus();
     EXPECT_FALSE(view->isShowingPlaceholder());
