@@ -68,6 +68,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->popover()));
     }
 
+    // The controller goes first: it tells a pending completion, which writes
+    // to codes.
+    void TearDown() override
+    {
+        controller.reset();
+        content.reset();
+    }
+
     void clickOutside()
     {
         QTest::mouseClick(anchorWindow.windowHandle(), Qt::LeftButton, {}, QPoint(600, 440));
