@@ -1,0 +1,10 @@
+#include "ui/PaddedTitleButton.h"
+
+PaddedTitleButton::PaddedTitleButton(QWidget *parent)
+    : QPushButton(parent)
+{ }
+
+void PaddedTitleButton::setTitle(const QString &title)
+{
+    setText(QLatin1Char(' ') + title + QLatin1Char(' '));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class ResizingPopover;
+
+// What a popover asks of its owner. Every answer has a default, so an owner
+// overrides only what it cares about.
+class ResizingPopoverDelegate
+{
+public:
+    // A close that the owner did not ask for (a click outside the popover,
+    // or the platform closing all popups) happens only when this answers
+    // true.
+    virtual bool popoverShouldClose(ResizingPopover *popover);
+    // The popover has been hidden, for whatever reason.
+    virtual void popoverDidClose(ResizingPopover *popover);
+    // The window the popover's content moves into when the user drags the
+    // popover away; null when it cannot be torn off.
+    virtual QWidget *detachableWindowForPopover(ResizingPopover *popover);
+    // Escape was pressed and nothing inside the popover took it; by default
+    // the popover closes as though clicked outside.
+    virtual void popoverCancelPressed(ResizingPopover *popover);
+    // The user drags an edge: the content size that the drag asks for,
+    // measured from the start of the drag and not limited in any way (a
+    // height can be negative); the owner applies what it accepts.
+    virtual void resizingPopoverDidDragMouseToSize(ResizingPopover *popover, const QSize &size);
+
+protected:
+    ~ResizingPopoverDelegate() = default;
+};
+
+// A popup that shows one content widget, closes on a click outside (when its
+// owner lets it), lets the user resize it by dragging an 8-point strip along
+// any edge of the content, and can be torn off into a window by dragging it
+// by its background.
+class ResizingPopover : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The edge under the mouse: none, or the edges left, bottom, right and
+    // top as they appear on screen.
+    enum Edge : qint64 { NoEdge = -1, LeftEdge = 0, BottomEdge = 1, RightEdge = 2, TopEdge = 3 };
+
+    explicit ResizingPopover(QWidget *parent = nullptr);
+    ~ResizingPopover() override;
+
+    // The delegate must be a QObject; the popover holds it weakly.
+    void setDelegate(QObject *delegate);
+
+    // The content is shown inside the popover's frame and handed back
+    // (hidden, without parent) when the popover goes, so its owner can show
+    // it again in the next popover or in a window.
+    void setContentWidget(QWidget *content);
+    QWidget *contentWidget() const { return m_content; }
+    // Takes the content out of the popover, hidden and without parent.
+    QWidget *takeContentWidget();
+
+    // Shows the popover below rect (in view's coordinates), centred on it and
+    // kept on the screen.
+    void showRelativeToRect(const QRect &rect, QWidget *view);
+    bool isShown() const { return isVisible(); }
+    // A close of the owner's own making: the delegate is not asked.
+    void closePopover();
+
+    bool isResizing() const { return m_isResizing; }
+    QRectF startingDragRect() const { return m_startingDragRect; }
+    Edge resizeEdge() const { return m_resizeEdge; }
+    // Recomputes resizeEdge() for the mouse at globalPosition.
+    void updateTrackingInfo(const QPointF &globalPosition);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ResizingPopoverDelegate *delegate() const;
+    QRectF contentFrameOnScreen() const;
+    void tearOff(const QPoint &globalPosition);
+
+    QPointer<QObject> m_delegateObject;
+    ResizingPopoverDelegate *m_delegate = nullptr;
+    QPointer<QWidget> m_content;
+    bool m_isResizing = false;
+    QRectF m_startingDragRect;
+    Edge m_resizeEdge = NoEdge;
+    bool m_closingByOwner = false;
+    // A press on the background (not on an edge) that may become a tear-off.
+    bool m_mayTearOff = false;
+    QPoint m_pressPosition;
+    QPoint m_pressTopLeft;
+};
