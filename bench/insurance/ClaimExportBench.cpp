@@ -113,8 +113,8 @@ void ExportThousandClaimBatch(benchmark::State &state)
     for (auto _ : state) {
         MessageCollector::sharedMessageCollector()->resetMessages();
         Clock::time_point start = Clock::now();
-        const ClaimBatchInterchange result
-            = USInsuranceBatchExport::interchangeForBatch(context->queries, context->request, date);
+        const ClaimBatchInterchange result =
+            USInsuranceBatchExport::interchangeForBatch(context->queries, context->request, date);
         exportMs = millisecondsSince(start);
         state.SetIterationTime(exportMs / 1000);
         if (!result.interchange || result.sets.size() != Claims) {
@@ -124,7 +124,8 @@ void ExportThousandClaimBatch(benchmark::State &state)
         bytes = result.interchange->size();
 
         start = Clock::now();
-        const ClaimBatchRecords records = USInsuranceBatchExport::fetchBatchRecords(context->queries, context->request);
+        const ClaimBatchRecords records =
+            USInsuranceBatchExport::fetchBatchRecords(context->queries, context->request);
         fetchMs = millisecondsSince(start);
 
         start = Clock::now();

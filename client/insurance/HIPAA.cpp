@@ -53,11 +53,16 @@ X12Value HIPAA::referenceQualifierForTypeValue(std::optional<qint32> type)
 X12Value HIPAA::individualRelationshipCode(std::optional<qint32> relation)
 {
     switch (relation.value_or(0)) {
-    case 1: return QStringLiteral("18");
-    case 2: return QStringLiteral("01");
-    case 3: return QStringLiteral("19");
-    case 4: return QStringLiteral("G8");
-    default: return std::nullopt;
+    case 1:
+        return QStringLiteral("18");
+    case 2:
+        return QStringLiteral("01");
+    case 3:
+        return QStringLiteral("19");
+    case 4:
+        return QStringLiteral("G8");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -67,24 +72,36 @@ X12Value HIPAA::claimFilingIndicatorCode(std::optional<qint32> policyType)
     // health plan files as commercial insurance and the black-lung program
     // as another federal program.
     switch (policyType.value_or(0)) {
-    case 1: return QStringLiteral("MB");
-    case 2: return QStringLiteral("MC");
-    case 3: return QStringLiteral("CH");
-    case 4: return QStringLiteral("VA");
-    case 5: return QStringLiteral("CI");
-    case 6: return QStringLiteral("OF");
-    case 10: return QStringLiteral("ZZ");
-    default: return std::nullopt;
+    case 1:
+        return QStringLiteral("MB");
+    case 2:
+        return QStringLiteral("MC");
+    case 3:
+        return QStringLiteral("CH");
+    case 4:
+        return QStringLiteral("VA");
+    case 5:
+        return QStringLiteral("CI");
+    case 6:
+        return QStringLiteral("OF");
+    case 10:
+        return QStringLiteral("ZZ");
+    default:
+        return std::nullopt;
     }
 }
 
 X12Value HIPAA::insuranceTypeCode(std::optional<qint32> policyType)
 {
     switch (policyType.value_or(0)) {
-    case 1: return QStringLiteral("MB");
-    case 2: return QStringLiteral("MC");
-    case 5: return QStringLiteral("GP");
-    default: return QStringLiteral("OT");
+    case 1:
+        return QStringLiteral("MB");
+    case 2:
+        return QStringLiteral("MC");
+    case 5:
+        return QStringLiteral("GP");
+    default:
+        return QStringLiteral("OT");
     }
 }
 
@@ -112,35 +129,33 @@ X12Value HIPAA::formatISA(const X12Value &password, const X12Value &senderID, co
                                     .arg(controlSequence);
         return std::nullopt;
     }
-    return HIPAABase::formatISA(QStringLiteral("00"), std::nullopt,
-                                password ? QStringLiteral("01") : QStringLiteral("00"), security,
-                                QStringLiteral("ZZ"), sender, QStringLiteral("ZZ"), receiver,
-                                date.toString(QStringLiteral("yyMMdd")), date.toString(QStringLiteral("HHmm")),
-                                QStringLiteral("U"), QStringLiteral("00401"), control,
-                                acknowledgementRequest ? QStringLiteral("1") : QStringLiteral("0"),
-                                productionData ? QStringLiteral("P") : QStringLiteral("T"),
-                                QString(ComponentSeparator));
+    return HIPAABase::formatISA(
+        QStringLiteral("00"), std::nullopt, password ? QStringLiteral("01") : QStringLiteral("00"), security,
+        QStringLiteral("ZZ"), sender, QStringLiteral("ZZ"), receiver, date.toString(QStringLiteral("yyMMdd")),
+        date.toString(QStringLiteral("HHmm")), QStringLiteral("U"), QStringLiteral("00401"), control,
+        acknowledgementRequest ? QStringLiteral("1") : QStringLiteral("0"),
+        productionData ? QStringLiteral("P") : QStringLiteral("T"), QString(ComponentSeparator));
 }
 
 X12Value HIPAA::formatGS(const X12Value &senderCode, const X12Value &receiverCode, const QDateTime &date,
                          quint64 controlSequence)
 {
     if (controlSequence >= 1000000000ULL) {
-        qWarning().noquote() << QStringLiteral("cs %1 is greater than 9 digits. Will return nil")
-                                    .arg(controlSequence);
+        qWarning().noquote()
+            << QStringLiteral("cs %1 is greater than 9 digits. Will return nil").arg(controlSequence);
         return std::nullopt;
     }
     return HIPAABase::formatGS(QStringLiteral("HC"), senderCode, receiverCode,
-                               date.toString(QStringLiteral("yyyyMMdd")), date.toString(QStringLiteral("HHmm")),
-                               QString::number(controlSequence), QStringLiteral("X"),
-                               QString::fromLatin1(ImplementationVersion));
+                               date.toString(QStringLiteral("yyyyMMdd")),
+                               date.toString(QStringLiteral("HHmm")), QString::number(controlSequence),
+                               QStringLiteral("X"), QString::fromLatin1(ImplementationVersion));
 }
 
 X12Value HIPAA::formatGE(quint64 controlSequence, quint64 transactionSetSegments)
 {
     if (controlSequence >= 1000000000ULL) {
-        qWarning().noquote() << QStringLiteral("cs %1 is greater than 9 digits. Will return nil")
-                                    .arg(controlSequence);
+        qWarning().noquote()
+            << QStringLiteral("cs %1 is greater than 9 digits. Will return nil").arg(controlSequence);
         return std::nullopt;
     }
     if (transactionSetSegments >= 1000000ULL) {

@@ -43,7 +43,8 @@ public:
     static X12Value formatGS(const X12Value &senderCode, const X12Value &receiverCode, const QDateTime &date,
                              quint64 controlSequence);
     static X12Value formatGE(quint64 controlSequence, quint64 transactionSetSegments);
-    static X12Value formatIEA(quint64 controlSequence, quint64 functionalGroupSegments, bool withTrailingTilde);
+    static X12Value formatIEA(quint64 controlSequence, quint64 functionalGroupSegments,
+                              bool withTrailingTilde);
     static X12Value formatSTFor837(quint64 controlSequence);
     static X12Value formatBHT(const X12Value &structureCode, const X12Value &purposeCode,
                               const X12Value &referenceID, const QDateTime &date,

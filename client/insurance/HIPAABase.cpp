@@ -20,22 +20,30 @@ QString number(quint64 value)
 QString latinFallback(QChar c)
 {
     switch (c.unicode()) {
-    case 0x00DF: return QStringLiteral("SS"); // sharp s
+    case 0x00DF:
+        return QStringLiteral("SS"); // sharp s
     case 0x00C6:
-    case 0x00E6: return QStringLiteral("AE");
+    case 0x00E6:
+        return QStringLiteral("AE");
     case 0x00D8:
-    case 0x00F8: return QStringLiteral("O");
+    case 0x00F8:
+        return QStringLiteral("O");
     case 0x0152:
-    case 0x0153: return QStringLiteral("OE");
+    case 0x0153:
+        return QStringLiteral("OE");
     case 0x0141:
-    case 0x0142: return QStringLiteral("L");
+    case 0x0142:
+        return QStringLiteral("L");
     case 0x0110:
     case 0x0111:
     case 0x00D0:
-    case 0x00F0: return QStringLiteral("D");
+    case 0x00F0:
+        return QStringLiteral("D");
     case 0x00DE:
-    case 0x00FE: return QStringLiteral("TH");
-    default: return QString();
+    case 0x00FE:
+        return QStringLiteral("TH");
+    default:
+        return QString();
     }
 }
 
@@ -414,11 +422,22 @@ X12Value HIPAABase::formatISA(const X12Value &authorQualifier, const X12Value &a
 {
     // Every element has its fixed width, so the segment is always whole: a
     // reader finds the delimiters by position.
-    const std::pair<const X12Value *, int> elements[] = {
-        {&authorQualifier, 2},     {&authorInfo, 10}, {&securityQualifier, 2},       {&securityInfo, 10},
-        {&senderIDQualifier, 2},   {&senderID, 15},   {&receiverIDQualifier, 2},     {&receiverID, 15},
-        {&date, 6},                {&time, 4},        {&standardsIdentifier, 1},     {&version, 5},
-        {&controlNumber, 9},       {&acknowledgementRequest, 1}, {&usageCode, 1},    {&componentSeparator, 1}};
+    const std::pair<const X12Value *, int> elements[] = {{&authorQualifier, 2},
+                                                         {&authorInfo, 10},
+                                                         {&securityQualifier, 2},
+                                                         {&securityInfo, 10},
+                                                         {&senderIDQualifier, 2},
+                                                         {&senderID, 15},
+                                                         {&receiverIDQualifier, 2},
+                                                         {&receiverID, 15},
+                                                         {&date, 6},
+                                                         {&time, 4},
+                                                         {&standardsIdentifier, 1},
+                                                         {&version, 5},
+                                                         {&controlNumber, 9},
+                                                         {&acknowledgementRequest, 1},
+                                                         {&usageCode, 1},
+                                                         {&componentSeparator, 1}};
     QString text = QStringLiteral("ISA");
     for (const auto &[value, width] : elements) {
         text += ElementSeparator;

@@ -72,8 +72,8 @@ public:
                               const X12Value &description = {});
     // A name longer than 35 characters keeps its first 35 in the NM1 and
     // continues (up to 60 more) in an N2 segment right after it.
-    static X12Value formatNM1(const X12Value &entityCode, const X12Value &entityType, const X12Value &nameLast,
-                              const X12Value &nameFirst, const X12Value &nameMiddle,
+    static X12Value formatNM1(const X12Value &entityCode, const X12Value &entityType,
+                              const X12Value &nameLast, const X12Value &nameFirst, const X12Value &nameMiddle,
                               const X12Value &idCodeQualifier, const X12Value &idCode);
     static QString formatN2FromFullName(const QString &fullName);
     static X12Value formatN3(const X12Value &streetAddress1, const X12Value &streetAddress2 = {});
@@ -138,7 +138,8 @@ public:
                               const X12Value &version, const X12Value &controlNumber,
                               const X12Value &acknowledgementRequest, const X12Value &usageCode,
                               const X12Value &componentSeparator);
-    static X12Value formatIEA(quint64 functionalGroups, quint64 interchangeIdentifier, bool withTrailingTilde);
+    static X12Value formatIEA(quint64 functionalGroups, quint64 interchangeIdentifier,
+                              bool withTrailingTilde);
 
     // A control number with "0" prepended to at least `width` digits; none
     // past nine digits.

@@ -1,6 +1,15 @@
 #include "insurance/HIPAAGenerator.h"
 
+#include "access/CorvanInsuranceClaimChargeResult.h"
+#include "access/CorvanInsuranceClaimResult.h"
+#include "access/CorvanInsuranceCompanyResult.h"
+#include "access/CorvanInsuranceCompanyStaffResult.h"
+#include "access/CorvanInsurancePolicyResult.h"
+#include "access/CorvanLocationResult.h"
+#include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
+#include "access/CorvanReferrerResult.h"
+#include "access/CorvanStaffResult.h"
 #include "billing/MoneyCalculator.h"
 #include "database/QDTypedQuery.h"
 #include "results/CorvanContactAddressViewDataWithInsuranceCompanyIDResult.h"
@@ -20,8 +29,7 @@ namespace {
 
 // --- Fetching ---------------------------------------------------------------
 
-template<class Result>
-Fetched<typename Result::Record> fetchOne(const QDTypedQuery<Result> &query)
+template<class Result> Fetched<typename Result::Record> fetchOne(const QDTypedQuery<Result> &query)
 {
     QDError error;
     const auto rows = query.execute(&error);
@@ -33,10 +41,10 @@ Fetched<typename Result::Record> fetchOne(const QDTypedQuery<Result> &query)
 }
 
 template<class Result>
-Fetched<typename Result::Record> fetchRow(const std::optional<qint32> &rowID,
-                                          QDTypedQuery<Result> (CorvanQueries::*member)(const std::optional<qint32> &,
-                                                                                        bool),
-                                          CorvanQueries &queries)
+Fetched<typename Result::Record>
+fetchRow(const std::optional<qint32> &rowID,
+         QDTypedQuery<Result> (CorvanQueries::*member)(const std::optional<qint32> &, bool),
+         CorvanQueries &queries)
 {
     if (!rowID)
         return {};
@@ -72,7 +80,8 @@ ClaimPerson fetchPerson(CorvanQueries &queries, const std::optional<qint32> &row
         return out;
     out.person = fetchRow(rowID, &CorvanQueries::typedPersonWithRowID, queries);
     using Address = CorvanContactAddressViewDataWithPersonIDResult;
-    out.addresses = fetchDetails(queries.typedContactAddressViewDataWithPersonID(rowID), &Address::personAddress);
+    out.addresses =
+        fetchDetails(queries.typedContactAddressViewDataWithPersonID(rowID), &Address::personAddress);
     if (withContacts) {
         using Phone = CorvanContactPhoneViewDataWithPersonIDResult;
         using Email = CorvanContactEmailViewDataWithPersonIDResult;
@@ -82,8 +91,9 @@ ClaimPerson fetchPerson(CorvanQueries &queries, const std::optional<qint32> &row
     return out;
 }
 
-Fetched<CorvanInsuranceCompanyStaff> fetchCompanyStaff(CorvanQueries &queries, const std::optional<qint32> &company,
-                                                      const std::optional<qint32> &staff)
+Fetched<CorvanInsuranceCompanyStaff> fetchCompanyStaff(CorvanQueries &queries,
+                                                       const std::optional<qint32> &company,
+                                                       const std::optional<qint32> &staff)
 {
     if (!company || !staff)
         return {};
@@ -138,11 +148,12 @@ public:
         const X12Value value = text(raw, field);
         if (!value || m_failed)
             return value;
-        const bool letters = value->size() == 2
-                             && std::all_of(value->begin(), value->end(),
-                                            [](QChar c) { return c >= u'A' && c <= u'Z'; });
+        const bool letters = value->size() == 2 && std::all_of(value->begin(), value->end(), [](QChar c) {
+                                 return c >= u'A' && c <= u'Z';
+                             });
         if (!letters) {
-            report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.").arg(field, raw->trimmed()));
+            report(
+                QStringLiteral("The %1 (\"%2\") is not a two-letter state code.").arg(field, raw->trimmed()));
             m_failed = true;
         }
         return value;
@@ -183,7 +194,8 @@ NameValues personName(Fields &fields, const CorvanContact &contact, const std::o
     const auto label = [&](const char *what) {
         return QStringLiteral("%1 of %2 %3").arg(QLatin1String(what), QLatin1String(kind), rowText(rowID));
     };
-    return {fields.text(contact.nameLast, label("last name")), fields.text(contact.nameFirst, label("first name")),
+    return {fields.text(contact.nameLast, label("last name")),
+            fields.text(contact.nameFirst, label("first name")),
             fields.text(contact.nameMiddle, label("middle name"))};
 }
 
@@ -228,7 +240,8 @@ template<class Record> const Record *firstOf(const Fetched<QList<Record>> &rows)
     return rows && !rows.value->isEmpty() ? &rows.value->first() : nullptr;
 }
 
-template<class Record> const Record *firstOfType(const Fetched<QList<Record>> &rows, std::initializer_list<int> types)
+template<class Record>
+const Record *firstOfType(const Fetched<QList<Record>> &rows, std::initializer_list<int> types)
 {
     if (!rows)
         return nullptr;
@@ -257,10 +270,10 @@ X12Value contactSegment(const ClaimPerson &person, bool &noPair)
     add("TE", fields.text(phone ? phone->number : std::nullopt, personField("telephone", rowID)));
     add("FX", fields.text(fax ? fax->number : std::nullopt, personField("fax", rowID)));
     add("EM", fields.text(email ? email->email : std::nullopt, personField("e-mail address", rowID)));
-    const X12Value name
-        = person.person ? fields.text(KRDataToString::fullNameStringForCorvanContact(*person.person.value),
-                                      personField("name", rowID))
-                        : std::nullopt;
+    const X12Value name =
+        person.person ? fields.text(KRDataToString::fullNameStringForCorvanContact(*person.person.value),
+                                    personField("name", rowID))
+                      : std::nullopt;
     noPair = pairs.isEmpty();
     if (noPair || fields.failed() || !name)
         return std::nullopt;
@@ -309,7 +322,8 @@ private:
     X12Value loop2330A();
     X12Value loop2330B();
     X12Value loop2400();
-    X12Value serviceLine(const CorvanInsuranceClaimCharge &charge, quint64 index, const QList<QString> &diagnoses);
+    X12Value serviceLine(const CorvanInsuranceClaimCharge &charge, quint64 index,
+                         const QList<QString> &diagnoses);
 
     const CorvanInsuranceClaim &claim() const { return *r.claim.value; }
     bool patientIsSubscriber() const
@@ -343,8 +357,9 @@ X12Value ClaimSetWriter::set()
     if (!r.claimID)
         return std::nullopt;
     if (r.claim.failed)
-        return fail(QStringLiteral("HIPAA Loop HIPAAStringForClaim String could not be generated because of an "
-                                   "absent database connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop HIPAAStringForClaim String could not be generated because of an "
+                           "absent database connection"));
     const QString claimText = QString::number(*r.claimID);
     const auto claimLine = [&](const char *format) {
         report(QString::fromLatin1(format).replace(QStringLiteral("%@"), claimText));
@@ -426,13 +441,13 @@ X12Value ClaimSetWriter::header()
     const X12Value st = HIPAA::formatSTFor837(p.controlSequence);
     if (!st)
         return fail(QStringLiteral("HIPAA Transaction Set ST String could not be generated"));
-    const X12Value bht = HIPAA::formatBHT(QStringLiteral("0019"),
-                                          p.originalTransmission ? QStringLiteral("00") : QStringLiteral("18"),
-                                          QString::number(*r.claimID), p.date, QStringLiteral("CH"));
+    const X12Value bht = HIPAA::formatBHT(
+        QStringLiteral("0019"), p.originalTransmission ? QStringLiteral("00") : QStringLiteral("18"),
+        QString::number(*r.claimID), p.date, QStringLiteral("CH"));
     if (!bht)
         return fail(QStringLiteral("HIPAA Transaction Set BHT String could not be generated"));
-    const X12Value ref
-        = HIPAABase::formatREF(QStringLiteral("87"), QString::fromLatin1(HIPAA::ImplementationVersion));
+    const X12Value ref =
+        HIPAABase::formatREF(QStringLiteral("87"), QString::fromLatin1(HIPAA::ImplementationVersion));
     if (!ref)
         return fail(QStringLiteral("HIPAA Transaction Set REF String could not be generated"));
     return *st + *bht + *ref;
@@ -449,10 +464,11 @@ X12Value ClaimSetWriter::loop1000A()
     const NameValues name = personName(fields, *submitter.person.value, rowID, "person");
     const X12Value identifier = fields.text(p.senderIdentifier, QStringLiteral("submitter identifier"));
     // The submitter's identifier is what the payer knows the sender by.
-    const X12Value nm1 = fields.failed() || !identifier
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("41"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, QStringLiteral("46"), identifier);
+    const X12Value nm1 =
+        fields.failed() || !identifier
+            ? X12Value()
+            : HIPAABase::formatNM1(QStringLiteral("41"), QStringLiteral("1"), name.last, name.first,
+                                   name.middle, QStringLiteral("46"), identifier);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 1000A NM1,N2 String could not be generated"));
     if (submitter.phones.failed || submitter.emails.failed)
@@ -469,15 +485,17 @@ X12Value ClaimSetWriter::loop1000A()
 X12Value ClaimSetWriter::loop1000B()
 {
     if (!r.receiver)
-        return fail(QStringLiteral("HIPAA Loop 1000B NM1,N2 String could not be generated because the company "
-                                   "info could not be found"));
+        return fail(
+            QStringLiteral("HIPAA Loop 1000B NM1,N2 String could not be generated because the company "
+                           "info could not be found"));
     Fields fields;
     const X12Value name = organisationName(fields, *r.receiver.value, r.receiver->rowID, "insurance company");
     const X12Value identifier = fields.text(p.receiverIdentifier, QStringLiteral("receiver identifier"));
-    const X12Value nm1 = fields.failed() || !identifier
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("40"), QStringLiteral("2"), name, std::nullopt,
-                                                    std::nullopt, QStringLiteral("46"), identifier);
+    const X12Value nm1 =
+        fields.failed() || !identifier
+            ? X12Value()
+            : HIPAABase::formatNM1(QStringLiteral("40"), QStringLiteral("2"), name, std::nullopt,
+                                   std::nullopt, QStringLiteral("46"), identifier);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 1000B NM1,N2 String could not be generated"));
     return nm1;
@@ -492,15 +510,15 @@ X12Value ClaimSetWriter::loop2000A()
         return fail(QStringLiteral("HIPAA Loop 2000A HL String could not be generated because the staff info "
                                    "could not be found."));
     Fields fields;
-    const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
-                                          QStringLiteral("taxonomy code of staff member %1")
-                                              .arg(rowText(r.doctorStaff->rowID)));
+    const X12Value taxonomy =
+        fields.text(r.doctorStaff->specialtyCode,
+                    QStringLiteral("taxonomy code of staff member %1").arg(rowText(r.doctorStaff->rowID)));
     QString out = *hl;
     // The provider's specialty is written only when it is known.
     if (taxonomy) {
-        const X12Value prv = fields.failed() ? X12Value()
-                                             : HIPAABase::formatPRV(QStringLiteral("BI"), QStringLiteral("ZZ"),
-                                                                    taxonomy);
+        const X12Value prv = fields.failed()
+                                 ? X12Value()
+                                 : HIPAABase::formatPRV(QStringLiteral("BI"), QStringLiteral("ZZ"), taxonomy);
         if (!prv)
             return fail(QStringLiteral("HIPAA Loop 2000A PRV String could not be generated"));
         out += *prv;
@@ -511,11 +529,13 @@ X12Value ClaimSetWriter::loop2000A()
 X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
 {
     const auto none = [&] {
-        return fail(QStringLiteral("HIPAA Loop %1 Secondary REF String could not be generated").arg(loopName));
+        return fail(
+            QStringLiteral("HIPAA Loop %1 Secondary REF String could not be generated").arg(loopName));
     };
     if (r.payerStaff.failed) {
-        report(QStringLiteral("HIPAA Loop REFStringForDoctor String could not be generated because of an absent "
-                              "database connection"));
+        report(
+            QStringLiteral("HIPAA Loop REFStringForDoctor String could not be generated because of an absent "
+                           "database connection"));
         return none();
     }
     if (!r.payerStaff)
@@ -524,9 +544,9 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
     // A reference without its qualifier (a type outside the table) would be
     // refused, so it goes with the rows that have none.
     const X12Value qualifier = HIPAA::referenceQualifierForTypeValue(r.payerStaff->referenceIdentifierType);
-    const X12Value identifier = fields.text(r.payerStaff->referenceIdentifier,
-                                            QStringLiteral("reference identifier %1 of the insurance company")
-                                                .arg(rowText(r.payerStaff->rowID)));
+    const X12Value identifier = fields.text(
+        r.payerStaff->referenceIdentifier,
+        QStringLiteral("reference identifier %1 of the insurance company").arg(rowText(r.payerStaff->rowID)));
     if (!qualifier || !identifier || fields.failed())
         return none();
     const X12Value ref = HIPAABase::formatREF(qualifier, identifier);
@@ -536,22 +556,24 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
 X12Value ClaimSetWriter::loop2010AA()
 {
     if (r.policy.failed)
-        return fail(QStringLiteral("HIPAA Loop loop2010AAForBillingDoctor String could not be generated because "
-                                   "of an absent database connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop loop2010AAForBillingDoctor String could not be generated because "
+                           "of an absent database connection"));
     if (!r.doctorStaff)
-        return fail(QStringLiteral("HIPAA Loop 2010AA String could not be generated because the staff info could "
-                                   "not be found."));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010AA String could not be generated because the staff info could "
+                           "not be found."));
     if (!r.doctor.person)
         return fail(QStringLiteral("HIPAA Loop 2010AA String could not be generated because the person info "
                                    "could not be found."));
     const CorvanPerson &doctor = *r.doctor.person.value;
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
-    const X12Value npi = fields.text(r.doctorStaff->npi,
-                                     QStringLiteral("NPI of staff member %1").arg(rowText(r.doctorStaff->rowID)));
+    const X12Value npi = fields.text(
+        r.doctorStaff->npi, QStringLiteral("NPI of staff member %1").arg(rowText(r.doctorStaff->rowID)));
     const X12Value ein = fields.text(doctor.eiNumber, personField("EI number", doctor.rowID));
-    const X12Value ssn = fields.text(doctor.socialInsuranceNumber, personField("social security number",
-                                                                               doctor.rowID));
+    const X12Value ssn =
+        fields.text(doctor.socialInsuranceNumber, personField("social security number", doctor.rowID));
     const std::optional<qint32> taxType = claim().providerFederalTaxType;
     X12Value qualifier, identifier;
     if (npi) {
@@ -572,13 +594,14 @@ X12Value ClaimSetWriter::loop2010AA()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010AA NM1, N2 String could not be generated"));
     if (r.doctor.addresses.failed || r.doctor.phones.failed || r.doctor.emails.failed)
-        return fail(QStringLiteral("HIPAA Loop 2010AA String could not be generated because of an absent database "
-                                   "connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010AA String could not be generated because of an absent database "
+                           "connection"));
     QString out = *nm1;
-    const X12Value address = addressSegments(fields, firstOfType(r.doctor.addresses, {1}),
-                                             QStringLiteral("person %1").arg(rowText(doctor.rowID)),
-                                             QStringLiteral("HIPAA Loop 2010AA N3 String could not be generated"),
-                                             QStringLiteral("HIPAA Loop 2010AA N4 String could not be generated"));
+    const X12Value address = addressSegments(
+        fields, firstOfType(r.doctor.addresses, {1}), QStringLiteral("person %1").arg(rowText(doctor.rowID)),
+        QStringLiteral("HIPAA Loop 2010AA N3 String could not be generated"),
+        QStringLiteral("HIPAA Loop 2010AA N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     out += *address;
@@ -587,7 +610,8 @@ X12Value ClaimSetWriter::loop2010AA()
         const bool isEIN = taxType == 2;
         const X12Value number = isEIN ? ein : ssn;
         if (number) {
-            const X12Value ref = HIPAABase::formatREF(isEIN ? QStringLiteral("EI") : QStringLiteral("SY"), number);
+            const X12Value ref =
+                HIPAABase::formatREF(isEIN ? QStringLiteral("EI") : QStringLiteral("SY"), number);
             if (ref)
                 out += *ref;
             else
@@ -620,17 +644,18 @@ X12Value ClaimSetWriter::loop2000B()
     const auto policyField = [&](const char *what) {
         return QStringLiteral("%1 of insurance policy %2").arg(QLatin1String(what), rowText(policyID));
     };
-    const X12Value number = r.policy ? fields.text(r.policy->policyNumber, policyField("policy number"))
-                                     : std::nullopt;
-    const X12Value name = r.policy ? fields.text(r.policy->policyName, policyField("policy name")) : std::nullopt;
+    const X12Value number =
+        r.policy ? fields.text(r.policy->policyNumber, policyField("policy number")) : std::nullopt;
+    const X12Value name =
+        r.policy ? fields.text(r.policy->policyName, policyField("policy name")) : std::nullopt;
     // At this level the relationship says only whether the patient is the
     // subscriber; any other relation belongs to the patient's level.
-    const X12Value sbr = fields.failed()
-                             ? X12Value()
-                             : HIPAABase::formatSBR(QStringLiteral("P"),
-                                                    self ? X12Value(QStringLiteral("18")) : std::nullopt, number,
-                                                    name, std::nullopt,
-                                                    HIPAA::claimFilingIndicatorCode(claim().guarantorPolicyType));
+    const X12Value sbr =
+        fields.failed()
+            ? X12Value()
+            : HIPAABase::formatSBR(QStringLiteral("P"), self ? X12Value(QStringLiteral("18")) : std::nullopt,
+                                   number, name, std::nullopt,
+                                   HIPAA::claimFilingIndicatorCode(claim().guarantorPolicyType));
     if (!sbr)
         return fail(QStringLiteral("HIPAA Loop 2000A SBR String could not be generated"));
     return *hl + *sbr;
@@ -639,20 +664,23 @@ X12Value ClaimSetWriter::loop2000B()
 X12Value ClaimSetWriter::loop2010BA()
 {
     if (!claim().guarantorID)
-        return fail(QStringLiteral("HIPAA Loop 2010BA String could not be generated because personID is nil"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010BA String could not be generated because personID is nil"));
     if (!r.subscriber.person)
         return fail(QStringLiteral("HIPAA Loop 2010BA String could not be generated because the person info "
                                    "could not be found."));
     if (r.policy.failed || r.subscriber.addresses.failed)
-        return fail(QStringLiteral("HIPAA Loop 2010BA String could not be generated because of an absent database "
-                                   "connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010BA String could not be generated because of an absent database "
+                           "connection"));
     const CorvanPerson &subscriber = *r.subscriber.person.value;
     Fields fields;
     const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
-    const X12Value member = r.policy ? fields.text(r.policy->guarantorNumber,
-                                                   QStringLiteral("subscriber number of insurance policy %1")
-                                                       .arg(rowText(r.policy->rowID)))
-                                     : std::nullopt;
+    const X12Value member =
+        r.policy ? fields.text(
+            r.policy->guarantorNumber,
+            QStringLiteral("subscriber number of insurance policy %1").arg(rowText(r.policy->rowID)))
+                 : std::nullopt;
     const X12Value nm1 = fields.failed() || !member
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
@@ -660,10 +688,10 @@ X12Value ClaimSetWriter::loop2010BA()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010BA NM1, N2 String could not be generated"));
     QString out = *nm1;
-    const X12Value address = addressSegments(fields, firstOf(r.subscriber.addresses),
-                                             QStringLiteral("person %1").arg(rowText(subscriber.rowID)),
-                                             QStringLiteral("HIPAA Loop 2010BA N3 String could not be generated"),
-                                             QStringLiteral("HIPAA Loop 2010BA N4 String could not be generated"));
+    const X12Value address = addressSegments(
+        fields, firstOf(r.subscriber.addresses), QStringLiteral("person %1").arg(rowText(subscriber.rowID)),
+        QStringLiteral("HIPAA Loop 2010BA N3 String could not be generated"),
+        QStringLiteral("HIPAA Loop 2010BA N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     out += *address;
@@ -687,31 +715,37 @@ X12Value ClaimSetWriter::loop2010BB()
 {
     const std::optional<qint32> policyID = claim().guarantorPolicyID;
     if (!policyID)
-        return fail(QStringLiteral("HIPAA Loop 2010BB String could not be generated because policyID is nil"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010BB String could not be generated because policyID is nil"));
     if (r.policy.failed || r.payerAddresses.failed)
-        return fail(QStringLiteral("HIPAA Loop 2010BB String could not be generated because of an absent database "
-                                   "connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010BB String could not be generated because of an absent database "
+                           "connection"));
     if (!r.policy || !r.policy->companyID)
-        return fail(QStringLiteral("HIPAA Loop 2010BB String could not be generated because policyID %1  has no "
-                                   "companyID")
-                        .arg(*policyID));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010BB String could not be generated because policyID %1  has no "
+                           "companyID")
+                .arg(*policyID));
     if (!r.payer)
         return fail(QStringLiteral("HIPAA Loop 2010BB String could not be generated because the company info "
                                    "could not be found."));
     Fields fields;
     const X12Value name = organisationName(fields, *r.payer.value, r.payer->rowID, "insurance company");
-    const X12Value payerID = fields.text(r.payer->npi, QStringLiteral("payer identifier of insurance company %1")
-                                                           .arg(rowText(r.payer->rowID)));
-    const X12Value nm1 = fields.failed() || !payerID
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt,
-                                                    std::nullopt, QStringLiteral("PI"), payerID);
+    const X12Value payerID =
+        fields.text(r.payer->npi,
+                    QStringLiteral("payer identifier of insurance company %1").arg(rowText(r.payer->rowID)));
+    const X12Value nm1 =
+        fields.failed() || !payerID
+            ? X12Value()
+            : HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt,
+                                   std::nullopt, QStringLiteral("PI"), payerID);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010BB NM1, N2 String could not be generated"));
-    const X12Value address = addressSegments(fields, firstOf(r.payerAddresses),
-                                             QStringLiteral("insurance company %1").arg(rowText(r.payer->rowID)),
-                                             QStringLiteral("HIPAA Loop 2010BB N3 String could not be generated"),
-                                             QStringLiteral("HIPAA Loop 2010BB N4 String could not be generated"));
+    const X12Value address =
+        addressSegments(fields, firstOf(r.payerAddresses),
+                        QStringLiteral("insurance company %1").arg(rowText(r.payer->rowID)),
+                        QStringLiteral("HIPAA Loop 2010BB N3 String could not be generated"),
+                        QStringLiteral("HIPAA Loop 2010BB N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     return *nm1 + *address;
@@ -721,7 +755,8 @@ X12Value ClaimSetWriter::loop2000C()
 {
     if (!claim().patientID)
         return fail(QStringLiteral("HIPAA Loop 2000C String could not be generated because personID is nil"));
-    const X12Value hl = HIPAA::formatHL(p.sequenceNumber + 2, p.sequenceNumber + 1, QStringLiteral("23"), false);
+    const X12Value hl =
+        HIPAA::formatHL(p.sequenceNumber + 2, p.sequenceNumber + 1, QStringLiteral("23"), false);
     if (!hl)
         return fail(QStringLiteral("HIPAA Loop 2000C HL String could not be generated"));
     // The relation is what this level is for.
@@ -735,8 +770,9 @@ X12Value ClaimSetWriter::loop2000C()
 X12Value ClaimSetWriter::loop2010CA()
 {
     if (!claim().patientID)
-        return fail(QStringLiteral("HIPAA Loop 2010CAForPatient String could not be generated because personID "
-                                   "is nil"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2010CAForPatient String could not be generated because personID "
+                           "is nil"));
     if (!r.patient.person || r.patient.addresses.failed)
         return fail(QStringLiteral("HIPAA Loop 2010CAForPatient String could not be generated because of an "
                                    "absent database connection"));
@@ -747,16 +783,16 @@ X12Value ClaimSetWriter::loop2010CA()
                                         QStringLiteral("patient member number of claim %1").arg(*r.claimID));
     const X12Value nm1 = fields.failed()
                              ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("QC"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle,
-                                                    member ? X12Value(QStringLiteral("MI")) : std::nullopt, member);
+                             : HIPAABase::formatNM1(
+                                 QStringLiteral("QC"), QStringLiteral("1"), name.last, name.first,
+                                 name.middle, member ? X12Value(QStringLiteral("MI")) : std::nullopt, member);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010CA NM1, N2 String could not be generated"));
     QString out = *nm1;
-    const X12Value address = addressSegments(fields, firstOf(r.patient.addresses),
-                                             QStringLiteral("person %1").arg(rowText(patient.rowID)),
-                                             QStringLiteral("HIPAA Loop 2010CA N3 String could not be generated"),
-                                             QStringLiteral("HIPAA Loop 2010CA N4 String could not be generated"));
+    const X12Value address = addressSegments(
+        fields, firstOf(r.patient.addresses), QStringLiteral("person %1").arg(rowText(patient.rowID)),
+        QStringLiteral("HIPAA Loop 2010CA N3 String could not be generated"),
+        QStringLiteral("HIPAA Loop 2010CA N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     out += *address;
@@ -772,12 +808,15 @@ X12Value ClaimSetWriter::loop2010CA()
 X12Value ClaimSetWriter::loop2300()
 {
     if (r.charges.failed)
-        return fail(QStringLiteral("HIPAA Loop 2300ForClaim String could not be generated because of an absent "
-                                   "database connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2300ForClaim String could not be generated because of an absent "
+                           "database connection"));
     if (!r.patient.person)
-        return fail(QStringLiteral("HIPAA Loop 2300ForClaim String could not be generated because no patient was "
-                                   "found"));
-    const QList<CorvanInsuranceClaimCharge> charges = r.charges.value.value_or(QList<CorvanInsuranceClaimCharge>());
+        return fail(
+            QStringLiteral("HIPAA Loop 2300ForClaim String could not be generated because no patient was "
+                           "found"));
+    const QList<CorvanInsuranceClaimCharge> charges =
+        r.charges.value.value_or(QList<CorvanInsuranceClaimCharge>());
     // The claim's amount is the sum of its lines, so that they add up.
     std::optional<Decimal> total;
     for (const CorvanInsuranceClaimCharge &charge : charges) {
@@ -785,11 +824,12 @@ X12Value ClaimSetWriter::loop2300()
             total = total.value_or(Decimal()) + *line;
     }
     Fields fields;
-    const X12Value facilityCode
-        = charges.isEmpty() ? std::nullopt
-                            : fields.text(charges.first().servicePlace,
-                                          QStringLiteral("place of service of claim charge %1")
-                                              .arg(rowText(charges.first().rowID)));
+    const X12Value facilityCode =
+        charges.isEmpty()
+            ? std::nullopt
+            : fields.text(
+                charges.first().servicePlace,
+                QStringLiteral("place of service of claim charge %1").arg(rowText(charges.first().rowID)));
     const Signature sign = signature();
     // Related causes fill the positions from the first on; the state of an
     // auto accident keeps its own position.
@@ -804,17 +844,18 @@ X12Value ClaimSetWriter::loop2300()
     while (causes.size() < 3)
         causes.append(QString());
     const auto cause = [&](int i) { return causes[i].isEmpty() ? X12Value() : X12Value(causes[i]); };
-    const X12Value accidentState
-        = autoAccident ? fields.state(claim().autoAccidentState,
-                                      QStringLiteral("auto accident state of claim %1").arg(*r.claimID))
-                       : std::nullopt;
+    const X12Value accidentState =
+        autoAccident ? fields.state(claim().autoAccidentState,
+                                    QStringLiteral("auto accident state of claim %1").arg(*r.claimID))
+                     : std::nullopt;
     HIPAABase::CLM clm;
     clm.claimIdentifier = QString::number(*r.claimID);
     clm.amount = HIPAA::moneyString(total);
     clm.facilityCode = facilityCode;
     clm.facilityCodeClaimFrequency = QString::number(p.claimFrequency);
     clm.providerSignatureOnFile = QStringLiteral("Y");
-    clm.providerAcceptAssignment = isYes(claim().acceptAssignment) ? QStringLiteral("A") : QStringLiteral("C");
+    clm.providerAcceptAssignment =
+        isYes(claim().acceptAssignment) ? QStringLiteral("A") : QStringLiteral("C");
     clm.assignmentOfBenefits = sign.benefitsAssignment;
     clm.releaseOfInformationCode = sign.releaseOfInformation;
     clm.signatureSource = sign.source;
@@ -864,8 +905,8 @@ X12Value ClaimSetWriter::loop2300()
     for (const auto &[qualifier, value] : references) {
         if (!value)
             continue;
-        const X12Value ref = fields.failed() ? X12Value()
-                                             : HIPAABase::formatREF(QString::fromLatin1(qualifier), value);
+        const X12Value ref =
+            fields.failed() ? X12Value() : HIPAABase::formatREF(QString::fromLatin1(qualifier), value);
         if (!ref)
             return fail(QStringLiteral("HIPAA Loop 2300 REF %1 String could not be generated")
                             .arg(QLatin1String(qualifier)));
@@ -880,28 +921,31 @@ X12Value ClaimSetWriter::loop2300()
 X12Value ClaimSetWriter::loop2310A()
 {
     if (!claim().referrerID)
-        return fail(QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because referrerID "
-                                   "is nil"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because referrerID "
+                           "is nil"));
     if (!r.referrer)
         return fail(QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because the "
                                    "referrer could not be found"));
     const CorvanReferrer &referrer = *r.referrer.value;
     Fields fields;
     const NameValues name = personName(fields, referrer, referrer.rowID, "referrer");
-    const X12Value npi = fields.text(referrer.npi, QStringLiteral("NPI of referrer %1").arg(rowText(referrer.rowID)));
-    const X12Value nm1 = fields.failed()
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("DN"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle,
-                                                    npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
+    const X12Value npi =
+        fields.text(referrer.npi, QStringLiteral("NPI of referrer %1").arg(rowText(referrer.rowID)));
+    const X12Value nm1 =
+        fields.failed()
+            ? X12Value()
+            : HIPAABase::formatNM1(QStringLiteral("DN"), QStringLiteral("1"), name.last, name.first,
+                                   name.middle, npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310A NM1 String could not be generated"));
-    const X12Value taxonomy = fields.text(referrer.specialtyCode, QStringLiteral("taxonomy code of referrer %1")
-                                                                      .arg(rowText(referrer.rowID)));
+    const X12Value taxonomy = fields.text(
+        referrer.specialtyCode, QStringLiteral("taxonomy code of referrer %1").arg(rowText(referrer.rowID)));
     if (!taxonomy)
         return nm1;
-    const X12Value prv = fields.failed() ? X12Value()
-                                         : HIPAABase::formatPRV(QStringLiteral("RF"), QStringLiteral("ZZ"), taxonomy);
+    const X12Value prv = fields.failed()
+                             ? X12Value()
+                             : HIPAABase::formatPRV(QStringLiteral("RF"), QStringLiteral("ZZ"), taxonomy);
     if (!prv)
         return fail(QStringLiteral("HIPAA Loop 2310A PRV String could not be generated"));
     return *nm1 + *prv;
@@ -910,22 +954,25 @@ X12Value ClaimSetWriter::loop2310A()
 X12Value ClaimSetWriter::loop2310B()
 {
     if (r.policy.failed)
-        return fail(QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
-                                   "of an absent database connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
+                           "of an absent database connection"));
     if (!r.doctor.person)
-        return fail(QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
-                                   "the doctor information could not be found"));
+        return fail(
+            QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
+                           "the doctor information could not be found"));
     if (!r.doctorStaff)
-        return fail(QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
-                                   "the staff info could not be found."));
+        return fail(
+            QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
+                           "the staff info could not be found."));
     const CorvanPerson &doctor = *r.doctor.person.value;
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
-    const X12Value npi = fields.text(r.doctorStaff->npi,
-                                     QStringLiteral("NPI of staff member %1").arg(rowText(r.doctorStaff->rowID)));
+    const X12Value npi = fields.text(
+        r.doctorStaff->npi, QStringLiteral("NPI of staff member %1").arg(rowText(r.doctorStaff->rowID)));
     const X12Value ein = fields.text(doctor.eiNumber, personField("EI number", doctor.rowID));
-    const X12Value ssn = fields.text(doctor.socialInsuranceNumber, personField("social security number",
-                                                                               doctor.rowID));
+    const X12Value ssn =
+        fields.text(doctor.socialInsuranceNumber, personField("social security number", doctor.rowID));
     const std::optional<qint32> taxType = claim().providerFederalTaxType;
     X12Value qualifier, identifier;
     if (npi) {
@@ -938,20 +985,20 @@ X12Value ClaimSetWriter::loop2310B()
         qualifier = QStringLiteral("34");
         identifier = ssn;
     }
-    const X12Value nm1 = fields.failed() ? X12Value()
-                                         : HIPAABase::formatNM1(QStringLiteral("82"), QStringLiteral("1"),
-                                                                name.last, name.first, name.middle, qualifier,
-                                                                identifier);
+    const X12Value nm1 = fields.failed()
+                             ? X12Value()
+                             : HIPAABase::formatNM1(QStringLiteral("82"), QStringLiteral("1"), name.last,
+                                                    name.first, name.middle, qualifier, identifier);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
     QString out = *nm1;
-    const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
-                                          QStringLiteral("taxonomy code of staff member %1")
-                                              .arg(rowText(r.doctorStaff->rowID)));
+    const X12Value taxonomy =
+        fields.text(r.doctorStaff->specialtyCode,
+                    QStringLiteral("taxonomy code of staff member %1").arg(rowText(r.doctorStaff->rowID)));
     if (taxonomy) {
-        const X12Value prv = fields.failed() ? X12Value()
-                                             : HIPAABase::formatPRV(QStringLiteral("PE"), QStringLiteral("ZZ"),
-                                                                    taxonomy);
+        const X12Value prv = fields.failed()
+                                 ? X12Value()
+                                 : HIPAABase::formatPRV(QStringLiteral("PE"), QStringLiteral("ZZ"), taxonomy);
         if (!prv)
             return fail(QStringLiteral("HIPAA Loop 2310B PRV String could not be generated"));
         out += *prv;
@@ -967,26 +1014,29 @@ X12Value ClaimSetWriter::loop2310D()
         return fail(QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because "
                                    "facilityID is nil"));
     if (!r.facility)
-        return fail(QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because the "
-                                   "facility info could not be found."));
+        return fail(
+            QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because the "
+                           "facility info could not be found."));
     if (r.facilityAddresses.failed)
-        return fail(QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because of an "
-                                   "absent database connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because of an "
+                           "absent database connection"));
     const CorvanLocation &facility = *r.facility.value;
     Fields fields;
     const X12Value name = organisationName(fields, facility, facility.rowID, "location");
-    const X12Value npi = fields.text(facility.npi, QStringLiteral("NPI of location %1").arg(rowText(facility.rowID)));
-    const X12Value nm1 = fields.failed()
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("FA"), QStringLiteral("2"), name, std::nullopt,
-                                                    std::nullopt, npi ? X12Value(QStringLiteral("XX")) : std::nullopt,
-                                                    npi);
+    const X12Value npi =
+        fields.text(facility.npi, QStringLiteral("NPI of location %1").arg(rowText(facility.rowID)));
+    const X12Value nm1 =
+        fields.failed()
+            ? X12Value()
+            : HIPAABase::formatNM1(QStringLiteral("FA"), QStringLiteral("2"), name, std::nullopt,
+                                   std::nullopt, npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310D NM1 String could not be generated"));
-    const X12Value address = addressSegments(fields, firstOf(r.facilityAddresses),
-                                             QStringLiteral("location %1").arg(rowText(facility.rowID)),
-                                             QStringLiteral("HIPAA Loop 2310D N3 String could not be generated"),
-                                             QStringLiteral("HIPAA Loop 2310D N4 String could not be generated"));
+    const X12Value address = addressSegments(
+        fields, firstOf(r.facilityAddresses), QStringLiteral("location %1").arg(rowText(facility.rowID)),
+        QStringLiteral("HIPAA Loop 2310D N3 String could not be generated"),
+        QStringLiteral("HIPAA Loop 2310D N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     return *nm1 + *address;
@@ -995,28 +1045,31 @@ X12Value ClaimSetWriter::loop2310D()
 X12Value ClaimSetWriter::loop2320()
 {
     if (r.otherPolicy.failed)
-        return fail(QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because of "
-                                   "an absent database connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because of "
+                           "an absent database connection"));
     Fields fields;
     const std::optional<qint32> policyID = claim().otherGuarantorPolicyID;
     const auto policyField = [&](const char *what) {
         return QStringLiteral("%1 of insurance policy %2").arg(QLatin1String(what), rowText(policyID));
     };
-    const X12Value number
-        = r.otherPolicy ? fields.text(r.otherPolicy->policyNumber, policyField("policy number")) : std::nullopt;
-    const X12Value name
-        = r.otherPolicy ? fields.text(r.otherPolicy->policyName, policyField("policy name")) : std::nullopt;
-    const X12Value sbr = fields.failed()
-                             ? X12Value()
-                             : HIPAABase::formatSBR(QStringLiteral("S"),
-                                                    HIPAA::individualRelationshipCode(claim().relationToOtherGuarantor),
-                                                    number, name, HIPAA::insuranceTypeCode(claim().otherGuarantorPolicyType),
-                                                    HIPAA::claimFilingIndicatorCode(claim().otherGuarantorPolicyType));
+    const X12Value number =
+        r.otherPolicy ? fields.text(r.otherPolicy->policyNumber, policyField("policy number")) : std::nullopt;
+    const X12Value name =
+        r.otherPolicy ? fields.text(r.otherPolicy->policyName, policyField("policy name")) : std::nullopt;
+    const X12Value sbr =
+        fields.failed()
+            ? X12Value()
+            : HIPAABase::formatSBR(QStringLiteral("S"),
+                                   HIPAA::individualRelationshipCode(claim().relationToOtherGuarantor),
+                                   number, name, HIPAA::insuranceTypeCode(claim().otherGuarantorPolicyType),
+                                   HIPAA::claimFilingIndicatorCode(claim().otherGuarantorPolicyType));
     if (!sbr)
         return fail(QStringLiteral("HIPAA Loop 2320A SBR String could not be generated"));
     if (!r.otherSubscriber.person)
-        return fail(QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because "
-                                   "the person info could not be found."));
+        return fail(
+            QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because "
+                           "the person info could not be found."));
     QString out = *sbr;
     const CorvanPerson &subscriber = *r.otherSubscriber.person.value;
     if (subscriber.dateOfBirth) {
@@ -1036,28 +1089,32 @@ X12Value ClaimSetWriter::loop2320()
 X12Value ClaimSetWriter::loop2330A()
 {
     if (!r.otherSubscriber.person)
-        return fail(QStringLiteral("HIPAA Loop 2330A String could not be generated because the person info could "
-                                   "not be found."));
+        return fail(
+            QStringLiteral("HIPAA Loop 2330A String could not be generated because the person info could "
+                           "not be found."));
     if (r.otherPolicy.failed || r.otherSubscriber.addresses.failed)
-        return fail(QStringLiteral("HIPAA Loop 2330A String could not be generated because of an absent database "
-                                   "connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2330A String could not be generated because of an absent database "
+                           "connection"));
     const CorvanPerson &subscriber = *r.otherSubscriber.person.value;
     Fields fields;
     const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
-    const X12Value member = r.otherPolicy ? fields.text(r.otherPolicy->guarantorNumber,
-                                                        QStringLiteral("subscriber number of insurance policy %1")
-                                                            .arg(rowText(r.otherPolicy->rowID)))
-                                          : std::nullopt;
+    const X12Value member =
+        r.otherPolicy ? fields.text(
+            r.otherPolicy->guarantorNumber,
+            QStringLiteral("subscriber number of insurance policy %1").arg(rowText(r.otherPolicy->rowID)))
+                      : std::nullopt;
     const X12Value nm1 = fields.failed() || !member
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
                                                     name.first, name.middle, QStringLiteral("MI"), member);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2330A NM1, N2 String could not be generated"));
-    const X12Value address = addressSegments(fields, firstOf(r.otherSubscriber.addresses),
-                                             QStringLiteral("person %1").arg(rowText(subscriber.rowID)),
-                                             QStringLiteral("HIPAA Loop 2330A N3 String could not be generated"),
-                                             QStringLiteral("HIPAA Loop 2330A N4 String could not be generated"));
+    const X12Value address =
+        addressSegments(fields, firstOf(r.otherSubscriber.addresses),
+                        QStringLiteral("person %1").arg(rowText(subscriber.rowID)),
+                        QStringLiteral("HIPAA Loop 2330A N3 String could not be generated"),
+                        QStringLiteral("HIPAA Loop 2330A N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     return *nm1 + *address;
@@ -1067,24 +1124,30 @@ X12Value ClaimSetWriter::loop2330B()
 {
     const std::optional<qint32> policyID = claim().otherGuarantorPolicyID;
     if (r.otherPolicy.failed || r.otherPayer.failed)
-        return fail(QStringLiteral("HIPAA Loop 2330B String could not be generated because of an absent database "
-                                   "connection"));
+        return fail(
+            QStringLiteral("HIPAA Loop 2330B String could not be generated because of an absent database "
+                           "connection"));
     if (!r.otherPolicy || !r.otherPolicy->companyID)
-        return fail(QStringLiteral("HIPAA Loop 2330B String could not be generated because policyID %1  has no "
-                                   "companyID")
-                        .arg(rowText(policyID)));
+        return fail(
+            QStringLiteral("HIPAA Loop 2330B String could not be generated because policyID %1  has no "
+                           "companyID")
+                .arg(rowText(policyID)));
     if (!r.otherPayer)
-        return fail(QStringLiteral("HIPAA Loop 2330B String could not be generated because the insurance company "
-                                   "info could not be found."));
+        return fail(
+            QStringLiteral("HIPAA Loop 2330B String could not be generated because the insurance company "
+                           "info could not be found."));
     Fields fields;
-    const X12Value name = fields.text(r.otherPayer->nameCompany, QStringLiteral("name of insurance company %1")
-                                                                     .arg(rowText(r.otherPayer->rowID)));
-    const X12Value payerID = fields.text(r.otherPayer->npi, QStringLiteral("payer identifier of insurance company %1")
-                                                                .arg(rowText(r.otherPayer->rowID)));
-    const X12Value nm1 = fields.failed() || !payerID
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt,
-                                                    std::nullopt, QStringLiteral("PI"), payerID);
+    const X12Value name =
+        fields.text(r.otherPayer->nameCompany,
+                    QStringLiteral("name of insurance company %1").arg(rowText(r.otherPayer->rowID)));
+    const X12Value payerID = fields.text(
+        r.otherPayer->npi,
+        QStringLiteral("payer identifier of insurance company %1").arg(rowText(r.otherPayer->rowID)));
+    const X12Value nm1 =
+        fields.failed() || !payerID
+            ? X12Value()
+            : HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt,
+                                   std::nullopt, QStringLiteral("PI"), payerID);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"));
     return nm1;
@@ -1096,21 +1159,24 @@ X12Value ClaimSetWriter::loop2400()
     if (r.charges.failed) {
         report(QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated because of an absent "
                               "database connection"));
-        return fail(QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
-                                   "the charges array is nil")
-                        .arg(claimText));
+        return fail(
+            QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
+                           "the charges array is nil")
+                .arg(claimText));
     }
     const QList<CorvanInsuranceClaimCharge> &charges = *r.charges.value;
     if (charges.isEmpty())
-        return fail(QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
-                                   "the charges array count is zero")
-                        .arg(claimText));
+        return fail(
+            QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
+                           "the charges array count is zero")
+                .arg(claimText));
     if (charges.size() > HIPAAGenerator::MaximumServiceLines)
-        return fail(QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
-                                   "it has %2 charges and a claim carries at most %3")
-                        .arg(claimText)
-                        .arg(charges.size())
-                        .arg(HIPAAGenerator::MaximumServiceLines));
+        return fail(
+            QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
+                           "it has %2 charges and a claim carries at most %3")
+                .arg(claimText)
+                .arg(charges.size())
+                .arg(HIPAAGenerator::MaximumServiceLines));
     const QList<QString> diagnoses = HIPAAGenerator::diagnosisArrayForCharges(charges);
     if (diagnoses.isEmpty())
         return std::nullopt;
@@ -1157,7 +1223,8 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart);
     if (!dtp)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated"));
-    const X12Value ref = HIPAABase::formatREF(QStringLiteral("6R"), charge.rowID ? X12Value(chargeText) : X12Value());
+    const X12Value ref =
+        HIPAABase::formatREF(QStringLiteral("6R"), charge.rowID ? X12Value(chargeText) : X12Value());
     if (!ref || !charge.rowID)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge RF 6R String could not be generated"));
     return *lx + *sv1Segment + *dtp + *ref;
@@ -1188,9 +1255,8 @@ ClaimRecords HIPAAGenerator::fetchClaimRecords(CorvanQueries &queries, std::opti
                 if (row->record())
                     charges.append(*row->record());
             }
-            std::stable_sort(charges.begin(), charges.end(), [](const auto &a, const auto &b) {
-                return rowOrder(a) < rowOrder(b);
-            });
+            std::stable_sort(charges.begin(), charges.end(),
+                             [](const auto &a, const auto &b) { return rowOrder(a) < rowOrder(b); });
             r.charges.value = charges;
         }
     }
@@ -1208,25 +1274,27 @@ ClaimRecords HIPAAGenerator::fetchClaimRecords(CorvanQueries &queries, std::opti
     }
     r.payerStaff = fetchCompanyStaff(queries, payerID, claim.doctorID);
     r.patient = fetchPerson(queries, claim.patientID, false);
-    r.subscriber = claim.guarantorID == claim.patientID ? r.patient : fetchPerson(queries, claim.guarantorID, false);
+    r.subscriber =
+        claim.guarantorID == claim.patientID ? r.patient : fetchPerson(queries, claim.guarantorID, false);
     r.referrer = fetchRow(claim.referrerID, &CorvanQueries::typedReferrerWithRowID, queries);
     r.facility = fetchRow(claim.facilityID, &CorvanQueries::typedLocationWithRowID, queries);
     if (claim.facilityID) {
         using Address = CorvanContactAddressViewDataWithLocationIDResult;
-        r.facilityAddresses = fetchDetails(queries.typedContactAddressViewDataWithLocationID(claim.facilityID),
-                                           &Address::locationAddress);
+        r.facilityAddresses = fetchDetails(
+            queries.typedContactAddressViewDataWithLocationID(claim.facilityID), &Address::locationAddress);
     }
     if (claim.otherGuarantorID && claim.otherGuarantorPolicyID) {
         r.otherSubscriber = fetchPerson(queries, claim.otherGuarantorID, false);
-        r.otherPolicy = fetchRow(claim.otherGuarantorPolicyID, &CorvanQueries::typedInsurancePolicyWithRowID,
-                                 queries);
+        r.otherPolicy =
+            fetchRow(claim.otherGuarantorPolicyID, &CorvanQueries::typedInsurancePolicyWithRowID, queries);
         r.otherPayer = fetchRow(r.otherPolicy ? r.otherPolicy->companyID : std::nullopt,
                                 &CorvanQueries::typedInsuranceCompanyWithRowID, queries);
     }
     return r;
 }
 
-X12Value HIPAAGenerator::HIPAAStringForClaim(const ClaimRecords &records, const ClaimSetParameters &parameters)
+X12Value HIPAAGenerator::HIPAAStringForClaim(const ClaimRecords &records,
+                                             const ClaimSetParameters &parameters)
 {
     return ClaimSetWriter(records, parameters).set();
 }

@@ -1,5 +1,8 @@
 #include "insurance/USInsuranceBatchExport.h"
 
+#include "access/CorvanInsuranceClaimResult.h"
+#include "access/CorvanInsuranceCompanyResult.h"
+#include "access/CorvanInsuranceCompanyStaffResult.h"
 #include "access/CorvanQueries.h"
 #include "database/QDTypedQuery.h"
 #include "ui/MessageCollector.h"
@@ -22,8 +25,8 @@ template<class Result> Fetched<typename Result::Record> fetchOne(const QDTypedQu
     return {*rows->first()->record(), false};
 }
 
-Fetched<CorvanInsuranceCompanyStaff> companyStaff(CorvanQueries &queries, const std::optional<qint32> &company,
-                                                 const std::optional<qint32> &staff)
+Fetched<CorvanInsuranceCompanyStaff>
+companyStaff(CorvanQueries &queries, const std::optional<qint32> &company, const std::optional<qint32> &staff)
 {
     if (!company || !staff)
         return {};
@@ -53,10 +56,11 @@ ClaimBatchRecords USInsuranceBatchExport::fetchBatchRecords(CorvanQueries &queri
         ClaimBatchRecords::Claim claim;
         // The sender of each set is the claim's doctor, whose person row
         // shares its row ID with the staff row.
-        const Fetched<CorvanInsuranceClaim> stored
-            = fetchOne(queries.typedInsuranceClaimWithRowID(claimID, false));
+        const Fetched<CorvanInsuranceClaim> stored =
+            fetchOne(queries.typedInsuranceClaimWithRowID(claimID, false));
         const std::optional<qint32> doctorID = stored ? stored->doctorID : std::nullopt;
-        claim.records = HIPAAGenerator::fetchClaimRecords(queries, claimID, doctorID, request.receiverCompanyID);
+        claim.records =
+            HIPAAGenerator::fetchClaimRecords(queries, claimID, doctorID, request.receiverCompanyID);
         claim.submitter = companyStaff(queries, request.receiverCompanyID, doctorID);
         out.claims.append(std::move(claim));
     }
@@ -70,9 +74,10 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
     const ClaimBatchRequest &request = records.request;
     if (!request.batchID || !request.senderStaffID || !request.receiverCompanyID)
         return out;
-    const X12Value receiverID = records.receiver && records.receiver->npi
-                                    ? X12Value(HIPAABase::basicCharacterSetString(records.receiver->npi->trimmed()))
-                                    : std::nullopt;
+    const X12Value receiverID =
+        records.receiver && records.receiver->npi
+            ? X12Value(HIPAABase::basicCharacterSetString(records.receiver->npi->trimmed()))
+            : std::nullopt;
     QString sets;
     quint64 made = 0;
     for (const ClaimBatchRecords::Claim &claim : records.claims) {
@@ -87,8 +92,9 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
         const qint32 claimID = claim.records.claimID.value_or(0);
         const X12Value set = HIPAAGenerator::HIPAAStringForClaim(claim.records, parameters);
         if (!set) {
-            report(QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
-                       .arg(claimID));
+            report(
+                QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
+                    .arg(claimID));
             out.droppedClaimIDs.append(claimID);
             continue;
         }
@@ -109,8 +115,9 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
     const X12Value isa = HIPAA::formatISA(std::nullopt, senderID, receiverID, date, control, false, true);
     const X12Value iea = HIPAA::formatIEA(control, 1, true);
     if (!gs || !ge || !isa || !iea) {
-        report(QStringLiteral("The envelope of batch %1 could not be generated, so no claim file was written.")
-                   .arg(*request.batchID));
+        report(
+            QStringLiteral("The envelope of batch %1 could not be generated, so no claim file was written.")
+                .arg(*request.batchID));
         return out;
     }
     out.interchange = *isa + *gs + sets + *ge + *iea;

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -115,9 +114,10 @@ INSERT INTO insurance_claim_charge (row_id, insurance_claim_id, service_start, s
  (1100, 110, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL);
 )SQL";
 
-const char *const Tables = "insurance_claim_charge, insurance_claim, insurance_policy, referrer, location_address, "
-                           "location, insurance_company_staff, insurance_company_address, insurance_company, "
-                           "person_address, person_email, person_phone, staff, person";
+const char *const Tables =
+    "insurance_claim_charge, insurance_claim, insurance_policy, referrer, location_address, "
+    "location, insurance_company_staff, insurance_company_address, insurance_company, "
+    "person_address, person_email, person_phone, staff, person";
 
 QString goldenPath(const char *name)
 {
@@ -156,20 +156,18 @@ void expectWellFormedEnvelope(const QString &interchange, int batchID)
     EXPECT_EQ(gs[8], QStringLiteral("004010X098"));
     EXPECT_EQ(ge[2], QString::number(batchID));
     int sets = 0, setStart = -1, expectedHL = 0;
-    QMap<QString, QString> levels; // HL number -> level code
     for (int i = 2; i < all.size() - 2; ++i) {
         const QStringList e = elements(all[i]);
         if (e[0] == QLatin1String("ST")) {
             ++sets;
             setStart = i;
             expectedHL = 1;
-            levels.clear();
             EXPECT_EQ(e[2], QString::number(sets).rightJustified(4, u'0'));
         } else if (e[0] == QLatin1String("HL")) {
             EXPECT_EQ(e[1], QString::number(expectedHL++));
-            levels.insert(e[1], e[3]);
-            if (e[3] != QLatin1String("20"))
+            if (e[3] != QLatin1String("20")) {
                 EXPECT_EQ(e[2], QString::number(e[1].toInt() - 1)) << all[i].toStdString();
+            }
         } else if (e[0] == QLatin1String("SE")) {
             EXPECT_EQ(e[1].toInt(), i - setStart + 1) << "segment count of set " << sets;
             EXPECT_EQ(e[2], QString::number(sets).rightJustified(4, u'0'));
@@ -245,10 +243,10 @@ TEST_F(ClaimInterchangeTest, interchangesMatchTheReviewedFiles)
         int batchID;
         QList<qint32> claims;
     } cases[] = {
-        {"self_two_lines", 1, {100}},   {"batch_with_dependent", 42, {101, 102, 103}},
-        {"secondary_payer", 3, {104}},  {"referrer", 4, {105}},
-        {"accident_causes", 5, {106}},  {"eight_diagnoses", 6, {107}},
-        {"units", 7, {108}},            {"long_name", 8, {109}},
+        {"self_two_lines", 1, {100}},  {"batch_with_dependent", 42, {101, 102, 103}},
+        {"secondary_payer", 3, {104}}, {"referrer", 4, {105}},
+        {"accident_causes", 5, {106}}, {"eight_diagnoses", 6, {107}},
+        {"units", 7, {108}},           {"long_name", 8, {109}},
         {"accented_names", 9, {110}},
     };
     const bool update = qEnvironmentVariableIsSet("CORVAN_UPDATE_GOLDEN");
@@ -287,8 +285,9 @@ TEST_F(ClaimInterchangeTest, aFailedClaimLeavesTheBatchWithoutUsingUpASetNumber)
     EXPECT_EQ(result.sets[1].first, 103);
     EXPECT_TRUE(result.sets[1].second.startsWith(QStringLiteral("ST*837*0002~BHT*0019*00*103*")));
     EXPECT_TRUE(result.interchange->contains(QStringLiteral("~GE*2*42~IEA*1*000000042~")));
-    EXPECT_TRUE(lines().contains(QStringLiteral("Claim Number 999 could not be generated and will be removed from "
-                                                "the batch.")));
+    EXPECT_TRUE(
+        lines().contains(QStringLiteral("Claim Number 999 could not be generated and will be removed from "
+                                        "the batch.")));
 
     // With no claim left there is no file to send.
     MessageCollector::sharedMessageCollector()->resetMessages();
@@ -305,9 +304,10 @@ TEST_F(ClaimInterchangeTest, aFailedClaimLeavesTheBatchWithoutUsingUpASetNumber)
 TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
 {
     const auto noReferrer = [](int line, qint32 claim) {
-        return line == 0 ? QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because "
-                                          "referrerID is nil")
-                         : QStringLiteral("HIPAA Loop 2310A String could not be generated for claim %1").arg(claim);
+        return line == 0
+                   ? QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because "
+                                    "referrerID is nil")
+                   : QStringLiteral("HIPAA Loop 2310A String could not be generated for claim %1").arg(claim);
     };
     const struct
     {
@@ -319,112 +319,212 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
         QStringList lines;
         QStringList absent;
     } cases[] = {
-        {"no submitter identifier with the payer", "DELETE FROM insurance_company_staff", 100, true, false,
+        {"no submitter identifier with the payer",
+         "DELETE FROM insurance_company_staff",
+         100,
+         true,
+         false,
          {"HIPAA Loop 1000A NM1,N2 String could not be generated",
-          "HIPAA Loop 1000A String could not be generated for claim 100"}},
+          "HIPAA Loop 1000A String could not be generated for claim 100"},
+         {}},
         {"no contact number of the submitter",
-         "DELETE FROM person_phone WHERE person_id = 1; DELETE FROM person_email WHERE person_id = 1", 100, true,
+         "DELETE FROM person_phone WHERE person_id = 1; DELETE FROM person_email WHERE person_id = 1",
+         100,
+         true,
          false,
          {"HIPAA Loop 1000A PER String could not be generated",
-          "HIPAA Loop 1000A String could not be generated for claim 100"}},
-        {"no payer identifier", "UPDATE insurance_company SET npi = NULL WHERE row_id = 10", 100, true, false,
+          "HIPAA Loop 1000A String could not be generated for claim 100"},
+         {}},
+        {"no payer identifier",
+         "UPDATE insurance_company SET npi = NULL WHERE row_id = 10",
+         100,
+         true,
+         false,
          {"HIPAA Loop 1000B NM1,N2 String could not be generated",
-          "HIPAA Loop 1000B String could not be generated for claim 100"}},
-        {"no doctor", "UPDATE insurance_claim SET doctor_id = NULL WHERE row_id = 100", 100, true, false,
+          "HIPAA Loop 1000B String could not be generated for claim 100"},
+         {}},
+        {"no doctor",
+         "UPDATE insurance_claim SET doctor_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         false,
          {"HIPAA Loop 1000A NM1,N2 String could not be generated because the person info could not be found.",
-          "HIPAA Loop 1000A String could not be generated for claim 100"}},
+          "HIPAA Loop 1000A String could not be generated for claim 100"},
+         {}},
         {"no billing provider identifier",
-         "UPDATE staff SET npi = NULL; UPDATE insurance_claim SET provider_federal_tax_type = NULL", 100, true, false,
+         "UPDATE staff SET npi = NULL; UPDATE insurance_claim SET provider_federal_tax_type = NULL",
+         100,
+         true,
+         false,
          {"HIPAA Loop 2010AA NM1, N2 String could not be generated",
-          "HIPAA Loop 2010AA String could not be generated for claim 100"}},
-        {"no subscriber number", "UPDATE insurance_policy SET guarantor_number = NULL WHERE row_id = 40", 100, true,
+          "HIPAA Loop 2010AA String could not be generated for claim 100"},
+         {}},
+        {"no subscriber number",
+         "UPDATE insurance_policy SET guarantor_number = NULL WHERE row_id = 40",
+         100,
+         true,
          false,
          {"HIPAA Loop 2010BA NM1, N2 String could not be generated",
-          "HIPAA Loop 2010B String could not be generated for claim 100"}},
-        {"no subscriber", "UPDATE insurance_claim SET guarantor_id = NULL WHERE row_id = 100", 100, true, false,
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"no subscriber",
+         "UPDATE insurance_claim SET guarantor_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         false,
          {"HIPAA Loop 2010BA String could not be generated because personID is nil",
-          "HIPAA Loop 2010B String could not be generated for claim 100"}},
-        {"a subscriber state that is no state", "UPDATE person_address SET state = 'New York' WHERE person_id = 2",
-         100, true, false,
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a subscriber state that is no state",
+         "UPDATE person_address SET state = 'New York' WHERE person_id = 2",
+         100,
+         true,
+         false,
          {"The state of person 2 (\"New York\") is not a two-letter state code.",
           "HIPAA Loop 2010BA N4 String could not be generated",
-          "HIPAA Loop 2010B String could not be generated for claim 100"}},
-        {"a policy without payer", "UPDATE insurance_policy SET company_id = NULL WHERE row_id = 40", 100, true,
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a policy without payer",
+         "UPDATE insurance_policy SET company_id = NULL WHERE row_id = 40",
+         100,
+         true,
          false,
          {"HIPAA Loop 2010AA Secondary REF String could not be generated",
           "HIPAA Loop 2010BB String could not be generated because policyID 40  has no companyID",
-          "HIPAA Loop 2010BB String could not be generated for claim 100"}},
-        {"no relation of the dependant", "UPDATE insurance_claim SET relation_to_guarantor = NULL WHERE row_id = 102",
-         102, true, false,
+          "HIPAA Loop 2010BB String could not be generated for claim 100"},
+         {}},
+        {"no relation of the dependant",
+         "UPDATE insurance_claim SET relation_to_guarantor = NULL WHERE row_id = 102",
+         102,
+         true,
+         false,
          {"HIPAA Loop 2000C PAT String could not be generated",
-          "HIPAA Loop 2000C String could not be generated for claim 102"}},
-        {"no patient", "UPDATE insurance_claim SET patient_id = NULL WHERE row_id = 100", 100, true, false,
+          "HIPAA Loop 2000C String could not be generated for claim 102"},
+         {}},
+        {"no patient",
+         "UPDATE insurance_claim SET patient_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         false,
          {"HIPAA Loop 2000C String could not be generated because personID is nil",
-          "HIPAA Loop 2000C String could not be generated for claim 100"}},
-        {"no charges", "DELETE FROM insurance_claim_charge WHERE insurance_claim_id = 100", 100, true, false,
+          "HIPAA Loop 2000C String could not be generated for claim 100"},
+         {}},
+        {"no charges",
+         "DELETE FROM insurance_claim_charge WHERE insurance_claim_id = 100",
+         100,
+         true,
+         false,
          {"HIPAA Loop 2300 HI (Diagnosis) String could not be generated",
-          "HIPAA Loop 2300 String could not be generated for claim 100"}},
-        {"nine diagnoses", "UPDATE insurance_claim_charge SET diagnosis_code_2 = 'Z99.89' WHERE row_id = 1072", 107,
-         true, false,
-         {"HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there are too many diagnoses. "
+          "HIPAA Loop 2300 String could not be generated for claim 100"},
+         {}},
+        {"nine diagnoses",
+         "UPDATE insurance_claim_charge SET diagnosis_code_2 = 'Z99.89' WHERE row_id = 1072",
+         107,
+         true,
+         false,
+         {"HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there are too many "
+          "diagnoses. "
           "Only 8 diagnoses per claim are allowed.",
           "HIPAA Loop 2300 HI (Diagnosis) String could not be generated",
-          "HIPAA Loop 2300 String could not be generated for claim 107"}},
-        {"an accident state that is no state", "UPDATE insurance_claim SET auto_accident_state = 'N1' WHERE row_id = 106",
-         106, true, false,
+          "HIPAA Loop 2300 String could not be generated for claim 107"},
+         {}},
+        {"an accident state that is no state",
+         "UPDATE insurance_claim SET auto_accident_state = 'N1' WHERE row_id = 106",
+         106,
+         true,
+         false,
          {"The auto accident state of claim 106 (\"N1\") is not a two-letter state code.",
           "HIPAA Loop 2300 CLM String could not be generated",
-          "HIPAA Loop 2300 String could not be generated for claim 106"}},
-        {"no facility", "UPDATE insurance_claim SET facility_id = NULL WHERE row_id = 100", 100, true, true,
+          "HIPAA Loop 2300 String could not be generated for claim 106"},
+         {}},
+        {"no facility",
+         "UPDATE insurance_claim SET facility_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         true,
          {"HIPAA Loop loop2310DForFacility String could not be generated because facilityID is nil",
-          "HIPAA Loop 2310D String could not be generated for claim 100"}},
-        {"no date of service", "UPDATE insurance_claim_charge SET service_start = NULL WHERE row_id = 1001", 100,
-         true, true,
+          "HIPAA Loop 2310D String could not be generated for claim 100"},
+         {}},
+        {"no date of service",
+         "UPDATE insurance_claim_charge SET service_start = NULL WHERE row_id = 1001",
+         100,
+         true,
+         true,
          {"HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated",
           "HIPAA Loop 2400 String could not be generated",
-          "HIPAA Loop 2400 String could not be generated for claim 100"}},
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
         {"a delimiter in a procedure code",
-         "UPDATE insurance_claim_charge SET intervention_code = '992*13' WHERE row_id = 1000", 100, true, true,
+         "UPDATE insurance_claim_charge SET intervention_code = '992*13' WHERE row_id = 1000",
+         100,
+         true,
+         true,
          {"The procedure code of claim charge 1000 (\"992*13\") contains \"*\", \":\", \"~\" or a control "
           "character, which a claim file cannot carry.",
           "HIPAA loop2400LineForClaimCharge SV1 String could not be generated",
           "HIPAA Loop 2400 String could not be generated",
-          "HIPAA Loop 2400 String could not be generated for claim 100"}},
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
         {"a modifier of three characters",
-         "UPDATE insurance_claim_charge SET intervention_modifier_1 = '591' WHERE row_id = 1001", 100, true, true,
+         "UPDATE insurance_claim_charge SET intervention_modifier_1 = '591' WHERE row_id = 1001",
+         100,
+         true,
+         true,
          {"The string 591 can only have a maximum length of 2 (and a min of 2)",
           "HIPAA loop2400LineForClaimCharge SV1 String could not be generated",
           "HIPAA Loop 2400 String could not be generated",
-          "HIPAA Loop 2400 String could not be generated for claim 100"}},
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
         {"more than fifty lines",
-         "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_place, intervention_code,"
+         "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_place, "
+         "intervention_code,"
          " charge, days_units, diagnosis_code_1) SELECT 100, '2026-03-02', '11', '99211', 10, 1, 'R05'"
          " FROM generate_series(1, 49)",
-         100, true, true,
-         {"HIPAA Loop 2400ForClaim String could not be generated for claimID 100 because it has 51 charges and a "
+         100,
+         true,
+         true,
+         {"HIPAA Loop 2400ForClaim String could not be generated for claimID 100 because it has 51 charges "
+          "and a "
           "claim carries at most 50",
-          "HIPAA Loop 2400 String could not be generated for claim 100"}},
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
         // Optional pieces: the claim goes out without them.
-        {"no per-payer identifier", "UPDATE insurance_company_staff SET reference_identifier = NULL", 100, false, true,
+        {"no per-payer identifier",
+         "UPDATE insurance_company_staff SET reference_identifier = NULL",
+         100,
+         false,
+         true,
          {"HIPAA Loop 2010AA Secondary REF String could not be generated", "", "",
           "HIPAA Loop 2310B Secondary REF String could not be generated"},
          {"~REF*G2"}},
-        {"a per-payer identifier of no known type", "UPDATE insurance_company_staff SET reference_identifier_type = 19",
-         100, false, true,
+        {"a per-payer identifier of no known type",
+         "UPDATE insurance_company_staff SET reference_identifier_type = 19",
+         100,
+         false,
+         true,
          {"HIPAA Loop 2010AA Secondary REF String could not be generated", "", "",
           "HIPAA Loop 2310B Secondary REF String could not be generated"},
          {"~REF**G2-555"}},
         {"no taxonomy and no social security number",
-         "UPDATE staff SET specialty_code = NULL; UPDATE person SET social_insurance_number = NULL", 100, false, true,
+         "UPDATE staff SET specialty_code = NULL; UPDATE person SET social_insurance_number = NULL",
+         100,
+         false,
+         true,
          {"", ""},
          {"~PRV", "~REF*SY"}},
-        {"another payer without company", "UPDATE insurance_policy SET company_id = NULL WHERE row_id = 41", 104, false,
+        {"another payer without company",
+         "UPDATE insurance_policy SET company_id = NULL WHERE row_id = 41",
+         104,
+         false,
          true,
          {"", "", "HIPAA Loop 2330B String could not be generated because policyID 41  has no companyID",
           "HIPAA Loop loop2330BForInsurancePolicy String could not be generated for claim 104"},
          {"~SBR*S", "~OI", "~NM1*IL*1*LOVELACE*BOB"}},
-        {"another subscriber without number", "UPDATE insurance_policy SET guarantor_number = NULL WHERE row_id = 41",
-         104, false, true,
+        {"another subscriber without number",
+         "UPDATE insurance_policy SET guarantor_number = NULL WHERE row_id = 41",
+         104,
+         false,
+         true,
          {"", "", "HIPAA Loop 2330A NM1, N2 String could not be generated",
           "HIPAA Loop 2330A String could not be generated for claim 104"},
          {"~SBR*S", "~OI", "~NM1*PR*2*BETA MUTUAL"}},
@@ -444,9 +544,11 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
         for (const QString &line : c.lines)
             expected << (line.isEmpty() ? noReferrer(referrerLine++, c.claim) : line);
         if (c.fails) {
-            expected << QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
+            expected << QStringLiteral(
+                            "Claim Number %1 could not be generated and will be removed from the batch.")
                             .arg(c.claim)
-                     << QStringLiteral("No claim of batch 1 could be generated, so no claim file was written.");
+                     << QStringLiteral(
+                            "No claim of batch 1 could be generated, so no claim file was written.");
             EXPECT_FALSE(result.interchange);
         } else {
             ASSERT_TRUE(result.interchange);

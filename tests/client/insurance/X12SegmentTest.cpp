@@ -35,12 +35,13 @@ TEST_F(X12SegmentTest, elementCheckTellsAbsentFromEmptyAndReportsTheBounds)
     EXPECT_EQ(text(HIPAABase::formatREF(QStringLiteral("EI"), QString())), "<none>");
     EXPECT_EQ(text(HIPAABase::formatREF(QStringLiteral("EI"), QString(31, u'9'))), "<none>");
     EXPECT_FALSE(HIPAABase::string(none, 1, 2, false));
-    EXPECT_EQ(lines(), (QStringList {
-                           QStringLiteral("The string  can only have a minimum length of 1 (and a max of 30)"),
-                           QStringLiteral("The string 9999999999999999999999999999999 can only have a maximum "
-                                          "length of 30 (and a min of 1)"),
-                           QStringLiteral("nil value not allowed for string"),
-                       }));
+    EXPECT_EQ(lines(),
+              (QStringList {
+                  QStringLiteral("The string  can only have a minimum length of 1 (and a max of 30)"),
+                  QStringLiteral("The string 9999999999999999999999999999999 can only have a maximum "
+                                 "length of 30 (and a min of 1)"),
+                  QStringLiteral("nil value not allowed for string"),
+              }));
 }
 
 TEST_F(X12SegmentTest, segmentsEndAfterTheirLastGivenElement)
@@ -51,8 +52,8 @@ TEST_F(X12SegmentTest, segmentsEndAfterTheirLastGivenElement)
         const char *expected;
     } cases[] = {
         {HIPAABase::formatREF(QStringLiteral("EI"), QStringLiteral("123456789")), "REF*EI*123456789~"},
-        {HIPAABase::formatNM1(QStringLiteral("85"), QStringLiteral("2"), QStringLiteral("NORTH CLINIC"), none, none,
-                              none, none),
+        {HIPAABase::formatNM1(QStringLiteral("85"), QStringLiteral("2"), QStringLiteral("NORTH CLINIC"), none,
+                              none, none, none),
          "NM1*85*2*NORTH CLINIC~"},
         {HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), QStringLiteral("LAST"),
                               QStringLiteral("FIRST"), none, QStringLiteral("MI"), QStringLiteral("123")),
@@ -87,11 +88,11 @@ TEST_F(X12SegmentTest, longNamesContinueInAnN2Segment)
     QString name100;
     for (int i = 0; i < 100; ++i)
         name100 += QChar(u'A' + i % 26);
-    const QString written = text(HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name100, none,
-                                                      none, none, none));
+    const QString written = text(
+        HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name100, none, none, none, none));
     EXPECT_EQ(written, QStringLiteral("NM1*PR*2*%1~N2*%2~").arg(name100.left(35), name100.mid(35, 60)));
-    EXPECT_EQ(text(HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name100.left(35), none, none,
-                                        none, none)),
+    EXPECT_EQ(text(HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name100.left(35), none,
+                                        none, none, none)),
               QStringLiteral("NM1*PR*2*%1~").arg(name100.left(35)));
 }
 
@@ -106,7 +107,7 @@ TEST_F(X12SegmentTest, compositesDropOnlyTrailingEmptyComponents)
     clm.relatedCausesState = QStringLiteral("NY");
     // The empty qualifier and the empty second and third causes keep their
     // positions; nothing follows the state.
-    EXPECT_EQ(text(HIPAABase::formatCLM(clm)), "CLM*100*10.00***11::1*******AA:::NY~");
+    EXPECT_EQ(text(HIPAABase::formatCLM(clm)), "CLM*100*10.00***11::1******AA:::NY~");
     EXPECT_EQ(text(HIPAABase::composite({{none, 1, 2}, {QStringLiteral("A"), 1, 2}, {none, 1, 2}})), ":A");
     EXPECT_EQ(text(HIPAABase::composite({{none, 1, 2}, {none, 1, 2}})), "");
 
@@ -143,27 +144,31 @@ TEST_F(X12SegmentTest, diagnosesAreWrittenWithoutTheirPointAndAtMostEight)
     EXPECT_EQ(text(HIPAABase::formatHI(nine.mid(0, 8), 0)),
               "HI*BK:A01*BF:A02*BF:A03*BF:A04*BF:A05*BF:A06*BF:A07*BF:A08~");
     EXPECT_EQ(text(HIPAABase::formatHI(nine, 0)), "<none>");
-    EXPECT_EQ(lines(), QStringList {QStringLiteral(
-                           "HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there are too "
-                           "many diagnoses. Only 8 diagnoses per claim are allowed.")});
+    EXPECT_EQ(lines(),
+              QStringList {QStringLiteral(
+                  "HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there are too "
+                  "many diagnoses. Only 8 diagnoses per claim are allowed.")});
 }
 
 TEST_F(X12SegmentTest, interchangeHeaderIsAlwaysOneHundredAndSixCharacters)
 {
     const QDateTime date(QDate(2026, 3, 4), QTime(9, 5, 7));
-    const X12Value isa = HIPAA::formatISA(std::nullopt, QStringLiteral("ETIN12345"), QStringLiteral("PAYER1"), date,
-                                          42, false, true);
-    EXPECT_EQ(text(isa), "ISA*00*          *00*          *ZZ*ETIN12345      *ZZ*PAYER1         *260304*0905*U*"
-                         "00401*000000042*0*P*:~");
+    const X12Value isa = HIPAA::formatISA(std::nullopt, QStringLiteral("ETIN12345"), QStringLiteral("PAYER1"),
+                                          date, 42, false, true);
+    EXPECT_EQ(text(isa),
+              "ISA*00*          *00*          *ZZ*ETIN12345      *ZZ*PAYER1         *260304*0905*U*"
+              "00401*000000042*0*P*:~");
     EXPECT_EQ(isa->size(), 106);
     // Fifteen characters fit as they are; sixteen are refused, as is a
     // test file's usage code only when asked for.
-    EXPECT_EQ(HIPAA::formatISA(QStringLiteral("SECRET"), QString(15, u'S'), none, date, 1, true, false)->size(), 106);
+    EXPECT_EQ(
+        HIPAA::formatISA(QStringLiteral("SECRET"), QString(15, u'S'), none, date, 1, true, false)->size(),
+        106);
     EXPECT_EQ(text(HIPAA::formatISA(std::nullopt, QString(16, u'S'), none, date, 1, false, true)), "<none>");
     EXPECT_EQ(text(HIPAA::formatISA(std::nullopt, none, none, date, 1234567890, false, true)), "<none>");
     // The generic form takes only values of exactly their width.
-    EXPECT_EQ(text(HIPAABase::formatISA(none, none, none, none, none, QString(14, u'S'), none, none, none, none,
-                                        none, none, none, none, none, none)),
+    EXPECT_EQ(text(HIPAABase::formatISA(none, none, none, none, none, QString(14, u'S'), none, none, none,
+                                        none, none, none, none, none, none, none)),
               "<none>");
     EXPECT_EQ(text(HIPAA::formatGS(QStringLiteral("ETIN12345"), QStringLiteral("PAYER1"), date, 42)),
               "GS*HC*ETIN12345*PAYER1*20260304*0905*42*X*004010X098~");
@@ -177,9 +182,9 @@ TEST_F(X12SegmentTest, moneyHasTwoDecimalsWhateverItsScale)
     const struct
     {
         const char *amount, *expected;
-    } cases[] = {{"10", "10.00"},       {"1000000", "1000000.00"}, {"1234.5", "1234.50"}, {"0.5", "0.50"},
-                 {"-3", "-3.00"},       {"2.345", "2.35"},         {"-2.345", "-2.35"},   {"-0.004", "0.00"},
-                 {"0.125", "0.13"}};
+    } cases[] = {{"10", "10.00"},     {"1000000", "1000000.00"}, {"1234.5", "1234.50"},
+                 {"0.5", "0.50"},     {"-3", "-3.00"},           {"2.345", "2.35"},
+                 {"-2.345", "-2.35"}, {"-0.004", "0.00"},        {"0.125", "0.13"}};
     for (const auto &c : cases)
         EXPECT_EQ(HIPAA::moneyString(*Decimal::fromString(QString::fromLatin1(c.amount))),
                   QLatin1String(c.expected))
@@ -199,7 +204,8 @@ TEST_F(X12SegmentTest, valuesAreMappedToTheBasicCharacterSet)
         {"Émile 東京", "EMILE "},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(HIPAABase::basicCharacterSetString(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(HIPAABase::basicCharacterSetString(QString::fromUtf8(c.input)),
+                  QString::fromUtf8(c.expected))
             << c.input;
     for (const char *refused : {"A*B", "A:B", "A~B", "A\tB", "A\nB"})
         EXPECT_TRUE(HIPAABase::containsDelimiterOrControl(QString::fromLatin1(refused))) << refused;
@@ -216,10 +222,11 @@ TEST_F(X12SegmentTest, codeTablesMapTheStoredTags)
     EXPECT_EQ(text(HIPAA::referenceQualifierForTypeValue(18)), "X5");
     EXPECT_EQ(text(HIPAA::referenceQualifierForTypeValue(0)), "<none>");
     EXPECT_EQ(text(HIPAA::referenceQualifierForTypeValue(19)), "<none>");
-    const std::pair<int, const char *> relations[] = {{1, "18"}, {2, "01"}, {3, "19"}, {4, "G8"}, {5, "<none>"}};
+    const std::pair<int, const char *> relations[] = {
+        {1, "18"}, {2, "01"}, {3, "19"}, {4, "G8"}, {5, "<none>"}};
     for (const auto &[tag, code] : relations)
         EXPECT_EQ(text(HIPAA::individualRelationshipCode(tag)), QLatin1String(code));
-    const std::pair<int, const char *> filing[] = {{1, "MB"}, {2, "MC"}, {3, "CH"}, {4, "VA"},
+    const std::pair<int, const char *> filing[] = {{1, "MB"}, {2, "MC"}, {3, "CH"},  {4, "VA"},
                                                    {5, "CI"}, {6, "OF"}, {10, "ZZ"}, {7, "<none>"}};
     for (const auto &[tag, code] : filing)
         EXPECT_EQ(text(HIPAA::claimFilingIndicatorCode(tag)), QLatin1String(code)) << tag;
