@@ -30,17 +30,17 @@ constexpr int Claims = 1000;
 // claims spread over them, half for the dependants, each with two lines.
 const char Rows[] = R"(
 INSERT INTO person (row_id, name_first, name_last, ei_number) OVERRIDING SYSTEM VALUE
-VALUES (1, 'Lin', 'Hu', '12-3456789');
-INSERT INTO staff (row_id, label, npi, specialty_code) VALUES (1, 'Dr. Hu', '1234567893', '207Q00000X');
-INSERT INTO person_phone (person_id, type, number) VALUES (1, 1, '555-0100'), (1, 7, '555-0101');
-INSERT INTO person_email (person_id, type, email) VALUES (1, 1, 'lin.hu@clinic.example');
+VALUES (7, 'Lin', 'Hu', '12-3456789');
+INSERT INTO staff (row_id, label, npi, specialty_code) VALUES (7, 'Dr. Hu', '1234567893', '207Q00000X');
+INSERT INTO person_phone (person_id, type, number) VALUES (7, 1, '555-0100'), (7, 7, '555-0101');
+INSERT INTO person_email (person_id, type, email) VALUES (7, 1, 'lin.hu@clinic.example');
 INSERT INTO person_address (person_id, type, street, city, state, postal_code)
-VALUES (1, 1, '12 Main Street', 'Albany', 'NY', '12207');
+VALUES (7, 1, '12 Main Street', 'Albany', 'NY', '12207');
 INSERT INTO insurance_company (row_id, name_company, npi) OVERRIDING SYSTEM VALUE VALUES (10, 'Acme Health', 'ACME01');
 INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, postal_code)
 VALUES (10, 1, '1 Insurance Plaza', 'Hartford', 'CT', '06103');
 INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin, reference_identifier_type,
-                                     reference_identifier) VALUES (10, 1, 'ETIN12345', 13, 'G2-555');
+                                     reference_identifier) VALUES (10, 7, 'ETIN12345', 13, 'G2-555');
 INSERT INTO location (row_id, name_company, npi) OVERRIDING SYSTEM VALUE VALUES (20, 'North Clinic', '1098765432');
 INSERT INTO location_address (location_id, type, street, city, state, postal_code)
 VALUES (20, 1, '12 Main Street', 'Albany', 'NY', '12207');
@@ -58,7 +58,7 @@ INSERT INTO insurance_claim (row_id, patient_id, guarantor_id, guarantor_policy_
                              provider_federal_tax_type, accept_assignment)
 OVERRIDING SYSTEM VALUE
 SELECT 10000 + c, 100 + (c % 100) + 100 * (c % 2), 100 + c % 100, 1000 + c % 100, 5,
-       CASE WHEN c % 2 = 0 THEN 1 ELSE 3 END, 'MEM' || c, 1, 20, 2, 2
+       CASE WHEN c % 2 = 0 THEN 1 ELSE 3 END, 'MEM' || c, 7, 20, 2, 2
 FROM generate_series(0, 999) AS c;
 INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_place, intervention_code, charge,
                                     days_units, diagnosis_code_1, diagnosis_code_2)
@@ -86,7 +86,7 @@ Context *prepared(benchmark::State &state)
         if (!EngineTest::connectManager(context->queries, database()))
             return nullptr;
         context->request.batchID = 1;
-        context->request.senderStaffID = 1;
+        context->request.senderStaffID = 7;
         context->request.receiverCompanyID = 10;
         for (int c = 0; c < Claims; ++c)
             context->request.claimIDs.append(10000 + c);

@@ -20,6 +20,33 @@ X12Value leftJustified(const X12Value &value, int width, const char *name)
     return value->leftJustified(width, u' ');
 }
 
+// Dates and times as digits, without going through a locale: a claim file
+// carries several per claim.
+QString digits(int a, int widthA, int b, int c)
+{
+    return QString::asprintf("%0*d%02d%02d", widthA, a, b, c);
+}
+
+QString yyyyMMdd(const QDate &date)
+{
+    return digits(date.year(), 4, date.month(), date.day());
+}
+
+QString yyMMdd(const QDate &date)
+{
+    return digits(date.year() % 100, 2, date.month(), date.day());
+}
+
+QString HHmm(const QTime &time)
+{
+    return QString::asprintf("%02d%02d", time.hour(), time.minute());
+}
+
+QString HHmmss(const QTime &time)
+{
+    return QString::asprintf("%02d%02d%02d", time.hour(), time.minute(), time.second());
+}
+
 } // namespace
 
 QString HIPAA::moneyString(const Decimal &amount)
@@ -38,7 +65,7 @@ X12Value HIPAA::dateString(const std::optional<QDate> &date)
 {
     if (!date || !date->isValid())
         return std::nullopt;
-    return date->toString(QStringLiteral("yyyyMMdd"));
+    return yyyyMMdd(*date);
 }
 
 X12Value HIPAA::referenceQualifierForTypeValue(std::optional<qint32> type)
@@ -131,8 +158,8 @@ X12Value HIPAA::formatISA(const X12Value &password, const X12Value &senderID, co
     }
     return HIPAABase::formatISA(
         QStringLiteral("00"), std::nullopt, password ? QStringLiteral("01") : QStringLiteral("00"), security,
-        QStringLiteral("ZZ"), sender, QStringLiteral("ZZ"), receiver, date.toString(QStringLiteral("yyMMdd")),
-        date.toString(QStringLiteral("HHmm")), QStringLiteral("U"), QStringLiteral("00401"), control,
+        QStringLiteral("ZZ"), sender, QStringLiteral("ZZ"), receiver, yyMMdd(date.date()), HHmm(date.time()),
+        QStringLiteral("U"), QStringLiteral("00401"), control,
         acknowledgementRequest ? QStringLiteral("1") : QStringLiteral("0"),
         productionData ? QStringLiteral("P") : QStringLiteral("T"), QString(ComponentSeparator));
 }
@@ -145,10 +172,9 @@ X12Value HIPAA::formatGS(const X12Value &senderCode, const X12Value &receiverCod
             << QStringLiteral("cs %1 is greater than 9 digits. Will return nil").arg(controlSequence);
         return std::nullopt;
     }
-    return HIPAABase::formatGS(QStringLiteral("HC"), senderCode, receiverCode,
-                               date.toString(QStringLiteral("yyyyMMdd")),
-                               date.toString(QStringLiteral("HHmm")), QString::number(controlSequence),
-                               QStringLiteral("X"), QString::fromLatin1(ImplementationVersion));
+    return HIPAABase::formatGS(QStringLiteral("HC"), senderCode, receiverCode, yyyyMMdd(date.date()),
+                               HHmm(date.time()), QString::number(controlSequence), QStringLiteral("X"),
+                               QString::fromLatin1(ImplementationVersion));
 }
 
 X12Value HIPAA::formatGE(quint64 controlSequence, quint64 transactionSetSegments)
@@ -179,9 +205,8 @@ X12Value HIPAA::formatSTFor837(quint64 controlSequence)
 X12Value HIPAA::formatBHT(const X12Value &structureCode, const X12Value &purposeCode,
                           const X12Value &referenceID, const QDateTime &date, const X12Value &transactionType)
 {
-    return HIPAABase::formatBHT(structureCode, purposeCode, referenceID,
-                                date.toString(QStringLiteral("yyyyMMdd")),
-                                date.toString(QStringLiteral("HHmmss")), transactionType);
+    return HIPAABase::formatBHT(structureCode, purposeCode, referenceID, yyyyMMdd(date.date()),
+                                HHmmss(date.time()), transactionType);
 }
 
 X12Value HIPAA::formatHL(quint64 number, std::optional<quint64> parentNumber, const QString &levelCode,

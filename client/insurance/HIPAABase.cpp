@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 void report(const QString &line)
@@ -103,6 +105,9 @@ X12Value HIPAABase::trimHangingAsterixAndAppendTilde(const X12Value &value)
 
 QString HIPAABase::basicCharacterSetString(QStringView text)
 {
+    // Most values are plain ASCII already; decomposing them would only cost.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toString().toUpper();
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(decomposed.size());
@@ -121,8 +126,9 @@ QString HIPAABase::basicCharacterSetString(QStringView text)
 bool HIPAABase::containsDelimiterOrControl(QStringView text)
 {
     for (const QChar c : text) {
-        if (c == ElementSeparator || c == ComponentSeparator || c == SegmentTerminator || c.unicode() < 0x20
-            || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+        const char16_t u = c.unicode();
+        if (u == '*' || u == ':' || u == '~' || u < 0x20 || u == 0x7F
+            || (u >= 0x80 && c.category() == QChar::Other_Control))
             return true;
     }
     return false;

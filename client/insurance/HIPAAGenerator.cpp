@@ -20,8 +20,6 @@
 #include "ui/KRDataToString.h"
 #include "ui/MessageCollector.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <limits>
 
@@ -123,10 +121,26 @@ QString rowText(const std::optional<qint32> &rowID)
 // none) and mapped to the basic character set; a value that still holds a
 // delimiter or a control character is refused with a line naming the field,
 // and everything written afterwards with these fields is refused with it.
+// Which value of which record a field is, put into words only when a value
+// is refused: "last name of person 12".
+struct FieldName
+{
+    const char *what;
+    const char *owner = nullptr;
+    std::optional<qint32> ownerID;
+
+    QString text() const
+    {
+        if (!owner)
+            return QLatin1String(what);
+        return QStringLiteral("%1 of %2 %3").arg(QLatin1String(what), QLatin1String(owner), rowText(ownerID));
+    }
+};
+
 class Fields
 {
 public:
-    X12Value text(const std::optional<QString> &raw, const QString &field)
+    X12Value text(const std::optional<QString> &raw, const FieldName &field)
     {
         if (!raw)
             return std::nullopt;
@@ -136,14 +150,14 @@ public:
         if (HIPAABase::containsDelimiterOrControl(value)) {
             report(QStringLiteral("The %1 (\"%2\") contains \"*\", \":\", \"~\" or a control character, "
                                   "which a claim file cannot carry.")
-                       .arg(field, raw->trimmed()));
+                       .arg(field.text(), raw->trimmed()));
             m_failed = true;
         }
         return value;
     }
 
     // A state code: two letters.
-    X12Value state(const std::optional<QString> &raw, const QString &field)
+    X12Value state(const std::optional<QString> &raw, const FieldName &field)
     {
         const X12Value value = text(raw, field);
         if (!value || m_failed)
@@ -152,20 +166,22 @@ public:
                                  return c >= u'A' && c <= u'Z';
                              });
         if (!letters) {
-            report(
-                QStringLiteral("The %1 (\"%2\") is not a two-letter state code.").arg(field, raw->trimmed()));
+            report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
+                       .arg(field.text(), raw->trimmed()));
             m_failed = true;
         }
         return value;
     }
 
     // A street held on several lines, on one line.
-    X12Value street(const std::optional<QString> &raw, const QString &field)
+    X12Value street(const std::optional<QString> &raw, const FieldName &field)
     {
         if (!raw)
             return std::nullopt;
+        if (!raw->contains(u'\n') && !raw->contains(u'\r'))
+            return text(raw, field);
         QStringList lines;
-        for (const QString &line : raw->split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        for (const QString &line : QString(*raw).replace(u'\r', u'\n').split(u'\n')) {
             if (!line.trimmed().isEmpty())
                 lines.append(line.trimmed());
         }
@@ -178,11 +194,6 @@ private:
     bool m_failed = false;
 };
 
-QString personField(const char *what, const std::optional<qint32> &rowID)
-{
-    return QStringLiteral("%1 of person %2").arg(QLatin1String(what), rowText(rowID));
-}
-
 struct NameValues
 {
     X12Value last, first, middle;
@@ -191,41 +202,39 @@ struct NameValues
 NameValues personName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
                       const char *kind)
 {
-    const auto label = [&](const char *what) {
-        return QStringLiteral("%1 of %2 %3").arg(QLatin1String(what), QLatin1String(kind), rowText(rowID));
-    };
-    return {fields.text(contact.nameLast, label("last name")),
-            fields.text(contact.nameFirst, label("first name")),
-            fields.text(contact.nameMiddle, label("middle name"))};
+    return {fields.text(contact.nameLast, FieldName {"last name", kind, rowID}),
+            fields.text(contact.nameFirst, FieldName {"first name", kind, rowID}),
+            fields.text(contact.nameMiddle, FieldName {"middle name", kind, rowID})};
 }
 
 X12Value organisationName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
                           const char *kind)
 {
     return fields.text(KRDataToString::companyNameOrFullNameStringForCorvanContact(contact),
-                       QStringLiteral("name of %1 %2").arg(QLatin1String(kind), rowText(rowID)));
+                       FieldName {"name", kind, rowID});
 }
 
 // N3 and N4 of an address; each is left out when its first element is
 // missing. Empty text when neither is written.
-X12Value addressSegments(Fields &fields, const CorvanAddress *address, const QString &owner,
-                         const QString &n3Message, const QString &n4Message)
+X12Value addressSegments(Fields &fields, const CorvanAddress *address, const char *owner,
+                         const std::optional<qint32> &ownerID, const QString &n3Message,
+                         const QString &n4Message)
 {
     if (!address)
         return QString();
     // Each segment is checked on its own values, so that a refusal names
     // the segment that holds it.
     QString out;
-    const X12Value street = fields.street(address->street, QStringLiteral("street of ") + owner);
+    const X12Value street = fields.street(address->street, FieldName {"street", owner, ownerID});
     if (street) {
         const X12Value n3 = fields.failed() ? X12Value() : HIPAABase::formatN3(street);
         if (!n3)
             return fail(n3Message);
         out += *n3;
     }
-    const X12Value city = fields.text(address->city, QStringLiteral("city of ") + owner);
-    const X12Value state = fields.state(address->state, QStringLiteral("state of ") + owner);
-    const X12Value postalCode = fields.text(address->postalCode, QStringLiteral("postal code of ") + owner);
+    const X12Value city = fields.text(address->city, FieldName {"city", owner, ownerID});
+    const X12Value state = fields.state(address->state, FieldName {"state", owner, ownerID});
+    const X12Value postalCode = fields.text(address->postalCode, FieldName {"postal code", owner, ownerID});
     if (city) {
         const X12Value n4 = fields.failed() ? X12Value() : HIPAABase::formatN4(city, state, postalCode);
         if (!n4)
@@ -267,12 +276,13 @@ X12Value contactSegment(const ClaimPerson &person, bool &noPair)
         if (value)
             pairs.append({QString::fromLatin1(qualifier), value});
     };
-    add("TE", fields.text(phone ? phone->number : std::nullopt, personField("telephone", rowID)));
-    add("FX", fields.text(fax ? fax->number : std::nullopt, personField("fax", rowID)));
-    add("EM", fields.text(email ? email->email : std::nullopt, personField("e-mail address", rowID)));
+    add("TE", fields.text(phone ? phone->number : std::nullopt, FieldName {"telephone", "person", rowID}));
+    add("FX", fields.text(fax ? fax->number : std::nullopt, FieldName {"fax", "person", rowID}));
+    add("EM",
+        fields.text(email ? email->email : std::nullopt, FieldName {"e-mail address", "person", rowID}));
     const X12Value name =
         person.person ? fields.text(KRDataToString::fullNameStringForCorvanContact(*person.person.value),
-                                    personField("name", rowID))
+                                    FieldName {"name", "person", rowID})
                       : std::nullopt;
     noPair = pairs.isEmpty();
     if (noPair || fields.failed() || !name)
@@ -462,7 +472,8 @@ X12Value ClaimSetWriter::loop1000A()
     Fields fields;
     const std::optional<qint32> rowID = submitter.person->rowID;
     const NameValues name = personName(fields, *submitter.person.value, rowID, "person");
-    const X12Value identifier = fields.text(p.senderIdentifier, QStringLiteral("submitter identifier"));
+    const X12Value identifier =
+        fields.text(p.senderIdentifier, FieldName {"submitter identifier", nullptr, std::nullopt});
     // The submitter's identifier is what the payer knows the sender by.
     const X12Value nm1 =
         fields.failed() || !identifier
@@ -490,7 +501,8 @@ X12Value ClaimSetWriter::loop1000B()
                            "info could not be found"));
     Fields fields;
     const X12Value name = organisationName(fields, *r.receiver.value, r.receiver->rowID, "insurance company");
-    const X12Value identifier = fields.text(p.receiverIdentifier, QStringLiteral("receiver identifier"));
+    const X12Value identifier =
+        fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt});
     const X12Value nm1 =
         fields.failed() || !identifier
             ? X12Value()
@@ -510,9 +522,8 @@ X12Value ClaimSetWriter::loop2000A()
         return fail(QStringLiteral("HIPAA Loop 2000A HL String could not be generated because the staff info "
                                    "could not be found."));
     Fields fields;
-    const X12Value taxonomy =
-        fields.text(r.doctorStaff->specialtyCode,
-                    QStringLiteral("taxonomy code of staff member %1").arg(rowText(r.doctorStaff->rowID)));
+    const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
+                                          FieldName {"taxonomy code", "staff member", r.doctorStaff->rowID});
     QString out = *hl;
     // The provider's specialty is written only when it is known.
     if (taxonomy) {
@@ -544,9 +555,9 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
     // A reference without its qualifier (a type outside the table) would be
     // refused, so it goes with the rows that have none.
     const X12Value qualifier = HIPAA::referenceQualifierForTypeValue(r.payerStaff->referenceIdentifierType);
-    const X12Value identifier = fields.text(
-        r.payerStaff->referenceIdentifier,
-        QStringLiteral("reference identifier %1 of the insurance company").arg(rowText(r.payerStaff->rowID)));
+    const X12Value identifier =
+        fields.text(r.payerStaff->referenceIdentifier,
+                    FieldName {"reference identifier", "payer identifier row", r.payerStaff->rowID});
     if (!qualifier || !identifier || fields.failed())
         return none();
     const X12Value ref = HIPAABase::formatREF(qualifier, identifier);
@@ -569,11 +580,11 @@ X12Value ClaimSetWriter::loop2010AA()
     const CorvanPerson &doctor = *r.doctor.person.value;
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
-    const X12Value npi = fields.text(
-        r.doctorStaff->npi, QStringLiteral("NPI of staff member %1").arg(rowText(r.doctorStaff->rowID)));
-    const X12Value ein = fields.text(doctor.eiNumber, personField("EI number", doctor.rowID));
-    const X12Value ssn =
-        fields.text(doctor.socialInsuranceNumber, personField("social security number", doctor.rowID));
+    const X12Value npi =
+        fields.text(r.doctorStaff->npi, FieldName {"NPI", "staff member", r.doctorStaff->rowID});
+    const X12Value ein = fields.text(doctor.eiNumber, FieldName {"EI number", "person", doctor.rowID});
+    const X12Value ssn = fields.text(doctor.socialInsuranceNumber,
+                                     FieldName {"social security number", "person", doctor.rowID});
     const std::optional<qint32> taxType = claim().providerFederalTaxType;
     X12Value qualifier, identifier;
     if (npi) {
@@ -598,10 +609,10 @@ X12Value ClaimSetWriter::loop2010AA()
             QStringLiteral("HIPAA Loop 2010AA String could not be generated because of an absent database "
                            "connection"));
     QString out = *nm1;
-    const X12Value address = addressSegments(
-        fields, firstOfType(r.doctor.addresses, {1}), QStringLiteral("person %1").arg(rowText(doctor.rowID)),
-        QStringLiteral("HIPAA Loop 2010AA N3 String could not be generated"),
-        QStringLiteral("HIPAA Loop 2010AA N4 String could not be generated"));
+    const X12Value address =
+        addressSegments(fields, firstOfType(r.doctor.addresses, {1}), "person", doctor.rowID,
+                        QStringLiteral("HIPAA Loop 2010AA N3 String could not be generated"),
+                        QStringLiteral("HIPAA Loop 2010AA N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     out += *address;
@@ -641,9 +652,7 @@ X12Value ClaimSetWriter::loop2000B()
                                    "database connection"));
     Fields fields;
     const std::optional<qint32> policyID = claim().guarantorPolicyID;
-    const auto policyField = [&](const char *what) {
-        return QStringLiteral("%1 of insurance policy %2").arg(QLatin1String(what), rowText(policyID));
-    };
+    const auto policyField = [&](const char *what) { return FieldName {what, "insurance policy", policyID}; };
     const X12Value number =
         r.policy ? fields.text(r.policy->policyNumber, policyField("policy number")) : std::nullopt;
     const X12Value name =
@@ -677,9 +686,8 @@ X12Value ClaimSetWriter::loop2010BA()
     Fields fields;
     const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
     const X12Value member =
-        r.policy ? fields.text(
-            r.policy->guarantorNumber,
-            QStringLiteral("subscriber number of insurance policy %1").arg(rowText(r.policy->rowID)))
+        r.policy ? fields.text(r.policy->guarantorNumber,
+                               FieldName {"subscriber number", "insurance policy", r.policy->rowID})
                  : std::nullopt;
     const X12Value nm1 = fields.failed() || !member
                              ? X12Value()
@@ -688,10 +696,10 @@ X12Value ClaimSetWriter::loop2010BA()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010BA NM1, N2 String could not be generated"));
     QString out = *nm1;
-    const X12Value address = addressSegments(
-        fields, firstOf(r.subscriber.addresses), QStringLiteral("person %1").arg(rowText(subscriber.rowID)),
-        QStringLiteral("HIPAA Loop 2010BA N3 String could not be generated"),
-        QStringLiteral("HIPAA Loop 2010BA N4 String could not be generated"));
+    const X12Value address =
+        addressSegments(fields, firstOf(r.subscriber.addresses), "person", subscriber.rowID,
+                        QStringLiteral("HIPAA Loop 2010BA N3 String could not be generated"),
+                        QStringLiteral("HIPAA Loop 2010BA N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     out += *address;
@@ -703,7 +711,7 @@ X12Value ClaimSetWriter::loop2010BA()
     }
     Fields ssnField;
     const X12Value ssn = ssnField.text(subscriber.socialInsuranceNumber,
-                                       personField("social security number", subscriber.rowID));
+                                       FieldName {"social security number", "person", subscriber.rowID});
     if (ssn && !ssnField.failed()) {
         if (const X12Value ref = HIPAABase::formatREF(QStringLiteral("SY"), ssn))
             out += *ref;
@@ -732,8 +740,7 @@ X12Value ClaimSetWriter::loop2010BB()
     Fields fields;
     const X12Value name = organisationName(fields, *r.payer.value, r.payer->rowID, "insurance company");
     const X12Value payerID =
-        fields.text(r.payer->npi,
-                    QStringLiteral("payer identifier of insurance company %1").arg(rowText(r.payer->rowID)));
+        fields.text(r.payer->npi, FieldName {"payer identifier", "insurance company", r.payer->rowID});
     const X12Value nm1 =
         fields.failed() || !payerID
             ? X12Value()
@@ -742,8 +749,7 @@ X12Value ClaimSetWriter::loop2010BB()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010BB NM1, N2 String could not be generated"));
     const X12Value address =
-        addressSegments(fields, firstOf(r.payerAddresses),
-                        QStringLiteral("insurance company %1").arg(rowText(r.payer->rowID)),
+        addressSegments(fields, firstOf(r.payerAddresses), "insurance company", r.payer->rowID,
                         QStringLiteral("HIPAA Loop 2010BB N3 String could not be generated"),
                         QStringLiteral("HIPAA Loop 2010BB N4 String could not be generated"));
     if (!address)
@@ -779,8 +785,8 @@ X12Value ClaimSetWriter::loop2010CA()
     const CorvanPerson &patient = *r.patient.person.value;
     Fields fields;
     const NameValues name = personName(fields, patient, patient.rowID, "person");
-    const X12Value member = fields.text(claim().guarantorPatientTracker,
-                                        QStringLiteral("patient member number of claim %1").arg(*r.claimID));
+    const X12Value member =
+        fields.text(claim().guarantorPatientTracker, FieldName {"patient member number", "claim", r.claimID});
     const X12Value nm1 = fields.failed()
                              ? X12Value()
                              : HIPAABase::formatNM1(
@@ -789,10 +795,10 @@ X12Value ClaimSetWriter::loop2010CA()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010CA NM1, N2 String could not be generated"));
     QString out = *nm1;
-    const X12Value address = addressSegments(
-        fields, firstOf(r.patient.addresses), QStringLiteral("person %1").arg(rowText(patient.rowID)),
-        QStringLiteral("HIPAA Loop 2010CA N3 String could not be generated"),
-        QStringLiteral("HIPAA Loop 2010CA N4 String could not be generated"));
+    const X12Value address =
+        addressSegments(fields, firstOf(r.patient.addresses), "person", patient.rowID,
+                        QStringLiteral("HIPAA Loop 2010CA N3 String could not be generated"),
+                        QStringLiteral("HIPAA Loop 2010CA N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     out += *address;
@@ -827,9 +833,8 @@ X12Value ClaimSetWriter::loop2300()
     const X12Value facilityCode =
         charges.isEmpty()
             ? std::nullopt
-            : fields.text(
-                charges.first().servicePlace,
-                QStringLiteral("place of service of claim charge %1").arg(rowText(charges.first().rowID)));
+            : fields.text(charges.first().servicePlace,
+                          FieldName {"place of service", "claim charge", charges.first().rowID});
     const Signature sign = signature();
     // Related causes fill the positions from the first on; the state of an
     // auto accident keeps its own position.
@@ -845,9 +850,9 @@ X12Value ClaimSetWriter::loop2300()
         causes.append(QString());
     const auto cause = [&](int i) { return causes[i].isEmpty() ? X12Value() : X12Value(causes[i]); };
     const X12Value accidentState =
-        autoAccident ? fields.state(claim().autoAccidentState,
-                                    QStringLiteral("auto accident state of claim %1").arg(*r.claimID))
-                     : std::nullopt;
+        autoAccident
+            ? fields.state(claim().autoAccidentState, FieldName {"auto accident state", "claim", r.claimID})
+            : std::nullopt;
     HIPAABase::CLM clm;
     clm.claimIdentifier = QString::number(*r.claimID);
     clm.amount = HIPAA::moneyString(total);
@@ -899,9 +904,9 @@ X12Value ClaimSetWriter::loop2300()
     }
     const std::pair<const char *, X12Value> references[] = {
         {"G1", fields.text(claim().priorAuthorizationNumber,
-                           QStringLiteral("prior authorization number of claim %1").arg(*r.claimID))},
+                           FieldName {"prior authorization number", "claim", r.claimID})},
         {"F8", fields.text(claim().medicaidOriginalReferenceCode,
-                           QStringLiteral("original reference number of claim %1").arg(*r.claimID))}};
+                           FieldName {"original reference number", "claim", r.claimID})}};
     for (const auto &[qualifier, value] : references) {
         if (!value)
             continue;
@@ -930,8 +935,7 @@ X12Value ClaimSetWriter::loop2310A()
     const CorvanReferrer &referrer = *r.referrer.value;
     Fields fields;
     const NameValues name = personName(fields, referrer, referrer.rowID, "referrer");
-    const X12Value npi =
-        fields.text(referrer.npi, QStringLiteral("NPI of referrer %1").arg(rowText(referrer.rowID)));
+    const X12Value npi = fields.text(referrer.npi, FieldName {"NPI", "referrer", referrer.rowID});
     const X12Value nm1 =
         fields.failed()
             ? X12Value()
@@ -939,8 +943,8 @@ X12Value ClaimSetWriter::loop2310A()
                                    name.middle, npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310A NM1 String could not be generated"));
-    const X12Value taxonomy = fields.text(
-        referrer.specialtyCode, QStringLiteral("taxonomy code of referrer %1").arg(rowText(referrer.rowID)));
+    const X12Value taxonomy =
+        fields.text(referrer.specialtyCode, FieldName {"taxonomy code", "referrer", referrer.rowID});
     if (!taxonomy)
         return nm1;
     const X12Value prv = fields.failed()
@@ -968,11 +972,11 @@ X12Value ClaimSetWriter::loop2310B()
     const CorvanPerson &doctor = *r.doctor.person.value;
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
-    const X12Value npi = fields.text(
-        r.doctorStaff->npi, QStringLiteral("NPI of staff member %1").arg(rowText(r.doctorStaff->rowID)));
-    const X12Value ein = fields.text(doctor.eiNumber, personField("EI number", doctor.rowID));
-    const X12Value ssn =
-        fields.text(doctor.socialInsuranceNumber, personField("social security number", doctor.rowID));
+    const X12Value npi =
+        fields.text(r.doctorStaff->npi, FieldName {"NPI", "staff member", r.doctorStaff->rowID});
+    const X12Value ein = fields.text(doctor.eiNumber, FieldName {"EI number", "person", doctor.rowID});
+    const X12Value ssn = fields.text(doctor.socialInsuranceNumber,
+                                     FieldName {"social security number", "person", doctor.rowID});
     const std::optional<qint32> taxType = claim().providerFederalTaxType;
     X12Value qualifier, identifier;
     if (npi) {
@@ -992,9 +996,8 @@ X12Value ClaimSetWriter::loop2310B()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
     QString out = *nm1;
-    const X12Value taxonomy =
-        fields.text(r.doctorStaff->specialtyCode,
-                    QStringLiteral("taxonomy code of staff member %1").arg(rowText(r.doctorStaff->rowID)));
+    const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
+                                          FieldName {"taxonomy code", "staff member", r.doctorStaff->rowID});
     if (taxonomy) {
         const X12Value prv = fields.failed()
                                  ? X12Value()
@@ -1024,8 +1027,7 @@ X12Value ClaimSetWriter::loop2310D()
     const CorvanLocation &facility = *r.facility.value;
     Fields fields;
     const X12Value name = organisationName(fields, facility, facility.rowID, "location");
-    const X12Value npi =
-        fields.text(facility.npi, QStringLiteral("NPI of location %1").arg(rowText(facility.rowID)));
+    const X12Value npi = fields.text(facility.npi, FieldName {"NPI", "location", facility.rowID});
     const X12Value nm1 =
         fields.failed()
             ? X12Value()
@@ -1033,10 +1035,10 @@ X12Value ClaimSetWriter::loop2310D()
                                    std::nullopt, npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310D NM1 String could not be generated"));
-    const X12Value address = addressSegments(
-        fields, firstOf(r.facilityAddresses), QStringLiteral("location %1").arg(rowText(facility.rowID)),
-        QStringLiteral("HIPAA Loop 2310D N3 String could not be generated"),
-        QStringLiteral("HIPAA Loop 2310D N4 String could not be generated"));
+    const X12Value address =
+        addressSegments(fields, firstOf(r.facilityAddresses), "location", facility.rowID,
+                        QStringLiteral("HIPAA Loop 2310D N3 String could not be generated"),
+                        QStringLiteral("HIPAA Loop 2310D N4 String could not be generated"));
     if (!address)
         return std::nullopt;
     return *nm1 + *address;
@@ -1050,9 +1052,7 @@ X12Value ClaimSetWriter::loop2320()
                            "an absent database connection"));
     Fields fields;
     const std::optional<qint32> policyID = claim().otherGuarantorPolicyID;
-    const auto policyField = [&](const char *what) {
-        return QStringLiteral("%1 of insurance policy %2").arg(QLatin1String(what), rowText(policyID));
-    };
+    const auto policyField = [&](const char *what) { return FieldName {what, "insurance policy", policyID}; };
     const X12Value number =
         r.otherPolicy ? fields.text(r.otherPolicy->policyNumber, policyField("policy number")) : std::nullopt;
     const X12Value name =
@@ -1100,9 +1100,8 @@ X12Value ClaimSetWriter::loop2330A()
     Fields fields;
     const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
     const X12Value member =
-        r.otherPolicy ? fields.text(
-            r.otherPolicy->guarantorNumber,
-            QStringLiteral("subscriber number of insurance policy %1").arg(rowText(r.otherPolicy->rowID)))
+        r.otherPolicy ? fields.text(r.otherPolicy->guarantorNumber,
+                                    FieldName {"subscriber number", "insurance policy", r.otherPolicy->rowID})
                       : std::nullopt;
     const X12Value nm1 = fields.failed() || !member
                              ? X12Value()
@@ -1111,8 +1110,7 @@ X12Value ClaimSetWriter::loop2330A()
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2330A NM1, N2 String could not be generated"));
     const X12Value address =
-        addressSegments(fields, firstOf(r.otherSubscriber.addresses),
-                        QStringLiteral("person %1").arg(rowText(subscriber.rowID)),
+        addressSegments(fields, firstOf(r.otherSubscriber.addresses), "person", subscriber.rowID,
                         QStringLiteral("HIPAA Loop 2330A N3 String could not be generated"),
                         QStringLiteral("HIPAA Loop 2330A N4 String could not be generated"));
     if (!address)
@@ -1138,11 +1136,9 @@ X12Value ClaimSetWriter::loop2330B()
                            "info could not be found."));
     Fields fields;
     const X12Value name =
-        fields.text(r.otherPayer->nameCompany,
-                    QStringLiteral("name of insurance company %1").arg(rowText(r.otherPayer->rowID)));
+        fields.text(r.otherPayer->nameCompany, FieldName {"name", "insurance company", r.otherPayer->rowID});
     const X12Value payerID = fields.text(
-        r.otherPayer->npi,
-        QStringLiteral("payer identifier of insurance company %1").arg(rowText(r.otherPayer->rowID)));
+        r.otherPayer->npi, FieldName {"payer identifier", "insurance company", r.otherPayer->rowID});
     const X12Value nm1 =
         fields.failed() || !payerID
             ? X12Value()
@@ -1198,10 +1194,7 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     if (!lx)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge LX String could not be generated"));
     Fields fields;
-    const QString chargeText = rowText(charge.rowID);
-    const auto chargeField = [&](const char *what) {
-        return QStringLiteral("%1 of claim charge %2").arg(QLatin1String(what), chargeText);
-    };
+    const auto chargeField = [&](const char *what) { return FieldName {what, "claim charge", charge.rowID}; };
     HIPAABase::SV1 sv1;
     sv1.procedureCode = fields.text(charge.interventionCode, chargeField("procedure code"));
     const std::optional<QString> modifiers[] = {charge.interventionModifier1, charge.interventionModifier2,
@@ -1223,8 +1216,8 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart);
     if (!dtp)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated"));
-    const X12Value ref =
-        HIPAABase::formatREF(QStringLiteral("6R"), charge.rowID ? X12Value(chargeText) : X12Value());
+    const X12Value ref = HIPAABase::formatREF(
+        QStringLiteral("6R"), charge.rowID ? X12Value(QString::number(*charge.rowID)) : X12Value());
     if (!ref || !charge.rowID)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge RF 6R String could not be generated"));
     return *lx + *sv1Segment + *dtp + *ref;
