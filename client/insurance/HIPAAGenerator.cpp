@@ -89,15 +89,6 @@ ClaimPerson fetchPerson(CorvanQueries &queries, const std::optional<qint32> &row
     return out;
 }
 
-Fetched<CorvanInsuranceCompanyStaff> fetchCompanyStaff(CorvanQueries &queries,
-                                                       const std::optional<qint32> &company,
-                                                       const std::optional<qint32> &staff)
-{
-    if (!company || !staff)
-        return {};
-    return fetchOne(queries.typedInsuranceCompanyStaffWithInsuranceCompanyID(company, staff));
-}
-
 // --- Writing ----------------------------------------------------------------
 
 void report(const QString &line)
@@ -334,6 +325,36 @@ private:
     X12Value loop2400();
     X12Value serviceLine(const CorvanInsuranceClaimCharge &charge, quint64 index,
                          const QList<QString> &diagnoses);
+
+    // The doctor's identifiers: the NPI when there is one, else the tax
+    // number of the claim's tax type.
+    struct ProviderIdentifiers
+    {
+        X12Value npi, ein, ssn;
+        std::optional<qint32> taxType;
+        X12Value qualifier, identifier;
+    };
+    ProviderIdentifiers providerIdentifiers(Fields &fields) const
+    {
+        const CorvanPerson &doctor = *r.doctor.person.value;
+        ProviderIdentifiers ids;
+        ids.npi = fields.text(r.doctorStaff->npi, FieldName {"NPI", "staff member", r.doctorStaff->rowID});
+        ids.ein = fields.text(doctor.eiNumber, FieldName {"EI number", "person", doctor.rowID});
+        ids.ssn = fields.text(doctor.socialInsuranceNumber,
+                              FieldName {"social security number", "person", doctor.rowID});
+        ids.taxType = claim().providerFederalTaxType;
+        if (ids.npi) {
+            ids.qualifier = QStringLiteral("XX");
+            ids.identifier = ids.npi;
+        } else if (ids.taxType == 2 && ids.ein) {
+            ids.qualifier = QStringLiteral("24");
+            ids.identifier = ids.ein;
+        } else if (ids.taxType == 1 && ids.ssn) {
+            ids.qualifier = QStringLiteral("34");
+            ids.identifier = ids.ssn;
+        }
+        return ids;
+    }
 
     const CorvanInsuranceClaim &claim() const { return *r.claim.value; }
     bool patientIsSubscriber() const
@@ -580,28 +601,12 @@ X12Value ClaimSetWriter::loop2010AA()
     const CorvanPerson &doctor = *r.doctor.person.value;
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
-    const X12Value npi =
-        fields.text(r.doctorStaff->npi, FieldName {"NPI", "staff member", r.doctorStaff->rowID});
-    const X12Value ein = fields.text(doctor.eiNumber, FieldName {"EI number", "person", doctor.rowID});
-    const X12Value ssn = fields.text(doctor.socialInsuranceNumber,
-                                     FieldName {"social security number", "person", doctor.rowID});
-    const std::optional<qint32> taxType = claim().providerFederalTaxType;
-    X12Value qualifier, identifier;
-    if (npi) {
-        qualifier = QStringLiteral("XX");
-        identifier = npi;
-    } else if (taxType == 2 && ein) {
-        qualifier = QStringLiteral("24");
-        identifier = ein;
-    } else if (taxType == 1 && ssn) {
-        qualifier = QStringLiteral("34");
-        identifier = ssn;
-    }
+    const ProviderIdentifiers ids = providerIdentifiers(fields);
     // The billing provider must be identified.
-    const X12Value nm1 = fields.failed() || !identifier
+    const X12Value nm1 = fields.failed() || !ids.identifier
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("85"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, qualifier, identifier);
+                                                    name.first, name.middle, ids.qualifier, ids.identifier);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010AA NM1, N2 String could not be generated"));
     if (r.doctor.addresses.failed || r.doctor.phones.failed || r.doctor.emails.failed)
@@ -617,9 +622,9 @@ X12Value ClaimSetWriter::loop2010AA()
         return std::nullopt;
     out += *address;
     // With an NPI in the name, the tax identifier follows as a reference.
-    if (npi && (taxType == 2 || taxType == 1)) {
-        const bool isEIN = taxType == 2;
-        const X12Value number = isEIN ? ein : ssn;
+    if (ids.npi && (ids.taxType == 2 || ids.taxType == 1)) {
+        const bool isEIN = ids.taxType == 2;
+        const X12Value number = isEIN ? ids.ein : ids.ssn;
         if (number) {
             const X12Value ref =
                 HIPAABase::formatREF(isEIN ? QStringLiteral("EI") : QStringLiteral("SY"), number);
@@ -972,27 +977,11 @@ X12Value ClaimSetWriter::loop2310B()
     const CorvanPerson &doctor = *r.doctor.person.value;
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
-    const X12Value npi =
-        fields.text(r.doctorStaff->npi, FieldName {"NPI", "staff member", r.doctorStaff->rowID});
-    const X12Value ein = fields.text(doctor.eiNumber, FieldName {"EI number", "person", doctor.rowID});
-    const X12Value ssn = fields.text(doctor.socialInsuranceNumber,
-                                     FieldName {"social security number", "person", doctor.rowID});
-    const std::optional<qint32> taxType = claim().providerFederalTaxType;
-    X12Value qualifier, identifier;
-    if (npi) {
-        qualifier = QStringLiteral("XX");
-        identifier = npi;
-    } else if (taxType == 2 && ein) {
-        qualifier = QStringLiteral("24");
-        identifier = ein;
-    } else if (taxType == 1 && ssn) {
-        qualifier = QStringLiteral("34");
-        identifier = ssn;
-    }
+    const ProviderIdentifiers ids = providerIdentifiers(fields);
     const X12Value nm1 = fields.failed()
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("82"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, qualifier, identifier);
+                                                    name.first, name.middle, ids.qualifier, ids.identifier);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
     QString out = *nm1;
@@ -1254,8 +1243,11 @@ ClaimRecords HIPAAGenerator::fetchClaimRecords(CorvanQueries &queries, std::opti
         }
     }
     r.doctor = fetchPerson(queries, claim.doctorID, true);
+    if (!sender)
+        sender = claim.doctorID;
     r.submitter = sender == claim.doctorID ? r.doctor : fetchPerson(queries, sender, true);
-    r.receiver = fetchRow(receiver, &CorvanQueries::typedInsuranceCompanyWithRowID, queries);
+    r.submitterStaff = fetchInsuranceCompanyStaff(queries, receiver, sender);
+    r.receiver = fetchInsuranceCompany(queries, receiver);
     r.doctorStaff = fetchRow(claim.doctorID, &CorvanQueries::typedStaffWithRowID, queries);
     r.policy = fetchRow(claim.guarantorPolicyID, &CorvanQueries::typedInsurancePolicyWithRowID, queries);
     const std::optional<qint32> payerID = r.policy ? r.policy->companyID : std::nullopt;
@@ -1265,7 +1257,7 @@ ClaimRecords HIPAAGenerator::fetchClaimRecords(CorvanQueries &queries, std::opti
         r.payerAddresses = fetchDetails(queries.typedContactAddressViewDataWithInsuranceCompanyID(payerID),
                                         &Address::insuranceCompanyAddress);
     }
-    r.payerStaff = fetchCompanyStaff(queries, payerID, claim.doctorID);
+    r.payerStaff = fetchInsuranceCompanyStaff(queries, payerID, claim.doctorID);
     r.patient = fetchPerson(queries, claim.patientID, false);
     r.subscriber =
         claim.guarantorID == claim.patientID ? r.patient : fetchPerson(queries, claim.guarantorID, false);
@@ -1284,6 +1276,21 @@ ClaimRecords HIPAAGenerator::fetchClaimRecords(CorvanQueries &queries, std::opti
                                 &CorvanQueries::typedInsuranceCompanyWithRowID, queries);
     }
     return r;
+}
+
+Fetched<CorvanInsuranceCompany> HIPAAGenerator::fetchInsuranceCompany(CorvanQueries &queries,
+                                                                      std::optional<qint32> rowID)
+{
+    return fetchRow(rowID, &CorvanQueries::typedInsuranceCompanyWithRowID, queries);
+}
+
+Fetched<CorvanInsuranceCompanyStaff> HIPAAGenerator::fetchInsuranceCompanyStaff(CorvanQueries &queries,
+                                                                                std::optional<qint32> company,
+                                                                                std::optional<qint32> staff)
+{
+    if (!company || !staff)
+        return {};
+    return fetchOne(queries.typedInsuranceCompanyStaffWithInsuranceCompanyID(company, staff));
 }
 
 X12Value HIPAAGenerator::HIPAAStringForClaim(const ClaimRecords &records,

@@ -53,6 +53,9 @@ struct ClaimRecords
     // The claim's charges by row ID: the order of the service lines.
     Fetched<QList<CorvanInsuranceClaimCharge>> charges;
     ClaimPerson submitter;
+    // The submitter's identifier row with the receiver: its ETIN is what
+    // the receiver knows the sender by.
+    Fetched<CorvanInsuranceCompanyStaff> submitterStaff;
     Fetched<CorvanInsuranceCompany> receiver;
     ClaimPerson doctor;
     Fetched<CorvanStaff> doctorStaff;
@@ -96,10 +99,17 @@ struct ClaimSetParameters
 class HIPAAGenerator
 {
 public:
-    // The records of a claim; sender is the submitting doctor's person row,
+    // The records of a claim; sender is the submitting staff member (whose
+    // person row shares the row ID), the claim's doctor when none is given;
     // receiver the insurance company the file goes to.
     static ClaimRecords fetchClaimRecords(CorvanQueries &queries, std::optional<qint32> claimID,
                                           std::optional<qint32> sender, std::optional<qint32> receiver);
+    static Fetched<CorvanInsuranceCompany> fetchInsuranceCompany(CorvanQueries &queries,
+                                                                 std::optional<qint32> rowID);
+    // The identifier row of a staff member with an insurance company.
+    static Fetched<CorvanInsuranceCompanyStaff> fetchInsuranceCompanyStaff(CorvanQueries &queries,
+                                                                           std::optional<qint32> company,
+                                                                           std::optional<qint32> staff);
 
     // The set, or none when a required loop failed.
     static X12Value HIPAAStringForClaim(const ClaimRecords &records, const ClaimSetParameters &parameters);

@@ -1,10 +1,5 @@
 #include "insurance/USInsuranceBatchExport.h"
 
-#include "access/CorvanInsuranceClaimResult.h"
-#include "access/CorvanInsuranceCompanyResult.h"
-#include "access/CorvanInsuranceCompanyStaffResult.h"
-#include "access/CorvanQueries.h"
-#include "database/QDTypedQuery.h"
 #include "ui/MessageCollector.h"
 
 namespace {
@@ -12,25 +7,6 @@ namespace {
 void report(const QString &line)
 {
     MessageCollector::sharedMessageCollector()->addMessage(line);
-}
-
-template<class Result> Fetched<typename Result::Record> fetchOne(const QDTypedQuery<Result> &query)
-{
-    QDError error;
-    const auto rows = query.execute(&error);
-    if (!rows)
-        return {std::nullopt, true};
-    if (rows->isEmpty() || !rows->first()->record())
-        return {};
-    return {*rows->first()->record(), false};
-}
-
-Fetched<CorvanInsuranceCompanyStaff>
-companyStaff(CorvanQueries &queries, const std::optional<qint32> &company, const std::optional<qint32> &staff)
-{
-    if (!company || !staff)
-        return {};
-    return fetchOne(queries.typedInsuranceCompanyStaffWithInsuranceCompanyID(company, staff));
 }
 
 X12Value etin(const Fetched<CorvanInsuranceCompanyStaff> &row)
@@ -48,22 +24,13 @@ ClaimBatchRecords USInsuranceBatchExport::fetchBatchRecords(CorvanQueries &queri
 {
     ClaimBatchRecords out;
     out.request = request;
-    if (request.receiverCompanyID)
-        out.receiver = fetchOne(queries.typedInsuranceCompanyWithRowID(request.receiverCompanyID, false));
-    out.sender = companyStaff(queries, request.receiverCompanyID, request.senderStaffID);
+    out.receiver = HIPAAGenerator::fetchInsuranceCompany(queries, request.receiverCompanyID);
+    out.sender =
+        HIPAAGenerator::fetchInsuranceCompanyStaff(queries, request.receiverCompanyID, request.senderStaffID);
     out.claims.reserve(request.claimIDs.size());
-    for (const qint32 claimID : request.claimIDs) {
-        ClaimBatchRecords::Claim claim;
-        // The sender of each set is the claim's doctor, whose person row
-        // shares its row ID with the staff row.
-        const Fetched<CorvanInsuranceClaim> stored =
-            fetchOne(queries.typedInsuranceClaimWithRowID(claimID, false));
-        const std::optional<qint32> doctorID = stored ? stored->doctorID : std::nullopt;
-        claim.records =
-            HIPAAGenerator::fetchClaimRecords(queries, claimID, doctorID, request.receiverCompanyID);
-        claim.submitter = companyStaff(queries, request.receiverCompanyID, doctorID);
-        out.claims.append(std::move(claim));
-    }
+    for (const qint32 claimID : request.claimIDs)
+        out.claims.append(
+            HIPAAGenerator::fetchClaimRecords(queries, claimID, std::nullopt, request.receiverCompanyID));
     return out;
 }
 
@@ -80,17 +47,17 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
             : std::nullopt;
     QString sets;
     quint64 made = 0;
-    for (const ClaimBatchRecords::Claim &claim : records.claims) {
+    for (const ClaimRecords &claim : records.claims) {
         ClaimSetParameters parameters;
         parameters.controlSequence = made + 1;
         parameters.originalTransmission = true;
-        parameters.senderIdentifier = etin(claim.submitter);
+        parameters.senderIdentifier = etin(claim.submitterStaff);
         parameters.receiverIdentifier = receiverID;
         parameters.sequenceNumber = 1;
         parameters.claimFrequency = 1;
         parameters.date = date;
-        const qint32 claimID = claim.records.claimID.value_or(0);
-        const X12Value set = HIPAAGenerator::HIPAAStringForClaim(claim.records, parameters);
+        const qint32 claimID = claim.claimID.value_or(0);
+        const X12Value set = HIPAAGenerator::HIPAAStringForClaim(claim, parameters);
         if (!set) {
             report(
                 QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")

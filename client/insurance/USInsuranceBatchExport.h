@@ -30,14 +30,8 @@ struct ClaimBatchRecords
     ClaimBatchRequest request;
     Fetched<CorvanInsuranceCompany> receiver;
     Fetched<CorvanInsuranceCompanyStaff> sender;
-    struct Claim
-    {
-        ClaimRecords records;
-        // The claim doctor's identifier row with the batch's company: the
-        // submitter identifier of the claim's set.
-        Fetched<CorvanInsuranceCompanyStaff> submitter;
-    };
-    QList<Claim> claims;
+    // Each claim's sender is its doctor.
+    QList<ClaimRecords> claims;
 };
 
 struct ClaimBatchInterchange
