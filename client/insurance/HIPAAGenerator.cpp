@@ -313,6 +313,15 @@ private:
     X12Value loop2000B();
     X12Value loop2010BA();
     X12Value loop2010BB();
+    // The SBR of a subscriber: the policy's number and name, the filing
+    // indicator of its type.
+    X12Value subscriberSegment(const QString &responsibility, const X12Value &relationship,
+                               const Fetched<CorvanInsurancePolicy> &policy, std::optional<qint32> policyID,
+                               const X12Value &insuranceType, std::optional<qint32> policyType);
+    // A subscriber's NM1 with the member number of the policy, then the
+    // address.
+    X12Value subscriberName(const CorvanPerson &subscriber, const Fetched<CorvanInsurancePolicy> &policy,
+                            const CorvanPersonAddress *address, const char *loop);
     X12Value loop2000C();
     X12Value loop2010CA();
     X12Value loop2300();
@@ -655,21 +664,11 @@ X12Value ClaimSetWriter::loop2000B()
     if (r.policy.failed)
         return fail(QStringLiteral("HIPAA Loop 2000A HL String could not be generated because of an absent "
                                    "database connection"));
-    Fields fields;
-    const std::optional<qint32> policyID = claim().guarantorPolicyID;
-    const auto policyField = [&](const char *what) { return FieldName {what, "insurance policy", policyID}; };
-    const X12Value number =
-        r.policy ? fields.text(r.policy->policyNumber, policyField("policy number")) : std::nullopt;
-    const X12Value name =
-        r.policy ? fields.text(r.policy->policyName, policyField("policy name")) : std::nullopt;
     // At this level the relationship says only whether the patient is the
     // subscriber; any other relation belongs to the patient's level.
     const X12Value sbr =
-        fields.failed()
-            ? X12Value()
-            : HIPAABase::formatSBR(QStringLiteral("P"), self ? X12Value(QStringLiteral("18")) : std::nullopt,
-                                   number, name, std::nullopt,
-                                   HIPAA::claimFilingIndicatorCode(claim().guarantorPolicyType));
+        subscriberSegment(QStringLiteral("P"), self ? X12Value(QStringLiteral("18")) : std::nullopt, r.policy,
+                          claim().guarantorPolicyID, std::nullopt, claim().guarantorPolicyType);
     if (!sbr)
         return fail(QStringLiteral("HIPAA Loop 2000A SBR String could not be generated"));
     return *hl + *sbr;
@@ -688,26 +687,10 @@ X12Value ClaimSetWriter::loop2010BA()
             QStringLiteral("HIPAA Loop 2010BA String could not be generated because of an absent database "
                            "connection"));
     const CorvanPerson &subscriber = *r.subscriber.person.value;
-    Fields fields;
-    const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
-    const X12Value member =
-        r.policy ? fields.text(r.policy->guarantorNumber,
-                               FieldName {"subscriber number", "insurance policy", r.policy->rowID})
-                 : std::nullopt;
-    const X12Value nm1 = fields.failed() || !member
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, QStringLiteral("MI"), member);
-    if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2010BA NM1, N2 String could not be generated"));
-    QString out = *nm1;
-    const X12Value address =
-        addressSegments(fields, firstOf(r.subscriber.addresses), "person", subscriber.rowID,
-                        QStringLiteral("HIPAA Loop 2010BA N3 String could not be generated"),
-                        QStringLiteral("HIPAA Loop 2010BA N4 String could not be generated"));
-    if (!address)
+    const X12Value name = subscriberName(subscriber, r.policy, firstOf(r.subscriber.addresses), "2010BA");
+    if (!name)
         return std::nullopt;
-    out += *address;
+    QString out = *name;
     if (subscriber.dateOfBirth) {
         const X12Value dmg = HIPAA::formatDMG(subscriber.dateOfBirth, subscriber.gender);
         if (!dmg)
@@ -722,6 +705,51 @@ X12Value ClaimSetWriter::loop2010BA()
             out += *ref;
     }
     return out;
+}
+
+X12Value ClaimSetWriter::subscriberName(const CorvanPerson &subscriber,
+                                        const Fetched<CorvanInsurancePolicy> &policy,
+                                        const CorvanPersonAddress *address, const char *loop)
+{
+    Fields fields;
+    const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
+    const X12Value member =
+        policy ? fields.text(policy->guarantorNumber,
+                             FieldName {"subscriber number", "insurance policy", policy->rowID})
+               : std::nullopt;
+    // The subscriber is known to the payer by the member number.
+    const X12Value nm1 = fields.failed() || !member
+                             ? X12Value()
+                             : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
+                                                    name.first, name.middle, QStringLiteral("MI"), member);
+    const QString loopName = QLatin1String(loop);
+    if (!nm1)
+        return fail(QStringLiteral("HIPAA Loop %1 NM1, N2 String could not be generated").arg(loopName));
+    const X12Value segments =
+        addressSegments(fields, address, "person", subscriber.rowID,
+                        QStringLiteral("HIPAA Loop %1 N3 String could not be generated").arg(loopName),
+                        QStringLiteral("HIPAA Loop %1 N4 String could not be generated").arg(loopName));
+    if (!segments)
+        return std::nullopt;
+    return *nm1 + *segments;
+}
+
+X12Value ClaimSetWriter::subscriberSegment(const QString &responsibility, const X12Value &relationship,
+                                           const Fetched<CorvanInsurancePolicy> &policy,
+                                           std::optional<qint32> policyID, const X12Value &insuranceType,
+                                           std::optional<qint32> policyType)
+{
+    Fields fields;
+    const X12Value number =
+        policy ? fields.text(policy->policyNumber, FieldName {"policy number", "insurance policy", policyID})
+               : std::nullopt;
+    const X12Value name =
+        policy ? fields.text(policy->policyName, FieldName {"policy name", "insurance policy", policyID})
+               : std::nullopt;
+    if (fields.failed())
+        return std::nullopt;
+    return HIPAABase::formatSBR(responsibility, relationship, number, name, insuranceType,
+                                HIPAA::claimFilingIndicatorCode(policyType));
 }
 
 X12Value ClaimSetWriter::loop2010BB()
@@ -1039,20 +1067,10 @@ X12Value ClaimSetWriter::loop2320()
         return fail(
             QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because of "
                            "an absent database connection"));
-    Fields fields;
-    const std::optional<qint32> policyID = claim().otherGuarantorPolicyID;
-    const auto policyField = [&](const char *what) { return FieldName {what, "insurance policy", policyID}; };
-    const X12Value number =
-        r.otherPolicy ? fields.text(r.otherPolicy->policyNumber, policyField("policy number")) : std::nullopt;
-    const X12Value name =
-        r.otherPolicy ? fields.text(r.otherPolicy->policyName, policyField("policy name")) : std::nullopt;
-    const X12Value sbr =
-        fields.failed()
-            ? X12Value()
-            : HIPAABase::formatSBR(QStringLiteral("S"),
-                                   HIPAA::individualRelationshipCode(claim().relationToOtherGuarantor),
-                                   number, name, HIPAA::insuranceTypeCode(claim().otherGuarantorPolicyType),
-                                   HIPAA::claimFilingIndicatorCode(claim().otherGuarantorPolicyType));
+    const X12Value sbr = subscriberSegment(
+        QStringLiteral("S"), HIPAA::individualRelationshipCode(claim().relationToOtherGuarantor),
+        r.otherPolicy, claim().otherGuarantorPolicyID,
+        HIPAA::insuranceTypeCode(claim().otherGuarantorPolicyType), claim().otherGuarantorPolicyType);
     if (!sbr)
         return fail(QStringLiteral("HIPAA Loop 2320A SBR String could not be generated"));
     if (!r.otherSubscriber.person)
@@ -1085,26 +1103,8 @@ X12Value ClaimSetWriter::loop2330A()
         return fail(
             QStringLiteral("HIPAA Loop 2330A String could not be generated because of an absent database "
                            "connection"));
-    const CorvanPerson &subscriber = *r.otherSubscriber.person.value;
-    Fields fields;
-    const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
-    const X12Value member =
-        r.otherPolicy ? fields.text(r.otherPolicy->guarantorNumber,
-                                    FieldName {"subscriber number", "insurance policy", r.otherPolicy->rowID})
-                      : std::nullopt;
-    const X12Value nm1 = fields.failed() || !member
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, QStringLiteral("MI"), member);
-    if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2330A NM1, N2 String could not be generated"));
-    const X12Value address =
-        addressSegments(fields, firstOf(r.otherSubscriber.addresses), "person", subscriber.rowID,
-                        QStringLiteral("HIPAA Loop 2330A N3 String could not be generated"),
-                        QStringLiteral("HIPAA Loop 2330A N4 String could not be generated"));
-    if (!address)
-        return std::nullopt;
-    return *nm1 + *address;
+    return subscriberName(*r.otherSubscriber.person.value, r.otherPolicy,
+                          firstOf(r.otherSubscriber.addresses), "2330A");
 }
 
 X12Value ClaimSetWriter::loop2330B()

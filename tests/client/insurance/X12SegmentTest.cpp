@@ -159,8 +159,9 @@ TEST_F(X12SegmentTest, interchangeHeaderIsAlwaysOneHundredAndSixCharacters)
               "ISA*00*          *00*          *ZZ*ETIN12345      *ZZ*PAYER1         *260304*0905*U*"
               "00401*000000042*0*P*:~");
     EXPECT_EQ(isa->size(), 106);
-    // Fifteen characters fit as they are; sixteen are refused, as is a
-    // test file's usage code only when asked for.
+    // Fifteen characters fit as they are (with a password and a test
+    // file's usage code too); sixteen are refused, as is a control number
+    // of ten digits.
     EXPECT_EQ(
         HIPAA::formatISA(QStringLiteral("SECRET"), QString(15, u'S'), none, date, 1, true, false)->size(),
         106);
