@@ -1,0 +1,99 @@
+#include "insurance/USInsuranceBatchExport.h"
+
+#include "ui/MessageCollector.h"
+
+namespace {
+
+void report(const QString &line)
+{
+    MessageCollector::sharedMessageCollector()->addMessage(line);
+}
+
+X12Value etin(const Fetched<CorvanInsuranceCompanyStaff> &row)
+{
+    if (!row || !row->etin)
+        return std::nullopt;
+    const QString text = HIPAABase::basicCharacterSetString(row->etin->trimmed());
+    return text.isEmpty() ? X12Value() : X12Value(text);
+}
+
+} // namespace
+
+ClaimBatchRecords USInsuranceBatchExport::fetchBatchRecords(CorvanQueries &queries,
+                                                            const ClaimBatchRequest &request)
+{
+    ClaimBatchRecords out;
+    out.request = request;
+    out.receiver = HIPAAGenerator::fetchInsuranceCompany(queries, request.receiverCompanyID);
+    out.sender =
+        HIPAAGenerator::fetchInsuranceCompanyStaff(queries, request.receiverCompanyID, request.senderStaffID);
+    out.claims.reserve(request.claimIDs.size());
+    for (const qint32 claimID : request.claimIDs)
+        out.claims.append(
+            HIPAAGenerator::fetchClaimRecords(queries, claimID, std::nullopt, request.receiverCompanyID));
+    return out;
+}
+
+ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBatchRecords &records,
+                                                                  const QDateTime &date)
+{
+    ClaimBatchInterchange out;
+    const ClaimBatchRequest &request = records.request;
+    if (!request.batchID || !request.senderStaffID || !request.receiverCompanyID)
+        return out;
+    const X12Value receiverID =
+        records.receiver && records.receiver->npi
+            ? X12Value(HIPAABase::basicCharacterSetString(records.receiver->npi->trimmed()))
+            : std::nullopt;
+    QString sets;
+    quint64 made = 0;
+    for (const ClaimRecords &claim : records.claims) {
+        ClaimSetParameters parameters;
+        parameters.controlSequence = made + 1;
+        parameters.originalTransmission = true;
+        parameters.senderIdentifier = etin(claim.submitterStaff);
+        parameters.receiverIdentifier = receiverID;
+        parameters.sequenceNumber = 1;
+        parameters.claimFrequency = 1;
+        parameters.date = date;
+        const qint32 claimID = claim.claimID.value_or(0);
+        const X12Value set = HIPAAGenerator::HIPAAStringForClaim(claim, parameters);
+        if (!set) {
+            report(
+                QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
+                    .arg(claimID));
+            out.droppedClaimIDs.append(claimID);
+            continue;
+        }
+        ++made;
+        sets += *set;
+        out.sets.append({claimID, *set});
+    }
+    // A file without a claim is of no use to the payer.
+    if (made == 0) {
+        report(QStringLiteral("No claim of batch %1 could be generated, so no claim file was written.")
+                   .arg(*request.batchID));
+        return out;
+    }
+    const quint64 control = quint64(*request.batchID);
+    const X12Value senderID = etin(records.sender);
+    const X12Value gs = HIPAA::formatGS(senderID, receiverID, date, control);
+    const X12Value ge = HIPAA::formatGE(control, made);
+    const X12Value isa = HIPAA::formatISA(std::nullopt, senderID, receiverID, date, control, false, true);
+    const X12Value iea = HIPAA::formatIEA(control, 1, true);
+    if (!gs || !ge || !isa || !iea) {
+        report(
+            QStringLiteral("The envelope of batch %1 could not be generated, so no claim file was written.")
+                .arg(*request.batchID));
+        return out;
+    }
+    out.interchange = *isa + *gs + sets + *ge + *iea;
+    return out;
+}
+
+ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(CorvanQueries &queries,
+                                                                  const ClaimBatchRequest &request,
+                                                                  const QDateTime &date)
+{
+    return interchangeForBatch(fetchBatchRecords(queries, request), date);
+}

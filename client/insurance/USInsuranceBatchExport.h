@@ -1,0 +1,62 @@
+#pragma once
+
+#include "insurance/HIPAAGenerator.h"
+
+#include <QDateTime>
+#include <QList>
+
+class CorvanQueries;
+
+// One claim batch to be written as one interchange.
+struct ClaimBatchRequest
+{
+    // ISA13, GS06, GE02 and IEA02.
+    std::optional<qint32> batchID;
+    // The staff member who sends the file (ISA06 and GS02 are their
+    // identifier with the insurance company).
+    std::optional<qint32> senderStaffID;
+    // The insurance company the batch goes to (ISA08, GS03: its payer
+    // identifier).
+    std::optional<qint32> receiverCompanyID;
+    // The batch's claims in the batch's order, without those the export
+    // sets aside.
+    QList<qint32> claimIDs;
+};
+
+// A batch as read from the database: the envelope's records and each
+// claim's records, in order.
+struct ClaimBatchRecords
+{
+    ClaimBatchRequest request;
+    Fetched<CorvanInsuranceCompany> receiver;
+    Fetched<CorvanInsuranceCompanyStaff> sender;
+    // Each claim's sender is its doctor.
+    QList<ClaimRecords> claims;
+};
+
+struct ClaimBatchInterchange
+{
+    // The interchange text, ISA to IEA; none when an envelope segment
+    // failed or no claim could be written.
+    X12Value interchange;
+    // Each set made, with its claim, in order.
+    QList<std::pair<qint32, QString>> sets;
+    // The claims whose set could not be made: they leave the batch.
+    QList<qint32> droppedClaimIDs;
+};
+
+// Claim batches as ASC X12 837 interchanges: one functional group, one
+// transaction set per claim. The reasons for every claim left out and for a
+// failed envelope go to the message collector.
+class USInsuranceBatchExport
+{
+public:
+    static ClaimBatchRecords fetchBatchRecords(CorvanQueries &queries, const ClaimBatchRequest &request);
+    // The interchange as of the date given (ISA09 and ISA10, GS04 and GS05,
+    // BHT04 and BHT05). Sets are numbered 1, 2, ... as they are made; a
+    // claim that fails uses up no number.
+    static ClaimBatchInterchange interchangeForBatch(const ClaimBatchRecords &records, const QDateTime &date);
+    // Both, read and written at once.
+    static ClaimBatchInterchange interchangeForBatch(CorvanQueries &queries, const ClaimBatchRequest &request,
+                                                     const QDateTime &date);
+};

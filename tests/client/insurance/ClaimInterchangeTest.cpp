@@ -1,0 +1,564 @@
+// Claim batches written as interchanges from a practice on the real server:
+// whole interchanges byte for byte against reviewed files, the envelope's
+// counts and control numbers, and the report lines of claims and loops that
+// cannot be written, each reached by taking one row away.
+//
+// Set CORVAN_UPDATE_GOLDEN=1 to rewrite the files under golden/ from the
+// code; review every line before committing them.
+
+#include "QueriesTest.h"
+
+#include "insurance/USInsuranceBatchExport.h"
+#include "ui/MessageCollector.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 9:05:07 on 4 March 2026, local time: ISA10 and GS05 "0905", BHT05
+// "090507".
+const QDateTime ExportDate(QDate(2026, 3, 4), QTime(9, 5, 7));
+
+// The practice. Dr. Lin Hu (person and staff 1) bills everything through
+// Acme Health (10), whose payer identifier is ACME01 and who knows the
+// doctor as ETIN12345 with a provider commercial number (type 13, "G2").
+// Ada Lovelace (2) is the subscriber of policy 40; her son Tom (3) is
+// covered by it as a dependant; her husband Bob (4) holds policy 41 with
+// Beta Mutual (11). Fiona (5) has a last name of 44 characters, Zoë (6)
+// accents everywhere. Claims (all by Dr. Hu at the North Clinic, 20):
+//   100 Ada, two lines                  101-103 a batch with Tom's claim 102
+//   104 Ada with Bob's policy as other payer
+//   105 referred by Dr. Grace Hopper (referrer 50, with an NPI)
+//   106 employment and auto accident    107 eight diagnoses over three lines
+//   108 units other than one            109 Fiona    110 Zoë
+const char *const Practice = R"SQL(
+INSERT INTO person (row_id, name_first, name_last, name_middle, date_of_birth, gender, signature_on_file,
+                    social_insurance_number, ei_number) OVERRIDING SYSTEM VALUE VALUES
+ (1, 'Lin', 'Hu', NULL, NULL, NULL, NULL, NULL, '12-3456789'),
+ (2, 'Ada', 'Lovelace', 'B', '1980-02-03', 2, '2025-01-01', '123-45-6789', NULL),
+ (3, 'Tom', 'Lovelace', NULL, '2015-06-07', 1, NULL, NULL, NULL),
+ (4, 'Bob', 'Lovelace', NULL, '1978-09-10', 1, NULL, NULL, NULL),
+ (5, 'Fiona', 'Featherstonehaugh-Cholmondeley-Marjoribanks', NULL, '1990-12-31', 2, '2025-01-01', NULL, NULL),
+ (6, 'Zoë', 'Ångström-Núñez', 'Léa', '1985-07-14', NULL, '2025-01-01', NULL, NULL);
+INSERT INTO staff (row_id, label, npi, specialty_code) VALUES (1, 'Dr. Hu', '1234567893', '207Q00000X');
+INSERT INTO person_phone (person_id, type, number) VALUES
+ (1, 2, '555-0199'), (1, 1, '555-0100'), (1, 5, '555-0102'), (1, 7, '555-0101');
+INSERT INTO person_email (person_id, type, email) VALUES
+ (1, 2, 'lin@home.example'), (1, 1, 'lin.hu@clinic.example');
+INSERT INTO person_address (person_id, type, street, city, state, postal_code) VALUES
+ (1, 2, '9 Home Lane', 'Albany', 'NY', '12203'),
+ (1, 1, E'12 Main Street\nSuite 4', 'Albany', 'ny', '12207'),
+ (2, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
+ (3, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
+ (4, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
+ (5, 2, '77 Long Avenue', 'Schenectady', 'NY', '12305'),
+ (6, 2, 'Rue de l''Église 5', 'Cañon City', 'co', '81212');
+INSERT INTO insurance_company (row_id, name_company, npi) OVERRIDING SYSTEM VALUE VALUES
+ (10, 'Acme Health', 'ACME01'), (11, 'Beta Mutual', 'BETA02');
+INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, postal_code) VALUES
+ (10, 1, '1 Insurance Plaza', 'Hartford', 'CT', '06103');
+INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin, reference_identifier_type,
+                                     reference_identifier) VALUES (10, 1, 'ETIN12345', 13, 'G2-555');
+INSERT INTO location (row_id, name_company, npi) OVERRIDING SYSTEM VALUE VALUES (20, 'North Clinic', '1098765432');
+INSERT INTO location_address (location_id, type, street, city, state, postal_code) VALUES
+ (20, 1, '12 Main Street', 'Albany', 'NY', '12207');
+INSERT INTO referrer (row_id, name_first, name_last, npi, specialty_code) OVERRIDING SYSTEM VALUE VALUES
+ (50, 'Grace', 'Hopper', '1555555555', '207R00000X');
+INSERT INTO insurance_policy (row_id, guarantor_id, company_id, policy_number, policy_name, guarantor_number)
+ OVERRIDING SYSTEM VALUE VALUES
+ (40, 2, 10, 'GRP100', 'Acme Gold', 'MEM200'),
+ (41, 4, 11, 'GRP900', 'Beta Basic', 'BM400'),
+ (42, 5, 10, 'GRP100', 'Acme Gold', 'MEM500'),
+ (43, 6, 10, 'GRP100', 'Acme Gold', 'MEM600');
+INSERT INTO insurance_claim (row_id, patient_id, guarantor_id, guarantor_policy_id, guarantor_policy_type,
+                             relation_to_guarantor, guarantor_patient_tracker, doctor_id, facility_id,
+                             provider_federal_tax_type, accept_assignment, employment_accident, auto_accident,
+                             other_accident, auto_accident_state, date_of_condition, date_last_work,
+                             referrer_id, other_guarantor_id, other_guarantor_policy_id,
+                             other_guarantor_policy_type, relation_to_other_guarantor)
+ OVERRIDING SYSTEM VALUE VALUES
+ (100, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (101, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (102, 3, 2, 40, 5, 3, 'MEM201', 1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (103, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 1, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (104, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, 4, 41, 5, 2),
+ (105, 2, 2, 40, 1, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, 50, NULL, NULL, NULL, NULL),
+ (106, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 2, 2, 1, 'ny', '2026-02-20', '2026-02-21', NULL, NULL, NULL,
+  NULL, NULL),
+ (107, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (108, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (109, 5, 5, 42, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (110, 6, 6, 43, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO insurance_claim_charge (row_id, insurance_claim_id, service_start, service_place, intervention_code,
+                                    intervention_modifier_1, charge, days_units, diagnosis_code_1,
+                                    diagnosis_code_2, diagnosis_code_3, diagnosis_code_4, emg, family_plan)
+ OVERRIDING SYSTEM VALUE VALUES
+ (1001, 100, '2026-03-02', '11', '94640', '59', 25.00, 1, 'R05', NULL, NULL, NULL, 1, NULL),
+ (1000, 100, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'J45.909', ' R05', NULL, NULL, NULL, NULL),
+ (1010, 101, '2026-03-01', '11', '99212', NULL, 60.00, 1, 'J06.9', NULL, NULL, NULL, NULL, NULL),
+ (1020, 102, '2026-03-01', '11', '99392', NULL, 120.00, 1, 'Z00.129', NULL, NULL, NULL, NULL, 1),
+ (1030, 103, '2026-03-03', '11', '99213', NULL, 80.00, 1, 'I10', NULL, NULL, NULL, NULL, NULL),
+ (1040, 104, '2026-03-02', '11', '99214', NULL, 110.00, 1, 'E11.9', NULL, NULL, NULL, NULL, NULL),
+ (1050, 105, '2026-03-02', '11', '99243', NULL, 150.00, 1, 'R07.9', NULL, NULL, NULL, NULL, NULL),
+ (1060, 106, '2026-02-20', '23', '99284', NULL, 300.00, 1, 'S13.4XXA', NULL, NULL, NULL, 1, NULL),
+ (1070, 107, '2026-03-02', '11', '99215', NULL, 150.00, 1, 'M54.5', 'R51', 'Z00.00', 'E11.9', NULL, NULL),
+ (1071, 107, '2026-03-02', '11', '81002', NULL, 10.00, 1, 'R51', 'I10', 'J45.909', 'K21.9', NULL, NULL),
+ (1072, 107, '2026-03-02', '11', '36415', NULL, 5.00, 1, 'N39.0', NULL, NULL, NULL, NULL, NULL),
+ (1080, 108, '2026-03-02', '11', '97110', 'GP', 45.50, 3, 'M54.5', NULL, NULL, NULL, NULL, NULL),
+ (1081, 108, '2026-03-02', '11', '97140', 'GP', 12.25, 2, 'M54.5', NULL, NULL, NULL, NULL, NULL),
+ (1090, 109, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL),
+ (1100, 110, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL);
+)SQL";
+
+const char *const Tables =
+    "insurance_claim_charge, insurance_claim, insurance_policy, referrer, location_address, "
+    "location, insurance_company_staff, insurance_company_address, insurance_company, "
+    "person_address, person_email, person_phone, staff, person";
+
+QString goldenPath(const char *name)
+{
+    return QStringLiteral(CORVAN_GOLDEN_DIR "/%1.x12").arg(QLatin1String(name));
+}
+
+QStringList segments(const QString &interchange)
+{
+    QStringList out = interchange.split(u'~');
+    EXPECT_TRUE(out.last().isEmpty()) << "the interchange ends with a terminator";
+    out.removeLast();
+    return out;
+}
+
+QStringList elements(const QString &segment)
+{
+    return segment.split(u'*');
+}
+
+// What every interchange must hold, whatever its claims: the header's fixed
+// width, the control numbers of the batch in all four places, each set's
+// segment count and control number, the sets numbered from 1, and the
+// hierarchical levels of each set numbered from 1 with their parents.
+void expectWellFormedEnvelope(const QString &interchange, int batchID)
+{
+    ASSERT_FALSE(interchange.contains(u'\n'));
+    const QStringList all = segments(interchange);
+    ASSERT_GE(all.size(), 4);
+    EXPECT_EQ(all.first().size() + 1, 106);
+    const QStringList isa = elements(all.first()), gs = elements(all[1]);
+    const QStringList ge = elements(all[all.size() - 2]), iea = elements(all.last());
+    const QString padded = QString::number(batchID).rightJustified(9, u'0');
+    EXPECT_EQ(isa[13], padded);
+    EXPECT_EQ(iea, (QStringList {QStringLiteral("IEA"), QStringLiteral("1"), padded}));
+    EXPECT_EQ(gs[6], QString::number(batchID));
+    EXPECT_EQ(gs[8], QStringLiteral("004010X098"));
+    EXPECT_EQ(ge[2], QString::number(batchID));
+    int sets = 0, setStart = -1, expectedHL = 0;
+    for (int i = 2; i < all.size() - 2; ++i) {
+        const QStringList e = elements(all[i]);
+        if (e[0] == QLatin1String("ST")) {
+            ++sets;
+            setStart = i;
+            expectedHL = 1;
+            EXPECT_EQ(e[2], QString::number(sets).rightJustified(4, u'0'));
+        } else if (e[0] == QLatin1String("HL")) {
+            EXPECT_EQ(e[1], QString::number(expectedHL++));
+            if (e[3] != QLatin1String("20")) {
+                EXPECT_EQ(e[2], QString::number(e[1].toInt() - 1)) << all[i].toStdString();
+            }
+        } else if (e[0] == QLatin1String("SE")) {
+            EXPECT_EQ(e[1].toInt(), i - setStart + 1) << "segment count of set " << sets;
+            EXPECT_EQ(e[2], QString::number(sets).rightJustified(4, u'0'));
+        }
+    }
+    EXPECT_EQ(ge[1], QString::number(sets));
+}
+
+class ClaimInterchangeTest : public QueriesTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QueriesTest::SetUpTestSuite();
+        if (database().isValid())
+            resetPractice();
+    }
+    void SetUp() override
+    {
+        QueriesTest::SetUp();
+        MessageCollector::sharedMessageCollector()->resetMessages();
+    }
+
+    static void resetPractice()
+    {
+        exec(QStringLiteral("TRUNCATE %1 CASCADE;").arg(QLatin1String(Tables)) + QString::fromUtf8(Practice));
+    }
+
+    static ClaimBatchInterchange exportBatch(int batchID, const QList<qint32> &claimIDs)
+    {
+        ClaimBatchRequest request;
+        request.batchID = batchID;
+        request.senderStaffID = 1;
+        request.receiverCompanyID = 10;
+        request.claimIDs = claimIDs;
+        return USInsuranceBatchExport::interchangeForBatch(queries(), request, ExportDate);
+    }
+    static QStringList lines() { return MessageCollector::sharedMessageCollector()->messages(); }
+};
+
+// Reviewed interchanges. What each one shows (besides the envelope above):
+//  self_two_lines       two HL levels, SBR02 "18"; lines in charge row ID
+//                       order; J45909 principal as it comes first (not the
+//                       alphabetically first R05); the emergency line's SV109
+//                       "Y" and no "N" on the other; PER with the doctor's
+//                       name and work phone (the home phone and e-mail are
+//                       never used), fax and work e-mail; the billing
+//                       address of type work with its two street lines
+//                       joined and its state upper-cased; NM1*85 with XX
+//                       and the NPI, then REF*EI and the payer's REF*G2;
+//                       CLM09 "Y" with a signature on file; REF*SY.
+//  batch_with_dependent three sets 0001-0003, each HL from 1; Tom's set has
+//                       SBR02 empty, HL 3 under HL 2 with PAT*19, NM1*QC
+//                       with his member number; claim 103 answers accept
+//                       assignment No (CLM07 "C"); family planning SV112.
+//  secondary_payer      2320 with SBR*S (spouse "01", SBR05 "GP"), DMG and
+//                       OI, then 2330A and 2330B.
+//  referrer             2310A NM1*DN with XX and PRV*RF; Medicare SBR09 "MB".
+//  accident_causes      CLM11 "EM:AA::NY" (state upper-cased), DTP 431 and
+//                       439 with the date of condition, DTP 297.
+//  eight_diagnoses      HI with eight codes in order of appearance; the
+//                       pointers of each line into it.
+//  units                SV102 = units x unit charge (136.50, 24.50),
+//                       SV104 3 and 2, CLM02 their sum 161.00.
+//  long_name            NM1 with 35 characters, N2 with the other 9 in
+//                       2010BA, counted in SE01.
+//  accented_names       names, street and city without accents, upper case.
+TEST_F(ClaimInterchangeTest, interchangesMatchTheReviewedFiles)
+{
+    const struct
+    {
+        const char *name;
+        int batchID;
+        QList<qint32> claims;
+    } cases[] = {
+        {"self_two_lines", 1, {100}},  {"batch_with_dependent", 42, {101, 102, 103}},
+        {"secondary_payer", 3, {104}}, {"referrer", 4, {105}},
+        {"accident_causes", 5, {106}}, {"eight_diagnoses", 6, {107}},
+        {"units", 7, {108}},           {"long_name", 8, {109}},
+        {"accented_names", 9, {110}},
+    };
+    const bool update = qEnvironmentVariableIsSet("CORVAN_UPDATE_GOLDEN");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClaimBatchInterchange result = exportBatch(c.batchID, c.claims);
+        ASSERT_TRUE(result.interchange) << lines().join(u'\n').toStdString();
+        EXPECT_TRUE(result.droppedClaimIDs.isEmpty());
+        EXPECT_EQ(result.sets.size(), c.claims.size());
+        expectWellFormedEnvelope(*result.interchange, c.batchID);
+        QFile file(goldenPath(c.name));
+        if (update) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(result.interchange->toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << goldenPath(c.name).toStdString();
+        EXPECT_EQ(result.interchange->toUtf8(), file.readAll());
+        // Every set is kept by itself as well, and together they are the
+        // interchange's middle.
+        QString joined;
+        for (const auto &[claimID, set] : result.sets)
+            joined += set;
+        EXPECT_TRUE(result.interchange->contains(joined));
+    }
+}
+
+TEST_F(ClaimInterchangeTest, aFailedClaimLeavesTheBatchWithoutUsingUpASetNumber)
+{
+    const ClaimBatchInterchange result = exportBatch(42, {101, 999, 103});
+    ASSERT_TRUE(result.interchange);
+    expectWellFormedEnvelope(*result.interchange, 42);
+    EXPECT_EQ(result.droppedClaimIDs, QList<qint32> {999});
+    ASSERT_EQ(result.sets.size(), 2);
+    EXPECT_EQ(result.sets[0].first, 101);
+    EXPECT_EQ(result.sets[1].first, 103);
+    EXPECT_TRUE(result.sets[1].second.startsWith(QStringLiteral("ST*837*0002~BHT*0019*00*103*")));
+    EXPECT_TRUE(result.interchange->contains(QStringLiteral("~GE*2*42~IEA*1*000000042~")));
+    EXPECT_TRUE(
+        lines().contains(QStringLiteral("Claim Number 999 could not be generated and will be removed from "
+                                        "the batch.")));
+
+    // With no claim left there is no file to send.
+    MessageCollector::sharedMessageCollector()->resetMessages();
+    const ClaimBatchInterchange empty = exportBatch(43, {999});
+    EXPECT_FALSE(empty.interchange);
+    EXPECT_TRUE(empty.sets.isEmpty());
+    EXPECT_EQ(lines().last(), "No claim of batch 43 could be generated, so no claim file was written.");
+}
+
+// Each case changes the practice by one row or value and exports one claim.
+// `lines` are the report lines before the claim's own "Claim Number ..."
+// line (which follows when the claim fails). A claim that still goes out
+// must not carry the segments listed as absent.
+TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
+{
+    const auto noReferrer = [](int line, qint32 claim) {
+        return line == 0
+                   ? QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because "
+                                    "referrerID is nil")
+                   : QStringLiteral("HIPAA Loop 2310A String could not be generated for claim %1").arg(claim);
+    };
+    const struct
+    {
+        const char *what;
+        const char *sql;
+        qint32 claim;
+        bool fails;
+        bool passesReferrer;
+        QStringList lines;
+        QStringList absent;
+    } cases[] = {
+        {"no submitter identifier with the payer",
+         "DELETE FROM insurance_company_staff",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 1000A NM1,N2 String could not be generated",
+          "HIPAA Loop 1000A String could not be generated for claim 100"},
+         {}},
+        {"no contact number of the submitter",
+         "DELETE FROM person_phone WHERE person_id = 1; DELETE FROM person_email WHERE person_id = 1",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 1000A PER String could not be generated",
+          "HIPAA Loop 1000A String could not be generated for claim 100"},
+         {}},
+        {"no payer identifier",
+         "UPDATE insurance_company SET npi = NULL WHERE row_id = 10",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 1000B NM1,N2 String could not be generated",
+          "HIPAA Loop 1000B String could not be generated for claim 100"},
+         {}},
+        {"no doctor",
+         "UPDATE insurance_claim SET doctor_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 1000A NM1,N2 String could not be generated because the person info could not be found.",
+          "HIPAA Loop 1000A String could not be generated for claim 100"},
+         {}},
+        {"no billing provider identifier",
+         "UPDATE staff SET npi = NULL; UPDATE insurance_claim SET provider_federal_tax_type = NULL",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 2010AA NM1, N2 String could not be generated",
+          "HIPAA Loop 2010AA String could not be generated for claim 100"},
+         {}},
+        {"no subscriber number",
+         "UPDATE insurance_policy SET guarantor_number = NULL WHERE row_id = 40",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 2010BA NM1, N2 String could not be generated",
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"no subscriber",
+         "UPDATE insurance_claim SET guarantor_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 2010BA String could not be generated because personID is nil",
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a subscriber state that is no state",
+         "UPDATE person_address SET state = 'New York' WHERE person_id = 2",
+         100,
+         true,
+         false,
+         {"The state of person 2 (\"New York\") is not a two-letter state code.",
+          "HIPAA Loop 2010BA N4 String could not be generated",
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a policy without payer",
+         "UPDATE insurance_policy SET company_id = NULL WHERE row_id = 40",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 2010AA Secondary REF String could not be generated",
+          "HIPAA Loop 2010BB String could not be generated because policyID 40  has no companyID",
+          "HIPAA Loop 2010BB String could not be generated for claim 100"},
+         {}},
+        {"no relation of the dependant",
+         "UPDATE insurance_claim SET relation_to_guarantor = NULL WHERE row_id = 102",
+         102,
+         true,
+         false,
+         {"HIPAA Loop 2000C PAT String could not be generated",
+          "HIPAA Loop 2000C String could not be generated for claim 102"},
+         {}},
+        {"no patient",
+         "UPDATE insurance_claim SET patient_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 2000C String could not be generated because personID is nil",
+          "HIPAA Loop 2000C String could not be generated for claim 100"},
+         {}},
+        {"no charges",
+         "DELETE FROM insurance_claim_charge WHERE insurance_claim_id = 100",
+         100,
+         true,
+         false,
+         {"HIPAA Loop 2300 HI (Diagnosis) String could not be generated",
+          "HIPAA Loop 2300 String could not be generated for claim 100"},
+         {}},
+        {"nine diagnoses",
+         "UPDATE insurance_claim_charge SET diagnosis_code_2 = 'Z99.89' WHERE row_id = 1072",
+         107,
+         true,
+         false,
+         {"HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there are too many "
+          "diagnoses. "
+          "Only 8 diagnoses per claim are allowed.",
+          "HIPAA Loop 2300 HI (Diagnosis) String could not be generated",
+          "HIPAA Loop 2300 String could not be generated for claim 107"},
+         {}},
+        {"an accident state that is no state",
+         "UPDATE insurance_claim SET auto_accident_state = 'N1' WHERE row_id = 106",
+         106,
+         true,
+         false,
+         {"The auto accident state of claim 106 (\"N1\") is not a two-letter state code.",
+          "HIPAA Loop 2300 CLM String could not be generated",
+          "HIPAA Loop 2300 String could not be generated for claim 106"},
+         {}},
+        {"no facility",
+         "UPDATE insurance_claim SET facility_id = NULL WHERE row_id = 100",
+         100,
+         true,
+         true,
+         {"HIPAA Loop loop2310DForFacility String could not be generated because facilityID is nil",
+          "HIPAA Loop 2310D String could not be generated for claim 100"},
+         {}},
+        {"no date of service",
+         "UPDATE insurance_claim_charge SET service_start = NULL WHERE row_id = 1001",
+         100,
+         true,
+         true,
+         {"HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
+        {"a delimiter in a procedure code",
+         "UPDATE insurance_claim_charge SET intervention_code = '992*13' WHERE row_id = 1000",
+         100,
+         true,
+         true,
+         {"The procedure code of claim charge 1000 (\"992*13\") contains \"*\", \":\", \"~\" or a control "
+          "character, which a claim file cannot carry.",
+          "HIPAA loop2400LineForClaimCharge SV1 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
+        {"a modifier of three characters",
+         "UPDATE insurance_claim_charge SET intervention_modifier_1 = '591' WHERE row_id = 1001",
+         100,
+         true,
+         true,
+         {"The string 591 can only have a maximum length of 2 (and a min of 2)",
+          "HIPAA loop2400LineForClaimCharge SV1 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
+        {"more than fifty lines",
+         "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_place, "
+         "intervention_code,"
+         " charge, days_units, diagnosis_code_1) SELECT 100, '2026-03-02', '11', '99211', 10, 1, 'R05'"
+         " FROM generate_series(1, 49)",
+         100,
+         true,
+         true,
+         {"HIPAA Loop 2400ForClaim String could not be generated for claimID 100 because it has 51 charges "
+          "and a "
+          "claim carries at most 50",
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
+        // Optional pieces: the claim goes out without them.
+        {"no per-payer identifier",
+         "UPDATE insurance_company_staff SET reference_identifier = NULL",
+         100,
+         false,
+         true,
+         {"HIPAA Loop 2010AA Secondary REF String could not be generated", "", "",
+          "HIPAA Loop 2310B Secondary REF String could not be generated"},
+         {"~REF*G2"}},
+        {"a per-payer identifier of no known type",
+         "UPDATE insurance_company_staff SET reference_identifier_type = 19",
+         100,
+         false,
+         true,
+         {"HIPAA Loop 2010AA Secondary REF String could not be generated", "", "",
+          "HIPAA Loop 2310B Secondary REF String could not be generated"},
+         {"~REF**G2-555"}},
+        {"no taxonomy and no social security number",
+         "UPDATE staff SET specialty_code = NULL; UPDATE person SET social_insurance_number = NULL",
+         100,
+         false,
+         true,
+         {"", ""},
+         {"~PRV", "~REF*SY"}},
+        {"another payer without company",
+         "UPDATE insurance_policy SET company_id = NULL WHERE row_id = 41",
+         104,
+         false,
+         true,
+         {"", "", "HIPAA Loop 2330B String could not be generated because policyID 41  has no companyID",
+          "HIPAA Loop loop2330BForInsurancePolicy String could not be generated for claim 104"},
+         {"~SBR*S", "~OI", "~NM1*IL*1*LOVELACE*BOB"}},
+        {"another subscriber without number",
+         "UPDATE insurance_policy SET guarantor_number = NULL WHERE row_id = 41",
+         104,
+         false,
+         true,
+         {"", "", "HIPAA Loop 2330A NM1, N2 String could not be generated",
+          "HIPAA Loop 2330A String could not be generated for claim 104"},
+         {"~SBR*S", "~OI", "~NM1*PR*2*BETA MUTUAL"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetPractice();
+        exec(QString::fromLatin1(c.sql));
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(1, {c.claim});
+        // The lines of a claim without referrer come first where the claim
+        // gets that far; an empty expected line stands for them in place.
+        QStringList expected;
+        int referrerLine = 0;
+        if (c.passesReferrer && c.fails)
+            expected << noReferrer(0, c.claim) << noReferrer(1, c.claim);
+        for (const QString &line : c.lines)
+            expected << (line.isEmpty() ? noReferrer(referrerLine++, c.claim) : line);
+        if (c.fails) {
+            expected << QStringLiteral(
+                            "Claim Number %1 could not be generated and will be removed from the batch.")
+                            .arg(c.claim)
+                     << QStringLiteral(
+                            "No claim of batch 1 could be generated, so no claim file was written.");
+            EXPECT_FALSE(result.interchange);
+        } else {
+            ASSERT_TRUE(result.interchange);
+            expectWellFormedEnvelope(*result.interchange, 1);
+            for (const QString &segment : c.absent)
+                EXPECT_FALSE(result.interchange->contains(segment)) << segment.toStdString();
+        }
+        EXPECT_EQ(lines(), expected);
+    }
+    resetPractice();
+}
+
+} // namespace
