@@ -65,12 +65,8 @@ struct Context
 Context *prepared(benchmark::State &state)
 {
     static Context *ready = []() -> Context * {
-        QString error;
-        if (!database().exec(QString::fromUtf8(Rows), &error)
-            || !database().exec(QStringLiteral("VACUUM ANALYZE"), &error)) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(error));
+        if (!CorvanBench::loadRows(Rows))
             return nullptr;
-        }
         auto *context = new Context;
         if (!EngineTest::connectManager(context->queries, database()))
             return nullptr;

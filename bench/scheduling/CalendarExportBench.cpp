@@ -62,12 +62,8 @@ struct Export
 Export *prepared(benchmark::State &state)
 {
     static Export *ready = []() -> Export * {
-        QString error;
-        if (!database().exec(QString::fromUtf8(Rows), &error)
-            || !database().exec(QStringLiteral("VACUUM ANALYZE"), &error)) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(error));
+        if (!CorvanBench::loadRows(Rows))
             return nullptr;
-        }
         auto *context = new Export;
         if (!EngineTest::connectManager(context->queries, database()))
             return nullptr;

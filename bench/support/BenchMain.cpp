@@ -12,6 +12,16 @@ CorvanTest::TestDatabase &CorvanBench::database()
     return db;
 }
 
+bool CorvanBench::loadRows(const char *statements)
+{
+    QString error;
+    if (database().exec(QString::fromUtf8(statements), &error)
+        && database().exec(QStringLiteral("VACUUM ANALYZE"), &error))
+        return true;
+    std::fprintf(stderr, "bench: %s\n", qPrintable(error));
+    return false;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);

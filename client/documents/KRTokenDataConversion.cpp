@@ -25,8 +25,6 @@ namespace KRTokenDataConversion {
 
 namespace {
 
-const char brokenConnection[] = "The connection to the database is broken";
-
 // A fetch whose failure reads as "not found".
 template<class Record> Record orEmpty(const std::optional<Record> &record)
 {

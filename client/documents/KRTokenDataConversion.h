@@ -32,6 +32,9 @@ struct MergeEnvironment;
 // absent, a cell may hold line breaks.
 namespace KRTokenDataConversion {
 
+// The log line of a fetch that found the database connection gone.
+inline constexpr char brokenConnection[] = "The connection to the database is broken";
+
 using TokenDictionary = MergeTokens::TokenDictionary;
 using Table = QList<QStringList>;
 

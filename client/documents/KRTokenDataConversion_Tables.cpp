@@ -34,8 +34,6 @@ namespace KRTokenDataConversion {
 
 namespace {
 
-const char brokenConnection[] = "The connection to the database is broken";
-
 // A dictionary value, or empty text with the log line of a missing value.
 QString valueOf(const TokenDictionary &dictionary, const QString &key, bool logMissing = true)
 {

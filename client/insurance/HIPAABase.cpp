@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-namespace {
-
-void report(const QString &line)
+void HIPAABase::report(const QString &line)
 {
     MessageCollector::sharedMessageCollector()->addMessage(line);
 }
+
+namespace {
 
 QString number(quint64 value)
 {
@@ -56,24 +56,27 @@ bool HIPAABase::string(const X12Value &value, int min, int max, bool allowNilObj
     if (!value) {
         if (allowNilObject)
             return true;
-        report(QStringLiteral("nil value not allowed for string"));
+        HIPAABase::report(QStringLiteral("nil value not allowed for string"));
         return false;
     }
     const qsizetype length = value->size();
     if (length < min) {
-        report(QStringLiteral("The string %1 can only have a minimum length of %2 (and a max of %3)")
-                   .arg(*value, number(quint64(min)), number(quint64(max))));
+        HIPAABase::report(
+            QStringLiteral("The string %1 can only have a minimum length of %2 (and a max of %3)")
+                .arg(*value, number(quint64(min)), number(quint64(max))));
         return false;
     }
     if (length > max) {
-        report(QStringLiteral("The string %1 can only have a maximum length of %2 (and a min of %3)")
-                   .arg(*value, number(quint64(max)), number(quint64(min))));
+        HIPAABase::report(
+            QStringLiteral("The string %1 can only have a maximum length of %2 (and a min of %3)")
+                .arg(*value, number(quint64(max)), number(quint64(min))));
         return false;
     }
     if (containsDelimiterOrControl(*value)) {
-        report(QStringLiteral("The string %1 contains a delimiter (\"*\", \":\" or \"~\") or a control "
-                              "character")
-                   .arg(*value));
+        HIPAABase::report(
+            QStringLiteral("The string %1 contains a delimiter (\"*\", \":\" or \"~\") or a control "
+                           "character")
+                .arg(*value));
         return false;
     }
     return true;
@@ -339,8 +342,9 @@ X12Value HIPAABase::formatHI(const QList<QString> &diagnoses, int primaryDiagnos
     if (diagnoses.isEmpty())
         return std::nullopt;
     if (diagnoses.size() > 8) {
-        report(QStringLiteral("HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there "
-                              "are too many diagnoses. Only 8 diagnoses per claim are allowed."));
+        HIPAABase::report(
+            QStringLiteral("HIPAA Loop 2300 HI (Diagnosis) String could not be generated because there "
+                           "are too many diagnoses. Only 8 diagnoses per claim are allowed."));
         return std::nullopt;
     }
     QString text = QStringLiteral("HI");

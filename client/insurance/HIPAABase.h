@@ -33,6 +33,10 @@ struct X12Element
 class HIPAABase
 {
 public:
+    // Adds one line to the processing report that the claim export shows
+    // (the shared message collector).
+    static void report(const QString &line);
+
     static constexpr QChar ElementSeparator = u'*';
     static constexpr QChar ComponentSeparator = u':';
     static constexpr QChar SegmentTerminator = u'~';

@@ -91,15 +91,10 @@ ClaimPerson fetchPerson(CorvanQueries &queries, const std::optional<qint32> &row
 
 // --- Writing ----------------------------------------------------------------
 
-void report(const QString &line)
-{
-    MessageCollector::sharedMessageCollector()->addMessage(line);
-}
-
 // None after reporting the line.
 X12Value fail(const QString &line)
 {
-    report(line);
+    HIPAABase::report(line);
     return std::nullopt;
 }
 
@@ -139,9 +134,10 @@ public:
         if (value.isEmpty())
             return std::nullopt;
         if (HIPAABase::containsDelimiterOrControl(value)) {
-            report(QStringLiteral("The %1 (\"%2\") contains \"*\", \":\", \"~\" or a control character, "
-                                  "which a claim file cannot carry.")
-                       .arg(field.text(), raw->trimmed()));
+            HIPAABase::report(
+                QStringLiteral("The %1 (\"%2\") contains \"*\", \":\", \"~\" or a control character, "
+                               "which a claim file cannot carry.")
+                    .arg(field.text(), raw->trimmed()));
             m_failed = true;
         }
         return value;
@@ -157,8 +153,8 @@ public:
                                  return c >= u'A' && c <= u'Z';
                              });
         if (!letters) {
-            report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
-                       .arg(field.text(), raw->trimmed()));
+            HIPAABase::report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
+                                  .arg(field.text(), raw->trimmed()));
             m_failed = true;
         }
         return value;
@@ -402,7 +398,7 @@ X12Value ClaimSetWriter::set()
                            "absent database connection"));
     const QString claimText = QString::number(*r.claimID);
     const auto claimLine = [&](const char *format) {
-        report(QString::fromLatin1(format).replace(QStringLiteral("%@"), claimText));
+        HIPAABase::report(QString::fromLatin1(format).replace(QStringLiteral("%@"), claimText));
     };
     // A claim that is not there has no doctor.
     static const CorvanInsuranceClaim noClaim;
@@ -422,7 +418,8 @@ X12Value ClaimSetWriter::set()
         || !required(loop1000B(), "HIPAA Loop 1000B String could not be generated for claim %@"))
         return std::nullopt;
     if (!c.doctorID) {
-        report(QStringLiteral("HIPAA Loop 2000A String could not be generated because doctorID is nil"));
+        HIPAABase::report(
+            QStringLiteral("HIPAA Loop 2000A String could not be generated because doctorID is nil"));
         claimLine("HIPAA Loop 2000A String could not be generated for claim %@");
         return std::nullopt;
     }
@@ -574,7 +571,7 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
             QStringLiteral("HIPAA Loop %1 Secondary REF String could not be generated").arg(loopName));
     };
     if (r.payerStaff.failed) {
-        report(
+        HIPAABase::report(
             QStringLiteral("HIPAA Loop REFStringForDoctor String could not be generated because of an absent "
                            "database connection"));
         return none();
@@ -640,8 +637,9 @@ X12Value ClaimSetWriter::loop2010AA()
             if (ref)
                 out += *ref;
             else
-                report(isEIN ? QStringLiteral("HIPAA Loop 2010AA EIN REF String could not be generated")
-                             : QStringLiteral("HIPAA Loop 2010AA SSN REF String could not be generated"));
+                HIPAABase::report(
+                    isEIN ? QStringLiteral("HIPAA Loop 2010AA EIN REF String could not be generated")
+                          : QStringLiteral("HIPAA Loop 2010AA SSN REF String could not be generated"));
         }
     }
     if (const X12Value ref = perPayerReference(QStringLiteral("2010AA")))
@@ -1142,8 +1140,9 @@ X12Value ClaimSetWriter::loop2400()
 {
     const QString claimText = QString::number(*r.claimID);
     if (r.charges.failed) {
-        report(QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated because of an absent "
-                              "database connection"));
+        HIPAABase::report(
+            QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated because of an absent "
+                           "database connection"));
         return fail(
             QStringLiteral("HIPAA Loop 2400ForClaim String could not be generated for claimID %1 because "
                            "the charges array is nil")

@@ -4,11 +4,6 @@
 
 namespace {
 
-void report(const QString &line)
-{
-    MessageCollector::sharedMessageCollector()->addMessage(line);
-}
-
 X12Value etin(const Fetched<CorvanInsuranceCompanyStaff> &row)
 {
     if (!row || !row->etin)
@@ -59,7 +54,7 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
         const qint32 claimID = claim.claimID.value_or(0);
         const X12Value set = HIPAAGenerator::HIPAAStringForClaim(claim, parameters);
         if (!set) {
-            report(
+            HIPAABase::report(
                 QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
                     .arg(claimID));
             out.droppedClaimIDs.append(claimID);
@@ -71,8 +66,9 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
     }
     // A file without a claim is of no use to the payer.
     if (made == 0) {
-        report(QStringLiteral("No claim of batch %1 could be generated, so no claim file was written.")
-                   .arg(*request.batchID));
+        HIPAABase::report(
+            QStringLiteral("No claim of batch %1 could be generated, so no claim file was written.")
+                .arg(*request.batchID));
         return out;
     }
     const quint64 control = quint64(*request.batchID);
@@ -82,7 +78,7 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
     const X12Value isa = HIPAA::formatISA(std::nullopt, senderID, receiverID, date, control, false, true);
     const X12Value iea = HIPAA::formatIEA(control, 1, true);
     if (!gs || !ge || !isa || !iea) {
-        report(
+        HIPAABase::report(
             QStringLiteral("The envelope of batch %1 could not be generated, so no claim file was written.")
                 .arg(*request.batchID));
         return out;

@@ -5,6 +5,7 @@
 #include "backup/BackupPackage.h"
 #include "BlobMirror.h"
 #include "TarArchive.h"
+#include "TestFiles.h"
 #include "backup/FolderDescriptors.h"
 
 #include "support/PropertyList.h"
@@ -28,19 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 mode_t modeOf(const QString &path)
 {

@@ -1,5 +1,6 @@
 #include "ServerFiles.h"
 #include "ServerControl.h"
+#include "TestFiles.h"
 #include "UtilityCommands.h"
 
 #include "services/MessageHandler.h"
@@ -23,18 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QVariantMap entry(const QString &from, const QString &to)
 {

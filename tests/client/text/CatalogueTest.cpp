@@ -54,8 +54,10 @@ void write(const QString &path, const QByteArray &bytes)
 TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
 {
     const QList<std::pair<StringsTable::Entry, QString>> entries = sourceEntries();
-    EXPECT_EQ(entries.size() + 1, 1790);
-    EXPECT_EQ(localizedTextCount, 1790);
+    // The 1,790 texts of the screens and printouts, and two that the merge
+    // engine's refusals of unusable templates added.
+    EXPECT_EQ(entries.size() + 1, 1790 + 2);
+    EXPECT_EQ(localizedTextCount, 1790 + 2);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -95,7 +97,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 2 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
