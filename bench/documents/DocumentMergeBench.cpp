@@ -38,6 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using CorvanBench::database;
+using CorvanBench::millisecondsSince;
 
 const char Rows[] = R"(
 INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES (2, 'Hugo', 'Duval');
@@ -101,11 +102,6 @@ Context *prepared(benchmark::State &state)
     if (!ready)
         state.SkipWithError("the practice could not be prepared");
     return ready;
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // Primary-key fetches of person rows, each a query of its own.

@@ -23,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using CorvanBench::database;
+using CorvanBench::millisecondsSince;
 
 constexpr int Claims = 1000;
 
@@ -91,11 +92,6 @@ Context *prepared(benchmark::State &state)
     if (!ready)
         state.SkipWithError("the practice could not be prepared");
     return ready;
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void ExportThousandClaimBatch(benchmark::State &state)

@@ -31,6 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using CorvanBench::database;
+using CorvanBench::millisecondsSince;
 
 constexpr int Patient = 4;
 
@@ -85,11 +86,6 @@ Export *prepared(benchmark::State &state)
     if (!ready || ready->appointments.size() != 1000)
         state.SkipWithError("the patient's appointments could not be prepared");
     return ready;
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void ExportOnePatientsAppointments(benchmark::State &state)
