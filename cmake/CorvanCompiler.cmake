@@ -68,6 +68,18 @@ if(NOT CORVAN_DEBUG_INFO)
   endforeach()
 endif()
 
+# CI builds optimise at -O1 (scripts/test sets this when CI is set): the
+# tests check behaviour, not speed, and the passes -O2 adds take about a fifth
+# of the compile time of the generated code. Benchmarks build with -O2.
+option(CORVAN_LIGHT_OPTIMIZATION "Optimise at -O1 instead of -O2" OFF)
+if(CORVAN_LIGHT_OPTIMIZATION)
+  foreach(lang C CXX)
+    foreach(config RELEASE RELWITHDEBINFO)
+      string(REGEX REPLACE "(^| )-O[23s]( |$)" " -O1 " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+endif()
+
 # A unity build compiles each target's files in batches, one translation unit
 # per batch: headers are parsed, and the templates that many files share are
 # instantiated, once per batch instead of once per file. CI builds use it

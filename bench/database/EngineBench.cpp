@@ -269,6 +269,14 @@ Clock::time_point changeOneListedPerson(QDQueryManager &writer, int counter)
     return Clock::now();
 }
 
+// The baselines run all their samples back to back on a thread of their own,
+// never on the main thread, where the same libpq work measured several times
+// slower on this shared machine. The engine's own runs happen on its thread.
+void onWorkerThread(const std::function<void()> &work)
+{
+    std::thread(work).join();
+}
+
 // Samples of a change made by `writer` reaching the list of `reader`, each
 // beside a raw round trip, with the engine's stages.
 void sampleListUpdates(benchmark::State &state, QDQueryManager &reader, QDQueryManager &writer)
@@ -297,8 +305,27 @@ void sampleListUpdates(benchmark::State &state, QDQueryManager &reader, QDQueryM
             CorvanBench::addSample(stages, listener, stamps, committed, raw);
         }
     }
+    // The floor under the engine's figure: the list's own statement with its
+    // parameters on a pooled session of the reader (prepared after its first
+    // run, as the engine runs it), on a worker thread.
+    std::vector<double> statement;
+    QDSession *pooled = reader.availableSession();
+    onWorkerThread([&] {
+        for (int i = 0; i <= samples; ++i) {
+            const auto t0 = Clock::now();
+            QDSession_Result result =
+                pooled->executeQuerySQL(query->sqlWithTokens(), query->paramObjectValues());
+            benchmark::DoNotOptimize(result.copySHA512HexString());
+            if (i > 0)
+                statement.push_back(ms(Clock::now() - t0));
+        }
+    });
+    reader.makeSessionAvailable(pooled);
     stages.report(state);
+    state.counters["statement_digest_median_ms"] = percentile(statement, 0.5);
     state.counters["median_over_raw_ms"] = stages.median("engine") - stages.median("raw_notify");
+    state.counters["median_over_raw_and_statement_ms"] =
+        stages.median("engine") - stages.median("raw_notify") - percentile(statement, 0.5);
 }
 
 void B1_OtherWorkstationCommitToPersonList(benchmark::State &state)
@@ -315,14 +342,6 @@ void B2_OwnTransactionalWriteToOwnList(benchmark::State &state)
 {
     QDQueryManager manager;
     sampleListUpdates(state, manager, manager);
-}
-
-// The baselines run all their samples back to back on a thread of their own,
-// never on the main thread, where the same libpq work measured several times
-// slower on this shared machine. The engine's own runs happen on its thread.
-void onWorkerThread(const std::function<void()> &work)
-{
-    std::thread(work).join();
 }
 
 void B3_UnchangedRerunOfTenThousandPersons(benchmark::State &state)

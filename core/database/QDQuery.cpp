@@ -116,8 +116,13 @@ std::optional<QDResultList> QDQuery::results() const
 
 QString QDQuery::resultsDigest() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_resultsDigest;
+    QDResultsDigest digest;
+    {
+        std::lock_guard lock(m_mutex);
+        digest = m_resultsDigest;
+    }
+    // Worked out outside the lock: a long answer takes a while.
+    return digest.value();
 }
 
 QDError QDQuery::error() const
@@ -212,7 +217,7 @@ void QDQuery::didStop()
     setPending(false);
 }
 
-void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const QString &resultsDigest,
+void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const QDResultsDigest &resultsDigest,
                                     const QDError &error)
 {
     if (!onMainThread()) {
@@ -232,7 +237,7 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
     {
         std::lock_guard lock(m_mutex);
         m_results = std::move(results);
-        m_resultsDigest = m_results ? resultsDigest : QString();
+        m_resultsDigest = m_results ? resultsDigest : QDResultsDigest();
         m_error = error;
         wasPending = m_pending;
         m_pending = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "database/QDResultsDigest.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "support/QDError.h"
 
@@ -83,7 +84,7 @@ public:
     // (none, digest, no error) when unchanged, (none, empty, error) when the
     // run failed. From another thread it is queued to the main thread without
     // waiting.
-    void didExecuteWithResults(std::optional<QDResultList> results, const QString &resultsDigest,
+    void didExecuteWithResults(std::optional<QDResultList> results, const QDResultsDigest &resultsDigest,
                                const QDError &error);
 
 signals:
@@ -106,11 +107,11 @@ private:
     const QDResultClass *m_resultObjectClass = nullptr;
     bool m_pending = false;
     std::optional<QDResultList> m_results;
-    QString m_resultsDigest;
+    QDResultsDigest m_resultsDigest;
     QDError m_error;
 
     // The digest of the outcome the engine thread last handed over; read and
     // written by the engine thread alone, so that a run is compared with what
     // was last sent rather than with what the main thread has stored so far.
-    QString m_deliveredDigest;
+    QDResultsDigest m_deliveredDigest;
 };

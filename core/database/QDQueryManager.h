@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "database/QDResultsDigest.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "support/QDError.h"
 
@@ -178,7 +179,7 @@ private:
     {
         std::shared_ptr<QDQuery> query;
         std::optional<QDResultList> results;
-        QString resultsDigest;
+        QDResultsDigest resultsDigest;
         QDError error;
     };
     struct PoolEntry

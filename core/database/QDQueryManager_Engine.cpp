@@ -154,7 +154,9 @@ QDResult_FieldIndexes fieldIndexesFor(const PGresult *pg, const QDResultClass &r
 struct DeliveredRun
 {
     std::weak_ptr<QDQuery> query;
-    QDSession_Result answer;
+    // Shared with the digest handed over with it, which may be worked out
+    // later on another thread; only libpq's result is read from then on.
+    std::shared_ptr<const QDSession_Result> answer;
     const QDResultClass *resultClass = nullptr;
     QDResult_FieldIndexes fieldIndexes;
     QDResultList objects;
@@ -186,7 +188,7 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const QDResultCl
                                 const DeliveredRun &previous, const QDResult_FieldIndexes &fieldIndexes)
 {
     const PGresult *pg = result.pgResult();
-    const PGresult *before = previous.answer.pgResult();
+    const PGresult *before = previous.answer->pgResult();
     const int rows = PQntuples(pg), columns = PQnfields(pg), rowsBefore = PQntuples(before);
     // Each earlier object is taken over at most once: equal rows of one answer
     // stay distinct objects.
@@ -200,6 +202,12 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const QDResultCl
         // after it, which are then looked up by their cells.
         if (row < rowsBefore && !taken[size_t(row)] && sameRow(pg, row, before, row, columns)) {
             found = row;
+        } else if (row < rowsBefore
+                   && (row + 1 < rows ? row + 1 < rowsBefore && sameRow(pg, row + 1, before, row + 1, columns)
+                                      : rows == rowsBefore)) {
+            // Its neighbour kept its place: this row was edited where it
+            // stands (the common case of one changed record), so it is built
+            // without looking for its cells elsewhere.
         } else {
             if (rowsBeforeByHash.isEmpty()) {
                 rowsBeforeByHash.reserve(rowsBefore);
@@ -506,27 +514,37 @@ void QDQueryManager::processQuery(QDQuery &query)
         DeliveredRun *previous = deliveredRunOf(query);
         if (previous && previous->resultClass != resultClass)
             previous = nullptr;
-        if (previous && sameAnswer(result.pgResult(), previous->answer.pgResult())) {
+        if (previous && sameAnswer(result.pgResult(), previous->answer->pgResult())) {
             // The same bytes as last time: the same digest.
             postOutcome({query.shared_from_this(), std::nullopt, query.m_deliveredDigest, QDError()});
         } else {
-            const QString digest = result.copySHA512HexString();
-            if (digest == query.m_deliveredDigest) {
+            // Bytes that differ from the answer last delivered differ in
+            // digest as well: the digest is worked out only when someone
+            // reads it. Without that answer the digest decides.
+            QDResultsDigest digest;
+            bool unchanged = false;
+            if (!previous) {
+                digest = QDResultsDigest::of(result.copySHA512HexString());
+                unchanged = digest.value() == query.m_deliveredDigest.value();
+            }
+            if (unchanged) {
                 postOutcome({query.shared_from_this(), std::nullopt, digest, QDError()});
             } else {
-                DeliveredRun run {query.weak_from_this(), QDSession_Result(), resultClass, {}, {}};
-                if (previous && sameColumns(result.pgResult(), previous->answer.pgResult())) {
+                auto answer = std::make_shared<QDSession_Result>(std::move(result));
+                DeliveredRun run {query.weak_from_this(), answer, resultClass, {}, {}};
+                if (previous && sameColumns(answer->pgResult(), previous->answer->pgResult())) {
                     // The same columns feed the same fields; the class is
                     // asked for them all the same, as every mapping does.
                     resultClass->desiredFieldDescriptions();
                     run.fieldIndexes = previous->fieldIndexes;
-                    run.objects = objectsReusingRows(result, *resultClass, *previous, run.fieldIndexes);
+                    run.objects = objectsReusingRows(*answer, *resultClass, *previous, run.fieldIndexes);
                 } else {
-                    run.fieldIndexes = fieldIndexesFor(result.pgResult(), *resultClass, catalogue());
-                    run.objects = buildObjects(result, *resultClass, run.fieldIndexes);
+                    run.fieldIndexes = fieldIndexesFor(answer->pgResult(), *resultClass, catalogue());
+                    run.objects = buildObjects(*answer, *resultClass, run.fieldIndexes);
                 }
+                if (previous)
+                    digest = QDResultsDigest::later(answer);
                 QDResultList objects = run.objects;
-                run.answer = std::move(result);
                 if (t_deliveredRuns)
                     (*t_deliveredRuns)[&query] = std::move(run);
                 query.m_deliveredDigest = digest;
@@ -535,10 +553,10 @@ void QDQueryManager::processQuery(QDQuery &query)
         }
     } else {
         logFailedQuery(result, sql, params);
-        query.m_deliveredDigest.clear();
+        query.m_deliveredDigest = QDResultsDigest();
         if (t_deliveredRuns)
             t_deliveredRuns->erase(&query);
-        postOutcome({query.shared_from_this(), std::nullopt, QString(), statementError()});
+        postOutcome({query.shared_from_this(), std::nullopt, QDResultsDigest(), statementError()});
     }
     result.clearPgResult();
     checkForLostConnection(m_backgroundSession);

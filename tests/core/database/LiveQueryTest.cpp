@@ -298,13 +298,28 @@ TEST_F(LiveQueryTest, aChangedRunKeepsTheObjectsOfRowsThatDidNotChange)
               QSet<QDResult *>({first[0].get(), first[1].get()}));
     EXPECT_EQ(third[3], second[2]);
 
+    // A row changed between two that kept their places; the digest of a
+    // changed run, worked out when read, is that of its answer.
+    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = 'b' WHERE row_id = 2"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 4; }));
+    const QDResultList fourth = *listener.calls[3].results;
+    EXPECT_EQ(valuesOf<NumberResult>(fourth), QList<QVariantList>({{"z"}, {"a"}, {"b"}, {"d"}}));
+    EXPECT_EQ(fourth[0], third[0]);
+    EXPECT_EQ(fourth[1], third[1]);
+    EXPECT_NE(fourth[2], third[2]);
+    EXPECT_EQ(fourth[3], third[3]);
+    QDSession *session = manager.availableSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(names->resultsDigest(), session->executeQuerySQL(names->sqlWithTokens()).copySHA512HexString());
+    manager.makeSessionAvailable(session);
+
     // A NULL and an empty text are different cells.
     ASSERT_TRUE(run(other.get(), "UPDATE item SET name = NULL WHERE row_id = 0"));
-    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 4; }));
-    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = '' WHERE row_id = 0"));
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 5; }));
-    EXPECT_EQ(valuesOf<NumberResult>(*listener.calls[4].results).first(), QVariantList({""}));
-    EXPECT_NE(listener.calls[4].results->first(), listener.calls[3].results->first());
+    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = '' WHERE row_id = 0"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 6; }));
+    EXPECT_EQ(valuesOf<NumberResult>(*listener.calls[5].results).first(), QVariantList({""}));
+    EXPECT_NE(listener.calls[5].results->first(), listener.calls[4].results->first());
 }
 
 TEST_F(LiveQueryTest, aFailedRunClearsTheResultsAndTheNextSuccessIsDeliveredAgain)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class QDSession_Result;
+
+// The SHA-512 digest of a live query's answer (128 lowercase hex digits), or
+// none. A changed answer whose bytes the engine has already compared with the
+// last delivered one needs no digest to be recognised as new; its digest is
+// worked out from the answer the first time someone reads it, on whichever
+// thread that is, and the answer is let go then. Copies share one digest.
+class QDResultsDigest
+{
+public:
+    QDResultsDigest() = default;
+    // A digest known already.
+    static QDResultsDigest of(const QString &digest);
+    // The digest of an answer, worked out when first read. The answer is not
+    // changed afterwards; only libpq's result is read, which any thread may
+    // do.
+    static QDResultsDigest later(std::shared_ptr<const QDSession_Result> answer);
+
+    // The digest; empty for none.
+    QString value() const;
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        QString value;
+        std::shared_ptr<const QDSession_Result> answer;
+    };
+    std::shared_ptr<State> m_state;
+};
