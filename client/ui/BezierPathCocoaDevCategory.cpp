@@ -10,21 +10,6 @@
 
 namespace {
 
-// Appends an arc about the centre from startAngle to endAngle, counter-
-// clockwise in y-up coordinates, joined to the current point by a line (or
-// starting the path when it is empty). Qt counts its angles the other way.
-void appendCounterClockwiseArc(QPainterPath &path, const QPointF &center, qreal radius, qreal startAngle,
-                               qreal endAngle)
-{
-    qreal sweep = endAngle - startAngle;
-    while (sweep < 0)
-        sweep += 360;
-    const QRectF box(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius);
-    if (path.elementCount() == 0)
-        path.arcMoveTo(box, -startAngle);
-    path.arcTo(box, -startAngle, -sweep);
-}
-
 // One quarter corner of a jagged outline, relative to the corner's centre:
 // the cubic curve from (a, 0) to (0, b) with its control points at 0.554 of
 // the radii.
@@ -253,17 +238,7 @@ QPainterPath bezierPathWithTriangleInRect(const QRectF &rect, unsigned edge)
 
 QPainterPath bezierPathWithRoundRectInRect(const QRectF &rect, double radius)
 {
-    if (radius > 0)
-        return BezierPathForRoundedRect(radius, rect);
-    // Arcs of no radius are the corners themselves (Qt draws no arc in an
-    // empty box, which would leave the path empty).
-    QPainterPath path;
-    path.moveTo(rect.x(), rect.y());
-    path.lineTo(rect.x() + rect.width(), rect.y());
-    path.lineTo(rect.x() + rect.width(), rect.y() + rect.height());
-    path.lineTo(rect.x(), rect.y() + rect.height());
-    path.closeSubpath();
-    return path;
+    return BezierPathForRoundedRect(radius, rect);
 }
 
 std::optional<QPainterPath> polygonWithSides(quint32 sides)
@@ -302,10 +277,10 @@ void appendBezierPathWithRoundedRect(QPainterPath &path, const QRectF &rect, flo
     // Each corner: a line along the side to where the arc touches it, then
     // the quarter circle tangent to both sides.
     path.moveTo(x + w / 2, y + h);
-    appendCounterClockwiseArc(path, QPointF(x + r, y + h - r), r, 90, 180);
-    appendCounterClockwiseArc(path, QPointF(x + r, y + r), r, 180, 270);
-    appendCounterClockwiseArc(path, QPointF(x + w - r, y + r), r, 270, 360);
-    appendCounterClockwiseArc(path, QPointF(x + w - r, y + h - r), r, 0, 90);
+    AppendArc(path, QPointF(x + r, y + h - r), r, 90, 180);
+    AppendArc(path, QPointF(x + r, y + r), r, 180, 270);
+    AppendArc(path, QPointF(x + w - r, y + r), r, 270, 360);
+    AppendArc(path, QPointF(x + w - r, y + h - r), r, 0, 90);
     path.closeSubpath();
 }
 

@@ -27,7 +27,7 @@ QPainterPath bezierPathWithJaggedOvalInRect(const QRectF &rect, double spacing);
 QPainterPath bezierPathWithTriangleInRect(const QRectF &rect, unsigned edge);
 
 // Four arcs about the corners of the rectangle inset by the radius (at most
-// half the shorter side).
+// half the shorter side); the plain rectangle for no radius.
 QPainterPath bezierPathWithRoundRectInRect(const QRectF &rect, double radius);
 
 // A polygon inscribed in the unit circle about the origin, starting at (1, 0)
