@@ -6,7 +6,6 @@
 #include <QGradientStops>
 #include <QImage>
 #include <QPainterPath>
-#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QUrl>
