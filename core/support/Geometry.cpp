@@ -12,10 +12,10 @@ qreal floorHalf(qreal value)
     return std::floor(static_cast<float>(value * 0.5));
 }
 
-// Appends an arc running from startAngle to endAngle with increasing angle,
-// joined to the current point by a line unless the path is empty. Qt measures
-// its angles the other way round, so both are negated.
-void appendArc(QPainterPath &path, const QPointF &center, qreal radius, qreal startAngle, qreal endAngle)
+} // namespace
+
+// Qt measures its angles the other way round, so both are negated.
+void AppendArc(QPainterPath &path, const QPointF &center, qreal radius, qreal startAngle, qreal endAngle)
 {
     qreal sweep = endAngle - startAngle;
     while (sweep < 0)
@@ -25,8 +25,6 @@ void appendArc(QPainterPath &path, const QPointF &center, qreal radius, qreal st
         path.arcMoveTo(box, -startAngle);
     path.arcTo(box, -startAngle, -sweep);
 }
-
-} // namespace
 
 QRectF MaximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &rect)
 {
@@ -50,13 +48,24 @@ QPointF CenterOfRect(const QRectF &rect)
 QPainterPath BezierPathForRoundedRect(qreal radius, const QRectF &rect)
 {
     const qreal r = std::min(radius, std::min(rect.width(), rect.height()) * 0.5);
+    if (!(r > 0)) {
+        // Arcs of no radius are the corners themselves; Qt draws no arc in an
+        // empty box, which would leave the path empty.
+        QPainterPath corners;
+        corners.moveTo(rect.x(), rect.y());
+        corners.lineTo(rect.x() + rect.width(), rect.y());
+        corners.lineTo(rect.x() + rect.width(), rect.y() + rect.height());
+        corners.lineTo(rect.x(), rect.y() + rect.height());
+        corners.closeSubpath();
+        return corners;
+    }
     const qreal ix = rect.x() + r, iy = rect.y() + r;
     const qreal iw = rect.width() - 2 * r, ih = rect.height() - 2 * r;
     QPainterPath path;
-    appendArc(path, QPointF(ix, iy), r, 180, 270);
-    appendArc(path, QPointF(ix + iw, iy), r, 270, 360);
-    appendArc(path, QPointF(ix + iw, iy + ih), r, 0, 90);
-    appendArc(path, QPointF(ix, iy + ih), r, 90, 180);
+    AppendArc(path, QPointF(ix, iy), r, 180, 270);
+    AppendArc(path, QPointF(ix + iw, iy), r, 270, 360);
+    AppendArc(path, QPointF(ix + iw, iy + ih), r, 0, 90);
+    AppendArc(path, QPointF(ix, iy + ih), r, 90, 180);
     path.closeSubpath();
     return path;
 }
@@ -72,12 +81,12 @@ QPainterPath BezierPathWithRoundEndedRectInRect(const QRectF &rect)
     const qreal r = std::min(W, H) * 0.5;
     if (W > H) {
         path.moveTo(x + r, y);
-        appendArc(path, QPointF(x + W - r, y + r), r, 270, 90);
-        appendArc(path, QPointF(x + r, y + r), r, 90, 270);
+        AppendArc(path, QPointF(x + W - r, y + r), r, 270, 90);
+        AppendArc(path, QPointF(x + r, y + r), r, 90, 270);
     } else {
         path.moveTo(x + W, y + r);
-        appendArc(path, QPointF(x + r, y + H - r), r, 0, 180);
-        appendArc(path, QPointF(x + r, y + r), r, 180, 0);
+        AppendArc(path, QPointF(x + r, y + H - r), r, 0, 180);
+        AppendArc(path, QPointF(x + r, y + r), r, 180, 0);
     }
     path.closeSubpath();
     return path;

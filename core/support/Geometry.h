@@ -16,6 +16,11 @@ QRectF MaximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &rect);
 
 QPointF CenterOfRect(const QRectF &rect);
 
+// Appends an arc about the centre running from startAngle to endAngle with
+// increasing angle (counter-clockwise), joined to the current point by a line,
+// or starting the path when it is empty.
+void AppendArc(QPainterPath &path, const QPointF &center, qreal radius, qreal startAngle, qreal endAngle);
+
 // A rectangle with round corners; the radius is at most half the shorter side.
 QPainterPath BezierPathForRoundedRect(qreal radius, const QRectF &rect);
 

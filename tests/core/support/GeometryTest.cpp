@@ -79,6 +79,12 @@ TEST(Geometry, roundedRectangleClampsItsRadius)
     const QPainterPath small = BezierPathForRoundedRect(5, rect);
     EXPECT_TRUE(passesThrough(small, {0, 20}));
     EXPECT_TRUE(passesThrough(small, {5 - 5 / std::sqrt(2.0), 5 - 5 / std::sqrt(2.0)}));
+
+    // No radius: the plain rectangle, corners included.
+    const QPainterPath square = BezierPathForRoundedRect(0, rect);
+    EXPECT_EQ(square.boundingRect(), rect);
+    EXPECT_TRUE(passesThrough(square, {0, 0}));
+    EXPECT_TRUE(passesThrough(square, {100, 40}));
 }
 
 TEST(Geometry, roundEndedBoxes)

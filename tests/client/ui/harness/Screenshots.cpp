@@ -1,18 +1,40 @@
 #include "Screenshots.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QWidget>
 
-QString Screenshots::save(QWidget *widget, const QString &name)
+namespace {
+
+// The file for the picture, or empty when no folder is named or it cannot be
+// made.
+QString screenshotPath(const QString &name)
 {
     const QString folder = qEnvironmentVariable("CORVAN_SCREENSHOT_DIR");
-    if (folder.isEmpty() || !widget || !QDir().mkpath(folder))
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     QString fileName = name;
     fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    const QString path = QDir(folder).filePath(fileName + QStringLiteral(".png"));
+    return QDir(folder).filePath(fileName + QStringLiteral(".png"));
+}
+
+} // namespace
+
+QString Screenshots::saveImage(const QImage &image, const QString &name)
+{
+    const QString path = image.isNull() ? QString() : screenshotPath(name);
+    if (path.isEmpty())
+        return {};
+    return image.save(path, "PNG") ? path : QString();
+}
+
+QString Screenshots::save(QWidget *widget, const QString &name)
+{
+    const QString path = widget ? screenshotPath(name) : QString();
+    if (path.isEmpty())
+        return {};
     QWidget *window = widget->window();
     window->ensurePolished();
     if (!window->isVisible())

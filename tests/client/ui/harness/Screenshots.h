@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QImage;
 class QWidget;
 
 namespace Screenshots {
@@ -10,4 +11,6 @@ namespace Screenshots {
 // screen after a run. Returns the file's path; empty when the variable is
 // unset or the picture could not be written.
 QString save(QWidget *widget, const QString &name);
+// The same for a drawn image (badges, icons, shapes), saved as it is.
+QString saveImage(const QImage &image, const QString &name);
 } // namespace Screenshots

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QColorSpace>
+
+#include <optional>
+
+// The colours that carry a meaning of their own across the client, and the
+// desktop's named colours that our drawing needs (the platform has no named
+// red, green and purple of its own, so they are fixed here once).
+class CorvanColors
+{
+public:
+    // Labels of fields that must be filled and are empty: dark red.
+    static QColor corvanLabelMissingEssentialDataColor();
+    // Appointments in the trash: half-transparent black.
+    static QColor corvanTrashedAppointmentColor();
+    // Names shown de-emphasised: the palette's text at half strength, so it
+    // follows a dark palette.
+    static QColor corvanInactiveChartLabelColor();
+    // Names of staff members.
+    static QColor corvanStaffLabelColor();
+    // Dates of expired items.
+    static QColor corvanExpiredColor();
+
+    static QColor systemRedColor();
+    static QColor systemGreenColor();
+    static QColor systemPurpleColor();
+};
+
+// Colours for drawing code, each made once and kept for the life of the
+// process.
+const QColor &MissingEssentialDataCGColor();
+const QColor &StickyNoteCGColor();
+const QColor &TrashedAppointmentCGColor();
+
+// The colour's red, green, blue and alpha, to be drawn in the colour space;
+// none when the colour space or the colour is invalid.
+std::optional<QColor> CreateCGColorFromColorInColorSpace(const QColor &color, const QColorSpace &colorSpace);
+// The same for the device's RGB space (sRGB here).
+std::optional<QColor> CreateCGColorFromColor(const QColor &color);

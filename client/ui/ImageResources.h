@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The client's image resources, looked up by name. Screens ask the image
+// factory (KRDataToImage) and the image operations (ImageBadge) for images
+// rather than naming resources themselves.
+//
+// Resources are found through Qt's search path "corvanimages", which points at
+// the program's built-in images (":/corvan/images") unless something set it
+// before the first look-up.
+namespace ImageResources {
+
+inline constexpr char SearchPathPrefix[] = "corvanimages";
+
+// The path of the resource file (name with its extension); empty when there
+// is none.
+QString pathForResource(const QString &fileName);
+
+// The PNG image of that name (without extension) at the device pixel ratio
+// its file name gives ("name@2x.png" when there is one and the ratio asks for
+// it); a null image when there is none. Images whose name ends in
+// "_template" are template images: shapes in black and alpha that screens
+// tint.
+QImage imageNamed(const QString &name, qreal devicePixelRatio = 1);
+
+// Whether the image is a template image; copies of a template image are
+// template images too, until they are marked otherwise.
+bool isTemplateImage(const QImage &image);
+void setTemplateImage(QImage &image, bool isTemplate);
+
+// The image's size in points (its pixels over its device pixel ratio).
+QSizeF pointSize(const QImage &image);
+
+} // namespace ImageResources

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRectF>
+
+class QPainter;
+
+// How a drawn icon fills the rectangle it is drawn into.
+enum class IconResizing : int {
+    AspectFit = 0, // the smaller scale on both axes
+    AspectFill = 1, // the larger scale on both axes
+    Stretch = 2, // each axis scaled on its own
+    Center = 3, // design size
+};
+
+// The rectangle the design is drawn into: the design rectangle itself for a
+// target equal to it or the zero rectangle, else the design size scaled by the
+// behaviour and centred in the target. Unknown behaviours keep design size.
+QRectF ResizedDesignRect(int resizing, const QRectF &design, const QRectF &target);
+
+// Maps the design rectangle (y down, as the calendar's views draw) onto the
+// resized target: translated to its origin and scaled by its size over the
+// design size.
+void TransformPainterToResizedDesignRect(QPainter &painter, int resizing, const QRectF &design,
+                                         const QRectF &target);

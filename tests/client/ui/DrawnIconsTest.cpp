@@ -1,0 +1,208 @@
+// The shared colours and the two icons drawn by code, probed at design points.
+
+#include "ImageProbes.h"
+#include "Screenshots.h"
+#include "ui/CorvanColors.h"
+#include "ui/Email_sent_image.h"
+#include "ui/ResizedDesignRect.h"
+#include "ui/Sms_send_image.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace ImageProbes;
+
+namespace {
+
+constexpr qreal ratios[] = {1, 2};
+
+QImage canvas(const QSizeF &points, qreal ratio)
+{
+    return solid(points, ratio, Qt::transparent);
+}
+
+} // namespace
+
+TEST(CorvanColors, FixedColoursKeepTheirValues)
+{
+    const struct
+    {
+        QColor color;
+        float r, g, b, a;
+    } cases[] = {
+        {CorvanColors::corvanLabelMissingEssentialDataColor(), 0.612f, 0, 0, 1},
+        {MissingEssentialDataCGColor(), 0.612f, 0, 0, 1},
+        {CorvanColors::corvanTrashedAppointmentColor(), 0, 0, 0, 0.5f},
+        {TrashedAppointmentCGColor(), 0, 0, 0, 0.5f},
+        {StickyNoteCGColor(), 0.99f, 0.96f, 0.61f, 1},
+        {Email_sent_image::symbolColorDefault(), 0, 0.6f, 0.086f, 1},
+        {Email_sent_image::fillColorDefault(), 0, 0, 0, 1},
+        {Email_sent_image::backgroundColorDefault(), 0.5f, 0.5f, 0.5f, 1},
+        {Sms_send_image::symbolColorDefault(), 0, 0.6f, 0.086f, 1},
+        {Sms_send_image::fillColorDefault(), 0, 0, 0, 1},
+        {Sms_send_image::backgroundColorDefault(), 0.502f, 0.502f, 0.502f, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.color.name(QColor::HexArgb).toStdString());
+        EXPECT_NEAR(c.color.redF(), c.r, 1e-4);
+        EXPECT_NEAR(c.color.greenF(), c.g, 1e-4);
+        EXPECT_NEAR(c.color.blueF(), c.b, 1e-4);
+        EXPECT_NEAR(c.color.alphaF(), c.a, 1e-4);
+    }
+    // Every call answers the one cached colour.
+    EXPECT_EQ(&MissingEssentialDataCGColor(), &MissingEssentialDataCGColor());
+    EXPECT_EQ(CorvanColors::corvanLabelMissingEssentialDataColor(), MissingEssentialDataCGColor());
+    EXPECT_EQ(CorvanColors::corvanStaffLabelColor(), CorvanColors::systemPurpleColor());
+    EXPECT_EQ(CorvanColors::corvanExpiredColor(), CorvanColors::systemRedColor());
+    // De-emphasised names follow the palette's text at half strength.
+    EXPECT_NEAR(CorvanColors::corvanInactiveChartLabelColor().alphaF(), 0.5, 0.01);
+
+    EXPECT_FALSE(CreateCGColorFromColorInColorSpace(Qt::red, QColorSpace()).has_value());
+    EXPECT_FALSE(CreateCGColorFromColor(QColor()).has_value());
+    const std::optional<QColor> converted = CreateCGColorFromColor(QColor::fromHsvF(0.5f, 1, 1, 0.25f));
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(converted->spec(), QColor::Rgb);
+    EXPECT_NEAR(converted->alphaF(), 0.25, 1e-3);
+    EXPECT_NEAR(converted->greenF(), 1, 1e-3);
+}
+
+TEST(DrawnIcons, TargetRectangleOfEachResizing)
+{
+    const QRectF design(0, 0, 110, 110);
+    const struct
+    {
+        int resizing;
+        QRectF target, expected;
+    } cases[] = {
+        {0, {0, 0, 55, 55}, {0, 0, 55, 55}},
+        {0, {0, 0, 220, 110}, {55, 0, 110, 110}},
+        {1, {0, 0, 220, 110}, {0, -55, 220, 220}},
+        {2, {0, 0, 220, 110}, {0, 0, 220, 110}},
+        {3, {0, 0, 220, 110}, {55, 0, 110, 110}},
+        {3, {10, 10, 30, 30}, {-30, -30, 110, 110}},
+        {0, {}, {0, 0, 110, 110}},
+        {2, {0, 0, 110, 110}, {0, 0, 110, 110}},
+        {0, {20, 30, 110, -55}, {47.5, -25, 55, 55}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.resizing << " " << c.target.width() << "x" << c.target.height());
+        const QRectF rect = ResizedDesignRect(c.resizing, design, c.target);
+        EXPECT_NEAR(rect.x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(rect.y(), c.expected.y(), 1e-9);
+        EXPECT_NEAR(rect.width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(rect.height(), c.expected.height(), 1e-9);
+    }
+}
+
+TEST(DrawnIcons, EmailSentIconAtHalfSizeAndCentred)
+{
+    const QColor symbol = Email_sent_image::symbolColorDefault();
+    const QColor fill = Email_sent_image::fillColorDefault();
+    const QColor background = Email_sent_image::backgroundColorDefault();
+    // Design points and the colour expected there.
+    const struct
+    {
+        QPointF point;
+        QColor color;
+    } probes[] = {
+        {{78.82, 62}, symbol}, // the check disc
+        {{70, 85}, symbol}, // below the check mark
+        {{82, 76}, background}, // the open check mark shows the disc behind
+        {{16.6, 46.8}, fill}, // the envelope's left side
+        {{55, 31}, fill}, // the flap
+        {{30, 70}, fill}, // the lower part
+        {{5, 50}, background}, // the card's rim
+        {{55, 58}, background}, // the fold between flap and lower part
+        {{1, 1}, Qt::transparent}, // outside the card
+        {{108, 108}, Qt::transparent},
+    };
+    for (const qreal ratio : ratios) {
+        SCOPED_TRACE(ratio);
+        QImage half = canvas(QSizeF(55, 55), ratio);
+        {
+            QPainter painter(&half);
+            Email_sent_image::drawImageWithFrame(painter, QRectF(0, 0, 55, 55), 0, symbol, fill, background);
+        }
+        QImage wide = canvas(QSizeF(220, 110), ratio);
+        {
+            QPainter painter(&wide);
+            Email_sent_image::drawImageWithFrame(painter, QRectF(0, 0, 220, 110), 0, symbol, fill,
+                                                 background);
+        }
+        QImage stretched = canvas(QSizeF(220, 110), ratio);
+        {
+            QPainter painter(&stretched);
+            Email_sent_image::drawImageWithFrame(painter, QRectF(0, 0, 220, 110), 2, symbol, fill,
+                                                 background);
+        }
+        QImage design = canvas(QSizeF(110, 110), ratio);
+        {
+            QPainter painter(&design);
+            Email_sent_image::drawImageWithSymbolColor(painter, symbol, fill, background);
+        }
+        for (const auto &p : probes) {
+            SCOPED_TRACE(testing::Message() << p.point.x() << "," << p.point.y());
+            EXPECT_TRUE(isClose(at(half, p.point / 2), p.color, 12));
+            EXPECT_TRUE(isClose(at(wide, p.point + QPointF(55, 0)), p.color, 12));
+            EXPECT_TRUE(isClose(at(stretched, QPointF(p.point.x() * 2, p.point.y())), p.color, 12));
+            EXPECT_TRUE(isClose(at(design, p.point), p.color, 12));
+        }
+        // Centred: nothing drawn beside the icon.
+        EXPECT_TRUE(isTransparent(at(wide, {20, 55})));
+        EXPECT_TRUE(isTransparent(at(wide, {200, 55})));
+        if (ratio == 2) {
+            Screenshots::saveImage(design, QStringLiteral("icon_email_sent"));
+            Screenshots::saveImage(wide, QStringLiteral("icon_email_sent_wide"));
+        }
+    }
+}
+
+TEST(DrawnIcons, TextMessageBubbleWithOpenDots)
+{
+    const QColor fill = Qt::black, background = Sms_send_image::backgroundColorDefault();
+    const struct
+    {
+        QPointF point;
+        QColor color;
+    } probes[] = {
+        {{3, 51.24}, background}, // the outer bubble's rim
+        {{55, 12}, background},
+        {{55, 30}, fill}, // the inner bubble
+        {{43, 52}, fill}, // between two dots
+        {{30.94, 52.05}, background}, // the dots stay open
+        {{55.78, 52.05}, background},
+        {{80.49, 51.72}, background},
+        {{20, 94}, background}, // the tail
+        {{105, 100}, Qt::transparent}, // beside the bubble
+        {{2, 5}, Qt::transparent},
+    };
+    for (const qreal ratio : ratios) {
+        SCOPED_TRACE(ratio);
+        QImage design = canvas(QSizeF(110, 108), ratio);
+        {
+            QPainter painter(&design);
+            Sms_send_image::drawImageWithFillColor(painter, fill, background);
+        }
+        QImage zero = canvas(QSizeF(110, 108), ratio);
+        {
+            QPainter painter(&zero);
+            Sms_send_image::drawImageWithFrame(painter, QRectF(), 0, fill, background);
+        }
+        EXPECT_EQ(zero, design);
+        QImage small = canvas(QSizeF(55, 54), ratio);
+        {
+            QPainter painter(&small);
+            Sms_send_image::drawImageWithFrame(painter, QRectF(0, 0, 55, 54), 0, fill, background);
+        }
+        for (const auto &p : probes) {
+            SCOPED_TRACE(testing::Message() << p.point.x() << "," << p.point.y());
+            EXPECT_TRUE(isClose(at(design, p.point), p.color, 12));
+            if (p.point != QPointF(20, 94)) {
+                EXPECT_TRUE(isClose(at(small, p.point / 2), p.color, 12));
+            }
+        }
+        if (ratio == 2)
+            Screenshots::saveImage(design, QStringLiteral("icon_sms_send"));
+    }
+}
