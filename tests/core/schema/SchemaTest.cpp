@@ -360,11 +360,16 @@ TEST_F(AuthorColumnTest, holdTheSessionUserAndTheServersTimeWhateverTheClientSen
     const QString first = value(run(pg(), "SELECT localtimestamp"));
     Result withStatus = run(pg(), "INSERT INTO appointment (status, status_date_modified) "
                                   "VALUES (1, '1999-01-01') RETURNING row_id, status_date_modified");
-    Result withoutStatus = run(pg(), "INSERT INTO appointment (status_date_modified) VALUES ('1999-01-01') "
-                                     "RETURNING status_date_modified");
+    Result withoutStatus = run(pg(), "INSERT INTO appointment (status, status_date_modified) "
+                                     "VALUES (NULL, '1999-01-01') RETURNING status_date_modified");
+    // Left out, the status is the default one (unconfirmed), and timed.
+    Result defaultStatus = run(pg(), "INSERT INTO appointment (status_date_modified) VALUES ('1999-01-01') "
+                                     "RETURNING status, status_date_modified");
     run(pg(), "COMMIT");
     EXPECT_EQ(value(withStatus, 0, 1), first);
     EXPECT_EQ(value(withoutStatus), QString());
+    EXPECT_EQ(value(defaultStatus, 0, 0), "1");
+    EXPECT_EQ(value(defaultStatus, 0, 1), first);
     const QString appointment = value(withStatus);
     Result notes =
         run(pg(),
