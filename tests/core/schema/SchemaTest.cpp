@@ -498,7 +498,7 @@ TEST_F(ConstraintTest, insertsThatLeaveOutARuledColumnGetItsDefault)
     Result claim =
         run(pg(), "INSERT INTO insurance_claim (patient_id) VALUES ($1) RETURNING row_id", {personID});
     Result charge = run(pg(),
-                        "INSERT INTO insurance_claim_charge (insurance_claim_id, diagnosis_code1, "
+                        "INSERT INTO insurance_claim_charge (insurance_claim_id, diagnosis_code_1, "
                         "intervention_code) VALUES ($1, 'K02.1', 'D2391') "
                         "RETURNING charge, days_units, amount_paid, adjustment",
                         {value(claim)});
@@ -614,14 +614,14 @@ TEST_F(UpgradeTest, givesAnEarlierDatabaseEveryColumnDefault)
                       .arg(quoted(value(columns, row, 0)), quoted(value(columns, row, 1))));
     }
     ASSERT_TRUE(listed(defaults).isEmpty());
-    Result before = run(pg(), "INSERT INTO appointment DEFAULT VALUES RETURNING status");
+    Result before = run(pg(), "INSERT INTO appointment (trash) VALUES (false) RETURNING status");
     EXPECT_EQ(value(before), QString());
 
     QDError error;
     ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
     EXPECT_EQ(listed(defaults), installed);
     EXPECT_EQ(PQtransactionStatus(pg()), PQTRANS_IDLE);
-    Result after = run(pg(), "INSERT INTO appointment DEFAULT VALUES RETURNING status");
+    Result after = run(pg(), "INSERT INTO appointment (trash) VALUES (false) RETURNING status");
     EXPECT_EQ(value(after), "1");
 
     ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
