@@ -61,6 +61,8 @@ bool startServerOfCluster(const QStringList &moreArguments, bool newCluster, Mes
         AbandonNewCluster();
         return false;
     }
+    if (!newCluster)
+        UpgradePracticeDatabase(handler);
     // Uploads that ended with the server's last run left files that no row
     // will ever finish: they go as soon as the server is back.
     if (OpenMainSession() && FunctionExists(QStringLiteral("unlink_orphaned_fslos")))

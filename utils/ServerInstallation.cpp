@@ -226,6 +226,17 @@ bool CreatePracticeDatabase()
     return true;
 }
 
+void UpgradePracticeDatabase(MessageHandler *handler)
+{
+    if (!OpenMainSession())
+        return;
+    QDError error;
+    if (!CorvanSchema::upgrade(MainSession()->connection(), &error))
+        ReportStatus(handler, StatusClassWarning, 0, "Could not bring the practice schema up to date: %s",
+                     qUtf8Printable(error.description()));
+    CloseMainSession();
+}
+
 void AbandonNewCluster()
 {
     const QString data = dataPath();

@@ -51,6 +51,12 @@ bool CreateEmptyPracticeDatabase(MessageHandler *handler);
 // the practice schema.
 bool CreatePracticeDatabase();
 
+// On the started server of an existing cluster: brings its practice
+// database up to the schema of this build where that can be done in place
+// (CorvanSchema::upgrade). A database that cannot be brought up to date is
+// reported as a warning and keeps working as it is.
+void UpgradePracticeDatabase(MessageHandler *handler);
+
 // Stops the server of a new cluster that could not be completed and deletes
 // its data folder, so that the next start begins again.
 void AbandonNewCluster();

@@ -60,33 +60,56 @@ bool runSteps(PGconn *connection, QDError *error)
                              .arg(serverMessage(connection, result.get())));
 }
 
-} // namespace
+bool runUpgradeSteps(PGconn *connection, QDError *error)
+{
+    for (const SchemaStep &step : schemaUpgradeSteps()) {
+        if (!run(connection, step.sql, QStringLiteral("upgrade step %1").arg(QLatin1String(step.name)),
+                 error))
+            return false;
+    }
+    return true;
+}
 
-bool CorvanSchema::install(PGconn *connection, QDError *error)
+bool runInTransaction(PGconn *connection, bool (*work)(PGconn *, QDError *), QDError *error)
 {
     if (!connection || PQstatus(connection) != CONNECTION_OK)
-        return QDError::fail(error, ErrorDomain, NotReady, QStringLiteral("not connected to a database"));
+        return QDError::fail(error, CorvanSchema::ErrorDomain, CorvanSchema::NotReady,
+                             QStringLiteral("not connected to a database"));
     const PGTransactionStatusType state = PQtransactionStatus(connection);
     if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS)
-        return QDError::fail(error, ErrorDomain, NotReady,
+        return QDError::fail(error, CorvanSchema::ErrorDomain, CorvanSchema::NotReady,
                              QStringLiteral("the connection is busy or in a failed transaction"));
     // A transaction of its own, or a savepoint of the caller's: a failure
-    // undoes the whole schema and leaves the caller's transaction usable.
+    // undoes all of the work and leaves the caller's transaction usable.
     QDTransactionScope scope(connection);
     if (!scope.isActive())
-        return QDError::fail(error, ErrorDomain, StepFailed, scope.beginError().description());
+        return QDError::fail(error, CorvanSchema::ErrorDomain, CorvanSchema::StepFailed,
+                             scope.beginError().description());
     const bool ownTransaction = scope.ownsTransaction();
     // The tables belong in public whatever the user's search path says.
     if (ownTransaction && !run(connection, "SET LOCAL search_path TO public", QStringLiteral("SET"), error))
         return false;
-    if (!runSteps(connection, error))
+    if (!work(connection, error))
         return false;
 
     QDError commitError;
     if (scope.commit(&commitError))
         return true;
-    return QDError::fail(error, ErrorDomain, ownTransaction ? CommitFailed : StepFailed,
+    return QDError::fail(error, CorvanSchema::ErrorDomain,
+                         ownTransaction ? CorvanSchema::CommitFailed : CorvanSchema::StepFailed,
                          QStringLiteral("the schema was not committed: %1").arg(commitError.description()));
+}
+
+} // namespace
+
+bool CorvanSchema::install(PGconn *connection, QDError *error)
+{
+    return runInTransaction(connection, runSteps, error);
+}
+
+bool CorvanSchema::upgrade(PGconn *connection, QDError *error)
+{
+    return runInTransaction(connection, runUpgradeSteps, error);
 }
 
 QByteArray CorvanSchema::digest()

@@ -28,6 +28,13 @@ public:
     // the caller owns, it works in a savepoint of that transaction instead.
     static bool install(PGconn *connection, QDError *error);
 
+    // Brings a practice database installed by an earlier build up to this
+    // schema where that can be done in place (the column defaults), in one
+    // transaction (or a savepoint of the caller's) like install(). Changes
+    // nothing on a database that is up to date, so the server utility runs
+    // it on every start.
+    static bool upgrade(PGconn *connection, QDError *error);
+
     // A digest of everything install() runs: a database built from another
     // schema has another digest.
     static QByteArray digest();

@@ -12,3 +12,6 @@ struct SchemaStep
 };
 
 std::span<const SchemaStep> schemaSteps();
+// What a database installed by an earlier build is given in place; every
+// step may run again on a database that has it.
+std::span<const SchemaStep> schemaUpgradeSteps();

@@ -223,6 +223,9 @@ class ConstraintTest : public SchemaTest
 class InstallerTest : public SchemaTest
 {
 };
+class UpgradeTest : public SchemaTest
+{
+};
 
 TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
 {
@@ -357,11 +360,16 @@ TEST_F(AuthorColumnTest, holdTheSessionUserAndTheServersTimeWhateverTheClientSen
     const QString first = value(run(pg(), "SELECT localtimestamp"));
     Result withStatus = run(pg(), "INSERT INTO appointment (status, status_date_modified) "
                                   "VALUES (1, '1999-01-01') RETURNING row_id, status_date_modified");
-    Result withoutStatus = run(pg(), "INSERT INTO appointment (status_date_modified) VALUES ('1999-01-01') "
-                                     "RETURNING status_date_modified");
+    Result withoutStatus = run(pg(), "INSERT INTO appointment (status, status_date_modified) "
+                                     "VALUES (NULL, '1999-01-01') RETURNING status_date_modified");
+    // Left out, the status is the default one (unconfirmed), and timed.
+    Result defaultStatus = run(pg(), "INSERT INTO appointment (status_date_modified) VALUES ('1999-01-01') "
+                                     "RETURNING status, status_date_modified");
     run(pg(), "COMMIT");
     EXPECT_EQ(value(withStatus, 0, 1), first);
     EXPECT_EQ(value(withoutStatus), QString());
+    EXPECT_EQ(value(defaultStatus, 0, 0), "1");
+    EXPECT_EQ(value(defaultStatus, 0, 1), first);
     const QString appointment = value(withStatus);
     Result notes =
         run(pg(),
@@ -452,6 +460,64 @@ TEST_F(ConstraintTest, defaultsAndConstraintsHold)
               "1");
 }
 
+// The values an editor's field rules would give a column left empty are the
+// server's defaults too, so a row inserted without them is the same row.
+TEST_F(ConstraintTest, insertsThatLeaveOutARuledColumnGetItsDefault)
+{
+    Result person = run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id, type");
+    EXPECT_EQ(value(person, 0, 1), "0");
+    const QString personID = value(person);
+    Result referrer = run(pg(), "INSERT INTO referrer DEFAULT VALUES RETURNING type");
+    EXPECT_EQ(value(referrer), "0");
+    for (const char *company : {"location", "insurance_company", "supplier"}) {
+        Result row =
+            run(pg(), QStringLiteral("INSERT INTO %1 (name_company) VALUES ('Office') RETURNING type")
+                          .arg(QLatin1String(company)));
+        EXPECT_EQ(value(row), "1") << company;
+    }
+    // A detail without a type is a home number, address, e-mail or website
+    // of any owner.
+    for (const char *owner : {"person", "location", "insurance_company", "supplier", "referrer"}) {
+        const QString ownerID =
+            value(run(pg(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING row_id").arg(owner)));
+        for (const char *detail : {"phone", "address", "email", "website"}) {
+            const QString table = QStringLiteral("%1_%2").arg(QLatin1String(owner), QLatin1String(detail));
+            Result row = run(pg(),
+                             QStringLiteral("INSERT INTO %1 (%2_id) VALUES ($1) RETURNING type")
+                                 .arg(table, QLatin1String(owner)),
+                             {ownerID});
+            EXPECT_EQ(value(row), "2") << table.toStdString();
+        }
+    }
+
+    Result appointment = run(pg(),
+                             "INSERT INTO appointment (patient_id, date, start_time, duration, reason) "
+                             "VALUES ($1, '2026-03-02', 540, 30, 'Checkup') RETURNING status",
+                             {personID});
+    EXPECT_EQ(value(appointment), "1") << "unconfirmed";
+    Result claim =
+        run(pg(), "INSERT INTO insurance_claim (patient_id) VALUES ($1) RETURNING row_id", {personID});
+    Result charge = run(pg(),
+                        "INSERT INTO insurance_claim_charge (insurance_claim_id, diagnosis_code_1, "
+                        "intervention_code) VALUES ($1, 'K02.1', 'D2391') "
+                        "RETURNING charge, days_units, amount_paid, adjustment",
+                        {value(claim)});
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(value(charge, 0, column), "0") << "column " << column;
+    Result product = run(pg(), "INSERT INTO product (name) VALUES ('Sealant') RETURNING row_id");
+    Result list = run(pg(), "INSERT INTO price_list (name) VALUES ('Office') RETURNING row_id");
+    Result item = run(pg(),
+                      "INSERT INTO price_list_item (price_list_id, product_id) VALUES ($1, $2) "
+                      "RETURNING unit_charge",
+                      {value(list), value(product)});
+    EXPECT_EQ(value(item), "0");
+
+    // A value the insert gives, NULL included, still wins.
+    Result explicitNull = run(
+        pg(), "INSERT INTO appointment (patient_id, status) VALUES ($1, NULL) RETURNING status", {personID});
+    EXPECT_EQ(value(explicitNull), QString());
+}
+
 TEST_F(SchemaTest, comesWithThePracticeRecordPermissionsSystemFoldersAndTheOffice)
 {
     Result practice =
@@ -521,6 +587,60 @@ TEST_F(InstallerTest, installsAllOrNothing)
     EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM practice_data")), "1");
 
     EXPECT_FALSE(CorvanSchema::install(nullptr, &error));
+    EXPECT_EQ(error.code(), CorvanSchema::NotReady);
+}
+
+// A database installed before some of its column defaults were given gets
+// all of them from the upgrade, which changes nothing when run again.
+TEST_F(UpgradeTest, givesAnEarlierDatabaseEveryColumnDefault)
+{
+    const char *defaults = "SELECT table_name, column_name, column_default FROM information_schema.columns "
+                           "WHERE table_schema = 'public' AND column_default IS NOT NULL "
+                           "ORDER BY table_name, column_name";
+    const auto listed = [this](const char *sql) {
+        Result result = run(pg(), sql);
+        QStringList rows;
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            rows << value(result, row, 0) + '.' + value(result, row, 1) + " = " + value(result, row, 2);
+        return rows;
+    };
+    const QStringList installed = listed(defaults);
+    ASSERT_TRUE(installed.contains("appointment.status = 1"));
+    ASSERT_TRUE(installed.contains("insurance_claim_charge.days_units = 0"));
+
+    Result columns = run(pg(), defaults);
+    for (int row = 0; row < PQntuples(columns.get()); ++row) {
+        run(pg(), QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT")
+                      .arg(quoted(value(columns, row, 0)), quoted(value(columns, row, 1))));
+    }
+    ASSERT_TRUE(listed(defaults).isEmpty());
+    Result before = run(pg(), "INSERT INTO appointment (trash) VALUES (false) RETURNING status");
+    EXPECT_EQ(value(before), QString());
+
+    QDError error;
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(listed(defaults), installed);
+    EXPECT_EQ(PQtransactionStatus(pg()), PQTRANS_IDLE);
+    Result after = run(pg(), "INSERT INTO appointment (trash) VALUES (false) RETURNING status");
+    EXPECT_EQ(value(after), "1");
+
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(listed(defaults), installed);
+
+    // Inside the caller's transaction it works in a savepoint; a failure
+    // leaves that transaction usable and changes nothing.
+    run(pg(), "BEGIN");
+    run(pg(), "ALTER TABLE insurance_claim_charge ALTER COLUMN charge DROP DEFAULT");
+    run(pg(), "ALTER TABLE appointment RENAME COLUMN status TO status_away");
+    EXPECT_FALSE(CorvanSchema::upgrade(pg(), &error));
+    EXPECT_EQ(error.code(), CorvanSchema::StepFailed);
+    EXPECT_EQ(PQtransactionStatus(pg()), PQTRANS_INTRANS);
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM information_schema.columns "
+                              "WHERE table_name = 'insurance_claim_charge' AND column_default IS NOT NULL")),
+              "3");
+    run(pg(), "ROLLBACK");
+
+    EXPECT_FALSE(CorvanSchema::upgrade(nullptr, &error));
     EXPECT_EQ(error.code(), CorvanSchema::NotReady);
 }
 

@@ -8,6 +8,10 @@ keys and the indexes of the key lookups. The SQL files follow, in the order of
 their names, so that server functions and the rows the database comes with
 can be added as files.
 
+The upgrade steps bring a database installed by an earlier build up to the
+definitions where that can be done in place: they set every column default
+the definitions give (idempotent, so they run on every start of the server).
+
 Output: schema/SchemaSteps.cpp, defining the steps declared in
 core/schema/SchemaSteps.h.
 """
@@ -114,6 +118,16 @@ def tables_step(tables: list[Table]) -> str:
     return "".join(parts)
 
 
+def column_defaults_step(tables: list[Table]) -> str:
+    parts = ["-- The column defaults of the table definitions, for databases installed\n"
+             "-- before a default was given.\n"]
+    for t in tables:
+        for c in t.columns:
+            if c.default is not None:
+                parts.append(f"ALTER TABLE {t.name} ALTER COLUMN {c.name} SET DEFAULT {c.default};\n")
+    return "".join(parts)
+
+
 SQL_NAME = re.compile(r"^\d{3}-[a-z0-9-]+\.sql$")
 
 
@@ -137,6 +151,10 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
            "const SchemaStep steps[] = {\n"]
     for name, sql in steps:
         out.append(f"    {{{cpp_string(name)},\n     {cpp_string(sql)}}},\n")
+    out.append("};\n\n")
+    out.append("const SchemaStep upgradeSteps[] = {\n")
+    out.append(f"    {{{cpp_string('column defaults')},\n     {cpp_string(column_defaults_step(tables))}}},\n")
     out.append("};\n\n} // namespace\n\n")
-    out.append("std::span<const SchemaStep> schemaSteps()\n{\n    return steps;\n}\n")
+    out.append("std::span<const SchemaStep> schemaSteps()\n{\n    return steps;\n}\n\n")
+    out.append("std::span<const SchemaStep> schemaUpgradeSteps()\n{\n    return upgradeSteps;\n}\n")
     return {"schema/SchemaSteps.cpp": "".join(out)}
