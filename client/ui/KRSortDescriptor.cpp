@@ -11,7 +11,12 @@ int KRSortDescriptor::localizedStandardCompare(const QString &a, const QString &
     // one per comparison would dominate the sort of a long list. It follows
     // the workstation's locale as it was when the thread first sorted.
     thread_local const QCollator collator = [] {
-        QCollator made {QLocale()};
+        // The C locale's collator compares code units and knows no numeric
+        // mode; a workstation without a locale sorts as in English.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English);
+        QCollator made {locale};
         made.setNumericMode(true);
         made.setCaseSensitivity(Qt::CaseInsensitive);
         return made;

@@ -160,29 +160,30 @@ void KRSortTypeAndOrderPopUpButton::setSortDirectionDescending()
     updateSortMenu();
 }
 
+QAction *KRSortTypeAndOrderPopUpButton::tickAlone(QObject *sender, ItemAction action)
+{
+    auto *item = qobject_cast<QAction *>(sender);
+    if (!item || !menuOf(item))
+        return nullptr;
+    for (QAction *other : menuOf(item)->actions()) {
+        if (itemAction(other) == action)
+            other->setChecked(false);
+    }
+    item->setChecked(true);
+    return item;
+}
+
 void KRSortTypeAndOrderPopUpButton::sortSelectionOrderTypeDidChange(QObject *sender)
 {
-    if (auto *item = qobject_cast<QAction *>(sender); item && menuOf(item)) {
-        for (QAction *other : menuOf(item)->actions()) {
-            if (itemAction(other) == ItemAction::SortType)
-                other->setChecked(false);
-        }
-        item->setChecked(true);
+    if (QAction *item = tickAlone(sender, ItemAction::SortType))
         setSelected(choiceOf(item));
-    }
     updateSortDescriptors();
 }
 
 void KRSortTypeAndOrderPopUpButton::sortSelectionOrderDirectionDidChange(QObject *sender)
 {
-    if (auto *item = qobject_cast<QAction *>(sender); item && menuOf(item)) {
-        for (QAction *other : menuOf(item)->actions()) {
-            if (itemAction(other) == ItemAction::SortDirection)
-                other->setChecked(false);
-        }
-        item->setChecked(true);
+    if (QAction *item = tickAlone(sender, ItemAction::SortDirection))
         setSortAscending(item->property(TagProperty).toInt() == 1);
-    }
     // Announced again, so that the title follows the order.
     setSelected(m_selected);
     updateSortDescriptors();

@@ -100,6 +100,9 @@ private:
     enum class ItemAction { None, SortType, SortDirection, Group };
     static ItemAction itemAction(const QAction *action);
     QAction *copyItem(const QAction *item, QMenu *menu);
+    // A menu item sender: every item of its menu with that action unticked
+    // and the sender ticked. Null for any other sender.
+    static QAction *tickAlone(QObject *sender, ItemAction action);
     QAction *makeItem(const QString &title, ItemAction action, QMenu *menu);
     void setSelected(const std::optional<KRSortingTitleAndKey> &selected);
     void setShowGroupSelected(bool selected);

@@ -481,8 +481,11 @@ void PreviewPanel::setController(PreviewPanelController *controller)
         old->endPreviewPanelControl(this);
     }
     m_controller.set(controller);
-    if (controller)
+    if (controller) {
+        // A new controller's items start from its first.
+        m_currentIndex = 0;
         controller->beginPreviewPanelControl(this);
+    }
 }
 
 void PreviewPanel::reloadData()

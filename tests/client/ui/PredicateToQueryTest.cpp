@@ -119,7 +119,7 @@ TEST_F(PredicateToQueryTest, FindsWhatPlainSQLFinds)
         {P::comparison("name", P::Like, "*"), "name IS NOT NULL"},
         // The person's "%", "_" and "\" stand for themselves.
         {P::comparison("name", P::Like, "100%*"), "row_id = 3"},
-        {P::comparison("name", P::Like, "*_*"), "row_id = 4"},
+        {P::comparison("name", P::Like, "*_*"), "name LIKE '%\\_%'"},
         {P::comparison("name", P::Like, "%"), "false"},
         {P::comparison("name", P::BeginsWith, "_"), "false"},
         {P::comparison("name", P::BeginsWith, "back\\"), "row_id = 5"},
@@ -178,8 +178,9 @@ TEST_F(PredicateToQueryTest, FindsWhatPlainSQLFinds)
         const QString expected = oracle(QString::fromUtf8(test.oracleWhere));
         const std::shared_ptr<QDQuery> query =
             KRPredicateToCorvanQuery().queryWithTemplate(*templateQuery, test.predicate);
-        EXPECT_EQ(idsOf(*query), expected) << test.predicate.predicateFormat().toStdString() << "\n"
-                                           << query->sqlWithTokens().toStdString();
+        EXPECT_EQ(idsOf(*query).toStdString(), expected.toStdString())
+            << test.predicate.predicateFormat().toStdString() << "\n"
+            << query->sqlWithTokens().toStdString();
     }
     EXPECT_EQ(templateQuery->sqlWithTokens(), templateSQL);
     EXPECT_TRUE(templateQuery->paramObjectValues().isEmpty());

@@ -225,12 +225,16 @@ TEST(KRQuicklookItem, ACachedFileIsPreviewedFromAFreshPrivateCopy)
 {
     QTemporaryDir cacheHome;
     ASSERT_TRUE(cacheHome.isValid());
+    const bool hadCacheHome = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
     const QByteArray oldCacheHome = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     BlobManager manager;
     manager.setCacheIdentifier(QStringLiteral("com.corvan.PreviewTest"), QStringLiteral("I-1"),
                                QStringLiteral("D-1"));
-    qputenv("XDG_CACHE_HOME", oldCacheHome);
+    if (hadCacheHome)
+        qputenv("XDG_CACHE_HOME", oldCacheHome);
+    else
+        qunsetenv("XDG_CACHE_HOME");
     const QString cachedFolder = manager.cacheDirectoryPath() + "/blob-7";
     ASSERT_TRUE(cachedFolder.startsWith(cacheHome.path()));
     ASSERT_TRUE(QDir().mkpath(cachedFolder));
