@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
 
 namespace {
 
@@ -264,6 +265,13 @@ void KRSortTypeAndOrderPopUpButton::updateSortDescriptors()
         return;
     m_sortDescriptors = descriptors;
     emit sortDescriptorsChanged();
+}
+
+QSize KRSortTypeAndOrderPopUpButton::sizeHint() const
+{
+    const QSize hint = QPushButton::sizeHint();
+    return QSize(hint.width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this),
+                 hint.height());
 }
 
 QString KRSortTypeAndOrderPopUpButton::selectedSortingKey() const

@@ -85,6 +85,9 @@ public:
     void updateSortMenu();
     void updateSortDescriptors();
 
+    // Room for the title and the pull-down's arrow beside it.
+    QSize sizeHint() const override;
+
     QMenu *sortTypeMenu() const { return m_sortTypeMenu; }
     QMenu *sortDirectionMenu() const { return m_sortDirectionMenu; }
 

@@ -119,7 +119,7 @@ public:
         if (width != m_width)
             m_images.clear();
         m_width = width;
-        int height = 0;
+        int height = PageGap;
         for (const QSizeF &size : std::as_const(m_pageSizes))
             height += pageHeight(size) + PageGap;
         setFixedSize(width, std::max(1, height));
@@ -130,7 +130,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        int top = 0;
+        int top = PageGap;
         for (int i = 0; i < pageCount(); ++i) {
             const QRect page(PageGap, top, m_width - 2 * PageGap, pageHeight(m_pageSizes[i]));
             top += page.height() + PageGap;
