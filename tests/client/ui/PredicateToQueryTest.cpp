@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace EngineTest;
-
 namespace {
+
+using EngineTest::connectManager;
+using EngineTest::makeQuery;
+using EngineTest::ValuesResult;
 
 const QList<QDResult_FieldDescription> &itemFields()
 {
