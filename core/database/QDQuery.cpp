@@ -36,6 +36,18 @@ std::shared_ptr<QDQuery> QDQuery::create()
 
 QDQuery::QDQuery() = default;
 
+std::shared_ptr<QDQuery> QDQuery::copy() const
+{
+    std::shared_ptr<QDQuery> query = create();
+    std::lock_guard lock(m_mutex);
+    query->m_manager = m_manager;
+    query->m_sqlWithTokens = m_sqlWithTokens;
+    query->m_paramObjectValues = m_paramObjectValues;
+    query->m_affectedByTableNames = m_affectedByTableNames;
+    query->m_resultObjectClass = m_resultObjectClass;
+    return query;
+}
+
 QDQuery::~QDQuery()
 {
     if (QDQueryManager *manager = this->manager())

@@ -36,6 +36,11 @@ public:
     static std::shared_ptr<QDQuery> create();
     ~QDQuery() override;
 
+    // A new, independent query with this one's settings: statement text,
+    // typed parameters, result class, affected tables and manager. Neither
+    // its results nor its listeners are copied, and it is not started.
+    std::shared_ptr<QDQuery> copy() const;
+
     QDQueryManager *manager() const;
     void setManager(QDQueryManager *manager);
 

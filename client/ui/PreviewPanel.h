@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+#include "ui/WeakDelegate.h"
+
+class QEvent;
+class QWidget;
+class PreviewPanel;
+class PreviewPanelWindow;
+
+// Something the preview panel can show: a file and its title.
+class PreviewItem
+{
+public:
+    virtual ~PreviewItem();
+    // The file to show; an empty URL shows nothing.
+    virtual QUrl previewItemURL() = 0;
+    // Empty: the panel shows the file's name.
+    virtual QString previewItemTitle() { return QString(); }
+    virtual QVariant previewItemDisplayState() { return QVariant(); }
+    // The file at that URL (from previewItemURL) is being handed to another
+    // program, which reads it later: an item that removes its files keeps
+    // this one.
+    virtual void previewItemURLWillLeaveProgram(const QUrl &url) { Q_UNUSED(url); }
+};
+
+// Where the panel gets its items; held weakly, must be a QObject too.
+class PreviewPanelDataSource
+{
+public:
+    virtual ~PreviewPanelDataSource();
+    virtual qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) = 0;
+    virtual std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) = 0;
+};
+
+// Optional answers about the panel's events and its opening; held weakly,
+// must be a QObject too.
+class PreviewPanelDelegate
+{
+public:
+    virtual ~PreviewPanelDelegate();
+    // A key event reached the panel; true when the delegate handled it.
+    virtual bool handleEvent(PreviewPanel *panel, QEvent *event);
+    // The rectangle on the screen the panel opens from; an empty one: no
+    // opening from anywhere in particular.
+    virtual QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item);
+};
+
+// An object that can take charge of the panel (a list controller). The
+// panel looks for one along the responder chain of the focused widget (see
+// PreviewPanel::setNextResponder) when it is brought to the front, and asks
+// it first.
+class PreviewPanelController
+{
+public:
+    virtual ~PreviewPanelController();
+    virtual bool acceptsPreviewPanelControl(PreviewPanel *panel) = 0;
+    // The controller sets itself as data source and delegate here.
+    virtual void beginPreviewPanelControl(PreviewPanel *panel) = 0;
+    virtual void endPreviewPanelControl(PreviewPanel *panel) = 0;
+};
+
+// The preview panel of the program: one shared floating window that shows
+// the current item of its data source: images (read with their orientation)
+// and PDF documents (every page, rendered as they scroll into view) inside
+// the panel, and for any other file its name and a button that hands it to
+// the desktop's default application. Key events go to the delegate first;
+// what it leaves, the panel handles: Escape closes, the left and right
+// arrows move among several items. Main thread only.
+class PreviewPanel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
+    Q_PROPERTY(qsizetype currentPreviewItemIndex READ currentPreviewItemIndex WRITE setCurrentPreviewItemIndex
+                   NOTIFY currentPreviewItemChanged)
+
+public:
+    // The one panel, made on first use; sharedPreviewPanelExists() asks
+    // without making it.
+    static PreviewPanel *sharedPreviewPanel();
+    static bool sharedPreviewPanelExists();
+
+    // Hands a file to the desktop; replaced by tests so that nothing is
+    // launched. Answers whether the desktop took it.
+    using FileOpener = std::function<bool(const QUrl &url)>;
+    static void setFileOpener(FileOpener opener);
+    static bool openFileWithDefaultApplication(const QUrl &url);
+
+    // The responder chain: a controller that owns a view names itself as the
+    // view's next responder, and the panel finds it from the focused widget
+    // through the widget's ancestors. Held weakly.
+    static void setNextResponder(QWidget *view, QObject *responder);
+    static QObject *nextResponder(const QWidget *view);
+
+    bool isVisible() const;
+    // Shows the panel in front and takes the keyboard: first finds its
+    // controller (updateController), then loads the items.
+    void makeKeyAndOrderFront();
+    // Hides the panel; the controller's control ends.
+    void orderOut();
+
+    PreviewPanelDataSource *dataSource() const { return m_dataSource.get(); }
+    void setDataSource(PreviewPanelDataSource *dataSource);
+    PreviewPanelDelegate *delegate() const { return m_delegate.get(); }
+    void setDelegate(PreviewPanelDelegate *delegate);
+    // The controller in charge, if any.
+    PreviewPanelController *currentController() const { return m_controller.get(); }
+    // Looks for a controller that accepts the panel along the responder
+    // chain; ends the old one's control and begins the new one's when it
+    // changes.
+    void updateController();
+
+    // Asks the data source again and shows the current item (the index kept
+    // within the count).
+    void reloadData();
+    qsizetype currentPreviewItemIndex() const { return m_currentIndex; }
+    void setCurrentPreviewItemIndex(qsizetype index);
+    std::shared_ptr<PreviewItem> currentPreviewItem() const { return m_currentItem; }
+    // The file shown now (the current item's previewItemURL), empty for none.
+    QUrl currentPreviewURL() const { return m_currentURL; }
+    // What the panel shows now.
+    enum class ContentKind { None, Image, Pdf, OtherFile };
+    ContentKind contentKind() const;
+
+    // The panel's window (for tests and screenshots); made on first use.
+    QWidget *window();
+
+    // A key event the panel's window received: the delegate first, then the
+    // panel's own keys. Answers whether it was handled.
+    bool handleKeyEvent(QEvent *event);
+
+signals:
+    void visibleChanged();
+    void currentPreviewItemChanged();
+
+private:
+    PreviewPanel();
+    ~PreviewPanel() override;
+    void showCurrentItem();
+    void setController(PreviewPanelController *controller);
+
+    WeakDelegate<PreviewPanelDataSource> m_dataSource;
+    WeakDelegate<PreviewPanelDelegate> m_delegate;
+    WeakDelegate<PreviewPanelController> m_controller;
+    PreviewPanelWindow *m_window = nullptr;
+    qsizetype m_currentIndex = 0;
+    std::shared_ptr<PreviewItem> m_currentItem;
+    QUrl m_currentURL;
+};
