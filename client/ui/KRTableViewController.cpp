@@ -100,6 +100,16 @@ void KRTableViewController::loadView()
     connectTableView();
 }
 
+KRTableView *KRTableViewController::tableView() const
+{
+    return m_tableView.data();
+}
+
+KRDataSourceArrayController *KRTableViewController::dataSource() const
+{
+    return m_dataSource.data();
+}
+
 KRDataSourceArrayController *KRTableViewController::createDataSource()
 {
     return new KRDataSourceArrayController(this);
@@ -107,7 +117,7 @@ KRDataSourceArrayController *KRTableViewController::createDataSource()
 
 void KRTableViewController::connectTableView()
 {
-    KRTableView *table = m_tableView;
+    KRTableView *table = m_tableView.data();
     const auto forward = [this, table](void (KRTableView::*from)(KRTableView *),
                                        void (KRTableViewController::*to)(KRTableViewController *)) {
         connect(table, from, this, [this, to] { (this->*to)(this); });
@@ -812,7 +822,7 @@ void KRTableViewController::updateVisibleItems()
     // The table's selection follows the rows as they go; the list's own
     // selection is pushed to it once they are in place.
     const QScopedValueRollback<bool> tableFollowsRows(m_pushingSelection, true);
-    KRDataSourceArrayController *model = m_dataSource;
+    KRDataSourceArrayController *model = m_dataSource.data();
     if (!model) {
         m_visibleItems = m_arrangedObjects;
         emit visibleItemsChanged();
@@ -976,7 +986,7 @@ KRTableViewController::RowChangeBatch::~RowChangeBatch()
     if (--m_controller->m_rowChangeBatchDepth > 0 || !m_controller->m_rowsChangedInBatch)
         return;
     m_controller->m_rowsChangedInBatch = false;
-    KRDataSourceArrayController *model = m_controller->m_dataSource;
+    KRDataSourceArrayController *model = m_controller->m_dataSource.data();
     const int rows = int(m_controller->m_visibleItems.size());
     if (model && rows > 0)
         emit model->dataChanged(model->index(0, 0),

@@ -163,8 +163,8 @@ public:
     void setRowRemoveAnimationOptions(quint64 options) { m_rowRemoveAnimationOptions = options; }
 
     // The interface objects.
-    KRTableView *tableView() const { return m_tableView; }
-    KRDataSourceArrayController *dataSource() const { return m_dataSource; }
+    KRTableView *tableView() const;
+    KRDataSourceArrayController *dataSource() const;
     QWidget *detachedWindow() const { return m_detachedWindow.data(); }
     void setDetachedWindow(QWidget *window) { m_detachedWindow = window; }
     // The list's search field, when it has one: its text is the search text.
@@ -272,8 +272,9 @@ private:
     QList<int> m_selectionIndexes;
     QList<KRSortDescriptor> m_sortDescriptors;
     QList<KRTableColumn> m_columns;
-    KRTableView *m_tableView = nullptr;
-    KRDataSourceArrayController *m_dataSource = nullptr;
+    // Both go with the view, which a window may delete before the list.
+    QPointer<KRTableView> m_tableView;
+    QPointer<KRDataSourceArrayController> m_dataSource;
     QPointer<QWidget> m_detachedWindow;
     QPointer<QLineEdit> m_searchField;
     std::unique_ptr<RowObserver> m_rowObserver;

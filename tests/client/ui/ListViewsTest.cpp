@@ -33,7 +33,8 @@ struct PlainTable
     explicit PlainTable(int rows, int height = 200)
     {
         for (int row = 0; row < rows; ++row)
-            model.appendRow(new QStandardItem(QStringLiteral("Row %1").arg(row)));
+            model.appendRow(
+                {new QStandardItem(QStringLiteral("Row %1").arg(row)), new QStandardItem("More")});
         table.setModel(&model);
         table.verticalHeader()->setDefaultSectionSize(20);
         table.horizontalHeader()->hide();
@@ -65,10 +66,12 @@ TEST(ListViewsTest, TableKeysReachTheListOrTheStandardHandling)
         SCOPED_TRACE(c.name);
         PlainTable plain(3);
         QSignalSpy heard(&plain.table, c.signal);
-        plain.table.selectRow(0);
+        plain.table.setCurrentIndex(plain.model.index(1, 0));
         QTest::keyClick(&plain.table, c.key, c.modifiers);
         EXPECT_EQ(heard.count(), 1);
-        EXPECT_EQ(plain.table.selectionModel()->selectedRows().first().row(), 0);
+        // Consumed: the standard handling neither moved nor toggled.
+        EXPECT_EQ(plain.table.currentIndex(), plain.model.index(1, 0));
+        EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(1));
     }
     // Up and Down stay with the table: they move the selection.
     PlainTable plain(3);
@@ -102,11 +105,13 @@ TEST(ListViewsTest, TableReportsSingleAndDoubleClicks)
     EXPECT_EQ(single.count(), 1);
     EXPECT_EQ(twice.count(), 0);
     // The standard handling ran too: the row is selected.
-    EXPECT_EQ(plain.table.selectionModel()->selectedRows().first().row(), 1);
+    EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(1));
     QTest::mouseDClick(plain.table.viewport(), Qt::LeftButton, {}, onRow);
     EXPECT_EQ(twice.count(), 1);
+    // Other buttons are no clicks of the list.
+    const qsizetype singles = single.count();
     QTest::mouseClick(plain.table.viewport(), Qt::RightButton, {}, onRow);
-    EXPECT_EQ(single.count(), 2);
+    EXPECT_EQ(single.count(), singles);
 }
 
 TEST(ListViewsTest, TableScrollsARowToTheTopAsFarAsItsEndAllows)
