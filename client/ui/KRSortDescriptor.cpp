@@ -1,0 +1,48 @@
+#include "ui/KRSortDescriptor.h"
+
+#include "ui/KeyPathValueSource.h"
+
+#include <QCollator>
+#include <QLocale>
+
+int KRSortDescriptor::localizedStandardCompare(const QString &a, const QString &b)
+{
+    // One collator per thread: a collator is not safe to share, and making
+    // one per comparison would dominate the sort of a long list. It follows
+    // the workstation's locale as it was when the thread first sorted.
+    thread_local const QCollator collator = [] {
+        QCollator made {QLocale()};
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    const int c = collator.compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int KRSortDescriptor::compareValues(const QVariant &a, const QVariant &b) const
+{
+    int c;
+    if (comparison == Comparison::LocalizedStandard && a.typeId() == QMetaType::QString
+        && b.typeId() == QMetaType::QString)
+        c = localizedStandardCompare(a.toString(), b.toString());
+    else
+        c = KeyPathValues::compareValues(a, b);
+    return ascending ? c : -c;
+}
+
+int KRSortDescriptor::compareObjects(const KeyPathValueSource &a, const KeyPathValueSource &b) const
+{
+    const QString path = KeyPathValues::keyPathRelativeToSelf(keyPath);
+    return compareValues(a.valueForKeyPath(path), b.valueForKeyPath(path));
+}
+
+int KRSortDescriptor::compareObjects(const KeyPathValueSource &a, const KeyPathValueSource &b,
+                                     const QList<KRSortDescriptor> &descriptors)
+{
+    for (const KRSortDescriptor &descriptor : descriptors) {
+        if (const int c = descriptor.compareObjects(a, b))
+            return c;
+    }
+    return 0;
+}
