@@ -152,24 +152,16 @@ QVariant KRDataObject::valueForKey(const QString &key) const
 
 QVariant KRDataObject::valueForKeyPath(const QString &keyPath) const
 {
-    QString path = keyPath;
-    if (path.startsWith(QLatin1String("self.")))
-        path = path.mid(5);
-    if (!path.contains(QLatin1Char('.')))
+    const QString path = KeyPathValues::keyPathRelativeToSelf(keyPath);
+    const qsizetype dot = path.indexOf(QLatin1Char('.'));
+    if (dot < 0)
         return valueForKey(path);
-    return QVariant();
-}
-
-int KRDataObject::compareSortValues(const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    const QPartialOrdering order = QVariant::compare(a, b);
-    if (order == QPartialOrdering::Less)
-        return -1;
-    if (order == QPartialOrdering::Greater)
-        return 1;
-    return 0;
+    // A longer path names a value of the result ("person.nameLast", or
+    // "dataResult.person.nameLast").
+    if (!m_dataResult)
+        return {};
+    const QString inResult = path.startsWith(QLatin1String("dataResult.")) ? path.mid(11) : path;
+    return ResultKeyPathValues(*m_dataResult).valueForKeyPath(inResult);
 }
 
 #define CORVAN_ROW_FLAG_SETTER(Setter, member, ChangeName)                                                   \

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "ui/KeyPathValueSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,11 +52,11 @@ protected:
 // Row objects follow the reconnections of the program: after one to the same
 // server they announce their result again, after one to another server they
 // drop it. Main thread only.
-class KRDataObject
+class KRDataObject : public KeyPathValueSource
 {
 public:
     KRDataObject();
-    virtual ~KRDataObject();
+    ~KRDataObject() override;
 
     KRDataObject(const KRDataObject &) = delete;
     KRDataObject &operator=(const KRDataObject &) = delete;
@@ -92,9 +93,7 @@ public:
     // A value by key path: a leading "self." names the row itself, a single
     // key is read through valueForKey, a longer path ("person.nameLast")
     // from the result.
-    QVariant valueForKeyPath(const QString &keyPath) const;
-    // The order of two values of a list's sort key (negative, 0, positive).
-    static int compareSortValues(const QVariant &a, const QVariant &b);
+    QVariant valueForKeyPath(const QString &keyPath) const override;
 
     bool isFirstObject() const { return m_isFirstObject; }
     bool isLastObject() const { return m_isLastObject; }

@@ -63,7 +63,9 @@ private:
 KRTableViewController::KRTableViewController(QObject *parent)
     : MobileTableViewController(parent)
     , m_rowObserver(std::make_unique<RowObserver>(this))
-{ }
+{
+    updateViewPredicate();
+}
 
 KRTableViewController::~KRTableViewController()
 {
@@ -93,6 +95,8 @@ void KRTableViewController::loadView()
     m_dataSource = createDataSource();
     m_dataSource->setParent(m_tableView);
     m_tableView->setModel(m_dataSource);
+    // The preview panel finds the list from its table.
+    PreviewPanel::setNextResponder(view(), this);
     auto *layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -713,9 +717,9 @@ void KRTableViewController::setColumns(const QList<KRTableColumn> &columns)
     pushSelectionToTable();
 }
 
-bool KRTableViewController::rowPassesFilter(const KRDataObject &) const
+qsizetype KRTableViewController::indexOfArranged(const KRDataObject *row) const
 {
-    return true;
+    return indexOfObject(m_arrangedObjects, row);
 }
 
 void KRTableViewController::arrangeObjects(const MergeHint *hint)
@@ -750,9 +754,9 @@ bool KRTableViewController::arrangedBefore(KRDataObject &a, KRDataObject &b)
     const QList<QVariant> &keysA = sortKeysOf(a);
     const QList<QVariant> &keysB = sortKeysOf(b);
     for (qsizetype k = 0; k < m_sortDescriptors.size(); ++k) {
-        const int result = KRDataObject::compareSortValues(keysA[k], keysB[k]);
+        const int result = m_sortDescriptors[k].compareValues(keysA[k], keysB[k]);
         if (result != 0)
-            return m_sortDescriptors[k].ascending ? result < 0 : result > 0;
+            return result < 0;
     }
     // Rows equal on every key keep the query's order.
     return a.m_listSlot.itemsIndex < b.m_listSlot.itemsIndex;
@@ -1031,11 +1035,4 @@ void KRTableViewController::close()
 QLineEdit *KRTableViewController::searchField() const
 {
     return m_searchField.data();
-}
-
-void KRTableViewController::setSearchField(QLineEdit *field)
-{
-    if (m_searchField)
-        m_searchField->disconnect(this);
-    m_searchField = field;
 }

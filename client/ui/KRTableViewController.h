@@ -3,13 +3,20 @@
 #include "database/QDTypedQuery.h"
 #include "ui/KRDataObject.h"
 #include "ui/KRDataSourceArrayController.h"
+#include "ui/KRSortDescriptor.h"
 #include "ui/MobileTableViewController.h"
+#include "ui/Predicate.h"
+#include "ui/PreviewPanel.h"
 #include "ui/SharedInstanceRegistry.h"
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -17,14 +24,6 @@
 class KRTableView;
 class QDQuery;
 class QLineEdit;
-
-// One key of a list's order.
-struct KRSortDescriptor
-{
-    QString keyPath; // a key path of the row objects ("self.bigNameString", "person.nameLast")
-    bool ascending = true;
-    friend bool operator==(const KRSortDescriptor &, const KRSortDescriptor &) = default;
-};
 
 // One column of a list's table: what it shows (a key path of the row
 // objects) under which title.
@@ -50,7 +49,10 @@ struct KRTableColumn
 // A list screen derives from KRTableViewControllerOf<RowClass> (below), sets
 // its query in refreshInterface, names its columns and sort order, and
 // listens to the signals it needs (the messages of the list's delegate).
-class KRTableViewController : public MobileTableViewController
+class KRTableViewController : public MobileTableViewController,
+                              public PreviewPanelController,
+                              public PreviewPanelDataSource,
+                              public PreviewPanelDelegate
 {
     Q_OBJECT
     Q_PROPERTY(bool isCurrent READ isCurrent NOTIFY isCurrentChanged)
@@ -174,6 +176,48 @@ public:
     // Actions.
     void close();
 
+    // Filter: the search text (the search field's), the extra filter of the
+    // list screen, and the filter they make. The search text is put between
+    // "*" and substituted for $VALUE in every template of the list screen;
+    // a row passes when it passes any of them and the extra filter.
+    const QString &predicateSearchString() const { return m_predicateSearchString; }
+    void setPredicateSearchString(const QString &text);
+    const Predicate &auxiliaryPredicate() const { return m_auxiliaryPredicate; }
+    void setAuxiliaryPredicate(const Predicate &predicate);
+    const Predicate &viewPredicate() const { return m_viewPredicate; }
+    Predicate compoundPredicate() const;
+    // The search templates of the list ("self.bigNameString like[c] $VALUE"),
+    // built once by the list screen; none here: the list is not searched.
+    virtual QList<Predicate> predicateTemplates() const;
+    void updateViewPredicate();
+
+    // CSV export of the shown rows. Who may export patient data is the
+    // program's to say (the logged-in staff member's permission); until it
+    // says, nobody may.
+    using PatientChartAccess = std::function<bool()>;
+    static void setPatientChartAccessCheck(PatientChartAccess check);
+    static bool canAccessPatientCharts();
+    bool canExportCSVFile() const;
+    // Asks for a file (SavePanelPresenter) and exports visibleItems to it.
+    void exportCSVFile();
+    // Writes the rows' csvFriendlyStringData as CSV, never over an existing
+    // file; with the permission check, a user without it gets an alert.
+    static bool exportDataObjects(const KRDataObjectList &objects, const QUrl &url, bool checkPermissions);
+
+    // Previews of the selected rows in the shared preview panel.
+    virtual QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const;
+    virtual QWidget *bestQLStartingViewForCell(QWidget *cell) const;
+    void togglePreviewPanel();
+    void quicklookMyRow(QWidget *sender);
+    PreviewPanel *previewPanel() const { return m_previewPanel.data(); }
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    void beginPreviewPanelControl(PreviewPanel *panel) override;
+    void endPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
+    bool handleEvent(PreviewPanel *panel, QEvent *event) override;
+    QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
+
 signals:
     // The messages of the list's delegate.
     void controllerTableViewDeleteKeyPressed(KRTableViewController *controller);
@@ -200,6 +244,8 @@ signals:
     void selectedRowIDsChanged();
     void selectionIndexesChanged();
     void sortDescriptorsChanged();
+    void predicateSearchStringChanged();
+    void viewPredicateChanged();
 
 protected:
     // Builds the table inside the view.
@@ -209,8 +255,9 @@ protected:
     // The row ID of a result without a row object, when the row class can
     // tell it (KRTableViewControllerOf); none: ask a row object.
     virtual std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const;
-    // Whether a row passes the list's filter; all rows here.
+    // Whether a row passes the list's filter (viewPredicate).
     virtual bool rowPassesFilter(const KRDataObject &row) const;
+    qsizetype indexOfArranged(const KRDataObject *row) const;
 
 private:
     class RowObserver;
@@ -278,6 +325,10 @@ private:
     QPointer<QWidget> m_detachedWindow;
     QPointer<QLineEdit> m_searchField;
     std::unique_ptr<RowObserver> m_rowObserver;
+    QString m_predicateSearchString;
+    Predicate m_auxiliaryPredicate;
+    Predicate m_viewPredicate;
+    QPointer<PreviewPanel> m_previewPanel;
     bool m_isUpdating = false;
     quint64 m_orderGeneration = 1;
     quint64 m_arrangedGeneration = 0;
