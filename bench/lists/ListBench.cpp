@@ -23,6 +23,7 @@
 #include "BenchDatabase.h"
 #include "EngineTestSupport.h"
 #include "LiveLatency.h"
+#include "PersonRows.h"
 
 #include "access/CorvanPersonResult.h"
 #include "database/QDQuery.h"
@@ -48,26 +49,6 @@ using CorvanBench::ms;
 using CorvanBench::percentile;
 
 constexpr int ListRows = 20000;
-
-class PersonRow : public KRDataObjectOf<PersonRow, CorvanPersonResult>
-{
-public:
-    static std::optional<qint64> rowIDForResult(const CorvanPersonResult &result)
-    {
-        if (!result.person() || !result.person()->rowID)
-            return std::nullopt;
-        return *result.person()->rowID;
-    }
-    QVariant valueForKey(const QString &key) const override
-    {
-        const CorvanPerson *person = result() && result()->person() ? &*result()->person() : nullptr;
-        if (key == QLatin1String("nameLast"))
-            return person && person->nameLast ? QVariant(*person->nameLast) : QVariant();
-        if (key == QLatin1String("nameFirst"))
-            return person && person->nameFirst ? QVariant(*person->nameFirst) : QVariant();
-        return KRDataObject::valueForKey(key);
-    }
-};
 
 class PersonList : public KRTableViewControllerOf<PersonRow>
 {

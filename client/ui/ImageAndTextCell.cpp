@@ -65,14 +65,22 @@ QImage ImageAndTextCell::imageForIndex(const QModelIndex &index) const
     return m_image;
 }
 
-void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                             const QModelIndex &index) const
+QStyleOptionViewItem ImageAndTextCell::textCellOption(const QStyleOptionViewItem &option,
+                                                      const QModelIndex &index) const
 {
-    const QImage image = imageForIndex(index);
+    // The image is drawn by the cell itself, never as the item's decoration.
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
     cell.features &= ~QStyleOptionViewItem::HasDecoration;
     cell.icon = QIcon();
+    return cell;
+}
+
+void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const QImage image = imageForIndex(index);
+    QStyleOptionViewItem cell = textCellOption(option, index);
     const QWidget *widget = cell.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     if (image.isNull()) {
@@ -106,10 +114,7 @@ void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 QSize ImageAndTextCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem cell(option);
-    initStyleOption(&cell, index);
-    cell.features &= ~QStyleOptionViewItem::HasDecoration;
-    cell.icon = QIcon();
+    const QStyleOptionViewItem cell = textCellOption(option, index);
     const QWidget *widget = cell.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     const QSize text = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);

@@ -46,6 +46,8 @@ public:
     QImage imageForIndex(const QModelIndex &index) const;
 
 private:
+    QStyleOptionViewItem textCellOption(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     QImage m_image;
     bool m_drawShadowImageBackground = false;
 };

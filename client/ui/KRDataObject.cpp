@@ -82,6 +82,7 @@ void KRDataObject::setDataResult(std::shared_ptr<const QDResult> result)
         return;
     }
     m_dataResult = std::move(result);
+    m_listSlot.hasRowID = false;
     m_listSlot.sortKeysGeneration = 0;
     m_listSlot.filterGeneration = 0;
     announce(KRDataObjectObserver::Change::DataResult);

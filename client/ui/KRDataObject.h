@@ -147,6 +147,9 @@ private:
     struct ListSlot
     {
         qsizetype itemsIndex = -1;
+        // The row ID under which the list holds the row.
+        std::optional<qint64> rowID;
+        bool hasRowID = false;
         quint64 arrangedMark = 0;
         quint64 shownMark = 0;
         quint64 sortKeysGeneration = 0;

@@ -255,12 +255,28 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
 {
     const QList<qint64> selectedBefore = selectedRowIDs();
 
-    // The rows by row ID; the first of equal IDs counts.
+    // The rows by row ID (the first of equal IDs counts), made only when a
+    // result is not at its row's old place: most deliveries keep the order.
+    const auto cachedRowID = [](KRDataObject &row) {
+        KRDataObject::ListSlot &slot = row.m_listSlot;
+        if (!slot.hasRowID) {
+            slot.rowID = row.rowID();
+            slot.hasRowID = true;
+        }
+        return slot.rowID;
+    };
     QHash<qint64, qsizetype> indexOfRowID;
-    indexOfRowID.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (const std::optional<qint64> id = m_items[i]->rowID())
-            indexOfRowID.insert(*id, i);
+    bool indexed = false;
+    const auto findRowID = [&](qint64 id) -> qsizetype {
+        if (!indexed) {
+            indexOfRowID.reserve(m_items.size());
+            for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+                if (const std::optional<qint64> itemID = cachedRowID(*m_items[i]))
+                    indexOfRowID.insert(*itemID, i);
+            indexed = true;
+        }
+        return indexOfRowID.value(id, -1);
+    };
     // An object is taken once: two results with one row ID (a faulty query)
     // get two objects, never one object in two rows.
     QList<bool> taken(m_items.size(), false);
@@ -287,9 +303,11 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
         }
         qsizetype match = -1;
         if (id) {
-            const auto found = indexOfRowID.constFind(*id);
-            if (found != indexOfRowID.constEnd() && !taken[*found])
-                match = *found;
+            const qsizetype place = newItems.size();
+            if (place < m_items.size() && !taken[place] && cachedRowID(*m_items[place]) == id)
+                match = place;
+            else if (const qsizetype found = findRowID(*id); found >= 0 && !taken[found])
+                match = found;
         }
         if (match >= 0) {
             taken[match] = true;
@@ -314,6 +332,8 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
             fresh->setDataResult(result);
         }
         fresh->m_listSlot.itemsIndex = newItems.size();
+        fresh->m_listSlot.rowID = id;
+        fresh->m_listSlot.hasRowID = true;
         hint.changedOrNew.append(fresh.get());
         adopted.append(fresh);
         newItems.append(std::move(fresh));
@@ -420,8 +440,10 @@ void KRTableViewController::setItems(const KRDataObjectList &items)
     releaseRows(dropped);
     adoptRows(items);
     m_items = items;
-    for (qsizetype i = 0; i < m_items.size(); ++i)
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
         m_items[i]->m_listSlot.itemsIndex = i;
+        m_items[i]->m_listSlot.hasRowID = false;
+    }
     emit itemsChanged();
     m_isUpdating = true;
     arrangeObjects();

@@ -4,6 +4,7 @@
 // person that follows another workstation's commits on the real server.
 
 #include "OtherWorkstation.h"
+#include "PersonRows.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
@@ -28,33 +29,6 @@
 #include <map>
 
 namespace {
-
-// A row of the person list: its last and first names.
-class PersonRow : public KRDataObjectOf<PersonRow, CorvanPersonResult>
-{
-public:
-    static std::optional<qint64> rowIDForResult(const CorvanPersonResult &result)
-    {
-        if (!result.person() || !result.person()->rowID)
-            return std::nullopt;
-        return *result.person()->rowID;
-    }
-
-    QVariant valueForKey(const QString &key) const override
-    {
-        const CorvanPerson *person = result() && result()->person() ? &*result()->person() : nullptr;
-        if (key == QLatin1String("nameLast"))
-            return person && person->nameLast ? QVariant(*person->nameLast) : QVariant();
-        if (key == QLatin1String("nameFirst"))
-            return person && person->nameFirst ? QVariant(*person->nameFirst) : QVariant();
-        return KRDataObject::valueForKey(key);
-    }
-
-    std::optional<QStringList> csvFriendlyStringData() const override
-    {
-        return QStringList {prefixedRowIDString().value_or(QString()), valueForKey("nameLast").toString()};
-    }
-};
 
 // The list of every person row, as a list screen builds it.
 class PersonList : public KRTableViewControllerOf<PersonRow>
@@ -81,13 +55,7 @@ protected:
 
 std::shared_ptr<QDResult> person(qint64 rowID, const QString &last = {}, const QString &first = {})
 {
-    CorvanPerson record;
-    record.rowID = qint32(rowID);
-    if (!last.isNull())
-        record.nameLast = last;
-    if (!first.isNull())
-        record.nameFirst = first;
-    return std::make_shared<CorvanPersonResult>(record);
+    return personResult(qint32(rowID), last, first);
 }
 
 QDResultList people(const QList<qint64> &rowIDs)

@@ -2,6 +2,7 @@
 // screen's extra predicate), its CSV export with the permission check and
 // the save panel, and its control of the preview panel.
 
+#include "PersonRows.h"
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanPersonResult.h"
 #include "records/CorvanPerson.h"
@@ -22,31 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class PersonRow : public KRDataObjectOf<PersonRow, CorvanPersonResult>
-{
-public:
-    static std::optional<qint64> rowIDForResult(const CorvanPersonResult &result)
-    {
-        if (!result.person() || !result.person()->rowID)
-            return std::nullopt;
-        return *result.person()->rowID;
-    }
-    QVariant valueForKey(const QString &key) const override
-    {
-        const CorvanPerson *person = result() && result()->person() ? &*result()->person() : nullptr;
-        if (key == QLatin1String("nameLast"))
-            return person && person->nameLast ? QVariant(*person->nameLast) : QVariant();
-        if (key == QLatin1String("nameFirst"))
-            return person && person->nameFirst ? QVariant(*person->nameFirst) : QVariant();
-        return KRDataObject::valueForKey(key);
-    }
-    std::optional<QStringList> csvFriendlyStringData() const override
-    {
-        return QStringList {prefixedRowIDString().value_or(QString()), valueForKey("nameLast").toString(),
-                            valueForKey("nameFirst").toString()};
-    }
-};
 
 // A searchable person list, or one without templates.
 class PersonList : public KRTableViewControllerOf<PersonRow>
@@ -75,13 +51,7 @@ public:
 
 std::shared_ptr<QDResult> person(qint64 rowID, const QString &last, const QString &first)
 {
-    CorvanPerson record;
-    record.rowID = qint32(rowID);
-    if (!last.isNull())
-        record.nameLast = last;
-    if (!first.isNull())
-        record.nameFirst = first;
-    return std::make_shared<CorvanPersonResult>(record);
+    return personResult(qint32(rowID), last, first);
 }
 
 QDResultList people()

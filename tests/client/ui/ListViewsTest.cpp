@@ -3,6 +3,7 @@
 // reconnections, drags of rows, and the outline, collection and cell
 // classes.
 
+#include "PersonRows.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanPriceListResult.h"
 #include "records/CorvanPerson.h"
@@ -140,18 +141,6 @@ TEST(ListViewsTest, SeparatorsFillTheRoomBelowTheLastRow)
     EXPECT_EQ(empty.table.separatorPositionsBelowLastRow(60), (QList<int> {20, 40}));
 }
 
-// A row of persons, as a list screen declares one.
-class PersonRow : public KRDataObjectOf<PersonRow, CorvanPersonResult>
-{
-public:
-    static std::optional<qint64> rowIDForResult(const CorvanPersonResult &result)
-    {
-        if (!result.person() || !result.person()->rowID)
-            return std::nullopt;
-        return *result.person()->rowID;
-    }
-};
-
 // Counts what a row announces.
 class RowChanges : public KRDataObjectObserver
 {
@@ -159,13 +148,6 @@ public:
     QList<Change> changes;
     void dataObjectDidChange(KRDataObject *, Change change) override { changes.append(change); }
 };
-
-std::shared_ptr<CorvanPersonResult> personResult(std::optional<qint32> rowID)
-{
-    CorvanPerson person;
-    person.rowID = rowID;
-    return std::make_shared<CorvanPersonResult>(person);
-}
 
 TEST(ListViewsTest, RowTakesOnlyResultsOfItsClass)
 {
