@@ -47,9 +47,7 @@ protected:
     void loadView() override
     {
         KRTableViewControllerOf<PersonRow>::loadView();
-        setColumns({{"id", "Record", "prefixedRowIDString"},
-                    {"last", "Last Name", "nameLast"},
-                    {"first", "First Name", "nameFirst"}});
+        setColumns(personColumns());
     }
 };
 

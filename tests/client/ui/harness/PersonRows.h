@@ -3,6 +3,7 @@
 #include "access/CorvanPersonResult.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRDataObject.h"
+#include "ui/KRTableViewController.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,4 +53,12 @@ inline std::shared_ptr<CorvanPersonResult> personResult(std::optional<qint32> ro
     if (!first.isNull())
         record.nameFirst = first;
     return std::make_shared<CorvanPersonResult>(record);
+}
+
+// The columns of a person list: record number, last name, first name.
+inline QList<KRTableColumn> personColumns()
+{
+    return {{"id", "Record", "prefixedRowIDString"},
+            {"last", "Last Name", "nameLast"},
+            {"first", "First Name", "nameFirst"}};
 }
