@@ -1,6 +1,10 @@
 #include "BenchDatabase.h"
 
+#ifdef CORVAN_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QCoreApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +28,14 @@ bool CorvanBench::loadRows(const char *statements)
 
 int main(int argc, char **argv)
 {
+#ifdef CORVAN_BENCH_WIDGETS
+    // Widget benchmarks run on the offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+#else
     QCoreApplication application(argc, argv);
+#endif
     if (!CorvanBench::database().isValid()) {
         fprintf(stderr, "bench: %s\n", qPrintable(CorvanBench::database().errorMessage()));
         return 1;

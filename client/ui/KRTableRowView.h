@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QPainter;
+class QRectF;
+
+// Paints the rows of the lists' tables: the selection as a teal fill (the
+// standard selection under a dark palette), a light wash under the pointer,
+// and the texts of a selected row in their own colours. The table sets it as
+// its item delegate.
+class KRTableRowView : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    // Whether the palette is a dark one (its window darker than mid-grey).
+    static bool isDarkPalette(const QPalette &palette);
+    // The fill of a selected row under a light palette.
+    static QColor selectionColor();
+    // The line below a row: the bottom line of its rectangle.
+    static QRectF separatorRect(const QRectF &rowRect);
+};
+
+// The one painter of the lists' separator lines: grey 0.8, solid in the
+// middle 30 % of the line and fading out towards both ends.
+namespace SeparatorPainter {
+void paint(QPainter *painter, const QRectF &rect);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QTableView>
+
+class QPropertyAnimation;
+
+// The table of every list. It reports keys and clicks to its list (through
+// its signals), scrolls a row to the top of its visible area, tracks the row
+// under the pointer and draws the fading separator lines of the rows, also in
+// the empty room below the last one. Rows are painted by KRTableRowView.
+//
+// Keys: Delete and Backspace report tableViewDeleteKeyPressed, Space (with
+// any modifier) tableViewSpacebarPressed, Left and Right their arrow
+// signals; each is consumed only when something listens, otherwise the
+// standard handling runs (Up and Down move the selection there).
+class KRTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit KRTableView(QWidget *parent = nullptr);
+    ~KRTableView() override;
+
+    // Scrolls so that the row's top meets the top of the visible area, or
+    // as near as the end of the table allows; animated on request.
+    void scrollRowToVisible(int row, bool animate);
+    void scrollRowToVisible(int row, bool animate, bool flashScrollers);
+    // The bottom edge of the last row in the table's own coordinates (the
+    // top of its content is 0); 0 without rows.
+    int yPositionPastLastRow() const;
+    // Where the separator lines below the last row lie, in the table's own
+    // coordinates, for a table whose content is height high.
+    QList<int> separatorPositionsBelowLastRow(int height) const;
+    // The row under the pointer, -1 for none.
+    int mouseOverRow() const { return m_mouseOverRow; }
+
+signals:
+    void tableViewDeleteKeyPressed(KRTableView *tableView);
+    void tableViewSingleClicked(KRTableView *tableView);
+    void tableViewDoubleClicked(KRTableView *tableView);
+    void tableViewSpacebarPressed(KRTableView *tableView);
+    void tableViewLeftArrowKeyPressed(KRTableView *tableView);
+    void tableViewRightArrowKeyPressed(KRTableView *tableView);
+    void tableViewLiveResizeDidEnd(KRTableView *tableView);
+    // The pointer moved from one row to another (-1: none).
+    void mouseOverRowChanged(int previousRow, int row);
+    // A drag started from the table has ended, dropped or not.
+    void dragDidEnd();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    bool sendIfHeard(void (KRTableView::*signal)(KRTableView *));
+    void setMouseOverRow(int row);
+
+    QPropertyAnimation *m_scrollAnimation = nullptr;
+    class QTimer *m_resizeEndTimer = nullptr;
+    int m_mouseOverRow = -1;
+};

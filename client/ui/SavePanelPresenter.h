@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Save panels go through this service, so that tests answer them without a
+// person (like AlertPresenter for alerts).
+class SavePanelPresenter
+{
+public:
+    struct Request
+    {
+        QString directory; // the folder the panel opens on
+        QString proposedName; // the file name offered, without extension
+        QStringList allowedFileTypes; // extensions without the dot; the first is added when missing
+    };
+
+    virtual ~SavePanelPresenter();
+
+    // Shows the panel (as a sheet of the window when there is one) and
+    // answers the chosen file's path, or an empty text when cancelled.
+    virtual QString runModal(const Request &request, QWidget *window) = 0;
+
+    // The presenter of the process: file dialogs unless a test installed its
+    // own (not owned; null puts the file dialogs back).
+    static SavePanelPresenter &shared();
+    static void setShared(SavePanelPresenter *presenter);
+};
+
+// The presenter of the program: Qt file dialogs.
+class FileDialogSavePanelPresenter : public SavePanelPresenter
+{
+public:
+    QString runModal(const Request &request, QWidget *window) override;
+};

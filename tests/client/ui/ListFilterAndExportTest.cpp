@@ -1,0 +1,267 @@
+// A list's filter (the search text through the list's templates and the
+// screen's extra predicate), its CSV export with the permission check and
+// the save panel, and its control of the preview panel.
+
+#include "PersonRows.h"
+#include "ScriptedAlertPresenter.h"
+#include "access/CorvanPersonResult.h"
+#include "records/CorvanPerson.h"
+#include "ui/KRDataObject.h"
+#include "ui/KRQuicklookItem.h"
+#include "ui/KRTableView.h"
+#include "ui/KRTableViewController.h"
+#include "ui/PreviewPanel.h"
+#include "ui/SavePanelPresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A searchable person list, or one without templates.
+class PersonList : public KRTableViewControllerOf<PersonRow>
+{
+public:
+    bool searchable = true;
+    QList<std::shared_ptr<PreviewItem>> previews;
+
+    QList<Predicate> predicateTemplates() const override
+    {
+        if (!searchable)
+            return {};
+        static const QList<Predicate> templates = {
+            Predicate::comparison(Predicate::Expression::keyPath("self.nameLast"), Predicate::Like,
+                                  Predicate::Expression::variable("VALUE"), Predicate::CaseInsensitive),
+            Predicate::comparison(Predicate::Expression::keyPath("nameFirst"), Predicate::Like,
+                                  Predicate::Expression::variable("VALUE"), Predicate::CaseInsensitive),
+        };
+        return templates;
+    }
+    QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const override
+    {
+        return hasSelectedRows() ? previews : QList<std::shared_ptr<PreviewItem>>();
+    }
+};
+
+std::shared_ptr<QDResult> person(qint64 rowID, const QString &last, const QString &first)
+{
+    return personResult(qint32(rowID), last, first);
+}
+
+QDResultList people()
+{
+    return {person(1, "Smith", "Ann"), person(2, "Smythe", "Bob"), person(3, "Jones", "Smitty"),
+            person(4, QString(), "Cal")};
+}
+
+QList<qint64> shownRowIDs(const KRTableViewController &list)
+{
+    QList<qint64> ids;
+    for (const auto &row : list.visibleItems())
+        ids.append(*row->rowID());
+    return ids;
+}
+
+// Answers save panels with a scripted path.
+class ScriptedSavePanel : public SavePanelPresenter
+{
+public:
+    ScriptedSavePanel() { setShared(this); }
+    ~ScriptedSavePanel() override { setShared(nullptr); }
+    QString answer;
+    QList<Request> requests;
+    QString runModal(const Request &request, QWidget *) override
+    {
+        requests.append(request);
+        return answer;
+    }
+};
+
+// Patient charts may be read while it lives.
+struct ChartAccess
+{
+    explicit ChartAccess(bool allowed)
+    {
+        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
+    }
+    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
+};
+
+TEST(ListFilterTest, SearchTextFiltersThroughTheTemplates)
+{
+    struct Case
+    {
+        const char *text;
+        QList<qint64> expected;
+    };
+    const QList<Case> cases = {
+        {"", {1, 2, 3, 4}}, {"   ", {1, 2, 3, 4}}, // only spaces: no filter
+        {" smi ", {1, 3}}, // trimmed, any case, in either template's value
+        {"SM?TH", {1, 2}}, // "?" stands for one character
+        {"s*h", {1, 2}}, // "*" for any run
+        {"jones", {3}},     {"cal", {4}}, // a null last name does not hide a matching first name
+        {"zzz", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<PersonList> list(create<PersonList>());
+        list->queryDidUpdateWithResults(people());
+        list->setPredicateSearchString(QString::fromUtf8(c.text));
+        EXPECT_EQ(shownRowIDs(*list), c.expected);
+        EXPECT_EQ(list->dataSource()->rowCount(), c.expected.size());
+    }
+}
+
+TEST(ListFilterTest, ExtraPredicateAndTheSearchField)
+{
+    std::unique_ptr<PersonList> list(create<PersonList>());
+    list->queryDidUpdateWithResults(people());
+    QLineEdit field;
+    list->setSearchField(&field);
+    QSignalSpy filters(list.get(), &KRTableViewController::viewPredicateChanged);
+
+    field.setText("sm");
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {1, 2, 3}));
+    const Predicate bob = Predicate::comparison("nameFirst", Predicate::EqualTo, QStringLiteral("Bob"));
+    list->setAuxiliaryPredicate(bob);
+    EXPECT_EQ(shownRowIDs(*list), QList<qint64> {2});
+    // The same predicate again (the same format text) announces nothing.
+    const int announced = int(filters.count());
+    list->setAuxiliaryPredicate(
+        Predicate::comparison("nameFirst", Predicate::EqualTo, QStringLiteral("Bob")));
+    EXPECT_EQ(filters.count(), announced);
+    // A list without templates ignores its search text.
+    list->searchable = false;
+    list->updateViewPredicate();
+    EXPECT_EQ(shownRowIDs(*list), QList<qint64> {2});
+    list->setAuxiliaryPredicate(Predicate());
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {1, 2, 3, 4}));
+}
+
+TEST(ListFilterTest, RowsChangedByAMergeAreFilteredAgain)
+{
+    std::unique_ptr<PersonList> list(create<PersonList>());
+    list->setSortDescriptors({{"nameLast", true}});
+    list->setPredicateSearchString("sm");
+    list->queryDidUpdateWithResults(people());
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {3, 1, 2}));
+    // Jones becomes Smart (shown, sorted in) and Smythe becomes Brown (hidden).
+    QDResultList changed = people();
+    changed[2] = person(3, "Smart", "Dee");
+    changed[1] = person(2, "Brown", "Bob");
+    list->queryDidUpdateWithResults(changed);
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {3, 1}));
+    list->setPredicateSearchString(QString());
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {4, 2, 3, 1}));
+}
+
+TEST(ListExportTest, ExportsTheShownRowsNeverOverAFile)
+{
+    ChartAccess allowed(true);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::unique_ptr<PersonList> list(create<PersonList>());
+    EXPECT_FALSE(list->canExportCSVFile()); // nothing shown
+    list->queryDidUpdateWithResults({person(1, "O'Hara, Jr.", "Ann \"Annie\""), person(2, "Lee", "Bo")});
+    EXPECT_TRUE(list->canExportCSVFile());
+
+    ScriptedSavePanel panel;
+    panel.answer = folder.filePath("Corvan Export.csv");
+    QFile existing(panel.answer);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    list->exportCSVFile();
+    ASSERT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(panel.requests[0].proposedName, "Corvan Export");
+    EXPECT_EQ(panel.requests[0].allowedFileTypes, QStringList {"csv"});
+    EXPECT_EQ(panel.requests[0].directory, QDir::home().filePath("Desktop"));
+
+    QFile kept(panel.answer);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+    QFile written(folder.filePath("Corvan Export-1.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "KR1,\"O'Hara, Jr.\",\"Ann \"\"Annie\"\"\"\nKR2,Lee,Bo\n");
+
+    // Cancelled: nothing is written.
+    panel.answer.clear();
+    list->exportCSVFile();
+    EXPECT_FALSE(QFile::exists(folder.filePath("Corvan Export-2.csv")));
+}
+
+TEST(ListExportTest, WithoutThePermissionNothingIsWritten)
+{
+    ChartAccess denied(false);
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QTemporaryDir folder;
+    std::unique_ptr<PersonList> list(create<PersonList>());
+    list->queryDidUpdateWithResults(people());
+    EXPECT_FALSE(list->canExportCSVFile());
+    const QUrl url = QUrl::fromLocalFile(folder.filePath("out.csv"));
+    EXPECT_FALSE(KRTableViewController::exportDataObjects(list->visibleItems(), url, true));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].messageText, "Invalid Permissions");
+    EXPECT_FALSE(QFile::exists(url.toLocalFile()));
+    // Without the check (the program's own exports) and with nothing to
+    // write, or no file, no alert.
+    EXPECT_TRUE(KRTableViewController::exportDataObjects(list->visibleItems(), url, false));
+    EXPECT_FALSE(KRTableViewController::exportDataObjects({}, url, true));
+    EXPECT_FALSE(KRTableViewController::exportDataObjects(list->visibleItems(), QUrl(), true));
+    EXPECT_EQ(alerts.alerts().size(), 1);
+}
+
+TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
+{
+    std::unique_ptr<PersonList> list(create<PersonList>());
+    list->view()->resize(400, 300);
+    list->view()->show();
+    // The panel finds its controller from the keyboard focus.
+    list->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->view()));
+    list->queryDidUpdateWithResults(people());
+    QTemporaryDir folder;
+    QFile file(folder.filePath("scan.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("scan");
+    file.close();
+    list->previews = {std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(file.fileName()), "Scan")};
+
+    // Nothing selected: nothing to show, the panel stays closed.
+    EXPECT_FALSE(list->acceptsPreviewPanelControl(PreviewPanel::sharedPreviewPanel()));
+    list->togglePreviewPanel();
+    EXPECT_FALSE(PreviewPanel::sharedPreviewPanel()->isVisible());
+
+    // A row's own button: that row alone is selected and the panel opens
+    // with the list in charge.
+    const QRect second = list->tableView()->visualRect(list->dataSource()->index(1, 0));
+    QWidget *viewport = list->tableView()->viewport();
+    QWidget button(viewport);
+    button.setGeometry(second.x() + 2, second.y() + 2, 8, 8);
+    list->quicklookMyRow(&button);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {2});
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(list->previewPanel(), panel);
+    EXPECT_EQ(list->numberOfPreviewItemsInPreviewPanel(panel), 1);
+    EXPECT_EQ(list->previewItemAtIndex(panel, 0), list->previews[0]);
+    EXPECT_EQ(list->previewItemAtIndex(panel, 1), nullptr);
+    EXPECT_FALSE(list->sourceFrameOnScreenForPreviewItem(panel, list->previews[0].get()).isEmpty());
+
+    // Arrow keys in the panel move the list's selection.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_TRUE(list->handleEvent(panel, &down));
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {3});
+
+    list->togglePreviewPanel();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// The views and row model under the lists: the table's keys, clicks,
+// scrolling and separators, the row objects' results, flags and
+// reconnections, drags of rows, and the outline, collection and cell
+// classes.
+
+#include "PersonRows.h"
+#include "access/CorvanPersonResult.h"
+#include "access/CorvanPriceListResult.h"
+#include "records/CorvanPerson.h"
+#include "support/NotificationCenter.h"
+#include "ui/ImageAndTextCell.h"
+#include "ui/KRCollectionView.h"
+#include "ui/KRDataObject.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KROutlineView.h"
+#include "ui/KRTableView.h"
+#include "ui/SeparatorCell.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A table over a plain model of n rows of height 20.
+struct PlainTable
+{
+    explicit PlainTable(int rows, int height = 200)
+    {
+        for (int row = 0; row < rows; ++row)
+            model.appendRow(
+                {new QStandardItem(QStringLiteral("Row %1").arg(row)), new QStandardItem("More")});
+        table.setModel(&model);
+        table.verticalHeader()->setDefaultSectionSize(20);
+        table.horizontalHeader()->hide();
+        table.resize(300, height);
+        table.show();
+    }
+    QStandardItemModel model;
+    KRTableView table;
+};
+
+TEST(ListViewsTest, TableKeysReachTheListOrTheStandardHandling)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        void (KRTableView::*signal)(KRTableView *);
+    };
+    const QList<Case> cases = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, &KRTableView::tableViewDeleteKeyPressed},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, &KRTableView::tableViewDeleteKeyPressed},
+        {"Space", Qt::Key_Space, Qt::NoModifier, &KRTableView::tableViewSpacebarPressed},
+        {"Shift-Space", Qt::Key_Space, Qt::ShiftModifier, &KRTableView::tableViewSpacebarPressed},
+        {"Left", Qt::Key_Left, Qt::NoModifier, &KRTableView::tableViewLeftArrowKeyPressed},
+        {"Right", Qt::Key_Right, Qt::NoModifier, &KRTableView::tableViewRightArrowKeyPressed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainTable plain(3);
+        QSignalSpy heard(&plain.table, c.signal);
+        plain.table.setCurrentIndex(plain.model.index(1, 0));
+        QTest::keyClick(&plain.table, c.key, c.modifiers);
+        EXPECT_EQ(heard.count(), 1);
+        // Consumed: the standard handling neither moved nor toggled.
+        EXPECT_EQ(plain.table.currentIndex(), plain.model.index(1, 0));
+        EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(1));
+    }
+    // Up and Down stay with the table: they move the selection.
+    PlainTable plain(3);
+    QSignalSpy deletes(&plain.table, &KRTableView::tableViewDeleteKeyPressed);
+    plain.table.setCurrentIndex(plain.model.index(0, 0));
+    QTest::keyClick(&plain.table, Qt::Key_Down);
+    EXPECT_EQ(plain.table.currentIndex().row(), 1);
+    EXPECT_EQ(deletes.count(), 0);
+}
+
+TEST(ListViewsTest, TableWithoutListenersLetsKeysThrough)
+{
+    // Nobody hears Right: the standard handling moves to the next column.
+    QStandardItemModel model(2, 2);
+    KRTableView table;
+    table.setModel(&model);
+    table.setSelectionBehavior(QAbstractItemView::SelectItems);
+    table.show();
+    table.setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(&table, Qt::Key_Right);
+    EXPECT_EQ(table.currentIndex().column(), 1);
+}
+
+TEST(ListViewsTest, TableReportsSingleAndDoubleClicks)
+{
+    PlainTable plain(3);
+    QSignalSpy single(&plain.table, &KRTableView::tableViewSingleClicked);
+    QSignalSpy twice(&plain.table, &KRTableView::tableViewDoubleClicked);
+    const QPoint onRow(10, 30);
+    QTest::mouseClick(plain.table.viewport(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(single.count(), 1);
+    EXPECT_EQ(twice.count(), 0);
+    // The standard handling ran too: the row is selected.
+    EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(1));
+    QTest::mouseDClick(plain.table.viewport(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(twice.count(), 1);
+    // Other buttons are no clicks of the list.
+    const qsizetype singles = single.count();
+    QTest::mouseClick(plain.table.viewport(), Qt::RightButton, {}, onRow);
+    EXPECT_EQ(single.count(), singles);
+}
+
+TEST(ListViewsTest, TableScrollsARowToTheTopAsFarAsItsEndAllows)
+{
+    PlainTable plain(50, 200);
+    QScrollBar *bar = plain.table.verticalScrollBar();
+    plain.table.scrollRowToVisible(10, false);
+    EXPECT_EQ(bar->value(), 200);
+    EXPECT_EQ(plain.table.rowAt(0), 10);
+    // The last row cannot reach the top: the table stops at its end.
+    plain.table.scrollRowToVisible(49, false);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(plain.table.rowAt(plain.table.viewport()->height() - 1), 49);
+    // Animated, it gets there too.
+    plain.table.scrollRowToVisible(5, true);
+    QTRY_COMPARE(bar->value(), 100);
+}
+
+TEST(ListViewsTest, SeparatorsFillTheRoomBelowTheLastRow)
+{
+    PlainTable plain(3, 200);
+    EXPECT_EQ(plain.table.yPositionPastLastRow(), 60);
+    EXPECT_EQ(plain.table.separatorPositionsBelowLastRow(200), (QList<int> {80, 100, 120, 140, 160, 180}));
+    PlainTable empty(0, 200);
+    EXPECT_EQ(empty.table.yPositionPastLastRow(), 0);
+    EXPECT_EQ(empty.table.separatorPositionsBelowLastRow(60), (QList<int> {20, 40}));
+}
+
+// Counts what a row announces.
+class RowChanges : public KRDataObjectObserver
+{
+public:
+    QList<Change> changes;
+    void dataObjectDidChange(KRDataObject *, Change change) override { changes.append(change); }
+};
+
+TEST(ListViewsTest, RowTakesOnlyResultsOfItsClass)
+{
+    PersonRow row;
+    RowChanges heard;
+    row.setObserver(&heard);
+    const auto mine = personResult(7);
+    row.setDataResult(mine);
+    EXPECT_EQ(row.rowID(), 7);
+    EXPECT_EQ(row.rowIDString(), QString("7"));
+    EXPECT_EQ(row.prefixedRowIDString(), QString("KR7"));
+    // A result of another class is refused; the old one stays.
+    row.setDataResult(std::make_shared<CorvanPriceListResult>());
+    EXPECT_EQ(row.dataResult(), mine);
+    EXPECT_EQ(heard.changes.size(), 1);
+    // A row without a row ID has no record number.
+    row.setDataResult(personResult(std::nullopt));
+    EXPECT_EQ(row.rowIDString(), std::nullopt);
+    EXPECT_EQ(row.prefixedRowIDString(), std::nullopt);
+}
+
+TEST(ListViewsTest, RowFollowsReconnections)
+{
+    PersonRow filled, empty;
+    RowChanges filledHeard, emptyHeard;
+    filled.setObserver(&filledHeard);
+    empty.setObserver(&emptyHeard);
+    filled.setDataResult(personResult(3));
+    filledHeard.changes.clear();
+
+    // The same server again: the result is announced again, an empty row
+    // stays silent.
+    NotificationCenter::defaultCenter().post(KRDataObject::LoginManagerDidReconnectToSameServerNotification);
+    EXPECT_EQ(filledHeard.changes,
+              QList<KRDataObjectObserver::Change> {KRDataObjectObserver::Change::DataResult});
+    EXPECT_TRUE(filled.dataResult());
+    EXPECT_TRUE(emptyHeard.changes.isEmpty());
+    // Another server: the row empties.
+    NotificationCenter::defaultCenter().post(
+        KRDataObject::LoginManagerDidReconnectToDifferentServerNotification);
+    EXPECT_FALSE(filled.dataResult());
+}
+
+TEST(ListViewsTest, RowHoverCountsOnlyWhenNotSelected)
+{
+    PersonRow row;
+    struct Case
+    {
+        bool mouseOver, selected, expected;
+    };
+    for (const Case &c : QList<Case> {
+             {false, false, false}, {true, false, true}, {true, true, false}, {false, true, false}}) {
+        row.setHasMouseOver(c.mouseOver);
+        row.setIsSelected(c.selected);
+        EXPECT_EQ(row.unselectedWithMouseOver(), c.expected) << c.mouseOver << c.selected;
+    }
+}
+
+TEST(ListViewsTest, DragFilesLiveInAPrivateFolderUntilTheDragEnds)
+{
+    KRDragFiles &files = KRDragFiles::shared();
+    const QString path = files.writeFile(QStringLiteral("../Chart of Pat.csv"), "KR1,Pat\n");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(), "Chart of Pat.csv");
+    EXPECT_TRUE(path.startsWith(files.folderPath()));
+    const QFileInfo folder(files.folderPath());
+    EXPECT_EQ(
+        folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther), 0);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    const QString folderPath = files.folderPath();
+    files.removeAll();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(folderPath));
+}
+
+TEST(ListViewsTest, OutlineReportsDeleteAndClicksOnEmptyRoom)
+{
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem("Scans"));
+    model.appendRow(new QStandardItem("Letters"));
+    KROutlineView outline;
+    outline.setModel(&model);
+    outline.resize(200, 200);
+    outline.show();
+    QSignalSpy deletes(&outline, &KROutlineView::outlineViewDeleteKeyPressed);
+    QSignalSpy empties(&outline, &KROutlineView::outlineViewEmptySelectionPressed);
+
+    const QRect first = outline.visualRect(model.index(0, 0));
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(outline.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(empties.count(), 0);
+    QTest::keyClick(&outline, Qt::Key_Delete);
+    QTest::keyClick(&outline, Qt::Key_Backspace);
+    EXPECT_EQ(deletes.count(), 2);
+    // Arrows keep their standard meaning.
+    QTest::keyClick(&outline, Qt::Key_Down);
+    EXPECT_EQ(outline.currentIndex().row(), 1);
+    // Below the last row: the selection clears and the click is reported.
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, {}, QPoint(10, 180));
+    EXPECT_EQ(empties.count(), 1);
+    EXPECT_TRUE(outline.selectionModel()->selectedRows().isEmpty());
+}
+
+TEST(ListViewsTest, CollectionItemsHeightAndLookups)
+{
+    KRCollectionView collection;
+    const auto prototype = [] {
+        auto *item = new KRCollectionViewItem;
+        auto *view = new QWidget;
+        view->resize(200, 22);
+        new QWidget(new QWidget(view)); // a subview two levels down
+        item->setView(view);
+        return item;
+    };
+    collection.setItemPrototype(prototype);
+    EXPECT_EQ(collection.bestHeight(), 0.0);
+    QSignalSpy heights(&collection, &KRCollectionView::bestHeightChanged);
+    collection.setContent({"home", "work", "mobile"});
+    EXPECT_EQ(collection.bestHeight(), 66.0);
+    EXPECT_EQ(heights.count(), 1);
+    ASSERT_EQ(collection.items().size(), 3);
+
+    KRCollectionViewItem *second = collection.items()[1];
+    QWidget *direct = second->view()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).first();
+    QWidget *deeper = direct->findChildren<QWidget *>().first();
+    EXPECT_EQ(collection.itemContainingView(second->view()), second);
+    EXPECT_EQ(collection.itemContainingView(direct), second);
+    EXPECT_EQ(collection.itemContainingView(deeper), nullptr);
+    EXPECT_EQ(collection.indexOfItemContaingView(direct), 1);
+    // Identity, not equality: another item is not found.
+    KRCollectionViewItem other;
+    EXPECT_EQ(collection.indexOfItem(&other), KRCollectionView::NotFound);
+    EXPECT_EQ(collection.indexOfItem(nullptr), KRCollectionView::NotFound);
+
+    QSignalSpy doubles(&collection, &KRCollectionView::collectionViewDoubleClicked);
+    QSignalSpy deletes(&collection, &KRCollectionView::collectionViewDeleteKeyPressed);
+    collection.show();
+    QTest::mouseDClick(&collection, Qt::LeftButton);
+    QTest::keyClick(&collection, Qt::Key_Delete);
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(deletes.count(), 1);
+    collection.setContent({});
+    EXPECT_EQ(collection.bestHeight(), 0.0);
+    EXPECT_EQ(collection.itemContainingView(direct), nullptr);
+}
+
+TEST(ListViewsTest, ImageAndTextCellGeometry)
+{
+    const QRectF frame(10, 40, 200, 22);
+    // The box sits 3 in from the left, centred vertically (ceil of 3).
+    EXPECT_EQ(ImageAndTextCell::imageRectForBounds(frame, true), QRectF(13, 43, 16, 16));
+    EXPECT_EQ(ImageAndTextCell::imageRectForBounds(frame, false), QRectF());
+    EXPECT_EQ(ImageAndTextCell::titleRectForBounds(frame, true), QRectF(29, 40, 181, 22));
+    EXPECT_EQ(ImageAndTextCell::titleRectForBounds(frame, false), frame);
+    EXPECT_EQ(ImageAndTextCell::textLeftEdge(ImageAndTextCell::imageRectForBounds(frame, true)), 32);
+    // A 32 by 16 image is drawn 16 by 8, centred in the box.
+    EXPECT_EQ(ImageAndTextCell::imageDrawingRect(QSizeF(32, 16), QRectF(13, 43, 16, 16)),
+              QRectF(13, 47, 16, 8));
+    EXPECT_EQ(ImageAndTextCell::cellSize(QSizeF(50, 18), false), QSizeF(53, 18));
+    EXPECT_EQ(ImageAndTextCell::cellSize(QSizeF(50, 18), true), QSizeF(69, 18));
+    // The click box is at the cell's top, not centred.
+    EXPECT_TRUE(ImageAndTextCell::hitsImage(QPointF(14, 41), frame, true));
+    EXPECT_FALSE(ImageAndTextCell::hitsImage(QPointF(14, 57), frame, true));
+    EXPECT_FALSE(ImageAndTextCell::hitsImage(QPointF(14, 41), frame, false));
+}
+
+TEST(ListViewsTest, SeparatorCellDrawsTwoLinesAcrossItsMiddle)
+{
+    const QRectF frame(0, 0, 100, 10);
+    EXPECT_EQ(SeparatorCell::upperLineRect(frame), QRectF(0, 4.5, 100, 1));
+    EXPECT_EQ(SeparatorCell::lowerLineRect(frame), QRectF(0, 5.5, 100, 1));
+    SeparatorCell cell;
+    QWidget parent;
+    EXPECT_EQ(cell.createEditor(&parent, QStyleOptionViewItem(), QModelIndex()), nullptr);
+}
+
+} // namespace
