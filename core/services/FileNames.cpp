@@ -70,6 +70,11 @@ bool GetMaxFileNameInDirectory(QString *name, const QString &directoryPath)
 
 QString PathByAppendingNumberIfNeeded(const QString &path)
 {
+    return PathByAppendingNumberIfNeeded(path, QStringLiteral(" "), 2);
+}
+
+QString PathByAppendingNumberIfNeeded(const QString &path, const QString &separator, qint64 firstNumber)
+{
     if (path.isNull())
         return {};
     QString trimmed = path;
@@ -83,8 +88,8 @@ QString PathByAppendingNumberIfNeeded(const QString &path)
         return path;
     const QString parent = slash < 0 ? QString() : trimmed.left(slash + 1);
     const NameParts parts = splitName(last);
-    for (qint64 n = 2;; ++n) {
-        QString name = parts.stem + QLatin1Char(' ') + QString::number(n);
+    for (qint64 n = firstNumber;; ++n) {
+        QString name = parts.stem + separator + QString::number(n);
         if (!parts.extension.isEmpty())
             name += QLatin1Char('.') + parts.extension;
         const QString candidate = parent + name;

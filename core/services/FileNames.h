@@ -19,6 +19,9 @@ bool GetMaxFileNameInDirectory(QString *name, const QString &directoryPath);
 // "archive.tar.gz" gives "archive.tar 2.gz". A null path gives a null string;
 // "/" and "" come back as they are.
 QString PathByAppendingNumberIfNeeded(const QString &path);
+// The same with another numbering: the text between the stem and the number,
+// and the first number tried ("-" and 1: "letter.pdf" gives "letter-1.pdf").
+QString PathByAppendingNumberIfNeeded(const QString &path, const QString &separator, qint64 firstNumber);
 
 // Sorts names as the file browser does in the current locale: ignoring case
 // and character width, numbers by value ("file 2" before "file 10"), and
