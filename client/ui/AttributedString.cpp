@@ -110,5 +110,6 @@ QString AttributedString::toHtml() const
     }
     if (position < m_text.size())
         html += escaped(m_text.mid(position));
-    return html;
+    // Runs of blanks are part of the text ("  \u2022  " between entries).
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(html);
 }

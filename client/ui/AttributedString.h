@@ -63,7 +63,7 @@ public:
     // Drops every character format and the paragraph style.
     void clearAttributes();
 
-    // Rich text for a label: the text escaped, each run in a span of its
+    // Rich text for a label: the text escaped (blanks kept), each run in a span of its
     // colour, font and underline, a linked run as an anchor of its target
     // (http, https and mailto targets only; others stay plain text).
     QString toHtml() const;

@@ -2,6 +2,8 @@
 
 // Helpers shared by the files of KRDataToString.
 
+#include "ui/CorvanStringAdditions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,11 @@ class CorvanContact;
 namespace KRDataToStringParts {
 
 // Trimmed of spaces and tabs at both ends (line breaks stay); none when
-// nothing is left.
-std::optional<QString> normalized(const std::optional<QString> &text);
+// nothing is left: every part is read as an editor reads its field.
+inline std::optional<QString> normalized(const std::optional<QString> &text)
+{
+    return CorvanStringAdditions::corvanNomalizedStringFromString(text);
+}
 
 inline void addIfPresent(QStringList &parts, const std::optional<QString> &part)
 {

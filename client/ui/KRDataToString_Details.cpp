@@ -187,11 +187,13 @@ namespace {
 
 const QString bullet = QStringLiteral("  \u2022  ");
 
+// Only what the font specifies (family, size, ...): laid over a link, it must
+// not take the link's underline away.
 QTextCharFormat fontFormat(const std::optional<QFont> &font)
 {
     QTextCharFormat format;
     if (font)
-        format.setFont(*font);
+        format.setFont(*font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     return format;
 }
 

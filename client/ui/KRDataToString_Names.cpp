@@ -22,21 +22,6 @@ Q_LOGGING_CATEGORY(lcDataToString, "corvan.ui.datatostring")
 
 namespace KRDataToStringParts {
 
-std::optional<QString> normalized(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    qsizetype begin = 0, end = text->size();
-    const auto blank = [&](qsizetype i) { return text->at(i) == u' ' || text->at(i) == u'\t'; };
-    while (begin < end && blank(begin))
-        ++begin;
-    while (end > begin && blank(end - 1))
-        --end;
-    if (begin == end)
-        return std::nullopt;
-    return text->mid(begin, end - begin);
-}
-
 QString label(const QString &key, const QString &languageCode)
 {
     return LocalizedStrings::sharedInstance()->localizedStringForProperty(key, languageCode);

@@ -83,14 +83,15 @@ QString MoneyFormatter::stringForObjectValue(const std::optional<Decimal> &value
 bool MoneyFormatter::getObjectValue(Decimal *value, const QString &string, QString *errorDescription) const
 {
     // As typed; else with the symbol put in front, where the locales that
-    // write it first expect it; else, without any symbol, as a plain number
-    // of the locale, which serves the locales that write it after the amount.
+    // write it first expect it; else, the symbol taken out, as a plain number
+    // of the locale: that serves the locales that write the symbol after the
+    // amount, behind a no-break space that people type as a plain one.
     const QString symbol = currencySymbol();
     std::optional<Decimal> parsed = parseWhole(m_locale, UNUM_CURRENCY, string);
     if (!parsed && !string.startsWith(symbol))
         parsed = parseWhole(m_locale, UNUM_CURRENCY, symbol + string);
-    if (!parsed && !string.contains(symbol))
-        parsed = parseWhole(m_locale, UNUM_DECIMAL, string.trimmed());
+    if (!parsed)
+        parsed = parseWhole(m_locale, UNUM_DECIMAL, QString(string).remove(symbol).trimmed());
     if (!parsed) {
         if (errorDescription)
             *errorDescription = QStringLiteral("Invalid number");

@@ -248,8 +248,9 @@ TEST(DateAdditions, FileCreationDate)
     ASSERT_TRUE(file.open());
     const QDateTime created = fileSystemCreationDateForFileAtPath(file.fileName());
     // Some file systems keep no birth time; where one is kept it is recent.
-    if (created.isValid())
+    if (created.isValid()) {
         EXPECT_LE(qAbs(created.secsTo(QDateTime::currentDateTime())), 60);
+    }
     EXPECT_FALSE(fileSystemCreationDateForFileAtPath(file.fileName() + QStringLiteral(".missing")).isValid());
     EXPECT_FALSE(fileSystemCreationDateForFileAtPath(QString()).isValid());
 }

@@ -11,6 +11,8 @@
 #include "ui/DateAdditions.h"
 #include "ui/KRDataToString.h"
 
+#include "DisplayStringsFixture.h"
+
 #include "text/LocalizedStrings.h"
 
 #include "records/CorvanPerson.h"
@@ -29,21 +31,8 @@ using KR = KRDataToString;
 
 namespace {
 
-const QString en = QStringLiteral("en");
-
-class AttributedDisplayStrings : public ::testing::Test
+class AttributedDisplayStrings : public EnglishDisplayStrings
 {
-protected:
-    void SetUp() override
-    {
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(en);
-        m_savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override { QLocale::setDefault(m_savedLocale); }
-
-private:
-    QLocale m_savedLocale;
 };
 
 std::optional<QColor> colorAt(const AttributedString &text, qsizetype position)
@@ -216,6 +205,7 @@ class ReferrerLine : public ScreenTest
 
 TEST_F(ReferrerLine, ReadsTheReferrersNameFromTheServer)
 {
+    const QString en = QStringLiteral("en");
     LocalizedStrings::sharedInstance()->setCurrentLanguageCode(en);
     CorvanQueries *queries = source().connectQueries();
     ASSERT_NE(queries, nullptr);

@@ -35,6 +35,8 @@ TEST(MoneyFormatter, ReadsAmountsWithOrWithoutTheSymbol)
         // A locale that writes the symbol after the amount.
         {de, "12,50", "12.50"},
         {de, "1.234,56 €", "1234.56"},
+        {de, "12,50 €", "12.50"},
+        {de, "zwölf €", nullptr},
     };
     for (const Case &c : cases) {
         const MoneyFormatter formatter(c.locale);
@@ -42,10 +44,12 @@ TEST(MoneyFormatter, ReadsAmountsWithOrWithoutTheSymbol)
         QString error;
         const bool read = formatter.getObjectValue(&value, QString::fromUtf8(c.typed), &error);
         EXPECT_EQ(read, c.amount != nullptr) << c.typed;
-        if (c.amount && read)
+        if (c.amount && read) {
             EXPECT_EQ(value, *Decimal::fromString(QString::fromLatin1(c.amount))) << c.typed;
-        if (!c.amount)
+        }
+        if (!c.amount) {
             EXPECT_FALSE(error.isEmpty()) << c.typed;
+        }
     }
     const MoneyFormatter formatter(us);
     EXPECT_EQ(formatter.currencySymbol(), QStringLiteral("$"));

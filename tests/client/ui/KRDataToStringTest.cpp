@@ -6,6 +6,8 @@
 
 #include "ui/KRDataToString.h"
 
+#include "DisplayStringsFixture.h"
+
 #include "text/LocalizedStrings.h"
 
 #include "records/CorvanAppointmentEmail.h"
@@ -32,21 +34,8 @@ using KR = KRDataToString;
 
 namespace {
 
-const QString en = QStringLiteral("en");
-
-class DisplayStrings : public ::testing::Test
+class DisplayStrings : public EnglishDisplayStrings
 {
-protected:
-    void SetUp() override
-    {
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(en);
-        m_savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override { QLocale::setDefault(m_savedLocale); }
-
-private:
-    QLocale m_savedLocale;
 };
 
 std::optional<QString> text(const char *value)
