@@ -4,6 +4,7 @@
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanInsuranceCompanyResult.h"
 #include "access/CorvanInsurancePolicyResult.h"
+#include "access/CorvanLocationResult.h"
 #include "access/CorvanPatientTransactionResult.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanPriceListResult.h"
@@ -11,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanQuoteResult.h"
 #include "access/CorvanReferrerResult.h"
+#include "access/CorvanSupplierResult.h"
 #include "database/QDQuery.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanInsuranceCompany.h"
@@ -52,104 +54,169 @@
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanQueryAdditionsRows.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
 #include <QVariantList>
 
-#include <limits>
+#include <libpq-fe.h>
+
+using namespace CorvanQueryAdditionsRows;
 
 namespace {
 
-// The rows of a query run at once, as their class.
-template<class Result>
-std::optional<QList<std::shared_ptr<Result>>> rowsOf(const std::shared_ptr<QDQuery> &query, QDError *error)
-{
-    const std::optional<QDResultList> results = query->executeWithAvailableSessionUsingError(error);
-    if (!results)
-        return std::nullopt;
-    QList<std::shared_ptr<Result>> rows;
-    rows.reserve(results->size());
-    for (const std::shared_ptr<QDResult> &result : *results)
-        rows.append(std::static_pointer_cast<Result>(result));
-    return rows;
-}
+const QString connectionLostKey = QStringLiteral("connectionLost");
 
-// Of a location's details (addresses or phones), the first of the type by
-// row ID, else the first of all when asked. The queries give no order, so
-// "first" is the one entered first.
-template<class Result, class Record>
-std::optional<Record> firstOfType(const std::optional<QList<std::shared_ptr<Result>>> &rows,
-                                  Record Result::*member, qint32 type, bool defaultToFirst)
+bool onMainThread()
 {
-    if (!rows)
-        return std::nullopt;
-    const Record *ofType = nullptr, *first = nullptr;
-    const auto earlier = [](const Record *a, const Record &b) {
-        return !a
-               || b.rowID.value_or(std::numeric_limits<qint32>::max())
-                      < a->rowID.value_or(std::numeric_limits<qint32>::max());
-    };
-    for (const std::shared_ptr<Result> &row : *rows) {
-        const Record &record = (*row).*member;
-        if (earlier(first, record))
-            first = &record;
-        if (record.type == type && earlier(ofType, record))
-            ofType = &record;
-    }
-    if (!ofType && defaultToFirst)
-        ofType = first;
-    return ofType ? std::optional<Record>(*ofType) : std::nullopt;
+    QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
 }
 
 // The record of the first row a lookup by key gives.
 template<class Result>
-std::optional<typename Result::Record> recordOf(const std::shared_ptr<QDQuery> &query, QDError *error)
+std::optional<typename Result::Record> recordOf(const std::optional<QDResultList> &results)
 {
-    const auto rows = rowsOf<Result>(query, error);
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->first()->record();
+    return firstOf(recordsOf<Result>(results));
 }
 
 template<class Base, class Result, class Record>
-std::unique_ptr<Base> detailOf(const std::shared_ptr<QDQuery> &query, Record Result::*member, qint32 type,
-                               bool defaultToFirst, QDError *error)
+std::optional<CorvanQueryAdditions::Details<Base>> detailsOf(const std::optional<QDResultList> &results,
+                                                             Record Result::*member)
 {
-    const std::optional<Record> found =
-        firstOfType(rowsOf<Result>(query, error), member, type, defaultToFirst);
-    return found ? std::make_unique<Record>(*found) : nullptr;
+    auto records = membersOf(results, member);
+    if (!records)
+        return std::nullopt;
+    sortByRowID(*records);
+    CorvanQueryAdditions::Details<Base> details;
+    details.reserve(records->size());
+    for (const Record &record : *records)
+        details.push_back(std::make_unique<Record>(record));
+    return details;
+}
+
+// Through the contact record a detail without a type never matches.
+template<class Base>
+std::unique_ptr<Base> pickDetail(const std::optional<CorvanQueryAdditions::Details<Base>> &details,
+                                 qint32 type, bool defaultToFirst)
+{
+    if (!details || details->empty())
+        return nullptr;
+    for (const std::unique_ptr<Base> &detail : *details) {
+        if (detail->type == type)
+            return detail->copy();
+    }
+    return defaultToFirst ? details->front()->copy() : nullptr;
+}
+
+void logUnknownContact()
+{
+    qWarning("Error: can't find the contact rowID for a record that is no contact");
 }
 
 } // namespace
 
 // One detail kind of every contact kind: the query and the result member
-// of the contact's own class.
-#define CORVAN_CONTACT_DETAIL(Base, Detail)                                                                  \
+// of the contact's own class. A contact without a row ID has none.
+#define CORVAN_CONTACT_DETAILS(Base, Detail)                                                                 \
     if (const auto *person = dynamic_cast<const CorvanPerson *>(&contact))                                   \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithPersonID(person->rowID),                \
-                              &CorvanContact##Detail##ViewDataWithPersonIDResult::person##Detail, type,      \
-                              defaultToFirstIfNoneFound, error);                                             \
+        return person->rowID ? detailsOf<Base>(                                                              \
+                   run(m_queries.contact##Detail##ViewDataWithPersonID(person->rowID), error),               \
+                   &CorvanContact##Detail##ViewDataWithPersonIDResult::person##Detail)                       \
+                             : std::nullopt;                                                                 \
     if (const auto *location = dynamic_cast<const CorvanLocation *>(&contact))                               \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithLocationID(location->rowID),            \
-                              &CorvanContact##Detail##ViewDataWithLocationIDResult::location##Detail, type,  \
-                              defaultToFirstIfNoneFound, error);                                             \
+        return location->rowID ? detailsOf<Base>(                                                            \
+                   run(m_queries.contact##Detail##ViewDataWithLocationID(location->rowID), error),           \
+                   &CorvanContact##Detail##ViewDataWithLocationIDResult::location##Detail)                   \
+                               : std::nullopt;                                                               \
     if (const auto *company = dynamic_cast<const CorvanInsuranceCompany *>(&contact))                        \
-        return detailOf<Base>(                                                                               \
-            m_queries.contact##Detail##ViewDataWithInsuranceCompanyID(company->rowID),                       \
-            &CorvanContact##Detail##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##Detail, type,    \
-            defaultToFirstIfNoneFound, error);                                                               \
+        return company->rowID ? detailsOf<Base>(                                                             \
+                   run(m_queries.contact##Detail##ViewDataWithInsuranceCompanyID(company->rowID), error),    \
+                   &CorvanContact##Detail##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##Detail)   \
+                              : std::nullopt;                                                                \
     if (const auto *referrer = dynamic_cast<const CorvanReferrer *>(&contact))                               \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithReferrerID(referrer->rowID),            \
-                              &CorvanContact##Detail##ViewDataWithReferrerIDResult::referrer##Detail, type,  \
-                              defaultToFirstIfNoneFound, error);                                             \
+        return referrer->rowID ? detailsOf<Base>(                                                            \
+                   run(m_queries.contact##Detail##ViewDataWithReferrerID(referrer->rowID), error),           \
+                   &CorvanContact##Detail##ViewDataWithReferrerIDResult::referrer##Detail)                   \
+                               : std::nullopt;                                                               \
     if (const auto *supplier = dynamic_cast<const CorvanSupplier *>(&contact))                               \
-        return detailOf<Base>(m_queries.contact##Detail##ViewDataWithSupplierID(supplier->rowID),            \
-                              &CorvanContact##Detail##ViewDataWithSupplierIDResult::supplier##Detail, type,  \
-                              defaultToFirstIfNoneFound, error);                                             \
-    return nullptr
+        return supplier->rowID ? detailsOf<Base>(                                                            \
+                   run(m_queries.contact##Detail##ViewDataWithSupplierID(supplier->rowID), error),           \
+                   &CorvanContact##Detail##ViewDataWithSupplierIDResult::supplier##Detail)                   \
+                               : std::nullopt;                                                               \
+    logUnknownContact();                                                                                     \
+    return std::nullopt
 
 CorvanQueryAdditions::CorvanQueryAdditions(CorvanQueries &queries)
     : m_queries(queries)
 { }
+
+std::optional<QDResultList> CorvanQueryAdditions::run(const std::shared_ptr<QDQuery> &query,
+                                                      QDError *error) const
+{
+    if (!query)
+        return std::nullopt;
+    QDError failure;
+    std::optional<QDResultList> results = query->executeWithAvailableSessionUsingError(&failure);
+    // A statement that failed because the connection broke under it is a
+    // missing connection, not a refused statement.
+    if (!results && failure.domain() == QLatin1String("QDSession") && onMainThread() && m_queries.session()
+        && PQstatus(m_queries.session()->connection()) != CONNECTION_OK)
+        failure =
+            QDError(failure.domain(), failure.code(), failure.description(), {{connectionLostKey, true}});
+    if (error)
+        *error = failure;
+    return results;
+}
+
+CorvanQueryAdditions::FetchFailure CorvanQueryAdditions::fetchFailureOfError(const QDError &error)
+{
+    if (error.isNull())
+        return FetchFailure::None;
+    if ((error.domain() == QLatin1String("QDQuery") && error.code() == 1)
+        || error.userInfo().value(connectionLostKey).toBool())
+        return FetchFailure::ConnectionMissing;
+    return FetchFailure::StatementFailed;
+}
+
+void CorvanQueryAdditions::runNoConnectionError(AlertPresenter &presenter)
+{
+    const LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    presenter.runModal(
+        {strings->textForKey(QStringLiteral("executionErrorTitle")),
+         strings->textForKey(QStringLiteral("commandCouldNotBeCompletedBecauseOfNoConnection")),
+         {},
+         AlertPresenter::Style::Warning});
+}
+
+void CorvanQueryAdditions::runFetchError(const QDError &error, AlertPresenter &presenter)
+{
+    if (fetchFailureOfError(error) != FetchFailure::StatementFailed) {
+        runNoConnectionError(presenter);
+        return;
+    }
+    const LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    presenter.runModal({strings->textForKey(QStringLiteral("executionErrorTitle")),
+                        strings->textForKey(QStringLiteral("commandExecutionCouldNotBeCompleted")),
+                        {},
+                        AlertPresenter::Style::Warning});
+}
+
+std::optional<QDateTime> CorvanQueryAdditions::timestampForAppointment(const CorvanAppointment &appointment)
+{
+    if (!appointment.date || !appointment.startTime || !appointment.date->isValid())
+        return std::nullopt;
+    // The wall-clock time of the day, so that a day of a clock change still
+    // puts 9:00 at 9:00.
+    const qint64 minutes = *appointment.startTime;
+    if (minutes >= 0 && minutes < 24 * 60)
+        return QDateTime(*appointment.date, QTime(int(minutes / 60), int(minutes % 60)));
+    return QDateTime(*appointment.date, QTime(0, 0)).addSecs(minutes * 60);
+}
 
 std::optional<CorvanQueryAdditions::SummarizedAppointmentRows>
 CorvanQueryAdditions::summarizedAppointmentRowResultsWithCorvanAppointments(
@@ -163,9 +230,9 @@ CorvanQueryAdditions::summarizedAppointmentRowResultsWithCorvanAppointments(
     if (rowIDs.isEmpty())
         return SummarizedAppointmentRows();
     return rowsOf<CorvanSummarizedAppointmentRowResult>(
-        m_queries.summarizedAppointmentRowWithAppointmentRowIDs(
-            ArrayAdditions::corvanSQLBracketedStringFromNumbers(rowIDs)),
-        error);
+        run(m_queries.summarizedAppointmentRowWithAppointmentRowIDs(
+                ArrayAdditions::corvanSQLBracketedStringFromNumbers(rowIDs)),
+            error));
 }
 
 std::optional<CorvanQueryAdditions::SummarizedAppointmentRows>
@@ -181,18 +248,17 @@ CorvanQueryAdditions::summarizedAppointmentRowResultsWithDates(const QList<QDate
     if (!staffID || days.isEmpty())
         return std::nullopt;
     return rowsOf<CorvanSummarizedAppointmentRowResult>(
-        m_queries.summarizedAppointmentRowWithDates(ArrayAdditions::corvanSQLBracketedStringFromDates(days),
-                                                    staffID),
-        error);
+        run(m_queries.summarizedAppointmentRowWithDates(
+                ArrayAdditions::corvanSQLBracketedStringFromDates(days), staffID),
+            error));
 }
 
 std::optional<CorvanLocationAddress>
 CorvanQueryAdditions::locationAddressOfType(qint32 type, qint32 locationRowID, bool defaultToFirstIfNoneFound,
                                             QDError *error) const
 {
-    using Result = CorvanContactAddressViewDataWithLocationIDResult;
-    return firstOfType(rowsOf<Result>(m_queries.contactAddressViewDataWithLocationID(locationRowID), error),
-                       &Result::locationAddress, type, defaultToFirstIfNoneFound);
+    return pickOfType(corvanLocationAddressesWithLocationRowID(locationRowID, error), type,
+                      defaultToFirstIfNoneFound, true);
 }
 
 std::optional<CorvanLocationPhone> CorvanQueryAdditions::locationPhoneOfType(qint32 type,
@@ -200,46 +266,45 @@ std::optional<CorvanLocationPhone> CorvanQueryAdditions::locationPhoneOfType(qin
                                                                              bool defaultToFirstIfNoneFound,
                                                                              QDError *error) const
 {
-    using Result = CorvanContactPhoneViewDataWithLocationIDResult;
-    return firstOfType(rowsOf<Result>(m_queries.contactPhoneViewDataWithLocationID(locationRowID), error),
-                       &Result::locationPhone, type, defaultToFirstIfNoneFound);
+    return pickOfType(corvanLocationPhonesWithLocationRowID(locationRowID, error), type,
+                      defaultToFirstIfNoneFound, true);
 }
 
 std::optional<CorvanPerson> CorvanQueryAdditions::personRowWithRowID(std::optional<qint32> rowID,
                                                                      QDError *error) const
 {
-    return rowID ? recordOf<CorvanPersonResult>(m_queries.personWithRowID(rowID, false), error)
+    return rowID ? recordOf<CorvanPersonResult>(run(m_queries.personWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
 std::optional<CorvanReferrer> CorvanQueryAdditions::referrerRowWithRowID(std::optional<qint32> rowID,
                                                                          QDError *error) const
 {
-    return rowID ? recordOf<CorvanReferrerResult>(m_queries.referrerWithRowID(rowID, false), error)
+    return rowID ? recordOf<CorvanReferrerResult>(run(m_queries.referrerWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
 std::optional<CorvanInsuranceCompany>
 CorvanQueryAdditions::insuranceCompanyRowWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsuranceCompanyResult>(m_queries.insuranceCompanyWithRowID(rowID, false),
-                                                          error)
+    return rowID ? recordOf<CorvanInsuranceCompanyResult>(
+               run(m_queries.insuranceCompanyWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
 std::optional<CorvanInsuranceClaim> CorvanQueryAdditions::insuranceClaimWithRowID(std::optional<qint32> rowID,
                                                                                   QDError *error) const
 {
-    return rowID
-               ? recordOf<CorvanInsuranceClaimResult>(m_queries.insuranceClaimWithRowID(rowID, false), error)
-               : std::nullopt;
+    return rowID ? recordOf<CorvanInsuranceClaimResult>(
+               run(m_queries.insuranceClaimWithRowID(rowID, false), error))
+                 : std::nullopt;
 }
 
 std::optional<CorvanInsurancePolicy>
 CorvanQueryAdditions::insurancePolicyWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsurancePolicyResult>(m_queries.insurancePolicyWithRowID(rowID, false),
-                                                         error)
+    return rowID ? recordOf<CorvanInsurancePolicyResult>(
+               run(m_queries.insurancePolicyWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
@@ -247,27 +312,28 @@ std::optional<CorvanPatientTransaction>
 CorvanQueryAdditions::patientTransactionWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
     return rowID ? recordOf<CorvanPatientTransactionResult>(
-               m_queries.patientTransactionWithRowID(rowID, false), error)
+               run(m_queries.patientTransactionWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
 std::optional<CorvanProduct> CorvanQueryAdditions::productWithRowID(std::optional<qint32> rowID,
                                                                     QDError *error) const
 {
-    return rowID ? recordOf<CorvanProductResult>(m_queries.productWithRowID(rowID, false), error)
+    return rowID ? recordOf<CorvanProductResult>(run(m_queries.productWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
 std::optional<CorvanQuote> CorvanQueryAdditions::quoteWithRowID(std::optional<qint32> rowID,
                                                                 QDError *error) const
 {
-    return rowID ? recordOf<CorvanQuoteResult>(m_queries.quoteWithRowID(rowID, false), error) : std::nullopt;
+    return rowID ? recordOf<CorvanQuoteResult>(run(m_queries.quoteWithRowID(rowID, false), error))
+                 : std::nullopt;
 }
 
 std::optional<CorvanPriceList> CorvanQueryAdditions::priceListWithRowID(std::optional<qint32> rowID,
                                                                         QDError *error) const
 {
-    return rowID ? recordOf<CorvanPriceListResult>(m_queries.priceListWithRowID(rowID, false), error)
+    return rowID ? recordOf<CorvanPriceListResult>(run(m_queries.priceListWithRowID(rowID, false), error))
                  : std::nullopt;
 }
 
@@ -276,70 +342,116 @@ CorvanQueryAdditions::appointmentTimestampResultWithRowID(std::optional<qint32> 
 {
     if (!rowID)
         return std::nullopt;
-    const auto rows =
-        rowsOf<CorvanAppointmentTimestampResult>(m_queries.appointmentTimestampWithRowID(rowID), error);
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return *rows->first();
+    const auto row = firstRowOf<CorvanAppointmentTimestampResult>(
+        run(m_queries.appointmentTimestampWithRowID(rowID), error));
+    return row ? std::optional<CorvanAppointmentTimestampResult>(*row) : std::nullopt;
 }
 
 std::optional<QList<CorvanQuoteCharge>>
 CorvanQueryAdditions::corvanQuoteChargeRowsWithQuoteID(std::optional<qint32> quoteID, QDError *error) const
 {
-    const auto rows =
-        rowsOf<CorvanQuoteChargeRowsResult>(m_queries.quoteChargeRowsWithQuoteID(quoteID), error);
-    if (!rows)
+    if (!quoteID)
         return std::nullopt;
-    QList<CorvanQuoteCharge> charges;
-    for (const auto &row : *rows)
-        charges.append(row->quoteCharge);
-    return charges;
+    return membersOf(run(m_queries.quoteChargeRowsWithQuoteID(quoteID), error),
+                     &CorvanQuoteChargeRowsResult::quoteCharge);
 }
 
 std::optional<QList<CorvanInsuranceClaimCharge>>
 CorvanQueryAdditions::corvanInsuranceClaimChargesWithInsuranceClaimRowID(std::optional<qint32> claimID,
                                                                          QDError *error) const
 {
-    const auto rows = rowsOf<CorvanInsuranceClaimChargeResult>(
-        m_queries.insuranceClaimChargesWithInsuranceClaimID(claimID), error);
-    if (!rows)
+    if (!claimID)
         return std::nullopt;
-    QList<CorvanInsuranceClaimCharge> charges;
-    for (const auto &row : *rows) {
-        if (row->record())
-            charges.append(*row->record());
-    }
-    return charges;
+    return recordsOf<CorvanInsuranceClaimChargeResult>(
+        run(m_queries.insuranceClaimChargesWithInsuranceClaimID(claimID), error));
 }
 
 std::optional<QList<std::shared_ptr<CorvanPriceListItemTableViewDataResult>>>
 CorvanQueryAdditions::corvanPriceListItemTableViewDataResultsWithPriceListID(
     std::optional<qint32> priceListID, QDError *error) const
 {
+    if (!priceListID)
+        return std::nullopt;
     return rowsOf<CorvanPriceListItemTableViewDataResult>(
-        m_queries.priceListItemTableViewDataWithPriceListID(priceListID), error);
+        run(m_queries.priceListItemTableViewDataWithPriceListID(priceListID), error));
 }
 
 std::optional<QList<std::shared_ptr<CorvanPriceListItemSummariesAssociatedResult>>>
 CorvanQueryAdditions::corvanPriceListItemSummariesAssociatedResultsWithPriceListPackageID(
     std::optional<qint32> packageID, QDError *error) const
 {
+    if (!packageID)
+        return std::nullopt;
     return rowsOf<CorvanPriceListItemSummariesAssociatedResult>(
-        m_queries.priceListItemSummariesAssociatedWithPriceListPackageID(packageID), error);
+        run(m_queries.priceListItemSummariesAssociatedWithPriceListPackageID(packageID), error));
+}
+
+std::optional<CorvanQueryAdditions::Details<CorvanPhone>>
+CorvanQueryAdditions::contactPhonesWithContact(const CorvanContact &contact, QDError *error) const
+{
+    CORVAN_CONTACT_DETAILS(CorvanPhone, Phone);
+}
+
+std::optional<CorvanQueryAdditions::Details<CorvanAddress>>
+CorvanQueryAdditions::contactAddressesWithContact(const CorvanContact &contact, QDError *error) const
+{
+    CORVAN_CONTACT_DETAILS(CorvanAddress, Address);
+}
+
+std::optional<CorvanQueryAdditions::Details<CorvanEmail>>
+CorvanQueryAdditions::contactEmailsWithContact(const CorvanContact &contact, QDError *error) const
+{
+    CORVAN_CONTACT_DETAILS(CorvanEmail, Email);
+}
+
+std::optional<CorvanQueryAdditions::Details<CorvanMessaging>>
+CorvanQueryAdditions::contactMessagingsWithContact(const CorvanContact &contact, QDError *error) const
+{
+    CORVAN_CONTACT_DETAILS(CorvanMessaging, Messaging);
+}
+
+std::optional<CorvanQueryAdditions::Details<CorvanWebsite>>
+CorvanQueryAdditions::contactWebsitesWithContact(const CorvanContact &contact, QDError *error) const
+{
+    CORVAN_CONTACT_DETAILS(CorvanWebsite, Website);
+}
+
+std::unique_ptr<CorvanContact> CorvanQueryAdditions::fetchContactRowForContact(const CorvanContact &contact,
+                                                                               QDError *error) const
+{
+    const auto stored = [](const auto &record) -> std::unique_ptr<CorvanContact> {
+        return record ? record->copy() : nullptr;
+    };
+    if (const auto *person = dynamic_cast<const CorvanPerson *>(&contact))
+        return stored(personRowWithRowID(person->rowID, error));
+    if (const auto *location = dynamic_cast<const CorvanLocation *>(&contact))
+        return location->rowID ? stored(recordOf<CorvanLocationResult>(
+                   run(m_queries.locationWithRowID(location->rowID, false), error)))
+                               : nullptr;
+    if (const auto *company = dynamic_cast<const CorvanInsuranceCompany *>(&contact))
+        return stored(insuranceCompanyRowWithRowID(company->rowID, error));
+    if (const auto *referrer = dynamic_cast<const CorvanReferrer *>(&contact))
+        return stored(referrerRowWithRowID(referrer->rowID, error));
+    if (const auto *supplier = dynamic_cast<const CorvanSupplier *>(&contact))
+        return supplier->rowID ? stored(recordOf<CorvanSupplierResult>(
+                   run(m_queries.supplierWithRowID(supplier->rowID, false), error)))
+                               : nullptr;
+    logUnknownContact();
+    return nullptr;
 }
 
 std::unique_ptr<CorvanAddress> CorvanQueryAdditions::addressOfType(qint32 type, const CorvanContact &contact,
                                                                    bool defaultToFirstIfNoneFound,
                                                                    QDError *error) const
 {
-    CORVAN_CONTACT_DETAIL(CorvanAddress, Address);
+    return pickDetail(contactAddressesWithContact(contact, error), type, defaultToFirstIfNoneFound);
 }
 
 std::unique_ptr<CorvanEmail> CorvanQueryAdditions::emailOfType(qint32 type, const CorvanContact &contact,
                                                                bool defaultToFirstIfNoneFound,
                                                                QDError *error) const
 {
-    CORVAN_CONTACT_DETAIL(CorvanEmail, Email);
+    return pickDetail(contactEmailsWithContact(contact, error), type, defaultToFirstIfNoneFound);
 }
 
 std::unique_ptr<CorvanMessaging> CorvanQueryAdditions::messagingOfType(qint32 type,
@@ -347,19 +459,19 @@ std::unique_ptr<CorvanMessaging> CorvanQueryAdditions::messagingOfType(qint32 ty
                                                                        bool defaultToFirstIfNoneFound,
                                                                        QDError *error) const
 {
-    CORVAN_CONTACT_DETAIL(CorvanMessaging, Messaging);
+    return pickDetail(contactMessagingsWithContact(contact, error), type, defaultToFirstIfNoneFound);
 }
 
 std::unique_ptr<CorvanPhone> CorvanQueryAdditions::phoneOfType(qint32 type, const CorvanContact &contact,
                                                                bool defaultToFirstIfNoneFound,
                                                                QDError *error) const
 {
-    CORVAN_CONTACT_DETAIL(CorvanPhone, Phone);
+    return pickDetail(contactPhonesWithContact(contact, error), type, defaultToFirstIfNoneFound);
 }
 
 std::unique_ptr<CorvanWebsite> CorvanQueryAdditions::websiteOfType(qint32 type, const CorvanContact &contact,
                                                                    bool defaultToFirstIfNoneFound,
                                                                    QDError *error) const
 {
-    CORVAN_CONTACT_DETAIL(CorvanWebsite, Website);
+    return pickDetail(contactWebsitesWithContact(contact, error), type, defaultToFirstIfNoneFound);
 }

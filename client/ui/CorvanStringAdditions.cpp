@@ -6,11 +6,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QUuid>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcStringAdditions, "corvan.ui.strings")
 
@@ -37,6 +41,26 @@ QString fileNameWithExtension(const std::optional<QString> &fileName,
     if (const auto extension = corvanNomalizedStringFromString(pathExtension))
         name += QLatin1Char('.') + *extension;
     return name;
+}
+
+int wrapFlags(unsigned lineBreakMode)
+{
+    switch (lineBreakMode) {
+    case 0:
+        return Qt::TextWordWrap;
+    case 1:
+        return Qt::TextWrapAnywhere;
+    default:
+        return 0;
+    }
+}
+
+QSizeF measured(const QString &text, const QFont &font, double maxWidth, unsigned lineBreakMode)
+{
+    // The text layout counts in fixed point: "unlimited" is a large finite box.
+    constexpr double unlimited = 1e6;
+    const QRectF box(0, 0, std::min(maxWidth, unlimited), unlimited);
+    return QFontMetricsF(font).boundingRect(box, wrapFlags(lineBreakMode), text).size();
 }
 
 bool isDirectory(const QString &path)
@@ -279,6 +303,36 @@ QString sanitizedFileNameReplacingCharactersWith(const QString &string,
     if (returnReplacementIfEmpty && sanitized.isEmpty())
         return with;
     return sanitized;
+}
+
+double attributedSingleLineHeightWithFont(const QFont &font, double maxWidth, unsigned lineBreakMode)
+{
+    // A line break makes two lines; half of that is one line with its
+    // spacing, as wrapped text stacks them.
+    return measured(QStringLiteral("\n"), font, maxWidth, lineBreakMode).height() / 2;
+}
+
+QSizeF attributedSizeForString(const std::optional<QString> &string, const QFont &font, double maxWidth,
+                               unsigned lineBreakMode, unsigned minimumNumberOfLines)
+{
+    const double line = attributedSingleLineHeightWithFont(font, maxWidth, lineBreakMode);
+    if (!string)
+        return QSizeF(maxWidth, line * minimumNumberOfLines);
+    // A last line that ends in a line break is measured like every other
+    // line; the empty line after it is taken off again.
+    const bool appended = !string->endsWith(QLatin1Char('\n'));
+    const QSizeF size =
+        measured(appended ? *string + QLatin1Char('\n') : *string, font, maxWidth, lineBreakMode);
+    double height = appended ? std::max(0.0, size.height() - line) : size.height();
+    height = std::max(line * minimumNumberOfLines, height);
+    return QSizeF(std::ceil(float(size.width())), std::ceil(float(height)));
+}
+
+QSizeF attributedSizeForString(const std::optional<QString> &string, const QFont &font,
+                               unsigned lineBreakMode, unsigned minimumNumberOfLines)
+{
+    return attributedSizeForString(string, font, std::numeric_limits<double>::max(), lineBreakMode,
+                                   minimumNumberOfLines);
 }
 
 } // namespace CorvanStringAdditions

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+class QFont;
+class QSizeF;
+
 // Small text and file-system chores that every screen shares: reading user
 // input, search keys, free file paths, phone numbers and address checks.
 // "None" (an empty optional) stands for a missing text; a function given none
@@ -84,5 +87,19 @@ bool isValidIPAddress(const QString &string);
 QString sanitizedFileNameReplacingCharactersWith(const QString &string,
                                                  const std::optional<QString> &replacement,
                                                  bool returnReplacementIfEmpty);
+
+// The metrics of wrapped text for row heights. The line-break modes are
+// those of the text system: 0 wraps at words, 1 at characters, the others
+// (clipping and truncating) keep one line per paragraph.
+// The height of one line of the font.
+double attributedSingleLineHeightWithFont(const QFont &font, double maxWidth, unsigned lineBreakMode);
+// The size of the text wrapped within the width, at least the minimum number
+// of lines high, rounded up to whole pixels; a missing text is the width
+// (not rounded) by the minimum number of lines.
+QSizeF attributedSizeForString(const std::optional<QString> &string, const QFont &font, double maxWidth,
+                               unsigned lineBreakMode, unsigned minimumNumberOfLines);
+// The same without a width limit.
+QSizeF attributedSizeForString(const std::optional<QString> &string, const QFont &font,
+                               unsigned lineBreakMode, unsigned minimumNumberOfLines);
 
 } // namespace CorvanStringAdditions
