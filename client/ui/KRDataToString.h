@@ -15,6 +15,7 @@
 #include <optional>
 
 class CorvanAddress;
+class CorvanAppointment;
 class CorvanAppointmentEmail;
 class CorvanContact;
 class CorvanDiagnosis;
@@ -198,6 +199,12 @@ public:
     // year 2026), in the workstation's locale whatever the language.
     static QString monthStringForDate(const QDateTime &date, const QString &languageCode);
     static QString monthAndYearStringForDate(const QDateTime &date, const QString &languageCode);
+
+    // The appointment's start (its day at the start time, by the wall clock)
+    // in the full date style and the short time style; empty without a date
+    // or a start time.
+    static QString timestampStringForAppointment(const CorvanAppointment &appointment,
+                                                 const QString &languageCode);
 
     // "KR42"; for none the empty string or none.
     static std::optional<QString> stringFromCorvanRowID(const std::optional<qint32> &rowID,

@@ -2,11 +2,13 @@
 // names with codes, vocabulary names, office-file folder labels, the
 // appointment e-mail block, and language and country names.
 
+#include "ui/CorvanQueryAdditions.h"
 #include "ui/KRDataToString.h"
 #include "ui/KRDataToStringParts.h"
 
 #include "text/LocalizedStrings.h"
 
+#include "records/CorvanAppointment.h"
 #include "records/CorvanAppointmentEmail.h"
 #include "records/CorvanDiagnosis.h"
 #include "records/CorvanDictation.h"
@@ -25,6 +27,15 @@
 #include <cmath>
 
 using namespace KRDataToStringParts;
+
+QString KRDataToString::timestampStringForAppointment(const CorvanAppointment &appointment,
+                                                      const QString &languageCode)
+{
+    const std::optional<QDateTime> start = CorvanQueryAdditions::timestampForAppointment(appointment);
+    if (!start)
+        return {};
+    return stringForDate(*start, DateFormatter::Style::Full, DateFormatter::Style::Short, languageCode);
+}
 
 std::optional<QString> KRDataToString::stringFromCorvanRowID(const std::optional<qint32> &rowID,
                                                              bool emptyStringForNil)

@@ -10,6 +10,7 @@
 
 #include "text/LocalizedStrings.h"
 
+#include "records/CorvanAppointment.h"
 #include "records/CorvanAppointmentEmail.h"
 #include "records/CorvanDiagnosis.h"
 #include "records/CorvanInsuranceCompany.h"
@@ -337,6 +338,14 @@ TEST_F(DisplayStrings, RecordNumbersAndCreationLines)
     EXPECT_EQ(KR::createdOnCreatedByStringForCorvanContact(person, en, staff),
               text("Created On: Mar 4, 2025 @ 9:05\u202fAM   By: Dr. Amy"));
     EXPECT_EQ(KR::createdOnCreatedByStringForCorvanContact(CorvanLocation(), en, staff), std::nullopt);
+
+    CorvanAppointment appointment;
+    appointment.date = QDate(2025, 3, 4);
+    appointment.startTime = 90;
+    EXPECT_EQ(KR::timestampStringForAppointment(appointment, en),
+              QStringLiteral("Tuesday, March 4, 2025 at 1:30\u202fAM"));
+    appointment.startTime.reset();
+    EXPECT_EQ(KR::timestampStringForAppointment(appointment, en), QString());
 
     CorvanAppointmentEmail email;
     email.dateCreated = Timestamp::fromDateTime(when);
