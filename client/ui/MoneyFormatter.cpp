@@ -1,5 +1,7 @@
 #include "ui/MoneyFormatter.h"
 
+#include "ui/KRDataToString.h"
+
 #include <unicode/unum.h>
 
 #include <memory>
@@ -65,19 +67,8 @@ QString MoneyFormatter::currencySymbol() const
 
 QString MoneyFormatter::stringForObjectValue(const std::optional<Decimal> &value) const
 {
-    if (!value)
-        return {};
-    const Format format = openFormat(m_locale, UNUM_CURRENCY);
-    const QByteArray digits = value->toString().toLatin1();
-    if (!format)
-        return QString::fromLatin1(digits);
-    UChar buffer[128];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = unum_formatDecimal(format.get(), digits.constData(), int32_t(digits.size()),
-                                              buffer, int32_t(std::size(buffer)), nullptr, &status);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(digits);
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
+    // The same text as every other amount of the locale.
+    return KRDataToString::moneyStringWithPrefix(QString(), value, m_locale);
 }
 
 bool MoneyFormatter::getObjectValue(Decimal *value, const QString &string, QString *errorDescription) const
