@@ -1,7 +1,7 @@
-#include "ui/KRDataToString.h"
+// The shared instance with the money attributes, money and quantities, and
+// dates.
 
-#include "records/CorvanAddress.h"
-#include "records/CorvanContact.h"
+#include "ui/KRDataToString.h"
 
 #include "support/DateFormatter.h"
 #include "support/Decimal.h"
@@ -18,92 +18,84 @@
 
 namespace {
 
-// Trimmed of spaces and tabs at both ends; none when nothing is left.
-std::optional<QString> normalized(const std::optional<QString> &text)
+TextAttributes moneyAttributes(const std::optional<QColor> &color)
 {
-    if (!text)
-        return std::nullopt;
-    qsizetype begin = 0, end = text->size();
-    const auto blank = [&](qsizetype i) { return text->at(i) == u' ' || text->at(i) == u'\t'; };
-    while (begin < end && blank(begin))
-        ++begin;
-    while (end > begin && blank(end - 1))
-        --end;
-    if (begin == end)
-        return std::nullopt;
-    return text->mid(begin, end - begin);
+    TextAttributes attributes;
+    attributes.paragraphStyle = ParagraphStyle {Qt::AlignRight, true};
+    if (color)
+        attributes.characterFormat.setForeground(*color);
+    return attributes;
 }
 
-void addIfPresent(QStringList &parts, const std::optional<QString> &part)
+// The system's red: the palette's negative-value colour is not a role Qt
+// has, so the plain red that money screens have always shown.
+QColor systemRed()
 {
-    if (part)
-        parts.append(*part);
+    return QColor(255, 59, 48);
 }
 
 } // namespace
 
-QString KRDataToString::fullNameStringForCorvanContact(const CorvanContact &contact)
+KRDataToString::KRDataToString()
+    : m_blackMoneyTextAttributes(moneyAttributes(std::nullopt))
+    , m_redMoneyTextAttributes(moneyAttributes(systemRed()))
+{ }
+
+KRDataToString &KRDataToString::sharedInstance()
 {
-    const std::optional<QString> last = normalized(contact.nameLast);
-    std::optional<QString> married = normalized(contact.nameMarried);
-    if (married && last)
-        married = QLatin1Char('(') + *married + QLatin1Char(')');
-    QStringList parts;
-    addIfPresent(parts, normalized(contact.nameTitle));
-    addIfPresent(parts, normalized(contact.nameFirst));
-    addIfPresent(parts, normalized(contact.nameMiddle));
-    addIfPresent(parts, last);
-    addIfPresent(parts, married);
-    addIfPresent(parts, normalized(contact.nameSuffix));
-    return parts.join(QLatin1Char(' '));
+    static KRDataToString instance;
+    return instance;
 }
 
-QString KRDataToString::companyNameOrFullNameStringForCorvanContact(const CorvanContact &contact)
+TextAttributes KRDataToString::blackMoneyTextAttributes() const
 {
-    if (const std::optional<QString> company = normalized(contact.nameCompany))
-        return *company;
-    return fullNameStringForCorvanContact(contact);
+    std::lock_guard lock(m_mutex);
+    return m_blackMoneyTextAttributes;
 }
 
-std::optional<QString> KRDataToString::fullLinearAddressStringForCorvanAddress(const CorvanAddress &address)
+void KRDataToString::setBlackMoneyTextAttributes(const TextAttributes &attributes)
 {
-    std::optional<QString> street = address.street;
-    if (street)
-        street->replace(QLatin1Char('\n'), QStringLiteral("   "));
-    QStringList parts;
-    addIfPresent(parts, normalized(street));
-    addIfPresent(parts, normalized(address.city));
-    addIfPresent(parts, normalized(address.state));
-    addIfPresent(parts, normalized(address.postalCode));
-    addIfPresent(parts, normalized(address.country));
-    if (parts.isEmpty())
-        return std::nullopt;
-    return parts.join(QStringLiteral("     "));
+    std::lock_guard lock(m_mutex);
+    m_blackMoneyTextAttributes = attributes;
 }
 
-QString KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(const CorvanContact &contact)
+TextAttributes KRDataToString::redMoneyTextAttributes() const
 {
-    QStringList parts;
-    addIfPresent(parts, normalized(contact.nameFirst));
-    addIfPresent(parts, normalized(contact.nameLast));
-    if (parts.isEmpty())
-        return normalized(contact.nameCompany).value_or(QString());
-    return parts.join(u' ');
+    std::lock_guard lock(m_mutex);
+    return m_redMoneyTextAttributes;
+}
+
+void KRDataToString::setRedMoneyTextAttributes(const TextAttributes &attributes)
+{
+    std::lock_guard lock(m_mutex);
+    m_redMoneyTextAttributes = attributes;
+}
+
+TextAttributes KRDataToString::textAttributesForMoneyValue(const std::optional<Decimal> &value) const
+{
+    return value && *value < Decimal() ? redMoneyTextAttributes() : blackMoneyTextAttributes();
+}
+
+TextAttributes KRDataToString::textAttributesForUnitsValue(const std::optional<Decimal> &value) const
+{
+    return textAttributesForMoneyValue(value);
 }
 
 namespace {
 
-// One ICU number format per thread, locale and style: opening one costs far
-// more than formatting with it, and a printout formats hundreds of amounts.
-UNumberFormat *numberFormat(const QLocale &locale, UNumberFormatStyle style)
+// One ICU number format per thread, locale, style and rounding: opening one
+// costs far more than formatting with it, and a printout formats hundreds of
+// amounts.
+UNumberFormat *numberFormat(const QLocale &locale, UNumberFormatStyle style,
+                            UNumberFormatRoundingMode rounding)
 {
     struct Closer
     {
         void operator()(UNumberFormat *format) const { unum_close(format); }
     };
-    thread_local std::map<std::pair<QString, int>, std::unique_ptr<UNumberFormat, Closer>> formats;
+    thread_local std::map<std::tuple<QString, int, int>, std::unique_ptr<UNumberFormat, Closer>> formats;
     const QString name = locale.name();
-    auto &slot = formats[{name, int(style)}];
+    auto &slot = formats[{name, int(style), int(rounding)}];
     if (!slot) {
         UErrorCode status = U_ZERO_ERROR;
         UNumberFormat *format = unum_open(style, nullptr, 0, name.toUtf8().constData(), nullptr, &status);
@@ -113,17 +105,16 @@ UNumberFormat *numberFormat(const QLocale &locale, UNumberFormatStyle style)
             unum_setAttribute(format, UNUM_GROUPING_USED, 0);
             unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, 0);
         }
-        // Halves away from zero, as the money arithmetic rounds (ICU's own
-        // default rounds halves to even).
-        unum_setAttribute(format, UNUM_ROUNDING_MODE, UNUM_ROUND_HALFUP);
+        unum_setAttribute(format, UNUM_ROUNDING_MODE, rounding);
         slot.reset(format);
     }
     return slot.get();
 }
 
-QString formatDecimal(const Decimal &value, const QLocale &locale, UNumberFormatStyle style)
+QString formatDecimal(const Decimal &value, const QLocale &locale, UNumberFormatStyle style,
+                      UNumberFormatRoundingMode rounding = UNUM_ROUND_HALFUP)
 {
-    UNumberFormat *format = numberFormat(locale, style);
+    UNumberFormat *format = numberFormat(locale, style, rounding);
     const QByteArray digits = value.toString().toLatin1();
     if (!format)
         return QString::fromLatin1(digits);
@@ -134,27 +125,6 @@ QString formatDecimal(const Decimal &value, const QLocale &locale, UNumberFormat
     if (U_FAILURE(status))
         return QString::fromLatin1(digits);
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
-}
-
-QLocale localeOf(const QString &languageCode)
-{
-    return languageCode.isEmpty() ? QLocale() : QLocale(languageCode);
-}
-
-QString formatDate(const QDateTime &date, const QString &languageCode, DateFormatter::Style dateStyle,
-                   DateFormatter::Style timeStyle)
-{
-    if (!date.isValid())
-        return {};
-    // One formatter per thread, language and style pair.
-    thread_local std::map<std::tuple<QString, int, int>, DateFormatter> formatters;
-    auto [it, made] = formatters.try_emplace({languageCode, int(dateStyle), int(timeStyle)});
-    if (made) {
-        it->second.setLocale(localeOf(languageCode));
-        it->second.setDateStyle(dateStyle);
-        it->second.setTimeStyle(timeStyle);
-    }
-    return it->second.stringFromDate(date);
 }
 
 } // namespace
@@ -171,24 +141,114 @@ QString KRDataToString::unitsStringWithPrefix(const QString &prefix, const std::
     return value ? prefix + formatDecimal(*value, locale, UNUM_DECIMAL) : prefix;
 }
 
+AttributedString KRDataToString::moneyStringWithPrefix(const QString &prefix,
+                                                       const std::optional<Decimal> &value) const
+{
+    AttributedString text(prefix, blackMoneyTextAttributes());
+    if (value)
+        text.append(AttributedString(formatDecimal(*value, QLocale(), UNUM_CURRENCY),
+                                     textAttributesForMoneyValue(value).characterFormat));
+    text.setParagraphStyle(blackMoneyTextAttributes().paragraphStyle);
+    return text;
+}
+
+AttributedString KRDataToString::unitsStringWithPrefix(const QString &prefix,
+                                                       const std::optional<Decimal> &value) const
+{
+    AttributedString text(prefix, blackMoneyTextAttributes());
+    if (value)
+        text.append(AttributedString(formatDecimal(*value, QLocale(), UNUM_DECIMAL, UNUM_ROUND_HALFEVEN),
+                                     textAttributesForUnitsValue(value).characterFormat));
+    text.setParagraphStyle(blackMoneyTextAttributes().paragraphStyle);
+    return text;
+}
+
+std::optional<AttributedString> KRDataToString::string(const std::optional<QString> &text,
+                                                       const std::optional<QString> &prefix,
+                                                       const std::optional<QColor> &textColor,
+                                                       Qt::Alignment textAlignment,
+                                                       const std::optional<QFont> &font)
+{
+    if (!text && !prefix)
+        return std::nullopt;
+    QTextCharFormat format;
+    if (textColor)
+        format.setForeground(*textColor);
+    if (font)
+        format.setFont(*font);
+    AttributedString result(prefix.value_or(QString()) + text.value_or(QString()), format);
+    result.setParagraphStyle(ParagraphStyle {textAlignment, false});
+    return result;
+}
+
+AttributedString KRDataToString::setAlignment(Qt::Alignment alignment,
+                                              const AttributedString &attributedString)
+{
+    AttributedString result = attributedString;
+    result.clearAttributes();
+    result.setParagraphStyle(ParagraphStyle {alignment, false});
+    return result;
+}
+
+AttributedString KRDataToString::setFont(const QFont &font, const AttributedString &attributedString)
+{
+    AttributedString result = attributedString;
+    result.clearAttributes();
+    QTextCharFormat format;
+    format.setFont(font);
+    result.mergeFormat(format);
+    return result;
+}
+
+namespace {
+
+QLocale localeOf(const QString &languageCode)
+{
+    return languageCode.isEmpty() ? QLocale() : QLocale(languageCode);
+}
+
+} // namespace
+
+QString KRDataToString::stringForDate(const QDateTime &date, DateFormatter::Style dateStyle,
+                                      DateFormatter::Style timeStyle, const QString &languageCode)
+{
+    if (!date.isValid())
+        return {};
+    // One formatter per thread, language and style pair: a formatter is never
+    // shared between threads, and setting a style rebuilds its pattern.
+    thread_local std::map<std::tuple<QString, int, int>, DateFormatter> formatters;
+    auto [it, made] = formatters.try_emplace({languageCode, int(dateStyle), int(timeStyle)});
+    if (made) {
+        it->second.setLocale(localeOf(languageCode));
+        it->second.setDateStyle(dateStyle);
+        it->second.setTimeStyle(timeStyle);
+    }
+    return it->second.stringFromDate(date);
+}
+
+QString KRDataToString::shortStyleDateStringForDate(const QDateTime &date, const QString &languageCode)
+{
+    return stringForDate(date, DateFormatter::Style::Short, DateFormatter::Style::None, languageCode);
+}
+
 QString KRDataToString::mediumStyleDateStringForDate(const QDateTime &date, const QString &languageCode)
 {
-    return formatDate(date, languageCode, DateFormatter::Style::Medium, DateFormatter::Style::None);
+    return stringForDate(date, DateFormatter::Style::Medium, DateFormatter::Style::None, languageCode);
 }
 
 QString KRDataToString::longStyleDateStringForDate(const QDateTime &date, const QString &languageCode)
 {
-    return formatDate(date, languageCode, DateFormatter::Style::Long, DateFormatter::Style::None);
+    return stringForDate(date, DateFormatter::Style::Long, DateFormatter::Style::None, languageCode);
 }
 
 QString KRDataToString::fullStyleDateStringForDate(const QDateTime &date, const QString &languageCode)
 {
-    return formatDate(date, languageCode, DateFormatter::Style::Full, DateFormatter::Style::None);
+    return stringForDate(date, DateFormatter::Style::Full, DateFormatter::Style::None, languageCode);
 }
 
 QString KRDataToString::shortStyleTimeStringForDate(const QDateTime &date, const QString &languageCode)
 {
-    return formatDate(date, languageCode, DateFormatter::Style::None, DateFormatter::Style::Short);
+    return stringForDate(date, DateFormatter::Style::None, DateFormatter::Style::Short, languageCode);
 }
 
 QString KRDataToString::mediumStyleDateAndTimeStringForDate(const QDateTime &date,
@@ -198,4 +258,29 @@ QString KRDataToString::mediumStyleDateAndTimeStringForDate(const QDateTime &dat
         return {};
     return mediumStyleDateStringForDate(date, languageCode) + QStringLiteral(" @ ")
            + shortStyleTimeStringForDate(date, languageCode);
+}
+
+namespace {
+
+QString patternString(const QDateTime &date, const QString &pattern)
+{
+    if (!date.isValid())
+        return {};
+    DateFormatter formatter;
+    formatter.setDateFormat(pattern);
+    return formatter.stringFromDate(date);
+}
+
+} // namespace
+
+QString KRDataToString::monthStringForDate(const QDateTime &date, const QString &)
+{
+    return patternString(date, QStringLiteral("MMMM"));
+}
+
+QString KRDataToString::monthAndYearStringForDate(const QDateTime &date, const QString &)
+{
+    // "yyyy", the calendar year: "YYYY" is the year of the week, which puts
+    // the last days of December into the next year.
+    return patternString(date, QStringLiteral("MMMM yyyy"));
 }

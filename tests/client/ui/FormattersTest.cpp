@@ -1,0 +1,128 @@
+// The formatters the screens attach to fields and charts: money typed with or
+// without its symbol, a line limit that undoes the edit that breaks it,
+// whole-number axis labels, and property lists written and read back.
+
+#include "ui/IntAxisValueFormatter.h"
+#include "ui/MoneyFormatter.h"
+#include "ui/NumLinesFormatter.h"
+#include "ui/Plist.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(MoneyFormatter, ReadsAmountsWithOrWithoutTheSymbol)
+{
+    struct Case
+    {
+        QLocale locale;
+        const char *typed;
+        const char *amount; // null: refused
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {us, "12.50", "12.50"},
+        {us, "$12.50", "12.50"},
+        {us, "$1,234.56", "1234.56"},
+        {us, "-$12.50", "-12.50"},
+        {us, "12.5x", nullptr},
+        {us, "", nullptr},
+        {us, "abc", nullptr},
+        // A locale that writes the symbol after the amount.
+        {de, "12,50", "12.50"},
+        {de, "1.234,56 €", "1234.56"},
+        {de, "12,50 €", "12.50"},
+        {de, "zwölf €", nullptr},
+    };
+    for (const Case &c : cases) {
+        const MoneyFormatter formatter(c.locale);
+        Decimal value;
+        QString error;
+        const bool read = formatter.getObjectValue(&value, QString::fromUtf8(c.typed), &error);
+        EXPECT_EQ(read, c.amount != nullptr) << c.typed;
+        if (c.amount && read) {
+            EXPECT_EQ(value, *Decimal::fromString(QString::fromLatin1(c.amount))) << c.typed;
+        }
+        if (!c.amount) {
+            EXPECT_FALSE(error.isEmpty()) << c.typed;
+        }
+    }
+    const MoneyFormatter formatter(us);
+    EXPECT_EQ(formatter.currencySymbol(), QStringLiteral("$"));
+    EXPECT_EQ(formatter.stringForObjectValue(Decimal::fromString(u"-1234.5")), QStringLiteral("-$1,234.50"));
+    EXPECT_EQ(formatter.stringForObjectValue(std::nullopt), QString());
+}
+
+TEST(NumLinesFormatter, RefusesTheEditThatExceedsTheLimit)
+{
+    NumLinesFormatter formatter;
+    EXPECT_EQ(formatter.maxNumLines(), 3u);
+    const QString original = QStringLiteral("one\ntwo\nthree");
+    const NumLinesFormatter::Range caret {13, 0};
+
+    QString proposed = original;
+    NumLinesFormatter::Range selection = caret;
+    EXPECT_TRUE(
+        formatter.isPartialStringValid(&proposed, &selection, QStringLiteral("one\ntwo\nthre"), {12, 0}));
+    EXPECT_EQ(proposed, original);
+
+    // A line break typed at the end of the third line starts a fourth.
+    proposed = original + QLatin1Char('\n');
+    selection = {14, 0};
+    EXPECT_FALSE(formatter.isPartialStringValid(&proposed, &selection, original, caret));
+    EXPECT_EQ(proposed, original);
+    EXPECT_EQ(selection, caret);
+
+    formatter.setMaxNumLines(0); // no limit
+    proposed = QStringLiteral("1\n2\n3\n4\n5\n6");
+    EXPECT_TRUE(formatter.isPartialStringValid(&proposed, &selection, original, caret));
+    EXPECT_EQ(proposed, QStringLiteral("1\n2\n3\n4\n5\n6"));
+
+    QString value;
+    EXPECT_TRUE(formatter.getObjectValue(&value, QStringLiteral("any\ntext")));
+    EXPECT_EQ(value, QStringLiteral("any\ntext"));
+}
+
+TEST(IntAxisValueFormatter, TruncatesTowardZero)
+{
+    const std::pair<double, const char *> cases[] = {
+        {2.9, "2"},
+        {-2.9, "-2"},
+        {0.0, "0"},
+        {-0.4, "0"},
+        {1e15 + 0.5, "1000000000000000"},
+        {std::nan(""), ""},
+        {std::numeric_limits<double>::infinity(), ""},
+        {1e300, ""},
+    };
+    for (const auto &[value, label] : cases)
+        EXPECT_EQ(IntAxisValueFormatter::stringForValue(value), QString::fromLatin1(label)) << value;
+}
+
+TEST(Plist, WritesXmlAndReadsItBack)
+{
+    const QVariantMap preferences {
+        {QStringLiteral("name"), QStringLiteral("Zoë <Lee> & Co")},
+        {QStringLiteral("count"), qint64(42)},
+        {QStringLiteral("ratio"), 0.25},
+        {QStringLiteral("on"), true},
+        {QStringLiteral("since"), QDateTime(QDate(2025, 3, 4), QTime(9, 5), Qt::UTC)},
+        {QStringLiteral("columns"), QVariantList {qint64(1), QStringLiteral("two")}},
+    };
+    const std::optional<QString> text = Plist::objToPlistAsString(preferences);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->startsWith(u"<?xml"));
+    EXPECT_TRUE(text->contains(u"<plist version=\"1.0\">"));
+    EXPECT_EQ(Plist::plistToObjectFromString(text).toMap(), preferences);
+    EXPECT_EQ(Plist::plistToObjectFromData(Plist::objToPlistAsData(preferences)).toMap(), preferences);
+
+    EXPECT_FALSE(Plist::plistToObjectFromString(QStringLiteral("not a property list")).isValid());
+    EXPECT_FALSE(Plist::plistToObjectFromString(std::nullopt).isValid());
+    EXPECT_FALSE(Plist::plistToObjectFromData(std::nullopt).isValid());
+    EXPECT_FALSE(Plist::objToPlistAsString(QVariant()).has_value());
+    EXPECT_FALSE(Plist::objToPlistAsData(QVariant::fromValue(QLocale())).has_value());
+}
