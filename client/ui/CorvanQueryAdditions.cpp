@@ -57,6 +57,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanQueryAdditionsRows.h"
+#include "ui/KRDataToString.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -414,6 +415,21 @@ std::optional<CorvanQueryAdditions::Details<CorvanWebsite>>
 CorvanQueryAdditions::contactWebsitesWithContact(const CorvanContact &contact, QDError *error) const
 {
     CORVAN_CONTACT_DETAILS(CorvanWebsite, Website);
+}
+
+std::optional<QStringList> CorvanQueryAdditions::prefixedContactPhonesWithContact(
+    const CorvanContact &contact, const QString &languageCode, bool automaticallyFormat, QDError *error) const
+{
+    const auto phones = contactPhonesWithContact(contact, error);
+    if (!phones || phones->empty())
+        return std::nullopt;
+    QStringList strings;
+    for (const std::unique_ptr<CorvanPhone> &phone : *phones) {
+        if (const auto string =
+                KRDataToString::prefixedStringForCorvanPhone(*phone, languageCode, automaticallyFormat))
+            strings.append(*string);
+    }
+    return strings;
 }
 
 std::unique_ptr<CorvanContact> CorvanQueryAdditions::fetchContactRowForContact(const CorvanContact &contact,

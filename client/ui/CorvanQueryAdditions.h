@@ -305,6 +305,13 @@ public:
                                                                          QDError *error = nullptr) const;
     std::optional<Details<CorvanWebsite>> contactWebsitesWithContact(const CorvanContact &contact,
                                                                      QDError *error = nullptr) const;
+    // "<type>: <number>" of each of the contact's phones, in the language,
+    // formatted when the preference of automatic phone formatting is on;
+    // none when the contact has no phone.
+    std::optional<QStringList> prefixedContactPhonesWithContact(const CorvanContact &contact,
+                                                                const QString &languageCode,
+                                                                bool automaticallyFormat,
+                                                                QDError *error = nullptr) const;
     // The stored row of the contact, of the contact's own kind.
     std::unique_ptr<CorvanContact> fetchContactRowForContact(const CorvanContact &contact,
                                                              QDError *error = nullptr) const;

@@ -2,7 +2,9 @@
 
 #include "services/FileNames.h"
 #include "services/TemporaryItems.h"
+#include "support/DateFormatter.h"
 #include "support/IPAddress.h"
+#include "ui/DateAdditions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <array>
@@ -61,6 +64,16 @@ QSizeF measured(const QString &text, const QFont &font, double maxWidth, unsigne
     constexpr double unlimited = 1e6;
     const QRectF box(0, 0, std::min(maxWidth, unlimited), unlimited);
     return QFontMetricsF(font).boundingRect(box, wrapFlags(lineBreakMode), text).size();
+}
+
+std::optional<QString> mediumDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    DateFormatter formatter;
+    formatter.setDateStyle(DateFormatter::Style::Medium);
+    formatter.setTimeStyle(DateFormatter::Style::None);
+    return formatter.stringFromDate(date);
 }
 
 bool isDirectory(const QString &path)
@@ -303,6 +316,23 @@ QString sanitizedFileNameReplacingCharactersWith(const QString &string,
     if (returnReplacementIfEmpty && sanitized.isEmpty())
         return with;
     return sanitized;
+}
+
+std::optional<QString> exifCreationDateAtPath(const QString &path)
+{
+    return mediumDate(DateAdditions::exifDateForFileAtPath(path));
+}
+
+std::optional<QString> exifCreationDateAtURL(const QUrl &url)
+{
+    return url.isLocalFile() ? exifCreationDateAtPath(url.toLocalFile()) : std::nullopt;
+}
+
+std::optional<QString> fileSystemCreationDateNoTimeForFileAtURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    return mediumDate(DateAdditions::fileSystemCreationDateForFileAtPath(url.toLocalFile()));
 }
 
 double attributedSingleLineHeightWithFont(const QFont &font, double maxWidth, unsigned lineBreakMode)

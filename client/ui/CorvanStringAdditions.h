@@ -6,6 +6,7 @@
 
 class QFont;
 class QSizeF;
+class QUrl;
 
 // Small text and file-system chores that every screen shares: reading user
 // input, search keys, free file paths, phone numbers and address checks.
@@ -87,6 +88,13 @@ bool isValidIPAddress(const QString &string);
 QString sanitizedFileNameReplacingCharactersWith(const QString &string,
                                                  const std::optional<QString> &replacement,
                                                  bool returnReplacementIfEmpty);
+
+// The capture date of a picture (its EXIF original date), or the creation
+// date of a file, as a medium-style date without time in the current
+// locale; none when the file has no such date.
+std::optional<QString> exifCreationDateAtPath(const QString &path);
+std::optional<QString> exifCreationDateAtURL(const QUrl &url);
+std::optional<QString> fileSystemCreationDateNoTimeForFileAtURL(const QUrl &url);
 
 // The metrics of wrapped text for row heights. The line-break modes are
 // those of the text system: 0 wraps at words, 1 at characters, the others

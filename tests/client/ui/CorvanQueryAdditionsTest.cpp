@@ -290,11 +290,17 @@ TEST_F(CorvanQueryAdditionsTest, PicksOneContactDetailByType)
     ASSERT_EQ(all->size(), 4u);
     EXPECT_EQ(number(all->at(0)->copy()), QStringLiteral("555-0102"));
 
+    const auto prefixed = additions().prefixedContactPhonesWithContact(person, QStringLiteral("en"), false);
+    ASSERT_TRUE(prefixed);
+    ASSERT_EQ(prefixed->size(), 4);
+    EXPECT_TRUE(prefixed->at(0).endsWith(QLatin1String("555-0102"))) << qPrintable(prefixed->at(0));
+
     // No phones at all: none, whatever the fall-back says.
     CorvanLocation location;
     location.rowID = insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('Branch')"));
     EXPECT_FALSE(additions().phoneOfType(1, location, true));
     EXPECT_FALSE(additions().locationPhoneOfType(1, *location.rowID, true));
+    EXPECT_FALSE(additions().prefixedContactPhonesWithContact(location, QStringLiteral("en"), false));
 
     const auto stored = additions().fetchContactRowForContact(person);
     ASSERT_TRUE(dynamic_cast<CorvanPerson *>(stored.get()));

@@ -4,11 +4,15 @@
 
 #include "ui/CorvanStringAdditions.h"
 
+#include "support/DateFormatter.h"
+#include "ui/DateAdditions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -281,4 +285,28 @@ TEST(CorvanStringAdditions, ChecksPathComponentsAddressesAndFileNames)
                     .match(uuidString())
                     .hasMatch());
     EXPECT_NE(uuidString(), uuidString());
+}
+
+TEST(CorvanStringAdditions, FileDatesAreMediumDatesWithoutTime)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString path = QDir(root.path()).filePath(QStringLiteral("note.txt"));
+    touch(path);
+
+    // A file that is no picture has no capture date; only local files count.
+    EXPECT_EQ(exifCreationDateAtPath(path), none);
+    EXPECT_EQ(exifCreationDateAtURL(QUrl::fromLocalFile(path)), none);
+    EXPECT_EQ(fileSystemCreationDateNoTimeForFileAtURL(QUrl(QStringLiteral("https://example.com/note.txt"))),
+              none);
+    EXPECT_EQ(fileSystemCreationDateNoTimeForFileAtURL(QUrl::fromLocalFile(path + QStringLiteral(".gone"))),
+              none);
+
+    // Where the file system keeps creation times, the new file was made today.
+    if (DateAdditions::fileSystemCreationDateForFileAtPath(path).isValid()) {
+        DateFormatter medium;
+        medium.setDateStyle(DateFormatter::Style::Medium);
+        EXPECT_EQ(fileSystemCreationDateNoTimeForFileAtURL(QUrl::fromLocalFile(path)),
+                  medium.stringFromDate(QDate::currentDate()));
+    }
 }
