@@ -15,8 +15,6 @@ using namespace ImageProbes;
 
 namespace {
 
-constexpr qreal ratios[] = {1, 2};
-
 QImage canvas(const QSizeF &points, qreal ratio)
 {
     return solid(points, ratio, Qt::transparent);

@@ -20,7 +20,6 @@ using namespace ImageProbes;
 
 namespace {
 
-constexpr qreal ratios[] = {1, 2};
 const QColor blue(0, 0, 255);
 
 // The box of the pixels at least half opaque, in points (y down).

@@ -12,6 +12,9 @@
 
 namespace ImageProbes {
 
+// Every drawing is probed at both pixel ratios.
+inline constexpr qreal ratios[] = {1, 2};
+
 // y pointing down, as the image's rows.
 inline QColor at(const QImage &image, const QPointF &point)
 {
