@@ -25,7 +25,7 @@
 namespace {
 
 // A searchable person list, or one without templates.
-class PersonList : public KRTableViewControllerOf<PersonRow>
+class FilterablePersonList : public KRTableViewControllerOf<PersonRow>
 {
 public:
     bool searchable = true;
@@ -49,18 +49,18 @@ public:
     }
 };
 
-std::shared_ptr<QDResult> person(qint64 rowID, const QString &last, const QString &first)
+std::shared_ptr<QDResult> listedPerson(qint64 rowID, const QString &last, const QString &first)
 {
     return personResult(qint32(rowID), last, first);
 }
 
 QDResultList people()
 {
-    return {person(1, "Smith", "Ann"), person(2, "Smythe", "Bob"), person(3, "Jones", "Smitty"),
-            person(4, QString(), "Cal")};
+    return {listedPerson(1, "Smith", "Ann"), listedPerson(2, "Smythe", "Bob"),
+            listedPerson(3, "Jones", "Smitty"), listedPerson(4, QString(), "Cal")};
 }
 
-QList<qint64> shownRowIDs(const KRTableViewController &list)
+QList<qint64> filteredRowIDs(const KRTableViewController &list)
 {
     QList<qint64> ids;
     for (const auto &row : list.visibleItems())
@@ -110,27 +110,27 @@ TEST(ListFilterTest, SearchTextFiltersThroughTheTemplates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        std::unique_ptr<PersonList> list(create<PersonList>());
+        std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
         list->queryDidUpdateWithResults(people());
         list->setPredicateSearchString(QString::fromUtf8(c.text));
-        EXPECT_EQ(shownRowIDs(*list), c.expected);
+        EXPECT_EQ(filteredRowIDs(*list), c.expected);
         EXPECT_EQ(list->dataSource()->rowCount(), c.expected.size());
     }
 }
 
 TEST(ListFilterTest, ExtraPredicateAndTheSearchField)
 {
-    std::unique_ptr<PersonList> list(create<PersonList>());
+    std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     list->queryDidUpdateWithResults(people());
     QLineEdit field;
     list->setSearchField(&field);
     QSignalSpy filters(list.get(), &KRTableViewController::viewPredicateChanged);
 
     field.setText("sm");
-    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {1, 2, 3}));
+    EXPECT_EQ(filteredRowIDs(*list), (QList<qint64> {1, 2, 3}));
     const Predicate bob = Predicate::comparison("nameFirst", Predicate::EqualTo, QStringLiteral("Bob"));
     list->setAuxiliaryPredicate(bob);
-    EXPECT_EQ(shownRowIDs(*list), QList<qint64> {2});
+    EXPECT_EQ(filteredRowIDs(*list), QList<qint64> {2});
     // The same predicate again (the same format text) announces nothing.
     const int announced = int(filters.count());
     list->setAuxiliaryPredicate(
@@ -139,26 +139,26 @@ TEST(ListFilterTest, ExtraPredicateAndTheSearchField)
     // A list without templates ignores its search text.
     list->searchable = false;
     list->updateViewPredicate();
-    EXPECT_EQ(shownRowIDs(*list), QList<qint64> {2});
+    EXPECT_EQ(filteredRowIDs(*list), QList<qint64> {2});
     list->setAuxiliaryPredicate(Predicate());
-    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {1, 2, 3, 4}));
+    EXPECT_EQ(filteredRowIDs(*list), (QList<qint64> {1, 2, 3, 4}));
 }
 
 TEST(ListFilterTest, RowsChangedByAMergeAreFilteredAgain)
 {
-    std::unique_ptr<PersonList> list(create<PersonList>());
+    std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     list->setSortDescriptors({{"nameLast", true}});
     list->setPredicateSearchString("sm");
     list->queryDidUpdateWithResults(people());
-    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {3, 1, 2}));
+    EXPECT_EQ(filteredRowIDs(*list), (QList<qint64> {3, 1, 2}));
     // Jones becomes Smart (shown, sorted in) and Smythe becomes Brown (hidden).
     QDResultList changed = people();
-    changed[2] = person(3, "Smart", "Dee");
-    changed[1] = person(2, "Brown", "Bob");
+    changed[2] = listedPerson(3, "Smart", "Dee");
+    changed[1] = listedPerson(2, "Brown", "Bob");
     list->queryDidUpdateWithResults(changed);
-    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {3, 1}));
+    EXPECT_EQ(filteredRowIDs(*list), (QList<qint64> {3, 1}));
     list->setPredicateSearchString(QString());
-    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {4, 2, 3, 1}));
+    EXPECT_EQ(filteredRowIDs(*list), (QList<qint64> {4, 2, 3, 1}));
 }
 
 TEST(ListExportTest, ExportsTheShownRowsNeverOverAFile)
@@ -166,9 +166,10 @@ TEST(ListExportTest, ExportsTheShownRowsNeverOverAFile)
     ChartAccess allowed(true);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    std::unique_ptr<PersonList> list(create<PersonList>());
+    std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     EXPECT_FALSE(list->canExportCSVFile()); // nothing shown
-    list->queryDidUpdateWithResults({person(1, "O'Hara, Jr.", "Ann \"Annie\""), person(2, "Lee", "Bo")});
+    list->queryDidUpdateWithResults(
+        {listedPerson(1, "O'Hara, Jr.", "Ann \"Annie\""), listedPerson(2, "Lee", "Bo")});
     EXPECT_TRUE(list->canExportCSVFile());
 
     ScriptedSavePanel panel;
@@ -202,7 +203,7 @@ TEST(ListExportTest, WithoutThePermissionNothingIsWritten)
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     QTemporaryDir folder;
-    std::unique_ptr<PersonList> list(create<PersonList>());
+    std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     list->queryDidUpdateWithResults(people());
     EXPECT_FALSE(list->canExportCSVFile());
     const QUrl url = QUrl::fromLocalFile(folder.filePath("out.csv"));
@@ -220,7 +221,7 @@ TEST(ListExportTest, WithoutThePermissionNothingIsWritten)
 
 TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
 {
-    std::unique_ptr<PersonList> list(create<PersonList>());
+    std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     list->view()->resize(400, 300);
     list->view()->show();
     // The panel finds its controller from the keyboard focus.
