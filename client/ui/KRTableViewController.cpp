@@ -356,8 +356,9 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
     m_isUpdating = false;
     dropped.clear();
 
+    // The arrangement has set the row flags; putting the selection back sets
+    // them again only when it changes what is selected.
     selectItemsWithRowIDs(selectedBefore, false);
-    updateDataObjectStatus();
     selectedRowIDsMayHaveChanged(selectedBefore);
 }
 
