@@ -152,6 +152,7 @@ private:
         bool hasRowID = false;
         quint64 arrangedMark = 0;
         quint64 shownMark = 0;
+        quint64 selectedMark = 0;
         quint64 sortKeysGeneration = 0;
         quint64 filterGeneration = 0;
         bool passesFilter = true;

@@ -47,6 +47,19 @@ KRTableView::KRTableView(QWidget *parent)
 
 KRTableView::~KRTableView() = default;
 
+void KRTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    // Every row is one fixed height and none is hidden, so a moved row
+    // changes nothing the hidden row header keeps; its own handling of a
+    // move walks every row of the list, which a list of tens of thousands
+    // of rows feels on each live update.
+    if (model) {
+        QObject::disconnect(model, &QAbstractItemModel::rowsAboutToBeMoved, verticalHeader(), nullptr);
+        QObject::disconnect(model, &QAbstractItemModel::rowsMoved, verticalHeader(), nullptr);
+    }
+}
+
 bool KRTableView::sendIfHeard(void (KRTableView::*signal)(KRTableView *))
 {
     if (!isSignalConnected(QMetaMethod::fromSignal(signal)))

@@ -21,6 +21,8 @@ public:
     explicit KRTableView(QWidget *parent = nullptr);
     ~KRTableView() override;
 
+    void setModel(QAbstractItemModel *model) override;
+
     // Scrolls so that the row's top meets the top of the visible area, or
     // as near as the end of the table allows; animated on request.
     void scrollRowToVisible(int row, bool animate);

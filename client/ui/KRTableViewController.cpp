@@ -251,27 +251,29 @@ std::optional<std::optional<qint64>> KRTableViewController::rowIDForResult(const
     return std::nullopt;
 }
 
+std::optional<qint64> KRTableViewController::cachedRowID(KRDataObject &row)
+{
+    KRDataObject::ListSlot &slot = row.m_listSlot;
+    if (!slot.hasRowID) {
+        slot.rowID = row.rowID();
+        slot.hasRowID = true;
+    }
+    return slot.rowID;
+}
+
 void KRTableViewController::queryDidUpdateWithResults(const QDResultList &results)
 {
     const QList<qint64> selectedBefore = selectedRowIDs();
 
     // The rows by row ID (the first of equal IDs counts), made only when a
     // result is not at its row's old place: most deliveries keep the order.
-    const auto cachedRowID = [](KRDataObject &row) {
-        KRDataObject::ListSlot &slot = row.m_listSlot;
-        if (!slot.hasRowID) {
-            slot.rowID = row.rowID();
-            slot.hasRowID = true;
-        }
-        return slot.rowID;
-    };
     QHash<qint64, qsizetype> indexOfRowID;
     bool indexed = false;
     const auto findRowID = [&](qint64 id) -> qsizetype {
         if (!indexed) {
             indexOfRowID.reserve(m_items.size());
             for (qsizetype i = m_items.size() - 1; i >= 0; --i)
-                if (const std::optional<qint64> itemID = cachedRowID(*m_items[i]))
+                if (const std::optional<qint64> itemID = cachedRowID(*m_items.at(i)))
                     indexOfRowID.insert(*itemID, i);
             indexed = true;
         }
@@ -304,14 +306,14 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
         qsizetype match = -1;
         if (id) {
             const qsizetype place = newItems.size();
-            if (place < m_items.size() && !taken[place] && cachedRowID(*m_items[place]) == id)
+            if (place < m_items.size() && !taken[place] && cachedRowID(*m_items.at(place)) == id)
                 match = place;
             else if (const qsizetype found = findRowID(*id); found >= 0 && !taken[found])
                 match = found;
         }
         if (match >= 0) {
             taken[match] = true;
-            const std::shared_ptr<KRDataObject> &kept = m_items[match];
+            const std::shared_ptr<KRDataObject> &kept = m_items.at(match);
             const QDResult *current = kept->dataResult().get();
             // The engine hands unchanged rows over as the same objects.
             if (current != result.get() && !(current && current->isEqual(result.get()))) {
@@ -342,8 +344,8 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
     KRDataObjectList dropped;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (!taken[i]) {
-            dropped.append(m_items[i]);
-            hint.left.append(m_items[i].get());
+            dropped.append(m_items.at(i));
+            hint.left.append(m_items.at(i).get());
         }
     }
 
@@ -442,8 +444,8 @@ void KRTableViewController::setItems(const KRDataObjectList &items)
     adoptRows(items);
     m_items = items;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
-        m_items[i]->m_listSlot.itemsIndex = i;
-        m_items[i]->m_listSlot.hasRowID = false;
+        m_items.at(i)->m_listSlot.itemsIndex = i;
+        m_items.at(i)->m_listSlot.hasRowID = false;
     }
     emit itemsChanged();
     m_isUpdating = true;
@@ -457,7 +459,7 @@ std::shared_ptr<KRDataObject> KRTableViewController::dataObjectRepresentingTable
 {
     if (row < 0 || row >= m_arrangedObjects.size())
         return nullptr;
-    return m_arrangedObjects[row];
+    return m_arrangedObjects.at(row);
 }
 
 std::shared_ptr<KRDataObject>
@@ -559,7 +561,7 @@ void KRTableViewController::selectItemsWithRowIDs(const QList<qint64> &rowIDs, b
     QSet<const KRDataObject *> collectedSet;
     if (!wanted.isEmpty()) {
         for (const std::shared_ptr<KRDataObject> &object : std::as_const(m_arrangedObjects)) {
-            const std::optional<qint64> id = object->rowID();
+            const std::optional<qint64> id = cachedRowID(*object);
             if (id && wanted.contains(*id)) {
                 collected.append(object);
                 collectedSet.insert(object.get());
@@ -579,8 +581,8 @@ void KRTableViewController::selectFirstRow()
     if (m_arrangedObjects.isEmpty())
         return;
     const QList<qint64> before = selectedRowIDs();
-    setSelectedDataObjects({m_arrangedObjects.first()});
-    scrollToDataObject(m_arrangedObjects.first(), true);
+    setSelectedDataObjects({m_arrangedObjects.constFirst()});
+    scrollToDataObject(m_arrangedObjects.constFirst(), true);
     selectedRowIDsMayHaveChanged(before);
 }
 
@@ -589,8 +591,8 @@ void KRTableViewController::selectLastRow()
     if (m_arrangedObjects.isEmpty())
         return;
     const QList<qint64> before = selectedRowIDs();
-    setSelectedDataObjects({m_arrangedObjects.last()});
-    scrollToDataObject(m_arrangedObjects.last(), true);
+    setSelectedDataObjects({m_arrangedObjects.constLast()});
+    scrollToDataObject(m_arrangedObjects.constLast(), true);
     selectedRowIDsMayHaveChanged(before);
 }
 
@@ -623,7 +625,7 @@ void KRTableViewController::setSelectedDataObjects(const KRDataObjectList &objec
     if (objects.size() > FewRows) {
         arrangedIndex.reserve(m_arrangedObjects.size());
         for (qsizetype i = 0; i < m_arrangedObjects.size(); ++i)
-            arrangedIndex.insert(m_arrangedObjects[i].get(), int(i));
+            arrangedIndex.insert(m_arrangedObjects.at(i).get(), int(i));
     }
     KRDataObjectList selected;
     QList<int> indexes;
@@ -708,7 +710,7 @@ void KRTableViewController::tableSelectionDidChange()
     KRDataObjectList objects;
     for (int row : rows)
         if (row < m_arrangedObjects.size())
-            objects.append(m_arrangedObjects[row]);
+            objects.append(m_arrangedObjects.at(row));
     setSelectedDataObjects(objects);
     if (selectedRowIDs() != before)
         emit selectedRowIDsChanged();
@@ -798,11 +800,12 @@ KRDataObjectList KRTableViewController::arrangedFromItems(const MergeHint *hint)
         QSet<const KRDataObject *> moving(hint->left.cbegin(), hint->left.cend());
         for (KRDataObject *row : hint->changedOrNew)
             moving.insert(row);
-        KRDataObjectList arranged;
-        arranged.reserve(m_arrangedObjects.size() + hint->changedOrNew.size());
-        for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_arrangedObjects))
-            if (!moving.contains(row.get()))
-                arranged.append(row);
+        // Taken over and changed in place: copying tens of thousands of
+        // shared rows costs two atomic counts each.
+        KRDataObjectList arranged = std::move(m_arrangedObjects);
+        m_arrangedObjects = KRDataObjectList();
+        arranged.removeIf(
+            [&moving](const std::shared_ptr<KRDataObject> &row) { return moving.contains(row.get()); });
         for (KRDataObject *row : hint->changedOrNew) {
             if (!rowPasses(*row))
                 continue;
@@ -811,7 +814,7 @@ KRDataObjectList KRTableViewController::arrangedFromItems(const MergeHint *hint)
                                  [this](KRDataObject *value, const std::shared_ptr<KRDataObject> &element) {
                                      return arrangedBefore(*value, *element);
                                  });
-            arranged.insert(at, m_items[row->m_listSlot.itemsIndex]);
+            arranged.insert(at, m_items.at(row->m_listSlot.itemsIndex));
         }
         return arranged;
     }
@@ -869,7 +872,7 @@ void KRTableViewController::updateVisibleItems()
     }
 
     const std::shared_ptr<KRDataObject> firstVisible = firstVisibleDataObject();
-    const std::optional<qint64> firstVisibleRowID = firstVisible ? firstVisible->rowID() : std::nullopt;
+    const std::optional<qint64> firstVisibleRowID = firstVisible ? cachedRowID(*firstVisible) : std::nullopt;
 
     // Which rows are arranged and which are shown, marked on the rows.
     const quint64 arrangedMark = ++m_markCounter;
@@ -889,12 +892,12 @@ void KRTableViewController::updateVisibleItems()
     // changes: each step changes it between the model's begin and end.
     // Removals, from the end, a run of neighbours at a time.
     for (qsizetype last = m_visibleItems.size() - 1; last >= 0;) {
-        if (inArrangement(m_visibleItems[last].get())) {
+        if (inArrangement(m_visibleItems.at(last).get())) {
             --last;
             continue;
         }
         qsizetype first = last;
-        while (first > 0 && !inArrangement(m_visibleItems[first - 1].get()))
+        while (first > 0 && !inArrangement(m_visibleItems.at(first - 1).get()))
             --first;
         model->beginRemoveRows(QModelIndex(), int(first), int(last));
         m_visibleItems.remove(first, last - first + 1);
@@ -921,7 +924,7 @@ void KRTableViewController::updateVisibleItems()
     // Moves: each row that is not at its arranged place is taken to it.
     int moves = 0;
     for (qsizetype i = 0; i < arranged.size(); ++i) {
-        if (m_visibleItems[i] == arranged[i])
+        if (m_visibleItems.at(i) == arranged[i])
             continue;
         if (moves == MaximumSingleRowMoves) {
             // A new order of the whole list: one layout change, which keeps
@@ -935,7 +938,8 @@ void KRTableViewController::updateVisibleItems()
             QModelIndexList moved;
             moved.reserve(persistent.size());
             for (const QModelIndex &index : persistent)
-                moved.append(model->index(newRow.value(m_visibleItems[index.row()].get()), index.column()));
+                moved.append(
+                    model->index(newRow.value(m_visibleItems.at(index.row()).get()), index.column()));
             m_visibleItems = arranged;
             model->changePersistentIndexList(persistent, moved);
             emit model->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -956,7 +960,7 @@ void KRTableViewController::updateVisibleItems()
     // The row that was most visible stays in view.
     if (firstVisibleRowID && m_tableView) {
         for (qsizetype i = 0; i < m_visibleItems.size(); ++i) {
-            if (m_visibleItems[i]->rowID() == firstVisibleRowID) {
+            if (cachedRowID(*m_visibleItems.at(i)) == firstVisibleRowID) {
                 m_tableView->scrollRowToVisible(int(i), true);
                 break;
             }
@@ -969,15 +973,17 @@ void KRTableViewController::updateDataObjectStatus()
     if (m_arrangedObjects.isEmpty())
         return;
     const RowChangeBatch batch(this);
-    QSet<const KRDataObject *> selected;
+    // The selected rows are marked on the rows: a look-up per row in a set
+    // costs more than the rest of the pass.
+    const quint64 selectedMark = ++m_markCounter;
     for (const std::shared_ptr<KRDataObject> &object : std::as_const(m_selectedDataObjects))
-        selected.insert(object.get());
+        object->m_listSlot.selectedMark = selectedMark;
     const qsizetype count = m_arrangedObjects.size();
     // Only changed flags are set: a list of tens of thousands of rows would
     // otherwise redraw every row on every change.
     for (qsizetype i = 0; i < count; ++i) {
-        KRDataObject &object = *m_arrangedObjects[i];
-        const bool isSelected = selected.contains(&object);
+        KRDataObject &object = *m_arrangedObjects.at(i);
+        const bool isSelected = object.m_listSlot.selectedMark == selectedMark;
         if (object.isSelected() != isSelected)
             object.setIsSelected(isSelected);
         if (object.isFirstObject() != (i == 0))
@@ -1043,9 +1049,9 @@ void KRTableViewController::rowDidChange(KRDataObject *object, KRDataObjectObser
 void KRTableViewController::mouseOverRowChanged(int previousRow, int row)
 {
     if (previousRow >= 0 && previousRow < m_visibleItems.size())
-        m_visibleItems[previousRow]->setHasMouseOver(false);
+        m_visibleItems.at(previousRow)->setHasMouseOver(false);
     if (row >= 0 && row < m_visibleItems.size())
-        m_visibleItems[row]->setHasMouseOver(true);
+        m_visibleItems.at(row)->setHasMouseOver(true);
 }
 
 // Actions.

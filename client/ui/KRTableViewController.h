@@ -287,6 +287,9 @@ private:
 
     void connectTableView();
     void setIsCurrent(bool isCurrent);
+    // The row's ID, asked of the row once and kept on it until its result
+    // changes.
+    static std::optional<qint64> cachedRowID(KRDataObject &row);
     // The arrangement path: filter and sort items, then follow.
     void arrangeObjects(const MergeHint *hint = nullptr);
     KRDataObjectList arrangedFromItems(const MergeHint *hint);

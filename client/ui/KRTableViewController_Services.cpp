@@ -118,7 +118,7 @@ bool KRTableViewController::canExportCSVFile() const
 {
     if (!canAccessPatientCharts() || m_visibleItems.isEmpty())
         return false;
-    return m_visibleItems.last()->csvFriendlyStringData().has_value();
+    return m_visibleItems.constLast()->csvFriendlyStringData().has_value();
 }
 
 void KRTableViewController::exportCSVFile()
