@@ -265,6 +265,10 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
 {
     const QList<qint64> selectedBefore = selectedRowIDs();
 
+    // An object is taken once: two results with one row ID (a faulty query)
+    // get two objects, never one object in two rows. A taken row has left
+    // the old list.
+    QList<bool> taken(m_items.size(), false);
     // The rows by row ID (the first of equal IDs counts), made only when a
     // result is not at its row's old place: most deliveries keep the order.
     QHash<qint64, qsizetype> indexOfRowID;
@@ -273,15 +277,13 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
         if (!indexed) {
             indexOfRowID.reserve(m_items.size());
             for (qsizetype i = m_items.size() - 1; i >= 0; --i)
-                if (const std::optional<qint64> itemID = cachedRowID(*m_items.at(i)))
-                    indexOfRowID.insert(*itemID, i);
+                if (!taken.at(i))
+                    if (const std::optional<qint64> itemID = cachedRowID(*m_items.at(i)))
+                        indexOfRowID.insert(*itemID, i);
             indexed = true;
         }
         return indexOfRowID.value(id, -1);
     };
-    // An object is taken once: two results with one row ID (a faulty query)
-    // get two objects, never one object in two rows.
-    QList<bool> taken(m_items.size(), false);
 
     KRDataObjectList newItems;
     newItems.reserve(results.size());
@@ -292,6 +294,17 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
     for (const std::shared_ptr<QDResult> &result : results) {
         if (!result)
             continue;
+        const qsizetype place = newItems.size();
+        // The engine hands an unchanged row over as the same object: at its
+        // old place that is the row itself, found without asking its ID.
+        if (place < m_items.size() && !taken.at(place)
+            && m_items.at(place)->dataResult().get() == result.get()) {
+            taken[place] = true;
+            hint.survivorsInOrder = hint.survivorsInOrder && place > lastSurvivor;
+            lastSurvivor = place;
+            newItems.append(std::move(m_items[place]));
+            continue;
+        }
         std::shared_ptr<KRDataObject> fresh;
         std::optional<qint64> id;
         if (const std::optional<std::optional<qint64>> known = rowIDForResult(*result)) {
@@ -305,17 +318,17 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
         }
         qsizetype match = -1;
         if (id) {
-            const qsizetype place = newItems.size();
-            if (place < m_items.size() && !taken[place] && cachedRowID(*m_items.at(place)) == id)
+            if (place < m_items.size() && !taken.at(place) && cachedRowID(*m_items.at(place)) == id)
                 match = place;
             else if (const qsizetype found = findRowID(*id); found >= 0 && !taken[found])
                 match = found;
         }
         if (match >= 0) {
             taken[match] = true;
-            const std::shared_ptr<KRDataObject> &kept = m_items.at(match);
+            // Moved, not copied: the old list is left holding nothing of the
+            // rows that stay (so its end does not visit them all again).
+            std::shared_ptr<KRDataObject> kept = std::move(m_items[match]);
             const QDResult *current = kept->dataResult().get();
-            // The engine hands unchanged rows over as the same objects.
             if (current != result.get() && !(current && current->isEqual(result.get()))) {
                 kept->setDataResult(result);
                 hint.changedOrNew.append(kept.get());
@@ -323,8 +336,8 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
                 hint.survivorsInOrder = hint.survivorsInOrder && match > lastSurvivor;
                 lastSurvivor = match;
             }
-            kept->m_listSlot.itemsIndex = newItems.size();
-            newItems.append(kept);
+            kept->m_listSlot.itemsIndex = place;
+            newItems.append(std::move(kept));
             continue;
         }
         if (!fresh) {
@@ -333,7 +346,7 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
                 continue;
             fresh->setDataResult(result);
         }
-        fresh->m_listSlot.itemsIndex = newItems.size();
+        fresh->m_listSlot.itemsIndex = place;
         fresh->m_listSlot.rowID = id;
         fresh->m_listSlot.hasRowID = true;
         hint.changedOrNew.append(fresh.get());
