@@ -292,7 +292,7 @@ protected:
 PrivateCluster *LoginManagerTest::s_cluster = nullptr;
 QString *LoginManagerTest::s_clusterError = nullptr;
 
-TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsRead)
+TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsReadOverTlsOrTheSocket)
 {
     bool practiceRecordAtPublication = false;
     bool blobManagerAtPublication = false;
@@ -331,12 +331,12 @@ TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsRead)
     EXPECT_EQ(staffBackends("s.ssl"), "6");
     EXPECT_FALSE(traced.isEmpty());
     EXPECT_FALSE(traced.contains(QLatin1String(PrivateCluster::StaffPassword))) << qPrintable(traced);
-}
 
-TEST_F(LoginManagerTest, aServerFolderConnectsOverTheSocketWithoutTls)
-{
+    // A folder as server: the local socket, which needs no TLS.
+    manager().logout();
     ASSERT_TRUE(connectStaff(s_cluster->socketServer()));
-    ASSERT_TRUE(waitForValid());
+    ASSERT_TRUE(waitForValid(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return staffBackends("s.ssl") == "0"; }, WaitMs));
     EXPECT_EQ(staffBackends("NOT s.ssl"), "6");
 }
 
@@ -514,7 +514,7 @@ TEST_F(LoginManagerFixture, serverAddressGainsThePracticePortOnlyWhenItNamesNone
     EXPECT_FALSE(manager().canConnect());
 }
 
-TEST_F(LoginManagerTest, incompatibleDatabasesAreRefusedWhileTheSessionsStayConnected)
+TEST_F(LoginManagerTest, refusedDatabasesStayConnectedWithNothingPublished)
 {
     LocalizedStrings *texts = LocalizedStrings::sharedInstance();
     const QString version = CorvanVersions::clientVersion();
@@ -595,12 +595,13 @@ TEST_F(LoginManagerTest, incompatibleDatabasesAreRefusedWhileTheSessionsStayConn
         EXPECT_EQ(manager().queriesInstance(), nullptr);
         EXPECT_FALSE(manager().hasValidConnection());
     }
-    EXPECT_TRUE(s_cluster->exec(QStringLiteral("corvan"),
+    ASSERT_TRUE(s_cluster->exec(QStringLiteral("corvan"),
                                 QStringLiteral("UPDATE practice_data SET protocol_version = 1")));
-}
 
-TEST_F(LoginManagerTest, aDatabaseWithoutItsPracticeRecordIsNeverPublished)
-{
+    // A database without its practice record: connected, refused without a
+    // word, never published.
+    m_manager = makeManager();
+    m_delegate.messages.clear();
     ASSERT_TRUE(s_cluster->copyPracticeDatabase(QStringLiteral("corvan_empty")));
     ASSERT_TRUE(s_cluster->exec(QStringLiteral("corvan_empty"), QStringLiteral("DELETE FROM practice_data")));
     manager().setDatabaseName(QStringLiteral("corvan_empty"));
@@ -615,7 +616,7 @@ TEST_F(LoginManagerTest, aDatabaseWithoutItsPracticeRecordIsNeverPublished)
               QStringLiteral("%1@127.0.0.1").arg(QLatin1String(PrivateCluster::StaffUser)));
 }
 
-TEST_F(LoginManagerTest, aClockTwoDaysOffWithdrawsTheDataLayer)
+TEST_F(LoginManagerTest, aClockTwoDaysOffFromTheTimeServerWithdrawsTheDataLayer)
 {
     ASSERT_TRUE(connectStaff());
     ASSERT_TRUE(waitForValid());
@@ -646,34 +647,33 @@ TEST_F(LoginManagerTest, aClockTwoDaysOffWithdrawsTheDataLayer)
         EXPECT_FALSE(manager().computerTimeSettingValid());
         EXPECT_TRUE(manager().isConnected());
     }
-}
 
-TEST_F(LoginManagerTest, theClockIsAskedOfTheTimeServerOnceConnected)
-{
-    DateServer wrong(httpDate(QDateTime::currentDateTime().addDays(-3)));
-    DateServer undated {QByteArray()};
-    // Not reachable without TLS from elsewhere: refused as a time server.
+    // The request itself: a time server's reply without a date leaves the
+    // clock valid; a date three days off refuses the data layer.
     EXPECT_FALSE(LoginManager::isAcceptedTimeServer(QStringLiteral("http://time.example.org/")));
     EXPECT_TRUE(LoginManager::isAcceptedTimeServer(QStringLiteral("https://time.example.org/")));
-
-    // A reply without a date leaves the clock valid.
+    DateServer undated {QByteArray()};
+    DateServer wrong(httpDate(QDateTime::currentDateTime().addDays(-3)));
     manager().setTimeServerURLList({undated.url()});
+    manager().logout();
+    const int valid = m_delegate.count("valid");
     ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(waitForValid());
+    ASSERT_TRUE(waitForValid(valid));
     ASSERT_TRUE(QTest::qWaitFor([&] { return undated.requests == 1; }, WaitMs));
     QTest::qWait(200);
     EXPECT_NE(manager().queriesInstance(), nullptr);
 
+    const int clock = m_delegate.count("clock");
     manager().setTimeServerURLList({wrong.url()});
     manager().logout();
     ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("clock") == 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("clock") == clock + 1; }, WaitMs));
     EXPECT_EQ(wrong.requests, 1);
     EXPECT_EQ(manager().queriesInstance(), nullptr);
     EXPECT_FALSE(manager().hasValidConnection());
 }
 
-TEST_F(LoginManagerTest, terminatedSessionsAreNoticedAndReconnected)
+TEST_F(LoginManagerTest, reconnectsByItselfAfterTerminatedSessionsAndAServerRestart)
 {
     ASSERT_TRUE(connectStaff());
     ASSERT_TRUE(waitForValid());
@@ -693,24 +693,19 @@ TEST_F(LoginManagerTest, terminatedSessionsAreNoticedAndReconnected)
     EXPECT_NE(manager().queriesInstance(), before);
     EXPECT_EQ(m_sameServer, 2);
     EXPECT_EQ(m_differentServer, 0);
-}
 
-TEST_F(LoginManagerTest, aRestartedServerIsReconnectedOnceItIsBack)
-{
-    ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(waitForValid());
-
+    // The server stops: the loss is noticed, the host reads as unreachable
+    // while it is down, and the connection comes back with the server.
     ASSERT_TRUE(s_cluster->stopServer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("lost") == 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("lost") == 2; }, WaitMs));
     EXPECT_EQ(manager().queriesInstance(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager().databaseIsReachable(); }, WaitMs));
     EXPECT_EQ(manager().connectionStatusString(),
               LocalizedStrings::sharedInstance()->databaseUnreachableLabel());
-
     ASSERT_TRUE(s_cluster->startServer());
-    ASSERT_TRUE(waitForValid(1));
-    EXPECT_EQ(m_delegate.count("lost"), 1);
-    EXPECT_EQ(m_sameServer, 2);
+    ASSERT_TRUE(waitForValid(2));
+    EXPECT_EQ(m_delegate.count("lost"), 2);
+    EXPECT_EQ(m_sameServer, 3);
     EXPECT_EQ(m_differentServer, 0);
 }
 
