@@ -14,6 +14,7 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MobileObject.h"
 
 #include <QFile>
 #include <QPointer>
@@ -76,6 +77,18 @@ public:
         incompatibleMessage = message;
     }
     void loginManagerDayDidChange(LoginManager *) override { messages << QStringLiteral("day"); }
+};
+
+// A connection-aware object of the client, as every screen has one.
+class Follower : public MobileObject
+{
+public:
+    int resets = 0;
+    void resetActiveQueries() override
+    {
+        MobileObject::resetActiveQueries();
+        ++resets;
+    }
 };
 
 // A TCP listener that accepts and never says a word.
@@ -303,6 +316,11 @@ TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsReadOve
         }
     });
 
+    // The client's connection-aware objects follow the manager.
+    DataLayerSource::setSharedInstance(&manager());
+    std::unique_ptr<Follower> follower(create<Follower>());
+    ASSERT_EQ(follower->resets, 1);
+
     TraceCapture trace;
     QDSessionDebuggingEnabled = true;
     CorvanCoreDebuggingEnabled = true;
@@ -331,13 +349,29 @@ TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsReadOve
     EXPECT_EQ(staffBackends("s.ssl"), "6");
     EXPECT_FALSE(traced.isEmpty());
     EXPECT_FALSE(traced.contains(QLatin1String(PrivateCluster::StaffPassword))) << qPrintable(traced);
+    EXPECT_EQ(follower->resets, 2);
+    EXPECT_EQ(follower->queriesInstance(), manager().queriesInstance());
+    EXPECT_EQ(follower->blobManagerInstance(), manager().blobManagerInstance());
+    EXPECT_TRUE(follower->isConnected());
+    EXPECT_TRUE(follower->hasValidConnection());
+    EXPECT_TRUE(follower->didVerifyConnectionValidity());
+
+    // Logged out: withdrawn, and the screens keep what they show.
+    manager().logout();
+    EXPECT_EQ(follower->queriesInstance(), nullptr);
+    EXPECT_FALSE(follower->isConnected());
+    EXPECT_FALSE(follower->hasValidConnection());
+    EXPECT_EQ(follower->resets, 2);
 
     // A folder as server: the local socket, which needs no TLS.
-    manager().logout();
     ASSERT_TRUE(connectStaff(s_cluster->socketServer()));
     ASSERT_TRUE(waitForValid(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return staffBackends("s.ssl") == "0"; }, WaitMs));
     EXPECT_EQ(staffBackends("NOT s.ssl"), "6");
+    EXPECT_EQ(follower->resets, 3);
+    EXPECT_TRUE(follower->hasValidConnection());
+    follower.reset();
+    DataLayerSource::setSharedInstance(nullptr);
 }
 
 TEST_F(LoginManagerTest, failedAttemptsTellTheDelegateWhy)
