@@ -794,13 +794,16 @@ protected:
         LoginManager::Platform platform;
         m_sleep = new SleepMonitor;
         platform.sleepMonitor = m_sleep;
+        m_clock = new ClockChangeMonitor;
+        platform.clockChangeMonitor = m_clock;
         return platform;
     }
     SleepMonitor *m_sleep = nullptr;
+    ClockChangeMonitor *m_clock = nullptr;
     DelegateRecorder m_delegate;
 };
 
-TEST_F(LoginManagerDayTest, wakingOnALaterDayReportsTheDayChangeAtOnce)
+TEST_F(LoginManagerDayTest, wakingOrAClockChangeOnALaterDayReportsTheDayChangeAtOnce)
 {
     LoginManager manager(platform());
     manager.setDelegate(&m_delegate);
@@ -817,6 +820,13 @@ TEST_F(LoginManagerDayTest, wakingOnALaterDayReportsTheDayChangeAtOnce)
     EXPECT_EQ(m_delegate.messages, QStringList({"day"}));
     EXPECT_EQ(manager.dailyTimerInfo(), reported);
     EXPECT_EQ(manager.midnightTimerStartDate().date(), QDate::currentDate());
+
+    // A clock set forward past midnight is caught up the same way.
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    manager.startMidnightTimer(twoDaysAgo);
+    m_clock->reportClockChange();
+    EXPECT_EQ(m_delegate.messages, QStringList({"day", "day"}));
+    EXPECT_EQ(manager.dailyTimerInfo().timerStartDate, twoDaysAgo);
 }
 
 TEST(LoginManagerPasswordTest, strongPasswordsHoldAllFourClassesInEightCharacters)
