@@ -45,7 +45,6 @@ void ShortcutGroupPickerViewController::loadView()
     for (QPushButton *row : {m_nilValueView, m_cancelView}) {
         row->setFlat(true);
         row->setFixedHeight(RowHeight);
-        row->setStyleSheet(QStringLiteral("text-align: left; padding: 0 10px;"));
         layout->addWidget(row);
     }
     connect(m_nilValueView, &QPushButton::clicked, this, [this] { selectNonePressed(m_nilValueView); });

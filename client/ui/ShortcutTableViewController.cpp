@@ -105,7 +105,6 @@ public:
         button->setObjectName(QStringLiteral("groupButton"));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 0 6px;"));
         QPointer<ShortcutTableViewController> list = m_list;
         QObject::connect(button, &QPushButton::clicked, button, [list, button] {
             if (list)
@@ -122,6 +121,15 @@ public:
 
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override { }
 
+protected:
+    // The button shows the title: the cell paints only its row.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        KRTableRowView::initStyleOption(option, index);
+        option->text.clear();
+    }
+
+public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &) const override
     {

@@ -220,7 +220,11 @@ TEST_F(ShortcutPanelTest, CreateEditGroupDeleteAndInsertAShortcut)
           std::pair {QPalette::Button, QColor(0x3c, 0x3c, 0x3c)},
           std::pair {QPalette::WindowText, QColor(Qt::white)}, std::pair {QPalette::Text, QColor(Qt::white)},
           std::pair {QPalette::ButtonText, QColor(Qt::white)}})
-        dark.setColor(role, color);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            dark.setColor(group, role, color);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::Disabled, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
     const QPalette light = panel->window()->palette();
     panel->window()->setPalette(dark);
     Screenshots::save(panel->window(), "ShortcutPanel-filled-dark");
@@ -274,6 +278,20 @@ TEST_F(ShortcutPanelTest, AnotherWorkstationsEditsShowAtOnceAndAnUnsavedEditSurv
     // fresh record it stands.
     QTest::mouseClick(browser->saveButton(), Qt::LeftButton);
     EXPECT_EQ(sql("SELECT text_template FROM shortcut WHERE row_id = " + id), "See you in a year.");
+
+    // A regrouping guarded by values another workstation has changed since
+    // the picker opened is refused and said so.
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QTest::mouseClick(list->groupButtonForRow(tableRowOf(rowLabelled("Recall visit"))), Qt::LeftButton);
+    ASSERT_NE(list->groupPickerPopoverController()->popover(), nullptr);
+    ASSERT_TRUE(workstation->exec("UPDATE shortcut SET label = 'Recall 6m' WHERE row_id = " + id));
+    QTest::mouseClick(
+        list->groupPickerPopoverController()->shortcutGroupPickerViewController()->nilValueView(),
+        Qt::LeftButton);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(sql("SELECT group_id IS NOT NULL FROM shortcut WHERE row_id = " + id), "t");
 
     // Another shortcut selected: the edit of the first is dropped.
     browser->textView()->setPlainText(QStringLiteral("unsaved"));
