@@ -300,6 +300,20 @@ TEST_F(ShortcutPanelTest, AnotherWorkstationsEditsShowAtOnceAndAnUnsavedEditSurv
     EXPECT_EQ(browser->textView()->toPlainText(), QStringLiteral("No known allergies."));
     EXPECT_FALSE(browser->saveButton()->isEnabled());
 
+    // A text of spaces and tabs is stored as none, and the shortcut is no
+    // longer offered in text views.
+    browser->textView()->setPlainText(QStringLiteral(" \t "));
+    EXPECT_FALSE(browser->editedShortcut()->textTemplate.has_value());
+    ASSERT_TRUE(browser->saveButton()->isEnabled());
+    QTest::mouseClick(browser->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(sql("SELECT text_template IS NULL FROM shortcut WHERE label = 'Allergy'"), "t");
+    QWidget holder;
+    ShortcutTextView *textView = create<ShortcutTextView>(&holder);
+    ASSERT_TRUE(waitFor([&] { return textView->shortcutsWithGroup(std::nullopt).size() == 1; }));
+    std::unique_ptr<QMenu> menu(textView->completeShortcutMenu());
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Recalls"));
+    EXPECT_EQ(menu->actions().size(), 3);
+
     // The filter hides what does not match, by label or by group.
     list->controls().searchField->setText(QStringLiteral("recalls"));
     EXPECT_EQ(list->controllerArrangedObjects().size(), 1);
