@@ -445,3 +445,55 @@ TEST_F(ShortcutPanelTest, ThePickerLeavesOutTheRowsNotOffered)
     EXPECT_NE(picker.popover(), nullptr);
     picker.closeWithReturnCode(KRPopoverController::Cancel);
 }
+
+TEST_F(ShortcutPanelTest, ARefusedRelabelShowsTheStoredLabelAgain)
+{
+    ASSERT_TRUE(workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Group');"
+                                  "INSERT INTO shortcut (label, text_template) VALUES ('Label', 'text');"));
+    // Rows holding what was read before another workstation relabelled both.
+    CorvanShortcut shortcut;
+    shortcut.rowID = sql("SELECT row_id FROM shortcut").toInt();
+    shortcut.label = QStringLiteral("Label");
+    shortcut.textTemplate = QStringLiteral("text");
+    CorvanShortcutGroup group;
+    group.rowID = sql("SELECT row_id FROM shortcut_group").toInt();
+    group.label = QStringLiteral("Group");
+    ASSERT_TRUE(workstation->exec(
+        "UPDATE shortcut SET label = 'Theirs'; UPDATE shortcut_group SET label = 'Theirs';"));
+
+    struct Announcements : KRDataObjectObserver
+    {
+        int count = 0;
+        void dataObjectDidChange(KRDataObject *, Change change) override
+        {
+            count += change == Change::DataResult;
+        }
+    };
+    ShortcutTableViewController_DataObject shortcutRow;
+    shortcutRow.setDataResult(
+        std::make_shared<CorvanShortcutSummaryQueryResult>(shortcut, CorvanShortcutGroup()));
+    ShortcutGroupTableViewController_DataObject groupRow;
+    groupRow.setDataResult(std::make_shared<CorvanShortcutGroupResult>(group));
+    struct Case
+    {
+        const char *row;
+        KRDataObject *object;
+        std::function<void()> relabel;
+        const char *table;
+    };
+    const QList<Case> cases = {
+        {"shortcut", &shortcutRow, [&] { shortcutRow.setShortcutLabel(QStringLiteral("Mine")); }, "shortcut"},
+        {"group", &groupRow, [&] { groupRow.setShortcutGroupLabel(QStringLiteral("Mine")); },
+         "shortcut_group"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        Announcements heard;
+        c.object->setObserver(&heard);
+        c.relabel();
+        EXPECT_EQ(heard.count, 1);
+        EXPECT_EQ(sql(QStringLiteral("SELECT label FROM %1").arg(QLatin1String(c.table))),
+                  QStringLiteral("Theirs"));
+        c.object->setObserver(nullptr);
+    }
+}
