@@ -4,6 +4,7 @@
 // group list's own adds and deletes.
 
 #include "OtherWorkstation.h"
+#include "PseudoLanguage.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -496,4 +497,33 @@ TEST_F(ShortcutPanelTest, ARefusedRelabelShowsTheStoredLabelAgain)
                   QStringLiteral("Theirs"));
         c.object->setObserver(nullptr);
     }
+}
+
+TEST_F(ShortcutPanelTest, EveryShownTextFollowsTheLanguage)
+{
+    ASSERT_TRUE(workstation->exec("INSERT INTO shortcut (label, text_template) VALUES ('Dosage', 'text');"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    list->selectItemsWithRowIDs({*list->controllerArrangedObjects().first()->rowID()}, false);
+    QTest::mouseClick(list->groupButtonForRow(0), Qt::LeftButton);
+    ShortcutGroupPickerViewController *picker =
+        list->groupPickerPopoverController()->shortcutGroupPickerViewController();
+
+    CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+    pseudo.activate();
+    const QAbstractItemModel *model = list->dataSource();
+    QStringList shown = {
+        model->headerData(0, Qt::Horizontal).toString(),
+        model->headerData(1, Qt::Horizontal).toString(),
+        static_cast<QPushButton *>(list->groupButtonForRow(0))->text(),
+        list->controls().sortButton->text(),
+        browser->saveButton()->text(),
+        picker->nilValueView()->text(),
+        picker->cancelView()->text(),
+        picker->shortcutGroupTableViewController()->dataSource()->headerData(0, Qt::Horizontal).toString()};
+    for (const QString &text : shown)
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(text)) << text.toStdString();
+    QApplication::processEvents(); // the layouts follow the longer texts
+    Screenshots::save(panel->window(), "ShortcutPanel-pseudo-language");
+    list->groupPickerPopoverController()->closeWithReturnCode(KRPopoverController::Cancel);
 }
