@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -296,4 +297,25 @@ TEST_F(ShortcutTextViewTest, TabTypesOrMovesTheFocus)
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(before->hasFocus());
     EXPECT_EQ(view->toPlainText(), QStringLiteral("\t"));
+}
+
+TEST_F(ShortcutTextViewTest, ARightClickOpensTheMenuForTheSelection)
+{
+    showTextView();
+    view->setPlainText(QStringLiteral("Plan"));
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(selected ? 4 : 0, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(view->viewport(), &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->actions().last()->text(),
+                  selected ? QStringLiteral("Save Shortcut") : QStringLiteral("Show Shortcut Panel"));
+        menu->close();
+        QApplication::processEvents();
+    }
 }
