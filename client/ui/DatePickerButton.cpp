@@ -60,6 +60,11 @@ void DatePickerButton::setImagePosition(ImagePosition position)
     emit buttonInfoStringChanged();
 }
 
+LocalizedStrings *DatePickerButton::sharedLocalizedStrings() const
+{
+    return static_cast<LocalizedStrings *>(m_sharedLocalizedStrings.data());
+}
+
 void DatePickerButton::setSharedLocalizedStrings(LocalizedStrings *strings)
 {
     disconnect(m_languageConnection);
@@ -78,7 +83,8 @@ QString DatePickerButton::buttonInfoString() const
         return KRDataToString::stringForDate(
             m_dateValue, DateFormatter::Style::Medium,
             m_canSelectTimeValue ? DateFormatter::Style::Short : DateFormatter::Style::None, QString());
-    return m_sharedLocalizedStrings.isNull() ? QString() : m_sharedLocalizedStrings->selectDateTitle();
+    const LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings == nullptr ? QString() : strings->selectDateTitle();
 }
 
 void DatePickerButton::showDatePickerPopover()

@@ -42,7 +42,7 @@ public:
     ImagePosition imagePosition() const { return m_imagePosition; }
     void setImagePosition(ImagePosition position);
     // The catalogue of the title's text; the shared one from the start.
-    LocalizedStrings *sharedLocalizedStrings() const { return m_sharedLocalizedStrings.data(); }
+    LocalizedStrings *sharedLocalizedStrings() const;
     void setSharedLocalizedStrings(LocalizedStrings *strings);
     bool didBindSelfToTitle() const { return m_didBindSelfToTitle; }
 
@@ -68,7 +68,7 @@ private:
     bool m_canSelectTimeValue = true;
     bool m_canCancelValue = true;
     ImagePosition m_imagePosition = NoImage;
-    QPointer<LocalizedStrings> m_sharedLocalizedStrings;
+    QPointer<QObject> m_sharedLocalizedStrings;
     QMetaObject::Connection m_languageConnection;
     bool m_didBindSelfToTitle = false;
     DatePopoverController *m_popover = nullptr;

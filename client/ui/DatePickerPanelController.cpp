@@ -14,10 +14,11 @@ DatePickerPanelController::DatePickerPanelController(QObject *parent)
 
 DatePickerPanelController::~DatePickerPanelController()
 {
-    if (!m_datePickerViewController.isNull()) {
+    // The picker's view sits in the panel's window, which goes after this.
+    if (m_datePickerViewController != nullptr) {
         if (QWidget *view = m_datePickerViewController->view(); view != nullptr)
             view->setParent(nullptr);
-        delete m_datePickerViewController.data();
+        delete m_datePickerViewController;
     }
 }
 
@@ -58,7 +59,7 @@ void DatePickerPanelController::setCurrentLanguageCode(const QString &languageCo
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     const LocalizedStrings *strings = sharedLocalizedStrings();
-    if (m_acceptButton.isNull() || strings == nullptr)
+    if (m_acceptButton == nullptr || strings == nullptr)
         return;
     m_acceptButton->setText(strings->textForKey(QStringLiteral("ok")));
     m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
@@ -67,11 +68,11 @@ void DatePickerPanelController::setCurrentLanguageCode(const QString &languageCo
 
 QDateTime DatePickerPanelController::selectedDate() const
 {
-    return m_datePickerViewController.isNull() ? QDateTime() : m_datePickerViewController->selectedDate();
+    return m_datePickerViewController == nullptr ? QDateTime() : m_datePickerViewController->selectedDate();
 }
 
 void DatePickerPanelController::setSelectedDate(const QDateTime &date)
 {
-    if (!m_datePickerViewController.isNull())
+    if (m_datePickerViewController != nullptr)
         m_datePickerViewController->setDateValue(date);
 }

@@ -3,7 +3,6 @@
 #include "ui/KRWindowController.h"
 
 #include <QDateTime>
-#include <QPointer>
 
 class DatePickerViewController;
 class QPushButton;
@@ -39,8 +38,8 @@ protected:
     void loadWindow() override;
 
 private:
-    QPointer<DatePickerViewController> m_datePickerViewController;
-    QPointer<QWidget> m_datePickerViewSpace;
-    QPointer<QPushButton> m_acceptButton;
-    QPointer<QPushButton> m_cancelButton;
+    DatePickerViewController *m_datePickerViewController = nullptr;
+    QWidget *m_datePickerViewSpace = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };

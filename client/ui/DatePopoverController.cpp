@@ -33,8 +33,8 @@ QDateTime DatePopoverController::selectedDate() const
 
 void DatePopoverController::setDateValue(const QDateTime &date)
 {
-    if (date == m_dateValue)
-        return;
+    // Told also for the same date: the picker shows it again, whatever was
+    // edited since.
     m_dateValue = date;
     emit dateValueChanged();
 }
