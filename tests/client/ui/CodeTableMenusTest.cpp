@@ -5,15 +5,12 @@
 
 #include "PopUpMenus.h"
 #include "Screenshots.h"
-#include "text/LocalizedStrings.h"
+#include "TestCatalogue.h"
 #include "ui/KRPopUpButton.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,29 +215,22 @@ TEST(CodeTableMenus, FlagAndGenderMenusShowUntitledPictures)
 TEST(CodeTableMenus, TitlesKeepTheirLanguageUntilTheMenuIsLoadedAgain)
 {
     // A catalogue of the test's own, with a French table.
-    QTemporaryDir texts;
-    ASSERT_TRUE(QDir().mkpath(texts.filePath("en.lproj")));
-    ASSERT_TRUE(QDir().mkpath(texts.filePath("fr.lproj")));
     const QString mobile = CorvanStrings::sharedInstance().identifierForKey(CorvanStrings_PhoneType, 4);
-    const auto write = [&](const char *folder, const QString &phone, const QString &select) {
-        QFile table(texts.filePath(QString::fromLatin1(folder) + "/Localizable.strings"));
-        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-        table.write(QStringLiteral("\"%1\" = \"%2\";\n\"selectPhoneTypeTitle\" = \"%3\";\n")
-                        .arg(mobile, phone, select)
-                        .toUtf8());
+    const auto table = [&](const QString &phone, const QString &select) {
+        return QStringLiteral("\"%1\" = \"%2\";\n\"selectPhoneTypeTitle\" = \"%3\";\n")
+            .arg(mobile, phone, select)
+            .toUtf8();
     };
-    write("en.lproj", QStringLiteral("Mobile"), QStringLiteral("Select Phone Type"));
-    write("fr.lproj", QStringLiteral("Portable"), QStringLiteral("Type de téléphone"));
-    LocalizedStrings strings(texts.path());
-    strings.setCurrentLanguageCode(QStringLiteral("en"));
+    TestCatalogue strings(table(QStringLiteral("Portable"), QStringLiteral("Type de téléphone")),
+                          table(QStringLiteral("Mobile"), QStringLiteral("Select Phone Type")));
 
     const auto button = newButton();
-    button->setSharedLocalizedStrings(&strings);
+    button->setSharedLocalizedStrings(&strings.strings());
     button->loadPhoneTypeItems();
     const int mobileIndex = button->indexOfItemWithTag(4);
     EXPECT_EQ(button->itemText(mobileIndex), QStringLiteral("Mobile"));
 
-    strings.setCurrentLanguageCode(QStringLiteral("fr"));
+    strings->setCurrentLanguageCode(QStringLiteral("fr"));
     EXPECT_EQ(button->itemText(mobileIndex), QStringLiteral("Mobile"));
     button->loadPhoneTypeItems();
     EXPECT_EQ(button->itemText(button->indexOfItemWithTag(4)), QStringLiteral("Portable"));

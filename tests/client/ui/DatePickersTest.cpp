@@ -6,6 +6,7 @@
 
 #include "ScreenTest.h"
 #include "Screenshots.h"
+#include "TestCatalogue.h"
 #include "access/CorvanBatchResult.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
@@ -20,11 +21,8 @@
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -168,27 +166,16 @@ TEST_F(DatePickerFixture, ThePopoverIsAsHighAsTheRowsOnShow)
 
 TEST_F(DatePickerFixture, TheButtonShowsItsDateAndChangesItThroughThePopover)
 {
-    QTemporaryDir texts;
-    for (const char *folder : {"en.lproj", "fr.lproj"})
-        ASSERT_TRUE(QDir().mkpath(texts.filePath(folder)));
-    QFile english(texts.filePath("en.lproj/Localizable.strings"));
-    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
-    english.close();
-    QFile french(texts.filePath("fr.lproj/Localizable.strings"));
-    ASSERT_TRUE(french.open(QIODevice::WriteOnly));
-    french.write("\"selectDateTitle\" = \"Choisir la date\";\n");
-    french.close();
-    LocalizedStrings strings(texts.path());
-    strings.setCurrentLanguageCode(QStringLiteral("en"));
+    TestCatalogue strings("\"selectDateTitle\" = \"Choisir la date\";\n");
 
     auto *button = new DatePickerButton(&window);
     button->setGeometry(200, 20, 220, 30);
     button->show();
-    button->setSharedLocalizedStrings(&strings);
+    button->setSharedLocalizedStrings(&strings.strings());
     EXPECT_EQ(button->text(), QStringLiteral("Select Date"));
-    strings.setCurrentLanguageCode(QStringLiteral("fr"));
+    strings->setCurrentLanguageCode(QStringLiteral("fr"));
     EXPECT_EQ(button->text(), QStringLiteral("Choisir la date"));
-    strings.setCurrentLanguageCode(QStringLiteral("en"));
+    strings->setCurrentLanguageCode(QStringLiteral("en"));
 
     // The title: the date, with the time only when it can be chosen.
     button->setDateValue(piDay);

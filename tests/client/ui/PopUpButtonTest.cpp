@@ -8,20 +8,17 @@
 #include "PopUpMenus.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
+#include "TestCatalogue.h"
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "records/CorvanReferrer.h"
-#include "text/LocalizedStrings.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
 #include "ui/RowPickerPanels.h"
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -301,29 +298,18 @@ TEST_F(PopUpButtonTest, EachNewDataLayerGivesTheMenuAFreshQuery)
 TEST_F(PopUpButtonTest, ALanguageChangeRetitlesTheMenuFromTheSameResults)
 {
     insertReferrer("Olsen");
-    QTemporaryDir texts;
-    for (const char *folder : {"en.lproj", "fr.lproj"})
-        ASSERT_TRUE(QDir().mkpath(texts.filePath(folder)));
-    QFile english(texts.filePath("en.lproj/Localizable.strings"));
-    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
-    english.close();
-    QFile french(texts.filePath("fr.lproj/Localizable.strings"));
-    ASSERT_TRUE(french.open(QIODevice::WriteOnly));
-    french.write("\"addNewReferrerTitle\" = \"Nouveau prescripteur\";\n"
-                 "\"selectReferrerTitle\" = \"Choisir un prescripteur\";\n");
-    french.close();
-    LocalizedStrings strings(texts.path());
-    strings.setCurrentLanguageCode(QStringLiteral("en"));
+    TestCatalogue strings("\"addNewReferrerTitle\" = \"Nouveau prescripteur\";\n"
+                          "\"selectReferrerTitle\" = \"Choisir un prescripteur\";\n");
 
     const auto button = newButton();
-    button->setSharedLocalizedStrings(&strings);
+    button->setSharedLocalizedStrings(&strings.strings());
     button->loadAllReferrerItems();
     QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
                               (QStringList {"Olsen", "-", "Add New Referrer", "*Select Referrer"}), 10000);
     const std::shared_ptr<QDQuery> query = button->menuQuery();
     const QDResultList results = *query->results();
 
-    strings.setCurrentLanguageCode(QStringLiteral("fr"));
+    strings->setCurrentLanguageCode(QStringLiteral("fr"));
     EXPECT_EQ(PopUpMenus::titles(*button),
               (QStringList {"Olsen", "-", "Nouveau prescripteur", "*Choisir un prescripteur"}));
     // Not run again: the same query, idle, with the very same rows.
