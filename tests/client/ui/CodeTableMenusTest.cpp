@@ -19,27 +19,6 @@
 
 namespace {
 
-// A model value that the button's selected tag is bound to.
-class TypeModel : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariant type READ type WRITE setType NOTIFY typeChanged)
-
-public:
-    QVariant type() const { return m_type; }
-    void setType(const QVariant &type)
-    {
-        m_type = type;
-        emit typeChanged();
-    }
-
-signals:
-    void typeChanged();
-
-private:
-    QVariant m_type;
-};
-
 std::unique_ptr<KRPopUpButton> newButton()
 {
     return std::unique_ptr<KRPopUpButton>(create<KRPopUpButton>());
@@ -135,52 +114,52 @@ TEST(CodeTableMenus, TheNullItemGoesOnceAnotherItemIsChosen)
 {
     // Bound to 0: the null item is selected and stays until a person picks
     // an entry; the separator stays.
-    TypeModel model;
-    model.setType(0);
+    BoundValue model;
+    model.setValue(0);
     const auto button = newButton();
-    button->bindSelectedTag(&model, "type");
+    button->bindSelectedTag(&model, "value");
     button->loadPhoneTypeItems();
     EXPECT_EQ(PopUpMenus::tags(*button), QStringLiteral("1 2 3 4 5 6 7 8 9 | 10 20 *0"));
     PopUpMenus::pick(*button, 4);
     EXPECT_EQ(PopUpMenus::tags(*button), QStringLiteral("1 2 3 *4 5 6 7 8 9 | 10 20"));
-    EXPECT_EQ(model.type(), QVariant(qint64(4))) << "the pick is written back";
+    EXPECT_EQ(model.value(), QVariant(qint64(4))) << "the pick is written back";
     // The model changes: the menu follows.
-    model.setType(20);
+    model.setValue(20);
     EXPECT_EQ(button->selectedTag(), 20);
 
     // A new button bound to an entry selects it and has no null item.
-    model.setType(20);
+    model.setValue(20);
     const auto fresh = newButton();
-    fresh->bindSelectedTag(&model, "type");
+    fresh->bindSelectedTag(&model, "value");
     fresh->loadPhoneTypeItems();
     EXPECT_EQ(PopUpMenus::tags(*fresh), QStringLiteral("1 2 3 4 5 6 7 8 9 | 10 *20"));
 
     // A button that was a query menu has the rule off while the first build
     // runs, so it keeps its null item then.
     const auto former = newButton();
-    former->bindSelectedTag(&model, "type");
+    former->bindSelectedTag(&model, "value");
     former->loadAllStaffItems();
     former->loadPhoneTypeItems();
     EXPECT_EQ(PopUpMenus::tags(*former), QStringLiteral("1 2 3 4 5 6 7 8 9 | 10 *20 0"));
 
     // The patient entry is not offered: a bound patient selects nothing
     // (and, being selected while the menu was built, took the null item).
-    model.setType(1);
+    model.setValue(1);
     const auto contacts = newButton();
-    contacts->bindSelectedTag(&model, "type");
+    contacts->bindSelectedTag(&model, "value");
     contacts->loadContactTypeItemsWithoutPatientType();
     EXPECT_EQ(PopUpMenus::tags(*contacts), QStringLiteral("2 3 4 5"));
     EXPECT_EQ(contacts->currentIndex(), -1);
 
     // The transaction types open on the null item whatever the model says.
-    model.setType(7);
+    model.setValue(7);
     const auto payments = newButton();
-    payments->bindSelectedTag(&model, "type");
+    payments->bindSelectedTag(&model, "value");
     payments->loadPaymentTransactionTypeItems();
     EXPECT_EQ(PopUpMenus::tags(*payments), QStringLiteral("6 7 8 9 10 11 *0"));
     // A pick takes the null item out, the rule being on.
     PopUpMenus::pick(*payments, 9);
-    EXPECT_EQ(model.type(), QVariant(qint64(9)));
+    EXPECT_EQ(model.value(), QVariant(qint64(9)));
     EXPECT_EQ(PopUpMenus::tags(*payments), QStringLiteral("6 7 8 *9 10 11"));
 }
 
@@ -253,5 +232,3 @@ TEST(CodeTableMenus, Screenshot)
     Screenshots::save(button->view(), "popup-transaction-types-open");
     button->hidePopup();
 }
-
-#include "CodeTableMenusTest.moc"

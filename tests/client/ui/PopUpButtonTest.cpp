@@ -28,27 +28,6 @@
 
 namespace {
 
-// An editor's value that a button's selected tag is bound to.
-class ReferrerModel : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariant referrerID READ referrerID WRITE setReferrerID NOTIFY referrerIDChanged)
-
-public:
-    QVariant referrerID() const { return m_referrerID; }
-    void setReferrerID(const QVariant &referrerID)
-    {
-        m_referrerID = referrerID;
-        emit referrerIDChanged();
-    }
-
-signals:
-    void referrerIDChanged();
-
-private:
-    QVariant m_referrerID;
-};
-
 // The panels the add item opens: one plain panel run as a sheet, which the
 // test closes with a return code, and the row the test says was chosen.
 class PickerPanel : public KRWindowController
@@ -109,14 +88,14 @@ TEST_F(PopUpButtonTest, ReferrerMenuFollowsAnotherWorkstationAndKeepsItsBoundTag
 {
     const qint64 brandt = insertReferrer("Brandt");
     const qint64 abbott = insertReferrer("Abbott");
-    ReferrerModel model;
-    model.setReferrerID(brandt);
+    BoundValue model;
+    model.setValue(brandt);
 
     QWidget window;
     auto *layout = new QHBoxLayout(&window);
     auto *button = create<KRPopUpButton>(&window);
     layout->addWidget(button);
-    button->bindSelectedTag(&model, "referrerID");
+    button->bindSelectedTag(&model, "value");
     button->loadAllReferrerItems();
     QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
                               (QStringList {"Abbott", "*Brandt", "-", "Add New Referrer", "Select Referrer"}),
@@ -154,14 +133,14 @@ TEST_F(PopUpButtonTest, ReferrerMenuFollowsAnotherWorkstationAndKeepsItsBoundTag
 
     // A person picks Cole: the model hears it, and the next rebuild keeps it.
     PopUpMenus::pick(*button, cole);
-    EXPECT_EQ(model.referrerID().toLongLong(), cole);
+    EXPECT_EQ(model.value().toLongLong(), cole);
     insertReferrer("Dunn");
     QTRY_COMPARE_WITH_TIMEOUT(
         PopUpMenus::titles(*button),
         (QStringList {"*Cole", "Dunn", "Zimmer", "-", "Add New Referrer", "Select Referrer"}), 10000);
     // The null item picked: the model holds no referrer.
     PopUpMenus::pick(*button, KRPopUpButton::NullItemTag);
-    EXPECT_FALSE(model.referrerID().isValid());
+    EXPECT_FALSE(model.value().isValid());
 }
 
 TEST_F(PopUpButtonTest, EachKindHasItsNullAndAddItems)

@@ -3,9 +3,11 @@
 #include "ui/KRPopUpButton.h"
 
 #include <QAbstractItemView>
+#include <QObject>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,28 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// A model value that a pop-up's selected tag is bound to (an editor's
+// referrer ID, a phone's type).
+class BoundValue : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+
+public:
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value)
+    {
+        m_value = value;
+        emit valueChanged();
+    }
+
+signals:
+    void valueChanged();
+
+private:
+    QVariant m_value;
+};
 
 // A pop-up button's menu as tests read it, and a person's pick.
 namespace PopUpMenus {
