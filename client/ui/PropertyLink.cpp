@@ -110,9 +110,13 @@ bool unbind(QObject *target, const QString &name)
     PropertyLink *link = binding(target, name);
     if (link == nullptr)
         return false;
-    // Gone from the name at once; deleted now, since nothing of it runs.
+    // Silent and gone from the name at once; deleted later, since the call
+    // may come from a slot of the link's own signal.
     link->setObjectName(QString());
-    delete link;
+    link->disconnect();
+    if (QObject *object = link->object(); object != nullptr)
+        QObject::disconnect(object, nullptr, link, nullptr);
+    link->deleteLater();
     return true;
 }
 
