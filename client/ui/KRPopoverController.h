@@ -98,6 +98,9 @@ protected:
     // Creates the popover when there is none; an override adjusts the new
     // popover after calling this.
     virtual void createPopover();
+    // For content whose height changes with what it shows: the least height
+    // a drag may give it.
+    void setMinHeight(double height) { m_minHeight = height; }
 
 private:
     void dropPopover();

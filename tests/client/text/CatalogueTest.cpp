@@ -54,10 +54,11 @@ void write(const QString &path, const QByteArray &bytes)
 TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
 {
     const QList<std::pair<StringsTable::Entry, QString>> entries = sourceEntries();
-    // The 1,790 texts of the screens and printouts, and two that the merge
-    // engine's refusals of unusable templates added.
-    EXPECT_EQ(entries.size() + 1, 1790 + 2);
-    EXPECT_EQ(localizedTextCount, 1790 + 2);
+    // The 1,790 texts of the screens and printouts, two that the merge
+    // engine's refusals of unusable templates added, and the date picker's
+    // "No Date".
+    EXPECT_EQ(entries.size() + 1, 1790 + 3);
+    EXPECT_EQ(localizedTextCount, 1790 + 3);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -97,7 +98,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 2 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 3 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
