@@ -3,6 +3,7 @@
 // follow the catalogue into the pseudo-language, leaving no English behind.
 
 #include "PseudoLanguage.h"
+#include "QtTestWaits.h"
 
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -189,7 +190,7 @@ TEST(Retranslation, anOpenWindowItsMenusAndItsTableFollowTheLanguageWithNoEnglis
     {
         CorvanTest::PseudoLanguage pseudo(strings);
         pseudo.activate();
-        QTRY_VERIFY(CorvanTest::PseudoLanguage::isMarked(window.windowTitle()));
+        CORVAN_TRY_VERIFY(CorvanTest::PseudoLanguage::isMarked(window.windowTitle()));
         // Queued: the window has retranslated once the event loop has run.
         QApplication::processEvents();
         const QStringList shown = shownTexts(window);
@@ -203,7 +204,7 @@ TEST(Retranslation, anOpenWindowItsMenusAndItsTableFollowTheLanguageWithNoEnglis
     }
 
     // Back in English, all of it.
-    QTRY_VERIFY(shownTexts(window) == english);
+    CORVAN_TRY_VERIFY(shownTexts(window) == english);
 }
 
 TEST(Retranslation, thePseudoLanguageMarksOnlyWhatCameFromTheCatalogue)

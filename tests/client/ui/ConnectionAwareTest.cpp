@@ -4,6 +4,7 @@
 // replaced data layer onto the new connection.
 
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
@@ -282,12 +283,12 @@ TEST_F(ConnectionAwareTest, ReplacedDataLayerRunsTheScreensQueryOnTheNewConnecti
     std::unique_ptr<PersonCountScreen> screen(create<PersonCountScreen>());
     const qsizetype initial = workstation.scalar("SELECT count(*) FROM person").toLongLong();
     QDQuery *first = screen->query.get();
-    QTRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(first), initial, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(first), initial, 10000);
 
     // Another workstation's insert reaches the screen through its query.
     ASSERT_TRUE(workstation.exec("INSERT INTO person (name_last) VALUES ('Abernathy')", &error))
         << error.toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(first), initial + 1, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(first), initial + 1, 10000);
 
     // The login manager reports its unchanged data layer again: the screen's
     // query stays as it is and is not run again.
@@ -308,12 +309,12 @@ TEST_F(ConnectionAwareTest, ReplacedDataLayerRunsTheScreensQueryOnTheNewConnecti
     QDQuery *second = screen->query.get();
     ASSERT_NE(second, first);
     EXPECT_EQ(second->manager(), replacement);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(second), initial + 1, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(second), initial + 1, 10000);
     EXPECT_TRUE(old.expired());
 
     ASSERT_TRUE(workstation.exec("INSERT INTO person (name_last) VALUES ('Bellweather')", &error))
         << error.toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(second), initial + 2, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(screen->rowsFrom(second), initial + 2, 10000);
     QTest::qWait(200);
     for (const auto &update : std::as_const(screen->updates).mid(int(updates)))
         EXPECT_EQ(update.first, second) << "an update from the old connection's query";

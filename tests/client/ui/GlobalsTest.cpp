@@ -79,10 +79,10 @@ TEST_F(GlobalsTest, ListsAndLookupsFollowTheServer)
     EXPECT_FALSE(globals->allStaffRows());
     EXPECT_EQ(globals->patientsOnMailingListCount(), 0u);
     EXPECT_FALSE(globals->staffWithRowID(amy));
-    QTRY_VERIFY_WITH_TIMEOUT(globals->allStaffRows() && globals->allScheduleColumnTemplateRows()
-                                 && globals->patientsOnMailingListCount() > 0 && globals->allLocationRows()
-                                 && globals->allScheduleTemplateRows(),
-                             10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(globals->allStaffRows() && globals->allScheduleColumnTemplateRows()
+                                       && globals->patientsOnMailingListCount() > 0
+                                       && globals->allLocationRows() && globals->allScheduleTemplateRows(),
+                                   10000);
 
     EXPECT_EQ(globals->allStaffRows()->size(), 3) << "with the practice's own staff row 1";
     EXPECT_EQ(globals->patientsOnMailingListCount(), 2u);
@@ -120,12 +120,12 @@ TEST_F(GlobalsTest, ListsAndLookupsFollowTheServer)
                                                 "schedule_template_id) VALUES (%1, %2)")
                                      .arg(first)
                                      .arg(monday)));
-    QTRY_COMPARE_WITH_TIMEOUT(columnIDs(globals->scheduleColumnTemplatesWithScheduleTemplateID(monday)),
-                              QList<qint64> {first}, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(columnIDs(globals->scheduleColumnTemplatesWithScheduleTemplateID(monday)),
+                                    QList<qint64> {first}, 10000);
     EXPECT_EQ(columnsChanged.count(), 1);
     ASSERT_TRUE(workstation.exec(
         QStringLiteral("UPDATE schedule_template SET is_closed = true WHERE row_id = %1").arg(monday)));
-    QTRY_COMPARE_WITH_TIMEOUT(templatesChanged.count(), 1, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(templatesChanged.count(), 1, 10000);
     EXPECT_EQ(columnsChanged.count(), 1);
     EXPECT_EQ(staffChanged.count(), 0);
 
@@ -136,7 +136,8 @@ TEST_F(GlobalsTest, ListsAndLookupsFollowTheServer)
     EXPECT_FALSE(globals->labelForStaffWithRowID(amy));
     EXPECT_EQ(globals->patientsOnMailingListCount(), 0u);
     EXPECT_GE(staffChanged.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(globals->labelForStaffWithRowID(amy), std::optional<QString>("Amy"), 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(globals->labelForStaffWithRowID(amy), std::optional<QString>("Amy"),
+                                    10000);
 
     // Connection lost: the lists stay as they were.
     source().loseConnection();
@@ -156,7 +157,7 @@ TEST(GlobalsAppDelegate, TheSameObjectFromAnyThread)
         done = true;
     });
     // The worker waits for this thread to read the delegate for it.
-    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
     worker.join();
     EXPECT_EQ(fromWorker.load(), &delegate);
 

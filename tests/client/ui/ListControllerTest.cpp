@@ -5,6 +5,7 @@
 
 #include "OtherWorkstation.h"
 #include "PersonRows.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
@@ -410,7 +411,7 @@ TEST_F(LivePersonListTest, FollowsAnotherWorkstationRowByRow)
     window.show();
     list->setSortDescriptors({{"nameLast", true}, {"rowID", true}});
     const auto has = [&](qint64 id) { return rowIDs(list->items()).contains(id); };
-    QTRY_VERIFY_WITH_TIMEOUT(has(selected), 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(has(selected), 10000);
 
     list->selectItemsWithRowIDs({selected}, false);
     std::map<qint64, KRDataObject *> objects;
@@ -431,7 +432,7 @@ TEST_F(LivePersonListTest, FollowsAnotherWorkstationRowByRow)
                 return row->valueForKey("nameLast").toString();
         return QString();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(has(added) && !has(remove) && lastNameOf(rename) == "Aalto", 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(has(added) && !has(remove) && lastNameOf(rename) == "Aalto", 10000);
 
     // Surviving rows are the same objects; the model moved rows one by one.
     for (const auto &row : list->items()) {
@@ -456,7 +457,7 @@ TEST_F(LivePersonListTest, FollowsAnotherWorkstationRowByRow)
     // The selected row is deleted elsewhere: the selection empties, and that
     // is announced once.
     ASSERT_TRUE(workstation.exec(QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(selected)));
-    QTRY_VERIFY_WITH_TIMEOUT(!has(selected), 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!has(selected), 10000);
     EXPECT_TRUE(list->selectedRowIDs().isEmpty());
     EXPECT_EQ(told.count(), 1);
     EXPECT_EQ(spy.resets.count(), 0);
@@ -470,14 +471,14 @@ TEST_F(LivePersonListTest, FailedRunKeepsTheRowsUntilTheNextGoodOne)
     ASSERT_TRUE(workstation.isConnected()) << workstation.errorMessage().toStdString();
     const qint64 id = insertPerson(workstation, "Quintero");
     std::unique_ptr<PersonList> list(create<PersonList>());
-    QTRY_VERIFY_WITH_TIMEOUT(rowIDs(list->items()).contains(id), 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowIDs(list->items()).contains(id), 10000);
     list->selectItemsWithRowIDs({id}, false);
     const KRDataObjectList before = list->items();
     QSignalSpy currency(list.get(), &KRTableViewController::isCurrentChanged);
 
     // The table is gone when the query runs again: the run fails.
     ASSERT_TRUE(workstation.exec("ALTER TABLE person RENAME TO person_away; NOTIFY person;"));
-    QTRY_VERIFY_WITH_TIMEOUT(!list->isCurrent(), 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!list->isCurrent(), 10000);
     EXPECT_EQ(list->items(), before);
     EXPECT_EQ(list->dataSource()->rowCount(), before.size());
     EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {id});
@@ -485,7 +486,7 @@ TEST_F(LivePersonListTest, FailedRunKeepsTheRowsUntilTheNextGoodOne)
 
     // Back again: the next run is good and the list is current.
     ASSERT_TRUE(workstation.exec("ALTER TABLE person_away RENAME TO person; NOTIFY person;"));
-    QTRY_VERIFY_WITH_TIMEOUT(list->isCurrent(), 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(list->isCurrent(), 10000);
     EXPECT_EQ(list->items(), before);
     EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {id});
     EXPECT_FALSE(list->dataSource()->index(0, 1).data(Qt::ForegroundRole).isValid());

@@ -4,6 +4,7 @@
 // classes.
 
 #include "PersonRows.h"
+#include "QtTestWaits.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanPriceListResult.h"
 #include "records/CorvanPerson.h"
@@ -128,7 +129,7 @@ TEST(ListViewsTest, TableScrollsARowToTheTopAsFarAsItsEndAllows)
     EXPECT_EQ(plain.table.rowAt(plain.table.viewport()->height() - 1), 49);
     // Animated, it gets there too.
     plain.table.scrollRowToVisible(5, true);
-    QTRY_COMPARE(bar->value(), 100);
+    CORVAN_TRY_COMPARE(bar->value(), 100);
 }
 
 TEST(ListViewsTest, SeparatorsFillTheRoomBelowTheLastRow)

@@ -2,6 +2,7 @@
 // reports, the window's modifier-key notices), the main window's content
 // controller, the progress sheet and the name panel.
 
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "support/NotificationCenter.h"
@@ -120,7 +121,7 @@ TEST(SmallBases, WindowAnnouncesModifierChangesAfterHandlingThem)
     QTest::keyRelease(field, Qt::Key_Shift);
     // Posted after the window has handled the key, not during it.
     EXPECT_TRUE(notices.isEmpty());
-    QTRY_COMPARE(notices.size(), 2);
+    CORVAN_TRY_COMPARE(notices.size(), 2);
     EXPECT_EQ(notices.first().value("event").value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
     EXPECT_EQ(field->text(), QStringLiteral("a"));
     EXPECT_EQ(FirstResponder::currentFirstResponder(), QApplication::focusWidget());
@@ -143,7 +144,7 @@ TEST(MainWindowContent, ShowsExactlyOneViewAndMovesViewsIn)
 
     content.replaceMainSubviewWith(&first);
     EXPECT_EQ(subviews(), QList<QWidget *> {&first});
-    QTRY_COMPARE(first.geometry(), content.view()->rect());
+    CORVAN_TRY_COMPARE(first.geometry(), content.view()->rect());
 
     // Shown again: nothing changes, not even a frame set meanwhile.
     first.setGeometry(5, 5, 50, 50);
@@ -154,7 +155,7 @@ TEST(MainWindowContent, ShowsExactlyOneViewAndMovesViewsIn)
     EXPECT_EQ(subviews(), QList<QWidget *> {second});
     EXPECT_TRUE(elsewhere.findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(first.parentWidget(), nullptr);
-    QTRY_COMPARE(second->geometry(), content.view()->rect());
+    CORVAN_TRY_COMPARE(second->geometry(), content.view()->rect());
     content.replaceMainSubviewWith(&first); // second is detached, so delete it
     delete second;
 }

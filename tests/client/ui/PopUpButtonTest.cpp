@@ -97,9 +97,9 @@ TEST_F(PopUpButtonTest, ReferrerMenuFollowsAnotherWorkstationAndKeepsItsBoundTag
     layout->addWidget(button);
     button->bindSelectedTag(&model, "value");
     button->loadAllReferrerItems();
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
-                              (QStringList {"Abbott", "*Brandt", "-", "Add New Referrer", "Select Referrer"}),
-                              10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
+        PopUpMenus::titles(*button),
+        (QStringList {"Abbott", "*Brandt", "-", "Add New Referrer", "Select Referrer"}), 10000);
     EXPECT_EQ(button->tagAt(0), abbott);
     EXPECT_EQ(button->selectedTag(), brandt);
     EXPECT_EQ(button->selectedRepresentedObject().value<CorvanReferrer>().nameLast, QStringLiteral("Brandt"));
@@ -119,23 +119,23 @@ TEST_F(PopUpButtonTest, ReferrerMenuFollowsAnotherWorkstationAndKeepsItsBoundTag
     const qint64 cole = insertReferrer("Cole");
     ASSERT_TRUE(workstation.exec(
         QStringLiteral("UPDATE referrer SET name_last = 'Zimmer' WHERE row_id = %1").arg(abbott)));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
         PopUpMenus::titles(*button),
         (QStringList {"*Brandt", "Cole", "Zimmer", "-", "Add New Referrer", "Select Referrer"}), 10000);
     EXPECT_EQ(button->tagAt(2), abbott);
 
     // The bound row goes: nothing is selected and the null item stays.
     ASSERT_TRUE(workstation.exec(QStringLiteral("DELETE FROM referrer WHERE row_id = %1").arg(brandt)));
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
-                              (QStringList {"Cole", "Zimmer", "-", "Add New Referrer", "Select Referrer"}),
-                              10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
+        PopUpMenus::titles(*button),
+        (QStringList {"Cole", "Zimmer", "-", "Add New Referrer", "Select Referrer"}), 10000);
     EXPECT_EQ(button->currentIndex(), -1);
 
     // A person picks Cole: the model hears it, and the next rebuild keeps it.
     PopUpMenus::pick(*button, cole);
     EXPECT_EQ(model.value().toLongLong(), cole);
     insertReferrer("Dunn");
-    QTRY_COMPARE_WITH_TIMEOUT(
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
         PopUpMenus::titles(*button),
         (QStringList {"*Cole", "Dunn", "Zimmer", "-", "Add New Referrer", "Select Referrer"}), 10000);
     // The null item picked: the model holds no referrer.
@@ -193,7 +193,7 @@ TEST_F(PopUpButtonTest, EachKindHasItsNullAndAddItems)
         SCOPED_TRACE(c.name);
         const auto button = newButton();
         c.load(*button);
-        QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button), c.menu, 10000);
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button), c.menu, 10000);
     }
 }
 
@@ -202,14 +202,14 @@ TEST_F(PopUpButtonTest, WithoutABoundTagARebuildSelectsTheNullItem)
     const qint64 keller = insertReferrer("Keller");
     const auto button = newButton();
     button->loadAllReferrerItems();
-    QTRY_COMPARE_WITH_TIMEOUT(button->count(), 4, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(button->count(), 4, 10000);
     PopUpMenus::pick(*button, keller);
     EXPECT_EQ(PopUpMenus::titles(*button),
               (QStringList {"*Keller", "-", "Add New Referrer", "Select Referrer"}));
     insertReferrer("Lang");
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
-                              (QStringList {"Keller", "Lang", "-", "Add New Referrer", "*Select Referrer"}),
-                              10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
+        PopUpMenus::titles(*button),
+        (QStringList {"Keller", "Lang", "-", "Add New Referrer", "*Select Referrer"}), 10000);
 }
 
 TEST_F(PopUpButtonTest, ALetGoQueryChangesNothingAndAFailedRunKeepsTheExtraItems)
@@ -217,7 +217,7 @@ TEST_F(PopUpButtonTest, ALetGoQueryChangesNothingAndAFailedRunKeepsTheExtraItems
     insertReferrer("Moser");
     const auto button = newButton();
     button->loadAllReferrerItems();
-    QTRY_COMPARE_WITH_TIMEOUT(button->count(), 4, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(button->count(), 4, 10000);
     const std::shared_ptr<QDQuery> letGo = button->menuQuery();
 
     // Kind 0: no query, no null-item title, the items as they were.
@@ -229,18 +229,18 @@ TEST_F(PopUpButtonTest, ALetGoQueryChangesNothingAndAFailedRunKeepsTheExtraItems
     EXPECT_EQ(before, (QStringList {"Moser", "-", "Add New Referrer", "*Select Referrer"}));
     // The query it let go still tells it of a new row: the menu stays.
     insertReferrer("Novak");
-    QTRY_VERIFY_WITH_TIMEOUT(letGo->results() && letGo->results()->size() == 2, 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(letGo->results() && letGo->results()->size() == 2, 10000);
     EXPECT_EQ(PopUpMenus::titles(*button), before);
 
     // A failed run leaves the add and null items.
     const auto failing = newButton();
     failing->loadAllReferrerItems();
-    QTRY_COMPARE_WITH_TIMEOUT(failing->count(), 5, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(failing->count(), 5, 10000);
     ASSERT_TRUE(workstation.exec("ALTER TABLE referrer RENAME TO referrer_away; NOTIFY referrer;"));
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*failing),
-                              (QStringList {"-", "Add New Referrer", "*Select Referrer"}), 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*failing),
+                                    (QStringList {"-", "Add New Referrer", "*Select Referrer"}), 10000);
     ASSERT_TRUE(workstation.exec("ALTER TABLE referrer_away RENAME TO referrer; NOTIFY referrer;"));
-    QTRY_COMPARE_WITH_TIMEOUT(failing->count(), 5, 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(failing->count(), 5, 10000);
 }
 
 TEST_F(PopUpButtonTest, EachNewDataLayerGivesTheMenuAFreshQuery)
@@ -256,8 +256,9 @@ TEST_F(PopUpButtonTest, EachNewDataLayerGivesTheMenuAFreshQuery)
     QString error;
     ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
     ASSERT_NE(button->menuQuery(), nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
-                              (QStringList {"Ruiz", "-", "Add New Referrer", "*Select Referrer"}), 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
+                                    (QStringList {"Ruiz", "-", "Add New Referrer", "*Select Referrer"}),
+                                    10000);
 
     // Another server's data layer replaces this one's: a new query, and the
     // items stay until it delivers.
@@ -269,9 +270,9 @@ TEST_F(PopUpButtonTest, EachNewDataLayerGivesTheMenuAFreshQuery)
     EXPECT_NE(button->menuQuery(), first);
     EXPECT_EQ(button->count(), 4);
     insertReferrer("Sato");
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
-                              (QStringList {"Ruiz", "Sato", "-", "Add New Referrer", "*Select Referrer"}),
-                              10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
+        PopUpMenus::titles(*button),
+        (QStringList {"Ruiz", "Sato", "-", "Add New Referrer", "*Select Referrer"}), 10000);
 }
 
 TEST_F(PopUpButtonTest, ALanguageChangeRetitlesTheMenuFromTheSameResults)
@@ -283,8 +284,9 @@ TEST_F(PopUpButtonTest, ALanguageChangeRetitlesTheMenuFromTheSameResults)
     const auto button = newButton();
     button->setSharedLocalizedStrings(&strings.strings());
     button->loadAllReferrerItems();
-    QTRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
-                              (QStringList {"Olsen", "-", "Add New Referrer", "*Select Referrer"}), 10000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(PopUpMenus::titles(*button),
+                                    (QStringList {"Olsen", "-", "Add New Referrer", "*Select Referrer"}),
+                                    10000);
     const std::shared_ptr<QDQuery> query = button->menuQuery();
     const QDResultList results = *query->results();
 
@@ -342,7 +344,7 @@ TEST_F(PopUpButtonTest, TheAddItemRunsThePickerPanelAndSelectsTheRowChosenThere)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         (button->*c.load)();
-        QTRY_VERIFY_WITH_TIMEOUT(button->count() >= 4, 10000);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(button->count() >= 4, 10000);
         panels.asked.clear();
         panels.chosen = c.chosen;
 
@@ -360,7 +362,7 @@ TEST_F(PopUpButtonTest, TheAddItemRunsThePickerPanelAndSelectsTheRowChosenThere)
     insert("INSERT INTO appointment_template (reason, order_num) VALUES ('Cleaning', 2)");
     templates->setCurrentQueryMenuType(KRPopUpButton::AppointmentTemplates);
     templates->setAction(KRPopUpButton::Action::RemoveNullMenuItemIfNotSelected);
-    QTRY_VERIFY_WITH_TIMEOUT(templates->indexOfItemWithTag(KRPopUpButton::AddItemTag) >= 0, 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(templates->indexOfItemWithTag(KRPopUpButton::AddItemTag) >= 0, 10000);
     panels.asked.clear();
     QList<qint64> picked;
     QObject::connect(templates.get(), &KRPopUpButton::itemPicked, [&](qint64 tag) { picked.append(tag); });

@@ -1,6 +1,7 @@
 // Window resizing to fit an embedded view, fades, the full-screen window and
 // the ready-made animations.
 
+#include "QtTestWaits.h"
 #include "ui/AnimationMethods.h"
 #include "ui/FullScreenAppearingWindow.h"
 #include "ui/WindowResize.h"
@@ -82,7 +83,7 @@ TEST(WindowResize, AVisibleWindowGlidesToItsNewSize)
 
     WindowResize::resizeViewWindowToFitView(panel.placeholder, &embedded, true, true);
     EXPECT_EQ(panel.window.geometry(), before); // not yet: it is animated
-    QTRY_COMPARE(panel.window.geometry(), QRect(before.topLeft(), before.size() + QSize(40, 60)));
+    CORVAN_TRY_COMPARE(panel.window.geometry(), QRect(before.topLeft(), before.size() + QSize(40, 60)));
 }
 
 TEST(WindowResize, FadesAddAndRemoveTheViewAndLeaveNoEffectBehind)
@@ -102,13 +103,13 @@ TEST(WindowResize, FadesAddAndRemoveTheViewAndLeaveNoEffectBehind)
         if (animated) {
             EXPECT_NE(view->graphicsEffect(), nullptr); // fading in from transparent
         }
-        QTRY_COMPARE(view->graphicsEffect(), nullptr);
+        CORVAN_TRY_COMPARE(view->graphicsEffect(), nullptr);
 
         WindowResize::removeFromSuperviewAnimated(view, animated);
         if (animated) {
             EXPECT_EQ(view->parentWidget(), &parent); // still fading out
         }
-        QTRY_COMPARE(view->parentWidget(), nullptr);
+        CORVAN_TRY_COMPARE(view->parentWidget(), nullptr);
         EXPECT_FALSE(view->isVisible());
         EXPECT_EQ(view->graphicsEffect(), nullptr);
         delete view;
@@ -127,10 +128,10 @@ TEST(FullScreenAppearingWindow, EscapeLeavesAndEntersFullScreen)
     // The window system confirms each state later; each step waits for it,
     // as a person's next key press would.
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(window.isFullScreen());
+    CORVAN_TRY_VERIFY(window.isFullScreen());
     QTest::qWait(50);
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(!window.isFullScreen());
+    CORVAN_TRY_VERIFY(!window.isFullScreen());
     QTest::qWait(50);
     ASSERT_EQ(changes.count(), 2);
     EXPECT_TRUE(changes.at(0).at(0).toBool());
@@ -239,6 +240,6 @@ TEST(AnimationMethods, FramesTransparencyRotationAndGroupsFollowTheirKeyframeTab
     const auto live = AnimationMethods::animationMoveThenResizeFromFrame(from, to);
     live->setTargetObject(&window);
     live->start();
-    QTRY_COMPARE(live->state(), QAbstractAnimation::Stopped);
+    CORVAN_TRY_COMPARE(live->state(), QAbstractAnimation::Stopped);
     EXPECT_EQ(window.size(), to.size().toSize());
 }

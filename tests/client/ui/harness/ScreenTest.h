@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtTestWaits.h"
 #include "TestDataLayerSource.h"
 #include "TestDatabase.h"
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Waits that fail the GoogleTest test they run in. QtTest's QTRY_ macros
+// report a time-out to QtTest's own log, which a GoogleTest run never reads:
+// the test returns early and passes. Their names are taken away here so that
+// a test that includes this header cannot use them by mistake.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY_WITH_TIMEOUT
+#undef QTRY_COMPARE
+#undef QTRY_COMPARE_WITH_TIMEOUT
+#define QTRY_VERIFY(...) static_assert(false, "use CORVAN_TRY_VERIFY")
+#define QTRY_VERIFY_WITH_TIMEOUT(...) static_assert(false, "use CORVAN_TRY_VERIFY_WITH_TIMEOUT")
+#define QTRY_COMPARE(...) static_assert(false, "use CORVAN_TRY_COMPARE")
+#define QTRY_COMPARE_WITH_TIMEOUT(...) static_assert(false, "use CORVAN_TRY_COMPARE_WITH_TIMEOUT")
+
+// Processes events until the condition holds, for at most timeout
+// milliseconds; fails the test (and returns from it) when it never does.
+#define CORVAN_TRY_VERIFY_WITH_TIMEOUT(condition, timeout)                                                   \
+    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return bool(condition); }, timeout))                        \
+        << "waited " << (timeout) << " ms for: " #condition
+#define CORVAN_TRY_VERIFY(condition) CORVAN_TRY_VERIFY_WITH_TIMEOUT(condition, 5000)
+
+// The same for two values that must become equal; a failure shows both.
+#define CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                           \
+    do {                                                                                                     \
+        static_cast<void>(QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout));                          \
+        ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                              \
+    } while (false)
+#define CORVAN_TRY_COMPARE(actual, expected) CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
