@@ -1,5 +1,6 @@
 #include "platform/ServerDiscovery.h"
-#include "platform/AvahiServiceBrowser.h"
+
+#include "HandBrowser.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,27 +16,9 @@
 
 namespace {
 
-// A browser the test drives by hand: it reports what the test tells it to and
-// remembers what it was asked.
-class HandBrowser : public ServiceBrowser
-{
-public:
-    void searchForServices(const QString &type, const QString &domain) override
-    {
-        searches.append(type + QLatin1Char(' ') + domain);
-    }
-    void stop() override { ++stops; }
-    void resolve(const NetService &service) override { resolving.append(service); }
-    void stopResolving(const NetService &service) override { resolving.removeAll(service); }
-
-    QStringList searches;
-    QList<NetService> resolving;
-    int stops = 0;
-};
-
 NetService server(const QString &name)
 {
-    return {name, QStringLiteral("_postgresql._tcp."), QStringLiteral("local.")};
+    return HandBrowser::server(name);
 }
 
 SocketAddress at(const char *address, quint16 port)
