@@ -1,8 +1,5 @@
 #include "shell/ConnectionOverlayViewController.h"
 
-// The manager's header needs its delegate's class whole.
-#include "shell/LoginManagerDelegate.h"
-
 #include "shell/LoginManager.h"
 
 #include "shell/ConnectionSheets.h"

@@ -1,8 +1,5 @@
 #include "shell/ConnectionSheets.h"
 
-// The manager's header needs its delegate's class whole.
-#include "shell/LoginManagerDelegate.h"
-
 #include "shell/LoginManager.h"
 
 #include "ui/ConnectionAware.h"

@@ -2,9 +2,6 @@
 
 #include "shell/ApplicationTermination.h"
 #include "shell/ConnectionSheets.h"
-// The manager's header needs its delegate's class whole.
-#include "shell/LoginManagerDelegate.h"
-
 #include "shell/LoginManager.h"
 #include "shell/UsernameFormatter.h"
 
