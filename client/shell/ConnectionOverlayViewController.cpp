@@ -1,8 +1,7 @@
 #include "shell/ConnectionOverlayViewController.h"
 
-#include "shell/LoginManager.h"
-
 #include "shell/ConnectionSheets.h"
+#include "shell/LoginManager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
