@@ -15,10 +15,12 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDSession.h"
+#include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
 #include "HandBrowser.h"
 #include "PrivateCluster.h"
+#include "PseudoLanguage.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
@@ -347,6 +349,37 @@ TEST_F(LoginSheetTest, connectIsOfferedOnlyWhenTheManagerCanConnect)
     // Quit without uploads or a transaction ends the program at once.
     m_sheet->quitButton()->click();
     EXPECT_EQ(m_terminations, 1);
+}
+
+TEST_F(LoginSheetTest, everyTextOfTheSheetsFollowsTheLanguage)
+{
+    CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+    userDefaults().setValue("Servers", QVariantList {QVariantMap {{"address", "10.0.0.2"}}});
+    userDefaults().setValue("SelectedServerName", "10.0.0.2");
+    showSheet();
+    m_reconnection = create<ReconnectionPanelController>();
+    m_reconnection->runSheetForWindow(m_mainWindow.get(), [](int) {});
+    language.activate();
+    QCoreApplication::processEvents();
+
+    for (KRWindowController *panel : std::initializer_list<KRWindowController *> {m_sheet, m_reconnection}) {
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(panel->window()->windowTitle()));
+        for (const QLabel *label : panel->window()->findChildren<QLabel *>())
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(label->text())) << qPrintable(label->text());
+        for (const QPushButton *button : panel->window()->findChildren<QPushButton *>())
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(button->text())) << qPrintable(button->text());
+    }
+    // The list's own items; the saved address is the user's.
+    EXPECT_EQ(items().value(0), "10.0.0.2");
+    for (const int index : {2, 3}) {
+        EXPECT_NE(m_sheet->itemKind(index), Kind::None);
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(m_sheet->serverPopUp()->itemText(index)))
+            << qPrintable(m_sheet->serverPopUp()->itemText(index));
+    }
+    for (const QLabel *label : m_sheet->serverAddressEntryPanel()->findChildren<QLabel *>())
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(label->text())) << qPrintable(label->text());
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(m_sheet->serverEntryOKButton()->text()));
+    m_reconnection->accept();
 }
 
 // Logins on a cluster of the suite's own: TLS, passwords over TCP, and a
