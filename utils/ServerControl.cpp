@@ -1,4 +1,5 @@
 #include "ServerControl.h"
+#include "ServerAnnouncement.h"
 
 #include "ServerFiles.h"
 #include "ServerInstallation.h"
@@ -137,6 +138,8 @@ bool StartServer(const CommandOptions *options, MessageHandler *handler)
     CloseMainSession();
     if (answers) {
         ReportStatus(handler, StatusClassInformation, 0, "The server is already running");
+        if (!IsDemo())
+            InstallServerAnnouncement();
         return true;
     }
     if (!CheckInstallationFolder())
@@ -195,7 +198,10 @@ bool StartServer(const CommandOptions *options, MessageHandler *handler)
             std::this_thread::sleep_for(std::chrono::seconds(delay));
     }
 
-    return startServerOfCluster({}, newCluster, handler);
+    if (!startServerOfCluster({}, newCluster, handler))
+        return false;
+    InstallServerAnnouncement();
+    return true;
 }
 
 bool StopServer(MessageHandler *handler)
@@ -214,6 +220,8 @@ bool StopServer(MessageHandler *handler)
     if (CheckPidFile(pidFilePath(data), &running) && !running) {
         CloseMainSession();
         CloseUtilitySession();
+        if (!IsDemo())
+            RemoveServerAnnouncement();
         ReportStatus(handler, StatusClassInformation, 0, "The server is not running");
         return true;
     }
@@ -226,6 +234,10 @@ bool StopServer(MessageHandler *handler)
         ReportStatus(handler, StatusClassError, 0, "Could not stop server");
         return false;
     }
+    // Clients stop offering a server that no longer answers (the demonstration
+    // server was never announced).
+    if (!IsDemo())
+        RemoveServerAnnouncement();
     return true;
 }
 

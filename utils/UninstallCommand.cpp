@@ -1,3 +1,4 @@
+#include "ServerAnnouncement.h"
 #include "ServerControl.h"
 #include "ServerFiles.h"
 #include "ServerInstallation.h"
@@ -51,6 +52,8 @@ bool RunUninstallCommand(MessageHandler *handler, const CommandOptions &options,
         return false;
     }
     RemoveServerUnit();
+    if (!IsDemo())
+        RemoveServerAnnouncement();
 
     ReportStatus(handler, StatusClassInformation, 0, "Moving current files to temporary directory: %s",
                  qUtf8Printable(temporary));

@@ -83,7 +83,10 @@ void UtilityEndToEnd::runLifecycle()
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "6.5.0\n");
 
-    // start: account, installation, cluster, schema, server.
+    // start: account, installation, cluster, schema, server, and its
+    // announcement where Avahi keeps its service files.
+    const QString announcement = m_root + "/etc/avahi/services/corvan-database.service";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(announcement).path()));
     run = utility({"start"});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.out, "");
@@ -92,8 +95,13 @@ void UtilityEndToEnd::runLifecycle()
               " * CREATED the corvan systemd unit file\n"
               "WARNING: systemd is not running: the server will not start by itself at system start\n"
               " * Creating empty database...\n"
-              " * Installing the practice schema...\n");
+              " * Installing the practice schema...\n"
+              " * CREATED the corvan Avahi service file\n");
     EXPECT_TRUE(serverRunning());
+    const QByteArray service = readFile(announcement);
+    EXPECT_TRUE(service.contains("<type>_postgresql._tcp</type>\n    <port>" + QByteArray::number(m_port)
+                                 + "</port>"))
+        << service.constData();
     EXPECT_TRUE(accountExists(m_account));
     EXPECT_TRUE(QFileInfo(m_install + "/utils/corvan_utility").isExecutable());
     EXPECT_EQ(QFileInfo(m_install + "/bin/pg_ctl").symLinkTarget(), "/usr/lib/postgresql/15/bin/pg_ctl");
@@ -181,6 +189,7 @@ void UtilityEndToEnd::runLifecycle()
     run = utility({"stop"});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_FALSE(serverRunning());
+    EXPECT_FALSE(QFileInfo::exists(announcement));
     run = utility({"stop"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, " * The server is not running\n");
@@ -195,6 +204,7 @@ void UtilityEndToEnd::runLifecycle()
     run = utility({"restart"});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(serverRunning());
+    EXPECT_TRUE(QFileInfo::exists(announcement));
     run = utility({"restart", "--debug"});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains(" * main: success = 1\n")) << run.err.constData();
@@ -230,6 +240,7 @@ void UtilityEndToEnd::runLifecycle()
         << run.err.constData();
     EXPECT_FALSE(QFileInfo::exists(m_install));
     EXPECT_FALSE(QFileInfo::exists(m_root + "/etc/systemd/system/corvan-database.service"));
+    EXPECT_FALSE(QFileInfo::exists(announcement));
     EXPECT_EQ(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"corvan_utility", "root"}));
     if (!m_readOnly) {
