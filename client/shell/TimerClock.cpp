@@ -17,12 +17,22 @@ class SystemTimer : public TimerClock::Timer
 public:
     SystemTimer(double seconds, std::function<void()> fired)
         : Timer(seconds, QDateTime::currentDateTime().addMSecs(milliseconds(seconds)))
+        , m_timer(new QTimer)
         , m_fired(std::move(fired))
     {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { step(); });
         m_remaining = milliseconds(seconds);
         step();
+    }
+
+    // The owner usually drops the timer inside its own block, while the
+    // QTimer is still sending timeout: it goes once that is over.
+    ~SystemTimer() override
+    {
+        m_timer->stop();
+        m_timer->disconnect();
+        m_timer->deleteLater();
     }
 
 private:
@@ -44,10 +54,10 @@ private:
         m_started = true;
         const qint64 now = std::min(m_remaining, longestStep);
         m_remaining -= now;
-        m_timer.start(int(now));
+        m_timer->start(int(now));
     }
 
-    QTimer m_timer;
+    QTimer *m_timer;
     std::function<void()> m_fired;
     qint64 m_remaining = 0;
     bool m_started = false;

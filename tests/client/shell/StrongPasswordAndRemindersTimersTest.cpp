@@ -334,3 +334,36 @@ TEST_F(StrongPasswordAndRemindersTimersTest, TheWeakPasswordWarningComesOnlyWher
 }
 
 } // namespace
+
+namespace {
+
+TEST(SystemTimerClock, ATimerFiresOnceOnTheEventLoopUnlessDestroyedFirst)
+{
+    TimerClock &clock = TimerClock::system();
+    int fired = 0;
+    int cancelledFired = 0;
+    const QDateTime before = clock.now();
+    std::unique_ptr<TimerClock::Timer> timer = clock.startTimer(0.05, [&] { ++fired; });
+    std::unique_ptr<TimerClock::Timer> cancelled = clock.startTimer(0.05, [&] { ++cancelledFired; });
+    EXPECT_EQ(timer->interval(), 0.05);
+    EXPECT_GE(timer->fireDate(), before.addMSecs(50));
+    cancelled.reset();
+    EXPECT_EQ(fired, 0); // never from inside startTimer
+    ASSERT_TRUE(waitUntil([&] { return fired == 1; }, 5000));
+    EXPECT_GE(clock.now(), before.addMSecs(50));
+    waitUntil([] { return false; }, 150);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(cancelledFired, 0);
+
+    // A negative interval fires as soon as the event loop runs; a timer
+    // destroyed inside its own block is safe.
+    std::unique_ptr<TimerClock::Timer> selfDestroying;
+    selfDestroying = clock.startTimer(-5, [&] {
+        selfDestroying.reset();
+        ++fired;
+    });
+    ASSERT_TRUE(waitUntil([&] { return fired == 2; }, 5000));
+    EXPECT_FALSE(selfDestroying);
+}
+
+} // namespace
