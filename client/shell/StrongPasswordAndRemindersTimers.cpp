@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTypedQuery.h"
 #include "results/CorvanExpiredReminderCountResult.h"
+#include "shell/KRUserDefaultsManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/DateAdditions.h"
@@ -15,10 +16,12 @@ Q_LOGGING_CATEGORY(lcCheckTimers, "corvan.shell.timers")
 
 StrongPasswordAndRemindersTimers::Context::~Context() = default;
 
-StrongPasswordAndRemindersTimers::StrongPasswordAndRemindersTimers(Context &context, TimerClock &clock,
-                                                                   QObject *parent)
+StrongPasswordAndRemindersTimers::StrongPasswordAndRemindersTimers(Context &context,
+                                                                   KRUserDefaultsManager &preferences,
+                                                                   TimerClock &clock, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_preferences(preferences)
     , m_clock(clock)
 { }
 
@@ -56,7 +59,8 @@ void StrongPasswordAndRemindersTimers::checkForStrongPasswordTimerFired()
 
 void StrongPasswordAndRemindersTimers::checkForStrongPasswordRequirement()
 {
-    if (m_context.isDemo() || !m_context.enforceStrongPasswordPreference() || m_context.passwordIsStrong())
+    if (m_context.isDemo() || !m_preferences.enforceStrongPasswordPreference()
+        || m_context.passwordIsStrong())
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     AlertPresenter::Alert alert;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CorvanQueries;
+class KRUserDefaultsManager;
 class QWidget;
 
 // The two checks the program arms after every valid connection: the
@@ -22,8 +23,9 @@ class QWidget;
 // the reminders screen is shown). Each slot holds at most one pending timer:
 // starting one replaces the one before.
 //
-// What the checks read and open belongs to other parts of the shell; they
-// reach it through the Context. Everything runs on the main thread.
+// The office's password policy comes from the preferences store; what else
+// the checks read and open belongs to other parts of the shell, reached
+// through the Context. Everything runs on the main thread.
 class StrongPasswordAndRemindersTimers : public QObject
 {
     Q_OBJECT
@@ -42,8 +44,6 @@ public:
 
         // The sample-data mode asks nothing of the password.
         virtual bool isDemo() const = 0;
-        // The office-wide preference that passwords be strong.
-        virtual bool enforceStrongPasswordPreference() const = 0;
         // Whether the password of the current login is strong.
         virtual bool passwordIsStrong() const = 0;
         // The window a new sheet opens on; null without one.
@@ -78,10 +78,11 @@ public:
     static constexpr double remindersNoAnswerInterval = 900;
     static constexpr double remindersNoneDueInterval = 1800;
 
-    // The context is not owned and must outlive the timers; the clock is
-    // the system's unless a test gives its own.
-    explicit StrongPasswordAndRemindersTimers(Context &context, TimerClock &clock = TimerClock::system(),
-                                              QObject *parent = nullptr);
+    // The context and the preferences store (the program's shared one) are
+    // not owned and must outlive the timers; the clock is the system's
+    // unless a test gives its own.
+    StrongPasswordAndRemindersTimers(Context &context, KRUserDefaultsManager &preferences,
+                                     TimerClock &clock = TimerClock::system(), QObject *parent = nullptr);
     ~StrongPasswordAndRemindersTimers() override;
 
     // The seconds from now until the choice's time: an hour, or 08:00 of
@@ -112,6 +113,7 @@ private:
     std::optional<qint64> expiredReminderCount() const;
 
     Context &m_context;
+    KRUserDefaultsManager &m_preferences;
     TimerClock &m_clock;
     std::unique_ptr<TimerClock::Timer> m_strongPasswordTimer;
     std::unique_ptr<TimerClock::Timer> m_remindersTimer;

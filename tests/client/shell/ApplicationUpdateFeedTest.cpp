@@ -11,6 +11,7 @@
 #include "text/LocalizedStrings.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ protected:
             feed.checkForApplicationUpdate();
         else
             feed.checkForUpdatesInBackground();
-        waitUntil([&] { return outcome.has_value(); });
+        (void)QTest::qWaitFor([&] { return outcome.has_value(); }, 10000);
         QObject::disconnect(connection);
         return outcome;
     }
@@ -277,7 +278,7 @@ TEST_F(ApplicationUpdateFeedTest, TheFeedAddressFollowsTheModeAndItsRedirects)
     bool resolved = false;
     QObject::connect(&feed, &ApplicationUpdateFeed::appCastFinalURLResolved, [&] { resolved = true; });
     feed.startFetchingCorvanApplicationAppCastFinalURL();
-    ASSERT_TRUE(waitUntil([&] { return resolved; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolved; }, 10000));
     EXPECT_EQ(feed.corvanApplicationAppCastRedirectURL(), stub.url(QStringLiteral("/feed")));
     EXPECT_EQ(feed.corvanApplicationAppCastFinalURL(), stub.url(QStringLiteral("/moved")));
     EXPECT_TRUE(feed.corvanServerAppCastFileURL().isEmpty());
@@ -304,7 +305,7 @@ TEST_F(ApplicationUpdateFeedTest, ConfiguringChecksAtOnceOutsideTheSampleDataAnd
         ASSERT_TRUE(m_clock.latest);
         EXPECT_EQ(m_clock.latest->interval(), ApplicationUpdateFeed::automaticCheckInterval);
         if (!demo) {
-            ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 10000));
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(stub.requests().size(), demo ? 0 : 1);
@@ -312,7 +313,7 @@ TEST_F(ApplicationUpdateFeedTest, ConfiguringChecksAtOnceOutsideTheSampleDataAnd
         // Three days later the next check runs, and the one after is armed.
         const std::function<void()> fired = m_clock.latest->fired;
         fired();
-        ASSERT_TRUE(waitUntil([&] { return finished == (demo ? 1 : 2); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished == (demo ? 1 : 2); }, 10000));
         EXPECT_EQ(stub.requests().size(), demo ? 1 : 2);
         EXPECT_EQ(stub.requests().last().target, demo ? QByteArray("/demo-feed") : QByteArray("/feed"));
         ASSERT_TRUE(m_clock.latest);

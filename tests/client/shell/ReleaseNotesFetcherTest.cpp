@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(ReleaseNotesFetcherTest, TheFileKeepsTheListsOrderAndLeavesOutWhatIsNoRel
     watch(fetcher);
 
     fetcher.showReleaseNotes();
-    ASSERT_TRUE(waitUntil([&] { return m_ended == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ended == 1; }, 10000));
 
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(m_opened.first(), fetcher.releaseNotesFileURL());
@@ -127,7 +128,7 @@ TEST_F(ReleaseNotesFetcherTest, AListThatCannotBeHadIsToldAndWritesNothing)
         watch(fetcher);
 
         fetcher.showReleaseNotes();
-        ASSERT_TRUE(waitUntil([&] { return m_ended == 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_ended == 1; }, 10000));
         ASSERT_EQ(alerts.alerts().size(), 1);
         EXPECT_EQ(alerts.alerts().first().messageText, strings->executionErrorTitle());
         EXPECT_EQ(alerts.alerts().first().informativeText, strings->commandCouldNotBeCompleted());
@@ -147,7 +148,7 @@ TEST_F(ReleaseNotesFetcherTest, OutstandingDetailsHoldTheCommandAndEveryReleaseD
     watch(fetcher);
 
     fetcher.showReleaseNotes();
-    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stub.requests().size() == 3; }, 10000));
     // The command given again while the details are outstanding does nothing.
     fetcher.showReleaseNotes();
     fetcher.startFetchingReleaseNotesForReleaseIDs({31, 32});
@@ -155,7 +156,7 @@ TEST_F(ReleaseNotesFetcherTest, OutstandingDetailsHoldTheCommandAndEveryReleaseD
     EXPECT_EQ(fetcher.releaseNotesObjectArray()->size(), 2);
     EXPECT_EQ(fetcher.releaseNotesObjectArray()->first()->releaseID.value_or(-1), 21);
 
-    ASSERT_TRUE(waitUntil([&] { return m_ended == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ended == 1; }, 10000));
     EXPECT_EQ(stub.requests().size(), 3);
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(fetcher.releaseNotesFileURL().isEmpty());
@@ -164,7 +165,7 @@ TEST_F(ReleaseNotesFetcherTest, OutstandingDetailsHoldTheCommandAndEveryReleaseD
     stub.answer(releases + "/21", {200, details("4.3", "430", "Notes.")});
     stub.answer(releases + "/22", {200, details("4.2", "420", "Older notes.")});
     fetcher.showReleaseNotes();
-    ASSERT_TRUE(waitUntil([&] { return m_ended == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ended == 2; }, 10000));
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(contents(m_opened.first()), QStringLiteral("4.3 (430)\n\nNotes.")
                                               + ReleaseNotesFetcher::separator + "4.2 (420)\n\nOlder notes.");

@@ -5,8 +5,6 @@
 
 #include "shell/SelfRelaunch.h"
 
-#include "EventLoopWait.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +12,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +83,8 @@ TEST(SelfRelaunch, StartsTheProgramAfterTheOldProcessHasEnded)
     EXPECT_EQ(client.exitCode(), 0) << client.readAll().constData();
 
     const QString out = QDir(folder).filePath(QStringLiteral("out.txt"));
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out); }, 15000)) << "the program was not started again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 15000))
+        << "the program was not started again";
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'));

@@ -1,16 +1,18 @@
 // The checks armed after a valid connection, on a clock the test moves by
 // hand: which interval each finding arms (the reminders counted on the test
 // server), the sheet's answers at any time of day, one pending check of each
-// kind, and the password warning only where the office asks for it.
+// kind, and the password warning only where the office's policy (read by the
+// preferences store from the server) asks for it.
 
 #include "shell/StrongPasswordAndRemindersTimers.h"
 
-#include "EventLoopWait.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
+#include "shell/KRUserDefaultsManager.h"
 #include "text/LocalizedStrings.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -87,7 +89,6 @@ class TestContext : public StrongPasswordAndRemindersTimers::Context
 {
 public:
     bool isDemo() const override { return demo; }
-    bool enforceStrongPasswordPreference() const override { return enforce; }
     bool passwordIsStrong() const override { return strong; }
     QWidget *currentActiveSheet() const override { return activeSheet; }
     void showPasswordChangeSheet(QWidget *window) override { passwordSheets.append(window); }
@@ -104,7 +105,6 @@ public:
     void showReminderView() override { ++reminderViewsShown; }
 
     bool demo = false;
-    bool enforce = true;
     bool strong = false;
     QWidget *activeSheet = nullptr;
     QList<QWidget *> passwordSheets;
@@ -145,8 +145,29 @@ protected:
         ScreenTest::SetUp();
         ASSERT_TRUE(source().connectAndPublish());
         m_context.queries = source().queriesInstance();
+        m_preferences.reset(create<KRUserDefaultsManager>());
+    }
+    void TearDown() override
+    {
+        m_preferences.reset();
+        ScreenTest::TearDown();
     }
 
+    // The office's password policy, as an administrator would set it; the
+    // store follows.
+    void setEnforceStrongPasswords(bool enforce)
+    {
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "DELETE FROM integer_default WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE';"
+                "INSERT INTO integer_default (name, default_value) "
+                "VALUES ('KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE', %1)")
+                .arg(enforce ? 1 : 0)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_preferences->enforceStrongPasswordPreference() == enforce; }, 10000));
+    }
+
+    std::unique_ptr<KRUserDefaultsManager> m_preferences;
     ManualClock m_clock {at(10, 0)};
     TestContext m_context;
     QWidget m_window;
@@ -186,10 +207,10 @@ TEST_F(StrongPasswordAndRemindersTimersTest, EachFindingOfTheRemindersCheckArmsI
         context.queries = c.withDataLayer ? source().queriesInstance() : nullptr;
         context.staffID = c.staffID;
         context.window = c.withMainWindow ? &m_window : nullptr;
-        StrongPasswordAndRemindersTimers timers(context, m_clock);
+        context.strong = true; // the password check stays quiet here
+        StrongPasswordAndRemindersTimers timers(context, *m_preferences, m_clock);
 
         timers.startAfterValidConnection();
-        context.enforce = false; // the password check stays quiet here
         ASSERT_TRUE(timers.checkForRemindersTimer());
         EXPECT_EQ(timers.checkForRemindersTimer()->interval(), 120);
         m_clock.advance(119);
@@ -237,7 +258,7 @@ TEST_F(StrongPasswordAndRemindersTimersTest, TheSheetsAnswerArmsTheNextCheckAtAn
         context.queries = source().queriesInstance();
         context.staffID = 3;
         context.window = &m_window;
-        StrongPasswordAndRemindersTimers timers(context, clock);
+        StrongPasswordAndRemindersTimers timers(context, *m_preferences, clock);
         timers.startCheckForRemindersTimerForInterval(120);
         clock.advance(120);
         ASSERT_TRUE(context.sheetDone);
@@ -251,11 +272,12 @@ TEST_F(StrongPasswordAndRemindersTimersTest, TheSheetsAnswerArmsTheNextCheckAtAn
 
 TEST_F(StrongPasswordAndRemindersTimersTest, ALaterStartReplacesThePendingCheck)
 {
+    setEnforceStrongPasswords(true);
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     m_context.activeSheet = &m_window;
     m_context.reminderViewShown = true;
-    StrongPasswordAndRemindersTimers timers(m_context, m_clock);
+    StrongPasswordAndRemindersTimers timers(m_context, *m_preferences, m_clock);
 
     // Two valid connections 30 s apart: one password check, 60 s after the
     // second.
@@ -267,7 +289,7 @@ TEST_F(StrongPasswordAndRemindersTimersTest, ALaterStartReplacesThePendingCheck)
     EXPECT_TRUE(alerts.alerts().isEmpty());
     m_clock.advance(1);
     EXPECT_FALSE(timers.checkForStrongPasswordTimer());
-    ASSERT_TRUE(waitUntil([&] { return !m_context.passwordSheets.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_context.passwordSheets.isEmpty(); }, 10000));
 
     // A shorter start wins over a longer one, and the other way round.
     timers.startCheckForRemindersTimerForInterval(5000);
@@ -305,16 +327,16 @@ TEST_F(StrongPasswordAndRemindersTimersTest, TheWeakPasswordWarningComesOnlyWher
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "demo " << c.demo << " enforce " << c.enforce << " strong " << c.strong);
+        setEnforceStrongPasswords(c.enforce);
         ScriptedAlertPresenter alerts;
         if (c.warned)
             alerts.answerNext(c.answer);
         TestContext context;
         context.demo = c.demo;
-        context.enforce = c.enforce;
         context.strong = c.strong;
         context.activeSheet = &m_window;
         context.reminderViewShown = true;
-        StrongPasswordAndRemindersTimers timers(context, m_clock);
+        StrongPasswordAndRemindersTimers timers(context, *m_preferences, m_clock);
         timers.startAfterValidConnection();
         EXPECT_EQ(timers.checkForStrongPasswordTimer()->interval(), 60);
         m_clock.advance(60);
@@ -325,7 +347,7 @@ TEST_F(StrongPasswordAndRemindersTimersTest, TheWeakPasswordWarningComesOnlyWher
             EXPECT_TRUE(context.passwordSheets.isEmpty());
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return !context.passwordSheets.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !context.passwordSheets.isEmpty(); }, 10000));
         ASSERT_EQ(alerts.alerts().size(), 1);
         EXPECT_EQ(alerts.alerts().first().messageText, strings->weakPasswordTitle());
         EXPECT_EQ(alerts.alerts().first().informativeText, strings->strongPasswordEnforcedAlert());
@@ -349,9 +371,9 @@ TEST(SystemTimerClock, ATimerFiresOnceOnTheEventLoopUnlessDestroyedFirst)
     EXPECT_GE(timer->fireDate(), before.addMSecs(50));
     cancelled.reset();
     EXPECT_EQ(fired, 0); // never from inside startTimer
-    ASSERT_TRUE(waitUntil([&] { return fired == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 5000));
     EXPECT_GE(clock.now(), before.addMSecs(50));
-    waitUntil([] { return false; }, 150);
+    QTest::qWait(150);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(cancelledFired, 0);
 
@@ -362,7 +384,7 @@ TEST(SystemTimerClock, ATimerFiresOnceOnTheEventLoopUnlessDestroyedFirst)
         selfDestroying.reset();
         ++fired;
     });
-    ASSERT_TRUE(waitUntil([&] { return fired == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired == 2; }, 5000));
     EXPECT_FALSE(selfDestroying);
 }
 

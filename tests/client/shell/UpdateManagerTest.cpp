@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,8 +154,8 @@ TEST_F(UpdateManagerTest, TheDatabaseProtocolIsHeldToTheResourceAndAnIncompatibl
 
         // The delivery of the practice record runs the check, with quitting.
         ASSERT_TRUE(source().connectAndPublish());
-        ASSERT_TRUE(waitUntil(
-            [&] { return manager->practiceDataQuery() && manager->practiceDataQuery()->results(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return manager->practiceDataQuery() && manager->practiceDataQuery()->results(); }, 10000));
         EXPECT_EQ(m_quits, c.quits ? 1 : 0);
         ASSERT_EQ(alerts.alerts().size(), c.title.isEmpty() ? 0 : 1);
         if (!c.title.isEmpty()) {
@@ -183,7 +184,7 @@ TEST_F(UpdateManagerTest, WithoutQuittingTheResultIsKeptAndOnceCompatibleStaysSo
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // the delivery's check
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // the one asked below
     ASSERT_TRUE(source().connectAndPublish());
-    ASSERT_TRUE(waitUntil([&] { return alerts.alerts().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.alerts().size() == 1; }, 10000));
     EXPECT_EQ(manager->checkVersionCompatibilityAndExit(false), 3u);
     EXPECT_EQ(manager->lastCompatabilityResult(), 3u);
     ASSERT_EQ(alerts.alerts().size(), 2);
@@ -192,7 +193,7 @@ TEST_F(UpdateManagerTest, WithoutQuittingTheResultIsKeptAndOnceCompatibleStaysSo
     // The server is brought to protocol 7; the next delivery finds it
     // compatible, and from then on nothing is read again.
     ASSERT_TRUE(database().exec("UPDATE practice_data SET protocol_version = 7"));
-    ASSERT_TRUE(waitUntil([&] { return manager->lastCompatabilityResult() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->lastCompatabilityResult() == 1; }, 10000));
     ASSERT_TRUE(database().exec("UPDATE practice_data SET protocol_version = 2"));
     QFile::remove(m_versionsPath);
     EXPECT_EQ(manager->checkVersionCompatibilityAndExit(true), 1u);
@@ -276,11 +277,13 @@ TEST_F(UpdateManagerTest, ANewerServerInTheFeedIsAnnouncedAndTheFeedIsReadOnceAD
         ASSERT_TRUE(source().connectAndPublish());
         // Read once both the feed and the practice record are there, in
         // whichever order they arrive; a failed download reads nothing.
-        ASSERT_TRUE(waitUntil([&] {
-            const std::shared_ptr<Blob> &blob = manager->serverAppCastBlob();
-            return manager->lastServerUpdateCheck().isValid()
-                   || (blob && blob->status() == BlobStatusAborted);
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::shared_ptr<Blob> &blob = manager->serverAppCastBlob();
+                return manager->lastServerUpdateCheck().isValid()
+                       || (blob && blob->status() == BlobStatusAborted);
+            },
+            10000));
         QCoreApplication::processEvents();
         EXPECT_EQ(posted, c.posted ? 1 : 0);
         EXPECT_EQ(manager->latestServerVersion(), c.latest);
@@ -294,7 +297,7 @@ TEST_F(UpdateManagerTest, ANewerServerInTheFeedIsAnnouncedAndTheFeedIsReadOnceAD
         if (c.checked) {
             EXPECT_EQ(stub.requests().size(), requests);
         } else {
-            EXPECT_TRUE(waitUntil([&] { return stub.requests().size() > requests; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return stub.requests().size() > requests; }, 10000));
         }
         source().loseConnection();
     }
@@ -309,7 +312,7 @@ TEST_F(UpdateManagerTest, NoFeedAddressOrNoInternetReadsNothing)
 
     std::unique_ptr<UpdateManager> manager = makeManager();
     ASSERT_TRUE(source().connectAndPublish());
-    ASSERT_TRUE(waitUntil([&] { return manager->practiceData().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->practiceData().has_value(); }, 10000));
     EXPECT_FALSE(manager->serverAppCastBlob());
 
     m_context.feed = stub.url(QStringLiteral("/server-feed.xml"));
@@ -318,7 +321,7 @@ TEST_F(UpdateManagerTest, NoFeedAddressOrNoInternetReadsNothing)
     EXPECT_FALSE(manager->serverAppCastBlob());
     source().setFlag(DataLayerSource::InternetIsReachable, true);
     ASSERT_TRUE(manager->serverAppCastBlob());
-    ASSERT_TRUE(waitUntil([&] { return manager->lastServerUpdateCheck().isValid(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->lastServerUpdateCheck().isValid(); }, 10000));
     EXPECT_EQ(manager->latestServerVersion(), QStringLiteral("3.0"));
     EXPECT_TRUE(stub.requests().size() >= 1);
 }

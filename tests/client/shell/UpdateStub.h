@@ -5,8 +5,6 @@
 // delay, or never (to run into a time-out); every request is kept with its
 // headers.
 
-#include "EventLoopWait.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
