@@ -25,7 +25,8 @@ class QDQuery;
 // It follows the connection: each delivery of its practice-record query
 // checks compatibility (until it has once found the client compatible) and
 // re-reads the feed; a new data layer or blob manager drops the feed
-// download, another server also forgets when the feed was last read. The
+// download (a new blob manager starts it again when a check is due), another
+// server also forgets when the feed was last read. The
 // feed is read at most once a day, only while the internet is reachable
 // and a connection stands. Everything runs on the main thread.
 class UpdateManager : public MobileObject
