@@ -55,10 +55,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
 {
     const QList<std::pair<StringsTable::Entry, QString>> entries = sourceEntries();
     // The 1,790 texts of the screens and printouts, two that the merge
-    // engine's refusals of unusable templates added, and the date picker's
-    // "No Date".
-    EXPECT_EQ(entries.size() + 1, 1790 + 3);
-    EXPECT_EQ(localizedTextCount, 1790 + 3);
+    // engine's refusals of unusable templates added, the date picker's
+    // "No Date" and the two answers of an update check asked for.
+    EXPECT_EQ(entries.size() + 1, 1790 + 5);
+    EXPECT_EQ(localizedTextCount, 1790 + 5);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
