@@ -399,6 +399,27 @@ TEST_F(PreferencesStoreTest, languageAndScheduleColumnOrder)
     EXPECT_EQ(store->calendarModePreference(), 2u);
 }
 
+TEST_F(PreferencesStoreTest, theSharedStoreSetsTheInterfaceLanguageAndReadsThePracticeRecord)
+{
+    const auto clerk = logins().add(QStringLiteral("speaker"));
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    store->setLoginManager(&source());
+    logIn(store, clerk);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString known = strings->availableLanguageCodes().value(0);
+    store->setApplicationLanguagePreference(known);
+    EXPECT_EQ(strings->currentLanguageCode(), known);
+    store->setApplicationLanguagePreference(std::nullopt);
+    EXPECT_EQ(strings->currentLanguageCode(), QString()) << "none: the computer's default";
+
+    EXPECT_EVENTUALLY(store->practiceData().has_value());
+    EXPECT_EQ(store->databaseUUID(),
+              otherWorkstation().scalar(QStringLiteral("SELECT database_uuid FROM practice_data")));
+    EXPECT_EQ(
+        store->protocolVersion(),
+        otherWorkstation().scalar(QStringLiteral("SELECT protocol_version FROM practice_data")).toInt());
+}
+
 TEST_F(PreferencesStoreTest, loginRolesAreChangedOnlyWhereTheServerAllowsIt)
 {
     const auto admin = logins().add(QStringLiteral("rolesadmin"), true);
