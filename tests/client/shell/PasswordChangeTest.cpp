@@ -4,6 +4,7 @@
 // one no longer does) and one it refuses, and the rule followed live.
 
 #include "Eventually.h"
+#include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -31,6 +32,7 @@ protected:
     {
         ScreenTest::SetUp();
         m_logins = std::make_unique<StaffLogins>(database());
+        m_other = std::make_unique<OtherWorkstation>(database());
         KRUserDefaultsManager::sharedInstance()->setLoginManager(&source());
         KRPermissionsManager::sharedInstance()->setLoginManager(&source());
         panel()->setLoginManager(&source());
@@ -47,12 +49,16 @@ protected:
 
     static UserPasswordPanelController *panel() { return UserPasswordPanelController::sharedInstance(); }
     StaffLogins &logins() { return *m_logins; }
-    OtherWorkstation &otherWorkstation() { return m_logins->installer(); }
+    bool canLogIn(const QString &userName, const QString &password)
+    {
+        return logins().connect(userName, password) != nullptr;
+    }
+    OtherWorkstation &otherWorkstation() { return *m_other; }
 
     // Logs the member in and waits until the shared store knows him.
-    void logIn(const StaffLogins::Member &member)
+    void logIn(const StaffLogins::Login &member)
     {
-        ASSERT_NE(logins().publish(source(), member), nullptr);
+        ASSERT_NE(logins().publishAs(source(), member), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([] {
             KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
             return store->currentUserStaff() && store->integerDefaultsQuery()
@@ -83,6 +89,7 @@ protected:
 
 private:
     std::unique_ptr<StaffLogins> m_logins;
+    std::unique_ptr<OtherWorkstation> m_other;
     QWidget m_parent;
 };
 
@@ -152,7 +159,7 @@ TEST_F(PasswordChangeTest, whatTheSheetAccepts)
 
 TEST_F(PasswordChangeTest, aChangedPasswordLogsInAndTheOldOneNoLonger)
 {
-    const auto clerk = logins().add(QStringLiteral("changer"));
+    const auto clerk = logins().create(QStringLiteral("changer"));
     logIn(clerk);
     QList<int> codes;
     open(KRUserDefaultsManager::sharedInstance()->currentUserStaff(), &codes);
@@ -169,15 +176,15 @@ TEST_F(PasswordChangeTest, aChangedPasswordLogsInAndTheOldOneNoLonger)
     EXPECT_TRUE(panel()->password1().isEmpty());
 
     // The password is the text as typed, its trailing space included.
-    EXPECT_TRUE(logins().canLogIn(clerk.userName, typed));
-    EXPECT_FALSE(logins().canLogIn(clerk.userName, typed.trimmed()));
-    EXPECT_FALSE(logins().canLogIn(clerk.userName, clerk.password));
+    EXPECT_TRUE(canLogIn(clerk.userName, typed));
+    EXPECT_FALSE(canLogIn(clerk.userName, typed.trimmed()));
+    EXPECT_FALSE(canLogIn(clerk.userName, clerk.password));
 }
 
 TEST_F(PasswordChangeTest, aRefusedChangeKeepsTheSheetOpen)
 {
-    const auto admin = logins().add(QStringLiteral("target"), true);
-    const auto clerk = logins().add(QStringLiteral("intruder"));
+    const auto admin = logins().create(QStringLiteral("target"), true);
+    const auto clerk = logins().create(QStringLiteral("intruder"));
     logIn(clerk);
     CorvanStaff target;
     target.rowID = admin.rowID;
@@ -194,14 +201,14 @@ TEST_F(PasswordChangeTest, aRefusedChangeKeepsTheSheetOpen)
     EXPECT_TRUE(codes.isEmpty()) << "the sheet stays open";
     EXPECT_TRUE(panel()->window()->isVisible());
     EXPECT_EQ(panel()->password1(), QStringLiteral("Taken-0ver!"));
-    EXPECT_TRUE(logins().canLogIn(admin.userName, admin.password));
+    EXPECT_TRUE(canLogIn(admin.userName, admin.password));
     panel()->cancel();
     EXPECT_EQ(codes, QList<int> {0});
 }
 
 TEST_F(PasswordChangeTest, theOfficeRuleIsFollowedWhileTheSheetIsOpen)
 {
-    const auto clerk = logins().add(QStringLiteral("ruled"));
+    const auto clerk = logins().create(QStringLiteral("ruled"));
     logIn(clerk);
     QList<int> codes;
     open(KRUserDefaultsManager::sharedInstance()->currentUserStaff(), &codes);
