@@ -18,6 +18,7 @@
 #include "ui/Window.h"
 
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -229,6 +230,17 @@ TEST_F(PasswordChangeTest, theOfficeRuleIsFollowedWhileTheSheetIsOpen)
     EXPECT_EQ(panel()->passwordInfoCriterion(5),
               QStringLiteral("5 - Include 1 special character (@, #, %, &, *,  _, -, ?)"));
     Screenshots::save(panel()->window(), "password-sheet-strong");
+    // The same in a dark palette: the labels follow it.
+    const QPalette light = panel()->window()->palette();
+    QPalette dark(QColor(50, 50, 52), QColor(36, 36, 38));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    panel()->window()->setPalette(dark);
+    type(QString(), QStringLiteral("x"));
+    Screenshots::save(panel()->window(), "password-sheet-dark");
+    panel()->window()->setPalette(light);
+    type(QStringLiteral("weak"), QStringLiteral("weak"));
 
     // The sheet cannot switch the office's rule off for this password.
     panel()->toggleStrongPassword();
