@@ -378,8 +378,8 @@ ProgressPanelController *DemoController::statusWindow()
 void DemoController::showStatusWindow(const QString &title, const QString &message, bool startIndicator,
                                       bool useSheet)
 {
-    ProgressPanelController *window = statusWindow();
     hideStatusWindow();
+    ProgressPanelController *window = statusWindow();
     m_panelTitle = title;
     m_panelMessage = message;
     window->setProgressTitle(title);
@@ -398,8 +398,12 @@ void DemoController::showStatusWindow(const QString &title, const QString &messa
 
 void DemoController::hideStatusWindow()
 {
-    if (m_statusWindow)
+    // The window goes with each hiding, so that none is left for the
+    // application's end, when no window may be destroyed any more.
+    if (m_statusWindow) {
         m_statusWindow->hideProgressSheet();
+        delete m_statusWindow.data();
+    }
     if (m_isProcessing) {
         m_isProcessing = false;
         emit panelChanged();
