@@ -551,9 +551,10 @@ bool SamplePractice::addChartHistory()
         const int notes = random.below(3);
         for (int n = 0; n < notes; ++n) {
             const QDate date = m_options.today.addDays(-random.between(1, 700));
-            if (!addNote(m_patientIDs[i], date,
-                         QString::fromLatin1(noteTexts[random.below(int(std::size(noteTexts)))]),
-                         m_staff[random.below(int(m_staff.size()) - 1)]))
+            // One draw after the other: the order of arguments is not fixed.
+            const QString text = QString::fromLatin1(noteTexts[random.below(int(std::size(noteTexts)))]);
+            const Staff &author = m_staff[random.below(int(m_staff.size()) - 1)];
+            if (!addHistoryEvent(m_patientIDs[i], addMetablob(date, 10 * 60, nullptr, text), author))
                 return false;
         }
     }
@@ -567,19 +568,43 @@ bool SamplePractice::addChartHistory()
     return true;
 }
 
-bool SamplePractice::addNote(qint32 patientID, const QDate &date, const QString &text, const Staff &author)
+// A media item: the document's file and thumbnail uploaded first (when
+// there is a document), then the row that points at them.
+std::optional<qint32> SamplePractice::addMetablob(const QDate &date, int minutes,
+                                                  const SampleDocument *document,
+                                                  const QString &transcription)
 {
+    CorvanMetablob item;
+    item.eventDate = at(date, minutes);
+    if (document) {
+        item.fileDataBlobID = uploadBlob(document->data, document->fileName, date);
+        if (item.fileDataBlobID)
+            item.fileThumbnailBlobID = uploadBlob(document->thumbnail, QStringLiteral("thumbnail.png"), date);
+        if (!item.fileThumbnailBlobID)
+            return std::nullopt;
+    }
+    if (!transcription.isEmpty()) {
+        item.transcription = transcription;
+        item.languageCode = QStringLiteral("en");
+    }
     QDError error;
-    CorvanMetablob note;
-    note.eventDate = at(date, 10 * 60);
-    note.transcription = text;
-    note.languageCode = QStringLiteral("en");
-    const std::optional<CorvanMetablob> stored = m_queries.insertRowForMetablob(note, &error);
-    if (!stored)
-        return failed(QStringLiteral("note: %1").arg(error.description()));
+    const std::optional<CorvanMetablob> stored = m_queries.insertRowForMetablob(item, &error);
+    if (!stored) {
+        failed(QStringLiteral("media item: %1").arg(error.description()));
+        return std::nullopt;
+    }
+    return stored->rowID;
+}
+
+bool SamplePractice::addHistoryEvent(qint32 patientID, const std::optional<qint32> &metablobID,
+                                     const Staff &author)
+{
+    if (!metablobID)
+        return false;
+    QDError error;
     CorvanPatientEvent event;
     event.patientID = patientID;
-    event.noteMetablobID = stored->rowID;
+    event.noteMetablobID = metablobID;
     event.staffID = author.rowID;
     event.locationID = m_locationIDs.first();
     event.index = 0;
@@ -617,30 +642,8 @@ bool SamplePractice::addLetter(qint32 patientID, const SampleName &name, const Q
         QStringLiteral("Plan: a composite filling at the next visit, and a cleaning in six months."),
     };
     const SampleDocument document = SampleLetterPdf(letter);
-    const std::optional<qint32> data = uploadBlob(document.data, document.fileName, date);
-    const std::optional<qint32> thumbnail =
-        data ? uploadBlob(document.thumbnail, QStringLiteral("thumbnail.png"), date) : std::nullopt;
-    if (!thumbnail)
-        return false;
-    QDError error;
-    CorvanMetablob page;
-    page.eventDate = at(date, 11 * 60);
-    page.fileDataBlobID = data;
-    page.fileThumbnailBlobID = thumbnail;
-    page.transcription = letter.paragraphs.join(QLatin1Char('\n'));
-    page.languageCode = QStringLiteral("en");
-    const std::optional<CorvanMetablob> stored = m_queries.insertRowForMetablob(page, &error);
-    if (!stored)
-        return failed(QStringLiteral("letter: %1").arg(error.description()));
-    CorvanPatientEvent event;
-    event.patientID = patientID;
-    event.noteMetablobID = stored->rowID;
-    event.staffID = doctor.rowID;
-    event.locationID = m_locationIDs.first();
-    event.index = 0;
-    if (!m_queries.insertRowForPatientEvent(event, &error))
-        return failed(QStringLiteral("history event: %1").arg(error.description()));
-    return true;
+    return addHistoryEvent(
+        patientID, addMetablob(date, 11 * 60, &document, letter.paragraphs.join(QLatin1Char('\n'))), doctor);
 }
 
 bool SamplePractice::addPhotograph(qint32 patientID, const QDate &date)
@@ -648,22 +651,13 @@ bool SamplePractice::addPhotograph(qint32 patientID, const QDate &date)
     const SampleDocument document =
         SamplePhotograph(*m_random, QStringLiteral("Bitewing, %1").arg(date.toString(Qt::ISODate)),
                          QStringLiteral("bitewing-%1.jpg").arg(date.toString(Qt::ISODate)));
-    const std::optional<qint32> data = uploadBlob(document.data, document.fileName, date);
-    const std::optional<qint32> thumbnail =
-        data ? uploadBlob(document.thumbnail, QStringLiteral("thumbnail.png"), date) : std::nullopt;
-    if (!thumbnail)
+    const std::optional<qint32> metablobID = addMetablob(date, 11 * 60, &document, QString());
+    if (!metablobID)
         return false;
     QDError error;
-    CorvanMetablob picture;
-    picture.eventDate = at(date, 11 * 60);
-    picture.fileDataBlobID = data;
-    picture.fileThumbnailBlobID = thumbnail;
-    const std::optional<CorvanMetablob> stored = m_queries.insertRowForMetablob(picture, &error);
-    if (!stored)
-        return failed(QStringLiteral("photograph: %1").arg(error.description()));
     CorvanPatientMedia media;
     media.patientID = patientID;
-    media.metablobID = stored->rowID;
+    media.metablobID = metablobID;
     if (!m_queries.insertRowForPatientMedia(media, &error))
         return failed(QStringLiteral("patient media: %1").arg(error.description()));
     return true;

@@ -11,6 +11,7 @@ class BlobManager;
 class CorvanQueries;
 class QDSession;
 class SampleRandom;
+struct SampleDocument;
 struct SampleName;
 
 struct SamplePracticeOptions
@@ -85,7 +86,9 @@ private:
                    const Staff &doctor);
     bool addQuotes();
     bool addChartHistory();
-    bool addNote(qint32 patientID, const QDate &date, const QString &text, const Staff &author);
+    std::optional<qint32> addMetablob(const QDate &date, int minutes, const SampleDocument *document,
+                                      const QString &transcription);
+    bool addHistoryEvent(qint32 patientID, const std::optional<qint32> &metablobID, const Staff &author);
     bool addLetter(qint32 patientID, const SampleName &name, const QDate &date, const Staff &doctor);
     bool addPhotograph(qint32 patientID, const QDate &date);
     std::optional<qint32> uploadBlob(const QByteArray &data, const QString &fileName, const QDate &date);
