@@ -32,7 +32,9 @@ public:
 
     // The resource at the path; none when it is missing or does not parse.
     static std::optional<CorvanVersions> load(const QString &path = resourcePath());
-    explicit CorvanVersions(const QVariantMap &contents) : m_contents(contents) { }
+    explicit CorvanVersions(const QVariantMap &contents)
+        : m_contents(contents)
+    { }
 
     // The protocol versions for that identifier (after lookupIdentifier) and
     // version, in the resource's order; a single number counts as a list of

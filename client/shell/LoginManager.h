@@ -2,6 +2,7 @@
 
 #include "shell/CorvanVersions.h"
 #include "shell/KRDailyTimerInfo.h"
+#include "shell/LoginManagerDelegate.h"
 #include "ui/DataLayerSource.h"
 #include "ui/WeakDelegate.h"
 
@@ -22,7 +23,6 @@
 class ClockChangeMonitor;
 class CorvanQueries;
 class LocalizedStrings;
-class LoginManagerDelegate;
 class QDQuery;
 class QDQueryManager;
 class QNetworkAccessManager;
@@ -86,8 +86,8 @@ class LoginManager : public DataLayerSource, public QDQueryListener, public Blob
                    reachabilityChanged)
     Q_PROPERTY(bool databaseIsReachableViaWifi READ databaseIsReachableViaWifi NOTIFY reachabilityChanged)
     Q_PROPERTY(bool databaseIsReachableViaWWAN READ databaseIsReachableViaWWAN NOTIFY reachabilityChanged)
-    Q_PROPERTY(bool isCheckingDatabaseReachability READ isCheckingDatabaseReachability NOTIFY
-                   reachabilityChanged)
+    Q_PROPERTY(
+        bool isCheckingDatabaseReachability READ isCheckingDatabaseReachability NOTIFY reachabilityChanged)
 
     // Connection state.
     Q_PROPERTY(qint64 connectionStatus READ connectionStatus NOTIFY connectionStateChanged)
@@ -98,8 +98,8 @@ class LoginManager : public DataLayerSource, public QDQueryListener, public Blob
                    connectionStateChanged)
     Q_PROPERTY(bool queriesAllowed READ queriesAllowed NOTIFY connectionStateChanged)
     Q_PROPERTY(bool appCompatibleWithDatabase READ appCompatibleWithDatabase NOTIFY connectionStateChanged)
-    Q_PROPERTY(bool didVerifyDatabaseCompatibility READ didVerifyDatabaseCompatibility NOTIFY
-                   connectionStateChanged)
+    Q_PROPERTY(
+        bool didVerifyDatabaseCompatibility READ didVerifyDatabaseCompatibility NOTIFY connectionStateChanged)
     Q_PROPERTY(bool computerTimeSettingValid READ computerTimeSettingValid NOTIFY connectionStateChanged)
     Q_PROPERTY(bool practiceDataLoaded READ practiceDataLoaded NOTIFY connectionStateChanged)
     Q_PROPERTY(bool didAlreadySendValidConnectionDelegateMessage READ
@@ -108,11 +108,13 @@ class LoginManager : public DataLayerSource, public QDQueryListener, public Blob
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectionStateChanged)
     Q_PROPERTY(bool isReconnecting READ isReconnecting NOTIFY connectionStateChanged)
     Q_PROPERTY(bool hasValidConnection READ hasValidConnection NOTIFY connectionStateChanged)
-    Q_PROPERTY(bool didVerifyConnectionValidity READ didVerifyConnectionValidity NOTIFY connectionStateChanged)
+    Q_PROPERTY(
+        bool didVerifyConnectionValidity READ didVerifyConnectionValidity NOTIFY connectionStateChanged)
     Q_PROPERTY(bool canChangeSettings READ canChangeSettings NOTIFY connectionStateChanged)
     Q_PROPERTY(QString lastConnectionError READ lastConnectionError NOTIFY connectionStateChanged)
 
-    Q_PROPERTY(QString connectionStatusString READ connectionStatusString NOTIFY connectionStatusStringChanged)
+    Q_PROPERTY(
+        QString connectionStatusString READ connectionStatusString NOTIFY connectionStatusStringChanged)
     Q_PROPERTY(QDateTime didSleepTimestamp READ didSleepTimestamp NOTIFY didSleepTimestampChanged)
     Q_PROPERTY(KRDailyTimerInfo dailyTimerInfo READ dailyTimerInfo NOTIFY dailyTimerInfoChanged)
 
@@ -267,7 +269,10 @@ public:
     bool isConnected() const;
     bool isReconnecting() const { return isConnecting() && m_hasAlreadyConnected; }
     bool hasValidConnection() const;
-    bool didVerifyConnectionValidity() const { return m_didVerifyDatabaseCompatibility && m_practiceDataLoaded; }
+    bool didVerifyConnectionValidity() const
+    {
+        return m_didVerifyDatabaseCompatibility && m_practiceDataLoaded;
+    }
     // A data layer exists and is neither connecting nor connected.
     bool canChangeSettings() const;
     // Why the last attempt failed, as the database library said it (never

@@ -25,7 +25,8 @@ public:
     virtual void loginManagerComputerDateSettingNotValid(LoginManager *loginManager) = 0;
     // The database and this client share no protocol version; the texts are
     // the alert's title and text.
-    virtual void loginManagerDatabaseIncompatibleWithApp(LoginManager *loginManager, const QString &alertTitle,
+    virtual void loginManagerDatabaseIncompatibleWithApp(LoginManager *loginManager,
+                                                         const QString &alertTitle,
                                                          const QString &alertMessage) = 0;
     // The local calendar day changed (optional).
     virtual void loginManagerDayDidChange(LoginManager *loginManager) { Q_UNUSED(loginManager); }
