@@ -1,10 +1,12 @@
 // The sample-data mode on real programs: a demonstration package of a tiny
 // sample practice, made by corvan_sample_practice and the server utility,
 // restored by the controller into a private folder, its server started, the
-// login given a password of its own, the appointments moved to today, and
-// everything stopped and removed at the end.
+// login given a password of its own, the login manager logged in, the
+// appointments moved to today, and everything stopped and removed at the end.
 
 #include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+#include "TestDatabase.h"
 
 #include "access/CorvanAppointmentResult.h"
 #include "access/CorvanQueries.h"
@@ -12,11 +14,14 @@
 #include "records/CorvanAppointment.h"
 #include "shell/DemoAppointments.h"
 #include "shell/DemoController.h"
+#include "shell/DemoMode.h"
+#include "shell/LoginManager.h"
+#include "text/LocalizedStrings.h"
 #include "ui/MainWindowViewController.h"
-#include "ui/ProgressPanelController.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSaveFile>
@@ -89,6 +94,12 @@ qint64 endedProcessID()
     return process.processId() ? process.processId() : 999999;
 }
 
+class DemoAppointmentsTest : public CorvanTest::DatabaseTest
+{
+protected:
+    void TearDown() override { DemoController::setServerPort(DemoController::DemonstrationServerPort); }
+};
+
 class DemoControllerTest : public ::testing::Test
 {
 protected:
@@ -151,11 +162,49 @@ TEST_F(DemoControllerTest, startRemovesAbandonedInstallationsOnly)
     QDir(live).removeRecursively();
 }
 
-TEST_F(DemoControllerTest, samplePracticeRunsPrivatelyMovesAppointmentsToTodayAndIsRemovedAtTheEnd)
+// The appointments move only on the sample server: the same small practice
+// on the test server, first under its own address, then as the sample server.
+TEST_F(DemoAppointmentsTest, appointmentsMoveToTheDayOnlyOnTheSampleServer)
 {
-    // The package of a tiny sample practice, as scripts/run makes the full one.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO appointment (date, start_time, duration, reason) VALUES "
+                       "(current_date - 3, 540, 30, 'Check-up'), (current_date + 2, 600, 45, 'Cleaning'), "
+                       "(current_date, 660, 60, 'Filling')")));
+    CorvanQueries queries;
+    queries.startConnectionToHost(database().server().hostAndPort(), database().name(),
+                                  database().server().user, QString(), 0);
+    (void)QTest::qWaitFor([&] { return queries.connectionStatus() != QDQueryManager::Connecting; }, 15000);
+    ASSERT_EQ(queries.connectionStatus(), QDQueryManager::Connected);
+    const QDate day = QDate::currentDate().addDays(1);
+    const QString countOnDay =
+        QStringLiteral("SELECT count(*) FROM appointment WHERE date = '%1'").arg(day.toString(Qt::ISODate));
+
+    // Not the sample server's address: nothing is read or written.
+    DemoController::setServerPort(database().server().port);
+    for (const QString &other :
+         {database().server().hostAndPort().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")),
+          QStringLiteral("127.0.0.1:5434"), QString()}) {
+        EXPECT_EQ(MoveDemoAppointmentsToDay(queries, other, day), -1) << qPrintable(other);
+        EXPECT_EQ(database().scalar(countOnDay), QStringLiteral("0"));
+    }
+
+    ASSERT_EQ(database().server().host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(MoveDemoAppointmentsToDay(queries, DemoController::serverAddress(), day), 3);
+    EXPECT_EQ(database().scalar(countOnDay), QStringLiteral("3"));
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT string_agg(reason || ' ' || start_time, ', ' ORDER BY "
+                                               "start_time) FROM appointment")),
+              QStringLiteral("Check-up 540, Cleaning 600, Filling 660"));
+    queries.reset();
+}
+
+// The program's sample-data mode end to end: a tiny package made by the
+// sample-practice tool, restored, served privately, logged in to through
+// the login manager, its appointments on today, and gone after quitting.
+TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQuittingRemovesIt)
+{
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
+    // As root the server's account restores the package: it must reach it.
     if (::geteuid() == 0)
         ::chmod(QFile::encodeName(work.path()).constData(), 0755);
     const QString packagePath = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
@@ -173,29 +222,32 @@ TEST_F(DemoControllerTest, samplePracticeRunsPrivatelyMovesAppointmentsToTodayAn
     DemoController &controller = DemoController::sharedInstance();
     ASSERT_TRUE(controller.isDemo());
 
-    // The start, with its status sheet on a main window.
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     MainWindowViewController content;
     QMainWindow mainWindow;
     mainWindow.setCentralWidget(content.view());
     mainWindow.resize(900, 600);
     mainWindow.show();
-    std::optional<bool> started;
-    controller.startDemoWithProgressSheet(true, [&started](bool outcome) { started = outcome; });
+    const QString picture = QDir(work.path()).filePath(QStringLiteral("main-window.png"));
+    DemoMode mode(&mainWindow, picture);
+    bool ready = false;
+    QObject::connect(&mode, &DemoMode::ready, [&ready] { ready = true; });
+    mode.start();
+
+    // The status sheet while the package is restored.
     EXPECT_TRUE(controller.isProcessing());
-    EXPECT_EQ(controller.panelTitle(), QStringLiteral("Installing Demo..."));
+    EXPECT_EQ(controller.panelTitle(), LocalizedStrings::sharedInstance()->installingDemoTruncatedTitle());
     if (QWidget *sheet = mainWindow.findChild<QWidget *>(QStringLiteral("DemoController"))) {
         QTest::qWait(200);
         Screenshots::save(sheet, QStringLiteral("DemoController_installing"));
     }
-    (void)QTest::qWaitFor([&started] { return started.has_value(); }, 90000);
-    ASSERT_EQ(started, std::optional<bool>(true));
+    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready; }, 90000));
     EXPECT_FALSE(controller.isProcessing());
-    const QString folder = controller.corvanDemoDirectory();
 
     // A private folder of a unique name, which holds the server's socket.
-    struct stat status
-    {
-    };
+    const QString folder = controller.corvanDemoDirectory();
+    struct stat status = {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     EXPECT_EQ(status.st_uid, serverAccountUid());
@@ -205,41 +257,30 @@ TEST_F(DemoControllerTest, samplePracticeRunsPrivatelyMovesAppointmentsToTodayAn
             .filePath(QStringLiteral("run/.s.PGSQL.%1").arg(DemoController::serverPort()))));
 
     // The package's password no longer opens the login; the one made at
-    // start does.
+    // start does, and the login manager logged in with it.
     const QString password = controller.sessionPassword();
     EXPECT_GE(password.size(), 24);
     EXPECT_FALSE(canLogIn(DemoController::serverPort(), QStringLiteral("tesmir")));
     EXPECT_TRUE(canLogIn(DemoController::serverPort(), password));
+    LoginManager *login = LoginManager::sharedInstance();
+    EXPECT_TRUE(login->hasValidConnection());
+    EXPECT_EQ(login->serverIP(), DemoController::serverAddress());
+    EXPECT_EQ(login->username(), QLatin1String(DemoController::SampleUserName));
 
-    CorvanQueries queries;
-    queries.startConnectionToHost(DemoController::serverAddress(), QStringLiteral("corvan"),
-                                  QLatin1String(DemoController::SampleUserName), password, 0);
-    (void)QTest::qWaitFor([&] { return queries.connectionStatus() != QDQueryManager::Connecting; }, 15000);
-    ASSERT_EQ(queries.connectionStatus(), QDQueryManager::Connected);
-    const auto appointmentDates = [&queries] {
-        QList<QDate> dates;
-        for (const auto &row : queries.typedAllAppointmentRows().execute().value_or(
-                 QList<std::shared_ptr<const CorvanAppointmentResult>>()))
-            dates.append(row->appointment().value_or(CorvanAppointment()).date.value_or(QDate()));
-        return dates;
-    };
-    const QList<QDate> before = appointmentDates();
-    ASSERT_FALSE(before.isEmpty());
-    const QDate today = QDate::currentDate();
-    ASSERT_LT(before.count(today), before.size()) << "the sample spans several days";
+    // The notice, and every appointment of the sample (five days of it) on today.
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText,
+              LocalizedStrings::sharedInstance()->runningCorvanDemoTitle());
+    ASSERT_NE(login->queriesInstance(), nullptr);
+    const auto rows = login->queriesInstance()->typedAllAppointmentRows().execute();
+    ASSERT_TRUE(rows && !rows->isEmpty());
+    for (const auto &row : *rows)
+        EXPECT_EQ(row->appointment().value_or(CorvanAppointment()).date, QDate::currentDate());
+    EXPECT_EQ(QImage(picture).size(), mainWindow.size());
 
-    // Another server's appointments are never moved, even in this mode.
-    EXPECT_EQ(MoveDemoAppointmentsToDay(queries, QStringLiteral("127.0.0.1:5434"), today), -1);
-    EXPECT_EQ(appointmentDates(), before);
-
-    EXPECT_EQ(MoveDemoAppointmentsToDay(queries, DemoController::serverAddress(), today), before.size());
-    const QList<QDate> after = appointmentDates();
-    EXPECT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.count(today), after.size());
-    queries.reset();
-
-    // Quitting stops the server and removes the folder.
-    controller.abortDemoWithProgressSheet(false);
+    // Quitting drops the connection, stops the server and removes the folder.
+    mode.shutDown();
+    EXPECT_EQ(login->queriesInstance(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
     EXPECT_TRUE(controller.sessionPassword().isEmpty());
