@@ -2,7 +2,7 @@
 // practice of the client's sample-data mode (make-sample-package runs it on
 // a server of its own and then lets the server utility write the package).
 //
-//   corvan_sample_practice --server HOST[:PORT] [--user NAME] [--patients N]
+//   corvan_sample_practice --server HOST[:PORT] [--database NAME] [--user NAME] [--patients N]
 //                          [--days N] [--documents N] [--seed N] [--date YYYY-MM-DD]
 //                          [--sample-user NAME]
 //
@@ -56,6 +56,9 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The server, HOST[:PORT]."),
                                     QStringLiteral("server"));
+    const QCommandLineOption databaseName(QStringLiteral("database"),
+                                          QStringLiteral("The practice database (default corvan)."),
+                                          QStringLiteral("name"), QStringLiteral("corvan"));
     const QCommandLineOption user(QStringLiteral("user"),
                                   QStringLiteral("The database role (default corvan)."),
                                   QStringLiteral("name"), QStringLiteral("corvan"));
@@ -76,7 +79,7 @@ int main(int argc, char **argv)
         QStringLiteral("sample-user"),
         QStringLiteral("The staff login of the sample-data mode (default demo)."), QStringLiteral("name"),
         QStringLiteral("demo"));
-    parser.addOptions({server, user, patients, days, documents, seed, date, sampleUser});
+    parser.addOptions({server, databaseName, user, patients, days, documents, seed, date, sampleUser});
     parser.process(application);
 
     if (!parser.isSet(server))
@@ -103,7 +106,7 @@ int main(int argc, char **argv)
 
     CorvanQueries queries;
     // The main session writes the rows, one pooled session the blobs.
-    queries.startConnectionToHost(parser.value(server), QStringLiteral("corvan"), parser.value(user),
+    queries.startConnectionToHost(parser.value(server), parser.value(databaseName), parser.value(user),
                                   QString(), 1);
     const QDeadlineTimer deadline(30000);
     while (queries.connectionStatus() == QDQueryManager::Connecting && !deadline.hasExpired()) {
