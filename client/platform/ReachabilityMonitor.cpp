@@ -56,11 +56,19 @@ void ReachabilityMonitor::start()
         setStatus(networkStatus());
         return;
     }
-    setStatus(probeAtOnce());
     m_probeTimer = new QTimer(this);
     m_probeTimer->setInterval(m_probeInterval);
     connect(m_probeTimer, &QTimer::timeout, this, &ReachabilityMonitor::startProbe);
     m_probeTimer->start();
+    // An address or a folder is answered at once. A name would first need a
+    // lookup, which cannot be bounded in time on this thread: until the
+    // probe answers, it counts as reachable when the network is up.
+    if (m_host.startsWith(QLatin1Char('/')) || isLoopback(m_host) || !QHostAddress(m_host).isNull()) {
+        setStatus(probeAtOnce());
+    } else {
+        setStatus(networkStatus());
+        startProbe();
+    }
 }
 
 void ReachabilityMonitor::stop()

@@ -54,7 +54,9 @@ public:
     void setProbeInterval(int milliseconds) { m_probeInterval = milliseconds; }
 
     // Starts watching and takes a first answer at once, so that status() is
-    // current when start() returns. A second call does nothing.
+    // current when start() returns (for a host given by name: whether the
+    // network is up, until the probe's lookup and connection answer). A
+    // second call does nothing.
     void start();
     void stop();
     bool isRunning() const { return m_running; }

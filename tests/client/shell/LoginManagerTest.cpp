@@ -14,6 +14,7 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MobileObject.h"
 
 #include <QFile>
 #include <QPointer>
@@ -76,6 +77,18 @@ public:
         incompatibleMessage = message;
     }
     void loginManagerDayDidChange(LoginManager *) override { messages << QStringLiteral("day"); }
+};
+
+// A connection-aware object of the client, as every screen has one.
+class Follower : public MobileObject
+{
+public:
+    int resets = 0;
+    void resetActiveQueries() override
+    {
+        MobileObject::resetActiveQueries();
+        ++resets;
+    }
 };
 
 // A TCP listener that accepts and never says a word.
@@ -292,7 +305,7 @@ protected:
 PrivateCluster *LoginManagerTest::s_cluster = nullptr;
 QString *LoginManagerTest::s_clusterError = nullptr;
 
-TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsRead)
+TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsReadOverTlsOrTheSocket)
 {
     bool practiceRecordAtPublication = false;
     bool blobManagerAtPublication = false;
@@ -302,6 +315,11 @@ TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsRead)
             blobManagerAtPublication = manager().blobManagerInstance() != nullptr;
         }
     });
+
+    // The client's connection-aware objects follow the manager.
+    DataLayerSource::setSharedInstance(&manager());
+    std::unique_ptr<Follower> follower(create<Follower>());
+    ASSERT_EQ(follower->resets, 1);
 
     TraceCapture trace;
     QDSessionDebuggingEnabled = true;
@@ -331,13 +349,29 @@ TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsRead)
     EXPECT_EQ(staffBackends("s.ssl"), "6");
     EXPECT_FALSE(traced.isEmpty());
     EXPECT_FALSE(traced.contains(QLatin1String(PrivateCluster::StaffPassword))) << qPrintable(traced);
-}
+    EXPECT_EQ(follower->resets, 2);
+    EXPECT_EQ(follower->queriesInstance(), manager().queriesInstance());
+    EXPECT_EQ(follower->blobManagerInstance(), manager().blobManagerInstance());
+    EXPECT_TRUE(follower->isConnected());
+    EXPECT_TRUE(follower->hasValidConnection());
+    EXPECT_TRUE(follower->didVerifyConnectionValidity());
 
-TEST_F(LoginManagerTest, aServerFolderConnectsOverTheSocketWithoutTls)
-{
+    // Logged out: withdrawn, and the screens keep what they show.
+    manager().logout();
+    EXPECT_EQ(follower->queriesInstance(), nullptr);
+    EXPECT_FALSE(follower->isConnected());
+    EXPECT_FALSE(follower->hasValidConnection());
+    EXPECT_EQ(follower->resets, 2);
+
+    // A folder as server: the local socket, which needs no TLS.
     ASSERT_TRUE(connectStaff(s_cluster->socketServer()));
-    ASSERT_TRUE(waitForValid());
+    ASSERT_TRUE(waitForValid(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return staffBackends("s.ssl") == "0"; }, WaitMs));
     EXPECT_EQ(staffBackends("NOT s.ssl"), "6");
+    EXPECT_EQ(follower->resets, 3);
+    EXPECT_TRUE(follower->hasValidConnection());
+    follower.reset();
+    DataLayerSource::setSharedInstance(nullptr);
 }
 
 TEST_F(LoginManagerTest, failedAttemptsTellTheDelegateWhy)
@@ -514,7 +548,7 @@ TEST_F(LoginManagerFixture, serverAddressGainsThePracticePortOnlyWhenItNamesNone
     EXPECT_FALSE(manager().canConnect());
 }
 
-TEST_F(LoginManagerTest, incompatibleDatabasesAreRefusedWhileTheSessionsStayConnected)
+TEST_F(LoginManagerTest, refusedDatabasesStayConnectedWithNothingPublished)
 {
     LocalizedStrings *texts = LocalizedStrings::sharedInstance();
     const QString version = CorvanVersions::clientVersion();
@@ -595,12 +629,13 @@ TEST_F(LoginManagerTest, incompatibleDatabasesAreRefusedWhileTheSessionsStayConn
         EXPECT_EQ(manager().queriesInstance(), nullptr);
         EXPECT_FALSE(manager().hasValidConnection());
     }
-    EXPECT_TRUE(s_cluster->exec(QStringLiteral("corvan"),
+    ASSERT_TRUE(s_cluster->exec(QStringLiteral("corvan"),
                                 QStringLiteral("UPDATE practice_data SET protocol_version = 1")));
-}
 
-TEST_F(LoginManagerTest, aDatabaseWithoutItsPracticeRecordIsNeverPublished)
-{
+    // A database without its practice record: connected, refused without a
+    // word, never published.
+    m_manager = makeManager();
+    m_delegate.messages.clear();
     ASSERT_TRUE(s_cluster->copyPracticeDatabase(QStringLiteral("corvan_empty")));
     ASSERT_TRUE(s_cluster->exec(QStringLiteral("corvan_empty"), QStringLiteral("DELETE FROM practice_data")));
     manager().setDatabaseName(QStringLiteral("corvan_empty"));
@@ -615,7 +650,7 @@ TEST_F(LoginManagerTest, aDatabaseWithoutItsPracticeRecordIsNeverPublished)
               QStringLiteral("%1@127.0.0.1").arg(QLatin1String(PrivateCluster::StaffUser)));
 }
 
-TEST_F(LoginManagerTest, aClockTwoDaysOffWithdrawsTheDataLayer)
+TEST_F(LoginManagerTest, aClockTwoDaysOffFromTheTimeServerWithdrawsTheDataLayer)
 {
     ASSERT_TRUE(connectStaff());
     ASSERT_TRUE(waitForValid());
@@ -646,34 +681,33 @@ TEST_F(LoginManagerTest, aClockTwoDaysOffWithdrawsTheDataLayer)
         EXPECT_FALSE(manager().computerTimeSettingValid());
         EXPECT_TRUE(manager().isConnected());
     }
-}
 
-TEST_F(LoginManagerTest, theClockIsAskedOfTheTimeServerOnceConnected)
-{
-    DateServer wrong(httpDate(QDateTime::currentDateTime().addDays(-3)));
-    DateServer undated {QByteArray()};
-    // Not reachable without TLS from elsewhere: refused as a time server.
+    // The request itself: a time server's reply without a date leaves the
+    // clock valid; a date three days off refuses the data layer.
     EXPECT_FALSE(LoginManager::isAcceptedTimeServer(QStringLiteral("http://time.example.org/")));
     EXPECT_TRUE(LoginManager::isAcceptedTimeServer(QStringLiteral("https://time.example.org/")));
-
-    // A reply without a date leaves the clock valid.
+    DateServer undated {QByteArray()};
+    DateServer wrong(httpDate(QDateTime::currentDateTime().addDays(-3)));
     manager().setTimeServerURLList({undated.url()});
+    manager().logout();
+    const int valid = m_delegate.count("valid");
     ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(waitForValid());
+    ASSERT_TRUE(waitForValid(valid));
     ASSERT_TRUE(QTest::qWaitFor([&] { return undated.requests == 1; }, WaitMs));
     QTest::qWait(200);
     EXPECT_NE(manager().queriesInstance(), nullptr);
 
+    const int clock = m_delegate.count("clock");
     manager().setTimeServerURLList({wrong.url()});
     manager().logout();
     ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("clock") == 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("clock") == clock + 1; }, WaitMs));
     EXPECT_EQ(wrong.requests, 1);
     EXPECT_EQ(manager().queriesInstance(), nullptr);
     EXPECT_FALSE(manager().hasValidConnection());
 }
 
-TEST_F(LoginManagerTest, terminatedSessionsAreNoticedAndReconnected)
+TEST_F(LoginManagerTest, reconnectsByItselfAfterTerminatedSessionsAndAServerRestart)
 {
     ASSERT_TRUE(connectStaff());
     ASSERT_TRUE(waitForValid());
@@ -693,24 +727,19 @@ TEST_F(LoginManagerTest, terminatedSessionsAreNoticedAndReconnected)
     EXPECT_NE(manager().queriesInstance(), before);
     EXPECT_EQ(m_sameServer, 2);
     EXPECT_EQ(m_differentServer, 0);
-}
 
-TEST_F(LoginManagerTest, aRestartedServerIsReconnectedOnceItIsBack)
-{
-    ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(waitForValid());
-
+    // The server stops: the loss is noticed, the host reads as unreachable
+    // while it is down, and the connection comes back with the server.
     ASSERT_TRUE(s_cluster->stopServer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("lost") == 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("lost") == 2; }, WaitMs));
     EXPECT_EQ(manager().queriesInstance(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager().databaseIsReachable(); }, WaitMs));
     EXPECT_EQ(manager().connectionStatusString(),
               LocalizedStrings::sharedInstance()->databaseUnreachableLabel());
-
     ASSERT_TRUE(s_cluster->startServer());
-    ASSERT_TRUE(waitForValid(1));
-    EXPECT_EQ(m_delegate.count("lost"), 1);
-    EXPECT_EQ(m_sameServer, 2);
+    ASSERT_TRUE(waitForValid(2));
+    EXPECT_EQ(m_delegate.count("lost"), 2);
+    EXPECT_EQ(m_sameServer, 3);
     EXPECT_EQ(m_differentServer, 0);
 }
 
@@ -765,13 +794,16 @@ protected:
         LoginManager::Platform platform;
         m_sleep = new SleepMonitor;
         platform.sleepMonitor = m_sleep;
+        m_clock = new ClockChangeMonitor;
+        platform.clockChangeMonitor = m_clock;
         return platform;
     }
     SleepMonitor *m_sleep = nullptr;
+    ClockChangeMonitor *m_clock = nullptr;
     DelegateRecorder m_delegate;
 };
 
-TEST_F(LoginManagerDayTest, wakingOnALaterDayReportsTheDayChangeAtOnce)
+TEST_F(LoginManagerDayTest, wakingOrAClockChangeOnALaterDayReportsTheDayChangeAtOnce)
 {
     LoginManager manager(platform());
     manager.setDelegate(&m_delegate);
@@ -788,6 +820,13 @@ TEST_F(LoginManagerDayTest, wakingOnALaterDayReportsTheDayChangeAtOnce)
     EXPECT_EQ(m_delegate.messages, QStringList({"day"}));
     EXPECT_EQ(manager.dailyTimerInfo(), reported);
     EXPECT_EQ(manager.midnightTimerStartDate().date(), QDate::currentDate());
+
+    // A clock set forward past midnight is caught up the same way.
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    manager.startMidnightTimer(twoDaysAgo);
+    m_clock->reportClockChange();
+    EXPECT_EQ(m_delegate.messages, QStringList({"day", "day"}));
+    EXPECT_EQ(manager.dailyTimerInfo().timerStartDate, twoDaysAgo);
 }
 
 TEST(LoginManagerPasswordTest, strongPasswordsHoldAllFourClassesInEightCharacters)

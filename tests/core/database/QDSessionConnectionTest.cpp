@@ -208,6 +208,30 @@ TEST_F(QDSessionConnectionTest, anAttemptOnAServerThatNeverAnswersTimesOut)
     EXPECT_NE(log.find("timed out"), std::string::npos) << log;
 }
 
+// The test server offers no TLS: a session that demands it is refused and
+// keeps libpq's reason; the same session without the demand connects, and
+// the reason is gone.
+TEST_F(QDSessionConnectionTest, connectionOptionsReachLibpqAndAFailureKeepsItsReason)
+{
+    const TestServer &server = database().server();
+    QDSession session;
+    session.setConnectionOptions({{"sslmode", "require"}});
+    capturedStderr([&] {
+        if (session.startConnectionToHost(server.hostAndPort(), database().name(), server.user, QString())) {
+            EXPECT_FALSE(finishConnecting(session));
+        }
+    });
+    EXPECT_FALSE(session.connected());
+    EXPECT_TRUE(session.connectionErrorMessage().contains(QLatin1String("SSL")))
+        << qPrintable(session.connectionErrorMessage());
+
+    session.setConnectionOptions({{"sslmode", "disable"}});
+    ASSERT_TRUE(
+        session.startConnectionToHost(server.hostAndPort(), database().name(), server.user, QString()));
+    ASSERT_TRUE(finishConnecting(session));
+    EXPECT_TRUE(session.connectionErrorMessage().isEmpty());
+}
+
 TEST_F(QDSessionConnectionTest, aRejectedStatementReadsAsNotConnectedUntilOneSucceeds)
 {
     auto session = connectedSession(database());
