@@ -47,6 +47,19 @@ DemoMode::DemoMode(QWidget *mainWindow, const QString &screenshotPath, QObject *
             &DemoMode::connectionIsValid);
     connect(login, &LoginManager::loginManagerConnectionAttemptDidFail, this,
             &DemoMode::connectionAttemptFailed);
+    // A sample the client refuses (another protocol, a wrong clock) cannot
+    // be shown: the mode ends rather than wait for a connection that stays
+    // unpublished.
+    connect(login, &LoginManager::loginManagerDatabaseIncompatibleWithApp, this,
+            [this](LoginManager *, const QString &title, const QString &message) {
+                std::fprintf(stderr, "Corvan: %s %s\n", qPrintable(title), qPrintable(message));
+                failWithAlert();
+            });
+    connect(login, &LoginManager::loginManagerComputerDateSettingNotValid, this, [this] {
+        std::fprintf(stderr, "Corvan: %s\n",
+                     qPrintable(LocalizedStrings::sharedInstance()->computerClockInaccurateTitle()));
+        failWithAlert();
+    });
 }
 
 DemoMode::~DemoMode()
