@@ -38,7 +38,7 @@ struct DemoState
     QString sessionPassword;
 };
 
-DemoState &state()
+DemoState &demoState()
 {
     static DemoState shared;
     return shared;
@@ -82,8 +82,8 @@ ProcessEnvironment utilityEnvironmentFor(const QString &directory)
         {QStringLiteral("CORVAN_LIBRARY_PATH"), libraryDirectoryOf(directory)},
     };
     // Another port only where 5439 is taken (tests, a second account).
-    if (state().port != DemoController::DemonstrationServerPort)
-        environment.insert(QStringLiteral("CORVAN_TEST_PORT"), QString::number(state().port));
+    if (demoState().port != DemoController::DemonstrationServerPort)
+        environment.insert(QStringLiteral("CORVAN_TEST_PORT"), QString::number(demoState().port));
     return environment;
 }
 
@@ -160,22 +160,22 @@ DemoController &DemoController::sharedInstance()
 
 QString DemoController::demoDBPath()
 {
-    return state().demoDBPath;
+    return demoState().demoDBPath;
 }
 
 void DemoController::setDemoDBPath(const QString &path)
 {
-    state().demoDBPath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    demoState().demoDBPath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
 QString DemoController::corvanDemoDirectory() const
 {
-    return state().directory;
+    return demoState().directory;
 }
 
 QString DemoController::corvanDemoLibraryDirectory() const
 {
-    return libraryDirectoryOf(state().directory);
+    return libraryDirectoryOf(demoState().directory);
 }
 
 QString DemoController::corvanDemoUtilityPath() const
@@ -186,27 +186,27 @@ QString DemoController::corvanDemoUtilityPath() const
 
 ProcessEnvironment DemoController::corvanUtilityEnvironment() const
 {
-    return utilityEnvironmentFor(state().directory);
+    return utilityEnvironmentFor(demoState().directory);
 }
 
 int DemoController::serverPort()
 {
-    return state().port;
+    return demoState().port;
 }
 
 void DemoController::setServerPort(int port)
 {
-    state().port = port;
+    demoState().port = port;
 }
 
 QString DemoController::serverAddress()
 {
-    return QStringLiteral("127.0.0.1:%1").arg(state().port);
+    return QStringLiteral("127.0.0.1:%1").arg(demoState().port);
 }
 
 QString DemoController::sessionPassword() const
 {
-    return state().sessionPassword;
+    return demoState().sessionPassword;
 }
 
 bool DemoController::runUtility(const QString &path, const QStringList &arguments) const
@@ -260,7 +260,7 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
             QCoreApplication::instance(),
             [controller, started, password] {
                 if (started)
-                    state().sessionPassword = password;
+                    demoState().sessionPassword = password;
                 if (controller)
                     controller->finishStart(started);
             },
@@ -288,7 +288,7 @@ bool DemoController::makeDemoDirectory()
         CreateTempDir(QDir::tempPath(), QLatin1String(DirectoryPrefix) + QStringLiteral("XXXXXX"));
     if (directory.isEmpty())
         return false;
-    state().directory = directory;
+    demoState().directory = directory;
     const QString library = QDir(directory).filePath(QStringLiteral("Library"));
     QSaveFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
     const bool made =
@@ -310,12 +310,12 @@ void DemoController::abortDemo()
 
 void DemoController::abortDemoWithProgressSheet(bool useSheet)
 {
-    const QString directory = state().directory;
+    const QString directory = demoState().directory;
     if (directory.isNull() || !QFileInfo::exists(directory))
         return;
     removeDemoDirectory(directory, useSheet);
-    state().directory.clear();
-    state().sessionPassword.clear();
+    demoState().directory.clear();
+    demoState().sessionPassword.clear();
 }
 
 void DemoController::removeDemoDirectory(const QString &directory, bool useSheet)
@@ -350,8 +350,9 @@ void DemoController::removeAbandonedDirectories()
         struct stat status
         {
         };
-        if (directory == state().directory || ::lstat(QFile::encodeName(directory).constData(), &status) != 0
-            || !S_ISDIR(status.st_mode) || status.st_uid != account->uid)
+        if (directory == demoState().directory
+            || ::lstat(QFile::encodeName(directory).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+            || status.st_uid != account->uid)
             continue;
         QFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
         if (!owner.open(QIODevice::ReadOnly))
