@@ -42,6 +42,10 @@ int main(int argc, char **argv)
     // Drawing the documents needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A name in a script the fonts cannot shape still prints; the font
+    // database's note about it for every such name is noise here.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.fonts.warning=false");
     // The uploads pass through a blob cache, which is thrown away.
     QTemporaryDir cache;
     if (!cache.isValid())
