@@ -32,16 +32,12 @@ QString escapedPattern(const QString &name)
     return escaped;
 }
 
-thread_local bool walkRefused;
-
 int normaliseItem(const char *path, const struct stat *status, int type, struct FTW *)
 {
     if (type == FTW_SL || type == FTW_SLN)
         return ::lchown(path, ::getuid(), ::getgid()) == 0 ? 0 : -1;
-    if (type == FTW_DNR || type == FTW_NS || !(S_ISREG(status->st_mode) || S_ISDIR(status->st_mode))) {
-        walkRefused = true;
+    if (type == FTW_DNR || type == FTW_NS || !(S_ISREG(status->st_mode) || S_ISDIR(status->st_mode)))
         return -1;
-    }
     if (::lchown(path, ::getuid(), ::getgid()) != 0)
         return -1;
     return ::chmod(path, status->st_mode & 0777) == 0 ? 0 : -1;
@@ -112,10 +108,9 @@ bool TarArchive::extract(const QString &archivePath, const QString &destinationF
         || ::lstat(QFile::encodeName(destination.filePath(top.first())).constData(), &status) != 0
         || !S_ISDIR(status.st_mode))
         return refuse();
-    walkRefused = false;
+    // nftw stops at the first item the walk refuses and answers its -1.
     if (::nftw(QFile::encodeName(destination.filePath(top.first())).constData(), normaliseItem, 32, FTW_PHYS)
-            != 0
-        || walkRefused)
+        != 0)
         return refuse();
     if (topName)
         *topName = top.first();

@@ -1,5 +1,7 @@
 // Corvan, the client of every workstation.
 
+#include "shell/DemoController.h"
+#include "shell/DemoMode.h"
 #include "ui/MainWindowViewController.h"
 
 #include <QApplication>
@@ -30,6 +32,13 @@ int main(int argc, char **argv)
                        "it is shown, and quits."),
         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Opens the sample practice of the demonstration package "
+                       "<package> (sample-data mode); with --screenshot the "
+                       "picture is written once logged in, and the program goes on."),
+        QStringLiteral("package"));
+    parser.addOption(demo);
     parser.process(application);
 
     MainWindowViewController content;
@@ -40,7 +49,11 @@ int main(int argc, char **argv)
     mainWindow.resize(1200, 780);
     mainWindow.show();
 
-    if (parser.isSet(screenshot)) {
+    if (parser.isSet(demo)) {
+        DemoController::setDemoDBPath(parser.value(demo));
+        auto *demoMode = new DemoMode(&mainWindow, parser.value(screenshot), &application);
+        demoMode->start();
+    } else if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         QTimer::singleShot(0, &mainWindow, [&mainWindow, file] {
             if (mainWindow.grab().save(file, "PNG")) {

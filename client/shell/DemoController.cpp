@@ -1,0 +1,412 @@
+#include "shell/DemoController.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "database/QDSession.h"
+#include "results/CorvanSetPasswordForDatabaseUserResult.h"
+#include "services/TemporaryItems.h"
+#include "text/LocalizedStrings.h"
+#include "ui/ProgressPanelController.h"
+#include "ui/Window.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSettings>
+#include <QThread>
+
+#include <cerrno>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What every instance shares: the package, the installation, the port and
+// the login's password of this process.
+struct DemoState
+{
+    QString demoDBPath;
+    QString directory;
+    int port = DemoController::DemonstrationServerPort;
+    QString sessionPassword;
+};
+
+DemoState &demoState()
+{
+    static DemoState shared;
+    return shared;
+}
+
+constexpr char DirectoryPrefix[] = "CorvanDemo-";
+// The process ID of the program whose sample installation it is.
+constexpr char OwnerFileName[] = "owner.pid";
+constexpr char RunUser[] = "/usr/sbin/runuser";
+constexpr char ServerAccountWhenRoot[] = "postgres";
+
+// The account that runs the sample server: ours, or the postgres account
+// when we are root (the server refuses root). Its user and group IDs.
+struct ServerAccount
+{
+    bool switchUser = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+std::optional<ServerAccount> serverAccount()
+{
+    if (::geteuid() != 0)
+        return ServerAccount {false, ::geteuid(), ::getegid()};
+    const passwd *entry = ::getpwnam(ServerAccountWhenRoot);
+    if (!entry)
+        return std::nullopt;
+    return ServerAccount {true, entry->pw_uid, entry->pw_gid};
+}
+
+QString libraryDirectoryOf(const QString &directory)
+{
+    return directory.isNull() ? QString() : QDir(directory).filePath(QStringLiteral("Library/Corvan"));
+}
+
+ProcessEnvironment utilityEnvironmentFor(const QString &directory)
+{
+    ProcessEnvironment environment {
+        {QStringLiteral("CORVAN_DEBUG"), QStringLiteral("YES")},
+        {QStringLiteral("CORVAN_DEMO"), QStringLiteral("YES")},
+        {QStringLiteral("CORVAN_LIBRARY_PATH"), libraryDirectoryOf(directory)},
+    };
+    // Another port only where 5439 is taken (tests, a second account).
+    if (demoState().port != DemoController::DemonstrationServerPort)
+        environment.insert(QStringLiteral("CORVAN_TEST_PORT"), QString::number(demoState().port));
+    return environment;
+}
+
+bool runUtilityAs(const std::optional<ServerAccount> &account, const QString &path,
+                  const QStringList &arguments, const ProcessEnvironment &environment)
+{
+    if (!account || !QFileInfo(path).isFile())
+        return false;
+    if (account->switchUser)
+        return RunCommandSilently(QLatin1String(RunUser),
+                                  QStringList {QStringLiteral("-u"), QLatin1String(ServerAccountWhenRoot),
+                                               QStringLiteral("--"), path}
+                                      + arguments,
+                                  environment);
+    return RunCommandSilently(path, arguments, environment);
+}
+
+// A password nobody can guess: 192 random bits.
+QString newPassword()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// Over the server's socket in the private folder: logs in with the
+// package's password, replaces it by the new one and ends every other
+// session of the login (one that came in on the loopback port while the
+// package's password was still valid). Runs on the restore's thread.
+bool secureSampleLogin(const QString &socketDirectory, int port, const QString &packagePassword,
+                       const std::shared_ptr<QDQuery> &setPassword)
+{
+    QDSession session;
+    if (!session.startConnectionToHost(socketDirectory + QLatin1Char(':') + QString::number(port),
+                                       QStringLiteral("corvan"),
+                                       QLatin1String(DemoController::SampleUserName), packagePassword))
+        return false;
+    while (session.continuePollingConnection())
+        QThread::msleep(10);
+    if (!session.connected())
+        return false;
+    QDError error;
+    const std::optional<QDResultList> results = setPassword->executeWithSession(&session, &error);
+    const auto *answer =
+        results && results->size() == 1
+            ? dynamic_cast<const CorvanSetPasswordForDatabaseUserResult *>(results->first().get())
+            : nullptr;
+    if (!answer || !answer->setUserPassword.value_or(false)) {
+        qWarning("Corvan Error: could not give the sample login a password of its own: %s",
+                 qUtf8Printable(error.description()));
+        return false;
+    }
+    return session.runSQL(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                         "WHERE usename = current_user AND pid <> pg_backend_pid()"));
+}
+
+} // namespace
+
+DemoController::DemoController(QObject *parent)
+    : QObject(parent)
+{ }
+
+DemoController::~DemoController()
+{
+    delete m_statusWindow.data();
+}
+
+DemoController &DemoController::sharedInstance()
+{
+    static DemoController *shared = new DemoController(QCoreApplication::instance());
+    return *shared;
+}
+
+QString DemoController::demoDBPath()
+{
+    return demoState().demoDBPath;
+}
+
+void DemoController::setDemoDBPath(const QString &path)
+{
+    demoState().demoDBPath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+QString DemoController::corvanDemoDirectory() const
+{
+    return demoState().directory;
+}
+
+QString DemoController::corvanDemoLibraryDirectory() const
+{
+    return libraryDirectoryOf(demoState().directory);
+}
+
+QString DemoController::corvanDemoUtilityPath() const
+{
+    const QString library = corvanDemoLibraryDirectory();
+    return library.isNull() ? QString() : QDir(library).filePath(QStringLiteral("utils/corvan_utility"));
+}
+
+ProcessEnvironment DemoController::corvanUtilityEnvironment() const
+{
+    return utilityEnvironmentFor(demoState().directory);
+}
+
+int DemoController::serverPort()
+{
+    return demoState().port;
+}
+
+void DemoController::setServerPort(int port)
+{
+    demoState().port = port;
+}
+
+QString DemoController::serverAddress()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(demoState().port);
+}
+
+QString DemoController::sessionPassword() const
+{
+    return demoState().sessionPassword;
+}
+
+bool DemoController::runUtility(const QString &path, const QStringList &arguments) const
+{
+    return runUtilityAs(serverAccount(), path, arguments, corvanUtilityEnvironment());
+}
+
+void DemoController::startDemoWithCompletionHandler(std::function<void(bool)> completion)
+{
+    startDemoWithProgressSheet(true, std::move(completion));
+}
+
+void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<void(bool)> completion)
+{
+    abortDemoWithProgressSheet(useSheet);
+    removeAbandonedDirectories();
+    if (!isDemo())
+        return;
+    m_completionHandler = std::move(completion);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (useSheet)
+        showStatusWindow(strings->installingDemoTruncatedTitle(), strings->installingDemoTruncatedAlert(),
+                         true, true);
+
+    const QString packageUtility =
+        QDir(demoDBPath()).filePath(QStringLiteral("Contents/Snapshots/1/corvan_utility"));
+    if (!QFileInfo(packageUtility).isFile() || !makeDemoDirectory()) {
+        finishStart(false);
+        return;
+    }
+    // The restore takes a while: it runs on a thread of its own, so that the
+    // status sheet stays alive.
+    const std::optional<ServerAccount> account = serverAccount();
+    const ProcessEnvironment environment = corvanUtilityEnvironment();
+    const QString package = demoDBPath();
+    const QString socketDirectory = QDir(corvanDemoLibraryDirectory()).filePath(QStringLiteral("run"));
+    const int port = serverPort();
+    const QString packagePassword =
+        QSettings().value(QStringLiteral("Demo/SamplePassword"), QStringLiteral("tesmir")).toString();
+    const QString password = newPassword();
+    const std::shared_ptr<QDQuery> setPassword =
+        CorvanQueries::sharedInstance().setPasswordForDatabaseUserWithName(QLatin1String(SampleUserName),
+                                                                           password);
+    QPointer<DemoController> controller(this);
+    QThread *thread = QThread::create([=] {
+        const bool started =
+            runUtilityAs(account, packageUtility,
+                         {QStringLiteral("restore"), QStringLiteral("--path"), package}, environment)
+            && secureSampleLogin(socketDirectory, port, packagePassword, setPassword);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [controller, started, password] {
+                if (started)
+                    demoState().sessionPassword = password;
+                if (controller)
+                    controller->finishStart(started);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void DemoController::finishStart(bool started)
+{
+    hideStatusWindow();
+    std::function<void(bool)> completion = std::move(m_completionHandler);
+    m_completionHandler = nullptr;
+    if (completion)
+        completion(started);
+}
+
+bool DemoController::makeDemoDirectory()
+{
+    const std::optional<ServerAccount> account = serverAccount();
+    if (!account)
+        return false;
+    const QString directory =
+        CreateTempDir(QDir::tempPath(), QLatin1String(DirectoryPrefix) + QStringLiteral("XXXXXX"));
+    if (directory.isEmpty())
+        return false;
+    demoState().directory = directory;
+    const QString library = QDir(directory).filePath(QStringLiteral("Library"));
+    QSaveFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
+    const bool made =
+        ::mkdir(QFile::encodeName(library).constData(), 0700) == 0 && owner.open(QIODevice::WriteOnly)
+        && owner.write(QByteArray::number(QCoreApplication::applicationPid())) > 0 && owner.commit();
+    // The folder is the server account's: the server keeps its socket and
+    // data there.
+    const bool owned =
+        !account->switchUser
+        || (::chown(QFile::encodeName(directory).constData(), account->uid, account->gid) == 0
+            && ::chown(QFile::encodeName(library).constData(), account->uid, account->gid) == 0);
+    return made && owned;
+}
+
+void DemoController::abortDemo()
+{
+    abortDemoWithProgressSheet(true);
+}
+
+void DemoController::abortDemoWithProgressSheet(bool useSheet)
+{
+    const QString directory = demoState().directory;
+    if (directory.isNull() || !QFileInfo::exists(directory))
+        return;
+    removeDemoDirectory(directory, useSheet);
+    demoState().directory.clear();
+    demoState().sessionPassword.clear();
+}
+
+void DemoController::removeDemoDirectory(const QString &directory, bool useSheet)
+{
+    if (useSheet) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        showStatusWindow(strings->cleaningUpDemoTruncatedTitle(), strings->deletingDemoDatabaseAlert(), true,
+                         true);
+    }
+    const QString utility =
+        QDir(libraryDirectoryOf(directory)).filePath(QStringLiteral("utils/corvan_utility"));
+    if (QFileInfo(utility).isFile()
+        && !runUtilityAs(serverAccount(), utility, {QStringLiteral("stop")},
+                         utilityEnvironmentFor(directory)))
+        qWarning("ERROR: Could not stop the demo database server");
+    if (!QDir(directory).removeRecursively())
+        qWarning("Error removing demo database: %s",
+                 qUtf8Printable(QStringLiteral("cannot remove ") + directory));
+    if (useSheet)
+        hideStatusWindow();
+}
+
+void DemoController::removeAbandonedDirectories()
+{
+    const std::optional<ServerAccount> account = serverAccount();
+    if (!account)
+        return;
+    QDirIterator folders(QDir::tempPath(), {QLatin1String(DirectoryPrefix) + QLatin1Char('*')},
+                         QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    while (folders.hasNext()) {
+        const QString directory = folders.next();
+        struct stat status
+        {
+        };
+        if (directory == demoState().directory
+            || ::lstat(QFile::encodeName(directory).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+            || status.st_uid != account->uid)
+            continue;
+        QFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
+        if (!owner.open(QIODevice::ReadOnly))
+            continue;
+        const qint64 pid = owner.read(32).trimmed().toLongLong();
+        // Zero or a negative number would probe a whole process group.
+        if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        removeDemoDirectory(directory, false);
+    }
+}
+
+ProgressPanelController *DemoController::statusWindow()
+{
+    if (!m_statusWindow) {
+        m_statusWindow = new ProgressPanelController;
+        m_statusWindow->setUp();
+        m_statusWindow->setIsIndeterminate(true);
+        m_statusWindow->window()->setObjectName(QStringLiteral("DemoController"));
+    }
+    return m_statusWindow;
+}
+
+void DemoController::showStatusWindow(const QString &title, const QString &message, bool startIndicator,
+                                      bool useSheet)
+{
+    hideStatusWindow();
+    ProgressPanelController *window = statusWindow();
+    m_panelTitle = title;
+    m_panelMessage = message;
+    window->setProgressTitle(title);
+    window->setProgressSubtitle(message);
+    if (useSheet) {
+        window->showProgressSheet();
+    } else {
+        window->window()->adjustSize();
+        window->window()->show();
+        window->window()->raise();
+    }
+    m_isProcessing = startIndicator;
+    window->setIsProcessing(startIndicator);
+    emit panelChanged();
+}
+
+void DemoController::hideStatusWindow()
+{
+    // The window goes with each hiding, so that none is left for the
+    // application's end, when no window may be destroyed any more.
+    if (m_statusWindow) {
+        m_statusWindow->hideProgressSheet();
+        delete m_statusWindow.data();
+    }
+    if (m_isProcessing) {
+        m_isProcessing = false;
+        emit panelChanged();
+    }
+}

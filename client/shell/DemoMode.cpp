@@ -1,0 +1,180 @@
+#include "shell/DemoMode.h"
+
+#include "shell/DemoAppointments.h"
+#include "shell/DemoController.h"
+#include "shell/LoginManager.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The write end of the pipe that turns SIGINT and SIGTERM into an event.
+int quitSignalFds[2] = {-1, -1};
+
+extern "C" void quitSignalHandler(int)
+{
+    const char byte = 1;
+    (void)!::write(quitSignalFds[0], &byte, 1);
+}
+
+bool hasScreen()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen")
+           && QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+} // namespace
+
+DemoMode::DemoMode(QWidget *mainWindow, const QString &screenshotPath, QObject *parent)
+    : QObject(parent)
+    , m_mainWindow(mainWindow)
+    , m_screenshotPath(screenshotPath)
+{
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &DemoMode::shutDown);
+    LoginManager *login = LoginManager::sharedInstance();
+    connect(login, &LoginManager::loginManagerConnectionDidEstablishValidDatabaseConnection, this,
+            &DemoMode::connectionIsValid);
+    connect(login, &LoginManager::loginManagerConnectionAttemptDidFail, this,
+            &DemoMode::connectionAttemptFailed);
+    // A sample the client refuses (another protocol, a wrong clock) cannot
+    // be shown: the mode ends rather than wait for a connection that stays
+    // unpublished.
+    connect(login, &LoginManager::loginManagerDatabaseIncompatibleWithApp, this,
+            [this](LoginManager *, const QString &title, const QString &message) {
+                std::fprintf(stderr, "Corvan: %s %s\n", qPrintable(title), qPrintable(message));
+                failWithAlert();
+            });
+    connect(login, &LoginManager::loginManagerComputerDateSettingNotValid, this, [this] {
+        std::fprintf(stderr, "Corvan: %s\n",
+                     qPrintable(LocalizedStrings::sharedInstance()->computerClockInaccurateTitle()));
+        failWithAlert();
+    });
+}
+
+DemoMode::~DemoMode()
+{
+    if (m_signalNotifier) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        ::close(quitSignalFds[0]);
+        ::close(quitSignalFds[1]);
+        quitSignalFds[0] = quitSignalFds[1] = -1;
+    }
+}
+
+void DemoMode::start()
+{
+    watchQuitSignals();
+    if (m_mainWindow)
+        m_mainWindow->setWindowTitle(LocalizedStrings::sharedInstance()->corvanDemoTitle());
+    DemoController::sharedInstance().startDemoWithCompletionHandler(
+        [self = QPointer<DemoMode>(this)](bool started) {
+            if (self)
+                self->demoStarted(started);
+        });
+}
+
+void DemoMode::demoStarted(bool started)
+{
+    if (!started) {
+        failWithAlert();
+        return;
+    }
+    DemoController &demo = DemoController::sharedInstance();
+    if (!LoginManager::sharedInstance()->startNewConnectionToServer(
+            DemoController::serverAddress(), QLatin1String(DemoController::SampleUserName),
+            demo.sessionPassword()))
+        connectionAttemptFailed();
+}
+
+void DemoMode::connectionIsValid()
+{
+    LoginManager *login = LoginManager::sharedInstance();
+    login->setAutomaticallyReconnect(true);
+    if (m_didMoveAppointments)
+        return;
+    m_didMoveAppointments = true;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    // As a sheet rather than a modal alert: without a screen nobody could
+    // answer it, and the mode goes on either way.
+    AlertPresenter::shared().beginSheetModal({strings->runningCorvanDemoTitle(),
+                                              strings->runningCorvanDemoAlert(),
+                                              {},
+                                              AlertPresenter::Style::Informational},
+                                             m_mainWindow, [](int) {});
+    if (CorvanQueries *queries = login->queriesInstance()) {
+        const int moved = MoveDemoAppointmentsToDay(*queries, login->serverIP(), QDate::currentDate());
+        std::fprintf(stderr, "Corvan: %d sample appointments moved to today\n", qMax(moved, 0));
+    }
+    writeScreenshot();
+    emit ready();
+}
+
+void DemoMode::connectionAttemptFailed()
+{
+    if (m_didMoveAppointments)
+        return;
+    std::fprintf(stderr, "Corvan: could not log in to the sample server: %s\n",
+                 qPrintable(LoginManager::sharedInstance()->lastConnectionError()));
+    failWithAlert();
+}
+
+void DemoMode::failWithAlert()
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (hasScreen())
+        AlertPresenter::shared().runModal({strings->couldNotInstallDemoDatabaseTitle(),
+                                           strings->couldNotInstallDemoDatabaseAlert(),
+                                           {},
+                                           AlertPresenter::Style::Critical});
+    else
+        std::fprintf(stderr, "Corvan: %s\n", qPrintable(strings->couldNotInstallDemoDatabaseTitle()));
+    QCoreApplication::exit(1);
+}
+
+void DemoMode::writeScreenshot()
+{
+    if (m_screenshotPath.isEmpty() || !m_mainWindow)
+        return;
+    if (m_mainWindow->grab().save(m_screenshotPath, "PNG"))
+        std::fprintf(stderr, "Corvan: the main window is in %s\n", qPrintable(m_screenshotPath));
+    else
+        std::fprintf(stderr, "Corvan: cannot write %s\n", qPrintable(m_screenshotPath));
+}
+
+void DemoMode::shutDown()
+{
+    LoginManager::sharedInstance()->killConnection();
+    DemoController::sharedInstance().abortDemoWithProgressSheet(false);
+}
+
+void DemoMode::watchQuitSignals()
+{
+    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalFds) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(quitSignalFds[1], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [] {
+        char byte = 0;
+        (void)!::read(quitSignalFds[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action
+    {
+    };
+    action.sa_handler = quitSignalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}

@@ -1,0 +1,290 @@
+// The sample-data mode on real programs: a demonstration package of a tiny
+// sample practice, made by corvan_sample_practice and the server utility,
+// restored by the controller into a private folder, its server started, the
+// login given a password of its own, the login manager logged in, the
+// appointments moved to today, and everything stopped and removed at the end.
+
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+#include "TestDatabase.h"
+
+#include "access/CorvanAppointmentResult.h"
+#include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanAppointment.h"
+#include "shell/DemoAppointments.h"
+#include "shell/DemoController.h"
+#include "shell/DemoMode.h"
+#include "shell/LoginManager.h"
+#include "text/LocalizedStrings.h"
+#include "ui/MainWindowViewController.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int freeLoopbackPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+// The account that owns the sample installation: ours, or postgres as root.
+uid_t serverAccountUid()
+{
+    if (::geteuid() != 0)
+        return ::geteuid();
+    const passwd *entry = ::getpwnam("postgres");
+    return entry ? entry->pw_uid : uid_t(-1);
+}
+
+// A password login to the sample server over the loopback port.
+bool canLogIn(int port, const QString &password)
+{
+    const QByteArray info =
+        QStringLiteral("host=127.0.0.1 port=%1 dbname=corvan user=%2 password=%3 connect_timeout=10")
+            .arg(port)
+            .arg(QLatin1String(DemoController::SampleUserName), password)
+            .toUtf8();
+    PGconn *connection = PQconnectdb(info.constData());
+    const bool ok = PQstatus(connection) == CONNECTION_OK;
+    PQfinish(connection);
+    return ok;
+}
+
+// A folder in the temporary folder that looks like a sample installation of
+// the server account, recording the given process as its owner.
+QString fakeInstallation(qint64 ownerPid)
+{
+    char name[] = "/tmp/CorvanDemo-XXXXXX";
+    if (!::mkdtemp(name))
+        return QString();
+    const QString path = QFile::decodeName(name);
+    QSaveFile owner(QDir(path).filePath(QStringLiteral("owner.pid")));
+    if (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(ownerPid)) <= 0
+        || !owner.commit())
+        return QString();
+    if (::geteuid() == 0)
+        (void)::chown(name, serverAccountUid(), gid_t(-1));
+    return path;
+}
+
+// The process ID of a process that has ended.
+qint64 endedProcessID()
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/true"), {});
+    process.waitForFinished();
+    return process.processId() ? process.processId() : 999999;
+}
+
+class DemoAppointmentsTest : public CorvanTest::DatabaseTest
+{
+protected:
+    void TearDown() override { DemoController::setServerPort(DemoController::DemonstrationServerPort); }
+};
+
+class DemoControllerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        DemoController::sharedInstance().abortDemoWithProgressSheet(false);
+        DemoController::setDemoDBPath(QString());
+        DemoController::setServerPort(DemoController::DemonstrationServerPort);
+    }
+
+    // Starts the mode and waits for the completion; nullopt when it never came.
+    std::optional<bool> start(DemoController &controller, bool useSheet = false)
+    {
+        std::optional<bool> outcome;
+        controller.startDemoWithProgressSheet(useSheet, [&outcome](bool started) { outcome = started; });
+        (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 90000);
+        return outcome;
+    }
+};
+
+TEST_F(DemoControllerTest, withoutPackageNothingStartsAndNothingIsShown)
+{
+    DemoController controller;
+    bool called = false;
+    controller.startDemoWithProgressSheet(true, [&called](bool) { called = true; });
+    QTest::qWait(50);
+    EXPECT_FALSE(controller.isDemo());
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+
+    controller.abortDemoWithProgressSheet(true);
+    EXPECT_TRUE(controller.panelTitle().isEmpty());
+    EXPECT_FALSE(controller.isProcessing());
+}
+
+TEST_F(DemoControllerTest, packageWithoutItsUtilityFailsAndLeavesNoFolderBehindAfterAbort)
+{
+    QTemporaryDir package;
+    ASSERT_TRUE(QDir(package.path()).mkpath(QStringLiteral("Contents/Snapshots/1")));
+    DemoController::setDemoDBPath(package.path());
+    DemoController controller;
+    EXPECT_EQ(start(controller), std::optional<bool>(false));
+    controller.abortDemoWithProgressSheet(false);
+    EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+}
+
+// A start first removes the sample installations whose program has ended,
+// and only those of the server's account.
+TEST_F(DemoControllerTest, startRemovesAbandonedInstallationsOnly)
+{
+    const QString abandoned = fakeInstallation(endedProcessID());
+    const QString live = fakeInstallation(QCoreApplication::applicationPid());
+    ASSERT_FALSE(abandoned.isEmpty());
+    ASSERT_FALSE(live.isEmpty());
+
+    DemoController controller;
+    controller.startDemoWithProgressSheet(false, [](bool) {});
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    QDir(live).removeRecursively();
+}
+
+// The appointments move only on the sample server: the same small practice
+// on the test server, first under its own address, then as the sample server.
+TEST_F(DemoAppointmentsTest, appointmentsMoveToTheDayOnlyOnTheSampleServer)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO appointment (date, start_time, duration, reason) VALUES "
+                       "(current_date - 3, 540, 30, 'Check-up'), (current_date + 2, 600, 45, 'Cleaning'), "
+                       "(current_date, 660, 60, 'Filling')")));
+    CorvanQueries queries;
+    queries.startConnectionToHost(database().server().hostAndPort(), database().name(),
+                                  database().server().user, QString(), 0);
+    (void)QTest::qWaitFor([&] { return queries.connectionStatus() != QDQueryManager::Connecting; }, 15000);
+    ASSERT_EQ(queries.connectionStatus(), QDQueryManager::Connected);
+    const QDate day = QDate::currentDate().addDays(1);
+    const QString countOnDay =
+        QStringLiteral("SELECT count(*) FROM appointment WHERE date = '%1'").arg(day.toString(Qt::ISODate));
+
+    // Not the sample server's address: nothing is read or written.
+    DemoController::setServerPort(database().server().port);
+    for (const QString &other :
+         {database().server().hostAndPort().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")),
+          QStringLiteral("127.0.0.1:5434"), QString()}) {
+        EXPECT_EQ(MoveDemoAppointmentsToDay(queries, other, day), -1) << qPrintable(other);
+        EXPECT_EQ(database().scalar(countOnDay), QStringLiteral("0"));
+    }
+
+    ASSERT_EQ(database().server().host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(MoveDemoAppointmentsToDay(queries, DemoController::serverAddress(), day), 3);
+    EXPECT_EQ(database().scalar(countOnDay), QStringLiteral("3"));
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT string_agg(reason || ' ' || start_time, ', ' ORDER BY "
+                                               "start_time) FROM appointment")),
+              QStringLiteral("Check-up 540, Cleaning 600, Filling 660"));
+    queries.reset();
+}
+
+// The program's sample-data mode end to end: a tiny package made by the
+// sample-practice tool, restored, served privately, logged in to through
+// the login manager, its appointments on today, and gone after quitting.
+TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQuittingRemovesIt)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // As root the server's account restores the package: it must reach it.
+    if (::geteuid() == 0)
+        ::chmod(QFile::encodeName(work.path()).constData(), 0755);
+    const QString packagePath = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    make.start(QStringLiteral(CORVAN_SAMPLE_PACKAGE_SCRIPT),
+               {QStringLiteral(CORVAN_BUILD_ROOT), packagePath, QStringLiteral("--patients"),
+                QStringLiteral("6"), QStringLiteral("--days"), QStringLiteral("5"),
+                QStringLiteral("--documents"), QStringLiteral("1")});
+    ASSERT_TRUE(make.waitForFinished(90000));
+    ASSERT_EQ(make.exitCode(), 0);
+
+    DemoController::setDemoDBPath(packagePath);
+    DemoController::setServerPort(freeLoopbackPort());
+    DemoController &controller = DemoController::sharedInstance();
+    ASSERT_TRUE(controller.isDemo());
+
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    MainWindowViewController content;
+    QMainWindow mainWindow;
+    mainWindow.setCentralWidget(content.view());
+    mainWindow.resize(900, 600);
+    mainWindow.show();
+    const QString picture = QDir(work.path()).filePath(QStringLiteral("main-window.png"));
+    DemoMode mode(&mainWindow, picture);
+    bool ready = false;
+    QObject::connect(&mode, &DemoMode::ready, [&ready] { ready = true; });
+    mode.start();
+
+    // The status sheet while the package is restored.
+    EXPECT_TRUE(controller.isProcessing());
+    EXPECT_EQ(controller.panelTitle(), LocalizedStrings::sharedInstance()->installingDemoTruncatedTitle());
+    if (QWidget *sheet = mainWindow.findChild<QWidget *>(QStringLiteral("DemoController"))) {
+        QTest::qWait(200);
+        Screenshots::save(sheet, QStringLiteral("DemoController_installing"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready; }, 90000));
+    EXPECT_FALSE(controller.isProcessing());
+
+    // A private folder of a unique name, which holds the server's socket.
+    const QString folder = controller.corvanDemoDirectory();
+    struct stat status = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, serverAccountUid());
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("CorvanDemo-")));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(controller.corvanDemoLibraryDirectory())
+            .filePath(QStringLiteral("run/.s.PGSQL.%1").arg(DemoController::serverPort()))));
+
+    // The package's password no longer opens the login; the one made at
+    // start does, and the login manager logged in with it.
+    const QString password = controller.sessionPassword();
+    EXPECT_GE(password.size(), 24);
+    EXPECT_FALSE(canLogIn(DemoController::serverPort(), QStringLiteral("tesmir")));
+    EXPECT_TRUE(canLogIn(DemoController::serverPort(), password));
+    LoginManager *login = LoginManager::sharedInstance();
+    EXPECT_TRUE(login->hasValidConnection());
+    EXPECT_EQ(login->serverIP(), DemoController::serverAddress());
+    EXPECT_EQ(login->username(), QLatin1String(DemoController::SampleUserName));
+
+    // The notice, and every appointment of the sample (five days of it) on today.
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText,
+              LocalizedStrings::sharedInstance()->runningCorvanDemoTitle());
+    ASSERT_NE(login->queriesInstance(), nullptr);
+    const auto rows = login->queriesInstance()->typedAllAppointmentRows().execute();
+    ASSERT_TRUE(rows && !rows->isEmpty());
+    for (const auto &row : *rows)
+        EXPECT_EQ(row->appointment().value_or(CorvanAppointment()).date, QDate::currentDate());
+    EXPECT_EQ(QImage(picture).size(), mainWindow.size());
+
+    // Quitting drops the connection, stops the server and removes the folder.
+    mode.shutDown();
+    EXPECT_EQ(login->queriesInstance(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+    EXPECT_TRUE(controller.sessionPassword().isEmpty());
+    EXPECT_FALSE(canLogIn(DemoController::serverPort(), password));
+}
+
+} // namespace

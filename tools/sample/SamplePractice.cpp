@@ -1,0 +1,664 @@
+#include "SamplePractice.h"
+
+#include "SampleDocuments.h"
+#include "SampleNames.h"
+
+#include "access/CorvanPermissionResult.h"
+#include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanAppointment.h"
+#include "records/CorvanAppointmentTemplate.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanLocationAddress.h"
+#include "records/CorvanLocationPhone.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanPatientEvent.h"
+#include "records/CorvanPatientMedia.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanPermission.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanPersonAddress.h"
+#include "records/CorvanPersonEmail.h"
+#include "records/CorvanPersonPhone.h"
+#include "records/CorvanProduct.h"
+#include "records/CorvanQuote.h"
+#include "records/CorvanQuoteCharge.h"
+#include "records/CorvanScheduleColumn.h"
+#include "records/CorvanScheduleColumnStaff.h"
+#include "records/CorvanStaff.h"
+#include "records/CorvanStaffPermission.h"
+#include "results/CorvanCreateDatabaseUserResult.h"
+#include "support/Decimal.h"
+#include "support/QDError.h"
+#include "support/Timestamp.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr char PracticeName[] = "Clinique dentaire du Plateau";
+
+// Vocabulary tags the sample uses.
+enum : int {
+    PhoneWork = 1,
+    PhoneHome = 2,
+    PhoneMobile = 4,
+    AddressWork = 1,
+    AddressHome = 2,
+    EmailHome = 2,
+    ProductGood = 1,
+    ProductService = 2,
+    FeeService = 1,
+    FeeItem = 2,
+    PaymentCreditCard = 6,
+    PaymentDebitCard = 7,
+    PaymentCash = 9,
+    PaymentInsurance = 11,
+    StatusUnconfirmed = 1,
+    StatusConfirmed = 2,
+    StatusCompleted = 4,
+    StatusMissed = 5,
+    StatusCancelled = 7,
+    SuperuserPermissionTag = 1,
+};
+
+constexpr int DayStart = 8 * 60;
+constexpr int LunchStart = 12 * 60;
+constexpr int LunchEnd = 13 * 60;
+constexpr int DayEnd = 17 * 60;
+
+Decimal money(int cents)
+{
+    return *Decimal::fromString(
+        QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')));
+}
+
+Decimal component(double value)
+{
+    return *Decimal::fromString(QString::number(value, 'f', 3));
+}
+
+Timestamp at(const QDate &date, int minutes)
+{
+    return Timestamp(date, QTime(minutes / 60, minutes % 60));
+}
+
+struct StaffSeed
+{
+    const char *first;
+    const char *last;
+    const char *label;
+    bool doctor;
+    double red, green, blue;
+};
+
+constexpr StaffSeed staffSeeds[] = {
+    {"Amélie", "Fournier", "Dr Fournier", true, 0.27, 0.51, 0.71},
+    {"Kenji", "Watanabe", "Dr Watanabe", true, 0.36, 0.62, 0.36},
+    {"Sofía", "Ramírez", "Sofía", false, 0.80, 0.52, 0.25},
+};
+
+struct ProductSeed
+{
+    const char *code;
+    const char *name;
+    int type;
+    int cents;
+};
+
+constexpr ProductSeed productSeeds[] = {
+    {"EX-01", "Periodic examination", ProductService, 6500},
+    {"SC-01", "Scaling, one unit", ProductService, 5400},
+    {"XR-02", "Bitewing radiographs, two films", ProductService, 4200},
+    {"RF-11", "Composite filling, one surface", ProductService, 14500},
+    {"CR-01", "Porcelain crown", ProductService, 98000},
+    {"CN-01", "Consultation", ProductService, 7500},
+    {"FL-01", "Fluoride treatment", ProductService, 2800},
+    {"TB-01", "Soft toothbrush", ProductGood, 600},
+};
+
+struct TemplateSeed
+{
+    const char *reason;
+    int duration;
+    int product;
+    double red, green, blue;
+};
+
+constexpr TemplateSeed templateSeeds[] = {
+    {"Check-up", 30, 0, 0.55, 0.75, 0.95}, {"Cleaning", 45, 1, 0.60, 0.88, 0.70},
+    {"Filling", 60, 3, 0.98, 0.80, 0.45},  {"Consultation", 30, 5, 0.85, 0.72, 0.95},
+    {"Crown", 90, 4, 0.95, 0.60, 0.60},    {"Emergency", 30, 5, 0.99, 0.45, 0.40},
+};
+
+const char *const noteTexts[] = {
+    "Patient reports sensitivity to cold on the lower left side. Advised a desensitising toothpaste; "
+    "review at the next visit.",
+    "Gums slightly inflamed around the lower incisors. Flossing technique shown again.",
+    "Medical history reviewed: no change. Blood pressure 122/80.",
+    "Patient anxious about treatment; discussed options calmly and agreed to proceed step by step.",
+    "Old amalgam filling on 36 shows a marginal gap. Replacement proposed in the treatment plan.",
+    "Recall set at six months. Patient prefers morning appointments.",
+    "Radiographs taken; no new lesions seen.",
+};
+
+} // namespace
+
+SamplePractice::SamplePractice(CorvanQueries &queries, BlobManager &blobs, QDSession *blobSession,
+                               const SamplePracticeOptions &options)
+    : m_queries(queries)
+    , m_blobs(blobs)
+    , m_blobSession(blobSession)
+    , m_options(options)
+    , m_random(new SampleRandom(options.seed))
+{
+    if (!m_options.today.isValid())
+        m_options.today = QDate::currentDate();
+}
+
+SamplePractice::~SamplePractice()
+{
+    delete m_random;
+}
+
+bool SamplePractice::failed(const QString &what)
+{
+    if (m_error.isEmpty())
+        m_error = what;
+    return false;
+}
+
+bool SamplePractice::fill(QString *error)
+{
+    QDTransactionScope scope(m_queries);
+    bool filled = scope.isActive() || failed(scope.beginError().description());
+    filled = filled && addLocations() && addStaff() && addSchedule() && addProducts() && addPatients()
+             && addAppointments() && addQuotes() && addChartHistory();
+    QDError commitError;
+    if (filled && !scope.commit(&commitError))
+        filled = failed(QStringLiteral("the rows were not stored: %1").arg(commitError.description()));
+    if (!filled) {
+        scope.rollback();
+        if (error)
+            *error = m_error;
+    }
+    return filled;
+}
+
+bool SamplePractice::addLocations()
+{
+    struct LocationSeed
+    {
+        const char *name;
+        const char *street;
+        const char *city;
+        const char *postalCode;
+        const char *phone;
+    };
+    static constexpr LocationSeed seeds[] = {
+        {PracticeName, "4520 rue Saint-Denis", "Montréal", "H2J 2L3", "(514) 555-0100"},
+        {"Clinique dentaire du Plateau — Laval", "1800 boulevard Le Corbusier", "Laval", "H7S 2K1",
+         "(450) 555-0110"},
+    };
+    QDError error;
+    for (const LocationSeed &seed : seeds) {
+        CorvanLocation location;
+        location.nameCompany = QString::fromUtf8(seed.name);
+        location.isVisible = true;
+        const std::optional<CorvanLocation> stored = m_queries.insertRowForLocation(location, &error);
+        if (!stored)
+            return failed(QStringLiteral("location: %1").arg(error.description()));
+        m_locationIDs.append(*stored->rowID);
+
+        CorvanLocationAddress address;
+        address.locationID = stored->rowID;
+        address.type = AddressWork;
+        address.street = QString::fromUtf8(seed.street);
+        address.city = QString::fromUtf8(seed.city);
+        address.state = QStringLiteral("QC");
+        address.postalCode = QString::fromLatin1(seed.postalCode);
+        address.country = QStringLiteral("Canada");
+        CorvanLocationPhone phone;
+        phone.locationID = stored->rowID;
+        phone.type = PhoneWork;
+        phone.number = QString::fromLatin1(seed.phone);
+        if (!m_queries.insertRowForLocationAddress(address, &error)
+            || !m_queries.insertRowForLocationPhone(phone, &error))
+            return failed(QStringLiteral("location details: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addStaff()
+{
+    QDError error;
+    const auto addMember = [&](const QString &first, const QString &last, const QString &label, bool doctor,
+                               double red, double green, double blue,
+                               const std::optional<QString> &userName) -> std::optional<Staff> {
+        CorvanPerson person;
+        person.type = 0;
+        person.nameFirst = first;
+        person.nameLast = last;
+        const std::optional<CorvanPerson> storedPerson = m_queries.insertRowForPerson(person, &error);
+        if (!storedPerson)
+            return std::nullopt;
+        CorvanStaff staff;
+        staff.rowID = storedPerson->rowID;
+        staff.label = label;
+        staff.isDoctor = doctor;
+        staff.isActive = true;
+        staff.userName = userName;
+        staff.colorRed = component(red);
+        staff.colorGreen = component(green);
+        staff.colorBlue = component(blue);
+        if (!m_queries.insertRowForStaff(staff, &error))
+            return std::nullopt;
+        return Staff {*storedPerson->rowID, label, first + QLatin1Char(' ') + last, doctor};
+    };
+
+    for (const StaffSeed &seed : staffSeeds) {
+        const std::optional<Staff> member = addMember(
+            QString::fromUtf8(seed.first), QString::fromUtf8(seed.last), QString::fromUtf8(seed.label),
+            seed.doctor, seed.red, seed.green, seed.blue, std::nullopt);
+        if (!member)
+            return failed(QStringLiteral("staff: %1").arg(error.description()));
+        m_staff.append(*member);
+    }
+
+    // The front-desk member the sample-data mode logs in as: a database
+    // login of its own, and every permission through the administrator's.
+    const std::optional<QDTypedQuery<CorvanCreateDatabaseUserResult>::Rows> created =
+        m_queries.typedCreateDatabaseUserWithName(m_options.sampleUserName, m_options.samplePassword)
+            .execute(&error);
+    if (!created || created->isEmpty() || !created->first()->createUser.value_or(false))
+        return failed(QStringLiteral("the database login %1 was not created%2")
+                          .arg(m_options.sampleUserName,
+                               error.isNull() ? QString() : QStringLiteral(": ") + error.description()));
+    const std::optional<Staff> front =
+        addMember(QStringLiteral("Camille"), QStringLiteral("Roy"), QStringLiteral("Camille"), false, 0.62,
+                  0.45, 0.78, m_options.sampleUserName);
+    if (!front)
+        return failed(QStringLiteral("sample staff member: %1").arg(error.description()));
+    m_staff.append(*front);
+
+    const std::optional<QDTypedQuery<CorvanPermissionResult>::Rows> permissions =
+        m_queries.typedPermissionWithTag(SuperuserPermissionTag).execute(&error);
+    if (!permissions || permissions->isEmpty())
+        return failed(QStringLiteral("the administrator permission was not found"));
+    CorvanStaffPermission grant;
+    grant.staffID = front->rowID;
+    grant.permissionID = permissions->first()->permission().value_or(CorvanPermission()).rowID;
+    if (!m_queries.insertRowForStaffPermission(grant, &error))
+        return failed(QStringLiteral("permission: %1").arg(error.description()));
+    return true;
+}
+
+bool SamplePractice::addSchedule()
+{
+    QDError error;
+    // One column per member who sees patients, in the main office.
+    int order = 0;
+    for (int index = 0; index < m_staff.size(); ++index) {
+        if (m_staff[index].label == QLatin1String("Camille"))
+            continue;
+        CorvanScheduleColumn column;
+        column.label = m_staff[index].label;
+        column.locationID = m_locationIDs.first();
+        column.orderNum = order++;
+        const std::optional<CorvanScheduleColumn> stored =
+            m_queries.insertRowForScheduleColumn(column, &error);
+        if (!stored)
+            return failed(QStringLiteral("schedule column: %1").arg(error.description()));
+        CorvanScheduleColumnStaff link;
+        link.scheduleColumnID = stored->rowID;
+        link.staffID = m_staff[index].rowID;
+        if (!m_queries.insertRowForScheduleColumnStaff(link, &error))
+            return failed(QStringLiteral("schedule column staff: %1").arg(error.description()));
+        m_columns.append(Column {*stored->rowID, index});
+    }
+    order = 0;
+    for (const TemplateSeed &seed : templateSeeds) {
+        CorvanAppointmentTemplate kind;
+        kind.reason = QString::fromLatin1(seed.reason);
+        kind.duration = seed.duration;
+        kind.orderNum = order++;
+        kind.colorRed = component(seed.red);
+        kind.colorGreen = component(seed.green);
+        kind.colorBlue = component(seed.blue);
+        const std::optional<CorvanAppointmentTemplate> stored =
+            m_queries.insertRowForAppointmentTemplate(kind, &error);
+        if (!stored)
+            return failed(QStringLiteral("appointment template: %1").arg(error.description()));
+        m_templates.append(Template {*stored->rowID, *kind.reason, seed.duration, seed.product});
+    }
+    return true;
+}
+
+bool SamplePractice::addProducts()
+{
+    QDError error;
+    for (const ProductSeed &seed : productSeeds) {
+        CorvanProduct product;
+        product.code = QString::fromLatin1(seed.code);
+        product.name = QString::fromLatin1(seed.name);
+        product.type = seed.type;
+        const std::optional<CorvanProduct> stored = m_queries.insertRowForProduct(product, &error);
+        if (!stored)
+            return failed(QStringLiteral("product: %1").arg(error.description()));
+        m_products.append(Product {*stored->rowID, *product.name, seed.cents});
+    }
+    return true;
+}
+
+bool SamplePractice::addPatients()
+{
+    QDError error;
+    SampleRandom &random = *m_random;
+    for (int i = 0; i < m_options.patients; ++i) {
+        const SampleName name = RandomSampleName(random);
+        CorvanPerson person;
+        person.type = 0;
+        person.nameFirst = name.first;
+        person.nameLast = name.last;
+        person.gender = name.gender;
+        person.dateOfBirth = m_options.today.addDays(-random.between(3 * 365, 88 * 365));
+        person.chartNumber = QStringLiteral("P%1").arg(1001 + i);
+        person.acceptsMailingList = random.percent(60);
+        person.doctorID = m_staff[random.below(2)].rowID;
+        if (random.percent(12))
+            person.allergies = random.percent(50) ? QStringLiteral("Penicillin") : QStringLiteral("Latex");
+        const std::optional<CorvanPerson> stored = m_queries.insertRowForPerson(person, &error);
+        if (!stored)
+            return failed(QStringLiteral("patient: %1").arg(error.description()));
+        m_patientIDs.append(*stored->rowID);
+        m_patientNames.append(name);
+
+        CorvanPersonPhone phone;
+        phone.personID = stored->rowID;
+        phone.type = random.percent(70) ? PhoneMobile : PhoneHome;
+        phone.number = RandomSamplePhoneNumber(random);
+        const SampleAddress where = RandomSampleAddress(random);
+        CorvanPersonAddress address;
+        address.personID = stored->rowID;
+        address.type = AddressHome;
+        address.street = where.street;
+        address.city = where.city;
+        address.state = where.state;
+        address.postalCode = where.postalCode;
+        address.country = where.country;
+        if (!m_queries.insertRowForPersonPhone(phone, &error)
+            || !m_queries.insertRowForPersonAddress(address, &error))
+            return failed(QStringLiteral("patient details: %1").arg(error.description()));
+        if (!name.mailbox.isEmpty() && random.percent(75)) {
+            CorvanPersonEmail email;
+            email.personID = stored->rowID;
+            email.type = EmailHome;
+            // example.com and .org are reserved for examples: no mail reaches anyone.
+            email.email =
+                name.mailbox
+                + (random.percent(50) ? QStringLiteral("@example.com") : QStringLiteral("@example.org"));
+            if (!m_queries.insertRowForPersonEmail(email, &error))
+                return failed(QStringLiteral("patient e-mail: %1").arg(error.description()));
+        }
+    }
+    return true;
+}
+
+bool SamplePractice::addAppointments()
+{
+    QDError error;
+    SampleRandom &random = *m_random;
+    const QDate first = m_options.today.addDays(-(m_options.days / 2));
+    for (int day = 0; day < m_options.days; ++day) {
+        const QDate date = first.addDays(day);
+        if (date.dayOfWeek() > 5)
+            continue;
+        for (const Column &column : m_columns) {
+            const Staff &staff = m_staff[column.staffIndex];
+            int minutes = DayStart + 15 * random.below(3);
+            while (true) {
+                // Hygiene books cleanings and check-ups; the doctors everything.
+                const Template &kind = staff.isDoctor ? m_templates[random.below(int(m_templates.size()))]
+                                                      : m_templates[random.below(2)];
+                if (minutes < LunchEnd && minutes + kind.duration > LunchStart)
+                    minutes = LunchEnd;
+                if (minutes + kind.duration > DayEnd)
+                    break;
+                if (random.percent(80)) {
+                    const int patient = random.below(int(m_patientIDs.size()));
+                    int status = StatusUnconfirmed;
+                    if (date < m_options.today) {
+                        const int roll = random.below(100);
+                        status = roll < 85 ? StatusCompleted : roll < 93 ? StatusMissed : StatusCancelled;
+                    } else if (date == m_options.today || random.percent(60)) {
+                        status = StatusConfirmed;
+                    }
+                    CorvanAppointment appointment;
+                    appointment.date = date;
+                    appointment.startTime = minutes;
+                    appointment.duration = kind.duration;
+                    appointment.patientID = m_patientIDs[patient];
+                    appointment.staffID = staff.rowID;
+                    appointment.scheduleColumnID = column.rowID;
+                    appointment.appointmentTemplateID = kind.rowID;
+                    appointment.reason = kind.reason;
+                    appointment.status = status;
+                    if (!m_queries.insertRowForAppointment(appointment, &error))
+                        return failed(QStringLiteral("appointment: %1").arg(error.description()));
+                    const Staff &doctor = staff.isDoctor ? staff : m_staff.first();
+                    if (status == StatusCompleted
+                        && !addLedger(m_patientIDs[patient], date, minutes, kind, doctor))
+                        return false;
+                }
+                minutes += kind.duration + 15 * random.below(2);
+            }
+        }
+    }
+    return true;
+}
+
+bool SamplePractice::addLedger(qint32 patientID, const QDate &date, int minutes, const Template &kind,
+                               const Staff &doctor)
+{
+    QDError error;
+    SampleRandom &random = *m_random;
+    const Product &product = m_products[kind.productIndex];
+    CorvanPatientTransaction charge;
+    charge.patientID = patientID;
+    charge.doctorID = doctor.rowID;
+    charge.date = at(date, minutes);
+    charge.productID = product.rowID;
+    charge.productOriginalName = product.name;
+    charge.transactionType = FeeService;
+    charge.units = 1;
+    charge.amount = money(product.cents);
+    charge.tax1 = money(0);
+    charge.tax2 = money(0);
+    if (!m_queries.insertRowForPatientTransaction(charge, &error))
+        return failed(QStringLiteral("charge: %1").arg(error.description()));
+    int total = product.cents;
+    if (random.percent(10)) {
+        const Product &brush = m_products.last();
+        CorvanPatientTransaction item = charge;
+        item.productID = brush.rowID;
+        item.productOriginalName = brush.name;
+        item.transactionType = FeeItem;
+        item.amount = money(brush.cents);
+        if (!m_queries.insertRowForPatientTransaction(item, &error))
+            return failed(QStringLiteral("charge: %1").arg(error.description()));
+        total += brush.cents;
+    }
+    // Most visits are paid on the day; the rest stay on the ledger.
+    if (random.percent(80)) {
+        static constexpr int paymentTypes[] = {PaymentCreditCard, PaymentDebitCard, PaymentCash,
+                                               PaymentInsurance};
+        CorvanPatientTransaction payment;
+        payment.patientID = patientID;
+        payment.doctorID = doctor.rowID;
+        payment.date = at(date, minutes + kind.duration);
+        payment.transactionType = paymentTypes[random.below(4)];
+        payment.units = 1;
+        payment.amount = money(-total);
+        payment.tax1 = money(0);
+        payment.tax2 = money(0);
+        if (!m_queries.insertRowForPatientTransaction(payment, &error))
+            return failed(QStringLiteral("payment: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addQuotes()
+{
+    QDError error;
+    SampleRandom &random = *m_random;
+    const int count = qMax(1, m_options.patients / 12);
+    for (int i = 0; i < count; ++i) {
+        CorvanQuote quote;
+        quote.patientID = m_patientIDs[random.below(int(m_patientIDs.size()))];
+        quote.staffID = m_staff[random.below(2)].rowID;
+        quote.expires = m_options.today.addDays(random.between(-20, 90));
+        quote.comment = QStringLiteral("Treatment plan");
+        const std::optional<CorvanQuote> stored = m_queries.insertRowForQuote(quote, &error);
+        if (!stored)
+            return failed(QStringLiteral("quote: %1").arg(error.description()));
+        const int charges = random.between(1, 3);
+        for (int c = 0; c < charges; ++c) {
+            // Fillings and crowns are what a plan is made of.
+            const Product &product = m_products[random.percent(60) ? 3 : 4];
+            CorvanQuoteCharge charge;
+            charge.quoteID = stored->rowID;
+            charge.productID = product.rowID;
+            charge.transactionType = FeeService;
+            charge.units = random.between(1, 2);
+            charge.unitCharge = money(product.cents);
+            charge.unitRebate = money(0);
+            charge.tax1Rate = money(0);
+            charge.tax2Rate = money(0);
+            charge.toCollect = 1;
+            if (!m_queries.insertRowForQuoteCharge(charge, &error))
+                return failed(QStringLiteral("quote charge: %1").arg(error.description()));
+        }
+    }
+    return true;
+}
+
+bool SamplePractice::addChartHistory()
+{
+    SampleRandom &random = *m_random;
+    for (int i = 0; i < m_patientIDs.size(); ++i) {
+        const int notes = random.below(3);
+        for (int n = 0; n < notes; ++n) {
+            const QDate date = m_options.today.addDays(-random.between(1, 700));
+            // One draw after the other: the order of arguments is not fixed.
+            const QString text = QString::fromLatin1(noteTexts[random.below(int(std::size(noteTexts)))]);
+            const Staff &author = m_staff[random.below(int(m_staff.size()) - 1)];
+            if (!addHistoryEvent(m_patientIDs[i], addMetablob(date, 10 * 60, nullptr, text), author))
+                return false;
+        }
+    }
+    const int documents = qMin(m_options.documents, int(m_patientIDs.size()));
+    for (int i = 0; i < documents; ++i) {
+        const QDate date = m_options.today.addDays(-random.between(1, 200));
+        if (!addLetter(m_patientIDs[i], m_patientNames[i], date, m_staff[i % 2])
+            || !addPhotograph(m_patientIDs[i], date))
+            return false;
+    }
+    return true;
+}
+
+// A media item: the document's file and thumbnail uploaded first (when
+// there is a document), then the row that points at them.
+std::optional<qint32> SamplePractice::addMetablob(const QDate &date, int minutes,
+                                                  const SampleDocument *document,
+                                                  const QString &transcription)
+{
+    CorvanMetablob item;
+    item.eventDate = at(date, minutes);
+    if (document) {
+        item.fileDataBlobID = uploadBlob(document->data, document->fileName, date);
+        if (item.fileDataBlobID)
+            item.fileThumbnailBlobID = uploadBlob(document->thumbnail, QStringLiteral("thumbnail.png"), date);
+        if (!item.fileThumbnailBlobID)
+            return std::nullopt;
+    }
+    if (!transcription.isEmpty()) {
+        item.transcription = transcription;
+        item.languageCode = QStringLiteral("en");
+    }
+    QDError error;
+    const std::optional<CorvanMetablob> stored = m_queries.insertRowForMetablob(item, &error);
+    if (!stored) {
+        failed(QStringLiteral("media item: %1").arg(error.description()));
+        return std::nullopt;
+    }
+    return stored->rowID;
+}
+
+bool SamplePractice::addHistoryEvent(qint32 patientID, const std::optional<qint32> &metablobID,
+                                     const Staff &author)
+{
+    if (!metablobID)
+        return false;
+    QDError error;
+    CorvanPatientEvent event;
+    event.patientID = patientID;
+    event.noteMetablobID = metablobID;
+    event.staffID = author.rowID;
+    event.locationID = m_locationIDs.first();
+    event.index = 0;
+    if (!m_queries.insertRowForPatientEvent(event, &error))
+        return failed(QStringLiteral("history event: %1").arg(error.description()));
+    return true;
+}
+
+std::optional<qint32> SamplePractice::uploadBlob(const QByteArray &data, const QString &fileName,
+                                                 const QDate &date)
+{
+    QDError error;
+    const QDateTime when(date, QTime(9, 0));
+    const std::optional<qint32> blobID =
+        m_blobs.createBlobWithData(data, fileName, when, when, m_blobSession, &error);
+    if (!blobID)
+        failed(QStringLiteral("blob %1: %2").arg(fileName, error.description()));
+    return blobID;
+}
+
+bool SamplePractice::addLetter(qint32 patientID, const SampleName &name, const QDate &date,
+                               const Staff &doctor)
+{
+    SampleLetter letter;
+    letter.practiceName = QString::fromUtf8(PracticeName);
+    letter.patientName = name.first + QLatin1Char(' ') + name.last;
+    letter.doctorName = doctor.fullName;
+    letter.date = date;
+    letter.title = QStringLiteral("Treatment summary");
+    letter.paragraphs = {
+        QStringLiteral("The patient was seen today for a periodic examination. Teeth and gums were "
+                       "examined and bitewing radiographs were taken."),
+        QStringLiteral("Findings: early decay on one surface of a lower molar; gums healthy apart from "
+                       "light inflammation around the lower front teeth."),
+        QStringLiteral("Plan: a composite filling at the next visit, and a cleaning in six months."),
+    };
+    const SampleDocument document = SampleLetterPdf(letter);
+    return addHistoryEvent(
+        patientID, addMetablob(date, 11 * 60, &document, letter.paragraphs.join(QLatin1Char('\n'))), doctor);
+}
+
+bool SamplePractice::addPhotograph(qint32 patientID, const QDate &date)
+{
+    const SampleDocument document =
+        SamplePhotograph(*m_random, QStringLiteral("Bitewing, %1").arg(date.toString(Qt::ISODate)),
+                         QStringLiteral("bitewing-%1.jpg").arg(date.toString(Qt::ISODate)));
+    const std::optional<qint32> metablobID = addMetablob(date, 11 * 60, &document, QString());
+    if (!metablobID)
+        return false;
+    QDError error;
+    CorvanPatientMedia media;
+    media.patientID = patientID;
+    media.metablobID = metablobID;
+    if (!m_queries.insertRowForPatientMedia(media, &error))
+        return failed(QStringLiteral("patient media: %1").arg(error.description()));
+    return true;
+}

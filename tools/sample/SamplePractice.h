@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class BlobManager;
+class CorvanQueries;
+class QDSession;
+class SampleRandom;
+struct SampleDocument;
+struct SampleName;
+
+struct SamplePracticeOptions
+{
+    int patients = 300;
+    // Appointments on the working days of this many days around `today`.
+    int days = 30;
+    // Patients whose chart gets a generated letter (PDF) and a photograph.
+    int documents = 12;
+    std::uint64_t seed = 1;
+    QDate today;
+    // The staff member the sample-data mode logs in as.
+    QString sampleUserName;
+    QString samplePassword;
+};
+
+// Fills an empty practice database with a plausible practice: staff and
+// locations, schedule columns, appointment templates and products, patients
+// with phones, addresses and e-mail addresses, the appointments of the days
+// around `today`, the ledgers of the appointments that took place, quotes,
+// and chart history (typed notes, letters as PDF pages, photographs). The
+// same seed and day give the same practice.
+//
+// Everything goes through the data layer's row access and named queries;
+// the rows are written in one transaction of the main session, the blobs
+// (which commit on their own session) before the rows that point at them.
+class SamplePractice
+{
+public:
+    SamplePractice(CorvanQueries &queries, BlobManager &blobs, QDSession *blobSession,
+                   const SamplePracticeOptions &options);
+    ~SamplePractice();
+
+    // False, with the reason, at the first failure; nothing of the rows is
+    // then stored.
+    bool fill(QString *error);
+
+private:
+    struct Staff
+    {
+        qint32 rowID = 0;
+        QString label;
+        QString fullName;
+        bool isDoctor = false;
+    };
+    struct Template
+    {
+        qint32 rowID = 0;
+        QString reason;
+        int duration = 0;
+        int productIndex = 0;
+    };
+    struct Product
+    {
+        qint32 rowID = 0;
+        QString name;
+        int cents = 0;
+    };
+    struct Column
+    {
+        qint32 rowID = 0;
+        int staffIndex = 0;
+    };
+
+    bool addLocations();
+    bool addStaff();
+    bool addSchedule();
+    bool addProducts();
+    bool addPatients();
+    bool addAppointments();
+    bool addLedger(qint32 patientID, const QDate &date, int minutes, const Template &kind,
+                   const Staff &doctor);
+    bool addQuotes();
+    bool addChartHistory();
+    std::optional<qint32> addMetablob(const QDate &date, int minutes, const SampleDocument *document,
+                                      const QString &transcription);
+    bool addHistoryEvent(qint32 patientID, const std::optional<qint32> &metablobID, const Staff &author);
+    bool addLetter(qint32 patientID, const SampleName &name, const QDate &date, const Staff &doctor);
+    bool addPhotograph(qint32 patientID, const QDate &date);
+    std::optional<qint32> uploadBlob(const QByteArray &data, const QString &fileName, const QDate &date);
+    bool failed(const QString &what);
+
+    CorvanQueries &m_queries;
+    BlobManager &m_blobs;
+    QDSession *m_blobSession;
+    SamplePracticeOptions m_options;
+    SampleRandom *m_random;
+    QString m_error;
+
+    QList<qint32> m_locationIDs;
+    QList<Staff> m_staff;
+    QList<Column> m_columns;
+    QList<Template> m_templates;
+    QList<Product> m_products;
+    QList<qint32> m_patientIDs;
+    QList<SampleName> m_patientNames;
+};
