@@ -2,6 +2,7 @@
 
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
+#include "shell/LanguagePickerViewController.h"
 #include "ui/MainWindowViewController.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char **argv)
         QStringLiteral("package"));
     parser.addOption(demo);
     parser.process(application);
+
+    // Popovers of every screen that ask for a language show the shell's list.
+    LanguagePickerViewController::installAsLanguagePicker();
 
     MainWindowViewController content;
     QMainWindow mainWindow;

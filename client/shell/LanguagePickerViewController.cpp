@@ -126,34 +126,14 @@ void LanguagePickerViewController::tileWithAnimation(bool animate)
         layout->activate();
 }
 
-// --- The popover ----------------------------------------------------------------
-
-LanguagePickerPopoverController::LanguagePickerPopoverController(QObject *parent)
-    : KRPopoverController(parent)
+void LanguagePickerViewController::installAsLanguagePicker()
 {
-    auto *picker = create<LanguagePickerViewController>();
-    picker->setParent(this);
-    setPopoverViewController(picker);
+    LanguagePickerPopoverController::setPickerFactory([] { return create<LanguagePickerViewController>(); });
 }
 
-LanguagePickerPopoverController::~LanguagePickerPopoverController() = default;
-
-LanguagePickerViewController *LanguagePickerPopoverController::languagePickerViewController() const
+void LanguagePickerViewController::selectItemsWithLanguageCodes(const QStringList &codes,
+                                                                bool includeCurrentSelection)
 {
-    return qobject_cast<LanguagePickerViewController *>(popoverViewController());
-}
-
-std::optional<QString> LanguagePickerPopoverController::selectedLanguageCode() const
-{
-    const LanguagePickerViewController *picker = languagePickerViewController();
-    return picker ? picker->selectedLanguageCode() : std::nullopt;
-}
-
-void LanguagePickerPopoverController::selectItemWithCode(const std::optional<QString> &code)
-{
-    LanguagePickerViewController *picker = languagePickerViewController();
-    if (!picker || !picker->languageListTableViewController())
-        return;
-    picker->languageListTableViewController()->selectItemsWithLanguageCodes(
-        code ? QStringList {*code} : QStringList(), false);
+    if (m_list)
+        m_list->selectItemsWithLanguageCodes(codes, includeCurrentSelection);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/KRPopoverController.h"
 #include "ui/KRViewController.h"
+#include "ui/LanguagePickerPopoverController.h"
 
 #include <QString>
 
@@ -14,8 +14,10 @@ class QWidget;
 // Picks one language code from the language list, optionally none at all,
 // optionally with a cancel button. Accepting (a double click, the accept
 // button, the none button) goes through accept(), which tells the hosting
-// popover; its holder then reads selectedLanguageCode.
-class LanguagePickerViewController : public KRViewController
+// popover; its holder then reads selectedLanguageCode. It is the content of
+// the language picker popover of client/ui once installAsLanguagePicker has
+// registered it.
+class LanguagePickerViewController : public KRViewController, public LanguagePickerContent
 {
     Q_OBJECT
     Q_PROPERTY(bool canSelectNilValue READ canSelectNilValue WRITE setCanSelectNilValue)
@@ -28,8 +30,12 @@ public:
     void setUp() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
+    // Makes every LanguagePickerPopoverController show a picker of this kind.
+    static void installAsLanguagePicker();
+
     LanguageListTableViewController *languageListTableViewController() const { return m_list; }
-    std::optional<QString> selectedLanguageCode() const;
+    std::optional<QString> selectedLanguageCode() const override;
+    void selectItemsWithLanguageCodes(const QStringList &codes, bool includeCurrentSelection) override;
 
     bool canSelectNilValue() const { return m_canSelectNilValue; }
     void setCanSelectNilValue(bool can);
@@ -61,20 +67,4 @@ private:
     QPushButton *m_cancelButton = nullptr;
     bool m_canSelectNilValue = true;
     bool m_canCancelValue = true;
-};
-
-// The popover that shows a language picker; its completion gets 1 when the
-// user accepted, and selectedLanguageCode is then the choice.
-class LanguagePickerPopoverController : public KRPopoverController
-{
-    Q_OBJECT
-
-public:
-    explicit LanguagePickerPopoverController(QObject *parent = nullptr);
-    ~LanguagePickerPopoverController() override;
-
-    LanguagePickerViewController *languagePickerViewController() const;
-    std::optional<QString> selectedLanguageCode() const;
-    // Selects that code in the list (none clears the selection).
-    void selectItemWithCode(const std::optional<QString> &code);
 };

@@ -20,14 +20,14 @@
 // Processes events until the condition holds, for at most timeout
 // milliseconds; fails the test (and returns from it) when it never does.
 #define CORVAN_TRY_VERIFY_WITH_TIMEOUT(condition, timeout)                                                   \
-    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return bool(condition); }, timeout))                        \
+    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return bool(condition); }, timeout))                         \
         << "waited " << (timeout) << " ms for: " #condition
 #define CORVAN_TRY_VERIFY(condition) CORVAN_TRY_VERIFY_WITH_TIMEOUT(condition, 5000)
 
 // The same for two values that must become equal; a failure shows both.
 #define CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                           \
     do {                                                                                                     \
-        static_cast<void>(QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout));                          \
-        ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                              \
+        static_cast<void>(QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout));       \
+        ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                               \
     } while (false)
 #define CORVAN_TRY_COMPARE(actual, expected) CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)

@@ -137,8 +137,9 @@ TEST_F(LanguageViewsTest, theListIsBuiltOnceAndRankedByTheLocalizedNames)
 TEST_F(LanguageViewsTest, thePickerOffersNoneAndCancelAsAskedAndAcceptsThroughItsPopover)
 {
     ASSERT_TRUE(source().connectAndPublish());
+    LanguagePickerViewController::installAsLanguagePicker();
     auto *popover = own(new LanguagePickerPopoverController);
-    LanguagePickerViewController *picker = popover->languagePickerViewController();
+    auto *picker = dynamic_cast<LanguagePickerViewController *>(popover->languagePickerViewController());
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->canSelectNilValue());
     EXPECT_TRUE(picker->canCancelValue());
