@@ -268,12 +268,6 @@ TEST_F(StaffPermissions, theStaffPermissionsWindowShowsTheSelectedStaffMember)
     auto *panel = KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>();
     follow(panel);
     StaffPermissionsEditorViewController *composite = panel->staffPermissionsEditorViewController();
-    follow(composite);
-    follow(composite->staffListTableViewController());
-    follow(composite->permissionsEditorViewController());
-    follow(composite->permissionsEditorViewController()->permissionsTableViewController());
-    composite->staffListTableViewController()->refreshInterface();
-    composite->permissionsEditorViewController()->refreshInterface();
     panel->window()->show();
     StaffListTableViewController *staffList = composite->staffListTableViewController();
     ASSERT_TRUE(waitFor([&] { return staffList->items().size() >= 3; }));

@@ -1,5 +1,7 @@
 #include "StaffScreenTest.h"
 
+#include "ui/ConnectionAware.h"
+
 #include "database/QDQuery.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
@@ -27,10 +29,15 @@ void StaffScreenTest::TearDown()
     ScreenTest::TearDown();
 }
 
-void StaffScreenTest::follow(ConnectionAware *object)
+void StaffScreenTest::follow(QObject *object)
 {
-    if (object->loginManager() != &source())
-        object->setLoginManager(&source());
+    QList<QObject *> objects = object->findChildren<QObject *>();
+    objects.prepend(object);
+    for (QObject *each : std::as_const(objects)) {
+        auto *aware = dynamic_cast<ConnectionAware *>(each);
+        if (aware && aware->loginManager() != &source())
+            aware->setLoginManager(&source());
+    }
 }
 
 void StaffScreenTest::logInAs(const StaffLogins::Login &login)

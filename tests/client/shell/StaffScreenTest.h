@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class ConnectionAware;
+class QObject;
 
 // The fixture of the staff and permission screens: the suite's database,
 // staff logins of the test's own, a data layer logged in as one of them,
@@ -27,8 +27,9 @@ protected:
     // Logs in as the login: the data layer is published and the shared
     // preferences store and permission model have read the user's row.
     void logInAs(const StaffLogins::Login &login);
-    // The shared object follows this test's source.
-    void follow(ConnectionAware *object);
+    // The shared object follows this test's source, and so do the
+    // connection-aware objects it owns (its embedded screens).
+    void follow(QObject *object);
 
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 10000)
     {

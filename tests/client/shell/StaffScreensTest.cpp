@@ -331,7 +331,6 @@ protected:
     {
         auto *panel = KRWindowController::sharedInstance<StaffEditorPanelController>();
         follow(panel);
-        follow(panel->staffEditorViewController());
         panel->resetPanel();
         CorvanStaff staff;
         staff.rowID = login.rowID;
