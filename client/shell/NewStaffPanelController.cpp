@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
 #include "shell/ExecutionErrorAlert.h"
+#include "shell/FieldForm.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -10,12 +11,9 @@
 #include "ui/CorvanStringAdditions.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,45 +36,25 @@ void NewStaffPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(QStringLiteral("NewStaffPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 20, 20, 16);
-    layout->setSpacing(12);
-    m_titleLabel = new QLabel(panel);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setBold(true);
-    m_titleLabel->setFont(titleFont);
-    layout->addWidget(m_titleLabel);
-
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const FieldForm form = FieldForm::build(panel, FieldCount);
+    m_titleLabel = form.titleLabel;
     for (int field = 0; field < FieldCount; ++field) {
-        m_labels[field] = new QLabel(panel);
-        m_labels[field]->setTextFormat(Qt::PlainText);
-        m_fields[field] = new QLineEdit(panel);
-        m_fields[field]->setMinimumWidth(260);
+        m_labels[field] = form.labels[field];
+        m_fields[field] = form.fields[field];
         if (field == Password1 || field == Password2)
             m_fields[field]->setEchoMode(QLineEdit::Password);
-        m_labels[field]->setBuddy(m_fields[field]);
-        form->addRow(m_labels[field], m_fields[field]);
         connect(m_fields[field], &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { setValue(Field(field), text); });
     }
-    layout->addLayout(form);
     m_passwordsDifferLabel = new QLabel(panel);
     m_passwordsDifferLabel->setTextFormat(Qt::PlainText);
     m_passwordsDifferLabel->setAlignment(Qt::AlignRight);
     QPalette warning = m_passwordsDifferLabel->palette();
     warning.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
     m_passwordsDifferLabel->setPalette(warning);
-    layout->addWidget(m_passwordsDifferLabel);
-
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
+    form.insertRow(m_passwordsDifferLabel);
+    m_acceptButton = form.acceptButton;
+    m_cancelButton = form.cancelButton;
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { createStaff(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     connect(this, &NewStaffPanelController::fieldsChanged, this, &NewStaffPanelController::updateInterface);

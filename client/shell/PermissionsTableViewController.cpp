@@ -4,6 +4,7 @@
 #include "database/QDTransactionScope.h"
 #include "shell/ExecutionErrorAlert.h"
 #include "shell/KRPermissionsManager.h"
+#include "shell/SortButtonSetup.h"
 #include "shell/StaffEditorPanelController.h"
 #include "shell/UserPasswordPanelController.h"
 #include "support/PlaceholderFormatter.h"
@@ -125,10 +126,7 @@ void PermissionsTableViewController::loadView()
     setSearchField(m_searchField);
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->horizontalHeader()->hide();
-    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
-        if (const auto descriptors = m_sortButton->sortDescriptors())
-            setSortDescriptors(*descriptors);
-    });
+    SortButtonSetup::follow(this, m_sortButton);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { selectAllPermission(); });
     connect(m_deselectAllButton, &QPushButton::clicked, this, [this] { deselectAllPermission(); });
     connect(m_resetPasswordButton, &QPushButton::clicked, this,
@@ -215,18 +213,12 @@ void PermissionsTableViewController::loadSortButton()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!m_sortButton || !strings)
         return;
-    const QString selected = m_sortButton->selectedSortingKey();
-    m_sortButton->removeAllItems();
-    m_sortButton->addItemWithTitle(strings->defaultLabel(), QStringLiteral("permission.orderNum"));
-    m_sortButton->addItemWithTitle(strings->nameLabel(), QStringLiteral("unaccentedPermissionNameString"),
-                                   KRSortDescriptor::Comparison::LocalizedStandard);
-    m_sortButton->addItemWithTitle(strings->statusTitle(), QStringLiteral("hasPermissionValue"));
-    m_sortButton->addItemWithTitle(strings->rowIDLabel(), QStringLiteral("rowID"));
-    m_sortButton->setShowGroupItem(false);
-    if (!selected.isEmpty())
-        m_sortButton->selectItemWithSortingKey(selected);
-    if (const auto descriptors = m_sortButton->sortDescriptors())
-        setSortDescriptors(*descriptors);
+    SortButtonSetup::fill(this, m_sortButton,
+                          {{strings->defaultLabel(), QStringLiteral("permission.orderNum")},
+                           {strings->nameLabel(), QStringLiteral("unaccentedPermissionNameString"),
+                            KRSortDescriptor::Comparison::LocalizedStandard},
+                           {strings->statusTitle(), QStringLiteral("hasPermissionValue")},
+                           {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
 
 void PermissionsTableViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -2,18 +2,16 @@
 
 #include "access/CorvanQueries.h"
 #include "shell/ExecutionErrorAlert.h"
+#include "shell/FieldForm.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 StaffEditorViewController::StaffEditorViewController(QObject *parent)
     : KRViewController(parent)
@@ -51,34 +49,16 @@ void StaffEditorViewController::loadView()
 {
     QWidget *root = view();
     root->setObjectName(QStringLiteral("StaffEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(20, 20, 20, 16);
-    layout->setSpacing(12);
-    m_titleLabel = new QLabel(root);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setBold(true);
-    m_titleLabel->setFont(titleFont);
-    layout->addWidget(m_titleLabel);
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const FieldForm form = FieldForm::build(root, FieldCount);
+    m_titleLabel = form.titleLabel;
     for (int field = 0; field < FieldCount; ++field) {
-        m_labels[field] = new QLabel(root);
-        m_labels[field]->setTextFormat(Qt::PlainText);
-        m_fields[field] = new QLineEdit(root);
-        m_fields[field]->setMinimumWidth(260);
-        m_labels[field]->setBuddy(m_fields[field]);
-        form->addRow(m_labels[field], m_fields[field]);
+        m_labels[field] = form.labels[field];
+        m_fields[field] = form.fields[field];
         connect(m_fields[field], &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { setEditedValue(Field(field), text); });
     }
-    layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(root);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
+    m_acceptButton = form.acceptButton;
+    m_cancelButton = form.cancelButton;
     connect(m_acceptButton, &QPushButton::clicked, this, &StaffEditorViewController::acceptChanges);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     connect(this, &StaffEditorViewController::editedStaffChanged, this,

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "shell/NewStaffPanelController.h"
+#include "shell/SortButtonSetup.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
@@ -81,10 +82,7 @@ void StaffListTableViewController::loadView()
     setSearchField(m_searchField);
     m_addButton->setVisible(showAddButton());
     connect(m_addButton, &QToolButton::clicked, this, &StaffListTableViewController::addStaff);
-    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
-        if (const auto descriptors = m_sortButton->sortDescriptors())
-            setSortDescriptors(*descriptors);
-    });
+    SortButtonSetup::follow(this, m_sortButton);
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setSelectionMode(QAbstractItemView::SingleSelection);
     updateFilter();
@@ -109,23 +107,15 @@ void StaffListTableViewController::resetPanel()
 
 void StaffListTableViewController::loadSortButton()
 {
-    if (!m_sortButton)
-        return;
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
+    if (!m_sortButton || !strings)
         return;
-    const QString selected = m_sortButton->selectedSortingKey();
-    m_sortButton->removeAllItems();
-    m_sortButton->addItemWithTitle(strings->nameLabel(), QStringLiteral("unaccentedLabel"),
-                                   KRSortDescriptor::Comparison::LocalizedStandard);
-    m_sortButton->addItemWithTitle(strings->doctorLabel(), QStringLiteral("isDoctor"));
-    m_sortButton->addItemWithTitle(strings->statusTitle(), QStringLiteral("isInactive"));
-    m_sortButton->addItemWithTitle(strings->rowIDLabel(), QStringLiteral("rowID"));
-    m_sortButton->setShowGroupItem(false);
-    if (!selected.isEmpty())
-        m_sortButton->selectItemWithSortingKey(selected);
-    if (const auto descriptors = m_sortButton->sortDescriptors())
-        setSortDescriptors(*descriptors);
+    SortButtonSetup::fill(this, m_sortButton,
+                          {{strings->nameLabel(), QStringLiteral("unaccentedLabel"),
+                            KRSortDescriptor::Comparison::LocalizedStandard},
+                           {strings->doctorLabel(), QStringLiteral("isDoctor")},
+                           {strings->statusTitle(), QStringLiteral("isInactive")},
+                           {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
 
 void StaffListTableViewController::setCurrentLanguageCode(const QString &languageCode)
