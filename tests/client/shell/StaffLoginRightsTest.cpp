@@ -47,10 +47,11 @@ TEST_F(StaffLoginRights, onlyAnAdministratorChangesGrantsLoginsAndOtherPasswords
          "INSERT INTO staff_permission (staff_id, permission_id) SELECT {self}, row_id FROM permission WHERE "
          "tag = 18",
          true},
+        // (An administrator holds it already, and a grant is held once.)
         {"grant itself the administrator permission",
          "INSERT INTO staff_permission (staff_id, permission_id) SELECT {self}, row_id FROM permission WHERE "
          "tag = 1",
-         true},
+         false},
         {"grant a colleague a permission",
          "INSERT INTO staff_permission (staff_id, permission_id) SELECT {other}, row_id FROM permission "
          "WHERE tag = 18",
