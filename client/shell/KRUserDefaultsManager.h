@@ -1,10 +1,14 @@
 #pragma once
 
+#include "records/CorvanFloatDefault.h"
+#include "records/CorvanIntegerDefault.h"
 #include "records/CorvanPracticeData.h"
 #include "records/CorvanStaff.h"
+#include "records/CorvanStringDefault.h"
 #include "support/Decimal.h"
 #include "ui/MobileObject.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -93,6 +97,9 @@ class KRUserDefaultsManager : public MobileObject
 public:
     // The one store, made on first use (main thread).
     static KRUserDefaultsManager *sharedInstance();
+    // Made by sharedInstance(); other instances are for tests only.
+    explicit KRUserDefaultsManager(QObject *parent = nullptr);
+    ~KRUserDefaultsManager() override;
 
     // The workstation's own copy of the appearance.
     static const QString LocalApplicationAppearanceKey; // "KEY_DEFAULT_APPLICATION_APPEARANCE_PREFERENCE"
@@ -287,15 +294,16 @@ signals:
     void floatDefaultsChanged();
     void practiceDataChanged();
 
-    // Made by sharedInstance(); other instances are for tests only.
-    explicit KRUserDefaultsManager(QObject *parent = nullptr);
-    ~KRUserDefaultsManager() override;
-
 private:
     void initializeQuery();
     void replaceQuery(std::shared_ptr<QDQuery> &slot, std::shared_ptr<QDQuery> query,
-                      void (KRUserDefaultsManager::*signal)());
+                      void (KRUserDefaultsManager::*delivered)(), void (KRUserDefaultsManager::*signal)());
+    // What this store wrote gives way to the rows delivered after it.
     void userQueryDidDeliver();
+    void stringDefaultsDidDeliver();
+    void floatDefaultsDidDeliver();
+    void integerDefaultsDidDeliver();
+    void practiceDataDidDeliver() { }
 
     QVariant userPreference(const QString &key) const;
     bool userFlag(const QString &key, bool absent) const;
@@ -304,14 +312,22 @@ private:
     bool integerFlag(const QString &name, bool absent) const;
     quint64 integerUnsigned(const QString &name, quint64 absent) const;
     bool storeUserRow(const CorvanStaff &existing, const CorvanStaff &with);
+    template<class Result, class Value>
+    bool setDefault(const std::shared_ptr<QDQuery> &query, QHash<QString, typename Result::Record> &written,
+                    const std::optional<Value> &value, const QString &name,
+                    void (KRUserDefaultsManager::*signal)());
 
     std::shared_ptr<QDQuery> m_userQuery;
     std::shared_ptr<QDQuery> m_stringDefaultsQuery;
     std::shared_ptr<QDQuery> m_floatDefaultsQuery;
     std::shared_ptr<QDQuery> m_integerDefaultsQuery;
     std::shared_ptr<QDQuery> m_practiceDataQuery;
-    QList<QMetaObject::Connection> m_queryConnections;
     // The user's row as this store last stored it, until the user query
     // delivers a row at least as new.
     std::optional<CorvanStaff> m_writtenUserStaff;
+    // The office-wide rows this store wrote, by name, until their table's
+    // rows are delivered again.
+    QHash<QString, CorvanStringDefault> m_writtenStringDefaults;
+    QHash<QString, CorvanFloatDefault> m_writtenFloatDefaults;
+    QHash<QString, CorvanIntegerDefault> m_writtenIntegerDefaults;
 };

@@ -9,15 +9,19 @@
 #include <memory>
 #include <optional>
 
+class KRSortTypeAndOrderPopUpButton;
 class QDQuery;
 
 // One language of the language list: a code as the system or the program
 // gives it ("en", "fr-CA"), ranked by the number of localized names the
-// practice holds in it. The rows have no database identity.
+// practice holds in it. The rows have no database identity; their row ID is
+// their place in the list as it was built (from 1), so that the selection
+// stays on its languages when the count ranks them anew.
 class LanguageListTableViewController_DataObject : public KRDataObject
 {
 public:
-    explicit LanguageListTableViewController_DataObject(const QString &languageCode = QString());
+    explicit LanguageListTableViewController_DataObject(const QString &languageCode = QString(),
+                                                        qint64 place = 0);
 
     const QString &languageCode() const { return m_languageCode; }
     // The sort key: minus the number of localized names in this language
@@ -28,7 +32,10 @@ public:
     // code.
     QString languageString() const;
 
-    std::optional<qint64> rowID() const override { return std::nullopt; }
+    std::optional<qint64> rowID() const override
+    {
+        return m_place > 0 ? std::optional<qint64>(m_place) : std::nullopt;
+    }
     bool acceptsDataResult(const QDResult &) const override { return false; }
     QString requiredDataResultClassName() const override { return {}; }
     QVariant valueForKey(const QString &key) const override;
@@ -36,6 +43,7 @@ public:
 
 private:
     QString m_languageCode;
+    qint64 m_place = 0;
     qint64 m_prorityValue = 0;
 };
 
@@ -51,9 +59,11 @@ public:
     explicit LanguageListTableViewController(QObject *parent = nullptr);
     ~LanguageListTableViewController() override;
 
-    void setUp() override;
-    // Builds and starts the count query on the current data layer.
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    // Builds and starts the count query on the current data layer (also
+    // for another server's).
     void refreshInterface() override;
+    void resetPanel() override;
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
     void loadSortButton() override;
     QList<Predicate> predicateTemplates() const override;
@@ -75,11 +85,20 @@ public:
     void setLanguageCodesToHide(const QStringList &codes);
 
     LanguageListTableViewController_DataObject *rowForLanguageCode(const QString &code) const;
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
 
 signals:
     void selectedLanguageCodeChanged();
 
+protected:
+    void loadView() override;
+    // Where the rows come from: the system's preferred languages in their
+    // order, and the program's language folders.
+    virtual QStringList preferredLanguages() const;
+    virtual QStringList applicationLocalizations() const;
+
 private:
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     std::shared_ptr<QDQuery> m_languageCountQuery;
     QStringList m_languageCodesToHide;
 };

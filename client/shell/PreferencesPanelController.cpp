@@ -641,7 +641,9 @@ void PreferencesPanelController::setSubjectString(const std::optional<QString> &
 
 void PreferencesPanelController::setMessageText(const QString &message)
 {
-    m_messageString = CorvanStringAdditions::corvanNomalizedStringFromString(message);
+    // A message is several lines: blank lines around it go too.
+    const QString trimmed = message.trimmed();
+    m_messageString = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
     updateControls();
 }
 
@@ -658,9 +660,13 @@ void PreferencesPanelController::saveAppointmentEmailConfirmationValues()
 {
     if (!canSaveAppointmentEmailConfirmationValues())
         return;
-    store()->setAppointmentEmailConfirmationSubject(m_subjectString.value_or(QString()));
-    store()->setAppointmentEmailConfirmationMessage(m_messageText ? m_messageText->toPlainText()
-                                                                  : m_messageString.value_or(QString()));
+    // Both texts are taken first: the first write brings the stored texts
+    // back into the fields.
+    const QString subject = m_subjectString.value_or(QString());
+    const QString message =
+        m_messageText ? m_messageText->toPlainText() : m_messageString.value_or(QString());
+    store()->setAppointmentEmailConfirmationSubject(subject);
+    store()->setAppointmentEmailConfirmationMessage(message);
 }
 
 void PreferencesPanelController::resetAppointmentEmailConfirmationValues()

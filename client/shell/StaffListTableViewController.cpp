@@ -48,7 +48,11 @@ public:
 StaffListTableViewController::StaffListTableViewController(QObject *parent)
     : KRTableViewControllerOf<StaffListTableViewController_DataObject>(parent)
 {
+    // A selection made in code changes the selected rows without a report of
+    // their row IDs; either is a change of the selected staff member.
     connect(this, &KRTableViewController::selectedRowIDsChanged, this,
+            &StaffListTableViewController::selectedStaffChanged);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &StaffListTableViewController::selectedStaffChanged);
     connect(this, &KRTableViewController::itemsChanged, this,
             &StaffListTableViewController::selectPendingRow);

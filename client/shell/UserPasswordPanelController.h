@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,7 +59,8 @@ public:
 
     bool enforceStrongPassword() const { return m_enforceStrongPassword; }
     void setEnforceStrongPassword(bool enforce);
-    // This sheet only; the office's preference stays as it is.
+    // This sheet only; the office's preference stays as it is. While the
+    // office enforces strong passwords the sheet cannot stop enforcing them.
     void toggleStrongPassword();
     bool showStrongPasswordInfo() const { return m_showStrongPasswordInfo; }
     void setShowStrongPasswordInfo(bool show);
@@ -104,6 +106,8 @@ private:
     QString m_password2;
     bool m_enforceStrongPassword = false;
     bool m_showStrongPasswordInfo = false;
+    // The office's policy as last seen.
+    bool m_officeEnforces = false;
     QMetaObject::Connection m_enforceConnection;
 
     QLabel *m_titleLabel = nullptr;
@@ -115,7 +119,7 @@ private:
     QWidget *m_passwordInfoView = nullptr;
     QLabel *m_passwordInfoTitleLabel = nullptr;
     QLabel *m_criterionLabels[5] = {};
-    QPushButton *m_toggleButton = nullptr;
+    QCheckBox *m_toggleButton = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 };

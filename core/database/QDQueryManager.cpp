@@ -71,6 +71,7 @@ void QDQueryManager::startConnectionToHost(const QString &host, const QString &d
     m_dbname = dbname;
     m_user = user;
     m_password = password;
+    m_lastConnectionError.clear();
     closeAllSessions();
 
     const quint64 count = numExtraSessions + 2;
@@ -78,7 +79,9 @@ void QDQueryManager::startConnectionToHost(const QString &host, const QString &d
         auto session = std::make_unique<QDSession>();
         // A silent host would otherwise keep the attempt polling for ever.
         session->setConnectTimeout(std::chrono::milliseconds(m_connectionAttemptTimeout));
+        session->setConnectionOptions(m_connectionOptions);
         if (!session->startConnectionToHost(m_host, m_dbname, m_user, m_password)) {
+            m_lastConnectionError = session->connectionErrorMessage();
             closeAllSessions();
             connectionFinished();
             return;
@@ -101,10 +104,13 @@ void QDQueryManager::pendingSessionsTimerFired()
     for (PoolEntry &entry : m_allSessions) {
         if (entry.session->connected())
             continue;
-        if (entry.session->continuePollingConnection())
+        if (entry.session->continuePollingConnection()) {
             polling = true;
-        else if (!entry.session->connected())
+        } else if (!entry.session->connected()) {
             failed = true;
+            if (m_lastConnectionError.isEmpty())
+                m_lastConnectionError = entry.session->connectionErrorMessage();
+        }
     }
     if (polling)
         return;
@@ -124,8 +130,10 @@ void QDQueryManager::pendingSessionsTimerFired()
         // A connection on which no list would ever refresh is no connection:
         // the catalogue and the subscriptions are part of the attempt.
         if (!m_session || !m_backgroundSession || !updateTableDescriptions()
-            || !startListeningForTableChanges())
+            || !startListeningForTableChanges()) {
             failed = true;
+            m_lastConnectionError = QStringLiteral("The database's tables could not be read");
+        }
     }
     if (failed)
         failAttempt();

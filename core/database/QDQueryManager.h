@@ -75,6 +75,16 @@ public:
     void setConnectionAttemptTimeout(int milliseconds) { m_connectionAttemptTimeout = milliseconds; }
     int connectionAttemptTimeout() const { return m_connectionAttemptTimeout; }
 
+    // libpq keywords every session of the next attempt adds (the
+    // transport's demands: sslmode, channel_binding).
+    void setConnectionOptions(const QList<std::pair<QByteArray, QByteArray>> &options)
+    {
+        m_connectionOptions = options;
+    }
+    // Why the last attempt failed (the first failing session's reason);
+    // empty after a successful one.
+    QString lastConnectionError() const { return m_lastConnectionError; }
+
     qint64 connectionStatus() const { return m_connectionStatus; }
     bool didReset() const;
     QString host() const { return m_host; }
@@ -227,6 +237,8 @@ private:
     qint64 m_connectionStatus = NotConnected;
     QString m_host, m_dbname, m_user, m_password;
     int m_connectionAttemptTimeout = 15000;
+    QList<std::pair<QByteArray, QByteArray>> m_connectionOptions;
+    QString m_lastConnectionError;
     QTimer *m_pendingSessionsTimer = nullptr;
     mutable std::mutex m_poolMutex;
     std::vector<PoolEntry> m_allSessions;

@@ -207,11 +207,14 @@ bool QDSession::startConnectionToHost(const QString &host, const QString &dbname
     const QByteArray zone = localTimeZoneName();
     if (!zone.isEmpty())
         add("options", "-c TimeZone=" + escapeOptionValue(zone));
+    for (const auto &[keyword, value] : std::as_const(m_connectionOptions))
+        add(keyword.constData(), value);
     keywords.push_back(nullptr);
     values.push_back(nullptr);
 
     m_lastResultStatus = PGRES_COMMAND_OK;
     m_connectTimedOut = false;
+    m_connectionErrorMessage.clear();
     m_connection = PQconnectStartParams(keywords.data(), values.data(), 0);
     if (!m_connection)
         return false;
@@ -227,13 +230,16 @@ bool QDSession::startConnectionToHost(const QString &host, const QString &dbname
     return true;
 }
 
-void QDSession::logConnectionFailure() const
+void QDSession::logConnectionFailure()
 {
     if (m_connectTimedOut) {
-        qWarning("Connection attempt timed out after %lld ms", qlonglong(m_connectTimeout.count()));
-        return;
+        m_connectionErrorMessage = QStringLiteral("Connection attempt timed out after %1 ms")
+                                       .arg(qlonglong(m_connectTimeout.count()));
+    } else {
+        m_connectionErrorMessage = m_connection ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()
+                                                : QStringLiteral("no connection");
     }
-    qWarning("%s", m_connection ? PQerrorMessage(m_connection) : "no connection");
+    qWarning("%s", qPrintable(m_connectionErrorMessage));
 }
 
 bool QDSession::continuePollingConnection()

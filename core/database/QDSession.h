@@ -111,6 +111,15 @@ public:
         m_statementFinished = std::move(handler);
     }
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    // More libpq connection keywords for the next attempt (the transport's
+    // demands, such as sslmode and channel_binding); each value reaches
+    // libpq as given.
+    using ConnectionOptions = QList<std::pair<QByteArray, QByteArray>>;
+    void setConnectionOptions(const ConnectionOptions &options) { m_connectionOptions = options; }
+    const ConnectionOptions &connectionOptions() const { return m_connectionOptions; }
+    // Why the last attempt failed, as libpq said it (a time-out in our own
+    // words); empty while none has failed. Never holds the password.
+    const QString &connectionErrorMessage() const { return m_connectionErrorMessage; }
 
     // --- Statements (each returns its result, never none) -----------------
 
@@ -222,7 +231,7 @@ private:
     // Releases on the server the statements no longer kept.
     void releaseStatements();
     void trace(const QByteArray &text) const;
-    void logConnectionFailure() const;
+    void logConnectionFailure();
 
     PGconn *m_connection = nullptr;
     int m_pollingStatus = 0;
@@ -231,6 +240,8 @@ private:
     std::chrono::milliseconds m_connectTimeout {std::chrono::seconds(15)};
     std::chrono::steady_clock::time_point m_connectStarted;
     bool m_connectTimedOut = false;
+    ConnectionOptions m_connectionOptions;
+    QString m_connectionErrorMessage;
     std::function<void()> m_statementFinished;
     // Keyed by the statement's text and parameter types.
     QHash<QByteArray, PreparedStatement> m_prepared;

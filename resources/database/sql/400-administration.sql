@@ -129,3 +129,18 @@ CREATE TRIGGER guard_administration_update BEFORE UPDATE ON staff
 CREATE TRIGGER guard_administration_delete BEFORE DELETE ON staff
     FOR EACH ROW WHEN (OLD.user_name IS NOT NULL)
     EXECUTE FUNCTION corvan_guard_administration();
+
+-- The office's password policy (whether every login must have a strong
+-- password) is an office-wide default like the others, which every staff
+-- login may write, but only an administrator may set it: otherwise a staff
+-- member could switch the policy off for everyone from a plain SQL client.
+CREATE TRIGGER guard_password_policy_insert BEFORE INSERT ON integer_default
+    FOR EACH ROW WHEN (NEW.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
+    EXECUTE FUNCTION corvan_guard_administration();
+CREATE TRIGGER guard_password_policy_update BEFORE UPDATE ON integer_default
+    FOR EACH ROW WHEN (OLD.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'
+                       OR NEW.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
+    EXECUTE FUNCTION corvan_guard_administration();
+CREATE TRIGGER guard_password_policy_delete BEFORE DELETE ON integer_default
+    FOR EACH ROW WHEN (OLD.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
+    EXECUTE FUNCTION corvan_guard_administration();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Reports, on the main thread, that the system clock was set (by a person,
+// by time synchronisation jumping it, or on a change of the real-time
+// clock). The source is a timerfd armed far in the future with
+// TFD_TIMER_CANCEL_ON_SET, which the kernel cancels whenever the realtime
+// clock is set discontinuously. Tests report changes through
+// reportClockChange().
+class ClockChangeMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClockChangeMonitor(QObject *parent = nullptr);
+    ~ClockChangeMonitor() override;
+
+    // Starts watching; false when the system offers no such timer. A second
+    // call does nothing.
+    bool start();
+    void stop();
+    bool isRunning() const { return m_descriptor >= 0; }
+
+    void reportClockChange();
+
+signals:
+    void systemClockDidChange();
+
+private:
+    bool arm();
+    void descriptorActivated();
+
+    int m_descriptor = -1;
+    QSocketNotifier *m_notifier = nullptr;
+};
