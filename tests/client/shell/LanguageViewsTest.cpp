@@ -3,6 +3,7 @@
 // server; localized names come from another workstation.
 
 #include "Eventually.h"
+#include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "StaffLogins.h"
@@ -196,9 +197,9 @@ TEST_F(LanguageViewsTest, thePickerOffersNoneAndCancelAsAskedAndAcceptsThroughIt
 
 TEST_F(LanguageViewsTest, theToleranceViewShowsAndWritesTheUsersLimit)
 {
-    const auto clerk = logins().add(QStringLiteral("tolerance"));
+    const auto clerk = logins().create(QStringLiteral("tolerance"));
     auto *store = own(create<KRUserDefaultsManager>());
-    ASSERT_NE(logins().publish(source(), clerk), nullptr);
+    ASSERT_NE(logins().publishAs(source(), clerk), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([store] { return store->currentUserStaff().has_value(); }));
     auto *view = own(create<FileSizeToleranceViewController>());
     auto *second = own(create<FileSizeToleranceViewController>());

@@ -3,6 +3,7 @@
 // checks following the database without a click, and the update counter.
 
 #include "Eventually.h"
+#include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "StaffLogins.h"
 
@@ -29,6 +30,7 @@ protected:
     {
         ScreenTest::SetUp();
         m_logins = std::make_unique<StaffLogins>(database());
+        m_other = std::make_unique<OtherWorkstation>(database());
         // The office starts without administrators in every test.
         otherWorkstation().exec(QStringLiteral("DELETE FROM staff_permission WHERE permission_id IN (SELECT "
                                                "row_id FROM permission WHERE tag = 1)"));
@@ -46,7 +48,7 @@ protected:
         return m_models.back().get();
     }
     StaffLogins &logins() { return *m_logins; }
-    OtherWorkstation &otherWorkstation() { return m_logins->installer(); }
+    OtherWorkstation &otherWorkstation() { return *m_other; }
 
     // Waits until the model knows the user, his grants and the office's
     // administrators.
@@ -70,6 +72,7 @@ protected:
 
 private:
     std::unique_ptr<StaffLogins> m_logins;
+    std::unique_ptr<OtherWorkstation> m_other;
     std::vector<std::unique_ptr<KRPermissionsManager>> m_models;
 };
 
@@ -92,26 +95,26 @@ TEST_F(PermissionModelTest, theSuperuserRule)
         {"the inventory row grants nothing, whatever its tag", true, {10}, false, none},
         {"a clerk without grants gets nothing", true, {}, false, none},
     };
-    const auto keeper = logins().add(QStringLiteral("keeper"));
+    const auto keeper = logins().create(QStringLiteral("keeper"));
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
-        const auto user = logins().add(QStringLiteral("user"));
+        const auto user = logins().create(QStringLiteral("user"));
         for (int tag : each.grants)
-            logins().grant(user.rowID, tag);
+            logins().grant(user, tag);
         if (each.administratorElsewhere)
-            logins().grant(keeper.rowID, 1);
+            logins().grant(keeper, 1);
         KRPermissionsManager *model = newModel();
-        ASSERT_NE(logins().publish(source(), user), nullptr);
+        ASSERT_NE(logins().publishAs(source(), user), nullptr);
         ASSERT_TRUE(settled(model));
         EXPECT_EQ(model->currentUserStaff()->rowID, user.rowID);
         EXPECT_EQ(model->hasSuperuserPermissions(), each.superuser);
         EXPECT_EQ(granted(model), each.checks);
-        logins().withdraw(keeper.rowID, 1);
+        logins().withdraw(keeper, 1);
     }
 
     // Staff row 1 (here the installer's own login) passes every check with
     // no grant, also while an administrator exists elsewhere.
-    logins().grant(keeper.rowID, 1);
+    logins().grant(keeper, 1);
     KRPermissionsManager *model = newModel();
     ASSERT_TRUE(source().connectAndPublish());
     ASSERT_TRUE(settled(model));
@@ -144,9 +147,9 @@ TEST_F(PermissionModelTest, beforeTheListsArriveOnlyRowOneAndOwnTagsCount)
 
 TEST_F(PermissionModelTest, failedQueriesGrantNothing)
 {
-    const auto keeper = logins().add(QStringLiteral("failkeeper"));
-    const auto clerk = logins().add(QStringLiteral("failclerk"));
-    logins().grant(clerk.rowID, 18);
+    const auto keeper = logins().create(QStringLiteral("failkeeper"));
+    const auto clerk = logins().create(QStringLiteral("failclerk"));
+    logins().grant(clerk, 18);
 
     // Grants that cannot be read: the user's own tags are unknown and the
     // office's administrators too, so an office without any does not make
@@ -154,7 +157,7 @@ TEST_F(PermissionModelTest, failedQueriesGrantNothing)
     ASSERT_TRUE(
         otherWorkstation().exec(QStringLiteral("REVOKE SELECT ON staff_permission FROM corvan_staff")));
     KRPermissionsManager *model = newModel();
-    ASSERT_NE(logins().publish(source(), clerk), nullptr);
+    ASSERT_NE(logins().publishAs(source(), clerk), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([model] {
         return model->currentUserStaff() && model->permissionsQuery()
                && !model->permissionsQuery()->error().isNull() && model->superusersQuery()
@@ -167,7 +170,7 @@ TEST_F(PermissionModelTest, failedQueriesGrantNothing)
     // A user query that fails leaves no user and every check NO.
     ASSERT_TRUE(otherWorkstation().exec(QStringLiteral("REVOKE SELECT ON person FROM corvan_staff")));
     KRPermissionsManager *blind = newModel();
-    ASSERT_NE(logins().publish(source(), clerk), nullptr);
+    ASSERT_NE(logins().publishAs(source(), clerk), nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([blind] { return blind->userQuery() && !blind->userQuery()->error().isNull(); }));
     QTest::qWait(100);
@@ -180,16 +183,16 @@ TEST_F(PermissionModelTest, failedQueriesGrantNothing)
 
 TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAClick)
 {
-    const auto admin = logins().add(QStringLiteral("liveadmin"), true);
-    const auto clerk = logins().add(QStringLiteral("liveclerk"));
+    const auto admin = logins().create(QStringLiteral("liveadmin"), true);
+    const auto clerk = logins().create(QStringLiteral("liveclerk"));
     KRPermissionsManager *model = newModel();
-    ASSERT_NE(logins().publish(source(), clerk), nullptr);
+    ASSERT_NE(logins().publishAs(source(), clerk), nullptr);
     ASSERT_TRUE(settled(model));
     ASSERT_FALSE(model->canAccessOfficeCalendarView());
 
     QSignalSpy changes(model, &KRPermissionsManager::permissionsChanged);
     const qint64 count = model->permissionsUpdateCount();
-    logins().grant(clerk.rowID, 18);
+    logins().grant(clerk, 18);
     EXPECT_EVENTUALLY(model->canAccessOfficeCalendarView());
     EXPECT_EQ(model->permissionsUpdateCount(), count + 1);
     EXPECT_GE(changes.count(), 1);
@@ -199,7 +202,7 @@ TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAC
     // superuser once the administrators' list runs again; that list alone
     // does not count as an update of the user's grants.
     const qint64 before = model->permissionsUpdateCount();
-    logins().withdraw(admin.rowID, 1);
+    logins().withdraw(admin, 1);
     EXPECT_EVENTUALLY(model->hasSuperuserPermissions());
     EXPECT_TRUE(model->canAccessPatientCharts());
     EXPECT_EQ(model->permissionsUpdateCount(), before);
@@ -207,25 +210,25 @@ TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAC
     // The list export asks the shared model at the moment of the export.
     KRPermissionsManager::sharedInstance()->setLoginManager(&source());
     EXPECT_EVENTUALLY(KRPermissionsManager::sharedInstance()->didFetchPermissions());
-    logins().grant(admin.rowID, 1);
+    logins().grant(admin, 1);
     EXPECT_EVENTUALLY(!KRPermissionsManager::sharedInstance()->canAccessPatientCharts());
     EXPECT_FALSE(KRTableViewController::canAccessPatientCharts());
-    logins().grant(clerk.rowID, 21);
+    logins().grant(clerk, 21);
     EXPECT_EVENTUALLY(KRTableViewController::canAccessPatientCharts());
 }
 
 TEST_F(PermissionModelTest, aReconnectionKeepsTheUserUntilTheServerSaysAgain)
 {
-    const auto clerk = logins().add(QStringLiteral("reconnect"));
-    logins().grant(clerk.rowID, 18);
+    const auto clerk = logins().create(QStringLiteral("reconnect"));
+    logins().grant(clerk, 18);
     KRPermissionsManager *model = newModel();
-    ASSERT_NE(logins().publish(source(), clerk), nullptr);
+    ASSERT_NE(logins().publishAs(source(), clerk), nullptr);
     ASSERT_TRUE(settled(model));
     const std::shared_ptr<QDQuery> firstGrants = model->permissionsQuery();
 
     source().loseConnection();
     EXPECT_TRUE(model->canAccessOfficeCalendarView()) << "a lost connection clears nothing";
-    ASSERT_NE(logins().publish(source(), clerk), nullptr);
+    ASSERT_NE(logins().publishAs(source(), clerk), nullptr);
     EXPECT_EQ(model->currentUserStaff()->rowID, clerk.rowID) << "kept until the user query delivers";
     EXPECT_FALSE(model->permissionsQuery());
     ASSERT_TRUE(settled(model));

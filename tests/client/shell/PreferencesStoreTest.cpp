@@ -4,6 +4,7 @@
 // office-wide values, the rows it inserts, the login roles.
 
 #include "Eventually.h"
+#include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
 #include "StaffLogins.h"
@@ -16,7 +17,6 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "text/LocalizedStrings.h"
 
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,6 +35,7 @@ protected:
         ASSERT_TRUE(m_settingsFolder.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsFolder.path());
         m_logins = std::make_unique<StaffLogins>(database());
+        m_other = std::make_unique<OtherWorkstation>(database());
         KRPermissionsManager::sharedInstance()->setLoginManager(&source());
     }
     void TearDown() override
@@ -50,12 +51,16 @@ protected:
         return m_stores.back().get();
     }
     StaffLogins &logins() { return *m_logins; }
-    OtherWorkstation &otherWorkstation() { return m_logins->installer(); }
+    bool canLogIn(const QString &userName, const QString &password)
+    {
+        return logins().connect(userName, password) != nullptr;
+    }
+    OtherWorkstation &otherWorkstation() { return *m_other; }
 
     // Logs in as the member and waits until the store has every row.
-    void logIn(KRUserDefaultsManager *store, const StaffLogins::Member &member)
+    void logIn(KRUserDefaultsManager *store, const StaffLogins::Login &member)
     {
-        ASSERT_NE(logins().publish(source(), member), nullptr);
+        ASSERT_NE(logins().publishAs(source(), member), nullptr);
         waitForRows(store);
         ASSERT_TRUE(store->currentUserStaff().has_value());
     }
@@ -93,6 +98,7 @@ protected:
 private:
     QTemporaryDir m_settingsFolder;
     std::unique_ptr<StaffLogins> m_logins;
+    std::unique_ptr<OtherWorkstation> m_other;
     std::vector<std::unique_ptr<KRUserDefaultsManager>> m_stores;
 };
 
@@ -139,7 +145,7 @@ TEST_F(PreferencesStoreTest, answersDefaultsBeforeAnyConnectionAndDropsOfficeWri
 
 TEST_F(PreferencesStoreTest, perUserWritesFollowTheRowAndLoseToAnotherWorkstation)
 {
-    const auto clerk = logins().add(QStringLiteral("clerk"));
+    const auto clerk = logins().create(QStringLiteral("First clerk"));
     KRUserDefaultsManager *store = newStore();
     logIn(store, clerk);
     EXPECT_EQ(store->currentUserNameString(), clerk.userName);
@@ -212,7 +218,7 @@ TEST_F(PreferencesStoreTest, perUserWritesFollowTheRowAndLoseToAnotherWorkstatio
 
 TEST_F(PreferencesStoreTest, resettingAlertsKeepsThePagesConversionFlagAndReportsAFailedWrite)
 {
-    const auto clerk = logins().add(QStringLiteral("alerts"));
+    const auto clerk = logins().create(QStringLiteral("alerts"));
     KRUserDefaultsManager *store = newStore();
     logIn(store, clerk);
 
@@ -265,7 +271,7 @@ TEST_F(PreferencesStoreTest, resettingAlertsKeepsThePagesConversionFlagAndReport
 
 TEST_F(PreferencesStoreTest, officeDefaultsAreInsertedOnFirstWriteAndGuardedAfterwards)
 {
-    const auto admin = logins().add(QStringLiteral("officeadmin"), true);
+    const auto admin = logins().create(QStringLiteral("officeadmin"), true);
     KRUserDefaultsManager *store = newStore();
     logIn(store, admin);
     const auto count = [&](const char *table, const QString &name) {
@@ -329,8 +335,8 @@ TEST_F(PreferencesStoreTest, officeDefaultsAreInsertedOnFirstWriteAndGuardedAfte
 
 TEST_F(PreferencesStoreTest, onlyAnAdministratorChangesThePasswordPolicy)
 {
-    const auto admin = logins().add(QStringLiteral("policyadmin"), true);
-    const auto clerk = logins().add(QStringLiteral("policyclerk"));
+    const auto admin = logins().create(QStringLiteral("policyadmin"), true);
+    const auto clerk = logins().create(QStringLiteral("policyclerk"));
     const QString policy = QStringLiteral("KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE");
     const auto stored = [&] {
         return otherWorkstation().scalar(
@@ -364,7 +370,7 @@ TEST_F(PreferencesStoreTest, onlyAnAdministratorChangesThePasswordPolicy)
 
 TEST_F(PreferencesStoreTest, languageAndScheduleColumnOrder)
 {
-    const auto clerk = logins().add(QStringLiteral("language"));
+    const auto clerk = logins().create(QStringLiteral("language"));
     KRUserDefaultsManager *store = newStore();
     logIn(store, clerk);
 
@@ -399,21 +405,40 @@ TEST_F(PreferencesStoreTest, languageAndScheduleColumnOrder)
     EXPECT_EQ(store->calendarModePreference(), 2u);
 }
 
+TEST_F(PreferencesStoreTest, theSharedStoreSetsTheInterfaceLanguageAndReadsThePracticeRecord)
+{
+    const auto clerk = logins().create(QStringLiteral("speaker"));
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    store->setLoginManager(&source());
+    logIn(store, clerk);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString known = strings->availableLanguageCodes().value(0);
+    store->setApplicationLanguagePreference(known);
+    EXPECT_EQ(strings->currentLanguageCode(), known);
+    store->setApplicationLanguagePreference(std::nullopt);
+    EXPECT_EQ(strings->currentLanguageCode(), QString()) << "none: the computer's default";
+
+    EXPECT_EVENTUALLY(store->practiceData().has_value());
+    EXPECT_EQ(store->databaseUUID(),
+              otherWorkstation().scalar(QStringLiteral("SELECT database_uuid FROM practice_data")));
+    EXPECT_EQ(
+        store->protocolVersion(),
+        otherWorkstation().scalar(QStringLiteral("SELECT protocol_version FROM practice_data")).toInt());
+}
+
 TEST_F(PreferencesStoreTest, loginRolesAreChangedOnlyWhereTheServerAllowsIt)
 {
-    const auto admin = logins().add(QStringLiteral("rolesadmin"), true);
-    const auto clerk = logins().add(QStringLiteral("rolesclerk"));
+    const auto admin = logins().create(QStringLiteral("rolesadmin"), true);
+    const auto clerk = logins().create(QStringLiteral("rolesclerk"));
     KRUserDefaultsManager *store = newStore();
     logIn(store, admin);
 
     // A new login works at once; a name taken, or a missing password, fails.
-    const QString newcomer =
-        QStringLiteral("prefs_newcomer_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
+    const QString newcomer = logins().newUserName(QStringLiteral("newcomer"));
     EXPECT_FALSE(store->createUserWithUsername(newcomer, QString()));
     EXPECT_TRUE(store->createUserWithUsername(newcomer, QStringLiteral("first one")));
     EXPECT_FALSE(store->createUserWithUsername(newcomer, QStringLiteral("second one")));
-    EXPECT_TRUE(logins().canLogIn(newcomer, QStringLiteral("first one")));
-    otherWorkstation().exec(QStringLiteral("DROP ROLE \"%1\"").arg(newcomer));
+    EXPECT_TRUE(canLogIn(newcomer, QStringLiteral("first one")));
 
     // Disabling a staff member: the row's flag and the login together.
     const CorvanStaff shownActive = staffRow(clerk.rowID);
@@ -422,7 +447,7 @@ TEST_F(PreferencesStoreTest, loginRolesAreChangedOnlyWhereTheServerAllowsIt)
     EXPECT_EQ(otherWorkstation().scalar(
                   QStringLiteral("SELECT is_active FROM staff WHERE row_id = %1").arg(clerk.rowID)),
               QStringLiteral("f"));
-    EXPECT_FALSE(logins().canLogIn(clerk.userName, clerk.password));
+    EXPECT_FALSE(canLogIn(clerk.userName, clerk.password));
 
     // Inside the caller's transaction nothing is committed or rolled back
     // for it: the caller's rollback undoes the change.
@@ -436,19 +461,19 @@ TEST_F(PreferencesStoreTest, loginRolesAreChangedOnlyWhereTheServerAllowsIt)
     EXPECT_EQ(otherWorkstation().scalar(
                   QStringLiteral("SELECT is_active FROM staff WHERE row_id = %1").arg(clerk.rowID)),
               QStringLiteral("f"));
-    EXPECT_FALSE(logins().canLogIn(clerk.userName, clerk.password));
+    EXPECT_FALSE(canLogIn(clerk.userName, clerk.password));
 
     // A record that no longer matches the row changes nothing, also when
     // its flag already reads as asked (a screen still showing the clerk
     // active after another workstation disabled him).
     EXPECT_FALSE(store->setStaff(shownActive, true));
-    EXPECT_FALSE(logins().canLogIn(clerk.userName, clerk.password));
+    EXPECT_FALSE(canLogIn(clerk.userName, clerk.password));
 }
 
 TEST_F(PreferencesStoreTest, aStaffMemberCannotDisableAnotherOne)
 {
-    const auto admin = logins().add(QStringLiteral("keptadmin"), true);
-    const auto clerk = logins().add(QStringLiteral("plainclerk"));
+    const auto admin = logins().create(QStringLiteral("keptadmin"), true);
+    const auto clerk = logins().create(QStringLiteral("plainclerk"));
     KRUserDefaultsManager *store = newStore();
     logIn(store, clerk);
 
@@ -459,10 +484,10 @@ TEST_F(PreferencesStoreTest, aStaffMemberCannotDisableAnotherOne)
     EXPECT_EQ(otherWorkstation().scalar(
                   QStringLiteral("SELECT is_active FROM staff WHERE row_id = %1").arg(admin.rowID)),
               QStringLiteral("t"));
-    EXPECT_TRUE(logins().canLogIn(admin.userName, admin.password));
+    EXPECT_TRUE(canLogIn(admin.userName, admin.password));
     // Nor may the clerk set another's password.
     EXPECT_FALSE(store->setPassword(QStringLiteral("Taken-Over-1"), adminRow));
-    EXPECT_TRUE(logins().canLogIn(admin.userName, admin.password));
+    EXPECT_TRUE(canLogIn(admin.userName, admin.password));
 }
 
 } // namespace

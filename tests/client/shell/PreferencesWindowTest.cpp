@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         StaffScreenTest::SetUp();
-        administrator = logins->add(QStringLiteral("Ada"), true);
-        clerk = logins->add(QStringLiteral("Carl"));
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        clerk = logins->create(QStringLiteral("Carl Clerk"));
         ASSERT_TRUE(administrator.rowID && clerk.rowID);
     }
 
@@ -51,8 +51,8 @@ protected:
                 .arg(value));
     }
 
-    StaffLogins::Member administrator;
-    StaffLogins::Member clerk;
+    StaffLogins::Login administrator;
+    StaffLogins::Login clerk;
 };
 
 TEST_F(PreferencesWindow, rangesAreWrittenInWords)
@@ -118,8 +118,8 @@ TEST_F(PreferencesWindow, theSecurityPaneFollowsTheUsersRights)
     Screenshots::save(panel->window(), "preferences_security_administrator");
     // Another workstation withdraws the administrator's rights (after
     // making someone else one): the pane changes at once.
-    logins->grant(clerk.rowID, 1);
-    logins->withdraw(administrator.rowID, 1);
+    ASSERT_TRUE(logins->grant(clerk, 1));
+    ASSERT_TRUE(logins->withdraw(administrator, 1));
     ASSERT_TRUE(waitFor([&] { return panel->shownView() == panel->securityView(); }));
     EXPECT_EQ(panel->selectedItemIdentifier(), PreferencesPanelController::SecurityItemIdentifier);
     // Nor can the password policy be changed by him.

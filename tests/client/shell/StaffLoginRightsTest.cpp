@@ -3,7 +3,7 @@
 // client sends: a staff member with a plain SQL client and his own login
 // gets no further than the program would let him.
 
-#include "StaffScreenTest.h"
+#include "StaffLogins.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +19,17 @@ protected:
     {
         CorvanTest::DatabaseTest::SetUp();
         logins = std::make_unique<StaffLogins>(database());
-        administrator = logins->add(QStringLiteral("Ada"), true);
-        clerk = logins->add(QStringLiteral("Carl"));
-        colleague = logins->add(QStringLiteral("Cora"));
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        clerk = logins->create(QStringLiteral("Carl Clerk"));
+        colleague = logins->create(QStringLiteral("Cora Colleague"));
         ASSERT_TRUE(administrator.rowID && clerk.rowID && colleague.rowID);
     }
     void TearDown() override { logins.reset(); }
 
     std::unique_ptr<StaffLogins> logins;
-    StaffLogins::Member administrator;
-    StaffLogins::Member clerk;
-    StaffLogins::Member colleague;
+    StaffLogins::Login administrator;
+    StaffLogins::Login clerk;
+    StaffLogins::Login colleague;
 };
 
 TEST_F(StaffLoginRights, onlyAnAdministratorChangesGrantsLoginsAndOtherPasswords)
@@ -71,20 +71,19 @@ TEST_F(StaffLoginRights, onlyAnAdministratorChangesGrantsLoginsAndOtherPasswords
         {"change a role directly", "ALTER ROLE \"{otherLogin}\" PASSWORD 'Another-pw-1'", false},
         {"make itself a superuser", "ALTER ROLE \"{selfLogin}\" SUPERUSER", false},
     };
-    const auto statementFor = [&](const Case &c, const StaffLogins::Member &self) {
+    const auto statementFor = [&](const Case &c, const StaffLogins::Login &self) {
         return QString::fromUtf8(c.sql)
             .replace(QStringLiteral("{selfLogin}"), self.userName)
             .replace(QStringLiteral("{self}"), QString::number(self.rowID))
             .replace(QStringLiteral("{otherLogin}"), colleague.userName)
             .replace(QStringLiteral("{other}"), QString::number(colleague.rowID))
             .replace(QStringLiteral("{admin}"), QString::number(administrator.rowID))
-            .replace(QStringLiteral("{newLogin}"), logins->newRoleName(QStringLiteral("n")));
+            .replace(QStringLiteral("{newLogin}"), logins->newUserName(QStringLiteral("n")));
     };
     QString error;
-    CorvanTest::Connection asClerk = logins->plainConnection(clerk.userName, clerk.password, &error);
+    CorvanTest::Connection asClerk = logins->connect(clerk, &error);
     ASSERT_TRUE(asClerk) << qPrintable(error);
-    CorvanTest::Connection asAdministrator =
-        logins->plainConnection(administrator.userName, administrator.password, &error);
+    CorvanTest::Connection asAdministrator = logins->connect(administrator, &error);
     ASSERT_TRUE(asAdministrator) << qPrintable(error);
     for (const Case &c : cases) {
         // Each change runs in a transaction that is rolled back, so the
@@ -106,32 +105,30 @@ TEST_F(StaffLoginRights, onlyAnAdministratorChangesGrantsLoginsAndOtherPasswords
         database().scalar(
             QStringLiteral("SELECT count(*) FROM staff_permission WHERE staff_id = %1").arg(clerk.rowID)),
         QStringLiteral("0"));
-    EXPECT_TRUE(logins->plainConnection(colleague.userName, colleague.password));
+    EXPECT_TRUE(logins->connect(colleague));
 }
 
 TEST_F(StaffLoginRights, everyLoginSetsItsOwnPasswordAndAnAdministratorResetsOthers)
 {
-    CorvanTest::Connection asClerk = logins->plainConnection(clerk.userName, clerk.password);
+    CorvanTest::Connection asClerk = logins->connect(clerk);
     ASSERT_TRUE(asClerk);
     EXPECT_TRUE(statementSucceeds(
         asClerk.get(),
         QStringLiteral("SELECT set_user_password('%1', 'Clerk-new-pw-2')").arg(clerk.userName)));
-    EXPECT_FALSE(logins->plainConnection(clerk.userName, clerk.password));
-    EXPECT_TRUE(logins->plainConnection(clerk.userName, QStringLiteral("Clerk-new-pw-2")));
+    EXPECT_FALSE(logins->connect(clerk.userName, clerk.password));
+    EXPECT_TRUE(logins->connect(clerk.userName, QStringLiteral("Clerk-new-pw-2")));
 
-    CorvanTest::Connection asAdministrator =
-        logins->plainConnection(administrator.userName, administrator.password);
+    CorvanTest::Connection asAdministrator = logins->connect(administrator);
     ASSERT_TRUE(asAdministrator);
     EXPECT_TRUE(statementSucceeds(
         asAdministrator.get(),
         QStringLiteral("SELECT set_user_password('%1', 'Reset-by-admin-3')").arg(colleague.userName)));
-    EXPECT_TRUE(logins->plainConnection(colleague.userName, QStringLiteral("Reset-by-admin-3")));
+    EXPECT_TRUE(logins->connect(colleague.userName, QStringLiteral("Reset-by-admin-3")));
 }
 
 TEST_F(StaffLoginRights, aDeactivatedLoginCannotConnectUntilRestored)
 {
-    CorvanTest::Connection asAdministrator =
-        logins->plainConnection(administrator.userName, administrator.password);
+    CorvanTest::Connection asAdministrator = logins->connect(administrator);
     ASSERT_TRUE(asAdministrator);
     const auto setActive = [&](bool active) {
         return statementSucceeds(
@@ -141,10 +138,10 @@ TEST_F(StaffLoginRights, aDeactivatedLoginCannotConnectUntilRestored)
     };
     ASSERT_TRUE(setActive(false));
     QString error;
-    EXPECT_FALSE(logins->plainConnection(colleague.userName, colleague.password, &error));
+    EXPECT_FALSE(logins->connect(colleague, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("not permitted to log in"))) << qPrintable(error);
     ASSERT_TRUE(setActive(true));
-    EXPECT_TRUE(logins->plainConnection(colleague.userName, colleague.password, &error)) << qPrintable(error);
+    EXPECT_TRUE(logins->connect(colleague, &error)) << qPrintable(error);
 }
 
 } // namespace

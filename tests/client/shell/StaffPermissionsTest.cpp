@@ -31,15 +31,15 @@ protected:
     void SetUp() override
     {
         StaffScreenTest::SetUp();
-        administrator = logins->add(QStringLiteral("Ada"), true);
-        clerk = logins->add(QStringLiteral("Carl"));
-        doctor = logins->add(QStringLiteral("Dora"), false, true);
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        clerk = logins->create(QStringLiteral("Carl Clerk"));
+        doctor = logins->create(QStringLiteral("Dora Doctor"), false, true);
         ASSERT_TRUE(administrator.rowID && clerk.rowID && doctor.rowID);
     }
 
     // An editor showing the staff member, once it has read his row and
     // his permissions.
-    std::unique_ptr<PermissionsEditorViewController> editorFor(const StaffLogins::Member &login)
+    std::unique_ptr<PermissionsEditorViewController> editorFor(const StaffLogins::Login &login)
     {
         std::unique_ptr<PermissionsEditorViewController> editor(create<PermissionsEditorViewController>());
         editor->view()->resize(560, 480);
@@ -69,15 +69,15 @@ protected:
         return editor->permissionsTableViewController();
     }
 
-    long long grants(const StaffLogins::Member &login)
+    long long grants(const StaffLogins::Login &login)
     {
         return count(
             QStringLiteral("SELECT count(*) FROM staff_permission WHERE staff_id = %1").arg(login.rowID));
     }
 
-    StaffLogins::Member administrator;
-    StaffLogins::Member clerk;
-    StaffLogins::Member doctor;
+    StaffLogins::Login administrator;
+    StaffLogins::Login clerk;
+    StaffLogins::Login doctor;
 };
 
 TEST_F(StaffPermissions, eachUserSeesTheViewHisRightsAllow)
@@ -85,8 +85,8 @@ TEST_F(StaffPermissions, eachUserSeesTheViewHisRightsAllow)
     struct Case
     {
         const char *what;
-        StaffLogins::Member *user;
-        StaffLogins::Member *shown;
+        StaffLogins::Login *user;
+        StaffLogins::Login *shown;
         const char *view;
         QString explanation;
         bool canEdit;
@@ -150,7 +150,7 @@ TEST_F(StaffPermissions, grantsFollowTheDatabaseAndAnotherWorkstation)
     logInAs(administrator);
     auto editor = editorFor(clerk);
     // Another workstation grants the calendar: the row follows at once.
-    logins->grant(clerk.rowID, 18);
+    ASSERT_TRUE(logins->grant(clerk, 18));
     ASSERT_TRUE(waitFor([&] { return rowWithTag(*editor, 18)->hasPermissionValue() == 1; }));
 
     // A box withdraws and grants at once; a value it already has writes
@@ -185,13 +185,13 @@ TEST_F(StaffPermissions, grantsFollowTheDatabaseAndAnotherWorkstation)
 
 TEST_F(StaffPermissions, aRefusedWriteIsShownAndTheScreenKeepsTheDatabasesState)
 {
-    const StaffLogins::Member second = logins->add(QStringLiteral("Bea"), true);
+    const StaffLogins::Login second = logins->create(QStringLiteral("Bea Boss"), true);
     logInAs(administrator);
     auto editor = editorFor(clerk);
     ASSERT_TRUE(editor->canEdit());
     // The other administrator withdraws this one's rights; before this
     // workstation has heard of it, its user grants the clerk a permission.
-    CorvanTest::Connection asSecond = logins->plainConnection(second.userName, second.password);
+    CorvanTest::Connection asSecond = logins->connect(second);
     ASSERT_TRUE(statementSucceeds(
         asSecond.get(),
         QStringLiteral("DELETE FROM staff_permission WHERE staff_id = %1").arg(administrator.rowID)));
@@ -222,10 +222,10 @@ TEST_F(StaffPermissions, theStaffRowsValuesAreWrittenAtOnce)
               "C Clerk");
     // Deactivating stops the login, activating restores it.
     ASSERT_TRUE(editor->setIsActiveValue(0));
-    EXPECT_FALSE(logins->plainConnection(clerk.userName, clerk.password));
+    EXPECT_FALSE(logins->connect(clerk));
     ASSERT_TRUE(waitFor([&] { return editor->isActiveValue() == 0; }));
     ASSERT_TRUE(editor->setIsActiveValue(1));
-    EXPECT_TRUE(logins->plainConnection(clerk.userName, clerk.password));
+    EXPECT_TRUE(logins->connect(clerk));
     // Each write is guarded by the row as last read: the next waits for it.
     ASSERT_TRUE(waitFor([&] { return editor->isActiveValue() == 1; }));
     ASSERT_TRUE(editor->setIsDoctorValue(1));
@@ -239,13 +239,13 @@ TEST_F(StaffPermissions, theStaffRowsValuesAreWrittenAtOnce)
     alerts->answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(refused->setIsActiveValue(0));
     EXPECT_EQ(alerts->alerts().size(), 1);
-    EXPECT_TRUE(logins->plainConnection(doctor.userName, doctor.password));
+    EXPECT_TRUE(logins->connect(doctor));
 }
 
 TEST_F(StaffPermissions, theFirstAdministratorOfAnOfficeWithoutOne)
 {
     // Nobody administers: every staff member is offered to become the first.
-    logins->withdraw(administrator.rowID, 1);
+    ASSERT_TRUE(logins->withdraw(administrator, 1));
     logInAs(clerk);
     auto editor = editorFor(doctor);
     EXPECT_EQ(editor->shownView(), editor->noAdministratorsView());
@@ -281,7 +281,7 @@ TEST_F(StaffPermissions, theStaffPermissionsWindowShowsTheSelectedStaffMember)
         return editor->fetchedStaff() && editor->fetchedStaff()->rowID == clerk.rowID
                && !editor->permissionsTableViewController()->items().isEmpty();
     }));
-    EXPECT_EQ(composite->headerLabel()->text(), "First Carl");
+    EXPECT_EQ(composite->headerLabel()->text(), "Carl Clerk");
     EXPECT_EQ(editor->shownView(), editor->editingView());
     Screenshots::save(panel->window(), "staff_permissions_window");
     const QPalette dark = darkPalette();

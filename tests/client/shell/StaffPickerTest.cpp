@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         StaffScreenTest::SetUp();
-        administrator = logins->add(QStringLiteral("Ada"), true);
-        doctor = logins->add(QStringLiteral("DrA"), false, true);
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        doctor = logins->create(QStringLiteral("Dr A"), false, true);
         ASSERT_TRUE(administrator.rowID && doctor.rowID);
         logInAs(administrator);
         button.reset(create<StaffPickerButton>(host.get()));
@@ -46,8 +46,8 @@ protected:
     }
 
     std::unique_ptr<StaffPickerButton> button;
-    StaffLogins::Member administrator;
-    StaffLogins::Member doctor;
+    StaffLogins::Login administrator;
+    StaffLogins::Login doctor;
 };
 
 TEST_F(StaffPicker, choosesClearsAndCancels)
@@ -58,7 +58,7 @@ TEST_F(StaffPicker, choosesClearsAndCancels)
     Screenshots::save(picker->view()->window(), "staff_picker");
     picker->accept(picker->staffListTableViewController()->view());
     EXPECT_EQ(button->currentStaffRowID(), doctor.rowID);
-    ASSERT_TRUE(waitFor([&] { return button->text() == "DrA"; }));
+    ASSERT_TRUE(waitFor([&] { return button->text() == "Dr A"; }));
 
     // Reopened, it selects the current choice; cancel changes nothing.
     picker = open();
@@ -85,7 +85,7 @@ TEST_F(StaffPicker, choosesClearsAndCancels)
 TEST_F(StaffPicker, titleFollowsTheRowAndTheListItsFilter)
 {
     button->setCurrentStaffRowID(doctor.rowID);
-    ASSERT_TRUE(waitFor([&] { return button->text() == "DrA"; }));
+    ASSERT_TRUE(waitFor([&] { return button->text() == "Dr A"; }));
     OtherWorkstation other(database());
     ASSERT_TRUE(
         other.exec(QStringLiteral("UPDATE staff SET label = NULL WHERE row_id = %1").arg(doctor.rowID)));
@@ -99,7 +99,7 @@ TEST_F(StaffPicker, titleFollowsTheRowAndTheListItsFilter)
     picker->cancel();
 
     // A data layer of another server clears the choice.
-    ASSERT_TRUE(logins->publish(source(), administrator, QStringLiteral("10.1.1.9:5434")));
+    ASSERT_TRUE(logins->publishAs(source(), administrator, QStringLiteral("10.1.1.9:5434")));
     EXPECT_FALSE(button->currentStaffRowID());
     EXPECT_EQ(button->text(), "Select Staff");
 }

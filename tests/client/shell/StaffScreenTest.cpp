@@ -6,22 +6,6 @@
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 
-bool statementSucceeds(PGconn *connection, const QString &sql, QString *message)
-{
-    if (!connection)
-        return false;
-    PGresult *result = PQexec(connection, sql.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(result);
-    bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (ok && status == PGRES_TUPLES_OK && PQntuples(result) == 1 && PQnfields(result) == 1
-        && PQftype(result, 0) == 16 /* bool */)
-        ok = QByteArray(PQgetvalue(result, 0, 0)) == "t";
-    if (!ok && message)
-        *message = QString::fromUtf8(PQresultErrorMessage(result));
-    PQclear(result);
-    return ok;
-}
-
 void StaffScreenTest::SetUp()
 {
     ScreenTest::SetUp();
@@ -56,9 +40,9 @@ void StaffScreenTest::follow(QObject *object)
     }
 }
 
-void StaffScreenTest::logInAs(const StaffLogins::Member &login)
+void StaffScreenTest::logInAs(const StaffLogins::Login &login)
 {
-    ASSERT_TRUE(logins->publish(source(), login));
+    ASSERT_TRUE(logins->publishAs(source(), login));
     KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
     KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance();
     ASSERT_TRUE(waitFor([&] {

@@ -13,10 +13,6 @@
 
 class QObject;
 
-// Runs one statement on the connection: true when the server carried it out
-// and, for a statement answering one boolean, that answer was true.
-bool statementSucceeds(PGconn *connection, const QString &sql, QString *message = nullptr);
-
 // The fixture of the staff and permission screens: the suite's database,
 // staff logins of the test's own, a data layer logged in as one of them,
 // and a window to open sheets on. The shared objects of the program (the
@@ -30,7 +26,7 @@ protected:
 
     // Logs in as the login: the data layer is published and the shared
     // preferences store and permission model have read the user's row.
-    void logInAs(const StaffLogins::Member &login);
+    void logInAs(const StaffLogins::Login &login);
     // The shared object follows this test's source, and so do the
     // connection-aware objects it owns (its embedded screens).
     void follow(QObject *object);

@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         StaffScreenTest::SetUp();
-        administrator = logins->add(QStringLiteral("Ada"), true);
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
         ASSERT_TRUE(administrator.rowID);
     }
 
@@ -118,24 +118,24 @@ protected:
         return labels;
     }
 
-    StaffLogins::Member administrator;
+    StaffLogins::Login administrator;
 };
 
 TEST_F(StaffScreens, staffListFollowsAnotherWorkstationAndFilters)
 {
-    const StaffLogins::Member doctor = logins->add(QStringLiteral("Dora"), false, true);
+    const StaffLogins::Login doctor = logins->create(QStringLiteral("Dora Doctor"), false, true);
     logInAs(administrator);
     std::unique_ptr<StaffListTableViewController> list(create<StaffListTableViewController>());
     list->view()->resize(360, 300);
     list->view()->show();
-    ASSERT_TRUE(waitFor(
-        [&] { return shownLabels(list.get()).contains("Ada") && shownLabels(list.get()).contains("Dora"); }));
+    ASSERT_TRUE(waitFor([&] { return shownLabels(list.get()).size() == 2; }))
+        << shownLabels(list.get()).join(", ").toStdString();
     // The built-in account (row 1) is never listed.
     EXPECT_FALSE(
         shownLabels(list.get()).contains(database().scalar("SELECT user_name FROM staff WHERE row_id = 1")));
 
     OtherWorkstation other(database());
-    const QString userName = logins->newRoleName(QStringLiteral("w"));
+    const QString userName = logins->newUserName(QStringLiteral("w"));
     ASSERT_TRUE(
         other.exec(QStringLiteral("INSERT INTO person (row_id, type, name_last) OVERRIDING SYSTEM VALUE "
                                   "VALUES (990001, 0, 'Wu'); INSERT INTO staff (row_id, user_name, label, "
@@ -152,7 +152,7 @@ TEST_F(StaffScreens, staffListFollowsAnotherWorkstationAndFilters)
     list->setShowOnlyActiveStaff(true);
     EXPECT_FALSE(shownLabels(list.get()).contains("Wen Wu"));
     list->setShowOnlyDoctors(true);
-    EXPECT_EQ(shownLabels(list.get()), QStringList {"Dora"});
+    EXPECT_EQ(shownLabels(list.get()), QStringList {"Dora Doctor"});
     list->setShowOnlyDoctors(false);
     list->setShowOnlyActiveStaff(false);
     list->setPredicateSearchString("wen");
@@ -238,7 +238,7 @@ TEST_F(NewStaff, createsLoginPersonAndStaffRowTogether)
     logInAs(administrator);
     int closedWith = -1;
     NewStaffPanelController *panel = openPanel(&closedWith);
-    const QString userName = logins->newRoleName(QStringLiteral("ann"));
+    const QString userName = logins->newUserName(QStringLiteral("ann"));
     fill(panel, "Ann", "Lee", userName, "Ann-Secret-1", "Ann-Secret-1");
     ASSERT_TRUE(panel->createStaff());
     EXPECT_EQ(closedWith, 1);
@@ -251,7 +251,7 @@ TEST_F(NewStaff, createsLoginPersonAndStaffRowTogether)
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT user_name FROM staff WHERE row_id = %1").arg(*created->rowID)),
               userName);
-    EXPECT_TRUE(logins->plainConnection(userName, "Ann-Secret-1")) << "the new staff member cannot log in";
+    EXPECT_TRUE(logins->connect(userName, "Ann-Secret-1")) << "the new staff member cannot log in";
     // The panel starts its next showing empty.
     EXPECT_TRUE(panel->nameFirst().isEmpty());
     EXPECT_FALSE(panel->insertedStaff());
@@ -260,7 +260,7 @@ TEST_F(NewStaff, createsLoginPersonAndStaffRowTogether)
 
 TEST_F(NewStaff, leavesNothingBehindWhenAnyStepFails)
 {
-    const StaffLogins::Member clerk = logins->add(QStringLiteral("Carl"));
+    const StaffLogins::Login clerk = logins->create(QStringLiteral("Carl Clerk"));
     struct Case
     {
         const char *what;
@@ -287,7 +287,7 @@ TEST_F(NewStaff, leavesNothingBehindWhenAnyStepFails)
         logInAs(c.asAdministrator ? administrator : clerk);
         int closedWith = -1;
         NewStaffPanelController *panel = openPanel(&closedWith);
-        const QString userName = logins->newRoleName(QStringLiteral("f"));
+        const QString userName = logins->newUserName(QStringLiteral("f"));
         const QString lastName = QStringLiteral("Failing%1").arg(userName.right(3));
         fill(panel, "Fay", lastName, userName, "Fay-Secret-1", "Fay-Secret-1");
         ASSERT_TRUE(panel->canAccept()) << c.what;
@@ -327,7 +327,7 @@ TEST_F(NewStaff, leavesNothingBehindWhenAnyStepFails)
 class StaffEditor : public StaffScreens
 {
 protected:
-    StaffEditorPanelController *openEditor(const StaffLogins::Member &login, int *closedWith)
+    StaffEditorPanelController *openEditor(const StaffLogins::Login &login, int *closedWith)
     {
         auto *panel = KRWindowController::sharedInstance<StaffEditorPanelController>();
         follow(panel);
@@ -338,7 +338,7 @@ protected:
         panel->runSheetForWindow(host.get(), [closedWith](int code) { *closedWith = code; });
         return panel;
     }
-    QString column(const StaffLogins::Member &login, const char *name)
+    QString column(const StaffLogins::Login &login, const char *name)
     {
         return database().scalar(QStringLiteral("SELECT coalesce(%1, '<null>') FROM staff WHERE row_id = %2")
                                      .arg(QLatin1String(name))
@@ -348,7 +348,7 @@ protected:
 
 TEST_F(StaffEditor, keepsOnlyTheUsersChangesWhenAnotherWorkstationEditsTheRow)
 {
-    const StaffLogins::Member doctor = logins->add(QStringLiteral("Dora"), false, true);
+    const StaffLogins::Login doctor = logins->create(QStringLiteral("Dora Doctor"), false, true);
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE staff SET upin = 'U1', npi = 'N1', grp = 'G1' WHERE row_id = %1")
             .arg(doctor.rowID)));
@@ -396,7 +396,7 @@ TEST_F(StaffEditor, writesNothingWithoutChangesAndNeedsALabel)
     editor->setEditedValue(StaffEditorViewController::Label, "  ");
     EXPECT_FALSE(editor->canAccept());
     EXPECT_FALSE(editor->acceptButton()->isEnabled());
-    editor->setEditedValue(StaffEditorViewController::Label, "Ada");
+    editor->setEditedValue(StaffEditorViewController::Label, "Ada Admin");
     editor->acceptChanges();
     EXPECT_EQ(closedWith, 1);
     EXPECT_EQ(column(administrator, "date_modified::text"), modified);
