@@ -303,10 +303,10 @@ void NewStaffPanelController::updateInterface()
     if (!m_acceptButton)
         return;
     for (int field = 0; field < FieldCount; ++field) {
-        QPalette palette = m_labels[field]->palette();
-        const QColor color = labelColor(Field(field));
-        palette.setColor(QPalette::WindowText,
-                         color.isValid() ? color : window()->palette().color(QPalette::WindowText));
+        // Without a colour of its own a label takes its window's palette.
+        QPalette palette;
+        if (const QColor color = labelColor(Field(field)); color.isValid())
+            palette.setColor(QPalette::WindowText, color);
         m_labels[field]->setPalette(palette);
     }
     m_passwordsDifferLabel->setVisible(passwordsAreDifferent());

@@ -384,10 +384,11 @@ void PermissionsEditorViewController::updateFields()
         return;
     const std::optional<CorvanStaff> fetched = fetchedStaff();
     m_currentUserLabel->setText(currentUserString());
-    QPalette palette = m_currentUserLabel->palette();
-    const QColor color = currentUserStringColor();
-    palette.setColor(QPalette::WindowText,
-                     color.isValid() ? color : m_editingView->palette().color(QPalette::WindowText));
+    // Without a colour of its own the label takes its window's palette,
+    // dark or light.
+    QPalette palette;
+    if (const QColor color = currentUserStringColor(); color.isValid())
+        palette.setColor(QPalette::WindowText, color);
     m_currentUserLabel->setPalette(palette);
     if (!m_labelField->hasFocus())
         m_labelField->setText(staffLabel().value_or(QString()));

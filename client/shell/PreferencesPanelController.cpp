@@ -433,11 +433,9 @@ void PreferencesPanelController::showView(QWidget *view)
         return;
     Window *panel = window();
     // The window keeps its top edge and horizontal centre and takes the
-    // pane's size plus its own border around the holder.
+    // pane's size plus the toolbar above it.
     const QRect frame = panel->geometry();
-    const QSize border = frame.size() - m_holderBox->size();
     const QSize paneSize = view->size().expandedTo(view->minimumSizeHint());
-    const QSize size = paneSize + border;
     if (m_shownView) {
         m_holderLayout->removeWidget(m_shownView);
         m_shownView->hide();
@@ -446,6 +444,8 @@ void PreferencesPanelController::showView(QWidget *view)
     m_shownView = view;
     m_holderLayout->addWidget(view);
     view->show();
+    const QSize size(std::max(paneSize.width(), m_toolbar->sizeHint().width()),
+                     paneSize.height() + m_toolbar->sizeHint().height());
     const int x = frame.x() + frame.width() / 2 - size.width() / 2;
     panel->setGeometry(QRect(QPoint(x, frame.y()), size));
 }
