@@ -424,6 +424,10 @@ TEST_F(ConstraintTest, defaultsAndConstraintsHold)
         "INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)",
         "INSERT INTO schedule_template (day_of_week) VALUES (2)",
         "INSERT INTO product (name) VALUES ('Crown')",
+        // One grant per staff member and permission, so that a withdrawal
+        // cannot leave a second grant of two workstations behind.
+        "INSERT INTO staff_permission (staff_id, permission_id) SELECT 1, row_id FROM permission WHERE tag = "
+        "18",
     };
     for (const QString &sql : twice) {
         run(pg(), sql);

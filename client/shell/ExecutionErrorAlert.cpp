@@ -1,0 +1,18 @@
+#include "shell/ExecutionErrorAlert.h"
+
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+
+namespace ExecutionErrorAlert {
+
+void run()
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert alert;
+    alert.messageText = strings->executionErrorTitle();
+    alert.informativeText = strings->commandCouldNotBeCompleted();
+    alert.buttonTitles = {strings->ok()};
+    AlertPresenter::shared().runModal(alert);
+}
+
+} // namespace ExecutionErrorAlert

@@ -1,0 +1,9 @@
+#pragma once
+
+// The alert of a write the database did not take ("Execution Error": the
+// command could not be completed and nothing was saved), shown
+// application-modally in the current language. Shared by the staff and
+// permission screens.
+namespace ExecutionErrorAlert {
+void run();
+} // namespace ExecutionErrorAlert

@@ -1,0 +1,229 @@
+#include "shell/StaffListTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "shell/NewStaffPanelController.h"
+#include "shell/SortButtonSetup.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "ui/KRTableView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Row = StaffListTableViewController_DataObject;
+
+// The staff rows' model: the name column carries the row's image and shows
+// inactive staff members in the inactive colour.
+class StaffListDataSource : public KRDataSourceArrayController
+{
+public:
+    using KRDataSourceArrayController::KRDataSourceArrayController;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == 0 && (role == Qt::DecorationRole || role == Qt::ForegroundRole)) {
+            const auto row = std::static_pointer_cast<Row>(dataObjectAtRow(index.row()));
+            if (!row)
+                return {};
+            if (role == Qt::DecorationRole) {
+                const QImage image = row->staffImage();
+                return image.isNull() ? QVariant() : QVariant(image);
+            }
+            const QColor color = row->staffLabelColor();
+            if (color.isValid())
+                return color;
+        }
+        return KRDataSourceArrayController::data(index, role);
+    }
+};
+
+} // namespace
+
+StaffListTableViewController::StaffListTableViewController(QObject *parent)
+    : KRTableViewControllerOf<StaffListTableViewController_DataObject>(parent)
+{
+    // A selection made in code changes the selected rows without a report of
+    // their row IDs; either is a change of the selected staff member.
+    connect(this, &KRTableViewController::selectedRowIDsChanged, this,
+            &StaffListTableViewController::selectedStaffChanged);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &StaffListTableViewController::selectedStaffChanged);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &StaffListTableViewController::selectPendingRow);
+}
+
+StaffListTableViewController::~StaffListTableViewController() = default;
+
+KRDataSourceArrayController *StaffListTableViewController::createDataSource()
+{
+    return new StaffListDataSource(this);
+}
+
+void StaffListTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    auto *bar = new QWidget(view());
+    bar->setObjectName(QStringLiteral("staffListBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 6, 6, 6);
+    barLayout->setSpacing(6);
+    m_searchField = new QLineEdit(bar);
+    m_searchField->setClearButtonEnabled(true);
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(bar);
+    m_addButton = new QToolButton(bar);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setAutoRaise(true);
+    barLayout->addWidget(m_searchField, 1);
+    barLayout->addWidget(m_sortButton);
+    barLayout->addWidget(m_addButton);
+    static_cast<QVBoxLayout *>(view()->layout())->insertWidget(0, bar);
+    setSearchField(m_searchField);
+    m_addButton->setVisible(showAddButton());
+    connect(m_addButton, &QToolButton::clicked, this, &StaffListTableViewController::addStaff);
+    SortButtonSetup::follow(this, m_sortButton);
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+    tableView()->setSelectionMode(QAbstractItemView::SingleSelection);
+    updateFilter();
+}
+
+void StaffListTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries)
+        setViewQuery(queries->typedStaffListTableViewData());
+    else
+        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void StaffListTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    m_pendingSelection.reset();
+    selectItemsWithRowIDs({}, false);
+}
+
+void StaffListTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    SortButtonSetup::fill(this, m_sortButton,
+                          {{strings->nameLabel(), QStringLiteral("unaccentedLabel"),
+                            KRSortDescriptor::Comparison::LocalizedStandard},
+                           {strings->doctorLabel(), QStringLiteral("isDoctor")},
+                           {strings->statusTitle(), QStringLiteral("isInactive")},
+                           {strings->rowIDLabel(), QStringLiteral("rowID")}});
+}
+
+void StaffListTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    setColumns({{QStringLiteral("name"), strings->nameLabel(), QStringLiteral("labelString")},
+                {QStringLiteral("user"), strings->usernameLabel(), QStringLiteral("usernameString")}});
+    m_addButton->setToolTip(strings->newStaffTitle());
+    loadSortButton();
+}
+
+QList<Predicate> StaffListTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = [] {
+        QList<Predicate> list;
+        for (const char *keyPath : {"self.labelString", "self.usernameString"})
+            list << Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(keyPath)),
+                                          Predicate::Like,
+                                          Predicate::Expression::variable(QStringLiteral("VALUE")),
+                                          Predicate::CaseInsensitive | Predicate::DiacriticInsensitive);
+        return list;
+    }();
+    return templates;
+}
+
+void StaffListTableViewController::setShowOnlyDoctors(bool only)
+{
+    if (m_showOnlyDoctors == only)
+        return;
+    m_showOnlyDoctors = only;
+    updateFilter();
+    emit filterChanged();
+}
+
+void StaffListTableViewController::setShowOnlyActiveStaff(bool only)
+{
+    if (m_showOnlyActiveStaff == only)
+        return;
+    m_showOnlyActiveStaff = only;
+    updateFilter();
+    emit filterChanged();
+}
+
+void StaffListTableViewController::setShowAddButton(bool show)
+{
+    KRTableViewControllerOf::setShowAddButton(show);
+    if (m_addButton)
+        m_addButton->setVisible(show);
+}
+
+void StaffListTableViewController::updateFilter()
+{
+    // Row 1 is the installer's built-in account: never a choice in a list.
+    QList<Predicate> parts {Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo, qint64(1))};
+    if (m_showOnlyActiveStaff)
+        parts << Predicate::comparison(QStringLiteral("isActive"), Predicate::EqualTo, true);
+    if (m_showOnlyDoctors)
+        parts << Predicate::comparison(QStringLiteral("isDoctor"), Predicate::EqualTo, true);
+    setAuxiliaryPredicate(Predicate::andPredicate(parts));
+}
+
+std::optional<CorvanStaff> StaffListTableViewController::selectedStaff() const
+{
+    const std::shared_ptr<KRDataObject> selected = selectedDataObject();
+    if (!selected)
+        return std::nullopt;
+    const CorvanStaff *staff = cast(selected)->staff();
+    return staff ? std::optional<CorvanStaff>(*staff) : std::nullopt;
+}
+
+void StaffListTableViewController::addStaff()
+{
+    NewStaffPanelController *panel = KRWindowController::sharedInstance<NewStaffPanelController>();
+    panel->resetPanel();
+    QPointer<StaffListTableViewController> self(this);
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, [self, panel](int code) {
+        if (!self || code != 1 || !panel->insertedStaff() || !panel->insertedStaff()->rowID)
+            return;
+        self->selectStaffWithRowID(*panel->insertedStaff()->rowID);
+    });
+}
+
+void StaffListTableViewController::selectStaffWithRowID(std::optional<qint64> rowID)
+{
+    m_pendingSelection = rowID;
+    if (!rowID)
+        selectItemsWithRowIDs({}, false);
+    else
+        selectPendingRow();
+}
+
+void StaffListTableViewController::selectPendingRow()
+{
+    if (!m_pendingSelection)
+        return;
+    for (const std::shared_ptr<KRDataObject> &item : items()) {
+        if (item->rowID() == m_pendingSelection) {
+            const qint64 rowID = *m_pendingSelection;
+            m_pendingSelection.reset();
+            selectItemsWithRowIDs({rowID}, false);
+            return;
+        }
+    }
+}

@@ -1,0 +1,91 @@
+#include "shell/StaffPermissionsEditorViewController.h"
+
+#include "records/CorvanStaff.h"
+#include "shell/PermissionsEditorViewController.h"
+#include "shell/StaffListTableViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRDataToString.h"
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+StaffPermissionsEditorViewController::StaffPermissionsEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+StaffPermissionsEditorViewController::~StaffPermissionsEditorViewController() = default;
+
+void StaffPermissionsEditorViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("StaffPermissionsEditorViewController"));
+    auto *layout = new QHBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(Qt::Horizontal, root);
+    layout->addWidget(splitter);
+
+    m_staffList = create<StaffListTableViewController>(this);
+    m_staffList->setShowOnlyActiveStaff(false);
+    m_staffList->setShowOnlyDoctors(false);
+    m_staffList->setShowAddButton(true);
+    m_staffList->sortButton()->selectItemWithSortingKey(QStringLiteral("isInactive"));
+    m_staffList->view()->setMinimumWidth(220);
+    splitter->addWidget(m_staffList->view());
+
+    auto *right = new QWidget(splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    m_headerLabel = new QLabel(right);
+    m_headerLabel->setObjectName(QStringLiteral("headerViewSpace"));
+    m_headerLabel->setTextFormat(Qt::PlainText);
+    m_headerLabel->setContentsMargins(12, 10, 12, 0);
+    QFont headerFont = m_headerLabel->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
+    headerFont.setBold(true);
+    m_headerLabel->setFont(headerFont);
+    rightLayout->addWidget(m_headerLabel);
+    m_editor = create<PermissionsEditorViewController>(this);
+    rightLayout->addWidget(m_editor->view(), 1);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+
+    connect(m_staffList, &StaffListTableViewController::selectedStaffChanged, this,
+            &StaffPermissionsEditorViewController::selectionChanged);
+    connect(m_staffList, &KRTableViewController::itemsChanged, this,
+            &StaffPermissionsEditorViewController::selectionChanged);
+    selectionChanged();
+}
+
+std::optional<CorvanPerson> StaffPermissionsEditorViewController::currentPerson() const
+{
+    const std::optional<CorvanStaff> staff = m_staffList ? m_staffList->selectedStaff() : std::nullopt;
+    if (!staff || !staff->rowID)
+        return std::nullopt;
+    CorvanPerson person;
+    person.rowID = staff->rowID;
+    return person;
+}
+
+void StaffPermissionsEditorViewController::selectionChanged()
+{
+    const std::optional<CorvanStaff> staff = m_staffList->selectedStaff();
+    if (!staff || !m_editor->currentStaff() || staff->rowID != m_editor->currentStaff()->rowID)
+        m_editor->setCurrentStaff(staff);
+    // The header names the person behind the selected staff row, as the
+    // list's row shows him.
+    QString header;
+    if (const auto selected = m_staffList->selectedDataObject()) {
+        const auto row = StaffListTableViewController::cast(selected);
+        if (const CorvanPerson *person = row->person())
+            header = KRDataToString::firstNameLastNameStringForCorvanContact(*person);
+        if (header.trimmed().isEmpty())
+            header = row->labelString().value_or(QString());
+    } else if (LocalizedStrings *strings = sharedLocalizedStrings()) {
+        header = strings->noStaffSelectedLabel();
+    }
+    m_headerLabel->setText(header);
+}

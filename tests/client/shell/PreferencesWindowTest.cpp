@@ -1,0 +1,180 @@
+// The Preferences window as a real window on the test server: the texts it
+// builds from the store's values, the panes an administrator and a clerk
+// get, and the values it writes back.
+
+#include "OtherWorkstation.h"
+#include "Screenshots.h"
+#include "StaffScreenTest.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/PreferencesPanelController.h"
+#include "shell/StaffPermissionsEditorViewController.h"
+#include "ui/Window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreferencesWindow : public StaffScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        StaffScreenTest::SetUp();
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        clerk = logins->create(QStringLiteral("Carl Clerk"));
+        ASSERT_TRUE(administrator.rowID && clerk.rowID);
+    }
+
+    PreferencesPanelController *openWindow()
+    {
+        auto *panel = KRWindowController::sharedInstance<PreferencesPanelController>();
+        follow(panel);
+        panel->window()->show();
+        return panel;
+    }
+
+    KRUserDefaultsManager *store() { return KRUserDefaultsManager::sharedInstance(); }
+
+    void setInteger(const char *name, int value)
+    {
+        OtherWorkstation other(database());
+        other.exec(
+            QStringLiteral("DELETE FROM integer_default WHERE name = '%1'; INSERT INTO integer_default "
+                           "(name, default_value) VALUES ('%1', %2)")
+                .arg(QLatin1String(name))
+                .arg(value));
+    }
+
+    StaffLogins::Login administrator;
+    StaffLogins::Login clerk;
+};
+
+TEST_F(PreferencesWindow, rangesAreWrittenInWords)
+{
+    logInAs(administrator);
+    PreferencesPanelController *panel = openWindow();
+    struct Case
+    {
+        int value;
+        QString quote;
+        QString birthday;
+    };
+    const Case cases[] = {
+        {0, "0 month", "0 days"},
+        {1, "1 month", "+/- 1 day"},
+        {3, "3 months", "3 days"},
+        {10, "10 months", "10 days"},
+    };
+    for (const Case &c : cases) {
+        setInteger("KEY_DEFAULT_QUOTE_EXPIRY_MONTHS_INTERVAL_PREFERENCE", c.value);
+        setInteger("KEY_DEFAULT_BIRTHDAY_DAY_RANGE_INDICATOR_PREFERENCE", c.value);
+        ASSERT_TRUE(waitFor([&] {
+            return store()->defaultQuoteExpiryMonthsInterval() == quint64(c.value)
+                   && store()->defaultBirthdayDayRangeIndicator() == quint64(c.value);
+        }));
+        EXPECT_EQ(panel->quoteDurationString(), c.quote);
+        EXPECT_EQ(panel->birthdayRangeString(), c.birthday);
+    }
+    EXPECT_EQ(panel->birthdayRangeTitle(), "+/- Days");
+    EXPECT_EQ(panel->passwordInfoCriterion(1), "1 - Needs at least 8 characters");
+    EXPECT_EQ(panel->passwordInfoCriterion(5), "5 - Include 1 special character (@, #, %, &, *,  _, -, ?)");
+    EXPECT_EQ(panel->changePasswordTitle(),
+              QStringLiteral("Change Password For User '%1'").arg(administrator.userName));
+    EXPECT_EQ(panel->languageButtonTitle(), "Computer Default");
+}
+
+TEST_F(PreferencesWindow, appearanceIsWrittenOnceAndTheButtonsFollow)
+{
+    logInAs(administrator);
+    PreferencesPanelController *panel = openWindow();
+    panel->showGeneralView();
+    panel->appearanceButtonPressed(panel->appearanceButtons().at(2));
+    ASSERT_TRUE(waitFor([&] { return store()->defaultApplicationAppearance() == 2; }));
+    EXPECT_FALSE(panel->appearanceButtons().at(0)->isChecked());
+    EXPECT_FALSE(panel->appearanceButtons().at(1)->isChecked());
+    EXPECT_TRUE(panel->appearanceButtons().at(2)->isChecked());
+    const QString modified = database().scalar("SELECT date_modified::text FROM integer_default WHERE name = "
+                                               "'KEY_DEFAULT_APPLICATION_APPEARANCE_PREFERENCE'");
+    panel->appearanceButtonPressed(panel->appearanceButtons().at(2));
+    EXPECT_EQ(database().scalar("SELECT date_modified::text FROM integer_default WHERE name = "
+                                "'KEY_DEFAULT_APPLICATION_APPEARANCE_PREFERENCE'"),
+              modified);
+    Screenshots::save(panel->window(), "preferences_general");
+    panel->appearanceButtonPressed(panel->appearanceButtons().at(0));
+}
+
+TEST_F(PreferencesWindow, theSecurityPaneFollowsTheUsersRights)
+{
+    logInAs(administrator);
+    PreferencesPanelController *panel = openWindow();
+    panel->showSecurityView();
+    ASSERT_TRUE(waitFor([&] { return panel->shownView() == panel->securityStrongPasswordView(); }));
+    Screenshots::save(panel->window(), "preferences_security_administrator");
+    // Another workstation withdraws the administrator's rights (after
+    // making someone else one): the pane changes at once.
+    ASSERT_TRUE(logins->grant(clerk, 1));
+    ASSERT_TRUE(logins->withdraw(administrator, 1));
+    ASSERT_TRUE(waitFor([&] { return panel->shownView() == panel->securityView(); }));
+    EXPECT_EQ(panel->selectedItemIdentifier(), PreferencesPanelController::SecurityItemIdentifier);
+    // Nor can the password policy be changed by him.
+    panel->setEnforceStrongPassword(true);
+    EXPECT_FALSE(panel->enforceStrongPassword());
+    EXPECT_EQ(
+        count("SELECT count(*) FROM integer_default WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE' "
+              "AND default_value = 1"),
+        0);
+}
+
+TEST_F(PreferencesWindow, confirmationTextsAreSavedOnlyWhenChangedAndNotBlank)
+{
+    logInAs(administrator);
+    PreferencesPanelController *panel = openWindow();
+    panel->showEmailView();
+    EXPECT_FALSE(panel->canSaveAppointmentEmailConfirmationValues()) << "nothing changed yet";
+    panel->messageTextView()->setPlainText("  \n\t ");
+    EXPECT_FALSE(panel->messageString());
+    EXPECT_FALSE(panel->saveEmailButton()->isEnabled());
+    panel->messageTextView()->setPlainText("See you soon, $:result_staff_label:$.");
+    EXPECT_TRUE(panel->saveEmailButton()->isEnabled());
+    Screenshots::save(panel->window(), "preferences_email");
+    panel->saveAppointmentEmailConfirmationValues();
+    ASSERT_TRUE(waitFor([&] {
+        return store()->appointmentEmailConfirmationMessage() == "See you soon, $:result_staff_label:$.";
+    }));
+    EXPECT_FALSE(panel->canSaveAppointmentEmailConfirmationValues());
+    panel->resetAppointmentEmailConfirmationValues();
+    ASSERT_TRUE(
+        waitFor([&] { return panel->messageString()->startsWith("You have a scheduled appointment"); }));
+}
+
+TEST_F(PreferencesWindow, everyPaneAsAPersonSeesIt)
+{
+    logInAs(administrator);
+    PreferencesPanelController *panel = openWindow();
+    panel->showUploadsView();
+    Screenshots::save(panel->window(), "preferences_uploads");
+    panel->showInsuranceView();
+    Screenshots::save(panel->window(), "preferences_insurance");
+    panel->showStaffView();
+    EXPECT_EQ(panel->shownView(), panel->staffPermissionsEditorViewController()->view());
+    Screenshots::save(panel->window(), "preferences_staff");
+    const QPalette dark = darkPalette();
+    const QPalette before = panel->window()->palette();
+    panel->window()->setPalette(dark);
+    panel->showGeneralView();
+    Screenshots::save(panel->window(), "preferences_general_dark");
+    panel->window()->setPalette(before);
+    // The window keeps its top edge while panes of other sizes come and go.
+    const int top = panel->window()->geometry().top();
+    panel->showEmailView();
+    EXPECT_EQ(panel->window()->geometry().top(), top);
+    panel->window()->hide();
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The staff picker button: its title follows the chosen staff member's row
+// live, the popover chooses, clears or cancels, and a data layer of another
+// server clears the choice.
+
+#include "OtherWorkstation.h"
+#include "Screenshots.h"
+#include "StaffScreenTest.h"
+#include "shell/StaffListTableViewController.h"
+#include "shell/StaffPickerButton.h"
+#include "shell/StaffPickerViewController.h"
+#include "ui/ResizingPopover.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StaffPicker : public StaffScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        StaffScreenTest::SetUp();
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        doctor = logins->create(QStringLiteral("Dr A"), false, true);
+        ASSERT_TRUE(administrator.rowID && doctor.rowID);
+        logInAs(administrator);
+        button.reset(create<StaffPickerButton>(host.get()));
+        button->move(20, 20);
+        button->show();
+    }
+    void TearDown() override
+    {
+        button.reset();
+        StaffScreenTest::TearDown();
+    }
+
+    // Opens the popover, lets the picker's list show its rows, and returns
+    // the picker.
+    StaffPickerViewController *open()
+    {
+        button->showStaffPickerPopover(button.get());
+        StaffPickerViewController *picker =
+            button->staffPickerPopoverController()->staffPickerViewController();
+        EXPECT_TRUE(waitFor([&] { return picker->staffListTableViewController()->items().size() >= 2; }));
+        return picker;
+    }
+
+    std::unique_ptr<StaffPickerButton> button;
+    StaffLogins::Login administrator;
+    StaffLogins::Login doctor;
+};
+
+TEST_F(StaffPicker, choosesClearsAndCancels)
+{
+    EXPECT_EQ(button->text(), "Select Staff");
+    StaffPickerViewController *picker = open();
+    picker->staffListTableViewController()->selectItemsWithRowIDs({doctor.rowID}, false);
+    Screenshots::save(picker->view()->window(), "staff_picker");
+    picker->accept(picker->staffListTableViewController()->view());
+    EXPECT_EQ(button->currentStaffRowID(), doctor.rowID);
+    ASSERT_TRUE(waitFor([&] { return button->text() == "Dr A"; }));
+
+    // Reopened, it selects the current choice; cancel changes nothing.
+    picker = open();
+    ASSERT_TRUE(waitFor([&] { return picker->selectedStaff().has_value(); }));
+    EXPECT_EQ(picker->selectedStaff()->rowID, doctor.rowID);
+    picker->cancel(picker->cancelButton());
+    EXPECT_EQ(button->currentStaffRowID(), doctor.rowID);
+
+    // The none row clears the choice.
+    picker = open();
+    picker->selectNonePressed();
+    EXPECT_FALSE(button->currentStaffRowID());
+    EXPECT_EQ(button->text(), "Select Staff");
+
+    // Without the none and cancel rows, both are hidden.
+    button->setCanSelectNilValue(false);
+    button->setCanCancelValue(false);
+    picker = open();
+    EXPECT_TRUE(picker->nilValueView()->isHidden());
+    EXPECT_TRUE(picker->cancelView()->isHidden());
+    picker->cancel();
+}
+
+TEST_F(StaffPicker, titleFollowsTheRowAndTheListItsFilter)
+{
+    button->setCurrentStaffRowID(doctor.rowID);
+    ASSERT_TRUE(waitFor([&] { return button->text() == "Dr A"; }));
+    OtherWorkstation other(database());
+    ASSERT_TRUE(
+        other.exec(QStringLiteral("UPDATE staff SET label = NULL WHERE row_id = %1").arg(doctor.rowID)));
+    ASSERT_TRUE(waitFor([&] { return button->text() == "name not set"; }));
+
+    button->setShowOnlyDoctors(true);
+    StaffPickerViewController *picker = open();
+    for (const auto &item : picker->staffListTableViewController()->controllerArrangedObjects())
+        EXPECT_TRUE(StaffListTableViewController::cast(item)->isDoctor().value_or(false));
+    EXPECT_EQ(picker->staffListTableViewController()->controllerArrangedObjects().size(), 1);
+    picker->cancel();
+
+    // A data layer of another server clears the choice.
+    ASSERT_TRUE(logins->publishAs(source(), administrator, QStringLiteral("10.1.1.9:5434")));
+    EXPECT_FALSE(button->currentStaffRowID());
+    EXPECT_EQ(button->text(), "Select Staff");
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "StaffScreenTest.h"
+
+#include "ui/ConnectionAware.h"
+
+#include "database/QDQuery.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+
+void StaffScreenTest::SetUp()
+{
+    ScreenTest::SetUp();
+    logins = std::make_unique<StaffLogins>(database());
+    alerts = std::make_unique<ScriptedAlertPresenter>();
+    host = std::make_unique<QWidget>();
+    host->resize(640, 480);
+    host->show();
+    follow(KRUserDefaultsManager::sharedInstance());
+    follow(KRPermissionsManager::sharedInstance());
+}
+
+void StaffScreenTest::TearDown()
+{
+    // The shared objects keep what they showed; the data layers go with the
+    // logins.
+    source().loseConnection();
+    host.reset();
+    logins.reset();
+    alerts.reset();
+    ScreenTest::TearDown();
+}
+
+void StaffScreenTest::follow(QObject *object)
+{
+    QList<QObject *> objects = object->findChildren<QObject *>();
+    objects.prepend(object);
+    for (QObject *each : std::as_const(objects)) {
+        auto *aware = dynamic_cast<ConnectionAware *>(each);
+        if (aware && aware->loginManager() != &source())
+            aware->setLoginManager(&source());
+    }
+}
+
+void StaffScreenTest::logInAs(const StaffLogins::Login &login)
+{
+    ASSERT_TRUE(logins->publishAs(source(), login));
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance();
+    ASSERT_TRUE(waitFor([&] {
+        return store->currentUserStaff() && store->currentUserStaff()->rowID == login.rowID
+               && permissions->currentUserStaff() && permissions->currentUserStaff()->rowID == login.rowID
+               && permissions->didFetchPermissions() && permissions->superusersQuery()
+               && permissions->superusersQuery()->results().has_value();
+    })) << "the preferences store and the permission model did not read "
+        << qPrintable(login.userName);
+}
+
+long long StaffScreenTest::count(const QString &sql)
+{
+    const QString value = database().scalar(sql);
+    bool ok = false;
+    const long long number = value.toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+QPalette StaffScreenTest::darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 55));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    return dark;
+}

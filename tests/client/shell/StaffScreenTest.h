@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ScreenTest.h"
+#include "ScriptedAlertPresenter.h"
+#include "StaffLogins.h"
+
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+// The fixture of the staff and permission screens: the suite's database,
+// staff logins of the test's own, a data layer logged in as one of them,
+// and a window to open sheets on. The shared objects of the program (the
+// preferences store, the permission model, the shared panels) follow this
+// test's source.
+class StaffScreenTest : public ScreenTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Logs in as the login: the data layer is published and the shared
+    // preferences store and permission model have read the user's row.
+    void logInAs(const StaffLogins::Login &login);
+    // The shared object follows this test's source, and so do the
+    // connection-aware objects it owns (its embedded screens).
+    void follow(QObject *object);
+
+    static bool waitFor(const std::function<bool()> &condition, int milliseconds = 10000)
+    {
+        return QTest::qWaitFor(condition, milliseconds);
+    }
+    // A dark palette, for pictures of a window as the dark appearance shows
+    // it.
+    static QPalette darkPalette();
+    // A scalar of the test database as a number (-1 when it is none).
+    long long count(const QString &sql);
+
+    std::unique_ptr<StaffLogins> logins;
+    std::unique_ptr<ScriptedAlertPresenter> alerts;
+    std::unique_ptr<QWidget> host;
+};
