@@ -552,6 +552,9 @@ void PreferencesPanelController::showLanguagePickerPopover(QObject *sender)
     if (!anchor)
         return;
     if (!m_languagePicker) {
+        // The popover shows the shell's language list (also where the program
+        // has not registered it yet, as in a test of this window alone).
+        LanguagePickerViewController::installAsLanguagePicker();
         m_languagePicker = new LanguagePickerPopoverController;
         // The interface offers the program's own languages only.
         LocalizedStrings *strings = sharedLocalizedStrings();
@@ -561,7 +564,8 @@ void PreferencesPanelController::showLanguagePickerPopover(QObject *sender)
             if (!available.contains(code))
                 hidden << code;
         }
-        if (LanguagePickerViewController *picker = m_languagePicker->languagePickerViewController())
+        if (auto *picker = dynamic_cast<LanguagePickerViewController *>(
+                m_languagePicker->languagePickerViewController()))
             picker->languageListTableViewController()->setLanguageCodesToHide(hidden);
     }
     QPointer<PreferencesPanelController> self(this);
