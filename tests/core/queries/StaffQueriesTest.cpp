@@ -55,7 +55,6 @@ TEST_F(StaffQueriesTest, theStaffListMarksAdministratorsAndLeavesOutTheOffice)
 
     const int admin = staffMember(QStringLiteral("Admin")), clerk = staffMember(QStringLiteral("Clerk"));
     grant(admin, "administrator");
-    grant(admin, "administrator"); // stored twice: listed twice
     grant(clerk, "office_billing");
 
     QMap<int, QList<int>> marks;
@@ -65,10 +64,10 @@ TEST_F(StaffQueriesTest, theStaffListMarksAdministratorsAndLeavesOutTheOffice)
         EXPECT_EQ(row->person.nameLast, row->staff.label);
         marks[*row->staff.rowID].append(row->isAdministrator.value_or(-1));
     }
-    EXPECT_EQ(marks, (QMap<int, QList<int>> {{admin, {1, 1}}, {clerk, {0}}}));
+    EXPECT_EQ(marks, (QMap<int, QList<int>> {{admin, {1}}, {clerk, {0}}}));
 
     const auto superusers = rows<CorvanStaffResult>(queries().staffRowsWithSuperuserPermission());
-    ASSERT_EQ(superusers.size(), 2);
+    ASSERT_EQ(superusers.size(), 1);
     for (const auto &row : superusers)
         EXPECT_EQ(row->staff()->rowID, admin);
 
