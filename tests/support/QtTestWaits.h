@@ -31,3 +31,18 @@
         ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                               \
     } while (false)
 #define CORVAN_TRY_COMPARE(actual, expected) CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
+
+// Expectations that wait up to ten seconds for the condition and then check
+// it as GoogleTest does (the test goes on after a failure, which names both
+// values).
+#define EXPECT_EVENTUALLY(condition)                                                                         \
+    do {                                                                                                     \
+        static_cast<void>(QTest::qWaitFor([&] { return bool(condition); }, 10000));                          \
+        EXPECT_TRUE(condition);                                                                              \
+    } while (false)
+
+#define EXPECT_EVENTUALLY_EQ(actual, expected)                                                               \
+    do {                                                                                                     \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 10000));                   \
+        EXPECT_EQ(actual, expected);                                                                         \
+    } while (false)

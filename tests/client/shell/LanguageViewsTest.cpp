@@ -2,8 +2,8 @@
 // tolerance view, as real widgets on the offscreen platform against the test
 // server; localized names come from another workstation.
 
-#include "Eventually.h"
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "StaffLogins.h"

@@ -3,8 +3,8 @@
 // rule, a change that the server makes (the new password logs in, the old
 // one no longer does) and one it refuses, and the rule followed live.
 
-#include "Eventually.h"
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"

@@ -2,8 +2,8 @@
 // with grants changed from a second connection: the superuser rule, the
 // checks following the database without a click, and the update counter.
 
-#include "Eventually.h"
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "StaffLogins.h"
 

@@ -3,8 +3,8 @@
 // defaults before any connection, the optimistic writes of per-user and
 // office-wide values, the rows it inserts, the login roles.
 
-#include "Eventually.h"
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
 #include "StaffLogins.h"
