@@ -7,7 +7,7 @@
 #include <QWidget>
 
 namespace {
-const QString DateValueBinding = QStringLiteral("dateValue");
+const QString PickerDateValueBinding = QStringLiteral("dateValue");
 } // namespace
 
 DatePopoverController::DatePopoverController(QObject *parent)
@@ -42,13 +42,13 @@ void DatePopoverController::setDateValue(const QDateTime &date)
 void DatePopoverController::setPopoverViewController(MobileViewController *controller)
 {
     if (DatePickerViewController *previous = datePickerViewController(); previous != nullptr)
-        Bindings::unbind(previous, DateValueBinding);
+        Bindings::unbind(previous, PickerDateValueBinding);
     stopHeightConstraint();
     KRPopoverController::setPopoverViewController(controller);
     DatePickerViewController *picker = datePickerViewController();
     if (picker == nullptr)
         return;
-    Bindings::bind(picker, DateValueBinding, this, "dateValue", "dateValue");
+    Bindings::bind(picker, PickerDateValueBinding, this, "dateValue", "dateValue");
     picker->setCanSelectNilValue(m_canSelectNilValue);
     picker->setCanSelectTimeValue(m_canSelectTimeValue);
     picker->setCanCancelValue(m_canCancelValue);
