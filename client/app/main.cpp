@@ -3,6 +3,8 @@
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
 #include "shell/LanguagePickerViewController.h"
+#include "shell/PreferencesPanelController.h"
+#include "shell/SelfRelaunch.h"
 #include "ui/MainWindowViewController.h"
 
 #include <QApplication>
@@ -44,6 +46,8 @@ int main(int argc, char **argv)
 
     // Popovers of every screen that ask for a language show the shell's list.
     LanguagePickerViewController::installAsLanguagePicker();
+    // Emptying the local cache takes effect in a new process.
+    PreferencesPanelController::setRelaunchHandler([] { SelfRelaunch::quitAndRelaunch(2.0); });
 
     MainWindowViewController content;
     QMainWindow mainWindow;

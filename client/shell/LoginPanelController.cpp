@@ -2,6 +2,7 @@
 
 #include "shell/ApplicationTermination.h"
 #include "shell/ConnectionSheets.h"
+#include "shell/DemoController.h"
 #include "shell/LoginManager.h"
 #include "shell/UsernameFormatter.h"
 
@@ -266,13 +267,23 @@ void LoginPanelController::setSelectedServerTitle(const QString &title)
 
 bool LoginPanelController::canAccept() const
 {
+    if (DemoController::sharedInstance().isDemo())
+        return true;
     const LoginManager *loginManager = manager();
     return loginManager && loginManager->canConnect();
 }
 
 bool LoginPanelController::canChangeSettings() const
 {
-    return !isConnecting() && !isConnected() && !isReconnecting();
+    return !DemoController::sharedInstance().isDemo() && !isConnecting() && !isConnected()
+           && !isReconnecting();
+}
+
+void LoginPanelController::runSheetForWindow(QWidget *parent, CompletionBlock block)
+{
+    KRWindowController::runSheetForWindow(parent, std::move(block));
+    if (DemoController::sharedInstance().isDemo() && window()->isVisible())
+        startDatabaseConnection();
 }
 
 QString LoginPanelController::connectionStatusString() const
@@ -401,6 +412,11 @@ void LoginPanelController::updateServerPopUp()
     const QSignalBlocker blocker(m_serverPopUp);
     m_serverPopUp->clear();
     m_deleteIndex = -1;
+    if (DemoController::sharedInstance().isDemo()) {
+        addItem(strings->corvanDemoTitle(), ItemKind::None, -1, false);
+        m_serverPopUp->setCurrentIndex(0);
+        return;
+    }
     const QList<NetService> &services = m_discovery->services();
     int remembered = -1;
     if (services.isEmpty() && m_savedServers.isEmpty()) {
@@ -551,6 +567,10 @@ void LoginPanelController::startDatabaseConnection()
     LoginManager *loginManager = manager();
     if (!loginManager || isConnecting() || isConnected())
         return;
+    if (DemoController::sharedInstance().isDemo()) {
+        startDemoDatabaseConnection();
+        return;
+    }
     if (m_usernameString == QLatin1String(LoginManager::ReservedUserName)
         && !loginManager->canConnectWithCorvanUser()) {
         LocalizedStrings *strings = sharedLocalizedStrings();
@@ -563,6 +583,36 @@ void LoginPanelController::startDatabaseConnection()
     trace("connecting",
           QStringLiteral("to %1 as %2").arg(loginManager->serverIP(), loginManager->username()));
     loginManager->startConnectingIfNeeded();
+}
+
+void LoginPanelController::startDemoDatabaseConnection()
+{
+    DemoController &demo = DemoController::sharedInstance();
+    if (demo.isProcessing())
+        return;
+    trace("connecting", QStringLiteral("to the sample server"));
+    demo.startDemoWithCompletionHandler([self = QPointer<LoginPanelController>(this)](bool started) {
+        DemoController &demo = DemoController::sharedInstance();
+        if (!started) {
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            AlertPresenter::Alert alert;
+            alert.messageText = strings->couldNotInstallDemoDatabaseTitle();
+            alert.informativeText = strings->couldNotInstallDemoDatabaseAlert();
+            AlertPresenter::shared().runModal(alert);
+            demo.abortDemo();
+            ApplicationTermination::terminate();
+            return;
+        }
+        if (!self)
+            return;
+        // The password is the one the sample server was given at this start.
+        self->setUsernameString(QLatin1String(DemoController::SampleUserName));
+        self->setPasswordString(demo.sessionPassword());
+        if (LoginManager *loginManager = self->manager())
+            loginManager->startNewConnectionToServer(DemoController::serverAddress(),
+                                                     QLatin1String(DemoController::SampleUserName),
+                                                     demo.sessionPassword());
+    });
 }
 
 void LoginPanelController::connectionAttemptFailed()
@@ -597,15 +647,23 @@ void LoginPanelController::dismissAfterValidConnection()
 {
     if (!window()->isVisible())
         return;
-    QSettings defaults = userDefaults();
-    defaults.setValue(QLatin1String(SelectedServerNameKey), m_selectedServerTitle);
-    defaults.sync();
+    // The sample server is no choice of the user's to remember.
+    if (!DemoController::sharedInstance().isDemo()) {
+        QSettings defaults = userDefaults();
+        defaults.setValue(QLatin1String(SelectedServerNameKey), m_selectedServerTitle);
+        defaults.sync();
+    }
     trace("connected", m_selectedServerTitle);
     cancel();
 }
 
 void LoginPanelController::killApplication()
 {
+    if (DemoController::sharedInstance().isDemo()) {
+        DemoController::sharedInstance().abortDemo();
+        ApplicationTermination::terminate();
+        return;
+    }
     LoginManager *loginManager = manager();
     const BlobManager *blobs = loginManager ? loginManager->blobManagerInstance() : nullptr;
     const CorvanQueries *queries = loginManager ? loginManager->privateQueriesInstance() : nullptr;

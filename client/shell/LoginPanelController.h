@@ -84,15 +84,21 @@ public:
     const QString &selectedServerTitle() const { return m_selectedServerTitle; }
     const QList<QVariantMap> &savedServers() const { return m_savedServers; }
 
-    // The login manager can connect with what has been given.
+    // The login manager can connect with what has been given; always in
+    // sample-data mode.
     bool canAccept() const override;
-    // Not while a connection is being made or is up.
+    // Not while a connection is being made or is up, never in sample-data
+    // mode.
     bool canChangeSettings() const;
+    // Shows the sheet; in sample-data mode the connection then starts at
+    // once, without waiting for the user.
+    void runSheetForWindow(QWidget *parent, CompletionBlock block) override;
     // The host's reachability and the connection's state for the server chosen.
     QString connectionStatusString() const;
 
     // Rebuilds the server list and selects the item of selectedServerTitle
-    // (else the first found server, else nothing).
+    // (else the first found server, else nothing); in sample-data mode the
+    // one sample server, disabled.
     void updateServerPopUp();
     // The chosen item's server becomes the host; a found server that has no
     // address yet is resolved first.
@@ -105,8 +111,13 @@ public:
     // Asks, then deletes the selected saved address.
     void deleteSelectedServer();
     // Connect: the login manager connects with the host, user name and
-    // password given (the reserved database role is refused with an alert).
+    // password given (the reserved database role is refused with an alert);
+    // in sample-data mode: startDemoDatabaseConnection.
     void startDatabaseConnection();
+    // Starts the sample server with its progress sheet and logs in to it as
+    // the sample staff member; a sample that cannot start ends the program
+    // after an alert, its files removed.
+    void startDemoDatabaseConnection();
     // Quit, after asking when uploads or a transaction are under way.
     void killApplication();
     // Puts the typing cursor in the first empty field.

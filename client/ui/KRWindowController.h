@@ -66,7 +66,7 @@ public:
     // once when the panel closes. Without a parent the panel shows
     // application-modally instead. Refused with a beep, and the block
     // dropped, while the panel is a sheet or visible.
-    void runSheetForWindow(QWidget *parent, CompletionBlock block);
+    virtual void runSheetForWindow(QWidget *parent, CompletionBlock block);
     // Ends the sheet or the modal run with the code and hides the panel, ends
     // any editing, calls the completion block (once) and resets the panel.
     // Escape and the close button close with 0.

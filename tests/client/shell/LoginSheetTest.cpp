@@ -3,6 +3,7 @@
 
 #include "shell/ApplicationTermination.h"
 #include "shell/ConnectionOverlayViewController.h"
+#include "shell/DemoController.h"
 #include "shell/LoginManager.h"
 #include "shell/LoginPanelController.h"
 #include "shell/ReconnectionPanelController.h"
@@ -21,16 +22,19 @@
 #include "HandBrowser.h"
 #include "PrivateCluster.h"
 #include "PseudoLanguage.h"
+#include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -349,6 +353,38 @@ TEST_F(LoginSheetTest, connectIsOfferedOnlyWhenTheManagerCanConnect)
     // Quit without uploads or a transaction ends the program at once.
     m_sheet->quitButton()->click();
     EXPECT_EQ(m_terminations, 1);
+}
+
+// In sample-data mode the sheet offers the sample server alone, lets
+// nothing be changed and starts it as soon as it shows; a sample that
+// cannot start ends the program after its alert, as Quit does.
+TEST_F(LoginSheetTest, inSampleDataModeTheSheetStartsTheSampleServerAtOnce)
+{
+    QTemporaryDir package; // a package without its utility: the start fails
+    ASSERT_TRUE(QDir(package.path()).mkpath(QStringLiteral("Contents/Snapshots/1")));
+    DemoController::setDemoDBPath(package.path());
+    const auto normalMode = qScopeGuard([] { DemoController::setDemoDBPath(QString()); });
+    userDefaults().setValue("Servers", QVariantList {QVariantMap {{"address", "192.0.2.7"}}});
+    m_alerts.answerNext(AlertPresenter::FirstButtonReturn);
+
+    showSheet();
+    EXPECT_EQ(items(), QStringList {"Corvan Demo"});
+    EXPECT_FALSE(m_sheet->serverPopUp()->model()->flags(m_sheet->serverPopUp()->model()->index(0, 0))
+                 & Qt::ItemIsEnabled);
+    EXPECT_EQ(m_sheet->serverPopUp()->currentIndex(), 0);
+    EXPECT_TRUE(m_sheet->canAccept());
+    EXPECT_FALSE(m_sheet->canChangeSettings());
+
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(m_terminations, 1, 20000);
+    ASSERT_EQ(m_alerts.alerts().size(), 1);
+    EXPECT_EQ(m_alerts.alerts()[0].messageText,
+              LocalizedStrings::sharedInstance()->couldNotInstallDemoDatabaseTitle());
+    EXPECT_TRUE(DemoController::sharedInstance().corvanDemoDirectory().isNull());
+    EXPECT_FALSE(m_manager->isConnecting());
+
+    m_sheet->quitButton()->click();
+    EXPECT_EQ(m_terminations, 2);
+    EXPECT_EQ(m_alerts.alerts().size(), 1) << "Quit asks nothing in sample-data mode";
 }
 
 TEST_F(LoginSheetTest, everyTextOfTheSheetsFollowsTheLanguage)
