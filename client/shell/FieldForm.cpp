@@ -1,5 +1,7 @@
 #include "shell/FieldForm.h"
 
+#include "ui/CorvanStringAdditions.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -44,4 +46,9 @@ FieldForm FieldForm::build(QWidget *parent, int fieldCount)
 void FieldForm::insertRow(QWidget *widget) const
 {
     layout->insertWidget(layout->count() - 1, widget);
+}
+
+bool FieldForm::isBlank(const QString &text)
+{
+    return !CorvanStringAdditions::corvanNomalizedStringFromString(text).has_value();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,8 @@ struct FieldForm
     QPushButton *cancelButton = nullptr;
 
     static FieldForm build(QWidget *parent, int fieldCount);
+    // An entry of nothing but blanks counts as empty.
+    static bool isBlank(const QString &text);
     // Puts the widget just above the buttons.
     void insertRow(QWidget *widget) const;
 };

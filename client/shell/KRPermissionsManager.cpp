@@ -160,17 +160,18 @@ void KRPermissionsManager::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 
 void KRPermissionsManager::setCurrentUserStaff(const std::optional<CorvanStaff> &staff)
 {
-    const std::optional<qint32> oldRowID = m_currentUserStaff ? m_currentUserStaff->rowID : std::nullopt;
-    const std::optional<qint32> newRowID = staff ? staff->rowID : std::nullopt;
-    const bool userChanged = !oldRowID || !newRowID || *oldRowID != *newRowID;
+    // Row IDs are positive; -1 stands for none.
+    const qint32 oldRowID = m_currentUserStaff ? m_currentUserStaff->rowID.value_or(-1) : -1;
+    const qint32 newRowID = staff ? staff->rowID.value_or(-1) : -1;
+    const bool userChanged = oldRowID < 0 || newRowID < 0 || oldRowID != newRowID;
     m_currentUserStaff = staff;
-    if (!newRowID) {
+    if (newRowID < 0) {
         replaceQuery(m_permissionsQuery, nullptr);
         return;
     }
     if (userChanged || !m_permissionsQuery) {
         CorvanQueries *queries = queriesInstance();
-        replaceQuery(m_permissionsQuery, queries ? queries->permissionRowsWithStaffID(*newRowID) : nullptr);
+        replaceQuery(m_permissionsQuery, queries ? queries->permissionRowsWithStaffID(newRowID) : nullptr);
     } else {
         // The same user keeps his query: harmless repeats.
         m_permissionsQuery->addListener(this);

@@ -8,21 +8,11 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-bool isBlank(const QString &text)
-{
-    return !CorvanStringAdditions::corvanNomalizedStringFromString(text).has_value();
-}
-
-} // namespace
 
 NewStaffPanelController::NewStaffPanelController(QObject *parent)
     : KRWindowController(parent)
@@ -179,12 +169,13 @@ bool NewStaffPanelController::usernameAlreadyExists() const
 
 bool NewStaffPanelController::passwordsAreDifferent() const
 {
-    return !isBlank(m_password1) && !isBlank(m_password2) && m_password1 != m_password2;
+    return !FieldForm::isBlank(m_password1) && !FieldForm::isBlank(m_password2) && m_password1 != m_password2;
 }
 
 QColor NewStaffPanelController::labelColor(Field field) const
 {
-    return isBlank(valueOf(field)) ? CorvanColors::corvanLabelMissingEssentialDataColor() : QColor();
+    return FieldForm::isBlank(valueOf(field)) ? CorvanColors::corvanLabelMissingEssentialDataColor()
+                                              : QColor();
 }
 
 QColor NewStaffPanelController::nameFirstLabelColor() const
@@ -215,7 +206,7 @@ QColor NewStaffPanelController::password2LabelColor() const
 bool NewStaffPanelController::canAccept() const
 {
     for (int field = 0; field < FieldCount; ++field) {
-        if (isBlank(valueOf(Field(field))))
+        if (FieldForm::isBlank(valueOf(Field(field))))
             return false;
     }
     return !usernameAlreadyExists() && m_password1 == m_password2;

@@ -1,5 +1,6 @@
 #include "shell/UserPasswordPanelController.h"
 
+#include "shell/FieldForm.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
 #include "support/PlaceholderFormatter.h"
@@ -17,15 +18,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-bool isBlank(const QString &password)
-{
-    return !CorvanStringAdditions::corvanNomalizedStringFromString(password).has_value();
-}
-
-} // namespace
 
 UserPasswordPanelController *UserPasswordPanelController::sharedInstance()
 {
@@ -235,7 +227,8 @@ void UserPasswordPanelController::setShowStrongPasswordInfo(bool show)
 
 bool UserPasswordPanelController::canAccept() const
 {
-    if (!username() || isBlank(m_password1) || isBlank(m_password2) || m_password1 != m_password2)
+    if (!username() || FieldForm::isBlank(m_password1) || FieldForm::isBlank(m_password2)
+        || m_password1 != m_password2)
         return false;
     if (m_enforceStrongPassword) {
         const auto trimmed = CorvanStringAdditions::corvanNomalizedStringFromString(m_password1);
@@ -246,19 +239,21 @@ bool UserPasswordPanelController::canAccept() const
 
 std::optional<QColor> UserPasswordPanelController::password1LabelColor() const
 {
-    return isBlank(m_password1) ? std::optional<QColor>(CorvanColors::corvanLabelMissingEssentialDataColor())
-                                : std::nullopt;
+    return FieldForm::isBlank(m_password1)
+               ? std::optional<QColor>(CorvanColors::corvanLabelMissingEssentialDataColor())
+               : std::nullopt;
 }
 
 std::optional<QColor> UserPasswordPanelController::password2LabelColor() const
 {
-    return isBlank(m_password2) ? std::optional<QColor>(CorvanColors::corvanLabelMissingEssentialDataColor())
-                                : std::nullopt;
+    return FieldForm::isBlank(m_password2)
+               ? std::optional<QColor>(CorvanColors::corvanLabelMissingEssentialDataColor())
+               : std::nullopt;
 }
 
 bool UserPasswordPanelController::passwordsAreDifferent() const
 {
-    return !isBlank(m_password1) && !isBlank(m_password2) && m_password1 != m_password2;
+    return !FieldForm::isBlank(m_password1) && !FieldForm::isBlank(m_password2) && m_password1 != m_password2;
 }
 
 bool UserPasswordPanelController::passwordsAreStrong() const

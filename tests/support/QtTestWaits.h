@@ -46,3 +46,14 @@
         static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 10000));                   \
         EXPECT_EQ(actual, expected);                                                                         \
     } while (false)
+
+namespace CorvanTest {
+
+// Runs the event loop until the condition holds or the time is up; whether
+// it came to hold.
+template<class Condition> bool waitFor(Condition condition, int timeout = 10000)
+{
+    return QTest::qWaitFor(condition, timeout);
+}
+
+} // namespace CorvanTest

@@ -23,7 +23,7 @@
 
 namespace {
 
-using Row = PermissionsTableViewController_DataObject;
+using PermissionRow = PermissionsTableViewController_DataObject;
 
 class StaffPermissions : public StaffScreenTest
 {
@@ -53,7 +53,7 @@ protected:
         return editor;
     }
 
-    std::shared_ptr<Row> rowWithTag(PermissionsEditorViewController &editor, int tag)
+    std::shared_ptr<PermissionRow> rowWithTag(PermissionsEditorViewController &editor, int tag)
     {
         for (const auto &item : editor.permissionsTableViewController()->items()) {
             const auto row = PermissionsTableViewController::cast(item);

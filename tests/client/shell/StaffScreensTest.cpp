@@ -24,14 +24,14 @@
 
 namespace {
 
-using Row = StaffListTableViewController_DataObject;
+using StaffRow = StaffListTableViewController_DataObject;
 
-std::shared_ptr<Row> rowOf(const CorvanStaff &staff, bool administrator = false, bool withPerson = true)
+std::shared_ptr<StaffRow> rowOf(const CorvanStaff &staff, bool administrator = false, bool withPerson = true)
 {
     CorvanPerson person;
     if (withPerson)
         person.rowID = staff.rowID;
-    auto row = std::make_shared<Row>();
+    auto row = std::make_shared<StaffRow>();
     row->setDataResult(
         std::make_shared<CorvanStaffListTableViewDataResult>(person, staff, administrator ? 1 : 0));
     return row;

@@ -35,12 +35,8 @@
 
 namespace {
 
-// Waits for the condition while the event loop runs (deliveries of live
-// queries arrive through it).
-template<class Condition> bool waitFor(Condition condition)
-{
-    return QTest::qWaitFor(condition, 10000);
-}
+// Deliveries of live queries arrive through the event loop.
+using CorvanTest::waitFor;
 
 class ShortcutPanelTest : public ScreenTest
 {
