@@ -13,6 +13,9 @@
 
 class QObject;
 
+// Deliveries of live queries arrive through the event loop.
+using CorvanTest::waitFor;
+
 // The fixture of the staff and permission screens: the suite's database,
 // staff logins of the test's own, a data layer logged in as one of them,
 // and a window to open sheets on. The shared objects of the program (the
@@ -31,10 +34,6 @@ protected:
     // connection-aware objects it owns (its embedded screens).
     void follow(QObject *object);
 
-    static bool waitFor(const std::function<bool()> &condition, int milliseconds = 10000)
-    {
-        return QTest::qWaitFor(condition, milliseconds);
-    }
     // A dark palette, for pictures of a window as the dark appearance shows
     // it.
     static QPalette darkPalette();

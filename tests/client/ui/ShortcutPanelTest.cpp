@@ -44,6 +44,10 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // The suite's database outlives each test: every test starts without
+        // shortcuts and groups, also when the whole suite runs in one process.
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM shortcut")));
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM shortcut_group")));
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         workstation = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
