@@ -32,6 +32,7 @@ inline const QString kABPhoneMainLabel = QStringLiteral("main");
 inline const QString kABPhoneHomeFAXLabel = QStringLiteral("home fax");
 inline const QString kABPhoneWorkFAXLabel = QStringLiteral("work fax");
 inline const QString kABPhonePagerLabel = QStringLiteral("pager");
+inline const QString kABPhoneOtherFAXLabel = QStringLiteral("other fax");
 inline const QString kABAddressWorkLabel = kABWorkLabel;
 inline const QString kABAddressHomeLabel = kABHomeLabel;
 inline const QString kABEmailWorkLabel = kABWorkLabel;
