@@ -45,23 +45,23 @@ namespace ContactKinds {
 template<class Contact> struct Kind;
 
 #define CORVAN_CONTACT_KIND(KindWord, ownerMember, kindNumber)                                               \
-    template<> struct Kind<Corvan##KindWord>                                                                  \
-    {                                                                                                         \
-        using Contact = Corvan##KindWord;                                                                     \
-        using Phone = Corvan##KindWord##Phone;                                                                \
-        using Address = Corvan##KindWord##Address;                                                            \
-        using Email = Corvan##KindWord##Email;                                                                \
-        using Website = Corvan##KindWord##Website;                                                            \
-        using Messaging = Corvan##KindWord##Messaging;                                                        \
-        static constexpr quint32 number = kindNumber;                                                         \
-        template<class Detail> static std::optional<qint32> &owner(Detail &detail)                            \
-        {                                                                                                     \
-            return detail.ownerMember;                                                                        \
-        }                                                                                                     \
-        template<class Detail> static const std::optional<qint32> &owner(const Detail &detail)                \
-        {                                                                                                     \
-            return detail.ownerMember;                                                                        \
-        }                                                                                                     \
+    template<> struct Kind<Corvan##KindWord>                                                                 \
+    {                                                                                                        \
+        using Contact = Corvan##KindWord;                                                                    \
+        using Phone = Corvan##KindWord##Phone;                                                               \
+        using Address = Corvan##KindWord##Address;                                                           \
+        using Email = Corvan##KindWord##Email;                                                               \
+        using Website = Corvan##KindWord##Website;                                                           \
+        using Messaging = Corvan##KindWord##Messaging;                                                       \
+        static constexpr quint32 number = kindNumber;                                                        \
+        template<class Detail> static std::optional<qint32> &owner(Detail &detail)                           \
+        {                                                                                                    \
+            return detail.ownerMember;                                                                       \
+        }                                                                                                    \
+        template<class Detail> static const std::optional<qint32> &owner(const Detail &detail)               \
+        {                                                                                                    \
+            return detail.ownerMember;                                                                       \
+        }                                                                                                    \
     };
 
 CORVAN_CONTACT_KIND(Person, personID, 1)
@@ -74,25 +74,25 @@ CORVAN_CONTACT_KIND(Referrer, referrerID, 5)
 // The kind of each detail class.
 template<class Detail> struct OwnerOf;
 #define CORVAN_DETAIL_OWNER(KindWord)                                                                        \
-    template<> struct OwnerOf<Corvan##KindWord##Phone>                                                        \
-    {                                                                                                         \
-        using Contact = Corvan##KindWord;                                                                     \
-    };                                                                                                        \
-    template<> struct OwnerOf<Corvan##KindWord##Address>                                                      \
-    {                                                                                                         \
-        using Contact = Corvan##KindWord;                                                                     \
-    };                                                                                                        \
-    template<> struct OwnerOf<Corvan##KindWord##Email>                                                        \
-    {                                                                                                         \
-        using Contact = Corvan##KindWord;                                                                     \
-    };                                                                                                        \
-    template<> struct OwnerOf<Corvan##KindWord##Website>                                                      \
-    {                                                                                                         \
-        using Contact = Corvan##KindWord;                                                                     \
-    };                                                                                                        \
-    template<> struct OwnerOf<Corvan##KindWord##Messaging>                                                    \
-    {                                                                                                         \
-        using Contact = Corvan##KindWord;                                                                     \
+    template<> struct OwnerOf<Corvan##KindWord##Phone>                                                       \
+    {                                                                                                        \
+        using Contact = Corvan##KindWord;                                                                    \
+    };                                                                                                       \
+    template<> struct OwnerOf<Corvan##KindWord##Address>                                                     \
+    {                                                                                                        \
+        using Contact = Corvan##KindWord;                                                                    \
+    };                                                                                                       \
+    template<> struct OwnerOf<Corvan##KindWord##Email>                                                       \
+    {                                                                                                        \
+        using Contact = Corvan##KindWord;                                                                    \
+    };                                                                                                       \
+    template<> struct OwnerOf<Corvan##KindWord##Website>                                                     \
+    {                                                                                                        \
+        using Contact = Corvan##KindWord;                                                                    \
+    };                                                                                                       \
+    template<> struct OwnerOf<Corvan##KindWord##Messaging>                                                   \
+    {                                                                                                        \
+        using Contact = Corvan##KindWord;                                                                    \
     };
 CORVAN_DETAIL_OWNER(Person)
 CORVAN_DETAIL_OWNER(Location)
@@ -151,19 +151,29 @@ inline quint32 kindNumberOf(const CorvanContact *contact)
 template<class Base, class Visit, class Fallback>
 auto withDetail(Base *detail, Visit &&visit, Fallback &&fallback)
 {
-    auto as = [&](auto kind) -> auto * {
+    auto as = [&](auto kind) -> auto *
+    {
         using K = decltype(kind);
         using Basic = std::remove_const_t<Base>;
         if constexpr (std::is_same_v<Basic, CorvanPhone>)
-            return dynamic_cast<std::conditional_t<std::is_const_v<Base>, const typename K::Phone, typename K::Phone> *>(detail);
+            return dynamic_cast<
+                std::conditional_t<std::is_const_v<Base>, const typename K::Phone, typename K::Phone> *>(
+                detail);
         else if constexpr (std::is_same_v<Basic, CorvanAddress>)
-            return dynamic_cast<std::conditional_t<std::is_const_v<Base>, const typename K::Address, typename K::Address> *>(detail);
+            return dynamic_cast<
+                std::conditional_t<std::is_const_v<Base>, const typename K::Address, typename K::Address> *>(
+                detail);
         else if constexpr (std::is_same_v<Basic, CorvanEmail>)
-            return dynamic_cast<std::conditional_t<std::is_const_v<Base>, const typename K::Email, typename K::Email> *>(detail);
+            return dynamic_cast<
+                std::conditional_t<std::is_const_v<Base>, const typename K::Email, typename K::Email> *>(
+                detail);
         else if constexpr (std::is_same_v<Basic, CorvanWebsite>)
-            return dynamic_cast<std::conditional_t<std::is_const_v<Base>, const typename K::Website, typename K::Website> *>(detail);
+            return dynamic_cast<
+                std::conditional_t<std::is_const_v<Base>, const typename K::Website, typename K::Website> *>(
+                detail);
         else
-            return dynamic_cast<std::conditional_t<std::is_const_v<Base>, const typename K::Messaging, typename K::Messaging> *>(detail);
+            return dynamic_cast<std::conditional_t<std::is_const_v<Base>, const typename K::Messaging,
+                                                   typename K::Messaging> *>(detail);
     };
     if (auto *d = as(Kind<CorvanPerson>()))
         return visit(*d);
@@ -182,10 +192,12 @@ auto withDetail(Base *detail, Visit &&visit, Fallback &&fallback)
 template<class Base, class Visit, class Fallback>
 auto withContact(Base *contact, Visit &&visit, Fallback &&fallback)
 {
-    auto as = [&](auto kind) -> auto * {
+    auto as = [&](auto kind) -> auto *
+    {
         using K = decltype(kind);
         return dynamic_cast<
-            std::conditional_t<std::is_const_v<Base>, const typename K::Contact, typename K::Contact> *>(contact);
+            std::conditional_t<std::is_const_v<Base>, const typename K::Contact, typename K::Contact> *>(
+            contact);
     };
     if (auto *c = as(Kind<CorvanPerson>()))
         return visit(*c);

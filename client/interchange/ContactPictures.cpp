@@ -50,8 +50,8 @@ QByteArray jpegPictureOfContact(std::optional<qint32> imageMetablobID, CorvanQue
     const auto *row = dynamic_cast<const CorvanMetablobResult *>(rows->last().get());
     if (!row || !row->metablob())
         return {};
-    const std::optional<qint32> blobID =
-        row->metablob()->editedDataBlobID ? row->metablob()->editedDataBlobID : row->metablob()->fileDataBlobID;
+    const std::optional<qint32> blobID = row->metablob()->editedDataBlobID ? row->metablob()->editedDataBlobID
+                                                                           : row->metablob()->fileDataBlobID;
     if (!blobID)
         return {};
     const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingPathExtension(QString());

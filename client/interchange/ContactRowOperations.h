@@ -13,24 +13,24 @@ namespace ContactRowOperations {
 #define CORVAN_ROW_OPERATIONS(T)                                                                             \
     inline std::optional<Corvan##T> insertRow(CorvanQueries &queries, const Corvan##T &record,               \
                                               QDError *error = nullptr)                                      \
-    {                                                                                                         \
-        return queries.insertRowFor##T(record, error);                                                        \
-    }                                                                                                         \
+    {                                                                                                        \
+        return queries.insertRowFor##T(record, error);                                                       \
+    }                                                                                                        \
     inline std::optional<Corvan##T> updateRow(CorvanQueries &queries, const Corvan##T &record,               \
                                               const Corvan##T &with, QDError *error = nullptr)               \
-    {                                                                                                         \
-        return queries.updateExisting##T(record, with, error);                                                \
-    }                                                                                                         \
-    inline bool deleteRow(CorvanQueries &queries, const Corvan##T &record, QDError *error = nullptr)          \
-    {                                                                                                         \
-        return queries.deleteRowFor##T(record, error);                                                        \
+    {                                                                                                        \
+        return queries.updateExisting##T(record, with, error);                                               \
+    }                                                                                                        \
+    inline bool deleteRow(CorvanQueries &queries, const Corvan##T &record, QDError *error = nullptr)         \
+    {                                                                                                        \
+        return queries.deleteRowFor##T(record, error);                                                       \
     }
 #define CORVAN_KIND_ROW_OPERATIONS(K)                                                                        \
-    CORVAN_ROW_OPERATIONS(K)                                                                                  \
-    CORVAN_ROW_OPERATIONS(K##Phone)                                                                           \
-    CORVAN_ROW_OPERATIONS(K##Address)                                                                         \
-    CORVAN_ROW_OPERATIONS(K##Email)                                                                           \
-    CORVAN_ROW_OPERATIONS(K##Website)                                                                         \
+    CORVAN_ROW_OPERATIONS(K)                                                                                 \
+    CORVAN_ROW_OPERATIONS(K##Phone)                                                                          \
+    CORVAN_ROW_OPERATIONS(K##Address)                                                                        \
+    CORVAN_ROW_OPERATIONS(K##Email)                                                                          \
+    CORVAN_ROW_OPERATIONS(K##Website)                                                                        \
     CORVAN_ROW_OPERATIONS(K##Messaging)
 
 CORVAN_KIND_ROW_OPERATIONS(Person)

@@ -41,7 +41,8 @@ std::optional<QString> labelForRow(const Detail &row, bool hasValue, const QMap<
 }
 
 // Type and custom name of a row read with the label.
-template<class Detail> void setLabel(Detail &row, const QString &label, const QMap<qint32, QString> &table, qint32 other)
+template<class Detail>
+void setLabel(Detail &row, const QString &label, const QMap<qint32, QString> &table, qint32 other)
 {
     if (const std::optional<qint32> number = numberForLabel(table, label)) {
         row.type = *number;
@@ -60,7 +61,8 @@ constexpr qint32 OtherMessaging = 4;
 
 // A text multi-value (phones, e-mails, URLs) from records.
 template<class Base>
-std::optional<ABMultiValue<QString>> textMultiValue(const QList<const Base *> &rows, std::optional<QString> Base::*value,
+std::optional<ABMultiValue<QString>> textMultiValue(const QList<const Base *> &rows,
+                                                    std::optional<QString> Base::*value,
                                                     const QMap<qint32, QString> &table)
 {
     if (rows.isEmpty())
@@ -98,7 +100,8 @@ std::optional<QList<Detail>> textRows(const std::optional<ABMultiValue<QString>>
 }
 
 QString localizedTypeLabel(const std::optional<QString> &customName, const std::optional<qint32> &type,
-                           const QMap<qint32, QString> &table, const std::optional<QString> &inWorkstationLanguage,
+                           const QMap<qint32, QString> &table,
+                           const std::optional<QString> &inWorkstationLanguage,
                            const std::optional<QString> &inAskedLanguage, bool *found)
 {
     *found = true;
@@ -113,8 +116,8 @@ QString localizedTypeLabel(const std::optional<QString> &customName, const std::
 }
 
 template<class Detail, class TypeString>
-std::optional<QString> displayLabel(const Detail &row, const QString &languageCode, const QMap<qint32, QString> &table,
-                                    TypeString typeString)
+std::optional<QString> displayLabel(const Detail &row, const QString &languageCode,
+                                    const QMap<qint32, QString> &table, TypeString typeString)
 {
     bool found = false;
     // A row of a type the table knows is labelled in the workstation's
@@ -142,12 +145,15 @@ KRAddressBookConversions &KRAddressBookConversions::sharedInstance()
 }
 
 KRAddressBookConversions::KRAddressBookConversions()
-    : m_phoneLabels {{1, kABPhoneWorkLabel},    {2, kABPhoneHomeLabel},    {3, kABPhoneiPhoneLabel},
-                     {4, kABPhoneMobileLabel},  {5, kABPhoneMainLabel},    {6, kABPhoneHomeFAXLabel},
-                     {7, kABPhoneWorkFAXLabel}, {8, kABPhonePagerLabel},   {9, kABOtherLabel},
+    : m_phoneLabels {{1, kABPhoneWorkLabel},     {2, kABPhoneHomeLabel},  {3, kABPhoneiPhoneLabel},
+                     {4, kABPhoneMobileLabel},   {5, kABPhoneMainLabel},  {6, kABPhoneHomeFAXLabel},
+                     {7, kABPhoneWorkFAXLabel},  {8, kABPhonePagerLabel}, {9, kABOtherLabel},
                      {10, kABPhoneOtherFAXLabel}}
     , m_addressLabels {{1, kABAddressWorkLabel}, {2, kABAddressHomeLabel}, {3, kABOtherLabel}}
-    , m_emailLabels {{1, kABEmailWorkLabel}, {2, kABEmailHomeLabel}, {3, kABMobileMeLabel}, {4, kABOtherLabel}}
+    , m_emailLabels {{1, kABEmailWorkLabel},
+                     {2, kABEmailHomeLabel},
+                     {3, kABMobileMeLabel},
+                     {4, kABOtherLabel}}
     , m_websiteLabels {{1, kABHomePageLabel}, {2, kABHomeLabel}, {3, kABWorkLabel}, {4, kABOtherLabel}}
     , m_messagingLabels {{1, kABWorkLabel}, {2, kABHomeLabel}, {3, kABMobileMeLabel}, {4, kABOtherLabel}}
     , m_messagingServiceKeys {{1, kABInstantMessageServiceAIM},      {2, kABInstantMessageServiceFacebook},
@@ -199,7 +205,8 @@ std::optional<QString> KRAddressBookConversions::localizedLabelForWebsite(const 
 std::optional<QString> KRAddressBookConversions::localizedLabelForMessaging(const CorvanMessaging &messaging,
                                                                             const QString &languageCode) const
 {
-    return displayLabel(messaging, languageCode, m_messagingLabels, &KRDataToString::typeStringForCorvanMessaging);
+    return displayLabel(messaging, languageCode, m_messagingLabels,
+                        &KRDataToString::typeStringForCorvanMessaging);
 }
 
 // --- Names of a person ------------------------------------------------------------
@@ -226,7 +233,8 @@ QString KRAddressBookConversions::bestNameLabelForPerson(const ABPerson &person)
         parts.append(*last);
     if (const auto first = firstNameForPerson(person))
         parts.append(*first);
-    const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(parts.join(u", "));
+    const std::optional<QString> name =
+        CorvanStringAdditions::corvanNomalizedStringFromString(parts.join(u", "));
     const std::optional<QString> company = companyNameForPerson(person);
     if (name && company)
         return *name + QStringLiteral("  (") + *company + QLatin1Char(')');
@@ -278,14 +286,14 @@ KRAddressBookConversions::addressBookValueFromCorvanEmailData(const QList<const 
     return textMultiValue(rows, &CorvanEmail::email, m_emailLabels);
 }
 
-std::optional<ABMultiValue<QString>>
-KRAddressBookConversions::addressBookValueFromCorvanWebsiteData(const QList<const CorvanWebsite *> &rows) const
+std::optional<ABMultiValue<QString>> KRAddressBookConversions::addressBookValueFromCorvanWebsiteData(
+    const QList<const CorvanWebsite *> &rows) const
 {
     return textMultiValue(rows, &CorvanWebsite::URL, m_websiteLabels);
 }
 
-std::optional<ABMultiValue<ABAddress>>
-KRAddressBookConversions::addressBookValueFromCorvanAddressData(const QList<const CorvanAddress *> &rows) const
+std::optional<ABMultiValue<ABAddress>> KRAddressBookConversions::addressBookValueFromCorvanAddressData(
+    const QList<const CorvanAddress *> &rows) const
 {
     if (rows.isEmpty())
         return std::nullopt;
@@ -302,7 +310,8 @@ KRAddressBookConversions::addressBookValueFromCorvanAddressData(const QList<cons
 }
 
 std::optional<ABMultiValue<ABInstantMessage>>
-KRAddressBookConversions::addressBookValueFromCorvanMessagingData(const QList<const CorvanMessaging *> &rows) const
+KRAddressBookConversions::addressBookValueFromCorvanMessagingData(
+    const QList<const CorvanMessaging *> &rows) const
 {
     if (rows.isEmpty())
         return std::nullopt;
@@ -348,38 +357,41 @@ Contact KRAddressBookConversions::corvanContactFrom(const ABPerson &person, cons
         }
     }
     if (!type)
-        type = std::is_same_v<Contact, CorvanLocation> || std::is_same_v<Contact, CorvanInsuranceCompany> ? 1 : 0;
+        type = std::is_same_v<Contact, CorvanLocation> || std::is_same_v<Contact, CorvanInsuranceCompany> ? 1
+                                                                                                          : 0;
     contact.type = type;
     return contact;
 }
 
 template<class Phone>
-std::optional<QList<Phone>> KRAddressBookConversions::corvanPhoneDataFromABPerson(const ABPerson &person,
-                                                                                  const Phone &prototype) const
+std::optional<QList<Phone>>
+KRAddressBookConversions::corvanPhoneDataFromABPerson(const ABPerson &person, const Phone &prototype) const
 {
     return textRows(person.phones, prototype, static_cast<std::optional<QString> Phone::*>(&Phone::number),
                     m_phoneLabels, OtherPhone);
 }
 
 template<class Email>
-std::optional<QList<Email>> KRAddressBookConversions::corvanEmailDataFromABPerson(const ABPerson &person,
-                                                                                  const Email &prototype) const
+std::optional<QList<Email>>
+KRAddressBookConversions::corvanEmailDataFromABPerson(const ABPerson &person, const Email &prototype) const
 {
     return textRows(person.emails, prototype, static_cast<std::optional<QString> Email::*>(&Email::email),
                     m_emailLabels, OtherEmail);
 }
 
 template<class Website>
-std::optional<QList<Website>> KRAddressBookConversions::corvanWebsiteDataFromABPerson(const ABPerson &person,
-                                                                                      const Website &prototype) const
+std::optional<QList<Website>>
+KRAddressBookConversions::corvanWebsiteDataFromABPerson(const ABPerson &person,
+                                                        const Website &prototype) const
 {
     return textRows(person.urls, prototype, static_cast<std::optional<QString> Website::*>(&Website::URL),
                     m_websiteLabels, OtherWebsite);
 }
 
 template<class Address>
-std::optional<QList<Address>> KRAddressBookConversions::corvanAddressDataFromABPerson(const ABPerson &person,
-                                                                                      const Address &prototype) const
+std::optional<QList<Address>>
+KRAddressBookConversions::corvanAddressDataFromABPerson(const ABPerson &person,
+                                                        const Address &prototype) const
 {
     if (!person.addresses)
         return std::nullopt;
@@ -399,7 +411,8 @@ std::optional<QList<Address>> KRAddressBookConversions::corvanAddressDataFromABP
 
 template<class Messaging>
 std::optional<QList<Messaging>>
-KRAddressBookConversions::corvanMessagingDataFromABPerson(const ABPerson &person, const Messaging &prototype) const
+KRAddressBookConversions::corvanMessagingDataFromABPerson(const ABPerson &person,
+                                                          const Messaging &prototype) const
 {
     if (!person.instantMessages)
         return std::nullopt;
@@ -432,27 +445,30 @@ std::optional<QList<Detail>> KRAddressBookConversions::corvanDetailsFromABPerson
 }
 
 #define CORVAN_CONVERSIONS_OF_KIND(K)                                                                        \
-    template Corvan##K KRAddressBookConversions::corvanContactFrom(const ABPerson &, const Corvan##K &) const;  \
-    template std::optional<QList<Corvan##K##Phone>> KRAddressBookConversions::corvanPhoneDataFromABPerson(    \
-        const ABPerson &, const Corvan##K##Phone &) const;                                                   \
-    template std::optional<QList<Corvan##K##Address>> KRAddressBookConversions::corvanAddressDataFromABPerson( \
-        const ABPerson &, const Corvan##K##Address &) const;                                                 \
-    template std::optional<QList<Corvan##K##Email>> KRAddressBookConversions::corvanEmailDataFromABPerson(    \
-        const ABPerson &, const Corvan##K##Email &) const;                                                   \
-    template std::optional<QList<Corvan##K##Website>> KRAddressBookConversions::corvanWebsiteDataFromABPerson( \
-        const ABPerson &, const Corvan##K##Website &) const;                                                 \
-    template std::optional<QList<Corvan##K##Messaging>>                                                      \
-    KRAddressBookConversions::corvanMessagingDataFromABPerson(const ABPerson &, const Corvan##K##Messaging &) \
+    template Corvan##K KRAddressBookConversions::corvanContactFrom(const ABPerson &, const Corvan##K &)      \
         const;                                                                                               \
-    template std::optional<QList<Corvan##K##Phone>> KRAddressBookConversions::corvanDetailsFromABPerson(      \
+    template std::optional<QList<Corvan##K##Phone>> KRAddressBookConversions::corvanPhoneDataFromABPerson(   \
+        const ABPerson &, const Corvan##K##Phone &) const;                                                   \
+    template std::optional<QList<Corvan##K##Address>>                                                        \
+    KRAddressBookConversions::corvanAddressDataFromABPerson(const ABPerson &, const Corvan##K##Address &)    \
+        const;                                                                                               \
+    template std::optional<QList<Corvan##K##Email>> KRAddressBookConversions::corvanEmailDataFromABPerson(   \
+        const ABPerson &, const Corvan##K##Email &) const;                                                   \
+    template std::optional<QList<Corvan##K##Website>>                                                        \
+    KRAddressBookConversions::corvanWebsiteDataFromABPerson(const ABPerson &, const Corvan##K##Website &)    \
+        const;                                                                                               \
+    template std::optional<QList<Corvan##K##Messaging>>                                                      \
+    KRAddressBookConversions::corvanMessagingDataFromABPerson(const ABPerson &,                              \
+                                                              const Corvan##K##Messaging &) const;           \
+    template std::optional<QList<Corvan##K##Phone>> KRAddressBookConversions::corvanDetailsFromABPerson(     \
         const ABPerson &) const;                                                                             \
-    template std::optional<QList<Corvan##K##Address>> KRAddressBookConversions::corvanDetailsFromABPerson(    \
+    template std::optional<QList<Corvan##K##Address>> KRAddressBookConversions::corvanDetailsFromABPerson(   \
         const ABPerson &) const;                                                                             \
-    template std::optional<QList<Corvan##K##Email>> KRAddressBookConversions::corvanDetailsFromABPerson(      \
+    template std::optional<QList<Corvan##K##Email>> KRAddressBookConversions::corvanDetailsFromABPerson(     \
         const ABPerson &) const;                                                                             \
-    template std::optional<QList<Corvan##K##Website>> KRAddressBookConversions::corvanDetailsFromABPerson(    \
+    template std::optional<QList<Corvan##K##Website>> KRAddressBookConversions::corvanDetailsFromABPerson(   \
         const ABPerson &) const;                                                                             \
-    template std::optional<QList<Corvan##K##Messaging>> KRAddressBookConversions::corvanDetailsFromABPerson(  \
+    template std::optional<QList<Corvan##K##Messaging>> KRAddressBookConversions::corvanDetailsFromABPerson( \
         const ABPerson &) const;
 
 CORVAN_CONVERSIONS_OF_KIND(Person)
@@ -464,7 +480,8 @@ CORVAN_CONVERSIONS_OF_KIND(Referrer)
 
 // --- CSV cells ---------------------------------------------------------------------------------
 
-QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanContactData(const CorvanContact &contact) const
+QStringList
+KRAddressBookConversions::csvFriendlyStringDataFromCorvanContactData(const CorvanContact &contact) const
 {
     auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
     const std::optional<qint32> rowID = ContactKinds::withContact(
@@ -482,50 +499,58 @@ QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanContactData
             contact.dateOfBirth ? contact.dateOfBirth->toString(u"yyyy-MM-dd") : QString()};
 }
 
-QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanPhoneData(const QList<const CorvanPhone *> &rows,
-                                                                              quint32 fixedRows) const
+QStringList
+KRAddressBookConversions::csvFriendlyStringDataFromCorvanPhoneData(const QList<const CorvanPhone *> &rows,
+                                                                   quint32 fixedRows) const
 {
     QStringList cells;
     const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
     for (qsizetype i = 0; i < filled; ++i)
-        cells << localizedLabelForPhone(*rows[i], QString()).value_or(QString()) << rows[i]->number.value_or(QString());
+        cells << localizedLabelForPhone(*rows[i], QString()).value_or(QString())
+              << rows[i]->number.value_or(QString());
     appendSlots(cells, filled, fixedRows, 2);
     return cells;
 }
 
-QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanAddressData(
-    const QList<const CorvanAddress *> &rows, quint32 fixedRows) const
+QStringList
+KRAddressBookConversions::csvFriendlyStringDataFromCorvanAddressData(const QList<const CorvanAddress *> &rows,
+                                                                     quint32 fixedRows) const
 {
     QStringList cells;
     const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
     for (qsizetype i = 0; i < filled; ++i) {
         const CorvanAddress &row = *rows[i];
-        cells << localizedLabelForAddress(row, QString()).value_or(QString()) << row.street.value_or(QString())
-              << row.city.value_or(QString()) << row.state.value_or(QString()) << row.postalCode.value_or(QString())
+        cells << localizedLabelForAddress(row, QString()).value_or(QString())
+              << row.street.value_or(QString()) << row.city.value_or(QString())
+              << row.state.value_or(QString()) << row.postalCode.value_or(QString())
               << row.country.value_or(QString());
     }
     appendSlots(cells, filled, fixedRows, 6);
     return cells;
 }
 
-QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanEmailData(const QList<const CorvanEmail *> &rows,
-                                                                              quint32 fixedRows) const
+QStringList
+KRAddressBookConversions::csvFriendlyStringDataFromCorvanEmailData(const QList<const CorvanEmail *> &rows,
+                                                                   quint32 fixedRows) const
 {
     QStringList cells;
     const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
     for (qsizetype i = 0; i < filled; ++i)
-        cells << localizedLabelForEmail(*rows[i], QString()).value_or(QString()) << rows[i]->email.value_or(QString());
+        cells << localizedLabelForEmail(*rows[i], QString()).value_or(QString())
+              << rows[i]->email.value_or(QString());
     appendSlots(cells, filled, fixedRows, 2);
     return cells;
 }
 
-QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanWebsiteData(
-    const QList<const CorvanWebsite *> &rows, quint32 fixedRows) const
+QStringList
+KRAddressBookConversions::csvFriendlyStringDataFromCorvanWebsiteData(const QList<const CorvanWebsite *> &rows,
+                                                                     quint32 fixedRows) const
 {
     QStringList cells;
     const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
     for (qsizetype i = 0; i < filled; ++i)
-        cells << localizedLabelForWebsite(*rows[i], QString()).value_or(QString()) << rows[i]->URL.value_or(QString());
+        cells << localizedLabelForWebsite(*rows[i], QString()).value_or(QString())
+              << rows[i]->URL.value_or(QString());
     appendSlots(cells, filled, fixedRows, 2);
     return cells;
 }

@@ -49,10 +49,12 @@ public:
     // type in the workstation's language when the table knows the type,
     // else the type's name in the language asked for (empty code: the
     // current one); none when nothing gives a text.
-    std::optional<QString> localizedLabelForPhone(const CorvanPhone &phone, const QString &languageCode) const;
+    std::optional<QString> localizedLabelForPhone(const CorvanPhone &phone,
+                                                  const QString &languageCode) const;
     std::optional<QString> localizedLabelForAddress(const CorvanAddress &address,
                                                     const QString &languageCode) const;
-    std::optional<QString> localizedLabelForEmail(const CorvanEmail &email, const QString &languageCode) const;
+    std::optional<QString> localizedLabelForEmail(const CorvanEmail &email,
+                                                  const QString &languageCode) const;
     std::optional<QString> localizedLabelForWebsite(const CorvanWebsite &website,
                                                     const QString &languageCode) const;
     std::optional<QString> localizedLabelForMessaging(const CorvanMessaging &messaging,
@@ -70,10 +72,12 @@ public:
 
     // Records -> address book.
     ABPerson addressBookValueFromCorvanContactData(const CorvanContact &contact) const;
-    std::optional<ABMultiValue<QString>> addressBookValueFromCorvanPhoneData(const QList<const CorvanPhone *> &rows) const;
+    std::optional<ABMultiValue<QString>>
+    addressBookValueFromCorvanPhoneData(const QList<const CorvanPhone *> &rows) const;
     std::optional<ABMultiValue<ABAddress>>
     addressBookValueFromCorvanAddressData(const QList<const CorvanAddress *> &rows) const;
-    std::optional<ABMultiValue<QString>> addressBookValueFromCorvanEmailData(const QList<const CorvanEmail *> &rows) const;
+    std::optional<ABMultiValue<QString>>
+    addressBookValueFromCorvanEmailData(const QList<const CorvanEmail *> &rows) const;
     std::optional<ABMultiValue<QString>>
     addressBookValueFromCorvanWebsiteData(const QList<const CorvanWebsite *> &rows) const;
     std::optional<ABMultiValue<ABInstantMessage>>
@@ -86,12 +90,14 @@ public:
     // classes.
     template<class Contact> Contact corvanContactFrom(const ABPerson &person, const Contact &prototype) const;
     template<class Phone>
-    std::optional<QList<Phone>> corvanPhoneDataFromABPerson(const ABPerson &person, const Phone &prototype) const;
+    std::optional<QList<Phone>> corvanPhoneDataFromABPerson(const ABPerson &person,
+                                                            const Phone &prototype) const;
     template<class Address>
     std::optional<QList<Address>> corvanAddressDataFromABPerson(const ABPerson &person,
                                                                 const Address &prototype) const;
     template<class Email>
-    std::optional<QList<Email>> corvanEmailDataFromABPerson(const ABPerson &person, const Email &prototype) const;
+    std::optional<QList<Email>> corvanEmailDataFromABPerson(const ABPerson &person,
+                                                            const Email &prototype) const;
     template<class Website>
     std::optional<QList<Website>> corvanWebsiteDataFromABPerson(const ABPerson &person,
                                                                 const Website &prototype) const;
@@ -105,7 +111,8 @@ public:
     {
         return corvanContactFrom(person, Contact());
     }
-    template<class Detail> std::optional<QList<Detail>> corvanDetailsFromABPerson(const ABPerson &person) const;
+    template<class Detail>
+    std::optional<QList<Detail>> corvanDetailsFromABPerson(const ABPerson &person) const;
 
     // The cells of the CSV contact list: the contact's eleven, and per detail
     // kind fixedRows slots (2, 6, 2, 2 and 3 cells each), filled in row order.

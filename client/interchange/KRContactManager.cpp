@@ -62,29 +62,29 @@ template<class T> void logLine(const char *format, const T *object)
 
 // The one-row and detail queries of each kind.
 #define CORVAN_KIND_QUERIES(K, k)                                                                            \
-    std::shared_ptr<QDQuery> rowQuery(CorvanQueries &queries, const Corvan##K &contact)                       \
-    {                                                                                                         \
-        return queries.k##WithRowID(contact.rowID, false);                                                    \
-    }                                                                                                         \
-    std::shared_ptr<QDQuery> phoneQuery(CorvanQueries &queries, const Corvan##K &contact)                     \
-    {                                                                                                         \
-        return queries.contactPhoneViewDataWith##K##ID(contact.rowID);                                        \
-    }                                                                                                         \
-    std::shared_ptr<QDQuery> addressQuery(CorvanQueries &queries, const Corvan##K &contact)                   \
-    {                                                                                                         \
-        return queries.contactAddressViewDataWith##K##ID(contact.rowID);                                      \
-    }                                                                                                         \
-    std::shared_ptr<QDQuery> emailQuery(CorvanQueries &queries, const Corvan##K &contact)                     \
-    {                                                                                                         \
-        return queries.contactEmailViewDataWith##K##ID(contact.rowID);                                        \
-    }                                                                                                         \
-    std::shared_ptr<QDQuery> websiteQuery(CorvanQueries &queries, const Corvan##K &contact)                   \
-    {                                                                                                         \
-        return queries.contactWebsiteViewDataWith##K##ID(contact.rowID);                                      \
-    }                                                                                                         \
-    std::shared_ptr<QDQuery> messagingQuery(CorvanQueries &queries, const Corvan##K &contact)                 \
-    {                                                                                                         \
-        return queries.contactMessagingViewDataWith##K##ID(contact.rowID);                                    \
+    std::shared_ptr<QDQuery> rowQuery(CorvanQueries &queries, const Corvan##K &contact)                      \
+    {                                                                                                        \
+        return queries.k##WithRowID(contact.rowID, false);                                                   \
+    }                                                                                                        \
+    std::shared_ptr<QDQuery> phoneQuery(CorvanQueries &queries, const Corvan##K &contact)                    \
+    {                                                                                                        \
+        return queries.contactPhoneViewDataWith##K##ID(contact.rowID);                                       \
+    }                                                                                                        \
+    std::shared_ptr<QDQuery> addressQuery(CorvanQueries &queries, const Corvan##K &contact)                  \
+    {                                                                                                        \
+        return queries.contactAddressViewDataWith##K##ID(contact.rowID);                                     \
+    }                                                                                                        \
+    std::shared_ptr<QDQuery> emailQuery(CorvanQueries &queries, const Corvan##K &contact)                    \
+    {                                                                                                        \
+        return queries.contactEmailViewDataWith##K##ID(contact.rowID);                                       \
+    }                                                                                                        \
+    std::shared_ptr<QDQuery> websiteQuery(CorvanQueries &queries, const Corvan##K &contact)                  \
+    {                                                                                                        \
+        return queries.contactWebsiteViewDataWith##K##ID(contact.rowID);                                     \
+    }                                                                                                        \
+    std::shared_ptr<QDQuery> messagingQuery(CorvanQueries &queries, const Corvan##K &contact)                \
+    {                                                                                                        \
+        return queries.contactMessagingViewDataWith##K##ID(contact.rowID);                                   \
     }
 CORVAN_KIND_QUERIES(Person, person)
 CORVAN_KIND_QUERIES(Location, location)
@@ -93,8 +93,7 @@ CORVAN_KIND_QUERIES(Supplier, supplier)
 CORVAN_KIND_QUERIES(Referrer, referrer)
 #undef CORVAN_KIND_QUERIES
 
-template<class Query>
-std::shared_ptr<QDQuery> contactQuery(const CorvanContact *contact, Query query)
+template<class Query> std::shared_ptr<QDQuery> contactQuery(const CorvanContact *contact, Query query)
 {
     CorvanQueries *queries = publishedQueries();
     return withContact(
@@ -137,14 +136,15 @@ template<class R, class M> std::pair<R *, M> candidate(M member)
 }
 
 #define CORVAN_DETAIL_CANDIDATES(D, d)                                                                       \
-    candidate<CorvanContact##D##ViewDataWithPersonIDResult>(&CorvanContact##D##ViewDataWithPersonIDResult::person##D), \
-        candidate<CorvanContact##D##ViewDataWithLocationIDResult>(                                             \
-            &CorvanContact##D##ViewDataWithLocationIDResult::location##D),                                    \
-        candidate<CorvanContact##D##ViewDataWithInsuranceCompanyIDResult>(                                     \
-            &CorvanContact##D##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##D),                    \
-        candidate<CorvanContact##D##ViewDataWithSupplierIDResult>(                                             \
-            &CorvanContact##D##ViewDataWithSupplierIDResult::supplier##D),                                    \
-        candidate<CorvanContact##D##ViewDataWithReferrerIDResult>(                                             \
+    candidate<CorvanContact##D##ViewDataWithPersonIDResult>(                                                 \
+        &CorvanContact##D##ViewDataWithPersonIDResult::person##D),                                           \
+        candidate<CorvanContact##D##ViewDataWithLocationIDResult>(                                           \
+            &CorvanContact##D##ViewDataWithLocationIDResult::location##D),                                   \
+        candidate<CorvanContact##D##ViewDataWithInsuranceCompanyIDResult>(                                   \
+            &CorvanContact##D##ViewDataWithInsuranceCompanyIDResult::insuranceCompany##D),                   \
+        candidate<CorvanContact##D##ViewDataWithSupplierIDResult>(                                           \
+            &CorvanContact##D##ViewDataWithSupplierIDResult::supplier##D),                                   \
+        candidate<CorvanContact##D##ViewDataWithReferrerIDResult>(                                           \
             &CorvanContact##D##ViewDataWithReferrerIDResult::referrer##D)
 
 // Row ID, owner ID and row ID setter of a detail family.
@@ -229,7 +229,8 @@ template<class Base> bool deleteDetail(const Base *detail)
     if (!detail)
         return false;
     return withDetail(
-        detail, [&](const auto &record) { return queries && deleteRow(*queries, record); }, [] { return false; });
+        detail, [&](const auto &record) { return queries && deleteRow(*queries, record); },
+        [] { return false; });
 }
 
 template<class Base> bool validateDetail(const Base *detail)
@@ -362,7 +363,8 @@ std::optional<CorvanLocation> KRContactManager::corvanLocationFromContact(const 
 {
     return ofKind<CorvanLocation>(contact);
 }
-std::optional<CorvanInsuranceCompany> KRContactManager::corvanInsuranceCompanyFromContact(const CorvanContact *contact)
+std::optional<CorvanInsuranceCompany>
+KRContactManager::corvanInsuranceCompanyFromContact(const CorvanContact *contact)
 {
     return ofKind<CorvanInsuranceCompany>(contact);
 }
@@ -378,7 +380,8 @@ std::optional<CorvanReferrer> KRContactManager::corvanReferrerFromContact(const 
 std::unique_ptr<CorvanContact> KRContactManager::newContactOfType(quint32 type)
 {
     return withKindNumber(
-        type, [](auto kind) -> std::unique_ptr<CorvanContact> {
+        type,
+        [](auto kind) -> std::unique_ptr<CorvanContact> {
             return std::make_unique<typename decltype(kind)::Contact>();
         },
         []() -> std::unique_ptr<CorvanContact> { return nullptr; });
@@ -388,11 +391,12 @@ std::unique_ptr<CorvanContact> KRContactManager::newContactOfType(quint32 type)
 
 std::shared_ptr<QDQuery> KRContactManager::contactWithRowIDQueryForContact(const CorvanContact *contact)
 {
-    return contactQuery(contact, [](CorvanQueries &queries, const auto &record) { return rowQuery(queries, record); });
+    return contactQuery(contact,
+                        [](CorvanQueries &queries, const auto &record) { return rowQuery(queries, record); });
 }
 
-std::shared_ptr<QDQuery> KRContactManager::contactWithRowIDQueryForContactWithRowID(std::optional<qint32> rowID,
-                                                                                    quint32 type)
+std::shared_ptr<QDQuery>
+KRContactManager::contactWithRowIDQueryForContactWithRowID(std::optional<qint32> rowID, quint32 type)
 {
     if (!rowID)
         return nullptr;
@@ -404,7 +408,8 @@ std::shared_ptr<QDQuery> KRContactManager::contactWithRowIDQueryForContactWithRo
     return contactWithRowIDQueryForContact(contact.get());
 }
 
-std::unique_ptr<CorvanContact> KRContactManager::corvanContactFromContactWithRowIDFetchResult(const QDResult *result)
+std::unique_ptr<CorvanContact>
+KRContactManager::corvanContactFromContactWithRowIDFetchResult(const QDResult *result)
 {
     if (!result)
         return nullptr;
@@ -428,26 +433,31 @@ std::unique_ptr<CorvanContact> KRContactManager::corvanContactFromContactWithRow
 
 std::shared_ptr<QDQuery> KRContactManager::contactPhoneViewDataQueryWithContact(const CorvanContact *contact)
 {
-    return contactQuery(contact, [](CorvanQueries &queries, const auto &record) { return phoneQuery(queries, record); });
+    return contactQuery(
+        contact, [](CorvanQueries &queries, const auto &record) { return phoneQuery(queries, record); });
 }
-std::shared_ptr<QDQuery> KRContactManager::contactAddressViewDataQueryWithContact(const CorvanContact *contact)
+std::shared_ptr<QDQuery>
+KRContactManager::contactAddressViewDataQueryWithContact(const CorvanContact *contact)
 {
-    return contactQuery(contact,
-                        [](CorvanQueries &queries, const auto &record) { return addressQuery(queries, record); });
+    return contactQuery(
+        contact, [](CorvanQueries &queries, const auto &record) { return addressQuery(queries, record); });
 }
 std::shared_ptr<QDQuery> KRContactManager::contactEmailViewDataQueryWithContact(const CorvanContact *contact)
 {
-    return contactQuery(contact, [](CorvanQueries &queries, const auto &record) { return emailQuery(queries, record); });
+    return contactQuery(
+        contact, [](CorvanQueries &queries, const auto &record) { return emailQuery(queries, record); });
 }
-std::shared_ptr<QDQuery> KRContactManager::contactWebsiteViewDataQueryWithContact(const CorvanContact *contact)
+std::shared_ptr<QDQuery>
+KRContactManager::contactWebsiteViewDataQueryWithContact(const CorvanContact *contact)
 {
-    return contactQuery(contact,
-                        [](CorvanQueries &queries, const auto &record) { return websiteQuery(queries, record); });
+    return contactQuery(
+        contact, [](CorvanQueries &queries, const auto &record) { return websiteQuery(queries, record); });
 }
-std::shared_ptr<QDQuery> KRContactManager::contactMessagingViewDataQueryWithContact(const CorvanContact *contact)
+std::shared_ptr<QDQuery>
+KRContactManager::contactMessagingViewDataQueryWithContact(const CorvanContact *contact)
 {
-    return contactQuery(contact,
-                        [](CorvanQueries &queries, const auto &record) { return messagingQuery(queries, record); });
+    return contactQuery(
+        contact, [](CorvanQueries &queries, const auto &record) { return messagingQuery(queries, record); });
 }
 
 std::unique_ptr<CorvanPhone>
@@ -554,7 +564,8 @@ std::unique_ptr<CorvanWebsite> KRContactManager::insertRowForCorvanWebsite(const
                         "Error: can't INSERT the website %@ that already has a rowID",
                         "Error: can't find the website class for %@");
 }
-std::unique_ptr<CorvanMessaging> KRContactManager::insertRowForCorvanMessaging(const CorvanMessaging *messaging)
+std::unique_ptr<CorvanMessaging>
+KRContactManager::insertRowForCorvanMessaging(const CorvanMessaging *messaging)
 {
     return insertDetail(messaging, "Error: can't find the messaging rowID for %@",
                         "Error: can't INSERT the messaging %@ that already has a rowID",
@@ -581,12 +592,14 @@ std::unique_ptr<CorvanContact> KRContactManager::updateExistingContact(const Cor
             return stored ? stored->copy() : nullptr;
         },
         [&]() -> std::unique_ptr<CorvanContact> {
-            logLine("Error: cannot update CorvanContact because the object %@ is not in the update code", contact);
+            logLine("Error: cannot update CorvanContact because the object %@ is not in the update code",
+                    contact);
             return nullptr;
         });
 }
 
-std::unique_ptr<CorvanPhone> KRContactManager::updateExistingPhone(const CorvanPhone *phone, const CorvanPhone *withPhone)
+std::unique_ptr<CorvanPhone> KRContactManager::updateExistingPhone(const CorvanPhone *phone,
+                                                                   const CorvanPhone *withPhone)
 {
     return updateDetail(phone, withPhone);
 }
@@ -595,7 +608,8 @@ std::unique_ptr<CorvanAddress> KRContactManager::updateExistingAddress(const Cor
 {
     return updateDetail(address, withAddress);
 }
-std::unique_ptr<CorvanEmail> KRContactManager::updateExistingEmail(const CorvanEmail *email, const CorvanEmail *withEmail)
+std::unique_ptr<CorvanEmail> KRContactManager::updateExistingEmail(const CorvanEmail *email,
+                                                                   const CorvanEmail *withEmail)
 {
     return updateDetail(email, withEmail);
 }
@@ -604,8 +618,9 @@ std::unique_ptr<CorvanWebsite> KRContactManager::updateExistingWebsite(const Cor
 {
     return updateDetail(website, withWebsite);
 }
-std::unique_ptr<CorvanMessaging> KRContactManager::updateExistingMessaging(const CorvanMessaging *messaging,
-                                                                           const CorvanMessaging *withMessaging)
+std::unique_ptr<CorvanMessaging>
+KRContactManager::updateExistingMessaging(const CorvanMessaging *messaging,
+                                          const CorvanMessaging *withMessaging)
 {
     return updateDetail(messaging, withMessaging);
 }
@@ -614,13 +629,15 @@ bool KRContactManager::deleteRowForContact(const CorvanContact *contact)
 {
     CorvanQueries *queries = publishedQueries();
     if (!contact) {
-        logLine("Error: cannot delete CorvanContact because the object %@ is not in the deletion code", contact);
+        logLine("Error: cannot delete CorvanContact because the object %@ is not in the deletion code",
+                contact);
         return false;
     }
     return withContact(
         contact, [&](const auto &record) { return queries && deleteRow(*queries, record); },
         [&]() {
-            logLine("Error: cannot delete CorvanContact because the object %@ is not in the deletion code", contact);
+            logLine("Error: cannot delete CorvanContact because the object %@ is not in the deletion code",
+                    contact);
             return false;
         });
 }

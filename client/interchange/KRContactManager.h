@@ -90,7 +90,8 @@ public:
     // A copy of the record when it is of that one kind, else none.
     static std::optional<CorvanPerson> corvanPersonFromContact(const CorvanContact *contact);
     static std::optional<CorvanLocation> corvanLocationFromContact(const CorvanContact *contact);
-    static std::optional<CorvanInsuranceCompany> corvanInsuranceCompanyFromContact(const CorvanContact *contact);
+    static std::optional<CorvanInsuranceCompany>
+    corvanInsuranceCompanyFromContact(const CorvanContact *contact);
     static std::optional<CorvanSupplier> corvanSupplierFromContact(const CorvanContact *contact);
     static std::optional<CorvanReferrer> corvanReferrerFromContact(const CorvanContact *contact);
     // A new empty record of the kind (1 to 5), else null.
@@ -102,17 +103,20 @@ public:
     static std::shared_ptr<QDQuery> contactWithRowIDQueryForContact(const CorvanContact *contact);
     static std::shared_ptr<QDQuery> contactWithRowIDQueryForContactWithRowID(std::optional<qint32> rowID,
                                                                              quint32 type);
-    static std::unique_ptr<CorvanContact> corvanContactFromContactWithRowIDFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanContact>
+    corvanContactFromContactWithRowIDFetchResult(const QDResult *result);
     // The live query of every detail row of the kind owned by the contact.
     static std::shared_ptr<QDQuery> contactPhoneViewDataQueryWithContact(const CorvanContact *contact);
     static std::shared_ptr<QDQuery> contactAddressViewDataQueryWithContact(const CorvanContact *contact);
     static std::shared_ptr<QDQuery> contactEmailViewDataQueryWithContact(const CorvanContact *contact);
     static std::shared_ptr<QDQuery> contactWebsiteViewDataQueryWithContact(const CorvanContact *contact);
     static std::shared_ptr<QDQuery> contactMessagingViewDataQueryWithContact(const CorvanContact *contact);
-    static std::unique_ptr<CorvanPhone> corvanPhoneFromContactPhoneViewDataWithContactFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanPhone>
+    corvanPhoneFromContactPhoneViewDataWithContactFetchResult(const QDResult *result);
     static std::unique_ptr<CorvanAddress>
     corvanAddressFromContactAddressViewDataWithContactFetchResult(const QDResult *result);
-    static std::unique_ptr<CorvanEmail> corvanEmailFromContactEmailViewDataWithContactFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanEmail>
+    corvanEmailFromContactEmailViewDataWithContactFetchResult(const QDResult *result);
     static std::unique_ptr<CorvanWebsite>
     corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult(const QDResult *result);
     static std::unique_ptr<CorvanMessaging>
@@ -135,11 +139,14 @@ public:
     // The record as fetched and the edited copy (of exactly the same class):
     // the stored row; the fetched record unchanged when nothing differs; null
     // when the row changed meanwhile or the statement failed.
-    std::unique_ptr<CorvanContact> updateExistingContact(const CorvanContact *contact, const CorvanContact *withContact);
+    std::unique_ptr<CorvanContact> updateExistingContact(const CorvanContact *contact,
+                                                         const CorvanContact *withContact);
     std::unique_ptr<CorvanPhone> updateExistingPhone(const CorvanPhone *phone, const CorvanPhone *withPhone);
-    std::unique_ptr<CorvanAddress> updateExistingAddress(const CorvanAddress *address, const CorvanAddress *withAddress);
+    std::unique_ptr<CorvanAddress> updateExistingAddress(const CorvanAddress *address,
+                                                         const CorvanAddress *withAddress);
     std::unique_ptr<CorvanEmail> updateExistingEmail(const CorvanEmail *email, const CorvanEmail *withEmail);
-    std::unique_ptr<CorvanWebsite> updateExistingWebsite(const CorvanWebsite *website, const CorvanWebsite *withWebsite);
+    std::unique_ptr<CorvanWebsite> updateExistingWebsite(const CorvanWebsite *website,
+                                                         const CorvanWebsite *withWebsite);
     std::unique_ptr<CorvanMessaging> updateExistingMessaging(const CorvanMessaging *messaging,
                                                              const CorvanMessaging *withMessaging);
     // True when exactly that one row went.
@@ -166,7 +173,8 @@ public:
     std::optional<QByteArray> vCardFromCorvanContacts(const KRContactList &contacts);
     std::optional<QByteArray> vCardFromCorvanPersons(const QList<CorvanPerson> &persons);
     std::optional<QByteArray> vCardFromCorvanLocations(const QList<CorvanLocation> &locations);
-    std::optional<QByteArray> vCardFromCorvanInsuranceCompanys(const QList<CorvanInsuranceCompany> &companies);
+    std::optional<QByteArray>
+    vCardFromCorvanInsuranceCompanys(const QList<CorvanInsuranceCompany> &companies);
     std::optional<QByteArray> vCardFromCorvanSuppliers(const QList<CorvanSupplier> &suppliers);
     std::optional<QByteArray> vCardFromCorvanReferrers(const QList<CorvanReferrer> &referrers);
     // The cards of the persons with these row IDs (patient drags).
@@ -178,7 +186,8 @@ public:
     // session) and handed to the main thread.
     using VCardCompletion = std::function<void(const std::optional<QByteArray> &vCard)>;
     // The completion runs on the main thread, unless the context has gone.
-    void vCardFromCorvanContactArray(const KRContactList &contacts, QObject *context, VCardCompletion completion);
+    void vCardFromCorvanContactArray(const KRContactList &contacts, QObject *context,
+                                     VCardCompletion completion);
     // Writes the cards to the file atomically (0600); a failure shows the
     // alert "Problem Exporting". False, doing nothing, for an empty list or
     // no file.
@@ -187,8 +196,8 @@ public:
     // a late result) and the cards.
     using VCardDelegate = std::function<void(const std::shared_ptr<const KRContactList> &contacts,
                                              const std::optional<QByteArray> &vCard)>;
-    bool startMakingVCardFromCorvanContacts(const std::shared_ptr<const KRContactList> &contacts, QObject *delegate,
-                                            VCardDelegate convertedToVCard);
+    bool startMakingVCardFromCorvanContacts(const std::shared_ptr<const KRContactList> &contacts,
+                                            QObject *delegate, VCardDelegate convertedToVCard);
 
     // Imports cards as new contacts of one kind (main thread). Each card is
     // stored in a savepoint of its own: a card that cannot be read, fails a
@@ -203,23 +212,25 @@ public:
                                                     QDError *error = nullptr);
     std::optional<KRVCardImportResult> importPersonVCard(const QByteArray &data, QDError *error = nullptr);
     std::optional<KRVCardImportResult> importLocationVCard(const QByteArray &data, QDError *error = nullptr);
-    std::optional<KRVCardImportResult> importInsuranceCompanyVCard(const QByteArray &data, QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importInsuranceCompanyVCard(const QByteArray &data,
+                                                                   QDError *error = nullptr);
     std::optional<KRVCardImportResult> importSupplierVCard(const QByteArray &data, QDError *error = nullptr);
     std::optional<KRVCardImportResult> importReferrerVCard(const QByteArray &data, QDError *error = nullptr);
 
     // The rows of the CSV contact list for stored persons (slots per detail
     // kind as the export picker chose them); none for an empty list or a
     // failed query. Write them with KRCSVWriter.
-    std::optional<QList<QStringList>> csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerson> &persons,
-                                                                             quint32 phoneRows, quint32 addressRows,
-                                                                             quint32 emailRows, quint32 websiteRows,
-                                                                             quint32 messagingRows);
+    std::optional<QList<QStringList>>
+    csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerson> &persons, quint32 phoneRows,
+                                           quint32 addressRows, quint32 emailRows, quint32 websiteRows,
+                                           quint32 messagingRows);
 
     // --- System contact records --------------------------------------------
     // The address-book person of one stored contact, read back from its card;
     // with the flags, marked temporary and carrying the contact's row
     // information. Not added to any address book.
-    std::optional<ABPerson> completeABPersonFromCorvanContact(const CorvanContact *contact, bool isTemporaryRecord,
+    std::optional<ABPerson> completeABPersonFromCorvanContact(const CorvanContact *contact,
+                                                              bool isTemporaryRecord,
                                                               bool includeContactRowInfo);
 
 private:

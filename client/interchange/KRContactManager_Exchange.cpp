@@ -40,14 +40,15 @@ const QString ImportErrorDomain = QStringLiteral("KRContactManagerImport");
 
 // The export query of each kind and the members of its rows.
 #define CORVAN_EXPORT_QUERY(K, k)                                                                            \
-    std::shared_ptr<QDQuery> exportQuery(CorvanQueries &queries, Kind<Corvan##K>, const QString &rowIDs)        \
-    {                                                                                                         \
-        return queries.vcard##K##RowsWith##K##IDs(rowIDs);                                                    \
-    }                                                                                                         \
-    template<class Visit> void visitRow(Kind<Corvan##K>, const QDResult &result, Visit &&visit)               \
-    {                                                                                                         \
-        if (const auto *row = dynamic_cast<const CorvanVcard##K##RowsResult *>(&result))                      \
-            visit(row->k, row->k##Phone, row->k##Address, row->k##Email, row->k##Website, row->k##Messaging);  \
+    std::shared_ptr<QDQuery> exportQuery(CorvanQueries &queries, Kind<Corvan##K>, const QString &rowIDs)     \
+    {                                                                                                        \
+        return queries.vcard##K##RowsWith##K##IDs(rowIDs);                                                   \
+    }                                                                                                        \
+    template<class Visit> void visitRow(Kind<Corvan##K>, const QDResult &result, Visit &&visit)              \
+    {                                                                                                        \
+        if (const auto *row = dynamic_cast<const CorvanVcard##K##RowsResult *>(&result))                     \
+            visit(row->k, row->k##Phone, row->k##Address, row->k##Email, row->k##Website,                    \
+                  row->k##Messaging);                                                                        \
     }
 CORVAN_EXPORT_QUERY(Person, person)
 CORVAN_EXPORT_QUERY(Location, location)
@@ -73,7 +74,8 @@ template<class K> struct Collector
         if (std::any_of(list.cbegin(), list.cend(), [&](const Detail &d) { return d.rowID == detail.rowID; }))
             return;
         list.append(detail);
-        std::sort(list.begin(), list.end(), [](const Detail &a, const Detail &b) { return *a.rowID < *b.rowID; });
+        std::sort(list.begin(), list.end(),
+                  [](const Detail &a, const Detail &b) { return *a.rowID < *b.rowID; });
     }
 };
 
@@ -91,7 +93,8 @@ std::optional<QList<Collector<K>>> collect(CorvanQueries &queries, const QList<t
     }
     if (rowIDs.isEmpty())
         return std::nullopt;
-    const std::shared_ptr<QDQuery> query = exportQuery(queries, K(), QLatin1Char('{') + rowIDs.join(u',') + QLatin1Char('}'));
+    const std::shared_ptr<QDQuery> query =
+        exportQuery(queries, K(), QLatin1Char('{') + rowIDs.join(u',') + QLatin1Char('}'));
     QDError error;
     const std::optional<QDResultList> results = query->executeWithAvailableSessionUsingError(&error);
     if (!results) {
@@ -104,8 +107,9 @@ std::optional<QList<Collector<K>>> collect(CorvanQueries &queries, const QList<t
         visitRow(K(), *result,
                  [&](const auto &contact, const auto &phone, const auto &address, const auto &email,
                      const auto &website, const auto &messaging) {
-                     auto it = std::find_if(collectors.begin(), collectors.end(),
-                                            [&](const Collector<K> &c) { return c.contact.rowID == contact.rowID; });
+                     auto it = std::find_if(collectors.begin(), collectors.end(), [&](const Collector<K> &c) {
+                         return c.contact.rowID == contact.rowID;
+                     });
                      if (it == collectors.end()) {
                          collectors.append(Collector<K> {contact, {}, {}, {}, {}, {}});
                          it = collectors.end() - 1;
@@ -131,9 +135,11 @@ template<class K> QByteArray cardOf(const Collector<K> &collector, CorvanQueries
     ABPerson person = conversions.addressBookValueFromCorvanContactData(collector.contact);
     person.imageData = ContactPictures::jpegPictureOfContact(collector.contact.imageMetablobID, queries);
     person.phones = conversions.addressBookValueFromCorvanPhoneData(pointers<CorvanPhone>(collector.phones));
-    person.addresses = conversions.addressBookValueFromCorvanAddressData(pointers<CorvanAddress>(collector.addresses));
+    person.addresses =
+        conversions.addressBookValueFromCorvanAddressData(pointers<CorvanAddress>(collector.addresses));
     person.emails = conversions.addressBookValueFromCorvanEmailData(pointers<CorvanEmail>(collector.emails));
-    person.urls = conversions.addressBookValueFromCorvanWebsiteData(pointers<CorvanWebsite>(collector.websites));
+    person.urls =
+        conversions.addressBookValueFromCorvanWebsiteData(pointers<CorvanWebsite>(collector.websites));
     person.instantMessages =
         conversions.addressBookValueFromCorvanMessagingData(pointers<CorvanMessaging>(collector.messagings));
     return person.vCardRepresentation();
@@ -178,7 +184,8 @@ std::optional<QByteArray> vCardOfContacts(CorvanQueries *queries, const KRContac
     for (const std::optional<QByteArray> &data :
          {vCardOfKind<Kind<CorvanLocation>>(queries, locations),
           vCardOfKind<Kind<CorvanInsuranceCompany>>(queries, companies),
-          vCardOfKind<Kind<CorvanPerson>>(queries, persons), vCardOfKind<Kind<CorvanSupplier>>(queries, suppliers),
+          vCardOfKind<Kind<CorvanPerson>>(queries, persons),
+          vCardOfKind<Kind<CorvanSupplier>>(queries, suppliers),
           vCardOfKind<Kind<CorvanReferrer>>(queries, referrers)}) {
         if (data)
             kept.append(*data);
@@ -301,13 +308,15 @@ std::optional<QByteArray> KRContactManager::vCardFromCorvanPersonRowIDs(const QL
     return vCardFromCorvanPersons(persons);
 }
 
-std::optional<QString> KRContactManager::vCardExportFileNameForCorvanContacts(const KRContactList &contacts) const
+std::optional<QString>
+KRContactManager::vCardExportFileNameForCorvanContacts(const KRContactList &contacts) const
 {
     if (contacts.isEmpty() || !contacts.first())
         return std::nullopt;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    QString base = KRDataToString::vCardFileNamePrefixStringForCorvanContact(*contacts.first())
-                       .value_or(strings ? strings->defaultVCardExportFileName() : QStringLiteral("Corvan Export"));
+    QString base =
+        KRDataToString::vCardFileNamePrefixStringForCorvanContact(*contacts.first())
+            .value_or(strings ? strings->defaultVCardExportFileName() : QStringLiteral("Corvan Export"));
     if (contacts.size() >= 2 && strings) {
         const QString format = contacts.size() == 2 ? strings->customVCardExportFileNameSingleFormat()
                                                     : strings->customVCardExportFileNameMultipleFormat();
@@ -328,7 +337,8 @@ void buildInBackground(const KRContactList &contacts, QObject *context,
     QPointer<CorvanQueries> queries = publishedQueries();
     QPointer<QObject> receiver = context;
     QThreadPool::globalInstance()->start([contacts, queries, receiver, done = std::move(done)] {
-        const std::optional<QByteArray> data = queries ? vCardOfContacts(queries.data(), contacts) : std::nullopt;
+        const std::optional<QByteArray> data =
+            queries ? vCardOfContacts(queries.data(), contacts) : std::nullopt;
         if (receiver)
             QMetaObject::invokeMethod(
                 receiver.data(), [done, data] { done(data); }, Qt::QueuedConnection);
@@ -355,7 +365,8 @@ bool KRContactManager::startExportingVCardFromCorvanContacts(const KRContactList
         if (data) {
             QSaveFile file(path);
             written = file.open(QIODevice::WriteOnly) && file.write(*data) == data->size()
-                      && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.commit();
+                      && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                      && file.commit();
         }
         if (!written) {
             LocalizedStrings *strings = LocalizedStrings::sharedInstance();
@@ -368,14 +379,15 @@ bool KRContactManager::startExportingVCardFromCorvanContacts(const KRContactList
     return true;
 }
 
-bool KRContactManager::startMakingVCardFromCorvanContacts(const std::shared_ptr<const KRContactList> &contacts,
-                                                          QObject *delegate, VCardDelegate convertedToVCard)
+bool KRContactManager::startMakingVCardFromCorvanContacts(
+    const std::shared_ptr<const KRContactList> &contacts, QObject *delegate, VCardDelegate convertedToVCard)
 {
     if (!delegate || !contacts || contacts->isEmpty() || !convertedToVCard)
         return false;
-    buildInBackground(*contacts, delegate, [contacts, convertedToVCard](const std::optional<QByteArray> &data) {
-        convertedToVCard(contacts, data);
-    });
+    buildInBackground(*contacts, delegate,
+                      [contacts, convertedToVCard](const std::optional<QByteArray> &data) {
+                          convertedToVCard(contacts, data);
+                      });
     return true;
 }
 
@@ -417,11 +429,11 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         QDTransactionScope card(*queries);
         if (const std::optional<ABPerson> person = ABPerson::fromVCard(cards[index])) {
             name = cardName(*person);
-            stored = card.isActive()
-                         ? withKindNumber(
-                               contactType, [&](auto kind) { return storeCard<decltype(kind)>(*queries, *person, &reason); },
-                               [] { return std::shared_ptr<CorvanContact>(); })
-                         : nullptr;
+            stored = card.isActive() ? withKindNumber(
+                         contactType,
+                         [&](auto kind) { return storeCard<decltype(kind)>(*queries, *person, &reason); },
+                         [] { return std::shared_ptr<CorvanContact>(); })
+                                     : nullptr;
             if (!card.isActive())
                 reason = card.beginError().description();
         } else {
@@ -451,7 +463,8 @@ std::optional<KRVCardImportResult> KRContactManager::importPersonVCard(const QBy
 {
     return importVCard(data, 1, error);
 }
-std::optional<KRVCardImportResult> KRContactManager::importLocationVCard(const QByteArray &data, QDError *error)
+std::optional<KRVCardImportResult> KRContactManager::importLocationVCard(const QByteArray &data,
+                                                                         QDError *error)
 {
     return importVCard(data, 2, error);
 }
@@ -460,21 +473,22 @@ std::optional<KRVCardImportResult> KRContactManager::importInsuranceCompanyVCard
 {
     return importVCard(data, 3, error);
 }
-std::optional<KRVCardImportResult> KRContactManager::importSupplierVCard(const QByteArray &data, QDError *error)
+std::optional<KRVCardImportResult> KRContactManager::importSupplierVCard(const QByteArray &data,
+                                                                         QDError *error)
 {
     return importVCard(data, 4, error);
 }
-std::optional<KRVCardImportResult> KRContactManager::importReferrerVCard(const QByteArray &data, QDError *error)
+std::optional<KRVCardImportResult> KRContactManager::importReferrerVCard(const QByteArray &data,
+                                                                         QDError *error)
 {
     return importVCard(data, 5, error);
 }
 
 // --- CSV ---------------------------------------------------------------------------------------
 
-std::optional<QList<QStringList>>
-KRContactManager::csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerson> &persons, quint32 phoneRows,
-                                                         quint32 addressRows, quint32 emailRows, quint32 websiteRows,
-                                                         quint32 messagingRows)
+std::optional<QList<QStringList>> KRContactManager::csvFriendlyStringDataFromCorvanPersons(
+    const QList<CorvanPerson> &persons, quint32 phoneRows, quint32 addressRows, quint32 emailRows,
+    quint32 websiteRows, quint32 messagingRows)
 {
     CorvanQueries *queries = publishedQueries();
     if (!queries)
@@ -487,14 +501,14 @@ KRContactManager::csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerso
     for (const auto &collector : *collectors) {
         QStringList cells = conversions.csvFriendlyStringDataFromCorvanContactData(collector.contact);
         if (phoneRows > 0)
-            cells << conversions.csvFriendlyStringDataFromCorvanPhoneData(pointers<CorvanPhone>(collector.phones),
-                                                                          phoneRows);
+            cells << conversions.csvFriendlyStringDataFromCorvanPhoneData(
+                pointers<CorvanPhone>(collector.phones), phoneRows);
         if (addressRows > 0)
             cells << conversions.csvFriendlyStringDataFromCorvanAddressData(
                 pointers<CorvanAddress>(collector.addresses), addressRows);
         if (emailRows > 0)
-            cells << conversions.csvFriendlyStringDataFromCorvanEmailData(pointers<CorvanEmail>(collector.emails),
-                                                                          emailRows);
+            cells << conversions.csvFriendlyStringDataFromCorvanEmailData(
+                pointers<CorvanEmail>(collector.emails), emailRows);
         if (websiteRows > 0)
             cells << conversions.csvFriendlyStringDataFromCorvanWebsiteData(
                 pointers<CorvanWebsite>(collector.websites), websiteRows);
@@ -509,12 +523,13 @@ KRContactManager::csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerso
 // --- System contact records ----------------------------------------------------------------
 
 std::optional<ABPerson> KRContactManager::completeABPersonFromCorvanContact(const CorvanContact *contact,
-                                                                           bool isTemporaryRecord,
-                                                                           bool includeContactRowInfo)
+                                                                            bool isTemporaryRecord,
+                                                                            bool includeContactRowInfo)
 {
     if (!contact)
         return std::nullopt;
-    const std::optional<QByteArray> vCard = vCardFromCorvanContacts({std::shared_ptr<const CorvanContact>(contact->copy())});
+    const std::optional<QByteArray> vCard =
+        vCardFromCorvanContacts({std::shared_ptr<const CorvanContact>(contact->copy())});
     if (!vCard)
         return std::nullopt;
     std::optional<ABPerson> person = ABPerson::fromVCard(*vCard);
@@ -525,6 +540,7 @@ std::optional<ABPerson> KRContactManager::completeABPersonFromCorvanContact(cons
     if (isTemporaryRecord)
         person->customProperties.insert(QStringLiteral("com.corvan.isTemporaryRecord"), 1);
     if (includeContactRowInfo)
-        person->customProperties.insert(QStringLiteral("com.corvan.contact"), rowInfoForCorvanContact(contact));
+        person->customProperties.insert(QStringLiteral("com.corvan.contact"),
+                                        rowInfoForCorvanContact(contact));
     return person;
 }

@@ -54,7 +54,8 @@ bool hasUtf16Mark(const QByteArray &data)
 QString decodeUtf16(const QByteArray &data, Utf16 order)
 {
     QByteArray bytes = hasUtf16Mark(data) ? data.mid(2) : data;
-    QStringDecoder decoder(order == Utf16::LittleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+    QStringDecoder decoder(order == Utf16::LittleEndian ? QStringConverter::Utf16LE
+                                                        : QStringConverter::Utf16BE,
                            QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
@@ -95,9 +96,9 @@ QString decodeCharset(const QByteArray &bytes, const QString &charset)
         return decodeWindows1252(bytes);
     if (name.startsWith(u"UTF-16")) {
         const Utf16 order = utf16Order(bytes);
-        return decodeUtf16(bytes, order != Utf16::No ? order
-                                  : name == u"UTF-16LE"      ? Utf16::LittleEndian
-                                                             : Utf16::BigEndian);
+        return decodeUtf16(bytes, order != Utf16::No    ? order
+                                  : name == u"UTF-16LE" ? Utf16::LittleEndian
+                                                        : Utf16::BigEndian);
     }
     QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (decoder.isValid()) {
@@ -336,6 +337,18 @@ QString escapeText(const QString &text)
     return out;
 }
 
+// URI values (URL, IMPP) keep their commas and semicolons: only what would
+// break the line or the unescaping is escaped.
+QString escapeUri(const QString &uri)
+{
+    QString out = uri;
+    out.replace(u'\\', QLatin1String("\\\\"));
+    out.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    out.replace(u'\r', QLatin1String("\\n"));
+    out.replace(u'\n', QLatin1String("\\n"));
+    return out;
+}
+
 std::optional<QString> presentText(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -360,8 +373,8 @@ std::optional<QDate> parseDate(const QString &value)
 // Type tokens that say nothing about a label.
 const QSet<QString> &neutralTokens()
 {
-    static const QSet<QString> tokens {u"PREF"_qs,   u"VOICE"_qs, u"INTERNET"_qs, u"MSG"_qs,   u"X400"_qs,
-                                       u"DOM"_qs,    u"INTL"_qs,  u"POSTAL"_qs,   u"PARCEL"_qs, u"TEXT"_qs};
+    static const QSet<QString> tokens {u"PREF"_qs, u"VOICE"_qs, u"INTERNET"_qs, u"MSG"_qs,    u"X400"_qs,
+                                       u"DOM"_qs,  u"INTL"_qs,  u"POSTAL"_qs,   u"PARCEL"_qs, u"TEXT"_qs};
     return tokens;
 }
 
@@ -376,18 +389,24 @@ using LabelTable = QList<LabelTokens>;
 const LabelTable &phoneTable()
 {
     static const LabelTable table {
-        {kABPhoneWorkLabel, {u"WORK"_qs, u"VOICE"_qs}},     {kABPhoneHomeLabel, {u"HOME"_qs, u"VOICE"_qs}},
-        {kABPhoneiPhoneLabel, {u"CELL"_qs, u"X-IPHONE"_qs}}, {kABPhoneMobileLabel, {u"CELL"_qs, u"VOICE"_qs}},
-        {kABPhoneMainLabel, {u"X-MAIN"_qs}},                {kABPhoneHomeFAXLabel, {u"HOME"_qs, u"FAX"_qs}},
-        {kABPhoneWorkFAXLabel, {u"WORK"_qs, u"FAX"_qs}},     {kABPhonePagerLabel, {u"PAGER"_qs}},
-        {kABPhoneOtherFAXLabel, {u"FAX"_qs}},              {kABOtherLabel, {u"OTHER"_qs}},
+        {kABPhoneWorkLabel, {u"WORK"_qs, u"VOICE"_qs}},
+        {kABPhoneHomeLabel, {u"HOME"_qs, u"VOICE"_qs}},
+        {kABPhoneiPhoneLabel, {u"CELL"_qs, u"X-IPHONE"_qs}},
+        {kABPhoneMobileLabel, {u"CELL"_qs, u"VOICE"_qs}},
+        {kABPhoneMainLabel, {u"X-MAIN"_qs}},
+        {kABPhoneHomeFAXLabel, {u"HOME"_qs, u"FAX"_qs}},
+        {kABPhoneWorkFAXLabel, {u"WORK"_qs, u"FAX"_qs}},
+        {kABPhonePagerLabel, {u"PAGER"_qs}},
+        {kABPhoneOtherFAXLabel, {u"FAX"_qs}},
+        {kABOtherLabel, {u"OTHER"_qs}},
     };
     return table;
 }
 const LabelTable &addressTable()
 {
-    static const LabelTable table {
-        {kABAddressWorkLabel, {u"WORK"_qs}}, {kABAddressHomeLabel, {u"HOME"_qs}}, {kABOtherLabel, {u"OTHER"_qs}}};
+    static const LabelTable table {{kABAddressWorkLabel, {u"WORK"_qs}},
+                                   {kABAddressHomeLabel, {u"HOME"_qs}},
+                                   {kABOtherLabel, {u"OTHER"_qs}}};
     return table;
 }
 const LabelTable &emailTable()
@@ -475,11 +494,16 @@ const QList<std::pair<QString, QString>> &serviceSchemes()
 const QHash<QByteArray, QString> &legacyServiceProperties()
 {
     static const QHash<QByteArray, QString> properties {
-        {"X-AIM", kABInstantMessageServiceAIM},       {"X-FACEBOOK", kABInstantMessageServiceFacebook},
-        {"X-GADUGADU", kABInstantMessageServiceGaduGadu}, {"X-GOOGLE-TALK", kABInstantMessageServiceGoogleTalk},
-        {"X-GTALK", kABInstantMessageServiceGoogleTalk}, {"X-ICQ", kABInstantMessageServiceICQ},
-        {"X-JABBER", kABInstantMessageServiceJabber}, {"X-MSN", kABInstantMessageServiceMSN},
-        {"X-QQ", kABInstantMessageServiceQQ},         {"X-SKYPE", kABInstantMessageServiceSkype},
+        {"X-AIM", kABInstantMessageServiceAIM},
+        {"X-FACEBOOK", kABInstantMessageServiceFacebook},
+        {"X-GADUGADU", kABInstantMessageServiceGaduGadu},
+        {"X-GOOGLE-TALK", kABInstantMessageServiceGoogleTalk},
+        {"X-GTALK", kABInstantMessageServiceGoogleTalk},
+        {"X-ICQ", kABInstantMessageServiceICQ},
+        {"X-JABBER", kABInstantMessageServiceJabber},
+        {"X-MSN", kABInstantMessageServiceMSN},
+        {"X-QQ", kABInstantMessageServiceQQ},
+        {"X-SKYPE", kABInstantMessageServiceSkype},
         {"X-YAHOO", kABInstantMessageServiceYahoo},
     };
     return properties;
@@ -512,14 +536,13 @@ QString uriForInstantMessage(const ABInstantMessage &message)
                 scheme = known;
         }
     }
-    return scheme + u':' + escapeText(message.username.value_or(QString()));
+    return scheme + u':' + escapeUri(message.username.value_or(QString()));
 }
 
 // --- Reading ------------------------------------------------------------------------
 
 // The spans [begin, end) of the cards in a text read through at().
-template<class At>
-QList<std::pair<qsizetype, qsizetype>> cardSpans(qsizetype size, At at)
+template<class At> QList<std::pair<qsizetype, qsizetype>> cardSpans(qsizetype size, At at)
 {
     auto lineIs = [&](qsizetype start, qsizetype end, const char *marker) {
         // The line without surrounding blanks equals the marker, any case.
@@ -625,10 +648,14 @@ QList<QByteArray> splitCards(const QByteArray &data)
     const Utf16 order = utf16Order(data);
     if (order != Utf16::No) {
         const QString text = decodeUtf16(data, order);
-        QStringEncoder encoder(order == Utf16::LittleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::WriteBom);
-        for (const auto &[begin, end] : cardSpans(text.size(), [&](qsizetype i) { return text[i].unicode(); }))
+        for (const auto &[begin, end] :
+             cardSpans(text.size(), [&](qsizetype i) { return text[i].unicode(); })) {
+            // A new encoder per card: each card gets its own byte-order mark.
+            QStringEncoder encoder(order == Utf16::LittleEndian ? QStringConverter::Utf16LE
+                                                                : QStringConverter::Utf16BE,
+                                   QStringConverter::Flag::WriteBom);
             cards.append(encoder.encode(QStringView(text).mid(begin, end - begin)));
+        }
         return cards;
     }
     for (const auto &[begin, end] :
@@ -748,9 +775,10 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
             address.zip = part(5);
             address.country = part(6);
             appendValue(person.addresses, labelForTokens(addressTable(), line.types()), address);
-            labelled.append({line.group, [&person, index = person.addresses->size() - 1](const QString &label) {
-                                 (*person.addresses)[index].label = label;
-                             }});
+            labelled.append(
+                {line.group, [&person, index = person.addresses->size() - 1](const QString &label) {
+                     (*person.addresses)[index].label = label;
+                 }});
         } else if (name == "IMPP" || legacyServiceProperties().contains(name)) {
             ABInstantMessage message;
             if (name == "IMPP") {
@@ -760,10 +788,10 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
                 message.service = legacyServiceProperties().value(name);
             }
             appendValue(person.instantMessages, labelForTokens(instantMessageTable(), line.types()), message);
-            labelled.append({line.group,
-                             [&person, index = person.instantMessages->size() - 1](const QString &label) {
-                                 (*person.instantMessages)[index].label = label;
-                             }});
+            labelled.append(
+                {line.group, [&person, index = person.instantMessages->size() - 1](const QString &label) {
+                     (*person.instantMessages)[index].label = label;
+                 }});
         }
     }
     // A label of the user's own, given in the line's group.
@@ -815,7 +843,8 @@ QByteArray writeCard(const ABPerson &person)
         card.append(foldLine(nameAndParameters + ':' + value.toUtf8()));
     };
     auto text = [](const std::optional<QString> &value) { return escapeText(value.value_or(QString())); };
-    auto typed = [&](const QByteArray &name, const LabelTable &table, const QString &label, const QString &value) {
+    auto typed = [&](const QByteArray &name, const LabelTable &table, const QString &label,
+                     const QString &value) {
         if (const LabelTokens *entry = entryForLabel(table, label)) {
             add(name + ";TYPE=" + entry->tokens.join(u',').toUtf8(), value);
         } else {
@@ -830,7 +859,8 @@ QByteArray writeCard(const ABPerson &person)
                           text(person.title), text(person.suffix)}
                  .join(u';'));
     QStringList formatted;
-    for (const auto &part : {person.title, person.firstName, person.middleName, person.lastName, person.suffix}) {
+    for (const auto &part :
+         {person.title, person.firstName, person.middleName, person.lastName, person.suffix}) {
         if (part && !part->trimmed().isEmpty())
             formatted.append(part->trimmed());
     }
@@ -859,25 +889,25 @@ QByteArray writeCard(const ABPerson &person)
     for (const auto &email : person.emails.value_or(ABMultiValue<QString>()))
         typed("EMAIL", emailTable(), email.label, escapeText(email.value));
     for (const auto &url : person.urls.value_or(ABMultiValue<QString>()))
-        typed("URL", urlTable(), url.label, escapeText(url.value));
+        typed("URL", urlTable(), url.label, escapeUri(url.value));
     for (const auto &message : person.instantMessages.value_or(ABMultiValue<ABInstantMessage>()))
         typed("IMPP", instantMessageTable(), message.label, uriForInstantMessage(message.value));
     if (!person.imageData.isEmpty()) {
         const QByteArray &image = person.imageData;
-        const char *type = image.startsWith("\xFF\xD8")       ? "JPEG"
-                           : image.startsWith("\x89PNG")       ? "PNG"
-                           : image.startsWith("GIF8")          ? "GIF"
+        const char *type = image.startsWith("\xFF\xD8")                        ? "JPEG"
+                           : image.startsWith("\x89PNG")                       ? "PNG"
+                           : image.startsWith("GIF8")                          ? "GIF"
                            : image.startsWith("II*") || image.startsWith("MM") ? "TIFF"
-                                                                                : "JPEG";
+                                                                               : "JPEG";
         add(QByteArray("PHOTO;ENCODING=b;TYPE=") + type, QString::fromLatin1(image.toBase64()));
     }
     if (person.flags)
         add("X-CORVAN-FLAGS", QString::number(*person.flags));
     for (auto it = person.customProperties.cbegin(); it != person.customProperties.cend(); ++it) {
-        const QString value = it.value().typeId() == QMetaType::QVariantMap
-                                  ? QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(it.value().toMap()))
-                                                          .toJson(QJsonDocument::Compact))
-                                  : it.value().toString();
+        const QString value =
+            it.value().typeId() == QMetaType::QVariantMap ? QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(it.value().toMap())).toJson(QJsonDocument::Compact))
+                                                          : it.value().toString();
         add("X-CORVAN-PROPERTY;NAME=\"" + it.key().toUtf8().replace('"', "") + '"', escapeText(value));
     }
     if (person.uid)
