@@ -38,8 +38,6 @@
 #include "results/CorvanContactWebsiteViewDataWithReferrerIDResult.h"
 #include "results/CorvanContactWebsiteViewDataWithSupplierIDResult.h"
 
-#include <QCborMap>
-#include <QCborValue>
 #include <QDebug>
 
 #include <typeinfo>
@@ -492,28 +490,36 @@ QVariantMap KRContactManager::rowInfoForCorvanContact(const CorvanContact *conta
 {
     if (!contact)
         return {};
+    // The contact by class and row ID: the form that survives a card in the
+    // address book.
     return withContact(
         contact,
         [](const auto &record) {
-            return QVariantMap {{QStringLiteral("corvanContact"), record.archive().toVariantMap()}};
+            QVariantMap identity {{QStringLiteral("class"), QString::fromLatin1(record.ClassName)}};
+            if (record.rowID)
+                identity.insert(QStringLiteral("rowID"), *record.rowID);
+            return QVariantMap {{QStringLiteral("corvanContact"), identity}};
         },
         [] { return QVariantMap(); });
 }
 
 std::unique_ptr<CorvanContact> KRContactManager::corvanContactFromRowInfo(const QVariantMap &rowInfo) const
 {
-    const QCborValue archive = QCborValue::fromVariant(rowInfo.value(QStringLiteral("corvanContact")));
+    const QVariantMap identity = rowInfo.value(QStringLiteral("corvanContact")).toMap();
+    const QString className = identity.value(QStringLiteral("class")).toString();
     for (quint32 type = 1; type <= 5; ++type) {
-        std::unique_ptr<CorvanContact> contact = withKindNumber(
-            type,
-            [&](auto kind) -> std::unique_ptr<CorvanContact> {
-                using C = typename decltype(kind)::Contact;
-                auto record = C::unarchive(archive);
-                return record ? std::make_unique<C>(*record) : nullptr;
-            },
-            []() -> std::unique_ptr<CorvanContact> { return nullptr; });
-        if (contact)
-            return contact;
+        std::unique_ptr<CorvanContact> contact = newContactOfType(type);
+        const bool isClass = withContact(
+            contact.get(), [&](const auto &record) { return className == QLatin1String(record.ClassName); },
+            [] { return false; });
+        if (!isClass)
+            continue;
+        bool ok = false;
+        const int rowID = identity.value(QStringLiteral("rowID")).toInt(&ok);
+        if (ok)
+            withContact(
+                contact.get(), [&](auto &record) { record.rowID = rowID; }, [] {});
+        return contact;
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class ABPerson;
+struct ABGroup;
 class CorvanAddress;
 class CorvanContact;
 class CorvanEmail;
@@ -123,7 +124,9 @@ public:
     corvanMessagingFromContactMessagingViewDataWithContactFetchResult(const QDResult *result);
 
     // --- Row information ----------------------------------------------------
-    // {"corvanContact": the record's archive as a map}; empty for no contact.
+    // {"corvanContact": {"class": class name, "rowID": row ID}}; empty for an
+    // object of no contact kind. Back: a new record of that class holding
+    // only its row ID (fetch it again for the rest).
     QVariantMap rowInfoForCorvanContact(const CorvanContact *contact) const;
     std::unique_ptr<CorvanContact> corvanContactFromRowInfo(const QVariantMap &rowInfo) const;
 
@@ -226,9 +229,27 @@ public:
                                            quint32 messagingRows);
 
     // --- System contact records --------------------------------------------
-    // The address-book person of one stored contact, read back from its card;
-    // with the flags, marked temporary and carrying the contact's row
-    // information. Not added to any address book.
+    // The client's own marks in the user's address book (ABAddressBook):
+    // "com.corvan.isTemporaryRecord" (integer, people and groups) and
+    // "com.corvan.contact" (dictionary, people), each registered once. Without
+    // an address book the operations log "Can't access the address book".
+    static void createCorvanAddressBookProperties();
+    // A new group of the name marked temporary, added and saved; with the
+    // flag, the temporary people and groups go first. None without a name or
+    // an address book.
+    std::optional<ABGroup> createCorvanTemporaryAddressBookGroupWithName(const QString &name,
+                                                                         bool deleteCurrentTemporaryRecords);
+    // Removes every person and group marked temporary.
+    static void deleteTemporaryAddressBookRecords();
+    // The contact's person, marked temporary and carrying its row information,
+    // added to the address book as a member of the group; none when it could
+    // not be made.
+    std::optional<ABPerson> addTemporaryContactToAddressBook(const CorvanContact *contact,
+                                                             const ABGroup &group);
+    // The address-book person of one stored contact, read back from its card
+    // (its note set again from the record). With the flags it is marked
+    // temporary and carries the contact's row information. Not added to any
+    // address book.
     std::optional<ABPerson> completeABPersonFromCorvanContact(const CorvanContact *contact,
                                                               bool isTemporaryRecord,
                                                               bool includeContactRowInfo);

@@ -519,28 +519,3 @@ std::optional<QList<QStringList>> KRContactManager::csvFriendlyStringDataFromCor
     }
     return rows;
 }
-
-// --- System contact records ----------------------------------------------------------------
-
-std::optional<ABPerson> KRContactManager::completeABPersonFromCorvanContact(const CorvanContact *contact,
-                                                                            bool isTemporaryRecord,
-                                                                            bool includeContactRowInfo)
-{
-    if (!contact)
-        return std::nullopt;
-    const std::optional<QByteArray> vCard =
-        vCardFromCorvanContacts({std::shared_ptr<const CorvanContact>(contact->copy())});
-    if (!vCard)
-        return std::nullopt;
-    std::optional<ABPerson> person = ABPerson::fromVCard(*vCard);
-    if (!person)
-        return std::nullopt;
-    if (contact->note)
-        person->note = contact->note;
-    if (isTemporaryRecord)
-        person->customProperties.insert(QStringLiteral("com.corvan.isTemporaryRecord"), 1);
-    if (includeContactRowInfo)
-        person->customProperties.insert(QStringLiteral("com.corvan.contact"),
-                                        rowInfoForCorvanContact(contact));
-    return person;
-}

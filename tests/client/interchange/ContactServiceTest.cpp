@@ -10,6 +10,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
+#include "interchange/ABAddressBook.h"
 #include "interchange/ABPerson.h"
 #include "interchange/ContactKinds.h"
 #include "interchange/ContactRowOperations.h"
@@ -19,6 +20,12 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRCSVWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -160,15 +167,13 @@ TEST_F(ContactServiceTest, KindDispatchAnswersByClass)
     EXPECT_TRUE(KRContactManager::corvanLocationFromContact(&l));
     EXPECT_FALSE(KRContactManager::corvanLocationFromContact(&p));
 
-    // Row information carries the record itself.
-    const CorvanReferrer referrer = stored([] {
-        CorvanReferrer r;
-        r.nameCompany = QStringLiteral("Bay Clinic");
-        return r;
-    }());
+    // Row information names the record by class and row ID.
+    CorvanReferrer referrer;
+    referrer.rowID = 41;
     const auto back = manager().corvanContactFromRowInfo(manager().rowInfoForCorvanContact(&referrer));
     ASSERT_TRUE(back);
-    EXPECT_TRUE(dynamic_cast<const CorvanReferrer &>(*back) == referrer);
+    EXPECT_EQ(KRContactManager::contactTypeForContact(back.get()), 5u);
+    EXPECT_EQ(KRContactManager::rowIDForCorvanContact(back.get()), 41);
 }
 
 TEST_F(ContactServiceTest, DuplicateCountMatchesNamesAsTypedNotAsPatterns)
@@ -454,6 +459,126 @@ TEST_F(ContactServiceTest, CsvContactListHasEqualLinesWithEmptySlots)
     EXPECT_EQ(second.mid(13), QStringList(4, QString()));
     EXPECT_EQ(first[12], QStringLiteral("555-020"));
     EXPECT_FALSE(manager().csvFriendlyStringDataFromCorvanPersons({}, 1, 0, 0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The user's address book in a folder of the test's own.
+class SystemContactRecordsTest : public ContactServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactServiceTest::SetUp();
+        ASSERT_TRUE(m_home.isValid());
+        m_previous = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", m_previous);
+        ContactServiceTest::TearDown();
+    }
+    QString folder() const { return m_home.path() + QStringLiteral("/Corvan/AddressBook"); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_previous;
+};
+
+TEST_F(SystemContactRecordsTest, TemporaryRecordsAreMarkedKeptPrivatelyAndRemovedTogether)
+{
+    CorvanPerson ann = person(QStringLiteral("Ann"), QStringLiteral("Smith"));
+    ann.note = QStringLiteral("Bring x-rays,\nplease");
+    ann = stored(ann);
+
+    const auto group = manager().createCorvanTemporaryAddressBookGroupWithName(QStringLiteral("Drag"), false);
+    ASSERT_TRUE(group);
+    const auto added = manager().addTemporaryContactToAddressBook(&ann, *group);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->note, ann.note);
+    const auto back = manager().corvanContactFromRowInfo(
+        added->customProperties.value(QStringLiteral("com.corvan.contact")).toMap());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(KRContactManager::rowIDForCorvanContact(back.get()), ann.rowID);
+
+    // A record of the user's own stays; the files are the owner's alone.
+    ABAddressBook *book = ABAddressBook::sharedAddressBook();
+    ASSERT_TRUE(book);
+    ABPerson own;
+    own.firstName = QStringLiteral("Own");
+    book->addRecord(own);
+    ASSERT_TRUE(book->save());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(folder()).permissions() & others);
+    const QFileInfoList files = QDir(folder()).entryInfoList(QDir::Files);
+    EXPECT_EQ(files.size(), 4) << "three cards and the properties";
+    for (const QFileInfo &file : files)
+        EXPECT_FALSE(file.permissions() & others) << file.fileName().toStdString();
+
+    // Read again from the folder, as the next start of the program would.
+    ABAddressBook reread(folder());
+    ASSERT_EQ(reread.groups().size(), 1);
+    EXPECT_EQ(reread.groups().first().memberUIDs, QStringList {*added->uid});
+    EXPECT_EQ(reread.personWithUID(*added->uid)->lastName, QStringLiteral("Smith"));
+    const auto fromFile =
+        manager().corvanContactFromRowInfo(reread.personWithUID(*added->uid)
+                                               ->customProperties.value(QStringLiteral("com.corvan.contact"))
+                                               .toMap());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(KRContactManager::rowIDForCorvanContact(fromFile.get()), ann.rowID);
+
+    // A new temporary group with the flag: the old temporary records go first.
+    const auto next = manager().createCorvanTemporaryAddressBookGroupWithName(QStringLiteral("Next"), true);
+    ASSERT_TRUE(next);
+    ABAddressBook after(folder());
+    EXPECT_EQ(after.people().size(), 1);
+    EXPECT_EQ(after.people().first().firstName, QStringLiteral("Own"));
+    ASSERT_EQ(after.groups().size(), 1);
+    EXPECT_EQ(after.groups().first().name, QStringLiteral("Next"));
+}
+
+TEST_F(ContactServiceTest, BackgroundBuildersHandTheCardsToTheMainThread)
+{
+    const CorvanPerson ann = stored(person(QStringLiteral("Ann"), QStringLiteral("Smith")));
+    const auto contacts =
+        std::make_shared<const KRContactList>(KRContactList {std::make_shared<CorvanPerson>(ann)});
+    QObject delegate;
+    std::shared_ptr<const KRContactList> handedBack;
+    std::optional<QByteArray> made;
+    ASSERT_TRUE(manager().startMakingVCardFromCorvanContacts(
+        contacts, &delegate,
+        [&](const std::shared_ptr<const KRContactList> &list, const std::optional<QByteArray> &data) {
+            EXPECT_EQ(QThread::currentThread(), delegate.thread());
+            handedBack = list;
+            made = data;
+        }));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(made.has_value(), 10000);
+    EXPECT_EQ(handedBack, contacts) << "the very list handed in";
+    EXPECT_EQ(ABPerson::fromVCard(*made)->lastName, QStringLiteral("Smith"));
+    EXPECT_FALSE(manager().startMakingVCardFromCorvanContacts(std::make_shared<const KRContactList>(),
+                                                              &delegate, [](auto, auto) {}));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.vcf"));
+    ASSERT_TRUE(manager().startExportingVCardFromCorvanContacts(*contacts, QUrl::fromLocalFile(path)));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ABPerson::fromVCard(file.readAll())->lastName, QStringLiteral("Smith"));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    // A file that cannot be written is reported.
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    ASSERT_TRUE(manager().startExportingVCardFromCorvanContacts(
+        *contacts, QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing/out.vcf")))));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(alerts.alerts().size(), 1, 10000);
+    EXPECT_EQ(alerts.alerts().first().messageText, LocalizedStrings::sharedInstance()->problemExporting());
 }
 
 } // namespace
