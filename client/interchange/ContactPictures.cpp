@@ -12,8 +12,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QThread>
 #include <QUrl>
+
+#include <future>
 
 namespace ContactPictures {
 
@@ -31,11 +34,40 @@ QByteArray jpegData(const QByteArray &imageData)
     return jpeg;
 }
 
+namespace {
+
+QByteArray readOnMainThread(qint32 imageMetablobID, CorvanQueries &queries);
+
+} // namespace
+
 QByteArray jpegPictureOfContact(std::optional<qint32> imageMetablobID, CorvanQueries &queries)
 {
     QCoreApplication *application = QCoreApplication::instance();
-    if (!imageMetablobID || !application || QThread::currentThread() != application->thread())
+    if (!imageMetablobID || !application)
         return {};
+    if (QThread::currentThread() == application->thread())
+        return readOnMainThread(*imageMetablobID, queries);
+    // From a worker: the main thread reads it. The worker waits a while at
+    // most, so that a main thread that no longer turns its event loop (the
+    // program quitting) never holds it.
+    auto promise = std::make_shared<std::promise<QByteArray>>();
+    std::future<QByteArray> picture = promise->get_future();
+    QPointer<CorvanQueries> guarded = &queries;
+    QMetaObject::invokeMethod(
+        application,
+        [promise, guarded, id = *imageMetablobID] {
+            promise->set_value(guarded ? readOnMainThread(id, *guarded) : QByteArray());
+        },
+        Qt::QueuedConnection);
+    if (picture.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return {};
+    return picture.get();
+}
+
+namespace {
+
+QByteArray readOnMainThread(qint32 imageMetablobID, CorvanQueries &queries)
+{
     DataLayerSource *source = DataLayerSource::sharedInstance();
     BlobManager *blobs = source ? source->blobManagerInstance() : nullptr;
     if (!blobs)
@@ -67,5 +99,7 @@ QByteArray jpegPictureOfContact(std::optional<qint32> imageMetablobID, CorvanQue
     QFile::remove(*path);
     return jpegData(data);
 }
+
+} // namespace
 
 } // namespace ContactPictures

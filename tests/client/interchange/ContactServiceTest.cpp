@@ -9,6 +9,7 @@
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/ABAddressBook.h"
 #include "interchange/ABPerson.h"
@@ -17,12 +18,15 @@
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRCSVReader.h"
 #include "interchange/KRContactManager.h"
+#include "records/CorvanMetablob.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRCSVWriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -579,6 +583,59 @@ TEST_F(ContactServiceTest, BackgroundBuildersHandTheCardsToTheMainThread)
         *contacts, QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing/out.vcf")))));
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(alerts.alerts().size(), 1, 10000);
     EXPECT_EQ(alerts.alerts().first().messageText, LocalizedStrings::sharedInstance()->problemExporting());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContactServiceTest, PicturesGoIntoCardsAsJpeg)
+{
+    // The blob cache in a folder of the test's own.
+    QTemporaryDir cacheHome;
+    ASSERT_TRUE(cacheHome.isValid());
+    const QByteArray previous = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    BlobManager *blobs = source().blobManagerInstance();
+    ASSERT_TRUE(blobs);
+    blobs->setCacheIdentifier(QStringLiteral("com.corvan.InterchangeTest"), QStringLiteral("I-1"),
+                              QStringLiteral("D-1"));
+    qputenv("XDG_CACHE_HOME", previous);
+
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<qint32> blobID =
+        blobs->createBlobWithData(png, QStringLiteral("face.png"), now, now, queries().session());
+    ASSERT_TRUE(blobID);
+    CorvanMetablob metablob;
+    metablob.fileDataBlobID = blobID;
+    const auto storedMetablob = queries().insertRowForMetablob(metablob);
+    ASSERT_TRUE(storedMetablob);
+
+    CorvanPerson ann = person(QStringLiteral("Ann"), QStringLiteral("Smith"));
+    ann.imageMetablobID = storedMetablob->rowID;
+    ann = stored(ann);
+    const auto card = manager().vCardFromCorvanPersons({ann});
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->contains("PHOTO;ENCODING=b;TYPE=JPEG:"));
+    const QByteArray picture = ABPerson::fromVCard(*card)->imageData;
+    EXPECT_TRUE(picture.startsWith("\xFF\xD8\xFF"));
+    const QImage read = QImage::fromData(picture, "JPEG");
+    EXPECT_EQ(read.size(), QSize(40, 30));
+
+    // Built on a worker thread, the card carries the picture too.
+    QObject context;
+    std::optional<QByteArray> built;
+    manager().vCardFromCorvanContactArray(
+        {std::make_shared<CorvanPerson>(ann)}, &context,
+        [&](const std::optional<QByteArray> &data) { built = data.value_or("none"); });
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(built.has_value(), 10000);
+    EXPECT_EQ(ABPerson::fromVCard(*built)->imageData, picture);
 }
 
 } // namespace
