@@ -128,12 +128,20 @@ std::optional<QString> displayLabel(const Detail &row, const QString &languageCo
     return found ? std::optional<QString>(label) : std::nullopt;
 }
 
-void appendSlots(QStringList &cells, qsizetype filled, quint32 fixedRows, int cellsPerSlot)
+// The cells of fixedRows slots: the rows' cells in order, then empty cells
+// for the slots no row fills (a row beyond the slots is left out).
+template<class Base, class CellsOf>
+QStringList slotCells(const QList<const Base *> &rows, quint32 fixedRows, int cellsPerSlot, CellsOf cellsOf)
 {
+    QStringList cells;
+    const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
+    for (qsizetype i = 0; i < filled; ++i)
+        cells << cellsOf(*rows[i]);
     for (qsizetype slot = filled; slot < qsizetype(fixedRows); ++slot) {
         for (int i = 0; i < cellsPerSlot; ++i)
             cells.append(QString());
     }
+    return cells;
 }
 
 } // namespace
@@ -503,70 +511,53 @@ QStringList
 KRAddressBookConversions::csvFriendlyStringDataFromCorvanPhoneData(const QList<const CorvanPhone *> &rows,
                                                                    quint32 fixedRows) const
 {
-    QStringList cells;
-    const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
-    for (qsizetype i = 0; i < filled; ++i)
-        cells << localizedLabelForPhone(*rows[i], QString()).value_or(QString())
-              << rows[i]->number.value_or(QString());
-    appendSlots(cells, filled, fixedRows, 2);
-    return cells;
+    return slotCells(rows, fixedRows, 2, [&](const CorvanPhone &row) {
+        return QStringList {localizedLabelForPhone(row, QString()).value_or(QString()),
+                            row.number.value_or(QString())};
+    });
 }
 
 QStringList
 KRAddressBookConversions::csvFriendlyStringDataFromCorvanAddressData(const QList<const CorvanAddress *> &rows,
                                                                      quint32 fixedRows) const
 {
-    QStringList cells;
-    const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
-    for (qsizetype i = 0; i < filled; ++i) {
-        const CorvanAddress &row = *rows[i];
-        cells << localizedLabelForAddress(row, QString()).value_or(QString())
-              << row.street.value_or(QString()) << row.city.value_or(QString())
-              << row.state.value_or(QString()) << row.postalCode.value_or(QString())
-              << row.country.value_or(QString());
-    }
-    appendSlots(cells, filled, fixedRows, 6);
-    return cells;
+    return slotCells(rows, fixedRows, 6, [&](const CorvanAddress &row) {
+        return QStringList {localizedLabelForAddress(row, QString()).value_or(QString()),
+                            row.street.value_or(QString()),
+                            row.city.value_or(QString()),
+                            row.state.value_or(QString()),
+                            row.postalCode.value_or(QString()),
+                            row.country.value_or(QString())};
+    });
 }
 
 QStringList
 KRAddressBookConversions::csvFriendlyStringDataFromCorvanEmailData(const QList<const CorvanEmail *> &rows,
                                                                    quint32 fixedRows) const
 {
-    QStringList cells;
-    const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
-    for (qsizetype i = 0; i < filled; ++i)
-        cells << localizedLabelForEmail(*rows[i], QString()).value_or(QString())
-              << rows[i]->email.value_or(QString());
-    appendSlots(cells, filled, fixedRows, 2);
-    return cells;
+    return slotCells(rows, fixedRows, 2, [&](const CorvanEmail &row) {
+        return QStringList {localizedLabelForEmail(row, QString()).value_or(QString()),
+                            row.email.value_or(QString())};
+    });
 }
 
 QStringList
 KRAddressBookConversions::csvFriendlyStringDataFromCorvanWebsiteData(const QList<const CorvanWebsite *> &rows,
                                                                      quint32 fixedRows) const
 {
-    QStringList cells;
-    const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
-    for (qsizetype i = 0; i < filled; ++i)
-        cells << localizedLabelForWebsite(*rows[i], QString()).value_or(QString())
-              << rows[i]->URL.value_or(QString());
-    appendSlots(cells, filled, fixedRows, 2);
-    return cells;
+    return slotCells(rows, fixedRows, 2, [&](const CorvanWebsite &row) {
+        return QStringList {localizedLabelForWebsite(row, QString()).value_or(QString()),
+                            row.URL.value_or(QString())};
+    });
 }
 
 QStringList KRAddressBookConversions::csvFriendlyStringDataFromCorvanMessagingData(
     const QList<const CorvanMessaging *> &rows, quint32 fixedRows) const
 {
-    QStringList cells;
-    const qsizetype filled = std::min(rows.size(), qsizetype(fixedRows));
-    for (qsizetype i = 0; i < filled; ++i) {
-        const CorvanMessaging &row = *rows[i];
+    return slotCells(rows, fixedRows, 3, [&](const CorvanMessaging &row) {
         const QString service =
             row.service ? m_messagingServiceKeys.value(*row.service, kABInstantMessageServiceAIM) : QString();
-        cells << localizedLabelForMessaging(row, QString()).value_or(QString()) << service
-              << row.username.value_or(QString());
-    }
-    appendSlots(cells, filled, fixedRows, 3);
-    return cells;
+        return QStringList {localizedLabelForMessaging(row, QString()).value_or(QString()), service,
+                            row.username.value_or(QString())};
+    });
 }
