@@ -263,9 +263,10 @@ std::shared_ptr<CorvanContact> storeCard(CorvanQueries &queries, const ABPerson 
     return std::make_shared<typename K::Contact>(*stored);
 }
 
-QString unreadableCard()
+QString catalogueText(QString (LocalizedStrings::*text)() const, const char *fallback)
 {
-    return QStringLiteral("The card could not be read.");
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings ? (strings->*text)() : QString::fromLatin1(fallback);
 }
 
 } // namespace
@@ -406,12 +407,16 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
     for (const QByteArray &data : dataItems)
         cards.append(KRAddressBookConversions::vCardsBySplittingData(data));
     if (cards.isEmpty()) {
-        QDError::fail(error, ImportErrorDomain, 1, QStringLiteral("The data hold no vCard."));
+        QDError::fail(
+            error, ImportErrorDomain, 1,
+            catalogueText(&LocalizedStrings::vCardImportNoValidCardsAlert, "No valid contacts were found."));
         return std::nullopt;
     }
     CorvanQueries *queries = publishedQueries();
     if (!queries || contactType < 1 || contactType > 5) {
-        QDError::fail(error, ImportErrorDomain, 2, QStringLiteral("There is no connection to the database."));
+        QDError::fail(error, ImportErrorDomain, 2,
+                      catalogueText(&LocalizedStrings::commandCouldNotBeCompletedBecauseOfNoConnection,
+                                    "The connection to the database was absent."));
         return std::nullopt;
     }
     QDTransactionScope transaction(*queries);
@@ -437,7 +442,7 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
             if (!card.isActive())
                 reason = card.beginError().description();
         } else {
-            reason = unreadableCard();
+            reason = catalogueText(&LocalizedStrings::noCardDataLabel, "No Card Data");
         }
         QDError commitError;
         if (stored && !card.commit(&commitError)) {
