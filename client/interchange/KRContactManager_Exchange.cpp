@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QPointer>
 #include <QSaveFile>
 #include <QThread>
@@ -103,22 +104,24 @@ std::optional<QList<Collector<K>>> collect(CorvanQueries &queries, const QList<t
         return std::nullopt;
     }
     QList<Collector<K>> collectors;
+    QHash<qint32, qsizetype> collectorOfRowID; // a patient drag may hold thousands
     for (const std::shared_ptr<QDResult> &result : *results) {
         visitRow(K(), *result,
                  [&](const auto &contact, const auto &phone, const auto &address, const auto &email,
                      const auto &website, const auto &messaging) {
-                     auto it = std::find_if(collectors.begin(), collectors.end(), [&](const Collector<K> &c) {
-                         return c.contact.rowID == contact.rowID;
-                     });
-                     if (it == collectors.end()) {
+                     if (!contact.rowID)
+                         return;
+                     auto found = collectorOfRowID.constFind(*contact.rowID);
+                     if (found == collectorOfRowID.cend()) {
+                         found = collectorOfRowID.insert(*contact.rowID, collectors.size());
                          collectors.append(Collector<K> {contact, {}, {}, {}, {}, {}});
-                         it = collectors.end() - 1;
                      }
-                     it->addValidUnique(it->phones, phone);
-                     it->addValidUnique(it->addresses, address);
-                     it->addValidUnique(it->emails, email);
-                     it->addValidUnique(it->websites, website);
-                     it->addValidUnique(it->messagings, messaging);
+                     Collector<K> &collector = collectors[*found];
+                     collector.addValidUnique(collector.phones, phone);
+                     collector.addValidUnique(collector.addresses, address);
+                     collector.addValidUnique(collector.emails, email);
+                     collector.addValidUnique(collector.websites, website);
+                     collector.addValidUnique(collector.messagings, messaging);
                  });
     }
     return collectors;

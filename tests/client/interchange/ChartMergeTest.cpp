@@ -9,8 +9,11 @@
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
+#include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
 #include "interchange/KRChartManager.h"
 #include "records/CorvanPerson.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanQueryAdditions.h"
 
@@ -251,6 +254,31 @@ TEST_F(ChartMergeTest, AFailureAnywhereLeavesEveryTableAsItWas)
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(charts().mergePerson(stale, person(m_kept), false));
     EXPECT_EQ(digest(), before);
+}
+
+TEST_F(ChartMergeTest, InsideTheCallersTransactionAFailureTakesBackOnlyTheMerge)
+{
+    exec(QStringLiteral("CREATE FUNCTION refuse_merge() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION 'refused'; END $$;"
+                        "CREATE TRIGGER refuse_merge BEFORE UPDATE ON event_grouping "
+                        "FOR EACH ROW EXECUTE FUNCTION refuse_merge()"));
+    const qint64 mergedRows = rowsReferring(m_merged);
+    {
+        CorvanQueries &queries = *source().queriesInstance();
+        QDTransactionScope caller(queries);
+        ASSERT_TRUE(caller.isActive());
+        const CorvanPerson other = person(m_other);
+        CorvanPerson renamed = other;
+        renamed.nameFirst = QStringLiteral("Bob");
+        ASSERT_TRUE(queries.updateExistingPerson(other, renamed));
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_FALSE(charts().mergePerson(person(m_merged), person(m_kept), false));
+        QDError error;
+        EXPECT_TRUE(caller.commit(&error)) << error.description().toStdString();
+    }
+    exec(QStringLiteral("DROP TRIGGER refuse_merge ON event_grouping; DROP FUNCTION refuse_merge()"));
+    EXPECT_EQ(field(QStringLiteral("name_first"), m_other), QStringLiteral("Bob"));
+    EXPECT_EQ(rowsReferring(m_merged), mergedRows);
 }
 
 TEST_F(ChartMergeTest, RefusesWhatMayNotBeMerged)
