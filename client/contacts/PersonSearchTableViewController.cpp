@@ -321,11 +321,7 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
     m_arguments.weekSpan = 3;
 }
 
-PersonSearchTableViewController::~PersonSearchTableViewController()
-{
-    if (m_patientCountQuery && m_patientCountQuery->manager())
-        m_patientCountQuery->manager()->removeListener(this);
-}
+PersonSearchTableViewController::~PersonSearchTableViewController() = default;
 
 std::shared_ptr<KRDataObject> PersonSearchTableViewController::dataObjectInstance() const
 {
@@ -504,8 +500,8 @@ void PersonSearchTableViewController::refreshInterface()
         return; // the set-up's first reset comes before the view's controls
     CorvanQueries *queries = queriesInstance();
     m_pictureLoader->setDataLayer(queries, blobManagerInstance());
-    if (m_patientCountQuery && m_patientCountQuery->manager())
-        m_patientCountQuery->manager()->removeListener(this);
+    // The previous count goes with its last reference; its later deliveries
+    // are not the current count's and are ignored.
     m_patientCountQuery = queries ? queries->patientCount() : nullptr;
     if (m_patientCountQuery) {
         m_patientCountQuery->addListener(this);
@@ -528,8 +524,7 @@ void PersonSearchTableViewController::setCurrentLanguageCode(const QString &lang
     if (!m_searchCategoryButton || !strings)
         return;
     m_searchCategoryButton->loadSearchCategoryTypeItems();
-    if (m_searchCategorySelection)
-        m_searchCategoryButton->selectItemWithTag(*m_searchCategorySelection);
+    syncArgumentControls();
     m_filterField->setPlaceholderText(strings->nameLabel());
     m_customQueryButton->setText(strings->stringForCorvanStringKey(
         QStringLiteral("CorvanStrings_SearchCategory"), Categories::CustomCategory, languageCode));
@@ -678,8 +673,8 @@ void PersonSearchTableViewController::syncArgumentControls()
     if (!m_argumentField)
         return;
     m_syncingControls = true;
-    if (m_searchCategorySelection)
-        m_searchCategoryButton->selectItemWithTag(*m_searchCategorySelection);
+    if (m_searchCategorySelection && m_searchCategoryButton->selectItemWithTag(*m_searchCategorySelection))
+        m_searchCategoryButton->removeNullMenuItemIfNotSelected();
     if (m_argumentField->text() != m_arguments.string.value_or(QString()))
         m_argumentField->setText(m_arguments.string.value_or(QString()));
     const QString number =

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
@@ -81,7 +82,47 @@ QList<QByteArray> splitCards(const QByteArray &data)
     return cards;
 }
 
+// A person's vCard in the preview panel: written anew on every request, into
+// a folder of the item's own (0700) that goes with it.
+class PersonPreviewItem : public PreviewItem
+{
+public:
+    PersonPreviewItem(CorvanPerson person, QString title)
+        : m_person(std::move(person))
+        , m_title(std::move(title))
+    { }
+
+    QUrl previewItemURL() override
+    {
+        const QByteArray vCard = vCardWriter() ? vCardWriter()({m_person}) : QByteArray();
+        if (vCard.isEmpty() || !m_folder.isValid())
+            return {};
+        QFile file(m_folder.filePath(QStringLiteral("%1.vcf").arg(++m_written)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(vCard) != vCard.size())
+            return {};
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    QString previewItemTitle() override { return m_title; }
+
+private:
+    CorvanPerson m_person;
+    QString m_title;
+    QTemporaryDir m_folder;
+    int m_written = 0;
+};
+
 } // namespace
+
+QList<std::shared_ptr<PreviewItem>> PersonSearchTableViewController::selectedQuicklookItems() const
+{
+    QList<std::shared_ptr<PreviewItem>> items;
+    for (const std::shared_ptr<KRDataObject> &row : selectedDataObjects()) {
+        const Row &person = static_cast<const Row &>(*row);
+        if (person.person())
+            items << std::make_shared<PersonPreviewItem>(*person.person(), person.bigNameString());
+    }
+    return items;
+}
 
 void PersonSearchTableViewController::setVCardWriter(VCardWriter writer)
 {

@@ -94,8 +94,11 @@ void SearchViewSplitViewController::setHorizontalSplitterPosition(double positio
 
 bool SearchViewSplitViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // A new height moves the divider with the bottom edge at once.
-    if (watched == m_splitView && event->type() == QEvent::Resize && !m_animation) {
+    // A new height moves the divider with the bottom edge at once, ending
+    // any move under way.
+    if (watched == m_splitView && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        if (m_animation)
+            m_animation->stop();
         const int total = m_splitView->height() - m_splitView->handleWidth();
         const int upper = int(dividerPosition());
         m_splitView->setSizes({upper, std::max(0, total - upper)});
