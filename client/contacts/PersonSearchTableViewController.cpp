@@ -4,6 +4,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "contacts/PersonPictureLoader.h"
+#include "contacts/PersonPredicateEditorPanelController.h"
 #include "contacts/PersonSearchHost.h"
 #include "database/QDQuery.h"
 #include "results/CorvanPatientCountResult.h"
@@ -407,10 +408,14 @@ void PersonSearchTableViewController::loadView()
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
     m_fetchMessageLabel->setFont(small);
 
+    // The bars keep their height; the table takes the rest.
+    for (QWidget *bar : {searchBar, filterBar, static_cast<QWidget *>(m_searchViewSpace)})
+        bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = static_cast<QVBoxLayout *>(root->layout());
     layout->insertWidget(0, searchBar);
     layout->insertWidget(1, filterBar);
     layout->addWidget(m_fetchMessageLabel);
+    layout->setStretchFactor(tableView(), 1);
 
     // The place of the file-transfer list, which the search pane shows below
     // the list.
@@ -780,7 +785,17 @@ void PersonSearchTableViewController::installQuery(const std::shared_ptr<QDQuery
 
 void PersonSearchTableViewController::showCustomQueryPanel()
 {
-    emit customQueryPanelRequested();
+    auto *panel = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
+    if (panel->isSheet() || panel->isModalPanel())
+        return;
+    // The editor compiles what it holds afresh; the list keeps its rows
+    // until the sheet ends, accepted or not.
+    panel->resetPanel();
+    QPointer<PersonSearchTableViewController> self(this);
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, [self, panel](int) {
+        if (self)
+            self->setCustomQuery(panel->currentQuery());
+    });
 }
 
 void PersonSearchTableViewController::setCustomQuery(const std::shared_ptr<QDQuery> &query)

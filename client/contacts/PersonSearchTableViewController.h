@@ -48,9 +48,8 @@ class QToolButton;
 // the next keystroke is taken off the engine's queue rather than run.
 //
 // The shell reaches the program's side (preferences, delegate) through
-// PersonSearchHost; the custom query editor, the new-patient, contact,
-// flag and insurance panels and the doctor picker are reached through the
-// hooks below, which their owners install.
+// PersonSearchHost; the new-patient, flag and doctor buttons are announced
+// (newPatientRequested, ...) to whoever owns those panels.
 class PersonSearchTableViewController : public KRTableViewController
 {
     Q_OBJECT
@@ -108,10 +107,9 @@ public:
     // default.
     void setClock(std::function<QDateTime()> clock);
 
-    // The custom query: the custom query editor shows itself on
-    // customQueryPanelRequested (sent by every run of the search while the
-    // custom category is chosen) and hands its query, or none, to
-    // setCustomQuery when it closes.
+    // The custom query: the custom query editor, shown as a sheet by every
+    // run of the search while the custom category is chosen; when it closes
+    // its query (none: the list empties) becomes the list's.
     void showCustomQueryPanel();
     void setCustomQuery(const std::shared_ptr<QDQuery> &query);
 
@@ -156,11 +154,9 @@ public:
     // The pasteboard of a drag of these rows: the person archive, and, for
     // other programs, the persons' vCard as data and as a file written now
     // (no file promises here). Null without the permission to open charts.
-    // The vCard comes from the writer the contact interchange installs.
+    // The vCard is the contact interchange's.
     QMimeData *mimeDataForDraggedRows(const KRDataObjectList &rows);
     const QList<CorvanPerson> &draggedPersonArray() const { return m_draggedPersonArray; }
-    using VCardWriter = std::function<QByteArray(const QList<CorvanPerson> &persons)>;
-    static void setVCardWriter(VCardWriter writer);
     // Whether a drop would be taken (copy) and taking it: vCard data or
     // .vcf files, between rows, from elsewhere than this list, for users who
     // may create charts. Taking it hands the cards to the vCard import.
@@ -196,7 +192,6 @@ signals:
     void newPatientRequested();
     void staffPickerRequested(QWidget *anchor);
     void contactFlagPanelRequested(const CorvanPerson &person, QWidget *anchor);
-    void customQueryPanelRequested();
     // vCards dropped on the list, one card each, for the vCard import.
     void vCardsDropped(const QList<QByteArray> &cards);
 

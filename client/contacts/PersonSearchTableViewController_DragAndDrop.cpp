@@ -2,16 +2,15 @@
 
 #include "contacts/PersonSearchTableViewController.h"
 
-#include "support/PlaceholderFormatter.h"
+#include "interchange/KRAddressBookConversions.h"
+#include "interchange/KRContactManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/KRDataSourceArrayController.h"
-#include "ui/KRDataToString.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
@@ -28,10 +27,11 @@ const QString DragSourceType = QStringLiteral("application/x-corvan-person-searc
 // list of contacts anybody meant to import.
 constexpr qint64 MaximumVCardFileSize = 32 * 1024 * 1024;
 
-PersonSearchTableViewController::VCardWriter &vCardWriter()
+// The cards of persons, as the contact interchange writes them; empty when
+// none could be written.
+QByteArray vCardOfPersons(const QList<CorvanPerson> &persons)
 {
-    static PersonSearchTableViewController::VCardWriter writer;
-    return writer;
+    return KRContactManager::sharedInstance().vCardFromCorvanPersons(persons).value_or(QByteArray());
 }
 
 QByteArray listMark(const PersonSearchTableViewController *list)
@@ -68,20 +68,6 @@ Offer firstOffer(const QMimeData *data)
     return Offer::None;
 }
 
-// The single cards of vCard data: every stretch from a BEGIN:VCARD line to
-// the next END:VCARD line, line ends as they came.
-QList<QByteArray> splitCards(const QByteArray &data)
-{
-    static const QRegularExpression card(QStringLiteral("BEGIN:VCARD\\r?\\n.*?END:VCARD(\\r?\\n)?"),
-                                         QRegularExpression::DotMatchesEverythingOption
-                                             | QRegularExpression::CaseInsensitiveOption);
-    QList<QByteArray> cards;
-    const QString text = QString::fromUtf8(data);
-    for (auto it = card.globalMatch(text); it.hasNext();)
-        cards << it.next().captured(0).toUtf8();
-    return cards;
-}
-
 // A person's vCard in the preview panel: written anew on every request, into
 // a folder of the item's own (0700) that goes with it.
 class PersonPreviewItem : public PreviewItem
@@ -94,7 +80,7 @@ public:
 
     QUrl previewItemURL() override
     {
-        const QByteArray vCard = vCardWriter() ? vCardWriter()({m_person}) : QByteArray();
+        const QByteArray vCard = vCardOfPersons({m_person});
         if (vCard.isEmpty() || !m_folder.isValid())
             return {};
         QFile file(m_folder.filePath(QStringLiteral("%1.vcf").arg(++m_written)));
@@ -124,11 +110,6 @@ QList<std::shared_ptr<PreviewItem>> PersonSearchTableViewController::selectedQui
     return items;
 }
 
-void PersonSearchTableViewController::setVCardWriter(VCardWriter writer)
-{
-    vCardWriter() = std::move(writer);
-}
-
 void PersonSearchTableViewController::setCanExport(bool canExport)
 {
     m_canExport = canExport;
@@ -137,20 +118,11 @@ void PersonSearchTableViewController::setCanExport(bool canExport)
 
 QString PersonSearchTableViewController::vCardFileName(const QList<CorvanPerson> &persons) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    QString name;
-    if (!persons.isEmpty())
-        name = KRDataToString::vCardFileNamePrefixStringForCorvanContact(persons.first()).value_or(QString());
-    if (name.isEmpty())
-        name = strings ? strings->defaultVCardExportFileName() : QStringLiteral("Corvan Export");
-    if (persons.size() > 1 && strings)
-        name = PlaceholderFormatter::format(persons.size() == 2
-                                                ? strings->customVCardExportFileNameSingleFormat()
-                                                : strings->customVCardExportFileNameMultipleFormat(),
-                                            {name, QString::number(persons.size() - 1)});
-    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
-    name.replace(unfit, QStringLiteral("_"));
-    return name + QStringLiteral(".vcf");
+    KRContactList contacts;
+    for (const CorvanPerson &person : persons)
+        contacts << std::make_shared<const CorvanPerson>(person);
+    return KRContactManager::sharedInstance().vCardExportFileNameForCorvanContacts(contacts).value_or(
+        QString());
 }
 
 QMimeData *PersonSearchTableViewController::mimeDataForDraggedRows(const KRDataObjectList &rows)
@@ -175,8 +147,8 @@ QMimeData *PersonSearchTableViewController::mimeDataForDraggedRows(const KRDataO
     data->setData(PersonArchivedArrayPboardType, CorvanPerson::archiveArray(persons));
     data->setData(DragSourceType, listMark(this));
     // Other programs get the vCard, as data and as a file written now.
-    if (m_canExport && vCardWriter()) {
-        const QByteArray vCard = vCardWriter()(persons);
+    if (m_canExport) {
+        const QByteArray vCard = vCardOfPersons(persons);
         const QString path =
             vCard.isEmpty() ? QString() : KRDragFiles::shared().writeFile(vCardFileName(persons), vCard);
         if (path.isEmpty()) {
@@ -225,7 +197,7 @@ bool PersonSearchTableViewController::acceptDrop(const QMimeData *data, bool onR
         QByteArray vCard = data->data(VCardMimeType);
         if (vCard.isEmpty())
             vCard = data->data(QStringLiteral("text/x-vcard"));
-        cards = splitCards(vCard);
+        cards = KRAddressBookConversions::vCardsBySplittingData(vCard);
     } else {
         for (const QUrl &url : data->urls()) {
             if (!isVCardFile(url))
@@ -233,7 +205,7 @@ bool PersonSearchTableViewController::acceptDrop(const QMimeData *data, bool onR
             QFile file(url.toLocalFile());
             if (file.size() > MaximumVCardFileSize || !file.open(QIODevice::ReadOnly))
                 continue;
-            cards << splitCards(file.readAll());
+            cards << KRAddressBookConversions::vCardsBySplittingData(file.readAll());
         }
     }
     if (cards.isEmpty())

@@ -11,6 +11,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
+#include "contacts/PersonPredicateEditorPanelController.h"
 #include "contacts/PersonSearchCategories.h"
 #include "contacts/PersonSearchHost.h"
 #include "contacts/PersonSearchTableViewController.h"
@@ -313,6 +314,14 @@ TEST_F(PersonSearchListTest, aLiveListFollowsAnotherWorkstationKeepingRowsAndSel
     const qint64 smith = insertPerson("'Smith', 'Ann', '1970-01-02', NULL, 'C1'");
     const qint64 smythe = insertPerson("'Smythe', 'Bob', NULL, NULL, NULL");
     insertPerson("'Jones', 'Cy', NULL, NULL, NULL");
+    // Smith has a chart and a red flag, Smythe is a staff member.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET flag_type = 3 WHERE row_id = %1;"
+                       "INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
+                       "transaction_type) VALUES (%1, 80.00, 0, 0, 1, 1);"
+                       "INSERT INTO staff (row_id, user_name, label) VALUES (%2, 'bob', 'B')")
+            .arg(smith)
+            .arg(smythe)));
 
     List *list = makeList();
     QSignalSpy persons(list, &List::selectedPersonChanged);
@@ -347,7 +356,8 @@ TEST_F(PersonSearchListTest, aLiveListFollowsAnotherWorkstationKeepingRowsAndSel
     list->selectItemsWithRowIDs({smith, smythe}, false);
     EXPECT_FALSE(list->selectedPerson());
     EXPECT_EQ(persons.count(), 2);
-    EXPECT_EQ(list->fetchMessage(), QStringLiteral("3 of 4"));
+    EXPECT_EQ(list->fetchMessage(), QStringLiteral("3 of 3"));
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-selected"));
 }
 
 TEST_F(PersonSearchListTest, aSearchWithoutItsArgumentStopsTheOldQuery)
@@ -362,6 +372,7 @@ TEST_F(PersonSearchListTest, aSearchWithoutItsArgumentStopsTheOldQuery)
     list->setArgumentString(QStringLiteral(" \n\t"));
     EXPECT_TRUE(list->items().isEmpty());
     EXPECT_FALSE(list->viewQuery());
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-empty"));
     // The old search hears the change no more: a sentinel list of the same
     // table sees the commit, ours stays empty.
     List *sentinel = create<List>();
@@ -382,6 +393,34 @@ TEST_F(PersonSearchListTest, aSearchWithoutItsArgumentStopsTheOldQuery)
     EXPECT_FALSE(list->viewQuery());
     list->setArgumentVariableNumber(smart);
     EXPECT_TRUE(waitForRows(list, {smart}));
+}
+
+TEST_F(PersonSearchListTest, theCustomCategoryRunsTheEditorsQueryWhenItsSheetEnds)
+{
+    const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
+    const qint64 jones = insertPerson("'Jones', 'Cy', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("jo"));
+    ASSERT_TRUE(waitForRows(list, {jones}));
+
+    auto *panel = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
+    panel->setPredicate(
+        Predicate::comparison(QStringLiteral("nameLast"), Predicate::BeginsWith, QStringLiteral("smi")));
+    list->setSearchCategorySelection(10000);
+    ASSERT_TRUE(panel->isSheet());
+    // The rows stay while the editor is open.
+    EXPECT_EQ(rowIDsOf(list->items()), QList<qint64> {jones});
+    panel->closeWithCode(1);
+    EXPECT_TRUE(waitForRows(list, {smith}));
+
+    // Every run of the search shows the editor again; an editor without a
+    // query empties the list.
+    list->performSearch();
+    ASSERT_TRUE(panel->isSheet());
+    panel->setPredicate(Predicate());
+    panel->closeWithCode(0);
+    EXPECT_TRUE(list->items().isEmpty());
+    EXPECT_FALSE(list->viewQuery());
 }
 
 TEST_F(PersonSearchListTest, theDoctorFilterKeepsHisPatientsAndThoseWithoutADoctor)

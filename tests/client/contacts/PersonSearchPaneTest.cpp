@@ -67,7 +67,6 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        List::setVCardWriter(nullptr);
         ScreenTest::TearDown();
     }
 
@@ -127,12 +126,6 @@ TEST_F(PersonSearchPaneTest, dragsCarryThePersonsAndTheirVCard)
 {
     ChartAccess allowed(true);
     const QList<qint64> ids = insertPersons(2, QStringLiteral("Dragon"));
-    List::setVCardWriter([](const QList<CorvanPerson> &persons) {
-        QByteArray cards;
-        for (const CorvanPerson &person : persons)
-            cards += card(person.nameFirst.value_or(QString()));
-        return cards;
-    });
     List *list = makeList();
     list->setArgumentString(QStringLiteral("drag"));
     CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), qsizetype(2));
@@ -149,9 +142,12 @@ TEST_F(PersonSearchPaneTest, dragsCarryThePersonsAndTheirVCard)
     EXPECT_EQ(persons->at(1).nameFirst, QStringLiteral("N001"));
     // The dragged rows became the selection.
     EXPECT_EQ(list->selectedRowIDs().size(), 2);
-    // The vCard as data and as a file written now, ending in .vcf.
-    const QByteArray expected = card(QStringLiteral("N000")) + card(QStringLiteral("N001"));
-    EXPECT_EQ(data->data(List::VCardMimeType), expected);
+    // The vCard as data and as a file written now, ending in .vcf: one
+    // card per person, in the rows' order.
+    const QByteArray expected = data->data(List::VCardMimeType);
+    EXPECT_EQ(expected.count("BEGIN:VCARD"), 2);
+    EXPECT_LT(expected.indexOf("N000"), expected.indexOf("N001"));
+    EXPECT_GE(expected.indexOf("N000"), 0);
     ASSERT_EQ(data->urls().size(), 1);
     EXPECT_TRUE(data->urls().first().toLocalFile().endsWith(QStringLiteral(" and 1 other.vcf")))
         << data->urls().first().toLocalFile().toStdString();
@@ -284,6 +280,22 @@ TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut
     EXPECT_LE(loader->heldPictureCount(), wanted + 1);
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(!loader->picture(metablobOf(59)).isNull(), 10000);
     Q_UNUSED(ids);
+
+    // The last rows, one of them selected, in a dark palette.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Button, QColor(55, 55, 55));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    m_window->setPalette(dark);
+    list->selectItemsWithRowIDs({list->controllerArrangedObjects().at(58)->rowID().value_or(0)}, false);
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-pictures-dark"));
+    m_window->setPalette(QPalette());
 }
 
 TEST_F(PersonSearchPaneTest, theSplitViewOpensAndClosesTheTransferListOnly)
