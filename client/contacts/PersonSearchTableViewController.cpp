@@ -230,6 +230,9 @@ private:
         const QColor ownColor = row.hasChartDataColor();
         const QPalette &palette = option.palette;
         QColor text = ownColor.isValid() ? ownColor : palette.color(QPalette::Text);
+        // A chart without data reads as secondary text in either palette.
+        if (!row.isStaff() && !row.hasChartData())
+            text = palette.color(QPalette::PlaceholderText);
         QColor secondary = palette.color(QPalette::PlaceholderText);
         if (onHighlight) {
             text = palette.color(QPalette::HighlightedText);
@@ -411,10 +414,21 @@ void PersonSearchTableViewController::loadView()
     // The bars keep their height; the table takes the rest.
     for (QWidget *bar : {searchBar, filterBar, static_cast<QWidget *>(m_searchViewSpace)})
         bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The count line, with the switch of the transfer list below the list.
+    auto *countBar = new QWidget(root);
+    auto *countLayout = new QHBoxLayout(countBar);
+    countLayout->setContentsMargins(6, 0, 6, 0);
+    m_blobActivityButton = new QToolButton(countBar);
+    m_blobActivityButton->setText(QStringLiteral("⇅"));
+    m_blobActivityButton->setAutoRaise(true);
+    countLayout->addWidget(m_blobActivityButton);
+    countLayout->addWidget(m_fetchMessageLabel, 1);
+    countLayout->addSpacing(m_blobActivityButton->sizeHint().width());
+    countBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = static_cast<QVBoxLayout *>(root->layout());
     layout->insertWidget(0, searchBar);
     layout->insertWidget(1, filterBar);
-    layout->addWidget(m_fetchMessageLabel);
+    layout->addWidget(countBar);
     layout->setStretchFactor(tableView(), 1);
 
     // The place of the file-transfer list, which the search pane shows below

@@ -180,6 +180,9 @@ public:
     KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
     QLabel *fetchMessageLabel() const { return m_fetchMessageLabel; }
     QWidget *blobActivitySpace() const { return m_blobActivitySpace; }
+    // The switch that opens and closes the transfer list (the search pane
+    // connects it).
+    QToolButton *blobActivityButton() const { return m_blobActivityButton; }
 
 signals:
     void selectedPersonChanged(const std::optional<CorvanPerson> &person);
@@ -249,4 +252,5 @@ private:
     QToolButton *m_addButton = nullptr;
     QToolButton *m_exportButton = nullptr;
     QWidget *m_blobActivitySpace = nullptr;
+    QToolButton *m_blobActivityButton = nullptr;
 };

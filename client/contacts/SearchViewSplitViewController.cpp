@@ -10,7 +10,8 @@ constexpr int AnimationMilliseconds = 200;
 }
 
 SearchViewSplitViewController::SearchViewSplitViewController(QWidget *upperPane, QWidget *lowerPane,
-                                                             double lowerPaneHeight, QObject *parent)
+                                                             double lowerPaneHeight, QAbstractButton *toggle,
+                                                             QObject *parent)
     : QObject(parent)
     , m_splitView(new QSplitter(Qt::Vertical))
     , m_maxBlobActivityHeight(std::max(0.0, lowerPaneHeight))
@@ -34,6 +35,9 @@ SearchViewSplitViewController::SearchViewSplitViewController(QWidget *upperPane,
             setHorizontalSplitterPosition(wanted);
     });
     m_splitView->installEventFilter(this);
+    if (toggle)
+        connect(toggle, &QAbstractButton::clicked, this,
+                &SearchViewSplitViewController::toggleBlobActivityView);
     setBlobActivityOpened(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 
@@ -17,12 +18,11 @@ class SearchViewSplitViewController : public QObject
                    blobActivityOpenedChanged)
 
 public:
-    // The split view of the two panes, owned by the controller's parent
-    // widget once placed; the lower pane's height when open is
-    // lowerPaneHeight (the pane's own height in the layout). The lower pane
-    // starts open.
+    // The split view of the two panes, owned by the window it is placed in;
+    // the lower pane's height when open is lowerPaneHeight. The toggle, when
+    // given, opens and closes the lower pane. The lower pane starts open.
     SearchViewSplitViewController(QWidget *upperPane, QWidget *lowerPane, double lowerPaneHeight,
-                                  QObject *parent = nullptr);
+                                  QAbstractButton *toggle = nullptr, QObject *parent = nullptr);
     ~SearchViewSplitViewController() override;
 
     QSplitter *horizontalSplitView() const { return m_splitView.data(); }

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -304,7 +305,8 @@ TEST_F(PersonSearchPaneTest, theSplitViewOpensAndClosesTheTransferListOnly)
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    SearchViewSplitViewController pane(list->view(), list->blobActivitySpace(), 120);
+    SearchViewSplitViewController pane(list->view(), list->blobActivitySpace(), 120,
+                                       list->blobActivityButton());
     layout->addWidget(pane.horizontalSplitView());
     window.resize(360, 600);
     window.show();
@@ -316,7 +318,7 @@ TEST_F(PersonSearchPaneTest, theSplitViewOpensAndClosesTheTransferListOnly)
     EXPECT_TRUE(pane.blobActivityOpened());
     CORVAN_TRY_COMPARE(split->sizes().value(0), openUpper);
 
-    pane.toggleBlobActivityView();
+    list->blobActivityButton()->click();
     ASSERT_TRUE(pane.animation());
     EXPECT_EQ(pane.animation()->duration(), 200);
     CORVAN_TRY_VERIFY(settled());
