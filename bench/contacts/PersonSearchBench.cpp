@@ -1,20 +1,23 @@
 // The patient search list on the reference practice (offscreen):
 //
-//   KeystrokeToListFilled   "last name begins with": the first letter typed,
-//                           then the second at once; from the second
-//                           keystroke until its rows are the list's
-//                           (keystroke_*), against the same search run on
-//                           its own on the main session (query_*);
-//                           over_query_ms is the difference, and
-//                           superseded_ran counts the searches of the first
-//                           letter that still ran
+//   KeystrokeToListFilled/0 "last name begins with": the first letter typed
+//                           and its rows shown, then the second letter; from
+//                           the second keystroke until its rows are the
+//                           list's (keystroke_*), against the same search run
+//                           on its own on the main session (query_*);
+//                           over_query_ms is the difference
+//   KeystrokeToListFilled/1 the same with the second letter typed at once:
+//                           superseded_ran counts the first letter's searches
+//                           that still ran (a search already on the server is
+//                           not interrupted; one still queued never runs)
 //   FilterKeystroke         all 20,000 patients listed; each keystroke of a
 //                           filter text until the list is arranged again,
 //                           on the main thread (filter_*)
 //   AllPatientsPictured     every third patient with a picture; the list of
-//                           all patients opened and scrolled page by page to
-//                           the end: the longest stall of the main thread
-//                           (a 5 ms timer's lateness, stall_max_ms), the most
+//                           all patients opened (the longest stall of the
+//                           main thread meanwhile, a 5 ms timer's lateness:
+//                           open_stall_max_ms) and scrolled page by page to
+//                           the end with its pictures (stall_max_ms), the most
 //                           media items followed at once (wanted_max) beside
 //                           the rows in view (visible_rows), and the live
 //                           picture queries at once (picture_queries_max)
@@ -83,7 +86,9 @@ struct Published
 
 Published *published(benchmark::State &state)
 {
-    static Published shared;
+    // Kept to the end of the process: the connection outlives the
+    // application object otherwise.
+    static Published &shared = *new Published;
     if (!shared.source) {
         shared.practice = CorvanBench::loadedPractice(state);
         if (!shared.practice)
@@ -148,8 +153,12 @@ void KeystrokeToListFilled(benchmark::State &state)
         list->setArgumentString(QStringLiteral("x"));
         EngineTest::processEventsUntil([&] { return list->viewQuery() && list->viewQuery()->results(); });
 
+        // The first letter typed; with burst the second follows at once,
+        // else once the first letter's rows are shown, as a person types.
         list->setArgumentString(prefix.left(1));
         const std::shared_ptr<QDQuery> first = list->viewQuery();
+        if (!state.range(0))
+            EngineTest::processEventsUntil([&] { return first->results().has_value(); }, 30000);
         start = Clock::now();
         list->setArgumentString(prefix);
         const std::shared_ptr<QDQuery> second = list->viewQuery();
@@ -160,7 +169,7 @@ void KeystrokeToListFilled(benchmark::State &state)
             state.SkipWithError("the list was not filled");
             return;
         }
-        if (first->results())
+        if (state.range(0) && first->results())
             ++supersededRan;
         state.SetIterationTime(keystroke.back() / 1000.0);
     }
@@ -182,6 +191,9 @@ void FilterKeystroke(benchmark::State &state)
         state.SkipWithError("the patients did not arrive");
         return;
     }
+    // The list as a person finds it: shown a moment, its rows' texts
+    // prepared while it was idle.
+    EngineTest::processEventsUntil([] { return false; }, 2000);
     const QString lastName = p->practice->database->scalar("SELECT name_last FROM person WHERE row_id = 100");
     const QString text = lastName.left(6).toLower();
     std::vector<double> keystroke;
@@ -227,7 +239,7 @@ bool picturePersons(benchmark::State &state, Published *p)
     }
     QString error;
     const bool ok = p->practice->database->exec(
-        QStringLiteral("WITH pictured AS (SELECT row_id FROM person WHERE row_id %% 3 = 0 AND row_id <> 1),"
+        QStringLiteral("WITH pictured AS (SELECT row_id FROM person WHERE row_id % 3 = 0 AND row_id <> 1),"
                        " made AS (INSERT INTO metablob (file_thumbnail_blob_id, transcription)"
                        "   SELECT %1, 'face-' || row_id FROM pictured RETURNING row_id, transcription)"
                        " UPDATE person SET image_metablob_id = made.row_id FROM made"
@@ -248,7 +260,7 @@ void AllPatientsPictured(benchmark::State &state)
     Published *p = published(state);
     if (!p || !picturePersons(state, p))
         return;
-    std::vector<double> stalls;
+    std::vector<double> stalls, openStalls;
     qsizetype wantedMax = 0, visibleRows = 0;
     int pictureQueriesMax = 0;
     for (auto _ : state) {
@@ -271,6 +283,11 @@ void AllPatientsPictured(benchmark::State &state)
             state.SkipWithError("the patients did not arrive");
             return;
         }
+        // Opening: the list machinery merges and sorts 20,000 rows at once.
+        EngineTest::processEventsUntil([] { return false; }, 2000);
+        openStalls.push_back(longest);
+        longest = 0;
+        since.restart();
         QScrollBar *scroll = list->tableView()->verticalScrollBar();
         const int rowHeight = list->tableView()->rowHeight(0);
         visibleRows = rowHeight > 0 ? list->tableView()->viewport()->height() / rowHeight + 1 : 0;
@@ -289,6 +306,7 @@ void AllPatientsPictured(benchmark::State &state)
     }
     state.counters["stall_max_ms"] = percentile(stalls, 1.0);
     state.counters["stall_median_ms"] = percentile(stalls, 0.5);
+    state.counters["open_stall_max_ms"] = percentile(openStalls, 1.0);
     state.counters["wanted_max"] = double(wantedMax);
     state.counters["visible_rows"] = double(visibleRows);
     state.counters["picture_queries_max"] = pictureQueriesMax;
@@ -296,6 +314,6 @@ void AllPatientsPictured(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(KeystrokeToListFilled)->UseManualTime()->Iterations(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeToListFilled)->Arg(0)->Arg(1)->UseManualTime()->Iterations(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(FilterKeystroke)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllPatientsPictured)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
@@ -323,6 +324,47 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
     m_arguments.date = QDate::currentDate();
     m_arguments.startDate = QDate::currentDate();
     m_arguments.weekSpan = 3;
+    m_prepareTimer = new QTimer(this);
+    m_prepareTimer->setInterval(0);
+    connect(m_prepareTimer, &QTimer::timeout, this, &PersonSearchTableViewController::prepareRowTexts);
+    connect(this, &KRTableViewController::itemsChanged, this, [this] {
+        m_preparedRows = 0;
+        m_prepareTimer->start();
+    });
+}
+
+void PersonSearchTableViewController::prepareRowTexts()
+{
+    // A few hundred rows per turn of the event loop keep each turn short.
+    constexpr qsizetype Batch = 300;
+    const KRDataObjectList &rows = items();
+    const qsizetype end = std::min(rows.size(), m_preparedRows + Batch);
+    for (; m_preparedRows < end; ++m_preparedRows)
+        static_cast<const Row &>(*rows.at(m_preparedRows)).prepareTexts();
+    if (m_preparedRows >= rows.size())
+        m_prepareTimer->stop();
+}
+
+bool PersonSearchTableViewController::rowPassesFilter(const KRDataObject &row) const
+{
+    // The templates find the text anywhere in the name or the information
+    // lines, whatever its case; without wildcards of its own that is a plain
+    // search in the rows' folded texts.
+    const QString &typed = predicateSearchString();
+    if (typed != m_filterText || (typed.isNull() != m_filterText.isNull())) {
+        m_filterText = typed;
+        const std::optional<QString> text = CorvanStringAdditions::corvanNomalizedStringFromString(
+            typed.isNull() ? std::nullopt : std::optional<QString>(typed));
+        m_foldedFilterText.reset();
+        m_filterHasWildcards = text && (text->contains(u'*') || text->contains(u'?'));
+        if (text && !m_filterHasWildcards)
+            m_foldedFilterText = Predicate::foldedText(*text, Predicate::CaseInsensitive);
+    }
+    if (m_filterHasWildcards)
+        return KRTableViewController::rowPassesFilter(row);
+    if (m_foldedFilterText && !static_cast<const Row &>(row).containsFoldedText(*m_foldedFilterText))
+        return false;
+    return auxiliaryPredicate().isNull() || auxiliaryPredicate().evaluateWithObject(row);
 }
 
 PersonSearchTableViewController::~PersonSearchTableViewController() = default;

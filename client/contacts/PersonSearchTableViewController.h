@@ -29,6 +29,7 @@ class QPushButton;
 class QSpinBox;
 class QStyledItemDelegate;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 // The patient search list of the main window's search pane. The user picks
@@ -201,6 +202,7 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    bool rowPassesFilter(const KRDataObject &row) const override;
 
 private:
     QVariant searchCategorySelectionValue() const;
@@ -213,6 +215,7 @@ private:
     void selectLocallyCreatedPerson();
     void syncArgumentControls();
     void updateVisiblePictures();
+    void prepareRowTexts();
     QString vCardFileName(const QList<CorvanPerson> &persons) const;
     void showAlert(const QString &title, const QString &message) const;
 
@@ -234,6 +237,13 @@ private:
     bool m_syncingControls = false;
     QList<CorvanPerson> m_draggedPersonArray;
     PersonPictureLoader *m_pictureLoader = nullptr;
+    // The filter text folded once per text, not once per row.
+    mutable QString m_filterText;
+    mutable std::optional<QString> m_foldedFilterText;
+    mutable bool m_filterHasWildcards = false;
+    // The rows' texts are worked out in small batches while the list is idle.
+    QTimer *m_prepareTimer = nullptr;
+    qsizetype m_preparedRows = 0;
 
     KRPopUpButton *m_searchCategoryButton = nullptr;
     KRPopUpButton *m_searchPopUpButton = nullptr;

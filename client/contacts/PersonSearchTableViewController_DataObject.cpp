@@ -20,6 +20,7 @@
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataToImage.h"
 #include "ui/KRDataToString.h"
+#include "ui/Predicate.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -227,6 +228,11 @@ PersonSearchTableViewController_DataObject::texts() const
         else if (person->rowID)
             lines << QString::number(*person->rowID);
         cache.info = lines.join(u'\n');
+        cache.foldedBigName = Predicate::foldedText(cache.bigName, Predicate::CaseInsensitive);
+        cache.foldedInfo = Predicate::foldedText(*cache.info, Predicate::CaseInsensitive);
+        cache.unaccentedNameLast = CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameLast);
+        cache.unaccentedNameFirst = CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameFirst);
+        cache.unaccentedNameCompany = CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameCompany);
     }
     m_texts = std::move(cache);
     return m_texts;
@@ -258,23 +264,17 @@ QImage PersonSearchTableViewController_DataObject::balanceImage() const
 
 std::optional<QString> PersonSearchTableViewController_DataObject::unaccentedNameLast() const
 {
-    return m_values.person
-               ? CorvanStringAdditions::corvanUnaccentedStringFromString(m_values.person->nameLast)
-               : std::nullopt;
+    return m_values.person ? texts().unaccentedNameLast : std::nullopt;
 }
 
 std::optional<QString> PersonSearchTableViewController_DataObject::unaccentedNameFirst() const
 {
-    return m_values.person
-               ? CorvanStringAdditions::corvanUnaccentedStringFromString(m_values.person->nameFirst)
-               : std::nullopt;
+    return m_values.person ? texts().unaccentedNameFirst : std::nullopt;
 }
 
 std::optional<QString> PersonSearchTableViewController_DataObject::unaccentedNameCompany() const
 {
-    return m_values.person
-               ? CorvanStringAdditions::corvanUnaccentedStringFromString(m_values.person->nameCompany)
-               : std::nullopt;
+    return m_values.person ? texts().unaccentedNameCompany : std::nullopt;
 }
 
 bool PersonSearchTableViewController_DataObject::hasChartData() const
@@ -296,6 +296,14 @@ QColor PersonSearchTableViewController_DataObject::hasChartDataColor() const
     if (hasChartData())
         return {};
     return CorvanColors::corvanInactiveChartLabelColor();
+}
+
+bool PersonSearchTableViewController_DataObject::containsFoldedText(const QString &foldedText) const
+{
+    if (!m_values.person)
+        return false;
+    const TextCache &cache = texts();
+    return cache.foldedBigName.contains(foldedText) || cache.foldedInfo.contains(foldedText);
 }
 
 std::optional<QStringList> PersonSearchTableViewController_DataObject::csvFriendlyStringData() const

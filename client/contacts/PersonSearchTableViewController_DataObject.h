@@ -72,6 +72,13 @@ public:
     // The staff colour, the inactive colour, or invalid for the text's own.
     QColor hasChartDataColor() const;
 
+    // Whether the name or the information lines contain the text, both
+    // folded for case (Predicate::foldedText); what the list's filter
+    // templates find for a text without wildcards.
+    bool containsFoldedText(const QString &foldedText) const;
+    // Works out the texts now, so that the first filter keystroke finds them.
+    void prepareTexts() const { texts(); }
+
     std::optional<QStringList> csvFriendlyStringData() const override;
     QVariant valueForKey(const QString &key) const override;
 
@@ -96,6 +103,11 @@ private:
         qint64 validUntilMSecs = 0;
         QString bigName;
         std::optional<QString> info;
+        QString foldedBigName;
+        QString foldedInfo;
+        std::optional<QString> unaccentedNameLast;
+        std::optional<QString> unaccentedNameFirst;
+        std::optional<QString> unaccentedNameCompany;
     };
     const TextCache &texts() const;
 

@@ -458,9 +458,28 @@ TEST_F(PersonSearchListTest, theDoctorFilterKeepsHisPatientsAndThoseWithoutADoct
     list->setCurrentStaff(std::nullopt);
     EXPECT_EQ(list->controllerArrangedObjects().size(), 3);
 
-    // The filter text matches names and the information lines.
+    // The filter text matches names and the information lines, in any case;
+    // "*" and "?" stay wildcards; with a doctor chosen both filters hold.
+    const struct
+    {
+        const char *text;
+        bool doctor;
+        QList<qint64> shown;
+    } filters[] = {
+        {"OTHER", false, {other}},
+        {"patient, h", false, {his}},
+        {"p*t, ?one", false, {none}},
+        {QT_STRINGIFY(KR), false, {his, none, other}}, // the record number line
+        {"", true, {his, none}},
+        {"other", true, {}},
+    };
+    for (const auto &f : filters) {
+        list->setCurrentStaff(f.doctor ? std::optional<CorvanStaff>(staff) : std::nullopt);
+        list->filterField()->setText(QString::fromUtf8(f.text));
+        EXPECT_EQ(rowIDsOf(list->controllerArrangedObjects()), f.shown) << f.text;
+    }
+    list->setCurrentStaff(std::nullopt);
     list->filterField()->setText(QStringLiteral("other"));
-    EXPECT_EQ(rowIDsOf(list->controllerArrangedObjects()), QList<qint64> {other});
     Screenshots::save(list->view(), QStringLiteral("person-search-list-filtered"));
 }
 
