@@ -752,51 +752,47 @@ void PersonSearchTableViewController::syncArgumentControls()
     m_syncingControls = false;
 }
 
-void PersonSearchTableViewController::setArgumentString(const std::optional<QString> &text)
+void PersonSearchTableViewController::argumentDidChange()
 {
-    m_arguments.string = text;
     syncArgumentControls();
     performSearch();
     emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setArgumentString(const std::optional<QString> &text)
+{
+    m_arguments.string = text;
+    argumentDidChange();
 }
 
 void PersonSearchTableViewController::setArgumentVariableNumber(std::optional<qint64> number)
 {
     m_arguments.variableNumber = number;
-    syncArgumentControls();
-    performSearch();
+    argumentDidChange();
 }
 
 void PersonSearchTableViewController::setArgumentDate(std::optional<QDate> date)
 {
     m_arguments.date = date;
-    syncArgumentControls();
-    performSearch();
-    emit searchSettingsChanged();
+    argumentDidChange();
 }
 
 void PersonSearchTableViewController::setArgumentStartDate(std::optional<QDate> date)
 {
     m_arguments.startDate = date;
-    syncArgumentControls();
-    performSearch();
-    emit searchSettingsChanged();
+    argumentDidChange();
 }
 
 void PersonSearchTableViewController::setArgumentWeekSpan(std::optional<qint64> weeks)
 {
     m_arguments.weekSpan = weeks;
-    syncArgumentControls();
-    performSearch();
-    emit searchSettingsChanged();
+    argumentDidChange();
 }
 
 void PersonSearchTableViewController::setArgumentNumber(std::optional<qint64> rowID)
 {
     m_arguments.number = rowID;
-    syncArgumentControls();
-    performSearch();
-    emit searchSettingsChanged();
+    argumentDidChange();
 }
 
 void PersonSearchTableViewController::setClock(std::function<QDateTime()> clock)

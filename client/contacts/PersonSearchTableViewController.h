@@ -214,6 +214,9 @@ private:
     void selectionDidChange();
     void selectLocallyCreatedPerson();
     void syncArgumentControls();
+    // An argument changed: the controls, the search and the saved state
+    // follow.
+    void argumentDidChange();
     void updateVisiblePictures();
     void prepareRowTexts();
     QString vCardFileName(const QList<CorvanPerson> &persons) const;
