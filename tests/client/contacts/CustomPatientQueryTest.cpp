@@ -155,7 +155,8 @@ protected:
             ASSERT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(connection.get(), result).toStdString();
         };
         for (int k = 0; k < 3; ++k)
-            run(QStringLiteral("INSERT INTO referrer (row_id, name_last) VALUES (%1, 'Referrer %2')")
+            run(QStringLiteral("INSERT INTO referrer (row_id, name_last) OVERRIDING SYSTEM VALUE VALUES (%1, "
+                               "'Referrer %2')")
                     .arg(6000 + k)
                     .arg(k));
         for (int k = 0; k < StoredTexts.size(); ++k) {
@@ -164,7 +165,8 @@ protected:
             run(QStringLiteral(
                     "INSERT INTO person (row_id, name_last, name_first, chart_number, medicare_number, "
                     "medicaid_number, va_number, ei_number, social_insurance_number, date_of_birth, "
-                    "referrer_id) VALUES (%1, $1, $1, $1, $1, $1, $1, $1, $1, $2, %2)")
+                    "referrer_id) OVERRIDING SYSTEM VALUE VALUES (%1, $1, $1, $1, $1, $1, $1, $1, $1, $2, "
+                    "%2)")
                     .arg(person)
                     .arg(6000 + k % 3),
                 {text, {BirthDates[k % BirthDates.size()], TypeOid::Date}});
@@ -173,14 +175,21 @@ protected:
                     "VALUES (%1, $1, $1, $1, $1, $1)")
                     .arg(person),
                 {text});
-            run(QStringLiteral("INSERT INTO blob (row_id, file_name) VALUES (%1, $1)").arg(2000 + k), {text});
+            run(QStringLiteral("INSERT INTO blob (row_id, file_name) OVERRIDING SYSTEM VALUE VALUES (%1, $1)")
+                    .arg(2000 + k),
+                {text});
             run(QStringLiteral("INSERT INTO metablob (row_id, transcription, event_date, file_data_blob_id) "
+                               "OVERRIDING SYSTEM VALUE "
                                "VALUES (%1, $1, $2::timestamp, %2)")
                     .arg(3000 + k)
                     .arg(2000 + k),
                 {text, {EventMoments[k % EventMoments.size()], TypeOid::Text}});
-            run(QStringLiteral("INSERT INTO diagnosis (row_id, name) VALUES (%1, $1)").arg(4000 + k), {text});
-            run(QStringLiteral("INSERT INTO product (row_id, name) VALUES (%1, $1)").arg(5000 + k), {text});
+            run(QStringLiteral("INSERT INTO diagnosis (row_id, name) OVERRIDING SYSTEM VALUE VALUES (%1, $1)")
+                    .arg(4000 + k),
+                {text});
+            run(QStringLiteral("INSERT INTO product (row_id, name) OVERRIDING SYSTEM VALUE VALUES (%1, $1)")
+                    .arg(5000 + k),
+                {text});
             run(QStringLiteral("INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (%1, %2);")
                     .arg(3000 + k)
                     .arg(4000 + k));
@@ -228,14 +237,16 @@ protected:
     // The persons the plain-SQL form finds.
     QString oracleRowIDs(const Field &field, int op, const PgRows::Parameter &value)
     {
-        CorvanTest::Connection connection = database().connect();
+        if (!m_oracle)
+            m_oracle = database().connect();
+        PGconn *connection = m_oracle.get();
         const QString sql =
             QStringLiteral("SELECT DISTINCT s.id FROM (%1) s(id, v) WHERE %2 AND s.id != 1 AND s.id "
                            "IN (SELECT row_id FROM person)")
                 .arg(oracleSource(field), oracleCondition(op));
-        const PgRows::Result result = PgRows::exec(connection.get(), sql, {value});
+        const PgRows::Result result = PgRows::exec(connection, sql, {value});
         if (!PgRows::succeeded(result))
-            return QStringLiteral("oracle failed: ") + PgRows::errorOf(connection.get(), result);
+            return QStringLiteral("oracle failed: ") + PgRows::errorOf(connection, result);
         QList<qint64> ids;
         for (int row = 0; row < PQntuples(result.get()); ++row)
             ids << QByteArray(PQgetvalue(result.get(), row, 0)).toLongLong();
@@ -280,6 +291,7 @@ protected:
     }
 
     CorvanQueries *m_queries = nullptr;
+    CorvanTest::Connection m_oracle;
 };
 
 TEST_F(CustomPatientQueryTest, EveryFieldAndOperatorFindsWhatPlainSqlFinds)

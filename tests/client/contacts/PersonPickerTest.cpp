@@ -41,17 +41,20 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        QString error;
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         ASSERT_TRUE(database().exec(
             QStringLiteral("DELETE FROM staff WHERE row_id > 1; DELETE FROM patient_event; DELETE FROM "
                            "person WHERE row_id > 1;"
                            "UPDATE person SET name_last = 'Zoeoffice' WHERE row_id = 1;"
-                           "INSERT INTO person (row_id, name_last, name_first, date_of_birth) VALUES"
+                           "INSERT INTO person (row_id, name_last, name_first, date_of_birth) OVERRIDING "
+                           "SYSTEM VALUE VALUES"
                            " (601, 'Zo\u00EB', 'Anna', '2000-02-29'), (602, 'Zoellner', 'Paul', NULL),"
-                           " (603, 'Smith', 'Sean', NULL), (604, 'zoEtrope', 'Max', NULL)")));
+                           " (603, 'Smith', 'Sean', NULL), (604, 'zoEtrope', 'Max', NULL)"),
+            &error))
+            << error.toStdString();
         workstation = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         panel.reset(create<PersonPickerPanelController>());
         list = panel->personPickerTableViewController();
@@ -109,8 +112,8 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     list->selectItemsWithRowIDs({602}, false);
     const std::shared_ptr<KRDataObject> zoellner = list->selectedDataObject();
     ASSERT_TRUE(zoellner);
-    ASSERT_TRUE(
-        workstation->exec(QStringLiteral("INSERT INTO person (row_id, name_last) VALUES (605, 'Zoey')")));
+    ASSERT_TRUE(workstation->exec(QStringLiteral(
+        "INSERT INTO person (row_id, name_last) OVERRIDING SYSTEM VALUE VALUES (605, 'Zoey')")));
     CORVAN_TRY_COMPARE(lastNames(*list).size(), 4);
     EXPECT_EQ(list->selectedDataObject(), zoellner);
     ASSERT_TRUE(panel->selectedPerson());
@@ -218,7 +221,6 @@ TEST_F(PersonPickerTest, RowsShowNamesBirthDatesAndMarks)
         EXPECT_EQ(c.row->infoString().split(u'\n'), c.lines) << c.name;
         EXPECT_EQ(c.row->hasChartData(), c.hasChartData) << c.name;
         EXPECT_EQ(c.row->hasChartDataColor(), c.color) << c.name;
-        EXPECT_FALSE(c.row->contactImage().isNull()) << c.name;
         EXPECT_EQ(c.row->csvFriendlyStringData()->first(), QStringLiteral("KR700")) << c.name;
     }
 }

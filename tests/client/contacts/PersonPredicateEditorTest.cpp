@@ -63,18 +63,25 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        QString error;
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        ASSERT_TRUE(
-            database().exec(QStringLiteral("UPDATE person SET referrer_id = NULL; DELETE FROM referrer; "
-                                           "DELETE FROM person WHERE row_id > 1")));
-        ASSERT_TRUE(database().exec(QStringLiteral(
-            "INSERT INTO person (row_id, name_last, name_first) VALUES (501, 'Smith', 'Anna'), "
-            "(502, 'Smyth', 'Paul'), (503, 'O''Brien', 'Sean');"
-            "INSERT INTO person_address (person_id, city) VALUES (501, 'Paris'), (502, 'Lyon'), (503, "
-            "'Paris')")));
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "DELETE FROM person_address; UPDATE person SET referrer_id = NULL; DELETE FROM referrer; "
+                "DELETE FROM person WHERE row_id > 1"),
+            &error))
+            << error.toStdString();
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "INSERT INTO person (row_id, name_last, name_first) OVERRIDING SYSTEM VALUE VALUES (501, "
+                "'Smith', 'Anna'), "
+                "(502, 'Smyth', 'Paul'), (503, 'O''Brien', 'Sean');"
+                "INSERT INTO person_address (person_id, city) VALUES (501, 'Paris'), (502, 'Lyon'), (503, "
+                "'Paris')"),
+            &error))
+            << error.toStdString();
         workstation = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         panel.reset(create<PersonPredicateEditorPanelController>());
         editor = panel->predicateEditor();
@@ -237,7 +244,8 @@ TEST_F(PersonPredicateEditorTest, TheReferrerMenuFollowsOtherWorkstations)
     EXPECT_EQ(foundLastNames(panel->currentQuery()), QStringList());
 
     ASSERT_TRUE(workstation->exec(
-        QStringLiteral("INSERT INTO referrer (row_id, name_first, name_last, name_company) VALUES (71, "
+        QStringLiteral("INSERT INTO referrer (row_id, name_first, name_last, name_company) OVERRIDING SYSTEM "
+                       "VALUE VALUES (71, "
                        "'Ada', 'Lovelace', NULL), "
                        "(72, NULL, NULL, NULL); UPDATE person SET referrer_id = 71 WHERE row_id = 503")));
     CORVAN_TRY_COMPARE(itemTexts(line.menuButton), (QStringList {"Ada Lovelace", "name not set"}));
@@ -246,9 +254,9 @@ TEST_F(PersonPredicateEditorTest, TheReferrerMenuFollowsOtherWorkstations)
 
     // The chosen referrer stays chosen across the next update of the menu.
     line.menuButton->setCurrentIndex(1);
-    ASSERT_TRUE(workstation->exec(
-        QStringLiteral("INSERT INTO referrer (row_id, name_company) VALUES (70, 'Clinic'); UPDATE person SET "
-                       "referrer_id = 72 WHERE row_id = 501")));
+    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO referrer (row_id, name_company) OVERRIDING "
+                                                 "SYSTEM VALUE VALUES (70, 'Clinic'); UPDATE person SET "
+                                                 "referrer_id = 72 WHERE row_id = 501")));
     CORVAN_TRY_COMPARE(line.menuButton->count(), 3);
     EXPECT_EQ(itemTexts(line.menuButton), (QStringList {"Clinic", "Ada Lovelace", "name not set"}));
     EXPECT_EQ(line.menuButton->currentData().toLongLong(), 72);
