@@ -314,6 +314,11 @@ void AllPatientsPictured(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(KeystrokeToListFilled)->Arg(0)->Arg(1)->UseManualTime()->Iterations(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeToListFilled)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(24)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FilterKeystroke)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllPatientsPictured)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -231,8 +231,10 @@ PersonSearchTableViewController_DataObject::texts() const
         cache.foldedBigName = Predicate::foldedText(cache.bigName, Predicate::CaseInsensitive);
         cache.foldedInfo = Predicate::foldedText(*cache.info, Predicate::CaseInsensitive);
         cache.unaccentedNameLast = CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameLast);
-        cache.unaccentedNameFirst = CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameFirst);
-        cache.unaccentedNameCompany = CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameCompany);
+        cache.unaccentedNameFirst =
+            CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameFirst);
+        cache.unaccentedNameCompany =
+            CorvanStringAdditions::corvanUnaccentedStringFromString(person->nameCompany);
     }
     m_texts = std::move(cache);
     return m_texts;

@@ -466,12 +466,9 @@ TEST_F(PersonSearchListTest, theDoctorFilterKeepsHisPatientsAndThoseWithoutADoct
         bool doctor;
         QList<qint64> shown;
     } filters[] = {
-        {"OTHER", false, {other}},
-        {"patient, h", false, {his}},
-        {"p*t, ?one", false, {none}},
-        {QT_STRINGIFY(KR), false, {his, none, other}}, // the record number line
-        {"", true, {his, none}},
-        {"other", true, {}},
+        {"OTHER", false, {other}},    {"patient, h", false, {his}},
+        {"p*t, ?one", false, {none}}, {QT_STRINGIFY(KR), false, {his, none, other}}, // the record number line
+        {"", true, {his, none}},      {"other", true, {}},
     };
     for (const auto &f : filters) {
         list->setCurrentStaff(f.doctor ? std::optional<CorvanStaff>(staff) : std::nullopt);
