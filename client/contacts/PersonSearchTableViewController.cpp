@@ -301,8 +301,13 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
             &PersonSearchTableViewController::selectionDidChange);
     connect(this, &KRTableViewController::itemsChanged, this,
             &PersonSearchTableViewController::fetchMessageChanged);
-    connect(this, &KRTableViewController::visibleItemsChanged, this,
-            &PersonSearchTableViewController::updateVisiblePictures);
+    // A scroll moves the rows in view many times a second: the pictures
+    // follow once it pauses, not with every step.
+    m_picturesTimer = new QTimer(this);
+    m_picturesTimer->setSingleShot(true);
+    m_picturesTimer->setInterval(40);
+    connect(m_picturesTimer, &QTimer::timeout, this, &PersonSearchTableViewController::updateVisiblePictures);
+    connect(this, &KRTableViewController::visibleItemsChanged, m_picturesTimer, qOverload<>(&QTimer::start));
     connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
         KRDataSourceArrayController *model = dataSource();
         if (!model)
@@ -494,10 +499,8 @@ void PersonSearchTableViewController::loadView()
     setSearchField(m_filterField);
 
     m_pictureLoader->setPictureSize(QSize(PictureSide, PictureSide) * 2);
-    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &PersonSearchTableViewController::updateVisiblePictures);
-    connect(table, &KRTableView::tableViewLiveResizeDidEnd, this,
-            &PersonSearchTableViewController::updateVisiblePictures);
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, m_picturesTimer, qOverload<>(&QTimer::start));
+    connect(table, &KRTableView::tableViewLiveResizeDidEnd, m_picturesTimer, qOverload<>(&QTimer::start));
 
     // Every control goes through the property setters.
     connect(m_searchCategoryButton, &KRPopUpButton::itemPicked, this,

@@ -246,6 +246,7 @@ private:
     mutable bool m_filterHasWildcards = false;
     // The rows' texts are worked out in small batches while the list is idle.
     QTimer *m_prepareTimer = nullptr;
+    QTimer *m_picturesTimer = nullptr;
     qsizetype m_preparedRows = 0;
 
     KRPopUpButton *m_searchCategoryButton = nullptr;
