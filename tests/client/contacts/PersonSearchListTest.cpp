@@ -395,6 +395,32 @@ TEST_F(PersonSearchListTest, aSearchWithoutItsArgumentStopsTheOldQuery)
     EXPECT_TRUE(waitForRows(list, {smart}));
 }
 
+TEST_F(PersonSearchListTest, aNewPatientIsSearchedAndSelectedWhenHisRowArrives)
+{
+    insertPerson("'Novak', 'Ada', NULL, NULL, NULL");
+    const qint64 created = insertPerson("'Novak', 'Ben', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setSearchCategorySelection(1000);
+    CorvanPerson person;
+    person.rowID = qint32(created);
+    person.nameLast = QStringLiteral("Novak");
+    list->didCreateNewPatient(person);
+    EXPECT_EQ(list->searchCategorySelection(), 32);
+    EXPECT_EQ(list->arguments().string, QStringLiteral("Novak"));
+    CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64> {created});
+    ASSERT_TRUE(list->selectedPerson());
+    EXPECT_EQ(list->selectedPerson()->rowID, created);
+
+    // A new person the results do not hold: nothing is selected, and the
+    // pending selection does not catch a later result.
+    list->selectItemsWithRowIDs({}, false);
+    person.rowID = qint32(created + 1000);
+    person.nameLast = QStringLiteral("Nov");
+    list->didCreateNewPatient(person);
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(2));
+    EXPECT_TRUE(list->selectedRowIDs().isEmpty());
+}
+
 TEST_F(PersonSearchListTest, theCustomCategoryRunsTheEditorsQueryWhenItsSheetEnds)
 {
     const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
