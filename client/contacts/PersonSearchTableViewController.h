@@ -49,7 +49,7 @@ class QToolButton;
 // the next keystroke is taken off the engine's queue rather than run.
 //
 // The shell reaches the program's side (preferences, delegate) through
-// PersonSearchHost; the new-patient, flag and doctor buttons are announced
+// PersonSearchHost; the new-patient and doctor buttons are announced
 // (newPatientRequested, ...) to whoever owns those panels.
 class PersonSearchTableViewController : public KRTableViewController
 {
@@ -195,7 +195,6 @@ signals:
     // The list's buttons: the owners of those panels listen.
     void newPatientRequested();
     void staffPickerRequested(QWidget *anchor);
-    void contactFlagPanelRequested(const CorvanPerson &person, QWidget *anchor);
     // vCards dropped on the list, one card each, for the vCard import.
     void vCardsDropped(const QList<QByteArray> &cards);
 
