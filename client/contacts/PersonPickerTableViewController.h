@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class PersonPictureLoader;
+
 // One row of the person picker: a person found by a last-name search, with
 // the chart count and staff mark of the search row.
 class PersonPickerTableViewController_DataObject
@@ -26,9 +28,11 @@ public:
     // The row's person; none while the row is empty.
     const CorvanPerson *corvanPerson() const;
 
-    // The person's picture; the default thumbnail of the contact until
-    // there is one, a null image for an empty row.
-    QImage contactImage() const;
+    // The media item of the person's picture; none without one.
+    std::optional<qint32> imageMetablobID() const;
+    // The person's picture as loaded (null until it has arrived); the
+    // default thumbnail of the contact only when the person has no picture.
+    QImage contactImage(const QImage &loadedPicture = QImage()) const;
     QString fullNameString() const;
     // "DOB: <date>" in the current language; none without a birth date.
     std::optional<QString> dobString() const;
@@ -91,6 +95,8 @@ public:
     QList<Predicate> predicateTemplates() const override;
 
     QLineEdit *searchTextField() const { return m_searchTextField; }
+    // The pictures of the rows in view, loaded through one live query.
+    PersonPictureLoader *pictureLoader() const { return m_pictureLoader; }
 
 signals:
     void searchStringChanged();
@@ -102,12 +108,14 @@ protected:
 private:
     void applySearchString();
     void retitle();
+    void updateVisiblePictures();
 
     QString m_searchString;
     // The persons shown instead of a search, as their brace list of row IDs.
     QString m_personRowIDs;
     bool m_searchFieldHidden = false;
     QLineEdit *m_searchTextField = nullptr;
+    PersonPictureLoader *m_pictureLoader = nullptr;
     class KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     std::optional<qint64> m_lastSelectedRowID;
 };
