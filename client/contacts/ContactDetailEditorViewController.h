@@ -151,8 +151,10 @@ public:
 
     double bestHeight() const { return m_bestHeight; }
     KRCollectionView *collectionView() const { return m_collectionView; }
-    // The master menu: the kind's vocabulary and every custom name in use.
+    // The pop-up the kind's vocabulary is loaded into (never shown).
     KRPopUpButton *typePopUp() const { return m_typePopUp; }
+    // The master menu: the vocabulary and every custom name in use.
+    const ContactDetailTypeMenu &masterMenu() const { return m_masterMenu; }
     const ContactDetailTypeMenu &typePopUpMenu() const { return m_typePopUpMenu; }
     ContactEditorCollectionViewItem *itemAt(int index) const;
 
@@ -163,10 +165,15 @@ signals:
 protected:
     void loadView() override;
 
-    // The kind's type items loaded into the master (custom names dropped).
+    // Loads the kind's type items into typePopUp.
     virtual void loadTypeItems() = 0;
-    // The master's tag of a custom name, the item added when missing.
+    // The master menu anew from the kind's vocabulary (custom names dropped).
+    void reloadMasterMenu();
+    // The master's tag of a custom name, the item added when missing: 1000
+    // plus the number of items the menu holds with it.
     qint64 customNameTag(const QString &name);
+    std::optional<QString> customNameOfTag(qint64 tag) const;
+    // Every row shows a copy of the master menu.
     void copyMasterMenu();
     // The row views anew, one per row.
     void rebuildRowViews();
@@ -184,6 +191,7 @@ protected:
     std::shared_ptr<QDQuery> m_viewQuery;
     KRCollectionView *m_collectionView = nullptr;
     KRPopUpButton *m_typePopUp = nullptr;
+    ContactDetailTypeMenu m_masterMenu;
     ContactDetailTypeMenu m_typePopUpMenu;
 
 private:
@@ -211,6 +219,8 @@ public:
     void typeSelectionChangedInRow(int index, qint64 tag) override;
     int rowCount() const override { return int(m_items.size()); }
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    // The menus and the fields' prompts in the new language.
+    void setCurrentLanguageCode(const QString &languageCode) override;
 
     // The rows in display order (stored rows by row ID, new rows after them).
     const std::vector<std::shared_ptr<Row>> &items() const { return m_items; }
@@ -237,6 +247,10 @@ private:
 
     std::vector<std::shared_ptr<Row>> m_items;
 };
+
+extern template class ContactDetailEditorOf<CorvanAddress>;
+extern template class ContactDetailEditorOf<CorvanPhone>;
+extern template class ContactDetailEditorOf<CorvanWebsite>;
 
 // Postal addresses: type, two street lines, city, state, postal code, country.
 class ContactAddressEditorViewController : public ContactDetailEditorOf<CorvanAddress>

@@ -105,7 +105,13 @@ void ContactDetailTableViewController::loadView()
 
 QFont ContactDetailTableViewController::smallTextFont() const
 {
-    return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    // The small size stands to the regular one as 11 points to 13.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    else
+        font.setPixelSize(qMax(1, font.pixelSize() * 11 / 13));
+    return font;
 }
 
 void ContactDetailTableViewController::setTextFont(const QFont &font)
@@ -312,6 +318,8 @@ void ContactDetailTableViewController::setItems(QList<DataObject> items)
             connect(row, &ContactDetailTableRowView::mouseInsideChanged, this,
                     [this, row](bool inside) { selectRow(row, inside); });
             layout->insertWidget(int(index), row);
+            // Rows made while the table is on screen show at once.
+            row->show();
             m_rowViews.append(row);
         }
     }

@@ -9,61 +9,68 @@ namespace ContactPermissions {
 
 namespace {
 
-Check &installedCheck()
+RightsSource &installedSource()
 {
-    static Check check;
-    return check;
+    static RightsSource source;
+    return source;
 }
 
-bool answer(const std::function<bool()> &level)
+QString refusalText(LocalizedStrings &strings, Action action)
 {
-    return level && level();
+    switch (action) {
+    case Action::Create:
+        return strings.invalidPermissionsToCreateNewPatientCharts();
+    case Action::Edit:
+        return strings.invalidPermissionsToAccessThisModule();
+    case Action::Delete:
+        return strings.invalidPermissionsToDeleteContacts();
+    case Action::Export:
+        break;
+    }
+    return strings.invalidPermissionsToExportFiles();
 }
 
 } // namespace
 
-void setCheck(Check check)
+void setRightsSource(RightsSource source)
 {
-    installedCheck() = std::move(check);
+    installedSource() = std::move(source);
 }
 
-bool isAllowed(Action action)
+Rights currentRights()
 {
-    const Check &check = installedCheck();
+    const RightsSource &source = installedSource();
+    return source ? source() : Rights();
+}
+
+bool allows(const Rights &rights, Action action)
+{
+    if (!rights.loggedIn)
+        return false;
     switch (action) {
     case Action::Create:
     case Action::Edit:
-    case Action::Export:
-        return answer(check.canAccessPatientCharts);
+        return rights.superuser || rights.patientCharts;
     case Action::Delete:
-        return answer(check.hasSuperuserPermissions);
+    case Action::Export:
+        break;
     }
-    return false;
+    return rights.superuser;
 }
 
-bool checkOrAlert(Action action)
+bool may(Action action)
 {
-    if (isAllowed(action))
+    return allows(currentRights(), action);
+}
+
+bool checkAndAlert(Action action)
+{
+    if (may(action))
         return true;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    QString text;
-    switch (action) {
-    case Action::Create:
-        text = strings->invalidPermissionsToCreateNewPatientCharts();
-        break;
-    case Action::Edit:
-        text = strings->invalidPermissionsToAccessThisModule();
-        break;
-    case Action::Export:
-        text = strings->invalidPermissionsToExportFiles();
-        break;
-    case Action::Delete:
-        text = strings->invalidPermissionsToDeleteContacts();
-        break;
-    }
     AlertPresenter::Alert alert;
     alert.messageText = strings->invalidPermissionsTitle();
-    alert.informativeText = text;
+    alert.informativeText = refusalText(*strings, action);
     AlertPresenter::shared().runModal(alert);
     QApplication::beep();
     return false;

@@ -2,35 +2,48 @@
 
 #include <functional>
 
-// Who may change contacts: one rule for every screen that creates, edits,
-// exports or deletes a contact of the five kinds or one of its detail rows,
-// asked where the write happens (not only by hiding a button).
+class QWidget;
+
+// Who may change the office's contacts, asked where the change is written
+// (the panels and lists that insert, update, delete or export contacts), not
+// only where a button is shown.
 //
-//   Create, Edit, Export   the patient-chart permission (a superuser, or the
-//                          grant "can access the Patient Chart"): these
-//                          read or change what a chart shows, and an office
-//                          gives that grant to the staff who keep charts
-//   Delete                 a superuser only: contacts are deleted for good
+// The one rule: an action on contacts needs the right that guards what it
+// can lose or leak.
+// - Creating and editing a contact (any of the five kinds, with its phones,
+//   addresses, e-mail addresses and websites) changes patient charts: it
+//   needs access to the patient charts (administrators have it).
+// - Deleting a contact is for good (there is no trash for contacts) and
+//   exporting one takes patient data out of the practice: both need an
+//   administrator.
+// Without a logged-in staff member nothing is allowed.
 //
-// Which staff member has which grant is the shell's to say (the logged-in
-// staff member's permission model); until it installs its check, nobody may.
+// The rights are the logged-in staff member's, as the program's permission
+// model reads them; the program installs that source at start. Until it
+// does, nobody has any right, so a screen never writes on a guess.
 namespace ContactPermissions {
 
-enum class Action { Create, Edit, Export, Delete };
+enum class Action { Create, Edit, Delete, Export };
 
-// The two levels of the rule, as the permission model answers them.
-struct Check
+struct Rights
 {
-    std::function<bool()> canAccessPatientCharts;
-    std::function<bool()> hasSuperuserPermissions;
+    bool loggedIn = false;
+    bool superuser = false;
+    bool patientCharts = false;
 };
 
-// Installed by the program once it knows the logged-in staff member; an
-// empty check (or a missing half) refuses.
-void setCheck(Check check);
-bool isAllowed(Action action);
-// Whether the action is allowed; when not, the alert "Invalid Permissions"
-// with the action's text is shown (AlertPresenter) and the answer is false.
-bool checkOrAlert(Action action);
+using RightsSource = std::function<Rights()>;
+// Installs the source of the logged-in staff member's rights (none: nobody
+// has any).
+void setRightsSource(RightsSource source);
+Rights currentRights();
+
+// Whether the rights allow the action, by the rule above.
+bool allows(const Rights &rights, Action action);
+// The same for the logged-in staff member.
+bool may(Action action);
+// The same, and when refused the user is told which right is missing (the
+// "Invalid Permissions" alert, application-modal) and hears a beep.
+bool checkAndAlert(Action action);
 
 } // namespace ContactPermissions
