@@ -7,6 +7,7 @@
 #include "database/QDTransactionScope.h"
 #include "records/CorvanAddress.h"
 #include "records/CorvanContact.h"
+#include "records/CorvanEmail.h"
 #include "records/CorvanPhone.h"
 #include "records/CorvanWebsite.h"
 #include "support/QDError.h"
@@ -70,6 +71,21 @@ template<> struct ContactDetailFamily<CorvanPhone>
     static void setValue(CorvanPhone &phone, const QString &, const QString &text)
     {
         phone.number = fieldText(text);
+    }
+};
+
+template<> struct ContactDetailFamily<CorvanEmail>
+{
+    static constexpr qint32 OtherCode = 4;
+    static constexpr qint32 NewRowType = 2;
+    static void loadTypeItems(KRPopUpButton &button) { button.loadEmailTypeItems(); }
+    static QStringList fields() { return {QStringLiteral("email")}; }
+    static QStringList placeholders() { return {catalogueText("emailNotSet")}; }
+    static bool hasValidData(const CorvanEmail &email) { return email.type && hasText(email.email); }
+    static std::optional<QString> value(const CorvanEmail &email, const QString &) { return email.email; }
+    static void setValue(CorvanEmail &email, const QString &, const QString &text)
+    {
+        email.email = fieldText(text);
     }
 };
 
@@ -593,6 +609,8 @@ void ContactDetailEditorOf<Detail>::queryDidUpdate(const std::shared_ptr<QDQuery
         if (!row->current && detailAccess->ownerRowID(*row->edited) == ownerRowID)
             rows.push_back(row);
     for (const std::shared_ptr<Row> &row : rows)
+        row->pendingStored.reset();
+    for (const std::shared_ptr<Row> &row : rows)
         applyCustomName(*row);
     copyMasterMenu();
     setItems(std::move(rows));
@@ -724,9 +742,11 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
         return true;
 
     // What to write: changed stored rows, and new rows that hold valid data
-    // (an empty new row is a placeholder and is never stored).
+    // (an empty new row is a placeholder and is never stored). A write of
+    // an earlier save whose transaction went back is no longer pending.
     std::vector<std::shared_ptr<Row>> writes;
     for (const std::shared_ptr<Row> &row : m_items) {
+        row->pendingStored.reset();
         if (row->current ? hasBeenEdited(*row) : hasValidData(*row))
             writes.push_back(row);
     }
@@ -759,8 +779,13 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
     const bool ownsTransaction = scope.ownsTransaction();
     if (!scope.commit())
         return false;
-    if (!ownsTransaction)
-        return true; // the edits stay until the owner of the transaction has committed
+    if (!ownsTransaction) {
+        // The edits stay until the owner of the transaction has committed
+        // and discards them.
+        for (std::size_t index = 0; index < writes.size(); ++index)
+            writes[index]->pendingStored = std::move(stored[index]);
+        return true;
+    }
     // Committed: the rows now hold what is stored.
     for (std::size_t index = 0; index < writes.size(); ++index) {
         writes[index]->current = std::move(stored[index]);
@@ -779,6 +804,8 @@ template<class Detail> void ContactDetailEditorOf<Detail>::discardEditing()
         return;
     std::vector<std::shared_ptr<Row>> rows;
     for (const std::shared_ptr<Row> &row : m_items) {
+        if (row->pendingStored)
+            row->current = std::move(row->pendingStored);
         if (row->current) {
             row->edited = row->current->copy();
         } else {
@@ -847,11 +874,16 @@ template<class Detail> QStringList ContactDetailEditorOf<Detail>::fieldPlacehold
 }
 
 template class ContactDetailEditorOf<CorvanAddress>;
+template class ContactDetailEditorOf<CorvanEmail>;
 template class ContactDetailEditorOf<CorvanPhone>;
 template class ContactDetailEditorOf<CorvanWebsite>;
 
 ContactAddressEditorViewController::ContactAddressEditorViewController(QObject *parent)
     : ContactDetailEditorOf<CorvanAddress>(parent)
+{ }
+
+ContactEmailEditorViewController::ContactEmailEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanEmail>(parent)
 { }
 
 ContactPhoneEditorViewController::ContactPhoneEditorViewController(QObject *parent)
