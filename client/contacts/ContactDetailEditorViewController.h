@@ -1,6 +1,5 @@
 #pragma once
 
-#include "contacts/ContactDetailAccess.h"
 #include "ui/KRCollectionView.h"
 #include "ui/KRViewController.h"
 #include "ui/SimpleNamePanelController.h"
@@ -241,7 +240,6 @@ protected:
     QStringList fieldPlaceholders() const override;
 
 private:
-    const ContactDetailAccess<Detail> *access() const;
     std::shared_ptr<Row> makeRow(std::unique_ptr<Detail> stored);
     // A custom type name shows as its own menu item and is kept under the
     // kind's "other" code.
