@@ -1,6 +1,7 @@
 #include "contacts/PersonPickerTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactFlagPanelController.h"
 #include "contacts/PersonPictureLoader.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -141,6 +143,14 @@ using Row = PersonPickerTableViewController_DataObject;
 
 constexpr int RowHeight = 52;
 constexpr int ImageSize = 36;
+constexpr int FlagSize = 16;
+
+// Where a row's flag sits: at the right, centred in height.
+QRect flagRectOfRow(const QRect &rowRect)
+{
+    const QRect rect = rowRect.adjusted(8, 0, -8, 0);
+    return QRect(rect.right() - FlagSize, rect.top() + (rect.height() - FlagSize) / 2, FlagSize, FlagSize);
+}
 
 // Paints a row: the picture on the left, the lines of infoString beside it
 // in the row's colour mark, the flag on the right.
@@ -171,7 +181,7 @@ public:
         if (!image.isNull())
             painter->drawImage(imageRect, image);
         const QImage flag = row.flagTypeImage();
-        const QRect flagRect(rect.right() - 16, rect.top() + (rect.height() - 16) / 2, 16, 16);
+        const QRect flagRect = flagRectOfRow(option.rect);
         if (!flag.isNull())
             painter->drawImage(flagRect, flag);
 
@@ -197,6 +207,18 @@ public:
             y += metrics.height();
         }
         painter->restore();
+    }
+
+    // A click on the flag opens the person's flag panel.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && flagRectOfRow(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            m_list->showPersonFlagPanel(m_list->dataObjectRepresentingTableRowAtIndex(index.row()));
+            return true;
+        }
+        return KRTableRowView::editorEvent(event, model, option, index);
     }
 
 protected:
@@ -334,6 +356,23 @@ void PersonPickerTableViewController::resetPanel()
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::resetPanel();
     m_pictureLoader->setDataLayer(queriesInstance(), blobManagerInstance());
     applySearchString();
+}
+
+ContactFlagPanelController *PersonPickerTableViewController::contactFlagPanelController() const
+{
+    return m_contactFlagPanelController;
+}
+
+void PersonPickerTableViewController::showPersonFlagPanel(const std::shared_ptr<KRDataObject> &row)
+{
+    const CorvanPerson *person = row ? cast(row)->corvanPerson() : nullptr;
+    if (!person)
+        return;
+    if (!m_contactFlagPanelController)
+        m_contactFlagPanelController = create<ContactFlagPanelController>(this);
+    m_contactFlagPanelController->setCurrentContact(person);
+    QWidget *parent = view() ? view()->window() : nullptr;
+    m_contactFlagPanelController->runSheetForWindow(parent, [](int) {});
 }
 
 void PersonPickerTableViewController::updateVisiblePictures()

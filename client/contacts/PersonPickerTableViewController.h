@@ -8,12 +8,14 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <optional>
 
+class ContactFlagPanelController;
 class PersonPictureLoader;
 
 // One row of the person picker: a person found by a last-name search, with
@@ -94,6 +96,12 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
 
+    // Opens the flag panel of the row's person as a sheet on the list's
+    // window (a click on the row's flag); nothing for an empty row. The
+    // panel is made on first use and kept; it stores the flag itself.
+    void showPersonFlagPanel(const std::shared_ptr<KRDataObject> &row);
+    ContactFlagPanelController *contactFlagPanelController() const;
+
     QLineEdit *searchTextField() const { return m_searchTextField; }
     // The pictures of the rows in view, loaded through one live query.
     PersonPictureLoader *pictureLoader() const { return m_pictureLoader; }
@@ -116,6 +124,7 @@ private:
     bool m_searchFieldHidden = false;
     QLineEdit *m_searchTextField = nullptr;
     PersonPictureLoader *m_pictureLoader = nullptr;
+    QPointer<ContactFlagPanelController> m_contactFlagPanelController;
     class KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     std::optional<qint64> m_lastSelectedRowID;
 };

@@ -7,6 +7,7 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 
+#include "contacts/ContactFlagPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonPickerTableViewController.h"
 #include "contacts/PersonPictureLoader.h"
@@ -133,9 +134,12 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     EXPECT_EQ(list->selectedDataObject(), zoellner);
     ASSERT_TRUE(panel->selectedPerson());
     EXPECT_EQ(panel->selectedPerson()->rowID, std::optional<qint32>(602));
-    panel->window()->setPalette(darkPalette());
+    // The row marks derive from the application's palette, as in the
+    // desktop's dark mode.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
     Screenshots::save(panel->window(), "PersonPicker-selected-dark");
-    panel->window()->setPalette(QPalette());
+    QApplication::setPalette(light);
 
     // Erasing the text empties the list at once, without a query.
     list->searchTextField()->selectAll();
@@ -168,6 +172,26 @@ TEST_F(PersonPickerTest, ADoubleClickAcceptsOnlyWithAPersonSelected)
     panel->acceptButton()->click();
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(picked);
+}
+
+TEST_F(PersonPickerTest, AClickOnARowsFlagOpensThatPersonsFlagPanel)
+{
+    runPicker();
+    QTest::keyClicks(list->searchTextField(), QStringLiteral("zoe"));
+    CORVAN_TRY_COMPARE(lastNames(*list).size(), 3);
+    KRTableView *table = list->tableView();
+    const QRect row = table->visualRect(list->dataSource()->index(1, 0));
+    // The flag sits at the right of the row, centred in height.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 16, row.center().y()));
+    ContactFlagPanelController *flags = list->contactFlagPanelController();
+    ASSERT_TRUE(flags);
+    EXPECT_TRUE(flags->isSheet());
+    const auto *person = dynamic_cast<const CorvanPerson *>(flags->currentContact());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->rowID, std::optional<qint32>(602));
+    flags->cancel();
+    EXPECT_TRUE(panel->isSheet()) << "the picker stays open";
+    panel->cancel();
 }
 
 TEST_F(PersonPickerTest, AGivenSetOfPersonsIsShownAsItIsStored)
