@@ -138,7 +138,9 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     // desktop's dark mode.
     const QPalette light = QApplication::palette();
     QApplication::setPalette(darkPalette());
+    panel->window()->setPalette(darkPalette());
     Screenshots::save(panel->window(), "PersonPicker-selected-dark");
+    panel->window()->setPalette(light);
     QApplication::setPalette(light);
 
     // Erasing the text empties the list at once, without a query.
