@@ -1,6 +1,8 @@
 #include "contacts/PersonPickerTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactFlagPanelController.h"
+#include "contacts/PersonPictureLoader.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
 #include "ui/KRDataToImage.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -31,10 +34,22 @@ const CorvanPerson *PersonPickerTableViewController_DataObject::corvanPerson() c
     return result() ? &result()->person : nullptr;
 }
 
-QImage PersonPickerTableViewController_DataObject::contactImage() const
+std::optional<qint32> PersonPickerTableViewController_DataObject::imageMetablobID() const
 {
     const CorvanPerson *person = corvanPerson();
-    return person ? KRDataToImage::defaultThumbnailForCorvanContact(person) : QImage();
+    if (!person || !person->imageMetablobID || *person->imageMetablobID == 0)
+        return std::nullopt;
+    return person->imageMetablobID;
+}
+
+QImage PersonPickerTableViewController_DataObject::contactImage(const QImage &loadedPicture) const
+{
+    const CorvanPerson *person = corvanPerson();
+    if (!person)
+        return QImage();
+    if (imageMetablobID())
+        return loadedPicture;
+    return KRDataToImage::defaultThumbnailForCorvanContact(person);
 }
 
 QString PersonPickerTableViewController_DataObject::fullNameString() const
@@ -128,6 +143,14 @@ using Row = PersonPickerTableViewController_DataObject;
 
 constexpr int RowHeight = 52;
 constexpr int ImageSize = 36;
+constexpr int FlagSize = 16;
+
+// Where a row's flag sits: at the right, centred in height.
+QRect flagRectOfRow(const QRect &rowRect)
+{
+    const QRect rect = rowRect.adjusted(8, 0, -8, 0);
+    return QRect(rect.right() - FlagSize, rect.top() + (rect.height() - FlagSize) / 2, FlagSize, FlagSize);
+}
 
 // Paints a row: the picture on the left, the lines of infoString beside it
 // in the row's colour mark, the flag on the right.
@@ -149,13 +172,16 @@ public:
         const Row &row = static_cast<const Row &>(*object);
         const QRect rect = option.rect.adjusted(8, 0, -8, 0);
         painter->save();
-        const QImage image = row.contactImage();
+        QImage picture;
+        if (const std::optional<qint32> metablobID = row.imageMetablobID())
+            picture = m_list->pictureLoader()->picture(*metablobID);
+        const QImage image = row.contactImage(picture);
         const QRect imageRect(rect.left(), rect.top() + (rect.height() - ImageSize) / 2, ImageSize,
                               ImageSize);
         if (!image.isNull())
             painter->drawImage(imageRect, image);
         const QImage flag = row.flagTypeImage();
-        const QRect flagRect(rect.right() - 16, rect.top() + (rect.height() - 16) / 2, 16, 16);
+        const QRect flagRect = flagRectOfRow(option.rect);
         if (!flag.isNull())
             painter->drawImage(flagRect, flag);
 
@@ -180,9 +206,19 @@ public:
                               Qt::AlignLeft | Qt::AlignVCenter, shown);
             y += metrics.height();
         }
-        painter->setPen(option.palette.color(QPalette::Mid));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
+    }
+
+    // A click on the flag opens the person's flag panel.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && flagRectOfRow(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            m_list->showPersonFlagPanel(m_list->dataObjectRepresentingTableRowAtIndex(index.row()));
+            return true;
+        }
+        return KRTableRowView::editorEvent(event, model, option, index);
     }
 
 protected:
@@ -209,7 +245,21 @@ private:
 
 PersonPickerTableViewController::PersonPickerTableViewController(QObject *parent)
     : KRTableViewControllerOf<PersonPickerTableViewController_DataObject>(parent)
+    , m_pictureLoader(new PersonPictureLoader(this))
 {
+    m_pictureLoader->setPictureSize(QSize(ImageSize, ImageSize) * 2);
+    connect(this, &KRTableViewController::visibleItemsChanged, this,
+            &PersonPickerTableViewController::updateVisiblePictures);
+    connect(this, &KRTableViewController::controllerTableViewDidScroll, this,
+            &PersonPickerTableViewController::updateVisiblePictures);
+    connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
+        KRDataSourceArrayController *model = dataSource();
+        const KRDataObjectList &rows = visibleItems();
+        for (qsizetype index = 0; model && index < rows.size(); ++index) {
+            if (cast(rows.at(index))->imageMetablobID() == metablobID)
+                emit model->dataChanged(model->index(int(index), 0), model->index(int(index), 0));
+        }
+    });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         const std::optional<CorvanPerson> person = selectedPerson();
         const std::optional<qint64> rowID =
@@ -297,13 +347,56 @@ std::optional<CorvanPerson> PersonPickerTableViewController::selectedPerson() co
 void PersonPickerTableViewController::refreshInterface()
 {
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::refreshInterface();
+    m_pictureLoader->setDataLayer(queriesInstance(), blobManagerInstance());
     applySearchString();
 }
 
 void PersonPickerTableViewController::resetPanel()
 {
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::resetPanel();
+    m_pictureLoader->setDataLayer(queriesInstance(), blobManagerInstance());
     applySearchString();
+}
+
+ContactFlagPanelController *PersonPickerTableViewController::contactFlagPanelController() const
+{
+    return m_contactFlagPanelController;
+}
+
+void PersonPickerTableViewController::showPersonFlagPanel(const std::shared_ptr<KRDataObject> &row)
+{
+    const CorvanPerson *person = row ? cast(row)->corvanPerson() : nullptr;
+    if (!person)
+        return;
+    if (!m_contactFlagPanelController)
+        m_contactFlagPanelController = create<ContactFlagPanelController>(this);
+    m_contactFlagPanelController->setCurrentContact(person);
+    QWidget *parent = view() ? view()->window() : nullptr;
+    m_contactFlagPanelController->runSheetForWindow(parent, [](int) {});
+}
+
+void PersonPickerTableViewController::updateVisiblePictures()
+{
+    // The rows in view and a few around them; the others let theirs go.
+    constexpr int Margin = 3;
+    KRTableView *table = tableView();
+    const KRDataObjectList &rows = visibleItems();
+    QSet<qint32> wanted;
+    if (table && !rows.isEmpty()) {
+        // A table not laid out yet tells no rows: take a screenful.
+        constexpr int Screenful = 12;
+        const int shownFirst = table->rowAt(0);
+        const int shownLast = table->rowAt(table->viewport()->height() - 1);
+        const int first = std::max(0, shownFirst - Margin);
+        const int last =
+            std::min(int(rows.size()) - 1,
+                     (shownLast >= 0 ? shownLast : std::max(shownFirst, 0) + Screenful) + Margin);
+        for (int index = first; index <= last; ++index) {
+            if (const std::optional<qint32> metablobID = cast(rows.at(index))->imageMetablobID())
+                wanted.insert(*metablobID);
+        }
+    }
+    m_pictureLoader->setWantedMetablobIDs(wanted);
 }
 
 void PersonPickerTableViewController::loadSortButton()

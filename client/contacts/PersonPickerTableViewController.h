@@ -8,11 +8,15 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <optional>
+
+class ContactFlagPanelController;
+class PersonPictureLoader;
 
 // One row of the person picker: a person found by a last-name search, with
 // the chart count and staff mark of the search row.
@@ -26,9 +30,11 @@ public:
     // The row's person; none while the row is empty.
     const CorvanPerson *corvanPerson() const;
 
-    // The person's picture; the default thumbnail of the contact until
-    // there is one, a null image for an empty row.
-    QImage contactImage() const;
+    // The media item of the person's picture; none without one.
+    std::optional<qint32> imageMetablobID() const;
+    // The person's picture as loaded (null until it has arrived); the
+    // default thumbnail of the contact only when the person has no picture.
+    QImage contactImage(const QImage &loadedPicture = QImage()) const;
     QString fullNameString() const;
     // "DOB: <date>" in the current language; none without a birth date.
     std::optional<QString> dobString() const;
@@ -90,7 +96,15 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
 
+    // Opens the flag panel of the row's person as a sheet on the list's
+    // window (a click on the row's flag); nothing for an empty row. The
+    // panel is made on first use and kept; it stores the flag itself.
+    void showPersonFlagPanel(const std::shared_ptr<KRDataObject> &row);
+    ContactFlagPanelController *contactFlagPanelController() const;
+
     QLineEdit *searchTextField() const { return m_searchTextField; }
+    // The pictures of the rows in view, loaded through one live query.
+    PersonPictureLoader *pictureLoader() const { return m_pictureLoader; }
 
 signals:
     void searchStringChanged();
@@ -102,12 +116,15 @@ protected:
 private:
     void applySearchString();
     void retitle();
+    void updateVisiblePictures();
 
     QString m_searchString;
     // The persons shown instead of a search, as their brace list of row IDs.
     QString m_personRowIDs;
     bool m_searchFieldHidden = false;
     QLineEdit *m_searchTextField = nullptr;
+    PersonPictureLoader *m_pictureLoader = nullptr;
+    QPointer<ContactFlagPanelController> m_contactFlagPanelController;
     class KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     std::optional<qint64> m_lastSelectedRowID;
 };

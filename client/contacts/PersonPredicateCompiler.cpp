@@ -4,6 +4,7 @@
 #include "contacts/PredicateEditorKeyPathObject.h"
 #include "database/QDQuery.h"
 #include "support/TypeOid.h"
+#include "ui/KRPredicateToCorvanQuery.h"
 #include "ui/Predicate.h"
 
 #include <QDate>
@@ -13,20 +14,6 @@
 namespace {
 
 using Field = PredicateEditorKeyPathObject;
-
-// The person's text as a LIKE pattern that matches only itself: the escape
-// character and both wildcards get a backslash.
-QString escapedPattern(const QString &text)
-{
-    QString pattern;
-    pattern.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            pattern += QLatin1Char('\\');
-        pattern += c;
-    }
-    return pattern;
-}
 
 bool isInteger(const QVariant &value)
 {
@@ -108,7 +95,7 @@ private:
         const QString text = value.toString();
         if (text.trimmed().isEmpty())
             return std::nullopt;
-        const QString pattern = escapedPattern(text);
+        const QString pattern = KRPredicateToCorvanQuery::likePattern(text, false);
         const QString folded = QStringLiteral("upper(eliminate_accents(%1))");
         switch (op) {
         case Predicate::Matches:

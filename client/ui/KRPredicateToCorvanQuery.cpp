@@ -38,25 +38,6 @@ quint32 typeOidOf(const QVariant &value)
     }
 }
 
-// The person's text as a LIKE pattern: the escape character, "%" and "_"
-// stand for themselves; with wildcards, "*" and "?" become "%" and "_".
-QString likePattern(const QString &text, bool wildcards)
-{
-    QString pattern;
-    pattern.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            pattern += QLatin1Char('\\') + c;
-        else if (wildcards && c == QLatin1Char('*'))
-            pattern += QLatin1Char('%');
-        else if (wildcards && c == QLatin1Char('?'))
-            pattern += QLatin1Char('_');
-        else
-            pattern += c;
-    }
-    return pattern;
-}
-
 QString quotedIdentifier(const QString &name)
 {
     QString quoted = name;
@@ -131,11 +112,16 @@ private:
         const QVariant &value = right.constantValue();
         switch (predicate.operatorType()) {
         case Predicate::Like:
-            return like(column, likePattern(KeyPathValues::descriptionText(value), true));
+            return like(column,
+                        KRPredicateToCorvanQuery::likePattern(KeyPathValues::descriptionText(value), true));
         case Predicate::BeginsWith:
-            return like(column, likePattern(KeyPathValues::descriptionText(value), false) + QLatin1Char('%'));
+            return like(column,
+                        KRPredicateToCorvanQuery::likePattern(KeyPathValues::descriptionText(value), false)
+                            + QLatin1Char('%'));
         case Predicate::EndsWith:
-            return like(column, QLatin1Char('%') + likePattern(KeyPathValues::descriptionText(value), false));
+            return like(column, QLatin1Char('%')
+                                    + KRPredicateToCorvanQuery::likePattern(
+                                        KeyPathValues::descriptionText(value), false));
         default:
             break;
         }
@@ -161,6 +147,23 @@ private:
 };
 
 } // namespace
+
+QString KRPredicateToCorvanQuery::likePattern(const QString &text, bool wildcards)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('\\') + c;
+        else if (wildcards && c == QLatin1Char('*'))
+            pattern += QLatin1Char('%');
+        else if (wildcards && c == QLatin1Char('?'))
+            pattern += QLatin1Char('_');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
 
 QStringList KRPredicateToCorvanQuery::allowedColumnNames(const QDQuery &templateQuery)
 {

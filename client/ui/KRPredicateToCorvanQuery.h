@@ -40,4 +40,9 @@ public:
 
     // The names a key path may use for the template's columns.
     static QStringList allowedColumnNames(const QDQuery &templateQuery);
+
+    // A person's text as a LIKE pattern under the server's default escape
+    // character: the backslash, "%" and "_" match only themselves; with
+    // wildcards, "*" and "?" become "%" and "_".
+    static QString likePattern(const QString &text, bool wildcards);
 };

@@ -2,12 +2,15 @@
 // beginning of a last name, following another workstation, and read in the
 // completion when accepted; and what each row shows.
 
+#include "DarkPalette.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 
+#include "contacts/ContactFlagPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonPickerTableViewController.h"
+#include "contacts/PersonPictureLoader.h"
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
@@ -44,13 +47,15 @@ protected:
         QString error;
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         ASSERT_TRUE(database().exec(
-            QStringLiteral("DELETE FROM staff WHERE row_id > 1; DELETE FROM patient_event; DELETE FROM "
-                           "person WHERE row_id > 1;"
-                           "UPDATE person SET name_last = 'Zoeoffice' WHERE row_id = 1;"
-                           "INSERT INTO person (row_id, name_last, name_first, date_of_birth) OVERRIDING "
-                           "SYSTEM VALUE VALUES"
-                           " (601, 'Zo\u00EB', 'Anna', '2000-02-29'), (602, 'Zoellner', 'Paul', NULL),"
-                           " (603, 'Smith', 'Sean', NULL), (604, 'zoEtrope', 'Max', NULL)"),
+            QStringLiteral(
+                "DELETE FROM staff WHERE row_id > 1; DELETE FROM patient_event; DELETE FROM "
+                "person WHERE row_id > 1;"
+                "UPDATE person SET name_last = 'Zoeoffice' WHERE row_id = 1;"
+                "INSERT INTO metablob (row_id) OVERRIDING SYSTEM VALUE VALUES (900) ON CONFLICT DO NOTHING;"
+                "INSERT INTO person (row_id, name_last, name_first, date_of_birth, image_metablob_id) "
+                "OVERRIDING SYSTEM VALUE VALUES"
+                " (601, 'Zo\u00EB', 'Anna', '2000-02-29', NULL), (602, 'Zoellner', 'Paul', NULL, 900),"
+                " (603, 'Smith', 'Sean', NULL, NULL), (604, 'zoEtrope', 'Max', NULL, NULL)"),
             &error))
             << error.toStdString();
         workstation = std::make_unique<OtherWorkstation>(database());
@@ -106,6 +111,17 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     // The office's own chart (row ID 1) is never listed.
     CORVAN_TRY_COMPARE(lastNames(*list), (QStringList {"Zo\u00EB", "Zoellner", "zoEtrope"}));
     Screenshots::save(panel->window(), "PersonPicker-found");
+    // The one pictured person's media item is followed by the loader's one
+    // query; until the picture arrives the row shows none rather than the
+    // default thumbnail.
+    CORVAN_TRY_COMPARE(list->pictureLoader()->wantedMetablobIDs(), QSet<qint32> {900});
+    const std::shared_ptr<KRDataObject> pictured = list->visibleItems().at(1);
+    const Row &row = static_cast<const Row &>(*pictured);
+    ASSERT_EQ(row.imageMetablobID(), std::optional<qint32>(900));
+    EXPECT_TRUE(row.contactImage().isNull());
+    QImage loaded(4, 4, QImage::Format_ARGB32);
+    loaded.fill(Qt::red);
+    EXPECT_EQ(row.contactImage(loaded), loaded);
 
     // Another workstation adds a match: it shows up, the selection and the
     // row objects stay.
@@ -118,6 +134,14 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     EXPECT_EQ(list->selectedDataObject(), zoellner);
     ASSERT_TRUE(panel->selectedPerson());
     EXPECT_EQ(panel->selectedPerson()->rowID, std::optional<qint32>(602));
+    // The row marks derive from the application's palette, as in the
+    // desktop's dark mode.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "PersonPicker-selected-dark");
+    panel->window()->setPalette(light);
+    QApplication::setPalette(light);
 
     // Erasing the text empties the list at once, without a query.
     list->searchTextField()->selectAll();
@@ -150,6 +174,26 @@ TEST_F(PersonPickerTest, ADoubleClickAcceptsOnlyWithAPersonSelected)
     panel->acceptButton()->click();
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(picked);
+}
+
+TEST_F(PersonPickerTest, AClickOnARowsFlagOpensThatPersonsFlagPanel)
+{
+    runPicker();
+    QTest::keyClicks(list->searchTextField(), QStringLiteral("zoe"));
+    CORVAN_TRY_COMPARE(lastNames(*list).size(), 3);
+    KRTableView *table = list->tableView();
+    const QRect row = table->visualRect(list->dataSource()->index(1, 0));
+    // The flag sits at the right of the row, centred in height.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 16, row.center().y()));
+    ContactFlagPanelController *flags = list->contactFlagPanelController();
+    ASSERT_TRUE(flags);
+    EXPECT_TRUE(flags->isSheet());
+    const auto *person = dynamic_cast<const CorvanPerson *>(flags->currentContact());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->rowID, std::optional<qint32>(602));
+    flags->cancel();
+    EXPECT_TRUE(panel->isSheet()) << "the picker stays open";
+    panel->cancel();
 }
 
 TEST_F(PersonPickerTest, AGivenSetOfPersonsIsShownAsItIsStored)

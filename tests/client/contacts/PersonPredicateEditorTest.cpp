@@ -3,12 +3,14 @@
 // referrers on another workstation, and the rows kept from one showing to the
 // next.
 
+#include "DarkPalette.h"
 #include "OtherWorkstation.h"
 #include "PseudoLanguage.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 
 #include "contacts/PersonPredicateEditorPanelController.h"
+#include "contacts/PersonSearchTableViewController.h"
 #include "database/QDQuery.h"
 #include "results/CorvanSearchViewDataWithFalseWhereClauseResult.h"
 #include "text/LocalizedStrings.h"
@@ -18,6 +20,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -215,17 +218,8 @@ TEST_F(PersonPredicateEditorTest, AllOrAnyOfSeveralRows)
 
     showPanel();
     Screenshots::save(panel->window(), "CustomQuery-two-rows");
-    QPalette dark;
-    for (auto [role, color] :
-         {std::pair {QPalette::Window, QColor(0x32, 0x32, 0x32)},
-          std::pair {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
-          std::pair {QPalette::Button, QColor(0x3c, 0x3c, 0x3c)},
-          std::pair {QPalette::WindowText, QColor(Qt::white)}, std::pair {QPalette::Text, QColor(Qt::white)},
-          std::pair {QPalette::ButtonText, QColor(Qt::white)}})
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            dark.setColor(group, role, color);
     const QPalette light = panel->window()->palette();
-    panel->window()->setPalette(dark);
+    panel->window()->setPalette(darkPalette());
     Screenshots::save(panel->window(), "CustomQuery-two-rows-dark");
     panel->window()->setPalette(light);
 
@@ -308,6 +302,45 @@ TEST_F(PersonPredicateEditorTest, ALanguageChangeRebuildsTheEditorWithOneFreshRo
     EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(panel->acceptButton()->text()));
     showPanel();
     Screenshots::save(panel->window(), "CustomQuery-pseudo-language");
+}
+
+// The patient search list's custom category: choosing it shows the shared
+// editor as a sheet, and its query becomes the list's live query when the
+// sheet ends, accepted or cancelled.
+TEST_F(PersonPredicateEditorTest, TheSearchListRunsTheQueryOfTheSharedEditor)
+{
+    QMainWindow window;
+    auto *list = create<PersonSearchTableViewController>(&window);
+    window.setCentralWidget(list->view());
+    window.resize(400, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PersonPredicateEditorPanelController::serveSearchList(list);
+    auto *shared = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
+
+    list->setSearchCategorySelection(10000);
+    ASSERT_TRUE(shared->isSheet());
+    PersonPredicateRuleEditor *sharedEditor = shared->predicateEditor();
+    sharedEditor->removeAllRows();
+    QTest::keyClicks(sharedEditor->line(0).textField, QStringLiteral("Sm"));
+    ASSERT_TRUE(shared->currentQuery());
+    shared->acceptButton()->click();
+    EXPECT_FALSE(shared->isSheet());
+    // The list took the query of the rows as they were; the panel's
+    // closing compiled them again into a new, unstarted query.
+    ASSERT_TRUE(list->viewQuery());
+    EXPECT_EQ(list->viewQuery()->sqlWithTokens(), shared->currentQuery()->sqlWithTokens());
+    CORVAN_TRY_COMPARE(list->items().size(), 2);
+
+    // Another run of the search shows the editor again; rows that make no
+    // query empty the list when it is cancelled.
+    list->performSearch();
+    ASSERT_TRUE(shared->isSheet());
+    sharedEditor->line(0).textField->clear();
+    shared->cancelButton()->click();
+    EXPECT_FALSE(list->viewQuery());
+    EXPECT_TRUE(list->items().isEmpty());
+    sharedEditor->removeAllRows();
 }
 
 } // namespace
