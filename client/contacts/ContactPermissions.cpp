@@ -1,0 +1,79 @@
+#include "contacts/ContactPermissions.h"
+
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+
+#include <QApplication>
+
+namespace ContactPermissions {
+
+namespace {
+
+RightsSource &installedSource()
+{
+    static RightsSource source;
+    return source;
+}
+
+QString refusalText(LocalizedStrings &strings, Action action)
+{
+    switch (action) {
+    case Action::Create:
+        return strings.invalidPermissionsToCreateNewPatientCharts();
+    case Action::Edit:
+        return strings.invalidPermissionsToAccessThisModule();
+    case Action::Delete:
+        return strings.invalidPermissionsToDeleteContacts();
+    case Action::Export:
+        break;
+    }
+    return strings.invalidPermissionsToExportFiles();
+}
+
+} // namespace
+
+void setRightsSource(RightsSource source)
+{
+    installedSource() = std::move(source);
+}
+
+Rights currentRights()
+{
+    const RightsSource &source = installedSource();
+    return source ? source() : Rights();
+}
+
+bool allows(const Rights &rights, Action action)
+{
+    if (!rights.loggedIn)
+        return false;
+    switch (action) {
+    case Action::Create:
+    case Action::Edit:
+        return rights.superuser || rights.patientCharts;
+    case Action::Delete:
+    case Action::Export:
+        break;
+    }
+    return rights.superuser;
+}
+
+bool may(Action action)
+{
+    return allows(currentRights(), action);
+}
+
+bool checkAndAlert(Action action)
+{
+    if (may(action))
+        return true;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert alert;
+    alert.messageText = strings->invalidPermissionsTitle();
+    alert.informativeText = refusalText(*strings, action);
+    AlertPresenter::shared().runModal(alert);
+    QApplication::beep();
+    return false;
+}
+
+} // namespace ContactPermissions
