@@ -10,7 +10,8 @@ void showExecutionError(const QString &informativeText)
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     AlertPresenter::Alert alert;
     alert.messageText = strings->executionErrorTitle();
-    alert.informativeText = informativeText.isEmpty() ? strings->commandCouldNotBeCompleted() : informativeText;
+    alert.informativeText =
+        informativeText.isEmpty() ? strings->commandCouldNotBeCompleted() : informativeText;
     alert.buttonTitles = {strings->ok()};
     AlertPresenter::shared().runModal(alert);
 }

@@ -11,8 +11,7 @@
 
 ContactDuplicatesConfirmationPanelController::ContactDuplicatesConfirmationPanelController(QObject *parent)
     : KRWindowController(parent)
-{
-}
+{ }
 
 ContactDuplicatesConfirmationPanelController::~ContactDuplicatesConfirmationPanelController() = default;
 
@@ -68,8 +67,8 @@ void ContactDuplicatesConfirmationPanelController::retranslate()
     m_cancelButton->setText(strings->cancel());
 }
 
-bool ContactDuplicatesConfirmationPanelController::showModalPanelWithCorvanContact(const CorvanContact *contact,
-                                                                                 int *returnCode)
+bool ContactDuplicatesConfirmationPanelController::showModalPanelWithCorvanContact(
+    const CorvanContact *contact, int *returnCode)
 {
     if (!contact || isModalPanel())
         return false;

@@ -139,11 +139,12 @@ void ContactDuplicatesTableViewController::loadSortButton()
     if (!m_sortButton || !strings)
         return;
     const auto localized = KRSortDescriptor::Comparison::LocalizedStandard;
-    ContactSortButton::fill(this, m_sortButton,
-                            {{strings->lastNameLabel(), QStringLiteral("contact.nameLast"), localized},
-                             {strings->firstNameLabel(), QStringLiteral("contact.nameFirst"), localized},
-                             {strings->nameCompanyLabel(), QStringLiteral("contact.nameCompany"), localized},
-                             {strings->contactClassLabel(), QStringLiteral("contactClassString"), localized}});
+    ContactSortButton::fill(
+        this, m_sortButton,
+        {{strings->lastNameLabel(), QStringLiteral("contact.nameLast"), localized},
+         {strings->firstNameLabel(), QStringLiteral("contact.nameFirst"), localized},
+         {strings->nameCompanyLabel(), QStringLiteral("contact.nameCompany"), localized},
+         {strings->contactClassLabel(), QStringLiteral("contactClassString"), localized}});
 }
 
 void ContactDuplicatesTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -152,8 +153,10 @@ void ContactDuplicatesTableViewController::setCurrentLanguageCode(const QString 
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
-    setColumns({{QStringLiteral("contactClass"), strings->contactClassLabel(), QStringLiteral("contactClassString")},
-                {QStringLiteral("contactInfo"), strings->nameLabel(), QStringLiteral("contactInfoString")}});
+    setColumns(
+        {{QStringLiteral("contactClass"), strings->contactClassLabel(), QStringLiteral("contactClassString")},
+         {QStringLiteral("contactInfo"), strings->nameLabel(), QStringLiteral("contactInfoString")}});
+    tableView()->resizeColumnToContents(0);
     loadSortButton();
 }
 
@@ -162,10 +165,9 @@ QList<Predicate> ContactDuplicatesTableViewController::predicateTemplates() cons
     static const QList<Predicate> templates = [] {
         QList<Predicate> list;
         for (const char *keyPath : {"self.contactClassString", "self.contactInfoString"})
-            list << Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(keyPath)),
-                                          Predicate::Like,
-                                          Predicate::Expression::variable(QStringLiteral("VALUE")),
-                                          Predicate::CaseInsensitive);
+            list << Predicate::comparison(
+                Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
+                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
         return list;
     }();
     return templates;

@@ -45,7 +45,8 @@ std::unique_ptr<CorvanContact> contactFromResult(const QDResult &result);
 std::shared_ptr<QDQuery> allRowsQuery(CorvanQueries &queries, quint64 type);
 // The live query of the kind's rows whose names resemble the given ones
 // (see likeEscaped for how the names are sent), not started.
-std::shared_ptr<QDQuery> nameLikenessQuery(CorvanQueries &queries, quint64 type, const CorvanContact &contact);
+std::shared_ptr<QDQuery> nameLikenessQuery(CorvanQueries &queries, quint64 type,
+                                           const CorvanContact &contact);
 
 // A name as the likeness queries compare it: the text between their "%"
 // wildcards, so a "%", "_" or "\" typed in a name stands for itself ("100%

@@ -77,7 +77,10 @@ ContactListTableViewController::ContactListTableViewController(QObject *parent)
             &ContactListTableViewController::selectedContactChanged);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &ContactListTableViewController::selectedContactChanged);
-    connect(this, &KRTableViewController::itemsChanged, this, &ContactListTableViewController::selectPendingRow);
+    // A contact to select is selected once its row is shown, after the
+    // merge that brought it has put its own selection back.
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+            &ContactListTableViewController::selectPendingRow, Qt::QueuedConnection);
 }
 
 ContactListTableViewController::~ContactListTableViewController() = default;
@@ -117,6 +120,13 @@ void ContactListTableViewController::loadView()
             [this] { deleteSelectedRows(); });
     ContactSortButton::follow(this, m_sortButton);
     tableView()->horizontalHeader()->setStretchLastSection(true);
+}
+
+void ContactListTableViewController::setShowAddButton(bool show)
+{
+    KRTableViewController::setShowAddButton(show);
+    if (m_addButton)
+        m_addButton->setVisible(show);
 }
 
 void ContactListTableViewController::setContactType(quint64 type)
@@ -170,6 +180,7 @@ void ContactListTableViewController::setCurrentLanguageCode(const QString &langu
         return;
     setColumns({{QStringLiteral("bigName"), strings->bigNameLabel(), QStringLiteral("bigNameString")},
                 {QStringLiteral("smallName"), strings->smallNameLabel(), QStringLiteral("smallNameString")}});
+    tableView()->setColumnWidth(0, int(view()->width() * 0.45));
     loadSortButton();
 }
 
@@ -178,10 +189,9 @@ QList<Predicate> ContactListTableViewController::predicateTemplates() const
     static const QList<Predicate> templates = [] {
         QList<Predicate> list;
         for (const char *keyPath : {"self.bigNameString", "self.smallNameString"})
-            list << Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(keyPath)),
-                                          Predicate::Like,
-                                          Predicate::Expression::variable(QStringLiteral("VALUE")),
-                                          Predicate::CaseInsensitive);
+            list << Predicate::comparison(
+                Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
+                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
         return list;
     }();
     return templates;
@@ -205,11 +215,9 @@ ContactListTableViewController::Contacts ContactListTableViewController::selecte
 
 void ContactListTableViewController::selectContactWithRowID(std::optional<qint64> rowID)
 {
+    // Until the contact is listed nothing is selected.
     m_pendingSelection = rowID;
-    if (!rowID) {
-        selectItemsWithRowIDs({}, false);
-        return;
-    }
+    selectItemsWithRowIDs({}, false);
     selectPendingRow();
 }
 
@@ -217,15 +225,13 @@ void ContactListTableViewController::selectPendingRow()
 {
     if (!m_pendingSelection)
         return;
-    for (const auto &object : items()) {
+    for (const auto &object : controllerArrangedObjects()) {
         if (object->rowID() == m_pendingSelection) {
             selectItemsWithRowIDs({*m_pendingSelection}, false);
             m_pendingSelection.reset();
             return;
         }
     }
-    // Not listed (yet): nothing is selected meanwhile.
-    selectItemsWithRowIDs({}, false);
 }
 
 bool ContactListTableViewController::deleteSelectedRows()
@@ -256,7 +262,7 @@ bool ContactListTableViewController::deleteItems(const KRDataObjectList &rows)
     for (const auto &contact : std::as_const(contacts)) {
         if (isProtected(*queries, *contact, &checkFailed)) {
             ContactAlerts::showExecutionError(checkFailed ? strings->commandCouldNotBeCompleted()
-                                            : strings->protectedContactDeletionAlert());
+                                                          : strings->protectedContactDeletionAlert());
             return false;
         }
     }
@@ -281,7 +287,7 @@ bool ContactListTableViewController::deleteItems(const KRDataObjectList &rows)
             // says which one stopped the deletion, the server's words why.
             QString reason = strings->itemDeletionFailedReason();
             reason += QStringLiteral("\n\n")
-                + KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*contact);
+                      + KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*contact);
             if (!error.description().isEmpty())
                 reason += QStringLiteral(": ") + error.description();
             ContactAlerts::showExecutionError(reason);

@@ -68,6 +68,9 @@ public:
     // list's window.
     void showContactEntryPanel();
 
+    // Shows or hides the add button (and keeps the list's flag).
+    void setShowAddButton(bool show);
+
     KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
     QToolButton *addButton() const { return m_addButton; }
 

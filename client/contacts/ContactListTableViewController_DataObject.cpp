@@ -21,9 +21,10 @@ void ContactListTableViewController_DataObject::setDataResult(std::shared_ptr<co
     if (result) {
         contact = ContactKind::contactFromResult(*result);
         if (!contact)
-            qWarning().noquote() << "Error: ContactListTableViewController_DataObject cannot find contact class "
-                                    "for result"
-                                 << typeid(*result).name();
+            qWarning().noquote()
+                << "Error: ContactListTableViewController_DataObject cannot find contact class "
+                   "for result"
+                << typeid(*result).name();
     }
     m_contact = std::move(contact);
     KRDataObject::setDataResult(std::move(result));

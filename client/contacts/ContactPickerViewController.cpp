@@ -82,7 +82,8 @@ std::shared_ptr<const CorvanContact> ContactPickerViewController::selectedContac
 
 QList<std::shared_ptr<const CorvanContact>> ContactPickerViewController::selectedCorvanContacts() const
 {
-    return m_contactList ? m_contactList->selectedCorvanContacts() : QList<std::shared_ptr<const CorvanContact>>();
+    return m_contactList ? m_contactList->selectedCorvanContacts()
+                         : QList<std::shared_ptr<const CorvanContact>>();
 }
 
 void ContactPickerViewController::selectNonePressed()

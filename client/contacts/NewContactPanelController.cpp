@@ -88,7 +88,8 @@ void NewContactPanelController::loadWindow()
     connect(m_companyBox, &QCheckBox::clicked, this, [this](bool company) { setType(company ? 1 : 0); });
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { createContact(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
-    connect(this, &NewContactPanelController::fieldsChanged, this, &NewContactPanelController::updateInterface);
+    connect(this, &NewContactPanelController::fieldsChanged, this,
+            &NewContactPanelController::updateInterface);
 }
 
 void NewContactPanelController::setUp()
@@ -105,7 +106,8 @@ void NewContactPanelController::resetPanel()
     KRWindowController::resetPanel();
     m_contact = ContactKind::newContact(m_contactType);
     if (m_contact)
-        m_contact->type = m_contactType == ContactKind::Person || m_contactType == ContactKind::Referrer ? 0 : 1;
+        m_contact->type =
+            m_contactType == ContactKind::Person || m_contactType == ContactKind::Referrer ? 0 : 1;
     m_insertedContact.reset();
     if (m_acceptButton) {
         for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_nameCompanyField})
@@ -198,7 +200,7 @@ void NewContactPanelController::updateInterface()
     if (!m_acceptButton)
         return;
     const std::pair<QLabel *, QColor> labels[] = {{m_nameFirstLabel, nameFirstLabelColor()},
-                                                   {m_nameLastLabel, nameLastLabelColor()}};
+                                                  {m_nameLastLabel, nameLastLabelColor()}};
     for (const auto &[label, color] : labels) {
         QPalette palette;
         if (color.isValid())
@@ -206,8 +208,8 @@ void NewContactPanelController::updateInterface()
         label->setPalette(palette);
     }
     const bool hasContact = m_contact != nullptr;
-    for (QWidget *widget : std::initializer_list<QWidget *> {m_nameFirstField, m_nameLastField, m_nameCompanyField,
-                                                             m_companyBox})
+    for (QWidget *widget : std::initializer_list<QWidget *> {m_nameFirstField, m_nameLastField,
+                                                             m_nameCompanyField, m_companyBox})
         widget->setEnabled(hasContact);
     m_companyBox->setChecked(hasContact && m_contact->type.value_or(0) != 0);
     m_acceptButton->setEnabled(canAccept());
@@ -299,17 +301,20 @@ bool NewContactPanelController::createContact()
     if (!ContactKind::validate(m_contact.get()))
         return false;
     CorvanQueries *queries = queriesInstance();
-    const std::optional<qint64> count = queries ? ContactKind::duplicateCount(*queries, *m_contact) : std::nullopt;
+    const std::optional<qint64> count =
+        queries ? ContactKind::duplicateCount(*queries, *m_contact) : std::nullopt;
     std::shared_ptr<const CorvanContact> stored;
     if (count && *count == 0) {
         stored = ContactKind::insertRow(*queries, *m_contact);
     } else if (count) {
-        auto *confirmation = KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
+        auto *confirmation =
+            KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
         int code = 0;
         if (!confirmation->showModalPanelWithCorvanContact(m_contact.get(), &code))
             qWarning("ERROR: Couldn't show the duplicate confirmation panel!");
-        stored = code != 0 ? std::shared_ptr<const CorvanContact>(ContactKind::insertRow(*queries, *m_contact))
-                           : confirmation->selectedContact();
+        stored = code != 0
+                     ? std::shared_ptr<const CorvanContact>(ContactKind::insertRow(*queries, *m_contact))
+                     : confirmation->selectedContact();
     }
     if (!stored) {
         // The entries stay for the user to change, accept again or cancel.

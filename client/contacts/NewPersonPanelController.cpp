@@ -186,7 +186,7 @@ void NewPersonPanelController::updateInterface()
     if (!m_acceptButton)
         return;
     const std::pair<QLabel *, QColor> labels[] = {{m_nameFirstLabel, nameFirstLabelColor()},
-                                                   {m_nameLastLabel, nameLastLabelColor()}};
+                                                  {m_nameLastLabel, nameLastLabelColor()}};
     for (const auto &[label, color] : labels) {
         // Without a colour of its own a label takes its window's palette.
         QPalette palette;
@@ -333,7 +333,8 @@ bool NewPersonPanelController::createPerson()
     }
     std::optional<CorvanPerson> keptPerson;
     if (*count > 0) {
-        auto *confirmation = KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
+        auto *confirmation =
+            KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
         int code = 0;
         if (!confirmation->showModalPanelWithCorvanContact(&m_person, &code))
             qWarning("ERROR: Couldn't show the duplicate confirmation panel!");
@@ -362,8 +363,8 @@ bool NewPersonPanelController::createPerson()
     if (good)
         phone.personID = stored->rowID;
     const std::pair<qint32, const QString *> numbers[] = {{MobilePhoneType, &m_mobilePhoneString},
-                                                           {HomePhoneType, &m_homePhoneString},
-                                                           {WorkPhoneType, &m_workPhoneString}};
+                                                          {HomePhoneType, &m_homePhoneString},
+                                                          {WorkPhoneType, &m_workPhoneString}};
     for (const auto &[type, typed] : numbers) {
         const auto number = CorvanStringAdditions::corvanNomalizedStringFromString(*typed);
         if (!good || !number)

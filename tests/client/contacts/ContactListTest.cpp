@@ -96,7 +96,8 @@ TEST_F(ContactList, showsTheRowsOfItsKindAndFollowsOtherWorkstations)
 
     // Another workstation's rename reaches the same row object.
     const auto before = rowWithID(rowIDs[0]);
-    otherWorkstationDoes(QStringLiteral("UPDATE referrer SET name_last = 'Smythe' WHERE row_id = %1").arg(rowIDs[0]));
+    otherWorkstationDoes(
+        QStringLiteral("UPDATE referrer SET name_last = 'Smythe' WHERE row_id = %1").arg(rowIDs[0]));
     EXPECT_EVENTUALLY_EQ(before->bigNameString(), QStringLiteral("Smythe, Anne"));
     EXPECT_EQ(rowWithID(rowIDs[0]), before);
 
@@ -134,7 +135,8 @@ TEST_F(ContactList, deletesAllOrNothingAndSaysWhy)
     const qint32 last = store("referrer", "Cal", "Carter");
     // A patient refers to the middle one: its row cannot go.
     otherWorkstationDoes(
-        QStringLiteral("INSERT INTO person (name_first, name_last, type, referrer_id) VALUES ('P', 'Q', 0, %1)")
+        QStringLiteral(
+            "INSERT INTO person (name_first, name_last, type, referrer_id) VALUES ('P', 'Q', 0, %1)")
             .arg(middle));
     list->setContactType(ContactKind::Referrer);
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
@@ -235,7 +237,8 @@ protected:
         }));
         QStringList found;
         for (const auto &object : list->items()) {
-            const auto row = std::static_pointer_cast<ContactDuplicatesTableViewController_DataObject>(object);
+            const auto row =
+                std::static_pointer_cast<ContactDuplicatesTableViewController_DataObject>(object);
             found << row->contactClassString() + ": " + row->contactInfoString().section('\n', 0, 0);
         }
         found.sort();

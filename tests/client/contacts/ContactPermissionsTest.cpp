@@ -3,8 +3,8 @@
 // allowed without a logged-in staff member or before the program says who
 // is logged in.
 
-#include "ScriptedAlertPresenter.h"
 #include "contacts/ContactPermissions.h"
+#include "ScriptedAlertPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ContactPermissions, refusesAndSaysWhyUntilTheProgramNamesTheRights)
     EXPECT_EQ(alerts.alerts()[0].messageText, "Invalid Permissions");
     EXPECT_TRUE(alerts.alerts()[0].informativeText.contains("delete contacts"));
 
-    ContactPermissions::setRightsSource([] { return Rights{true, false, true}; });
+    ContactPermissions::setRightsSource([] { return Rights {true, false, true}; });
     EXPECT_TRUE(ContactPermissions::checkAndAlert(Action::Create));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(ContactPermissions::checkAndAlert(Action::Export));

@@ -13,9 +13,10 @@ void ContactScreenTest::SetUp()
     alerts = std::make_unique<ScriptedAlertPresenter>();
     other = std::make_unique<OtherWorkstation>(database());
     ASSERT_TRUE(other->isConnected()) << qPrintable(other->errorMessage());
-    otherWorkstationDoes(QStringLiteral("DELETE FROM person_phone; DELETE FROM staff WHERE row_id != 1;"
-                                        "DELETE FROM person WHERE row_id != 1; DELETE FROM referrer;"
-                                        "DELETE FROM location; DELETE FROM supplier; DELETE FROM insurance_company;"));
+    otherWorkstationDoes(
+        QStringLiteral("DELETE FROM person_phone; DELETE FROM staff WHERE row_id != 1;"
+                       "DELETE FROM person WHERE row_id != 1; DELETE FROM referrer;"
+                       "DELETE FROM location; DELETE FROM supplier; DELETE FROM insurance_company;"));
     QString error;
     ASSERT_TRUE(source().connectAndPublish(&error)) << qPrintable(error);
     ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
@@ -62,12 +63,14 @@ qint32 ContactScreenTest::store(const QString &table, const QString &first, cons
                                 const QString &company)
 {
     auto literal = [](const QString &text) {
-        return text.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + QString(text).replace('\'', "''") + '\'';
+        return text.isNull() ? QStringLiteral("NULL")
+                             : QLatin1Char('\'') + QString(text).replace('\'', "''") + '\'';
     };
-    const QString rowID = other->scalar(QStringLiteral("INSERT INTO %1 (name_first, name_last, name_company, type) "
-                                                       "VALUES (%2, %3, %4, %5) RETURNING row_id")
-                                            .arg(table, literal(first), literal(last), literal(company),
-                                                 first.isNull() && last.isNull() ? "1" : "0"));
+    const QString rowID =
+        other->scalar(QStringLiteral("INSERT INTO %1 (name_first, name_last, name_company, type) "
+                                     "VALUES (%2, %3, %4, %5) RETURNING row_id")
+                          .arg(table, literal(first), literal(last), literal(company),
+                               first.isNull() && last.isNull() ? "1" : "0"));
     EXPECT_FALSE(rowID.isEmpty()) << qPrintable(other->errorMessage());
     return rowID.toInt();
 }

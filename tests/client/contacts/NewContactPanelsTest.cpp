@@ -97,9 +97,10 @@ protected:
 
     QString phonesOf(qint64 personID)
     {
-        return database().scalar(QStringLiteral("SELECT string_agg(type || ':' || number, ',' ORDER BY row_id) "
-                                                "FROM person_phone WHERE person_id = %1")
-                                     .arg(personID));
+        return database().scalar(
+            QStringLiteral("SELECT string_agg(type || ':' || number, ',' ORDER BY row_id) "
+                           "FROM person_phone WHERE person_id = %1")
+                .arg(personID));
     }
 
     ContactDuplicatesConfirmationPanelController *confirmation = nullptr;
@@ -130,6 +131,10 @@ TEST_F(NewPersonPanel, acceptsOnlyWithBothNames)
         EXPECT_EQ(panel->nameLastLabelColor().isValid(), c.lastMissing);
     }
     type(panel->nameLastField(), QString());
+    EXPECT_TRUE(waitFor([&] {
+        return panel->personDoctorPopUpButton()->count() > 0
+               && panel->personReferrerPopUpButton()->count() > 0;
+    }));
     Screenshots::save(panel->window(), "new_person_panel");
     panel->window()->setPalette(darkPalette());
     Screenshots::save(panel->window(), "new_person_panel_dark");
@@ -138,7 +143,8 @@ TEST_F(NewPersonPanel, acceptsOnlyWithBothNames)
 TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
 {
     const qint32 referrer = store("referrer", "Rita", "Ref");
-    ASSERT_TRUE(waitFor([&] { return panel->personReferrerPopUpButton()->indexOfItemWithTag(referrer) >= 0; }));
+    ASSERT_TRUE(
+        waitFor([&] { return panel->personReferrerPopUpButton()->indexOfItemWithTag(referrer) >= 0; }));
     type(panel->nameFirstField(), "Paula");
     type(panel->nameLastField(), "Newman");
     panel->setDateOfBirth(QDate(1980, 2, 29));
@@ -151,10 +157,11 @@ TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
     EXPECT_TRUE(panel->createPerson());
     EXPECT_EQ(outcome.code, 1);
     ASSERT_TRUE(outcome.rowID);
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT name_first || ' ' || name_last || ' ' || date_of_birth || ' ' "
-                                               "|| referrer_id || ' ' || accepts_mailing_list || ' ' || type "
-                                               "FROM person WHERE row_id = %1")
-                                    .arg(*outcome.rowID)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT name_first || ' ' || name_last || ' ' || date_of_birth || ' ' "
+                                 "|| referrer_id || ' ' || accepts_mailing_list || ' ' || type "
+                                 "FROM person WHERE row_id = %1")
+                      .arg(*outcome.rowID)),
               QStringLiteral("Paula Newman 1980-02-29 %1 true 0").arg(referrer));
     // Mobile then work; the blank home number is no row.
     EXPECT_EQ(phonesOf(*outcome.rowID), "4:555 0101,1:555 0303");
@@ -169,7 +176,8 @@ TEST_F(NewPersonPanel, asksBeforeItsTransactionAndAddsThePhonesToAKeptPerson)
     panel->setMobilePhoneString("555 0199");
 
     bool transactionOpen = true;
-    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Person, anne, &transactionOpen);
+    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Person, anne,
+                       &transactionOpen);
     EXPECT_TRUE(panel->createPerson());
     EXPECT_FALSE(transactionOpen) << "the confirmation was shown inside a transaction";
     EXPECT_EQ(outcome.code, 1);
@@ -187,7 +195,8 @@ TEST_F(NewPersonPanel, keepingAnotherKindOrAFailedPhoneStoresNothingAndKeepsTheE
 
     // Keeping a referrer is keeping no person.
     bool transactionOpen = true;
-    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Referrer, referrer, &transactionOpen);
+    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Referrer, referrer,
+                       &transactionOpen);
     alerts->answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(panel->createPerson());
     ASSERT_EQ(alerts->alerts().size(), 1);
@@ -195,7 +204,8 @@ TEST_F(NewPersonPanel, keepingAnotherKindOrAFailedPhoneStoresNothingAndKeepsTheE
 
     // Creating anyway, with a work number the server refuses: the person and
     // the mobile number already written are undone.
-    otherWorkstationDoes("ALTER TABLE person_phone ADD CONSTRAINT refuse_test_number CHECK (number <> 'refused')");
+    otherWorkstationDoes(
+        "ALTER TABLE person_phone ADD CONSTRAINT refuse_test_number CHECK (number <> 'refused')");
     panel->setWorkPhoneString("refused");
     answerConfirmation(confirmation, panel->queriesInstance(), 1, ContactKind::Referrer, std::nullopt,
                        &transactionOpen);
@@ -253,8 +263,9 @@ TEST_F(NewContactPanel, startsEachKindAsItsRecordAndAcceptsByTheCompanySwitch)
         std::optional<qint32> initialType;
     };
     const Kind kinds[] = {
-        {1, "New Patient", 0}, {2, "New Location", 1}, {3, "New Insurance Company", 1},
-        {4, "New Supplier", 1}, {5, "New Referrer", 0}, {0, QString(), std::nullopt}, {6, QString(), std::nullopt},
+        {1, "New Patient", 0},        {2, "New Location", 1}, {3, "New Insurance Company", 1},
+        {4, "New Supplier", 1},       {5, "New Referrer", 0}, {0, QString(), std::nullopt},
+        {6, QString(), std::nullopt},
     };
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.type);
@@ -312,16 +323,18 @@ TEST_F(NewContactPanel, storesOneRowOrKeepsTheChosenDuplicate)
     EXPECT_TRUE(panel->createContact());
     EXPECT_EQ(outcome.code, 1);
     ASSERT_TRUE(outcome.rowID);
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT name_company || ' ' || type FROM supplier WHERE row_id = %1")
-                                    .arg(*outcome.rowID)),
-              "Dental Depot 1");
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_company || ' ' || type FROM supplier WHERE row_id = %1")
+                              .arg(*outcome.rowID)),
+        "Dental Depot 1");
 
     // A referrer named like a stored person: the person is kept, no row.
     run(ContactKind::Referrer);
     type(panel->nameFirstField(), "Ann");
     type(panel->nameLastField(), "Lee");
     bool transactionOpen = true;
-    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Person, stored, &transactionOpen);
+    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Person, stored,
+                       &transactionOpen);
     EXPECT_TRUE(panel->createContact());
     EXPECT_EQ(outcome.rowID, stored);
     EXPECT_EQ(count("SELECT count(*) FROM referrer"), 0);
