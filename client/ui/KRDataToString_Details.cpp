@@ -24,6 +24,8 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <phonenumbers/phonenumberutil.h>
 
@@ -197,14 +199,46 @@ QTextCharFormat fontFormat(const std::optional<QFont> &font)
     return format;
 }
 
-std::optional<AttributedString> linked(const std::optional<QString> &text, const QString &prefix,
+// The target of an e-mail address: a mailto URL whose address is
+// percent-encoded, so that nothing in it adds recipients, headers or a body.
+QString mailtoTarget(const QString &address)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address, QUrl::DecodedMode);
+    return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
+// The target of a website: http or https only; a text without a scheme is
+// taken as an http address. Anything else (another scheme, a text that is
+// no address) links nowhere.
+QString websiteTarget(const QString &website)
+{
+    static const QRegularExpression schemePrefix(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QString target =
+        schemePrefix.match(website).hasMatch() ? website : QStringLiteral("http://") + website;
+    const QUrl url(target);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return QString();
+    return target;
+}
+
+std::optional<AttributedString> linked(const std::optional<QString> &text, const QString &target,
                                        const std::optional<QFont> &font)
 {
     if (!text)
         return std::nullopt;
+    if (target.isEmpty()) {
+        // Shown, but as plain text.
+        AttributedString result(*text);
+        if (font)
+            result.mergeFormat(fontFormat(font));
+        return result;
+    }
     QTextCharFormat format;
     format.setAnchor(true);
-    format.setAnchorHref(prefix + *text);
+    format.setAnchorHref(target);
     // The palette's link colour follows a dark appearance; a program without
     // a GUI application object (a printout tool) takes the light one.
     format.setForeground(qobject_cast<QGuiApplication *>(QCoreApplication::instance())
@@ -259,14 +293,16 @@ std::optional<AttributedString> bulleted(const QList<const Detail *> &details,
 std::optional<AttributedString>
 KRDataToString::attributedStringForCorvanEmail(const CorvanEmail &email, const std::optional<QFont> &font)
 {
-    return linked(normalized(email.email), QStringLiteral("mailto:"), font);
+    const std::optional<QString> address = normalized(email.email);
+    return linked(address, address ? mailtoTarget(*address) : QString(), font);
 }
 
 std::optional<AttributedString>
 KRDataToString::attributedStringForCorvanWebsite(const CorvanWebsite &website,
                                                  const std::optional<QFont> &font)
 {
-    return linked(normalized(website.URL), QString(), font);
+    const std::optional<QString> url = normalized(website.URL);
+    return linked(url, url ? websiteTarget(*url) : QString(), font);
 }
 
 std::optional<AttributedString> KRDataToString::prefixedAttributedStringForCorvanEmail(

@@ -1,0 +1,863 @@
+#include "contacts/ContactDetailEditorViewController.h"
+
+#include "contacts/ContactPermissions.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "database/QDTransactionScope.h"
+#include "records/CorvanAddress.h"
+#include "records/CorvanContact.h"
+#include "records/CorvanPhone.h"
+#include "records/CorvanWebsite.h"
+#include "support/QDError.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+LocalizedStrings *strings()
+{
+    return LocalizedStrings::sharedInstance();
+}
+
+QString catalogueText(const char *key)
+{
+    return strings()->localizedStringForProperty(QString::fromLatin1(key), strings()->currentLanguageCode());
+}
+
+bool hasText(const std::optional<QString> &text)
+{
+    return text && !text->trimmed().isEmpty();
+}
+
+std::optional<QString> fieldText(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The vocabulary code above which a menu item is a custom name, and the
+// code of the "Custom" item.
+constexpr qint64 LastVocabularyTag = 19;
+constexpr qint64 CustomTag = 20;
+
+} // namespace
+
+// --- What differs between the families -----------------------------------
+
+template<class Detail> struct ContactDetailFamily;
+
+template<> struct ContactDetailFamily<CorvanPhone>
+{
+    static constexpr qint32 OtherCode = 9;
+    static constexpr qint32 NewRowType = 2;
+    static void loadTypeItems(KRPopUpButton &button) { button.loadPhoneTypeItems(); }
+    static QStringList fields() { return {QStringLiteral("number")}; }
+    static QStringList placeholders() { return {catalogueText("phoneNumberLabel")}; }
+    static bool hasValidData(const CorvanPhone &phone) { return phone.type && hasText(phone.number); }
+    static std::optional<QString> value(const CorvanPhone &phone, const QString &) { return phone.number; }
+    static void setValue(CorvanPhone &phone, const QString &, const QString &text)
+    {
+        phone.number = fieldText(text);
+    }
+};
+
+template<> struct ContactDetailFamily<CorvanWebsite>
+{
+    static constexpr qint32 OtherCode = 4;
+    static constexpr qint32 NewRowType = 1;
+    static void loadTypeItems(KRPopUpButton &button) { button.loadWebsiteTypeItems(); }
+    static QStringList fields() { return {QStringLiteral("URL")}; }
+    static QStringList placeholders() { return {catalogueText("websiteNotSet")}; }
+    static bool hasValidData(const CorvanWebsite &website) { return website.type && hasText(website.URL); }
+    static std::optional<QString> value(const CorvanWebsite &website, const QString &) { return website.URL; }
+    static void setValue(CorvanWebsite &website, const QString &, const QString &text)
+    {
+        website.URL = fieldText(text);
+    }
+};
+
+template<> struct ContactDetailFamily<CorvanAddress>
+{
+    static constexpr qint32 OtherCode = 3;
+    static constexpr qint32 NewRowType = 2;
+    static void loadTypeItems(KRPopUpButton &button) { button.loadAddressTypeItems(); }
+    static QStringList fields()
+    {
+        return {QStringLiteral("street1"), QStringLiteral("street2"),    QStringLiteral("city"),
+                QStringLiteral("state"),   QStringLiteral("postalCode"), QStringLiteral("country")};
+    }
+    static QStringList placeholders()
+    {
+        return {catalogueText("streetLabel"),     catalogueText("streetLabel"),
+                catalogueText("cityLabel"),       catalogueText("stateLabel"),
+                catalogueText("postalCodeLabel"), catalogueText("countryLabel")};
+    }
+    static bool hasValidData(const CorvanAddress &address)
+    {
+        return address.type
+               && (hasText(address.street) || hasText(address.city) || hasText(address.state)
+                   || hasText(address.postalCode) || hasText(address.country));
+    }
+    static std::optional<QString> value(const CorvanAddress &address, const QString &field)
+    {
+        if (field == u"street1")
+            return streetLine(address.street, 0);
+        if (field == u"street2")
+            return streetLine(address.street, 1);
+        if (field == u"city")
+            return address.city;
+        if (field == u"state")
+            return address.state;
+        if (field == u"postalCode")
+            return address.postalCode;
+        return address.country;
+    }
+    static void setValue(CorvanAddress &address, const QString &field, const QString &text)
+    {
+        if (field == u"street1")
+            address.street = streetWithLine(address.street, 0, text);
+        else if (field == u"street2")
+            address.street = streetWithLine(address.street, 1, text);
+        else if (field == u"city")
+            address.city = fieldText(text);
+        else if (field == u"state")
+            address.state = fieldText(text);
+        else if (field == u"postalCode")
+            address.postalCode = fieldText(text);
+        else if (field == u"country")
+            address.country = fieldText(text);
+    }
+    // The street lines take their text when editing ends: a line removed
+    // moves the next one up, which the fields then show.
+    static bool takesTextWhenEditingEnds(const QString &field) { return field.startsWith(u"street"); }
+};
+
+template<class Family> bool takesTextWhenEditingEnds(const QString &field)
+{
+    if constexpr (requires { Family::takesTextWhenEditingEnds(QString()); })
+        return Family::takesTextWhenEditingEnds(field);
+    else
+        return false;
+}
+
+// --- Street lines ----------------------------------------------------------
+
+std::optional<QString> streetLine(const std::optional<QString> &street, int line)
+{
+    if (!street)
+        return std::nullopt;
+    const QStringList lines = street->split(u'\n');
+    return line < lines.size() ? std::optional<QString>(lines.at(line)) : std::nullopt;
+}
+
+std::optional<QString> streetWithLine(const std::optional<QString> &street, int line, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QStringList lines = street ? street->split(u'\n') : QStringList();
+    if (!trimmed.isEmpty()) {
+        if (line < lines.size())
+            lines[line] = trimmed;
+        else
+            lines.append(trimmed);
+    } else if (line < lines.size()) {
+        lines.removeAt(line);
+    }
+    const QString joined = lines.join(u'\n');
+    return joined.isEmpty() ? std::nullopt : std::optional<QString>(joined);
+}
+
+// --- The custom-name panel -------------------------------------------------
+
+CustomNamePanelController::CustomNamePanelController(QObject *parent)
+    : SimpleNamePanelController(parent)
+{ }
+
+CustomNamePanelController *CustomNamePanelController::sharedInstance()
+{
+    return KRWindowController::sharedInstance<CustomNamePanelController>();
+}
+
+void CustomNamePanelController::resetPanel()
+{
+    SimpleNamePanelController::resetPanel();
+    if (!nameTextField())
+        return;
+    setNameString(catalogueText("defaultTypeCustomPhoneName"));
+    nameTextField()->selectAll();
+}
+
+void CustomNamePanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    SimpleNamePanelController::setCurrentLanguageCode(languageCode);
+    if (window())
+        window()->setWindowTitle(catalogueText("defaultTypeCustomPhoneName"));
+}
+
+// --- Row views ---------------------------------------------------------------
+
+ContactEditorCollectionViewItem::ContactEditorCollectionViewItem(QObject *parent)
+    : KRCollectionViewItem(parent)
+{ }
+
+QLineEdit *ContactEditorCollectionViewItem::field(const QString &name) const
+{
+    const qsizetype index = m_fieldNames.indexOf(name);
+    return index < 0 ? nullptr : m_fields.at(index);
+}
+
+void ContactEditorCollectionViewItem::build(const QStringList &fieldNames, const QStringList &placeholders)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("ContactEditorRowView"));
+    auto *grid = new QGridLayout(view);
+    grid->setContentsMargins(4, 3, 4, 3);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    m_popUpButton = new QComboBox(view);
+    m_popUpButton->setObjectName(QStringLiteral("typePopUp"));
+    // One width in every editor, so that the editors stacked in the contact
+    // editor line up.
+    m_popUpButton->setFixedWidth(140);
+    grid->addWidget(m_popUpButton, 0, 0, Qt::AlignTop);
+    m_fieldNames = fieldNames;
+    // One line per value; an address puts city, state and postal code on
+    // one line under its two street lines.
+    const bool address = fieldNames.size() > 2;
+    for (qsizetype index = 0; index < fieldNames.size(); ++index) {
+        auto *edit = new QLineEdit(view);
+        edit->setObjectName(fieldNames.at(index));
+        edit->setPlaceholderText(placeholders.value(index));
+        m_fields.append(edit);
+        if (!address)
+            grid->addWidget(edit, 0, 1, 1, 3);
+        else if (index < 2)
+            grid->addWidget(edit, int(index), 1, 1, 3);
+        else if (index < 5)
+            grid->addWidget(edit, 2, int(index) - 1);
+        else
+            grid->addWidget(edit, 3, 1, 1, 3);
+        const QString name = fieldNames.at(index);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, name](const QString &text) { emit fieldEdited(this, name, text); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, name, edit] { emit fieldEditingFinished(this, name, edit->text()); });
+    }
+    m_addButton = new QToolButton(view);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setText(QStringLiteral("+"));
+    m_deleteButton = new QToolButton(view);
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_deleteButton->setText(QStringLiteral("\u2212"));
+    // The add control shows on the last row only; the others keep its place.
+    QSizePolicy keepPlace = m_addButton->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_addButton->setSizePolicy(keepPlace);
+    grid->addWidget(m_deleteButton, 0, 4, Qt::AlignTop);
+    grid->addWidget(m_addButton, 0, 5, Qt::AlignTop);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+    view->resize(view->sizeHint());
+    setView(view);
+
+    connect(m_popUpButton, &QComboBox::activated, this, [this](int index) {
+        if (!m_settingMenu)
+            emit typeSelectionChanged(this, m_popUpButton->itemData(index).toLongLong());
+    });
+    connect(m_addButton, &QToolButton::clicked, this, [this] { emit addNewRow(this); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { emit deleteMyRow(this); });
+}
+
+void ContactEditorCollectionViewItem::setPopUpMenu(const ContactDetailTypeMenu &menu, qint64 typeValue)
+{
+    if (!m_popUpButton)
+        return;
+    m_settingMenu = true;
+    m_popUpButton->clear();
+    for (const ContactDetailTypeMenuItem &item : menu) {
+        if (item.isSeparator)
+            m_popUpButton->insertSeparator(m_popUpButton->count());
+        else
+            m_popUpButton->addItem(item.title, item.tag);
+    }
+    m_popUpButton->setCurrentIndex(m_popUpButton->findData(typeValue));
+    m_settingMenu = false;
+}
+
+bool ContactEditorCollectionViewItem::commitEditing()
+{
+    for (qsizetype index = 0; index < m_fields.size(); ++index)
+        emit fieldEditingFinished(this, m_fieldNames.at(index), m_fields.at(index)->text());
+    return true;
+}
+
+// --- The shared editor ---------------------------------------------------------
+
+ContactDetailEditorViewController::ContactDetailEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+ContactDetailEditorViewController::~ContactDetailEditorViewController() = default;
+
+void ContactDetailEditorViewController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRViewController::setUp();
+    reloadMasterMenu();
+    copyMasterMenu();
+}
+
+void ContactDetailEditorViewController::loadView()
+{
+    QWidget *view = this->view();
+    view->setObjectName(QStringLiteral("ContactDetailEditorView"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_collectionView = new KRCollectionView(view);
+    layout->addWidget(m_collectionView);
+    layout->addStretch(1);
+    // The master menu is never shown; each row shows a copy of it.
+    m_typePopUp = create<KRPopUpButton>(view);
+    m_typePopUp->setAction(KRPopUpButton::Action::None);
+    m_typePopUp->setRemovesNullItemIfNotSelected(false);
+    m_typePopUp->hide();
+
+    m_collectionView->setItemPrototype([this] {
+        auto *item = new ContactEditorCollectionViewItem;
+        item->setDelegate(this);
+        item->build(fieldNames(), fieldPlaceholders());
+        // The row actions rebuild the row views: they run once the control
+        // that sent them has returned (the item is only compared, never
+        // used, by then).
+        connect(
+            item, &ContactEditorCollectionViewItem::typeSelectionChanged, this,
+            [this](ContactEditorCollectionViewItem *row, qint64 tag) {
+                const int index = indexOfItem(row);
+                if (index >= 0)
+                    typeSelectionChangedInRow(index, tag);
+            },
+            Qt::QueuedConnection);
+        connect(
+            item, &ContactEditorCollectionViewItem::deleteMyRow, this,
+            [this](ContactEditorCollectionViewItem *row) {
+                const int index = indexOfItem(row);
+                if (index >= 0)
+                    deleteRow(index);
+            },
+            Qt::QueuedConnection);
+        connect(
+            item, &ContactEditorCollectionViewItem::addNewRow, this,
+            [this](ContactEditorCollectionViewItem *) { addNewRow(); }, Qt::QueuedConnection);
+        connect(item, &ContactEditorCollectionViewItem::fieldEdited, this,
+                [this](ContactEditorCollectionViewItem *row, const QString &field, const QString &text) {
+                    const int index = indexOfItem(row);
+                    if (index >= 0)
+                        fieldEdited(index, field, text);
+                });
+        connect(item, &ContactEditorCollectionViewItem::fieldEditingFinished, this,
+                [this](ContactEditorCollectionViewItem *row, const QString &field, const QString &text) {
+                    const int index = indexOfItem(row);
+                    if (index >= 0)
+                        fieldEditingFinished(index, field, text);
+                });
+        return item;
+    });
+    connect(m_collectionView, &KRCollectionView::bestHeightChanged, this, [this] {
+        const double height = m_collectionView->bestHeight();
+        if (height == m_bestHeight)
+            return;
+        m_bestHeight = height;
+        emit bestHeightChanged(height);
+    });
+}
+
+ContactEditorCollectionViewItem *ContactDetailEditorViewController::itemAt(int index) const
+{
+    return m_collectionView
+               ? qobject_cast<ContactEditorCollectionViewItem *>(m_collectionView->itemAtIndex(index))
+               : nullptr;
+}
+
+int ContactDetailEditorViewController::indexOfItem(ContactEditorCollectionViewItem *item) const
+{
+    const qsizetype index =
+        m_collectionView ? m_collectionView->indexOfItem(item) : KRCollectionView::NotFound;
+    return index == KRCollectionView::NotFound ? -1 : int(index);
+}
+
+void ContactDetailEditorViewController::reloadMasterMenu()
+{
+    m_typePopUp->clear();
+    loadTypeItems();
+    m_masterMenu.clear();
+    for (int index = 0; index < m_typePopUp->count(); ++index) {
+        if (m_typePopUp->isSeparatorAt(index))
+            m_masterMenu.append({QString(), 0, true});
+        else
+            m_masterMenu.append({m_typePopUp->itemText(index), m_typePopUp->tagAt(index).value_or(0), false});
+    }
+}
+
+qint64 ContactDetailEditorViewController::customNameTag(const QString &name)
+{
+    // A name that a vocabulary item carries selects that item.
+    for (const ContactDetailTypeMenuItem &item : std::as_const(m_masterMenu))
+        if (!item.isSeparator && item.title == name)
+            return item.tag;
+    m_masterMenu.append({name, 0, false});
+    m_masterMenu.last().tag = 1000 + m_masterMenu.size();
+    return m_masterMenu.last().tag;
+}
+
+std::optional<QString> ContactDetailEditorViewController::customNameOfTag(qint64 tag) const
+{
+    for (const ContactDetailTypeMenuItem &item : m_masterMenu)
+        if (!item.isSeparator && item.tag == tag)
+            return item.title;
+    return std::nullopt;
+}
+
+void ContactDetailEditorViewController::copyMasterMenu()
+{
+    m_typePopUpMenu = m_masterMenu;
+}
+
+void ContactDetailEditorViewController::rebuildRowViews()
+{
+    if (!m_collectionView)
+        return;
+    QVariantList content;
+    for (int index = 0; index < rowCount(); ++index)
+        content.append(index);
+    m_collectionView->setContent(content);
+    for (int index = 0; index < rowCount(); ++index)
+        if (ContactEditorCollectionViewItem *item = itemAt(index))
+            showRow(item, index);
+    emit itemsChanged();
+}
+
+void ContactDetailEditorViewController::endEditingInList()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (m_collectionView && focus && m_collectionView->isAncestorOf(focus)) {
+        commitRowViews();
+        m_collectionView->setFocus();
+    }
+}
+
+bool ContactDetailEditorViewController::commitRowViews()
+{
+    if (!m_collectionView)
+        return true;
+    for (KRCollectionViewItem *item : m_collectionView->items())
+        if (auto *row = qobject_cast<ContactEditorCollectionViewItem *>(item); row && !row->commitEditing())
+            return false;
+    return true;
+}
+
+// --- One family ------------------------------------------------------------------
+
+template<class Detail> const ContactDetailAccess<Detail> *ContactDetailEditorOf<Detail>::access() const
+{
+    return ContactDetailAccess<Detail>::forContact(m_currentContact.get());
+}
+
+template<class Detail> std::optional<qint32> ContactDetailEditorOf<Detail>::rowIDOf(const Row &row) const
+{
+    const ContactDetailAccess<Detail> *detailAccess = access();
+    return detailAccess && row.current ? detailAccess->rowID(*row.current) : std::nullopt;
+}
+
+template<class Detail> bool ContactDetailEditorOf<Detail>::hasValidData(const Row &row) const
+{
+    return row.edited && ContactDetailFamily<Detail>::hasValidData(*row.edited);
+}
+
+template<class Detail> bool ContactDetailEditorOf<Detail>::hasBeenEdited(const Row &row) const
+{
+    const ContactDetailAccess<Detail> *detailAccess = access();
+    if (!detailAccess || !row.edited)
+        return false;
+    if (row.current)
+        return !detailAccess->equal(*row.current, *row.edited);
+    // A new row counts as edited once it differs from the empty row it began as.
+    std::unique_ptr<Detail> empty = detailAccess->makeRecord(*detailAccess->ownerRowID(*row.edited));
+    empty->type = ContactDetailFamily<Detail>::NewRowType;
+    return !detailAccess->equal(*empty, *row.edited);
+}
+
+template<class Detail>
+std::shared_ptr<typename ContactDetailEditorOf<Detail>::Row>
+ContactDetailEditorOf<Detail>::makeRow(std::unique_ptr<Detail> stored)
+{
+    auto row = std::make_shared<Row>();
+    row->edited = stored->copy();
+    row->current = std::move(stored);
+    row->typeValue = row->edited->type.value_or(0);
+    return row;
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::applyCustomName(Row &row)
+{
+    const std::optional<QString> name = row.edited->typeCustomName;
+    if (name && !name->trimmed().isEmpty()) {
+        row.typeValue = customNameTag(*name);
+        row.edited->type = ContactDetailFamily<Detail>::OtherCode;
+    } else {
+        row.typeValue = row.edited->type.value_or(0);
+    }
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::setCurrentContact(const CorvanContact *contact)
+{
+    const ContactAccess *contactAccess = ContactAccess::forContact(contact);
+    const bool same = contact && m_currentContact && contactAccess
+                      && contactAccess == ContactAccess::forContact(m_currentContact.get())
+                      && contactAccess->equal(*contact, *m_currentContact);
+    if (!same)
+        saveChangesToDatabase();
+    std::unique_ptr<CorvanContact> copy = contact ? contact->copy() : nullptr;
+    m_currentContact = std::move(copy);
+
+    m_viewQuery.reset();
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<qint32> rowID = contactRowIDOf(m_currentContact.get());
+    if (queries && rowID && access())
+        m_viewQuery = access()->query(*queries, *rowID);
+    if (!m_viewQuery) {
+        setItems({});
+        return;
+    }
+    m_viewQuery->addListener(this);
+    m_viewQuery->start();
+}
+
+template<class Detail>
+void ContactDetailEditorOf<Detail>::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    if (!query || query != m_viewQuery)
+        return;
+    const ContactDetailAccess<Detail> *detailAccess = access();
+    const std::optional<QDResultList> results = query->results();
+    if (!detailAccess || !results)
+        return; // a failed run keeps the rows shown
+    const std::optional<qint32> ownerRowID = contactRowIDOf(m_currentContact.get());
+
+    std::vector<std::unique_ptr<Detail>> delivered;
+    for (const std::shared_ptr<QDResult> &result : *results)
+        if (result)
+            if (std::unique_ptr<Detail> record = detailAccess->recordOfResult(*result);
+                record && detailAccess->rowID(*record))
+                delivered.push_back(std::move(record));
+    std::sort(delivered.begin(), delivered.end(), [detailAccess](const auto &a, const auto &b) {
+        return detailAccess->rowID(*a) < detailAccess->rowID(*b);
+    });
+
+    // Rows whose field is being edited take its text first.
+    endEditingInList();
+    reloadMasterMenu();
+
+    std::vector<std::shared_ptr<Row>> rows;
+    for (std::unique_ptr<Detail> &record : delivered) {
+        const std::optional<qint32> rowID = detailAccess->rowID(*record);
+        const auto existing =
+            std::find_if(m_items.begin(), m_items.end(),
+                         [&](const std::shared_ptr<Row> &row) { return rowIDOf(*row) == rowID; });
+        if (existing == m_items.end()) {
+            rows.push_back(makeRow(std::move(record)));
+            continue;
+        }
+        // The person's edits go onto the row as now stored: a column they
+        // did not touch takes the other workstation's value.
+        Row &row = **existing;
+        row.edited = detailAccess->rebase(*row.current, *row.edited, *record);
+        row.current = std::move(record);
+        rows.push_back(*existing);
+    }
+    // Rows not yet stored stay, with their edits, for the contact they were
+    // made for; a stored row that went elsewhere goes.
+    for (const std::shared_ptr<Row> &row : m_items)
+        if (!row->current && detailAccess->ownerRowID(*row->edited) == ownerRowID)
+            rows.push_back(row);
+    for (const std::shared_ptr<Row> &row : rows)
+        applyCustomName(*row);
+    copyMasterMenu();
+    setItems(std::move(rows));
+    if (m_items.empty())
+        addNewRow();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::setCurrentLanguageCode(const QString &languageCode)
+{
+    ContactDetailEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!m_typePopUp)
+        return;
+    endEditingInList();
+    reloadMasterMenu();
+    for (const std::shared_ptr<Row> &row : m_items)
+        applyCustomName(*row);
+    copyMasterMenu();
+    rebuildRowViews();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::setItems(std::vector<std::shared_ptr<Row>> items)
+{
+    m_items = std::move(items);
+    updateItems();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::updateItems()
+{
+    for (std::size_t index = 0; index < m_items.size(); ++index) {
+        m_items[index]->isLastObject = index + 1 == m_items.size();
+        m_items[index]->isOnlyObject = m_items.size() == 1;
+    }
+    rebuildRowViews();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::addNewRow()
+{
+    const std::optional<qint32> ownerRowID = contactRowIDOf(m_currentContact.get());
+    const ContactDetailAccess<Detail> *detailAccess = access();
+    if (!ownerRowID || !detailAccess)
+        return;
+    saveChangesToDatabase();
+    auto row = std::make_shared<Row>();
+    row->edited = detailAccess->makeRecord(*ownerRowID);
+    row->edited->type = ContactDetailFamily<Detail>::NewRowType;
+    row->typeValue = ContactDetailFamily<Detail>::NewRowType;
+    m_items.push_back(std::move(row));
+    updateItems();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::deleteRow(int index)
+{
+    if (index < 0 || std::size_t(index) >= m_items.size())
+        return;
+    const std::shared_ptr<Row> row = m_items[std::size_t(index)];
+    if (row->current) {
+        CorvanQueries *queries = queriesInstance();
+        if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
+            return;
+        QDError error;
+        if (!queries || !access()->remove(*queries, *row->current, &error)) {
+            AlertPresenter::Alert alert;
+            alert.messageText = catalogueText("executionErrorTitle");
+            alert.informativeText = catalogueText("itemDeletionFailedReason");
+            if (!queries)
+                alert.informativeText = catalogueText("commandCouldNotBeCompletedBecauseOfNoConnection");
+            else if (error.code() == CorvanQueries::NotDeleted)
+                // The row is no longer as it was read: changed or deleted
+                // on another workstation.
+                alert.informativeText = catalogueText("commandCouldNotBeCompleted");
+            else if (!error.description().isEmpty())
+                alert.informativeText += u'\n' + error.description();
+            AlertPresenter::shared().runModal(alert);
+            return;
+        }
+    }
+    m_items.erase(std::find(m_items.begin(), m_items.end(), row));
+    if (m_items.empty())
+        addNewRow();
+    else
+        updateItems();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::typeSelectionChangedInRow(int index, qint64 tag)
+{
+    if (index < 0 || std::size_t(index) >= m_items.size())
+        return;
+    const std::shared_ptr<Row> row = m_items[std::size_t(index)];
+    if (tag <= LastVocabularyTag) {
+        row->edited->type = qint32(tag);
+        row->edited->typeCustomName.reset();
+        row->typeValue = tag;
+    } else if (tag == CustomTag) {
+        CustomNamePanelController *panel = CustomNamePanelController::sharedInstance();
+        panel->resetPanel();
+        QPointer<ContactDetailEditorViewController> self(this);
+        panel->runSheetForWindow(view() ? view()->window() : nullptr, [self, row, panel](int code) {
+            if (!self)
+                return;
+            auto *editor = static_cast<ContactDetailEditorOf<Detail> *>(self.data());
+            if (code == 1 && !panel->customName().isEmpty()) {
+                row->typeValue = editor->customNameTag(panel->customName());
+                row->edited->type = ContactDetailFamily<Detail>::OtherCode;
+                row->edited->typeCustomName = panel->customName();
+            }
+            // Accepted or not, every row shows the menu again by its type.
+            editor->copyMasterMenu();
+            editor->updateItems();
+        });
+        return;
+    } else {
+        const std::optional<QString> name = customNameOfTag(tag);
+        if (!name)
+            return;
+        row->edited->type = ContactDetailFamily<Detail>::OtherCode;
+        row->edited->typeCustomName = name;
+        row->typeValue = tag;
+    }
+    if (ContactEditorCollectionViewItem *item = itemAt(index))
+        showRow(item, index);
+}
+
+template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase()
+{
+    if (!commitRowViews())
+        return false;
+    const ContactDetailAccess<Detail> *detailAccess = access();
+    if (!detailAccess)
+        return true;
+
+    // What to write: changed stored rows, and new rows that hold valid data
+    // (an empty new row is a placeholder and is never stored).
+    std::vector<std::shared_ptr<Row>> writes;
+    for (const std::shared_ptr<Row> &row : m_items) {
+        if (row->current ? hasBeenEdited(*row) : hasValidData(*row))
+            writes.push_back(row);
+    }
+    if (writes.empty())
+        return true;
+
+    bool valid = true;
+    for (const std::shared_ptr<Row> &row : writes)
+        valid = detailAccess->validate(*row->edited) && valid; // every failure is shown
+    if (!valid)
+        return false;
+    if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return false;
+    std::vector<std::unique_ptr<Detail>> stored;
+    for (const std::shared_ptr<Row> &row : writes) {
+        std::unique_ptr<Detail> record =
+            row->current ? detailAccess->update(*queries, *row->current, *row->edited, nullptr)
+                         : detailAccess->insert(*queries, *row->edited, nullptr);
+        if (!record)
+            return false; // the scope undoes the rows written so far
+        stored.push_back(std::move(record));
+    }
+    const bool ownsTransaction = scope.ownsTransaction();
+    if (!scope.commit())
+        return false;
+    if (!ownsTransaction)
+        return true; // the edits stay until the owner of the transaction has committed
+    // Committed: the rows now hold what is stored.
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        writes[index]->current = std::move(stored[index]);
+        writes[index]->edited = writes[index]->current->copy();
+        applyCustomName(*writes[index]);
+    }
+    copyMasterMenu();
+    updateItems();
+    return true;
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::discardEditing()
+{
+    const ContactDetailAccess<Detail> *detailAccess = access();
+    if (!detailAccess)
+        return;
+    std::vector<std::shared_ptr<Row>> rows;
+    for (const std::shared_ptr<Row> &row : m_items) {
+        if (row->current) {
+            row->edited = row->current->copy();
+        } else {
+            row->edited = detailAccess->makeRecord(*detailAccess->ownerRowID(*row->edited));
+            row->edited->type = ContactDetailFamily<Detail>::NewRowType;
+        }
+        applyCustomName(*row);
+    }
+    copyMasterMenu();
+    updateItems();
+}
+
+template<class Detail> void ContactDetailEditorOf<Detail>::loadTypeItems()
+{
+    ContactDetailFamily<Detail>::loadTypeItems(*m_typePopUp);
+}
+
+template<class Detail>
+void ContactDetailEditorOf<Detail>::showRow(ContactEditorCollectionViewItem *item, int index)
+{
+    const Row &row = *m_items[std::size_t(index)];
+    item->setPopUpMenu(m_typePopUpMenu, row.typeValue);
+    const QStringList names = fieldNames();
+    for (const QString &name : names)
+        if (QLineEdit *edit = item->field(name)) {
+            const QString text = ContactDetailFamily<Detail>::value(*row.edited, name).value_or(QString());
+            if (edit->text() != text)
+                edit->setText(text);
+        }
+    item->addButton()->setVisible(row.isLastObject);
+}
+
+template<class Detail>
+void ContactDetailEditorOf<Detail>::fieldEdited(int index, const QString &field, const QString &text)
+{
+    if (std::size_t(index) >= m_items.size() || takesTextWhenEditingEnds<ContactDetailFamily<Detail>>(field))
+        return;
+    ContactDetailFamily<Detail>::setValue(*m_items[std::size_t(index)]->edited, field, text);
+}
+
+template<class Detail>
+void ContactDetailEditorOf<Detail>::fieldEditingFinished(int index, const QString &field, const QString &text)
+{
+    if (std::size_t(index) >= m_items.size())
+        return;
+    Row &row = *m_items[std::size_t(index)];
+    if (!takesTextWhenEditingEnds<ContactDetailFamily<Detail>>(field)) {
+        ContactDetailFamily<Detail>::setValue(*row.edited, field, text);
+        return;
+    }
+    if (ContactDetailFamily<Detail>::value(*row.edited, field).value_or(QString()) == text.trimmed())
+        return;
+    ContactDetailFamily<Detail>::setValue(*row.edited, field, text);
+    if (ContactEditorCollectionViewItem *item = itemAt(index))
+        showRow(item, index);
+}
+
+template<class Detail> QStringList ContactDetailEditorOf<Detail>::fieldNames() const
+{
+    return ContactDetailFamily<Detail>::fields();
+}
+
+template<class Detail> QStringList ContactDetailEditorOf<Detail>::fieldPlaceholders() const
+{
+    return ContactDetailFamily<Detail>::placeholders();
+}
+
+template class ContactDetailEditorOf<CorvanAddress>;
+template class ContactDetailEditorOf<CorvanPhone>;
+template class ContactDetailEditorOf<CorvanWebsite>;
+
+ContactAddressEditorViewController::ContactAddressEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanAddress>(parent)
+{ }
+
+ContactPhoneEditorViewController::ContactPhoneEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanPhone>(parent)
+{ }
+
+ContactWebsiteEditorViewController::ContactWebsiteEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanWebsite>(parent)
+{ }

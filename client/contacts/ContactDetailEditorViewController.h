@@ -1,0 +1,288 @@
+#pragma once
+
+#include "contacts/ContactDetailAccess.h"
+#include "ui/KRCollectionView.h"
+#include "ui/KRViewController.h"
+#include "ui/SimpleNamePanelController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CorvanAddress;
+class CorvanContact;
+class CorvanPhone;
+class CorvanWebsite;
+class KRPopUpButton;
+class QComboBox;
+class QDQuery;
+class QLineEdit;
+class QToolButton;
+
+// The panel in which a person names a custom detail type ("Custom Name" is
+// proposed); the name is trimmed, and one must be given.
+class CustomNamePanelController : public SimpleNamePanelController
+{
+    Q_OBJECT
+
+public:
+    explicit CustomNamePanelController(QObject *parent = nullptr);
+    static CustomNamePanelController *sharedInstance();
+
+    const QString &customName() const { return nameString(); }
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+};
+
+// One entry of a detail type menu: a vocabulary type (its code as tag), a
+// custom type name in use (tag above 1000), the null item (tag 0) or a
+// separator.
+struct ContactDetailTypeMenuItem
+{
+    QString title;
+    qint64 tag = 0;
+    bool isSeparator = false;
+
+    bool operator==(const ContactDetailTypeMenuItem &) const = default;
+};
+using ContactDetailTypeMenu = QList<ContactDetailTypeMenuItem>;
+
+// One row of a detail editor: the stored record as last read (none for a row
+// not yet stored) and the copy the row view edits.
+template<class Detail> struct ContactDetailEditorRow
+{
+    std::unique_ptr<Detail> current;
+    std::unique_ptr<Detail> edited;
+    // The tag of the type menu item the row shows.
+    qint64 typeValue = 0;
+    bool isLastObject = false;
+    bool isOnlyObject = false;
+};
+
+// The view of one row: the type pop-up, the value fields of its kind, and
+// the add and delete controls. It forwards its controls' actions to the
+// editor that owns its list.
+class ContactEditorCollectionViewItem : public KRCollectionViewItem
+{
+    Q_OBJECT
+
+public:
+    explicit ContactEditorCollectionViewItem(QObject *parent = nullptr);
+
+    QComboBox *popUpButton() const { return m_popUpButton; }
+    QToolButton *addButton() const { return m_addButton; }
+    QToolButton *deleteButton() const { return m_deleteButton; }
+    // The row's value fields by name ("number", "URL", "street1", ...).
+    QLineEdit *field(const QString &name) const;
+    QList<QLineEdit *> fields() const { return m_fields; }
+
+    // Builds the row view: the pop-up, a field per name, the controls.
+    void build(const QStringList &fieldNames, const QStringList &placeholders);
+    // Shows a copy of the menu and selects the item of the tag (none when no
+    // item has it).
+    void setPopUpMenu(const ContactDetailTypeMenu &menu, qint64 typeValue);
+    // Hands every field's pending text to the row (the street lines are
+    // taken when editing ends); true.
+    bool commitEditing();
+
+signals:
+    void typeSelectionChanged(ContactEditorCollectionViewItem *item, qint64 tag);
+    void deleteMyRow(ContactEditorCollectionViewItem *item);
+    void addNewRow(ContactEditorCollectionViewItem *item);
+    void fieldEdited(ContactEditorCollectionViewItem *item, const QString &field, const QString &text);
+    void fieldEditingFinished(ContactEditorCollectionViewItem *item, const QString &field,
+                              const QString &text);
+
+private:
+    QComboBox *m_popUpButton = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QList<QLineEdit *> m_fields;
+    QStringList m_fieldNames;
+    bool m_settingMenu = false;
+};
+
+// What the three detail editors share: the list of row views, the type
+// menu with its custom names, and the height the list needs. Rows live in
+// memory until a save: a new row (added by a person, or the one an empty
+// list shows) is stored only when it holds valid data, and edits stay until
+// the save that writes them has committed. A delivery of the live query
+// carries the edits of every row onto the newly read values, so that a
+// field another workstation changed and the person did not touch keeps the
+// other workstation's value.
+class ContactDetailEditorViewController : public KRViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(double bestHeight READ bestHeight NOTIFY bestHeightChanged)
+
+public:
+    explicit ContactDetailEditorViewController(QObject *parent = nullptr);
+    ~ContactDetailEditorViewController() override;
+
+    void setUp() override;
+
+    const CorvanContact *currentContact() const { return m_currentContact.get(); }
+    // A different contact saves the pending edits first (the answer is not
+    // looked at); the rows shown stay until the contact's query delivers.
+    virtual void setCurrentContact(const CorvanContact *contact) = 0;
+
+    // Validates every row (each failure shown), writes the changed and the
+    // new valid rows in one transaction (a savepoint inside the caller's),
+    // and answers whether all of it succeeded. Edits stay until the save's
+    // own commit; inside a caller's transaction they stay for the caller's
+    // discardEditing after its commit.
+    virtual bool saveChangesToDatabase() = 0;
+    // Every row's edits replaced by its stored values; rows not yet stored
+    // go back to empty.
+    virtual void discardEditing() = 0;
+    // Adds an empty row in memory (after saving the pending edits).
+    virtual void addNewRow() = 0;
+    // Deletes the row's stored record at once (a row not yet stored only
+    // leaves the list); a failed delete says why and the row stays.
+    virtual void deleteRow(int index) = 0;
+    // A pick in the row's type menu: a vocabulary type, "Custom" (asks for a
+    // name), or a custom name in use.
+    virtual void typeSelectionChangedInRow(int index, qint64 tag) = 0;
+    virtual int rowCount() const = 0;
+
+    double bestHeight() const { return m_bestHeight; }
+    KRCollectionView *collectionView() const { return m_collectionView; }
+    // The pop-up the kind's vocabulary is loaded into (never shown).
+    KRPopUpButton *typePopUp() const { return m_typePopUp; }
+    // The master menu: the vocabulary and every custom name in use.
+    const ContactDetailTypeMenu &masterMenu() const { return m_masterMenu; }
+    const ContactDetailTypeMenu &typePopUpMenu() const { return m_typePopUpMenu; }
+    ContactEditorCollectionViewItem *itemAt(int index) const;
+
+signals:
+    void bestHeightChanged(double bestHeight);
+    void itemsChanged();
+
+protected:
+    void loadView() override;
+
+    // Loads the kind's type items into typePopUp.
+    virtual void loadTypeItems() = 0;
+    // The master menu anew from the kind's vocabulary (custom names dropped).
+    void reloadMasterMenu();
+    // The master's tag of a custom name, the item added when missing: 1000
+    // plus the number of items the menu holds with it.
+    qint64 customNameTag(const QString &name);
+    std::optional<QString> customNameOfTag(qint64 tag) const;
+    // Every row shows a copy of the master menu.
+    void copyMasterMenu();
+    // The row views anew, one per row.
+    void rebuildRowViews();
+    virtual void showRow(ContactEditorCollectionViewItem *item, int index) = 0;
+    virtual void fieldEdited(int index, const QString &field, const QString &text) = 0;
+    virtual void fieldEditingFinished(int index, const QString &field, const QString &text) = 0;
+    virtual QStringList fieldNames() const = 0;
+    virtual QStringList fieldPlaceholders() const = 0;
+    // Ends the editing of a field inside the list, so that its text is taken
+    // before the rows are replaced.
+    void endEditingInList();
+    bool commitRowViews();
+
+    std::unique_ptr<CorvanContact> m_currentContact;
+    std::shared_ptr<QDQuery> m_viewQuery;
+    KRCollectionView *m_collectionView = nullptr;
+    KRPopUpButton *m_typePopUp = nullptr;
+    ContactDetailTypeMenu m_masterMenu;
+    ContactDetailTypeMenu m_typePopUpMenu;
+
+private:
+    int indexOfItem(ContactEditorCollectionViewItem *item) const;
+
+    double m_bestHeight = 0.0;
+};
+
+// The editor of one detail family; the family's rules come from
+// ContactDetailFamily<Detail>.
+template<class Detail> class ContactDetailEditorOf : public ContactDetailEditorViewController
+{
+public:
+    using Row = ContactDetailEditorRow<Detail>;
+
+    explicit ContactDetailEditorOf(QObject *parent = nullptr)
+        : ContactDetailEditorViewController(parent)
+    { }
+
+    void setCurrentContact(const CorvanContact *contact) override;
+    bool saveChangesToDatabase() override;
+    void discardEditing() override;
+    void addNewRow() override;
+    void deleteRow(int index) override;
+    void typeSelectionChangedInRow(int index, qint64 tag) override;
+    int rowCount() const override { return int(m_items.size()); }
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    // The menus and the fields' prompts in the new language.
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // The rows in display order (stored rows by row ID, new rows after them).
+    const std::vector<std::shared_ptr<Row>> &items() const { return m_items; }
+    std::optional<qint32> rowIDOf(const Row &row) const;
+    bool hasValidData(const Row &row) const;
+    bool hasBeenEdited(const Row &row) const;
+
+protected:
+    void loadTypeItems() override;
+    void showRow(ContactEditorCollectionViewItem *item, int index) override;
+    void fieldEdited(int index, const QString &field, const QString &text) override;
+    void fieldEditingFinished(int index, const QString &field, const QString &text) override;
+    QStringList fieldNames() const override;
+    QStringList fieldPlaceholders() const override;
+
+private:
+    const ContactDetailAccess<Detail> *access() const;
+    std::shared_ptr<Row> makeRow(std::unique_ptr<Detail> stored);
+    // A custom type name shows as its own menu item and is kept under the
+    // kind's "other" code.
+    void applyCustomName(Row &row);
+    void setItems(std::vector<std::shared_ptr<Row>> items);
+    void updateItems();
+
+    std::vector<std::shared_ptr<Row>> m_items;
+};
+
+extern template class ContactDetailEditorOf<CorvanAddress>;
+extern template class ContactDetailEditorOf<CorvanPhone>;
+extern template class ContactDetailEditorOf<CorvanWebsite>;
+
+// Postal addresses: type, two street lines, city, state, postal code, country.
+class ContactAddressEditorViewController : public ContactDetailEditorOf<CorvanAddress>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactAddressEditorViewController(QObject *parent = nullptr);
+};
+
+// Phone numbers: type and number.
+class ContactPhoneEditorViewController : public ContactDetailEditorOf<CorvanPhone>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactPhoneEditorViewController(QObject *parent = nullptr);
+};
+
+// Websites: type and address.
+class ContactWebsiteEditorViewController : public ContactDetailEditorOf<CorvanWebsite>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactWebsiteEditorViewController(QObject *parent = nullptr);
+};
+
+// The street lines of an address as the editors write them: the text trimmed
+// of white space and line breaks; a non-empty text replaces the line or, when
+// the street has fewer lines, becomes the new last line; an empty text
+// removes the line. None when no line is left.
+std::optional<QString> streetWithLine(const std::optional<QString> &street, int line, const QString &text);
+// Line 0 or 1 of the street; none when there is no such line.
+std::optional<QString> streetLine(const std::optional<QString> &street, int line);

@@ -1,0 +1,379 @@
+#include "contacts/ContactDetailTableViewController.h"
+
+#include "contacts/ContactDetailAccess.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "records/CorvanAddress.h"
+#include "records/CorvanContact.h"
+#include "records/CorvanEmail.h"
+#include "records/CorvanPhone.h"
+#include "records/CorvanWebsite.h"
+#include "support/QDError.h"
+#include "ui/KRDataToString.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+QString ContactDetailTableViewController_DataObject::plainText() const
+{
+    if (const auto *text = std::get_if<QString>(&infoString))
+        return *text;
+    return std::get<AttributedString>(infoString).string();
+}
+
+ContactDetailTableRowView::ContactDetailTableRowView(QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(m_label);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ContactDetailTableRowView::setMouseInside(bool mouseInside)
+{
+    if (m_mouseInside == mouseInside)
+        return;
+    m_mouseInside = mouseInside;
+    emit mouseInsideChanged(mouseInside);
+}
+
+void ContactDetailTableRowView::setLine(const ContactDetailTableViewController_DataObject &line,
+                                        const QFont &font)
+{
+    m_label->setFont(font);
+    if (const auto *text = std::get_if<QString>(&line.infoString)) {
+        // Record text is never read as markup.
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setOpenExternalLinks(false);
+        m_label->setTextInteractionFlags(Qt::NoTextInteraction);
+        m_label->setText(*text);
+        return;
+    }
+    // toHtml escapes the record's text and makes anchors of http, https and
+    // mailto targets only.
+    m_label->setTextFormat(Qt::RichText);
+    m_label->setOpenExternalLinks(true);
+    m_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_label->setText(std::get<AttributedString>(line.infoString).toHtml());
+}
+
+void ContactDetailTableRowView::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    setMouseInside(true);
+}
+
+void ContactDetailTableRowView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    setMouseInside(false);
+}
+
+ContactDetailTableViewController::ContactDetailTableViewController(QObject *parent)
+    : MobileViewController(parent)
+    , m_textFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
+{ }
+
+ContactDetailTableViewController::~ContactDetailTableViewController()
+{
+    clearQueries();
+}
+
+void ContactDetailTableViewController::loadView()
+{
+    QWidget *view = this->view();
+    view->setObjectName(QStringLiteral("ContactDetailTableView"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tableView = new QWidget(view);
+    m_tableView->setObjectName(QStringLiteral("ContactDetailTable"));
+    auto *rows = new QVBoxLayout(m_tableView);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(IntercellSpacing);
+    rows->addStretch(1);
+    layout->addWidget(m_tableView);
+}
+
+QFont ContactDetailTableViewController::smallTextFont() const
+{
+    // The small size stands to the regular one as 11 points to 13.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    else
+        font.setPixelSize(qMax(1, font.pixelSize() * 11 / 13));
+    return font;
+}
+
+void ContactDetailTableViewController::setTextFont(const QFont &font)
+{
+    m_textFont = font;
+    renderOwnQueries();
+}
+
+int ContactDetailTableViewController::rowHeight() const
+{
+    return QFontMetrics(m_textFont).height() + 4;
+}
+
+void ContactDetailTableViewController::clearQueries()
+{
+    m_phoneQuery.reset();
+    m_addressQuery.reset();
+    m_emailQuery.reset();
+    m_websiteQuery.reset();
+}
+
+void ContactDetailTableViewController::setCurrentContact(const CorvanContact *contact, bool synchronously)
+{
+    // The contact is copied first: the caller may be handing over our own.
+    std::unique_ptr<CorvanContact> copy = contact ? contact->copy() : nullptr;
+    m_currentContact = std::move(copy);
+    clearQueries();
+
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<qint32> rowID = contactRowIDOf(m_currentContact.get());
+    if (queries && rowID) {
+        if (const auto *phones = ContactDetailAccess<CorvanPhone>::forContact(m_currentContact.get())) {
+            m_phoneQuery = phones->query(*queries, *rowID);
+            m_addressQuery = ContactDetailAccess<CorvanAddress>::forContact(m_currentContact.get())
+                                 ->query(*queries, *rowID);
+            m_emailQuery =
+                ContactDetailAccess<CorvanEmail>::forContact(m_currentContact.get())->query(*queries, *rowID);
+            m_websiteQuery = ContactDetailAccess<CorvanWebsite>::forContact(m_currentContact.get())
+                                 ->query(*queries, *rowID);
+        }
+    }
+
+    if (!m_phoneQuery) {
+        setCanShowMoreRows(false);
+        QList<DataObject> empty;
+        for (quint64 row = 0; row < m_fixedNumberOfRows; ++row)
+            empty.append(DataObject {QString()});
+        setItems(empty);
+    } else {
+        if (synchronously) {
+            QDError phoneError, addressError, emailError, websiteError;
+            const auto phones = m_phoneQuery->executeWithDefaultSessionUsingError(&phoneError);
+            const auto addresses = m_addressQuery->executeWithDefaultSessionUsingError(&addressError);
+            const auto emails = m_emailQuery->executeWithDefaultSessionUsingError(&emailError);
+            const auto websites = m_websiteQuery->executeWithDefaultSessionUsingError(&websiteError);
+            if (phoneError.isNull() && addressError.isNull() && emailError.isNull() && websiteError.isNull())
+                queriesDidUpdate(phones, addresses, emails, websites);
+        }
+        for (const std::shared_ptr<QDQuery> &query :
+             {m_phoneQuery, m_addressQuery, m_emailQuery, m_websiteQuery}) {
+            query->addListener(this);
+            query->start();
+        }
+    }
+    emit currentContactChanged();
+}
+
+void ContactDetailTableViewController::setFixedNumberOfRows(quint64 rows)
+{
+    m_fixedNumberOfRows = rows;
+    emit fixedNumberOfRowsChanged(rows);
+    setCurrentContact(m_currentContact.get());
+}
+
+namespace {
+
+template<class Detail>
+std::vector<std::unique_ptr<Detail>> sortedDetails(const std::optional<QDResultList> &results)
+{
+    std::vector<std::unique_ptr<Detail>> details;
+    if (!results)
+        return details;
+    for (const std::shared_ptr<QDResult> &row : *results)
+        if (row)
+            if (std::unique_ptr<Detail> detail = ContactDetailAccess<Detail>::recordOfAnyResult(*row))
+                details.push_back(std::move(detail));
+    // By type code, a detail without a type first; equal types keep the
+    // query's order.
+    std::stable_sort(
+        details.begin(), details.end(),
+        [](const std::unique_ptr<Detail> &a, const std::unique_ptr<Detail> &b) { return a->type < b->type; });
+    return details;
+}
+
+template<class Detail> QList<const Detail *> pointers(const std::vector<std::unique_ptr<Detail>> &details)
+{
+    QList<const Detail *> list;
+    for (const std::unique_ptr<Detail> &detail : details)
+        list.append(detail.get());
+    return list;
+}
+
+} // namespace
+
+void ContactDetailTableViewController::queriesDidUpdate(const std::optional<QDResultList> &phoneResults,
+                                                        const std::optional<QDResultList> &addressResults,
+                                                        const std::optional<QDResultList> &emailResults,
+                                                        const std::optional<QDResultList> &websiteResults)
+{
+    const auto phones = sortedDetails<CorvanPhone>(phoneResults);
+    const auto addresses = sortedDetails<CorvanAddress>(addressResults);
+    const auto emails = sortedDetails<CorvanEmail>(emailResults);
+    const auto websites = sortedDetails<CorvanWebsite>(websiteResults);
+    const QString &language = currentLanguageCode();
+
+    QList<DataObject> lines;
+    if (const auto line = KRDataToString::fullLinearStringForCorvanPhones(pointers(phones), language,
+                                                                          m_automaticallyFormatPhoneNumbers))
+        lines.append(DataObject {*line});
+    if (const auto line =
+            KRDataToString::fullLinearAttributedStringForCorvanEmails(pointers(emails), m_textFont, language))
+        lines.append(DataObject {*line});
+    if (const auto line = KRDataToString::fullLinearAttributedStringForCorvanWebsites(pointers(websites),
+                                                                                      m_textFont, language))
+        lines.append(DataObject {*line});
+    for (const std::unique_ptr<CorvanAddress> &address : addresses)
+        if (const auto line = KRDataToString::prefixedLinearStringForCorvanAddress(*address, language))
+            lines.append(DataObject {*line});
+
+    setCanShowMoreRows(false);
+    if (m_fixedNumberOfRows > 0) {
+        while (quint64(lines.size()) < m_fixedNumberOfRows)
+            lines.append(DataObject {QString()});
+        if (quint64(lines.size()) > m_fixedNumberOfRows) {
+            setCanShowMoreRows(true);
+            lines.resize(qsizetype(m_fixedNumberOfRows));
+        }
+    }
+    setItems(lines);
+}
+
+void ContactDetailTableViewController::renderOwnQueries()
+{
+    const auto resultsOf = [](const std::shared_ptr<QDQuery> &query) {
+        return query ? query->results() : std::nullopt;
+    };
+    queriesDidUpdate(resultsOf(m_phoneQuery), resultsOf(m_addressQuery), resultsOf(m_emailQuery),
+                     resultsOf(m_websiteQuery));
+}
+
+void ContactDetailTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    if (!query
+        || (query != m_phoneQuery && query != m_addressQuery && query != m_emailQuery
+            && query != m_websiteQuery))
+        return;
+    renderOwnQueries();
+}
+
+void ContactDetailTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    MobileViewController::setCurrentLanguageCode(languageCode);
+    renderOwnQueries();
+}
+
+void ContactDetailTableViewController::resetActiveQueries()
+{
+    MobileViewController::resetActiveQueries();
+    setCurrentContact(m_currentContact.get());
+}
+
+void ContactDetailTableViewController::abortActiveQueries()
+{
+    MobileViewController::abortActiveQueries();
+    setCurrentContact(nullptr);
+}
+
+void ContactDetailTableViewController::setCanShowMoreRows(bool canShowMoreRows)
+{
+    if (m_canShowMoreRows == canShowMoreRows)
+        return;
+    m_canShowMoreRows = canShowMoreRows;
+    emit canShowMoreRowsChanged(canShowMoreRows);
+}
+
+void ContactDetailTableViewController::setItems(QList<DataObject> items)
+{
+    m_items = std::move(items);
+    if (m_tableView) {
+        auto *layout = static_cast<QVBoxLayout *>(m_tableView->layout());
+        // Every rendering builds new rows.
+        for (ContactDetailTableRowView *row : std::as_const(m_rowViews))
+            delete row;
+        m_rowViews.clear();
+        if (m_selectedRow != -1) {
+            m_selectedRow = -1;
+            emit selectedRowChanged(-1);
+        }
+        for (qsizetype index = 0; index < m_items.size(); ++index) {
+            auto *row = new ContactDetailTableRowView(m_tableView);
+            row->setObjectName(QStringLiteral("ContactDetailTableRowView%1").arg(index));
+            row->setFixedHeight(rowHeight());
+            row->setLine(m_items.at(index), m_textFont);
+            connect(row, &ContactDetailTableRowView::mouseInsideChanged, this,
+                    [this, row](bool inside) { selectRow(row, inside); });
+            layout->insertWidget(int(index), row);
+            // Rows made while the table is on screen show at once.
+            row->show();
+            m_rowViews.append(row);
+        }
+    }
+    emit itemsChanged();
+    updateBestHeight();
+}
+
+void ContactDetailTableViewController::selectRow(ContactDetailTableRowView *row, bool inside)
+{
+    const int index = int(m_rowViews.indexOf(row));
+    if (index < 0)
+        return;
+    if (inside) {
+        // Entering replaces the selection.
+        if (m_selectedRow != index) {
+            m_selectedRow = index;
+            emit selectedRowChanged(index);
+        }
+    } else if (m_selectedRow == index) {
+        m_selectedRow = -1;
+        emit selectedRowChanged(-1);
+    }
+}
+
+void ContactDetailTableViewController::updateBestHeight()
+{
+    // Rows are stacked rowHeight apart with the intercell spacing between
+    // them; the spacing counts once more below the last row.
+    const qsizetype rows = m_items.size();
+    const double height = rows == 0 ? 0.0 : double(rows * (rowHeight() + IntercellSpacing));
+    if (height == m_bestHeight)
+        return;
+    m_bestHeight = height;
+    emit bestHeightChanged(height);
+}
+
+BigContactDetailTableViewController::BigContactDetailTableViewController(QObject *parent)
+    : ContactDetailTableViewController(parent)
+{ }
+
+BigContactDetailTableViewController *BigContactDetailTableViewController::sharedInstance()
+{
+    static BigContactDetailTableViewController *instance = create<BigContactDetailTableViewController>();
+    return instance;
+}
+
+SmallContactDetailTableViewController::SmallContactDetailTableViewController(QObject *parent)
+    : ContactDetailTableViewController(parent)
+{
+    setTextFont(smallTextFont());
+}
+
+SmallContactDetailTableViewController *SmallContactDetailTableViewController::sharedInstance()
+{
+    static SmallContactDetailTableViewController *instance = create<SmallContactDetailTableViewController>();
+    return instance;
+}

@@ -1,0 +1,262 @@
+#include "contacts/ContactFlagPanelController.h"
+
+#include "contacts/ContactDetailAccess.h"
+#include "contacts/ContactPermissions.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "records/CorvanContact.h"
+#include "support/QDError.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/KRDataToString.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/Window.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 NotFlagged = 0;
+
+} // namespace
+
+ContactFlagPanelController::ContactFlagPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+ContactFlagPanelController::~ContactFlagPanelController() = default;
+
+void ContactFlagPanelController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRWindowController::setUp();
+    retranslate();
+}
+
+void ContactFlagPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("ContactFlagPanelController"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(20, 16, 20, 16);
+    m_headerView = new QWidget(panel);
+    m_headerView->setObjectName(QStringLiteral("headerView"));
+    auto *header = new QVBoxLayout(m_headerView);
+    header->setContentsMargins(0, 0, 0, 0);
+    m_nameLabel = new QLabel(m_headerView);
+    // Names are record text: never read as markup.
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    QFont bold = m_nameLabel->font();
+    bold.setBold(true);
+    m_nameLabel->setFont(bold);
+    header->addWidget(m_nameLabel);
+    layout->addWidget(m_headerView);
+
+    auto *form = new QFormLayout;
+    m_flagLabel = new QLabel(panel);
+    m_flagButton = create<KRPopUpButton>(panel);
+    m_flagButton->setObjectName(QStringLiteral("flagButton"));
+    m_flagButton->setMinimumWidth(140);
+    form->addRow(m_flagLabel, m_flagButton);
+    layout->addLayout(form);
+    m_textField = new QPlainTextEdit(panel);
+    m_textField->setObjectName(QStringLiteral("flagNote"));
+    m_textField->setMinimumSize(320, 90);
+    m_textField->installEventFilter(this);
+    layout->addWidget(m_textField);
+    auto *buttons = new QDialogButtonBox(panel);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    layout->addWidget(buttons);
+
+    connect(m_flagButton, &QComboBox::activated, this,
+            [this](int index) { setEditedFlagType(m_flagButton->tagAt(index).value_or(NotFlagged)); });
+    connect(m_textField, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            setEditedFlagNote(m_textField->toPlainText());
+    });
+    connect(m_acceptButton, &QPushButton::clicked, this, &ContactFlagPanelController::acceptPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+}
+
+bool ContactFlagPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tab stays in the note and does nothing; Return starts a new line (the
+    // note field's own behaviour).
+    if (watched == m_textField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return true;
+    }
+    return KRWindowController::eventFilter(watched, event);
+}
+
+void ContactFlagPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}
+
+void ContactFlagPanelController::retranslate()
+{
+    if (!m_flagButton)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = currentLanguageCode();
+    m_flagLabel->setText(strings->localizedStringForProperty(QStringLiteral("flagTypeLabel"), language)
+                         + QStringLiteral(":"));
+    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), language));
+    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), language));
+    window()->setWindowTitle(strings->localizedStringForProperty(QStringLiteral("flagTypeLabel"), language));
+    m_flagButton->loadFlagTypeItems();
+    // Each colour is named too: as the item's tip, and as its title where
+    // there is no picture of the flag.
+    for (int index = 0; index < m_flagButton->count(); ++index) {
+        const QString name = strings->stringForCorvanStringKey(
+            QStringLiteral("CorvanStrings_FlagType"), m_flagButton->tagAt(index).value_or(0), language);
+        m_flagButton->setItemData(index, name, Qt::ToolTipRole);
+        if (m_flagButton->itemIcon(index).isNull())
+            m_flagButton->setItemText(index, name);
+    }
+    showEditedContact();
+}
+
+void ContactFlagPanelController::setCurrentContact(const CorvanContact *contact)
+{
+    std::unique_ptr<CorvanContact> copy = contact ? contact->copy() : nullptr;
+    m_currentContact = std::move(copy);
+    m_fetchedContact.reset();
+    m_editedContact.reset();
+    m_viewQuery.reset();
+    CorvanQueries *queries = queriesInstance();
+    if (const ContactAccess *access = ContactAccess::forContact(m_currentContact.get()); access && queries)
+        m_viewQuery = access->rowQuery(*queries, *m_currentContact);
+    if (m_viewQuery) {
+        m_viewQuery->addListener(this);
+        m_viewQuery->start();
+    }
+    showEditedContact();
+}
+
+void ContactFlagPanelController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    if (!query || query != m_viewQuery)
+        return;
+    const std::optional<QDResultList> results = query->results();
+    if (!results)
+        return; // a failed run keeps what is shown
+    const ContactAccess *access = ContactAccess::forContact(m_currentContact.get());
+    std::unique_ptr<CorvanContact> fetched =
+        results->size() == 1 && results->first() ? access->recordOfResult(*results->first()) : nullptr;
+    if (!fetched) {
+        m_fetchedContact.reset();
+        m_editedContact.reset();
+    } else if (m_fetchedContact && m_editedContact) {
+        // The row changed on the server while the panel is open: what the
+        // person changed here stays, every other column follows the row.
+        m_editedContact = access->rebase(*m_fetchedContact, *m_editedContact, *fetched);
+        m_fetchedContact = std::move(fetched);
+    } else {
+        m_editedContact = fetched->copy();
+        m_fetchedContact = std::move(fetched);
+    }
+    showEditedContact();
+}
+
+void ContactFlagPanelController::showEditedContact()
+{
+    if (!m_flagButton)
+        return;
+    m_showing = true;
+    const CorvanContact *shown = m_editedContact ? m_editedContact.get() : m_currentContact.get();
+    m_nameLabel->setText(shown ? KRDataToString::fullNameStringForCorvanContact(*shown) : QString());
+    m_flagButton->selectItemWithTag(editedFlagType());
+    const QString note = m_editedContact ? m_editedContact->flagNote.value_or(QString()) : QString();
+    // Rewriting the same text would move the cursor of a person typing.
+    if (m_textField->toPlainText() != note)
+        m_textField->setPlainText(note);
+    m_flagButton->setEnabled(m_editedContact != nullptr);
+    m_textField->setEnabled(m_editedContact != nullptr);
+    m_showing = false;
+}
+
+qint64 ContactFlagPanelController::editedFlagType() const
+{
+    return m_editedContact ? m_editedContact->flagType.value_or(NotFlagged) : NotFlagged;
+}
+
+void ContactFlagPanelController::setEditedFlagType(qint64 flagType)
+{
+    if (!m_editedContact)
+        return;
+    m_editedContact->flagType = qint32(flagType);
+    // Not flagged: no note.
+    if (flagType == NotFlagged)
+        m_editedContact->flagNote.reset();
+    showEditedContact();
+    emit editedFlagTypeChanged(flagType);
+}
+
+void ContactFlagPanelController::setEditedFlagNote(const QString &note)
+{
+    if (!m_editedContact)
+        return;
+    if (note.isEmpty())
+        m_editedContact->flagNote.reset();
+    else
+        m_editedContact->flagNote = note;
+}
+
+bool ContactFlagPanelController::saveChangesToDatabase()
+{
+    const ContactAccess *access = ContactAccess::forContact(m_currentContact.get());
+    if (!access || !m_editedContact || !m_fetchedContact)
+        return false;
+    if (!access->validate(*m_editedContact))
+        return false;
+    if (access->equal(*m_editedContact, *m_fetchedContact))
+        return true;
+    if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    std::unique_ptr<CorvanContact> stored =
+        queries ? access->update(*queries, *m_fetchedContact, *m_editedContact, &error) : nullptr;
+    if (!stored) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->executionErrorTitle();
+        alert.informativeText = strings->commandCouldNotBeCompleted();
+        AlertPresenter::shared().runModal(alert);
+        return false;
+    }
+    setCurrentContact(stored.get());
+    return true;
+}
+
+void ContactFlagPanelController::acceptPressed()
+{
+    if (saveChangesToDatabase())
+        closeWithCode(1);
+}
+
+void ContactFlagPanelController::refreshInterface()
+{
+    KRWindowController::refreshInterface();
+    setCurrentContact(m_currentContact.get());
+}
+
+void ContactFlagPanelController::resetPanel()
+{
+    KRWindowController::resetPanel();
+    setCurrentContact(nullptr);
+}
