@@ -1,10 +1,12 @@
 #include "contacts/ContactDuplicatesTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesTableViewController_DataObject.h"
-#include "contacts/ContactKind.h"
+#include "contacts/ContactListQueries.h"
 #include "contacts/ContactSortButton.h"
 #include "database/QDQuery.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
@@ -21,8 +23,9 @@ namespace {
 using Row = ContactDuplicatesTableViewController_DataObject;
 
 // The kinds in the order their rows are listed.
-constexpr quint64 listedKinds[] = {ContactKind::Person, ContactKind::Location, ContactKind::InsuranceCompany,
-                                   ContactKind::Referrer, ContactKind::Supplier};
+constexpr ContactKind listedKinds[] = {ContactKind::Person, ContactKind::Location,
+                                       ContactKind::InsuranceCompany, ContactKind::Referrer,
+                                       ContactKind::Supplier};
 
 } // namespace
 
@@ -78,8 +81,8 @@ void ContactDuplicatesTableViewController::updateDuplicatesQuery()
     CorvanQueries *queries = queriesInstance();
     if (!m_currentContact || !queries)
         return;
-    for (const quint64 kind : listedKinds)
-        m_queries << ContactKind::nameLikenessQuery(*queries, kind, *m_currentContact);
+    for (const ContactKind kind : listedKinds)
+        m_queries << ContactListQueries::nameLikenessQuery(*queries, quint64(kind), *m_currentContact);
     for (const auto &query : std::as_const(m_queries)) {
         if (!query)
             continue;
@@ -97,7 +100,8 @@ void ContactDuplicatesTableViewController::queryDidUpdate(const std::shared_ptr<
         if (!kindQuery)
             continue;
         for (const auto &result : kindQuery->results().value_or(QDResultList())) {
-            const std::unique_ptr<CorvanContact> contact = ContactKind::contactFromResult(*result);
+            const std::unique_ptr<CorvanContact> contact =
+                KRContactManager::corvanContactFromContactWithRowIDFetchResult(result.get());
             if (!contact)
                 continue;
             auto row = std::make_shared<Row>();
@@ -112,9 +116,10 @@ void ContactDuplicatesTableViewController::queryDidUpdate(const std::shared_ptr<
     if (selected) {
         for (const auto &object : controllerArrangedObjects()) {
             const auto &contact = std::static_pointer_cast<Row>(object)->contact();
-            if (ContactKind::typeOf(contact.get()) == ContactKind::typeOf(selected.get())
-                && ContactKind::rowIDOf(contact.get()) == ContactKind::rowIDOf(selected.get())) {
-                selectItemsWithRowIDs({*ContactKind::rowIDOf(contact.get())}, false);
+            const auto rowID = KRContactManager::rowIDForCorvanContact(contact.get());
+            if (rowID && contactKindOf(contact.get()) == contactKindOf(selected.get())
+                && rowID == KRContactManager::rowIDForCorvanContact(selected.get())) {
+                selectItemsWithRowIDs({*rowID}, false);
                 break;
             }
         }

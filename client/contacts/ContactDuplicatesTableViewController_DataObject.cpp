@@ -1,6 +1,7 @@
 #include "contacts/ContactDuplicatesTableViewController_DataObject.h"
 
-#include "contacts/ContactKind.h"
+#include "contacts/ContactDetailAccess.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRDataToString.h"
@@ -17,7 +18,8 @@ void ContactDuplicatesTableViewController_DataObject::setContact(const CorvanCon
 
 std::optional<qint64> ContactDuplicatesTableViewController_DataObject::rowID() const
 {
-    return ContactKind::rowIDOf(m_contact.get());
+    const auto rowID = KRContactManager::rowIDForCorvanContact(m_contact.get());
+    return rowID ? std::optional<qint64>(*rowID) : std::nullopt;
 }
 
 QString ContactDuplicatesTableViewController_DataObject::contactClassString() const
@@ -25,7 +27,7 @@ QString ContactDuplicatesTableViewController_DataObject::contactClassString() co
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings)
         return {};
-    switch (ContactKind::typeOf(m_contact.get())) {
+    switch (contactKindOf(m_contact.get())) {
     case ContactKind::Person:
         return strings->patientLabel();
     case ContactKind::Location:

@@ -3,13 +3,14 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
 #include "contacts/ContactAlerts.h"
-#include "contacts/ContactKind.h"
+#include "contacts/ContactListQueries.h"
 #include "contacts/ContactListTableViewController_DataObject.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactSortButton.h"
 #include "contacts/NewContactPanelController.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "support/QDError.h"
@@ -143,7 +144,8 @@ void ContactListTableViewController::setContactType(quint64 type)
 void ContactListTableViewController::applyContactType()
 {
     CorvanQueries *queries = queriesInstance();
-    std::shared_ptr<QDQuery> query = queries ? ContactKind::allRowsQuery(*queries, m_contactType) : nullptr;
+    std::shared_ptr<QDQuery> query =
+        queries ? ContactListQueries::allRowsQuery(*queries, m_contactType) : nullptr;
     KRTableViewController::setViewQuery(query);
 }
 
@@ -280,17 +282,13 @@ bool ContactListTableViewController::deleteItems(const KRDataObjectList &rows)
         return false;
     }
     for (const auto &contact : std::as_const(contacts)) {
-        QDError error;
-        if (!ContactKind::deleteRow(*queries, *contact, &error)) {
+        if (!KRContactManager::sharedInstance().deleteRowForContact(contact.get())) {
             scope.rollback();
             // Usually another record still refers to the contact; the name
-            // says which one stopped the deletion, the server's words why.
-            QString reason = strings->itemDeletionFailedReason();
-            reason += QStringLiteral("\n\n")
-                      + KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*contact);
-            if (!error.description().isEmpty())
-                reason += QStringLiteral(": ") + error.description();
-            ContactAlerts::showExecutionError(reason);
+            // says which one stopped the deletion.
+            ContactAlerts::showExecutionError(
+                strings->itemDeletionFailedReason() + QStringLiteral("\n\n")
+                + KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*contact));
             return false;
         }
     }

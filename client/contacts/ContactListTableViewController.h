@@ -33,7 +33,8 @@ public:
     explicit ContactListTableViewController(QObject *parent = nullptr);
     ~ContactListTableViewController() override;
 
-    // The kind listed (ContactKind::Type); 0 and unknown kinds list nothing.
+    // The kind listed (1 person, 2 location, 3 insurance company, 4
+    // supplier, 5 referrer); 0 and unknown kinds list nothing.
     quint64 contactType() const { return m_contactType; }
     // Switches the list to the kind: its live query of every row of the
     // kind's table on the current data layer.

@@ -1,6 +1,6 @@
 #include "contacts/ContactListTableViewController_DataObject.h"
 
-#include "contacts/ContactKind.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRDataToString.h"
@@ -19,7 +19,7 @@ void ContactListTableViewController_DataObject::setDataResult(std::shared_ptr<co
     // list reads the new names when it hears of it.
     std::shared_ptr<const CorvanContact> contact;
     if (result) {
-        contact = ContactKind::contactFromResult(*result);
+        contact = KRContactManager::corvanContactFromContactWithRowIDFetchResult(result.get());
         if (!contact)
             qWarning().noquote()
                 << "Error: ContactListTableViewController_DataObject cannot find contact class "
@@ -43,7 +43,8 @@ QString ContactListTableViewController_DataObject::requiredDataResultClassName()
 
 std::optional<qint64> ContactListTableViewController_DataObject::rowID() const
 {
-    return ContactKind::rowIDOf(m_contact.get());
+    const auto rowID = KRContactManager::rowIDForCorvanContact(m_contact.get());
+    return rowID ? std::optional<qint64>(*rowID) : std::nullopt;
 }
 
 std::optional<QString> ContactListTableViewController_DataObject::bigName() const

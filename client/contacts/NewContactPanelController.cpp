@@ -2,9 +2,10 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
+#include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
-#include "contacts/ContactKind.h"
 #include "contacts/ContactPermissions.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
@@ -104,10 +105,12 @@ void NewContactPanelController::setUp()
 void NewContactPanelController::resetPanel()
 {
     KRWindowController::resetPanel();
-    m_contact = ContactKind::newContact(m_contactType);
+    m_contact = KRContactManager::newContactOfType(quint32(m_contactType));
     if (m_contact)
         m_contact->type =
-            m_contactType == ContactKind::Person || m_contactType == ContactKind::Referrer ? 0 : 1;
+            m_contactType == quint64(ContactKind::Person) || m_contactType == quint64(ContactKind::Referrer)
+                ? 0
+                : 1;
     m_insertedContact.reset();
     if (m_acceptButton) {
         for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_nameCompanyField})
@@ -140,7 +143,7 @@ QString NewContactPanelController::panelTitle() const
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings)
         return {};
-    switch (m_contactType) {
+    switch (ContactKind(m_contactType)) {
     case ContactKind::Person:
         return strings->newPatientTitle();
     case ContactKind::Location:
@@ -151,7 +154,7 @@ QString NewContactPanelController::panelTitle() const
         return strings->newSupplierTitle();
     case ContactKind::Referrer:
         return strings->newReferrerTitle();
-    default:
+    case ContactKind::None:
         break;
     }
     return {};
@@ -162,7 +165,7 @@ QString NewContactPanelController::panelSubtitle() const
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings)
         return {};
-    switch (m_contactType) {
+    switch (ContactKind(m_contactType)) {
     case ContactKind::Person:
         return strings->enterNewPatientTitle();
     case ContactKind::Location:
@@ -173,7 +176,7 @@ QString NewContactPanelController::panelSubtitle() const
         return strings->enterNewSupplierTitle();
     case ContactKind::Referrer:
         return strings->enterNewReferrerTitle();
-    default:
+    case ContactKind::None:
         break;
     }
     return {};
@@ -283,7 +286,8 @@ QColor NewContactPanelController::nameLastLabelColor() const
 
 std::optional<qint64> NewContactPanelController::newContactRowID() const
 {
-    return ContactKind::rowIDOf(m_insertedContact.get());
+    const auto rowID = KRContactManager::rowIDForCorvanContact(m_insertedContact.get());
+    return rowID ? std::optional<qint64>(*rowID) : std::nullopt;
 }
 
 std::shared_ptr<const CorvanContact> NewContactPanelController::newContact() const
@@ -298,23 +302,23 @@ bool NewContactPanelController::createContact()
         return false;
     if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Create))
         return false;
-    if (!ContactKind::validate(m_contact.get()))
+    KRContactManager &manager = KRContactManager::sharedInstance();
+    if (!manager.validateContact(m_contact.get()))
         return false;
-    CorvanQueries *queries = queriesInstance();
-    const std::optional<qint64> count =
-        queries ? ContactKind::duplicateCount(*queries, *m_contact) : std::nullopt;
+    const std::optional<qint64> count = manager.duplicateCountForContact(m_contact.get());
     std::shared_ptr<const CorvanContact> stored;
     if (count && *count == 0) {
-        stored = ContactKind::insertRow(*queries, *m_contact);
+        stored = manager.insertRowForCorvanContact(m_contact.get());
     } else if (count) {
         auto *confirmation =
             KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
         int code = 0;
         if (!confirmation->showModalPanelWithCorvanContact(m_contact.get(), &code))
             qWarning("ERROR: Couldn't show the duplicate confirmation panel!");
-        stored = code != 0
-                     ? std::shared_ptr<const CorvanContact>(ContactKind::insertRow(*queries, *m_contact))
-                     : confirmation->selectedContact();
+        stored =
+            code != 0
+                ? std::shared_ptr<const CorvanContact>(manager.insertRowForCorvanContact(m_contact.get()))
+                : confirmation->selectedContact();
     }
     if (!stored) {
         // The entries stay for the user to change, accept again or cancel.

@@ -3,9 +3,9 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
-#include "contacts/ContactKind.h"
 #include "contacts/ContactPermissions.h"
 #include "database/QDTransactionScope.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanPersonPhone.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
@@ -14,7 +14,6 @@
 #include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
-#include "validation/RecordValidation.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -316,7 +315,7 @@ bool NewPersonPanelController::createPerson()
     m_person.acceptsMailingList = m_acceptsMailingList;
     if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Create))
         return false;
-    if (!RecordValidation::validate(m_person))
+    if (!KRContactManager::sharedInstance().validateContact(&m_person))
         return false;
     CorvanQueries *queries = queriesInstance();
     if (!queries) {
@@ -326,7 +325,8 @@ bool NewPersonPanelController::createPerson()
 
     // Everything that asks the user comes first: no transaction is open
     // while the confirmation panel waits for an answer.
-    const std::optional<qint64> count = ContactKind::duplicateCount(*queries, m_person);
+    const std::optional<qint64> count =
+        KRContactManager::sharedInstance().duplicateCountForContact(&m_person);
     if (!count) {
         ContactAlerts::showExecutionError();
         return false;

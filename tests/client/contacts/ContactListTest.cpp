@@ -4,15 +4,16 @@
 
 #include "ContactScreenTest.h"
 #include "Screenshots.h"
+#include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesTableViewController.h"
 #include "contacts/ContactDuplicatesTableViewController_DataObject.h"
-#include "contacts/ContactKind.h"
 #include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactListTableViewController_DataObject.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "contacts/ContactPickerViewController.h"
 #include "database/QDQuery.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "ui/ConnectionAware.h"
@@ -79,7 +80,7 @@ TEST_F(ContactList, showsTheRowsOfItsKindAndFollowsOtherWorkstations)
         {QString(), QString(), QString(), "name not set", std::nullopt, true},
         {" Bo ", QString(), "Bo", "Bo", std::nullopt, false}, // the company equals the name
     };
-    list->setContactType(ContactKind::Referrer);
+    list->setContactType(quint64(ContactKind::Referrer));
     QList<qint32> rowIDs;
     for (const Case &c : cases)
         rowIDs << store("referrer", c.first, c.last, c.company);
@@ -103,7 +104,7 @@ TEST_F(ContactList, showsTheRowsOfItsKindAndFollowsOtherWorkstations)
 
     // Another kind replaces the rows; the person list holds the office's own
     // chart; a kind outside 1 to 5 has no query and no rows.
-    list->setContactType(ContactKind::Person);
+    list->setContactType(quint64(ContactKind::Person));
     ASSERT_TRUE(waitFor([&] { return rowWithID(1) != nullptr; }));
     EXPECT_EQ(list->items().size(), 1);
     for (const quint64 kind : {quint64(0), quint64(6)}) {
@@ -118,7 +119,7 @@ TEST_F(ContactList, filtersByEitherNameInAnyCase)
     store("location", "Anne", "Smith");
     store("location", QString(), QString(), "North Clinic");
     store("location", "Joe", "Bloggs", "Smithfield Care");
-    list->setContactType(ContactKind::Location);
+    list->setContactType(quint64(ContactKind::Location));
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
     list->searchField()->setText(QStringLiteral("SMITH"));
     EXPECT_EVENTUALLY_EQ(shownNames().size(), 2);
@@ -138,7 +139,7 @@ TEST_F(ContactList, deletesAllOrNothingAndSaysWhy)
         QStringLiteral(
             "INSERT INTO person (name_first, name_last, type, referrer_id) VALUES ('P', 'Q', 0, %1)")
             .arg(middle));
-    list->setContactType(ContactKind::Referrer);
+    list->setContactType(quint64(ContactKind::Referrer));
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
     const auto referrers = [&] { return count("SELECT count(*) FROM referrer"); };
 
@@ -176,7 +177,7 @@ TEST_F(ContactList, refusesWithoutTheRightAndForTheOfficeChartAndStaff)
         QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, 'sam_staff', 'S Staff')")
             .arg(staffPerson));
     const qint32 patient = store("person", "Pat", "Patient");
-    list->setContactType(ContactKind::Person);
+    list->setContactType(quint64(ContactKind::Person));
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
 
     // A staff member with access to the charts but no administrator right.
@@ -313,7 +314,7 @@ protected:
     // popover closes with lands in *code.
     ContactPickerViewController *open(std::optional<qint64> current, std::optional<int> *code)
     {
-        popover->setContactType(ContactKind::Location);
+        popover->setContactType(quint64(ContactKind::Location));
         popover->selectItemWithRowID(current);
         popover->popInAttachedToCenterOfView(anchor, [code](int returnCode) { *code = returnCode; });
         ContactPickerViewController *picker = popover->contactPickerViewController();
@@ -334,12 +335,12 @@ TEST_F(ContactPicker, choosesClearsCancelsAndStaysOpenOnAClickOutside)
     std::optional<int> code;
     ContactPickerViewController *picker = open(north, &code);
     EXPECT_EVENTUALLY(popover->selectedContact() != nullptr);
-    EXPECT_EQ(ContactKind::rowIDOf(popover->selectedContact().get()), north);
+    EXPECT_EQ(KRContactManager::rowIDForCorvanContact(popover->selectedContact().get()), north);
     Screenshots::save(picker->view()->window(), "contact_picker");
     EXPECT_FALSE(popover->popoverShouldClose(popover->popover())) << "a click outside closed the picker";
     picker->accept(picker->contactListTableViewController()->view());
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(ContactKind::rowIDOf(popover->selectedContact().get()), north);
+    EXPECT_EQ(KRContactManager::rowIDForCorvanContact(popover->selectedContact().get()), north);
 
     // No choice, or one that is not listed, selects nothing; the none row
     // accepts with no contact, the cancel row closes with 0.

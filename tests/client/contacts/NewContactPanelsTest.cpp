@@ -6,12 +6,13 @@
 #include "ContactScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
+#include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
 #include "contacts/ContactDuplicatesTableViewController.h"
-#include "contacts/ContactKind.h"
 #include "contacts/NewContactPanelController.h"
 #include "contacts/NewPersonPanelController.h"
 #include "database/QDQuery.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "ui/ConnectionAware.h"
 #include "ui/DatePickerButton.h"
@@ -49,7 +50,7 @@ struct Outcome
 // contact of that kind and row ID (none: no row), then closes with the code.
 // Whether a transaction was open meanwhile is kept in *transactionOpen.
 void answerConfirmation(ContactDuplicatesConfirmationPanelController *confirmation, CorvanQueries *queries,
-                        int code, quint64 kind, std::optional<qint64> rowID, bool *transactionOpen)
+                        int code, ContactKind kind, std::optional<qint64> rowID, bool *transactionOpen)
 {
     QTimer::singleShot(0, confirmation, [=] {
         ContactDuplicatesTableViewController *list = confirmation->duplicatesTableViewController();
@@ -63,7 +64,7 @@ void answerConfirmation(ContactDuplicatesConfirmationPanelController *confirmati
                     break;
                 }
             }
-            EXPECT_EQ(ContactKind::typeOf(confirmation->selectedContact().get()), kind);
+            EXPECT_EQ(contactKindOf(confirmation->selectedContact().get()), kind);
         }
         Screenshots::save(confirmation->window(), "contact_duplicates_confirmation");
         confirmation->closeWithCode(code);
@@ -270,7 +271,7 @@ TEST_F(NewContactPanel, startsEachKindAsItsRecordAndAcceptsByTheCompanySwitch)
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.type);
         panel->setContactType(k.type);
-        EXPECT_EQ(ContactKind::typeOf(panel->contact()), k.initialType ? k.type : 0);
+        EXPECT_EQ(quint64(contactKindOf(panel->contact())), k.initialType ? k.type : 0);
         EXPECT_EQ(panel->panelTitle(), k.title);
         EXPECT_EQ(panel->contact() ? panel->contact()->type : std::nullopt, k.initialType);
         EXPECT_FALSE(panel->canAccept());
@@ -289,7 +290,7 @@ TEST_F(NewContactPanel, startsEachKindAsItsRecordAndAcceptsByTheCompanySwitch)
         {0, " ", " ", std::nullopt, true, true}, // present, though blank
         {std::nullopt, "Ann", "Lee", "Acme", false, true},
     };
-    panel->setContactType(ContactKind::Location);
+    panel->setContactType(quint64(ContactKind::Location));
     for (const Case &c : cases) {
         panel->setType(c.type);
         panel->setNameFirst(c.first);
@@ -314,7 +315,7 @@ TEST_F(NewContactPanel, storesOneRowOrKeepsTheChosenDuplicate)
         });
     };
 
-    run(ContactKind::Supplier);
+    run(quint64(ContactKind::Supplier));
     type(panel->nameCompanyField(), "Dental Depot");
     Screenshots::save(panel->window(), "new_contact_panel");
     panel->window()->setPalette(darkPalette());
@@ -329,7 +330,7 @@ TEST_F(NewContactPanel, storesOneRowOrKeepsTheChosenDuplicate)
         "Dental Depot 1");
 
     // A referrer named like a stored person: the person is kept, no row.
-    run(ContactKind::Referrer);
+    run(quint64(ContactKind::Referrer));
     type(panel->nameFirstField(), "Ann");
     type(panel->nameLastField(), "Lee");
     bool transactionOpen = true;
