@@ -20,7 +20,8 @@ std::shared_ptr<QDQuery> allRowsQuery(CorvanQueries &queries, quint64 type);
 // The kind's rows whose names resemble the contact's (both first and last
 // name contained, or, with neither, the company contained; case and
 // accents ignored); not started.
-std::shared_ptr<QDQuery> nameLikenessQuery(CorvanQueries &queries, quint64 type, const CorvanContact &contact);
+std::shared_ptr<QDQuery> nameLikenessQuery(CorvanQueries &queries, quint64 type,
+                                           const CorvanContact &contact);
 // A name as the likeness queries compare it: the text between their "%"
 // wildcards, so that a "%", "_" or "\" in a name stands for itself ("100%
 // Dental" is no pattern); an empty text for none.

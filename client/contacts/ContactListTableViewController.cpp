@@ -21,9 +21,11 @@
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,6 +51,21 @@ public:
         }
         return KRDataSourceArrayController::data(index, role);
     }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+    }
+    QStringList mimeTypes() const override
+    {
+        return {ContactListTableViewController::VCardMimeType, QStringLiteral("text/uri-list")};
+    }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        auto *list = static_cast<ContactListTableViewController *>(controller());
+        return list->mimeDataForDraggedRows(dataObjectsForIndexes(indexes));
+    }
 };
 
 // Why a contact may not go: the office's own chart, or a staff member's
@@ -70,6 +87,8 @@ bool isProtected(CorvanQueries &queries, const CorvanContact &contact, bool *che
 }
 
 } // namespace
+
+const QString ContactListTableViewController::VCardMimeType = QStringLiteral("text/vcard");
 
 ContactListTableViewController::ContactListTableViewController(QObject *parent)
     : KRTableViewController(parent)
@@ -121,6 +140,8 @@ void ContactListTableViewController::loadView()
             [this] { deleteSelectedRows(); });
     ContactSortButton::follow(this, m_sortButton);
     tableView()->horizontalHeader()->setStretchLastSection(true);
+    tableView()->setDragEnabled(true);
+    tableView()->setDragDropMode(QAbstractItemView::DragOnly);
 }
 
 void ContactListTableViewController::setShowAddButton(bool show)
@@ -298,6 +319,42 @@ bool ContactListTableViewController::deleteItems(const KRDataObjectList &rows)
         return false;
     }
     return true;
+}
+
+QMimeData *ContactListTableViewController::mimeDataForDraggedRows(const KRDataObjectList &rows)
+{
+    if (!ContactPermissions::may(ContactPermissions::Action::Export))
+        return nullptr;
+    KRContactList contacts;
+    for (const auto &object : rows) {
+        if (const auto &contact = std::static_pointer_cast<Row>(object)->contact())
+            contacts << contact;
+    }
+    if (contacts.isEmpty()) {
+        qWarning().noquote() << "Error: No CorvanContacts were found in the dragged items for Type"
+                             << VCardMimeType;
+        return nullptr;
+    }
+    KRContactManager &manager = KRContactManager::sharedInstance();
+    const QByteArray vCard = manager.vCardFromCorvanContacts(contacts).value_or(QByteArray());
+    const QString path =
+        vCard.isEmpty()
+            ? QString()
+            : KRDragFiles::shared().writeFile(manager.vCardExportFileNameForCorvanContacts(contacts).value_or(
+                                                  QStringLiteral("Corvan Export.vcf")),
+                                              vCard);
+    if (path.isEmpty()) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->problemExporting();
+        alert.informativeText = strings->vCardCouldNotBeCreatedAlert();
+        AlertPresenter::shared().runModal(alert);
+        return nullptr;
+    }
+    auto *data = new QMimeData;
+    data->setData(VCardMimeType, vCard);
+    data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
 }
 
 void ContactListTableViewController::showContactEntryPanel()

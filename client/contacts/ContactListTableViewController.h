@@ -10,6 +10,7 @@
 class CorvanContact;
 class KRSortTypeAndOrderPopUpButton;
 class QLineEdit;
+class QMimeData;
 class QToolButton;
 
 // The live list of every stored contact of one kind: persons (the office's
@@ -64,6 +65,14 @@ public:
     // transaction (a savepoint inside a caller's); the first failure undoes
     // them all and says why. True when all were deleted (or none given).
     bool deleteItems(const KRDataObjectList &rows);
+
+    // What a drag of the rows carries out of the program: the contacts'
+    // vCards, as data ("text/vcard") and as a file written now into the
+    // drag files' private folder, named after the contacts. Null (no drag)
+    // for a user who may not export contacts or rows without contacts; a
+    // vCard that cannot be written is told ("Problem Exporting").
+    QMimeData *mimeDataForDraggedRows(const KRDataObjectList &rows);
+    static const QString VCardMimeType;
 
     // Opens the new-contact panel for the list's kind as a sheet on the
     // list's window.

@@ -18,7 +18,10 @@
 #include "records/CorvanPerson.h"
 #include "ui/ConnectionAware.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -198,6 +201,31 @@ TEST_F(ContactList, refusesWithoutTheRightAndForTheOfficeChartAndStaff)
         EXPECT_TRUE(alerts->alerts().last().informativeText.contains("cannot be deleted"));
     }
     EXPECT_EQ(count("SELECT count(*) FROM person"), 3);
+}
+
+TEST_F(ContactList, dragsCarryTheVCardsAsDataAndAFile)
+{
+    const qint32 amy = store("referrer", "Amy", "Adams");
+    const qint32 ben = store("referrer", "Ben", "Baker");
+    list->setContactType(quint64(ContactKind::Referrer));
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }));
+    list->selectItemsWithRowIDs({amy, ben}, false);
+
+    std::unique_ptr<QMimeData> data(list->mimeDataForDraggedRows(list->selectedDataObjects()));
+    ASSERT_TRUE(data);
+    const QByteArray vCard = data->data(ContactListTableViewController::VCardMimeType);
+    EXPECT_EQ(vCard.count("BEGIN:VCARD"), 2);
+    ASSERT_EQ(data->urls().size(), 1);
+    const QString path = data->urls().first().toLocalFile();
+    EXPECT_TRUE(path.endsWith(" and 1 other.vcf")) << qPrintable(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), vCard);
+    EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther) << "patient data readable by others";
+
+    // Without the export right nothing leaves the program.
+    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, true}; });
+    EXPECT_FALSE(list->mimeDataForDraggedRows(list->selectedDataObjects()));
 }
 
 class DuplicatesList : public ContactScreenTest
