@@ -1,10 +1,10 @@
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
 
 #include "contacts/ContactDuplicatesTableViewController.h"
+#include "contacts/ContactPanelForm.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,21 +20,14 @@ void ContactDuplicatesConfirmationPanelController::loadWindow()
     Window *panel = window();
     panel->setObjectName(QStringLiteral("ContactDuplicatesConfirmationPanelController"));
     panel->resize(520, 360);
-    auto *layout = new QVBoxLayout(panel);
-    m_messageLabel = new QLabel(panel);
-    m_messageLabel->setTextFormat(Qt::PlainText);
+    // The title line carries the message, the list takes the form's place.
+    const ContactPanelForm form = ContactPanelForm::build(panel);
+    m_messageLabel = form.titleLabel;
     m_messageLabel->setWordWrap(true);
-    layout->addWidget(m_messageLabel);
     m_list = create<ContactDuplicatesTableViewController>(this);
-    layout->addWidget(m_list->view(), 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(panel);
-    m_acceptButton = new QPushButton(panel);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    form.layout->insertWidget(1, m_list->view(), 1);
+    m_acceptButton = form.acceptButton;
+    m_cancelButton = form.cancelButton;
     connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     // A double-click keeps the listed contact.

@@ -3,8 +3,8 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesTableViewController_DataObject.h"
+#include "contacts/ContactListBar.h"
 #include "contacts/ContactListQueries.h"
-#include "contacts/ContactSortButton.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
@@ -48,20 +48,9 @@ std::shared_ptr<KRDataObject> ContactDuplicatesTableViewController::dataObjectIn
 void ContactDuplicatesTableViewController::loadView()
 {
     KRTableViewController::loadView();
-    auto *bar = new QWidget(view());
-    bar->setObjectName(QStringLiteral("contactDuplicatesBar"));
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 6, 6, 6);
-    barLayout->setSpacing(6);
-    m_searchField = new QLineEdit(bar);
-    m_searchField->setClearButtonEnabled(true);
-    m_sortButton = new KRSortTypeAndOrderPopUpButton(bar);
-    barLayout->addWidget(m_searchField, 1);
-    barLayout->addWidget(m_sortButton);
-    static_cast<QVBoxLayout *>(view()->layout())->insertWidget(0, bar);
-    setSearchField(m_searchField);
-    ContactSortButton::follow(this, m_sortButton);
-    tableView()->horizontalHeader()->setStretchLastSection(true);
+    const ContactListBar::Bar bar = ContactListBar::install(this, false);
+    m_searchField = bar.searchField;
+    m_sortButton = bar.sortButton;
     // A row's info text may take up to three lines.
     tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
@@ -144,12 +133,11 @@ void ContactDuplicatesTableViewController::loadSortButton()
     if (!m_sortButton || !strings)
         return;
     const auto localized = KRSortDescriptor::Comparison::LocalizedStandard;
-    ContactSortButton::fill(
-        this, m_sortButton,
-        {{strings->lastNameLabel(), QStringLiteral("contact.nameLast"), localized},
-         {strings->firstNameLabel(), QStringLiteral("contact.nameFirst"), localized},
-         {strings->nameCompanyLabel(), QStringLiteral("contact.nameCompany"), localized},
-         {strings->contactClassLabel(), QStringLiteral("contactClassString"), localized}});
+    ContactListBar::fill(this, m_sortButton,
+                         {{strings->lastNameLabel(), QStringLiteral("contact.nameLast"), localized},
+                          {strings->firstNameLabel(), QStringLiteral("contact.nameFirst"), localized},
+                          {strings->nameCompanyLabel(), QStringLiteral("contact.nameCompany"), localized},
+                          {strings->contactClassLabel(), QStringLiteral("contactClassString"), localized}});
 }
 
 void ContactDuplicatesTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -167,14 +155,8 @@ void ContactDuplicatesTableViewController::setCurrentLanguageCode(const QString 
 
 QList<Predicate> ContactDuplicatesTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *keyPath : {"self.contactClassString", "self.contactInfoString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"self.contactClassString", "self.contactInfoString"});
     return templates;
 }
 

@@ -3,10 +3,10 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
 #include "contacts/ContactAlerts.h"
+#include "contacts/ContactListBar.h"
 #include "contacts/ContactListQueries.h"
 #include "contacts/ContactListTableViewController_DataObject.h"
 #include "contacts/ContactPermissions.h"
-#include "contacts/ContactSortButton.h"
 #include "contacts/NewContactPanelController.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
@@ -118,28 +118,14 @@ KRDataSourceArrayController *ContactListTableViewController::createDataSource()
 void ContactListTableViewController::loadView()
 {
     KRTableViewController::loadView();
-    auto *bar = new QWidget(view());
-    bar->setObjectName(QStringLiteral("contactListBar"));
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 6, 6, 6);
-    barLayout->setSpacing(6);
-    m_searchField = new QLineEdit(bar);
-    m_searchField->setClearButtonEnabled(true);
-    m_sortButton = new KRSortTypeAndOrderPopUpButton(bar);
-    m_addButton = new QToolButton(bar);
-    m_addButton->setText(QStringLiteral("+"));
-    m_addButton->setAutoRaise(true);
-    barLayout->addWidget(m_searchField, 1);
-    barLayout->addWidget(m_sortButton);
-    barLayout->addWidget(m_addButton);
-    static_cast<QVBoxLayout *>(view()->layout())->insertWidget(0, bar);
-    setSearchField(m_searchField);
+    const ContactListBar::Bar bar = ContactListBar::install(this, true);
+    m_searchField = bar.searchField;
+    m_sortButton = bar.sortButton;
+    m_addButton = bar.addButton;
     m_addButton->setVisible(showAddButton());
     connect(m_addButton, &QToolButton::clicked, this, &ContactListTableViewController::showContactEntryPanel);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { deleteSelectedRows(); });
-    ContactSortButton::follow(this, m_sortButton);
-    tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setDragEnabled(true);
     tableView()->setDragDropMode(QAbstractItemView::DragOnly);
 }
@@ -187,12 +173,12 @@ void ContactListTableViewController::loadSortButton()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!m_sortButton || !strings)
         return;
-    ContactSortButton::fill(this, m_sortButton,
-                            {{strings->bigNameLabel(), QStringLiteral("bigNameString"),
-                              KRSortDescriptor::Comparison::LocalizedStandard},
-                             {strings->smallNameLabel(), QStringLiteral("smallNameString"),
-                              KRSortDescriptor::Comparison::LocalizedStandard},
-                             {strings->rowIDLabel(), QStringLiteral("rowID")}});
+    ContactListBar::fill(this, m_sortButton,
+                         {{strings->bigNameLabel(), QStringLiteral("bigNameString"),
+                           KRSortDescriptor::Comparison::LocalizedStandard},
+                          {strings->smallNameLabel(), QStringLiteral("smallNameString"),
+                           KRSortDescriptor::Comparison::LocalizedStandard},
+                          {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
 
 void ContactListTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -209,14 +195,8 @@ void ContactListTableViewController::setCurrentLanguageCode(const QString &langu
 
 QList<Predicate> ContactListTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *keyPath : {"self.bigNameString", "self.smallNameString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"self.bigNameString", "self.smallNameString"});
     return templates;
 }
 

@@ -4,6 +4,7 @@
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
+#include "contacts/ContactPanelForm.h"
 #include "contacts/ContactPermissions.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
@@ -14,22 +15,12 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QFont>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-
-QLabel *plainLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 std::optional<QString> fieldText(const QString &text)
 {
@@ -51,34 +42,18 @@ void NewContactPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(QStringLiteral("NewContactPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    m_subtitleLabel = plainLabel(panel);
-    QFont bold = m_subtitleLabel->font();
-    bold.setBold(true);
-    m_subtitleLabel->setFont(bold);
-    layout->addWidget(m_subtitleLabel);
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight);
-    m_nameFirstLabel = plainLabel(panel);
-    m_nameLastLabel = plainLabel(panel);
-    m_nameCompanyLabel = plainLabel(panel);
+    const ContactPanelForm form = ContactPanelForm::build(panel);
+    m_subtitleLabel = form.titleLabel;
+    m_acceptButton = form.acceptButton;
+    m_cancelButton = form.cancelButton;
     m_nameFirstField = new QLineEdit(panel);
     m_nameLastField = new QLineEdit(panel);
     m_nameCompanyField = new QLineEdit(panel);
     m_companyBox = new QCheckBox(panel);
-    form->addRow(m_nameFirstLabel, m_nameFirstField);
-    form->addRow(m_nameLastLabel, m_nameLastField);
-    form->addRow(m_nameCompanyLabel, m_nameCompanyField);
-    form->addRow(QString(), m_companyBox);
-    layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(panel);
-    m_acceptButton = new QPushButton(panel);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    m_nameFirstLabel = form.addRow(m_nameFirstField);
+    m_nameLastLabel = form.addRow(m_nameLastField);
+    m_nameCompanyLabel = form.addRow(m_nameCompanyField);
+    form.form->addRow(QString(), m_companyBox);
 
     connect(m_nameFirstField, &QLineEdit::textEdited, this,
             [this](const QString &text) { setNameFirst(fieldText(text)); });
@@ -202,14 +177,8 @@ void NewContactPanelController::updateInterface()
 {
     if (!m_acceptButton)
         return;
-    const std::pair<QLabel *, QColor> labels[] = {{m_nameFirstLabel, nameFirstLabelColor()},
-                                                  {m_nameLastLabel, nameLastLabelColor()}};
-    for (const auto &[label, color] : labels) {
-        QPalette palette;
-        if (color.isValid())
-            palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
+    ContactPanelForm::setLabelColor(m_nameFirstLabel, nameFirstLabelColor());
+    ContactPanelForm::setLabelColor(m_nameLastLabel, nameLastLabelColor());
     const bool hasContact = m_contact != nullptr;
     for (QWidget *widget : std::initializer_list<QWidget *> {m_nameFirstField, m_nameLastField,
                                                              m_nameCompanyField, m_companyBox})

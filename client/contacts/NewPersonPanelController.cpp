@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
+#include "contacts/ContactPanelForm.h"
 #include "contacts/ContactPermissions.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/KRContactManager.h"
@@ -17,26 +18,16 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QFont>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 bool isBlank(const std::optional<QString> &text)
 {
     return !CorvanStringAdditions::corvanNomalizedStringFromString(text).has_value();
-}
-
-QLabel *plainLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 // The phone-type codes of the three numbers, in the order they are written.
@@ -58,19 +49,10 @@ void NewPersonPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(QStringLiteral("NewPersonPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    m_titleLabel = plainLabel(panel);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
-    layout->addWidget(m_titleLabel);
-
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight);
-    auto addField = [&](QLabel *&label, QWidget *field) {
-        label = plainLabel(panel);
-        form->addRow(label, field);
-    };
+    const ContactPanelForm form = ContactPanelForm::build(panel);
+    m_titleLabel = form.titleLabel;
+    m_acceptButton = form.acceptButton;
+    m_cancelButton = form.cancelButton;
     m_nameFirstField = new QLineEdit(panel);
     m_nameLastField = new QLineEdit(panel);
     m_datePickerButton = new DatePickerButton(panel);
@@ -79,26 +61,16 @@ void NewPersonPanelController::loadWindow()
     m_mobileField = new QLineEdit(panel);
     m_homeField = new QLineEdit(panel);
     m_workField = new QLineEdit(panel);
-    addField(m_nameFirstLabel, m_nameFirstField);
-    addField(m_nameLastLabel, m_nameLastField);
-    addField(m_dateOfBirthLabel, m_datePickerButton);
-    addField(m_doctorLabel, m_doctorPopUp);
-    addField(m_referrerLabel, m_referrerPopUp);
-    addField(m_mobileLabel, m_mobileField);
-    addField(m_homeLabel, m_homeField);
-    addField(m_workLabel, m_workField);
+    m_nameFirstLabel = form.addRow(m_nameFirstField);
+    m_nameLastLabel = form.addRow(m_nameLastField);
+    m_dateOfBirthLabel = form.addRow(m_datePickerButton);
+    m_doctorLabel = form.addRow(m_doctorPopUp);
+    m_referrerLabel = form.addRow(m_referrerPopUp);
+    m_mobileLabel = form.addRow(m_mobileField);
+    m_homeLabel = form.addRow(m_homeField);
+    m_workLabel = form.addRow(m_workField);
     m_mailingListBox = new QCheckBox(panel);
-    form->addRow(QString(), m_mailingListBox);
-    layout->addLayout(form);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(panel);
-    m_acceptButton = new QPushButton(panel);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    form.form->addRow(QString(), m_mailingListBox);
 
     // The doctor among the active doctors, the referrer among the referrers;
     // no choice is the menus' null item.
@@ -184,15 +156,8 @@ void NewPersonPanelController::updateInterface()
 {
     if (!m_acceptButton)
         return;
-    const std::pair<QLabel *, QColor> labels[] = {{m_nameFirstLabel, nameFirstLabelColor()},
-                                                  {m_nameLastLabel, nameLastLabelColor()}};
-    for (const auto &[label, color] : labels) {
-        // Without a colour of its own a label takes its window's palette.
-        QPalette palette;
-        if (color.isValid())
-            palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
+    ContactPanelForm::setLabelColor(m_nameFirstLabel, nameFirstLabelColor());
+    ContactPanelForm::setLabelColor(m_nameLastLabel, nameLastLabelColor());
     m_acceptButton->setEnabled(canAccept());
 }
 

@@ -31,13 +31,14 @@ namespace {
 using CorvanTest::waitFor;
 using Row = ContactListTableViewController_DataObject;
 
-class ContactList : public ContactScreenTest
+// A list of the class shown in the test's window.
+template<class List> class ListScreenTest : public ContactScreenTest
 {
 protected:
     void SetUp() override
     {
         ContactScreenTest::SetUp();
-        list.reset(create<ContactListTableViewController>());
+        list.reset(create<List>());
         list->view()->setParent(host.get());
         list->view()->resize(host->size());
         list->view()->show();
@@ -48,6 +49,12 @@ protected:
         ContactScreenTest::TearDown();
     }
 
+    std::unique_ptr<List> list;
+};
+
+class ContactList : public ListScreenTest<ContactListTableViewController>
+{
+protected:
     std::shared_ptr<Row> rowWithID(qint64 rowID) const
     {
         for (const auto &object : list->items()) {
@@ -63,8 +70,6 @@ protected:
             names << std::static_pointer_cast<Row>(object)->bigNameString();
         return names;
     }
-
-    std::unique_ptr<ContactListTableViewController> list;
 };
 
 TEST_F(ContactList, showsTheRowsOfItsKindAndFollowsOtherWorkstations)
@@ -228,23 +233,9 @@ TEST_F(ContactList, dragsCarryTheVCardsAsDataAndAFile)
     EXPECT_FALSE(list->mimeDataForDraggedRows(list->selectedDataObjects()));
 }
 
-class DuplicatesList : public ContactScreenTest
+class DuplicatesList : public ListScreenTest<ContactDuplicatesTableViewController>
 {
 protected:
-    void SetUp() override
-    {
-        ContactScreenTest::SetUp();
-        list.reset(create<ContactDuplicatesTableViewController>());
-        list->view()->setParent(host.get());
-        list->view()->resize(host->size());
-        list->view()->show();
-    }
-    void TearDown() override
-    {
-        list.reset();
-        ContactScreenTest::TearDown();
-    }
-
     // The kinds and names listed for a contact with those names, once all
     // five queries have answered.
     QStringList duplicatesOf(const QString &first, const QString &last, const QString &company)
@@ -273,8 +264,6 @@ protected:
         found.sort();
         return found;
     }
-
-    std::unique_ptr<ContactDuplicatesTableViewController> list;
 };
 
 TEST_F(DuplicatesList, findsResemblingContactsOfEveryKind)
