@@ -12,17 +12,20 @@
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "contacts/ContactPickerViewController.h"
+#include "contacts/NewContactPanelController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "ui/ConnectionAware.h"
+#include "ui/Window.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,20 @@ TEST_F(ContactList, refusesWithoutTheRightAndForTheOfficeChartAndStaff)
         EXPECT_TRUE(alerts->alerts().last().informativeText.contains("cannot be deleted"));
     }
     EXPECT_EQ(count("SELECT count(*) FROM person"), 3);
+}
+
+TEST_F(ContactList, itsAddButtonOpensTheNewContactPanelForItsKind)
+{
+    auto *panel = KRWindowController::sharedInstance<NewContactPanelController>();
+    follow(panel);
+    list->setContactType(quint64(ContactKind::Supplier));
+    list->addButton()->click();
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(panel->contactType(), quint64(ContactKind::Supplier));
+    EXPECT_EQ(panel->window()->windowTitle(), "New Supplier");
+    EXPECT_EQ(panel->contact() ? panel->contact()->type : std::nullopt, 1);
+    panel->closeWithCode(0);
+    EXPECT_FALSE(panel->window()->isVisible());
 }
 
 TEST_F(ContactList, dragsCarryTheVCardsAsDataAndAFile)
