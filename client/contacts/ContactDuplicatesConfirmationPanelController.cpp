@@ -1,0 +1,90 @@
+#include "contacts/ContactDuplicatesConfirmationPanelController.h"
+
+#include "contacts/ContactDuplicatesTableViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ContactDuplicatesConfirmationPanelController::ContactDuplicatesConfirmationPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+ContactDuplicatesConfirmationPanelController::~ContactDuplicatesConfirmationPanelController() = default;
+
+void ContactDuplicatesConfirmationPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("ContactDuplicatesConfirmationPanelController"));
+    panel->resize(520, 360);
+    auto *layout = new QVBoxLayout(panel);
+    m_messageLabel = new QLabel(panel);
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setWordWrap(true);
+    layout->addWidget(m_messageLabel);
+    m_list = create<ContactDuplicatesTableViewController>(this);
+    layout->addWidget(m_list->view(), 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(panel);
+    m_acceptButton = new QPushButton(panel);
+    m_acceptButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    // A double-click keeps the listed contact.
+    connect(m_list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            &KRWindowController::cancel);
+}
+
+void ContactDuplicatesConfirmationPanelController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRWindowController::setUp();
+    retranslate();
+}
+
+void ContactDuplicatesConfirmationPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}
+
+void ContactDuplicatesConfirmationPanelController::retranslate()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    window()->setWindowTitle(strings->personPossibleDuplicatesTitle());
+    m_messageLabel->setText(strings->personPossibleDuplicatesLabel());
+    m_acceptButton->setText(strings->continueString());
+    m_cancelButton->setText(strings->cancel());
+}
+
+bool ContactDuplicatesConfirmationPanelController::showModalPanelWithCorvanContact(
+    const CorvanContact *contact, int *returnCode)
+{
+    if (!contact || isModalPanel())
+        return false;
+    m_list->setCurrentContact(contact);
+    const int code = runModal();
+    if (returnCode)
+        *returnCode = code;
+    return true;
+}
+
+std::shared_ptr<const CorvanContact> ContactDuplicatesConfirmationPanelController::selectedContact() const
+{
+    return m_list ? m_list->selectedContact() : nullptr;
+}
+
+std::shared_ptr<const CorvanContact> ContactDuplicatesConfirmationPanelController::selectedPerson() const
+{
+    return m_list ? m_list->selectedPerson() : nullptr;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+
+#include <QList>
+
+class KRTableViewController;
+
+// The sort button of the contact lists: the list follows the order the
+// button produces, and the button's choices are refilled (on every change
+// of language) keeping the one the user chose, without a group item.
+namespace ContactSortButton {
+void follow(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button);
+void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
+          const QList<KRSortingTitleAndKey> &choices);
+} // namespace ContactSortButton
