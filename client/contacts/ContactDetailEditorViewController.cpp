@@ -1,15 +1,36 @@
 #include "contacts/ContactDetailEditorViewController.h"
 
 #include "contacts/ContactPermissions.h"
+#include "interchange/KRContactManager.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
-#include "records/CorvanAddress.h"
-#include "records/CorvanContact.h"
-#include "records/CorvanPhone.h"
-#include "records/CorvanWebsite.h"
-#include "support/QDError.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanInsuranceCompanyAddress.h"
+#include "records/CorvanInsuranceCompanyEmail.h"
+#include "records/CorvanInsuranceCompanyPhone.h"
+#include "records/CorvanInsuranceCompanyWebsite.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanLocationAddress.h"
+#include "records/CorvanLocationEmail.h"
+#include "records/CorvanLocationPhone.h"
+#include "records/CorvanLocationWebsite.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanPersonAddress.h"
+#include "records/CorvanPersonEmail.h"
+#include "records/CorvanPersonPhone.h"
+#include "records/CorvanPersonWebsite.h"
+#include "records/CorvanReferrer.h"
+#include "records/CorvanReferrerAddress.h"
+#include "records/CorvanReferrerEmail.h"
+#include "records/CorvanReferrerPhone.h"
+#include "records/CorvanReferrerWebsite.h"
+#include "records/CorvanSupplier.h"
+#include "records/CorvanSupplierAddress.h"
+#include "records/CorvanSupplierEmail.h"
+#include "records/CorvanSupplierPhone.h"
+#include "records/CorvanSupplierWebsite.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/KRPopUpButton.h"
@@ -24,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -62,6 +84,8 @@ template<> struct ContactDetailFamily<CorvanPhone>
 {
     static constexpr qint32 OtherCode = 9;
     static constexpr qint32 NewRowType = 2;
+    static constexpr auto columns =
+        std::make_tuple(&CorvanPhone::number, &CorvanPhone::type, &CorvanPhone::typeCustomName);
     static void loadTypeItems(KRPopUpButton &button) { button.loadPhoneTypeItems(); }
     static QStringList fields() { return {QStringLiteral("number")}; }
     static QStringList placeholders() { return {catalogueText("phoneNumberLabel")}; }
@@ -73,10 +97,29 @@ template<> struct ContactDetailFamily<CorvanPhone>
     }
 };
 
+template<> struct ContactDetailFamily<CorvanEmail>
+{
+    static constexpr qint32 OtherCode = 4;
+    static constexpr qint32 NewRowType = 2;
+    static constexpr auto columns =
+        std::make_tuple(&CorvanEmail::email, &CorvanEmail::type, &CorvanEmail::typeCustomName);
+    static void loadTypeItems(KRPopUpButton &button) { button.loadEmailTypeItems(); }
+    static QStringList fields() { return {QStringLiteral("email")}; }
+    static QStringList placeholders() { return {catalogueText("emailNotSet")}; }
+    static bool hasValidData(const CorvanEmail &email) { return email.type && hasText(email.email); }
+    static std::optional<QString> value(const CorvanEmail &email, const QString &) { return email.email; }
+    static void setValue(CorvanEmail &email, const QString &, const QString &text)
+    {
+        email.email = fieldText(text);
+    }
+};
+
 template<> struct ContactDetailFamily<CorvanWebsite>
 {
     static constexpr qint32 OtherCode = 4;
     static constexpr qint32 NewRowType = 1;
+    static constexpr auto columns =
+        std::make_tuple(&CorvanWebsite::URL, &CorvanWebsite::type, &CorvanWebsite::typeCustomName);
     static void loadTypeItems(KRPopUpButton &button) { button.loadWebsiteTypeItems(); }
     static QStringList fields() { return {QStringLiteral("URL")}; }
     static QStringList placeholders() { return {catalogueText("websiteNotSet")}; }
@@ -92,6 +135,9 @@ template<> struct ContactDetailFamily<CorvanAddress>
 {
     static constexpr qint32 OtherCode = 3;
     static constexpr qint32 NewRowType = 2;
+    static constexpr auto columns = std::make_tuple(
+        &CorvanAddress::street, &CorvanAddress::city, &CorvanAddress::state, &CorvanAddress::postalCode,
+        &CorvanAddress::country, &CorvanAddress::type, &CorvanAddress::typeCustomName);
     static void loadTypeItems(KRPopUpButton &button) { button.loadAddressTypeItems(); }
     static QStringList fields()
     {
@@ -468,17 +514,124 @@ bool ContactDetailEditorViewController::commitRowViews()
     return true;
 }
 
-// --- One family ------------------------------------------------------------------
+// --- The contact row service, by family -------------------------------------
 
-template<class Detail> const ContactDetailAccess<Detail> *ContactDetailEditorOf<Detail>::access() const
+template<class Record>
+std::unique_ptr<Record> ownedBy(std::optional<qint32> Record::*owner, qint32 ownerRowID)
 {
-    return ContactDetailAccess<Detail>::forContact(m_currentContact.get());
+    auto record = std::make_unique<Record>();
+    (*record).*owner = ownerRowID;
+    return record;
 }
+
+// The row service's operations for one family, and a new empty record of
+// the owner's kind (which the service does not make).
+template<class Detail> struct ContactDetailService;
+
+#define CORVAN_DETAIL_SERVICE(Family)                                                                        \
+    template<> struct ContactDetailService<Corvan##Family>                                                   \
+    {                                                                                                        \
+        using Detail = Corvan##Family;                                                                       \
+        static std::shared_ptr<QDQuery> query(const CorvanContact *contact)                                  \
+        {                                                                                                    \
+            return KRContactManager::contact##Family##ViewDataQueryWithContact(contact);                     \
+        }                                                                                                    \
+        static std::unique_ptr<Detail> recordOf(const QDResult *result)                                      \
+        {                                                                                                    \
+            return KRContactManager::corvan##Family##FromContact##Family##ViewDataWithContactFetchResult(    \
+                result);                                                                                     \
+        }                                                                                                    \
+        static std::optional<qint32> rowID(const Detail *detail)                                             \
+        {                                                                                                    \
+            return KRContactManager::rowIDForCorvan##Family(detail);                                         \
+        }                                                                                                    \
+        static std::optional<qint32> ownerID(const Detail *detail)                                           \
+        {                                                                                                    \
+            return KRContactManager::contactIDForCorvan##Family(detail);                                     \
+        }                                                                                                    \
+        static std::unique_ptr<Detail> insert(const Detail *detail)                                          \
+        {                                                                                                    \
+            return KRContactManager::sharedInstance().insertRowForCorvan##Family(detail);                    \
+        }                                                                                                    \
+        static std::unique_ptr<Detail> update(const Detail *fetched, const Detail *edited)                   \
+        {                                                                                                    \
+            return KRContactManager::sharedInstance().updateExisting##Family(fetched, edited);               \
+        }                                                                                                    \
+        static bool remove(const Detail *detail)                                                             \
+        {                                                                                                    \
+            return KRContactManager::sharedInstance().deleteRowFor##Family(detail);                          \
+        }                                                                                                    \
+        static bool validate(const Detail *detail)                                                           \
+        {                                                                                                    \
+            return KRContactManager::sharedInstance().validate##Family(detail);                              \
+        }                                                                                                    \
+        static std::unique_ptr<Detail> newRecord(const CorvanContact *owner)                                 \
+        {                                                                                                    \
+            const std::optional<qint32> ownerRowID = KRContactManager::rowIDForCorvanContact(owner);         \
+            if (!ownerRowID)                                                                                 \
+                return nullptr;                                                                              \
+            switch (KRContactManager::contactTypeForContact(owner)) {                                        \
+            case 1:                                                                                          \
+                return ownedBy(&CorvanPerson##Family::personID, *ownerRowID);                                \
+            case 2:                                                                                          \
+                return ownedBy(&CorvanLocation##Family::locationID, *ownerRowID);                            \
+            case 3:                                                                                          \
+                return ownedBy(&CorvanInsuranceCompany##Family::insuranceCompanyID, *ownerRowID);            \
+            case 4:                                                                                          \
+                return ownedBy(&CorvanSupplier##Family::supplierID, *ownerRowID);                            \
+            case 5:                                                                                          \
+                return ownedBy(&CorvanReferrer##Family::referrerID, *ownerRowID);                            \
+            }                                                                                                \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+    };
+
+CORVAN_DETAIL_SERVICE(Phone)
+CORVAN_DETAIL_SERVICE(Address)
+CORVAN_DETAIL_SERVICE(Email)
+CORVAN_DETAIL_SERVICE(Website)
+#undef CORVAN_DETAIL_SERVICE
+
+// Two records of a detail row alike in every column.
+template<class Detail> bool sameDetail(const Detail &a, const Detail &b)
+{
+    using Service = ContactDetailService<Detail>;
+    if (Service::rowID(&a) != Service::rowID(&b) || Service::ownerID(&a) != Service::ownerID(&b))
+        return false;
+    return std::apply([&](auto... column) { return ((a.*column == b.*column) && ...); },
+                      ContactDetailFamily<Detail>::columns);
+}
+
+// The person's edits carried onto a newer stored row: the new row with every
+// column in which the edited copy differs from the row as it was read.
+template<class Detail>
+std::unique_ptr<Detail> rebasedDetail(const Detail &oldFetched, const Detail &edited,
+                                      const Detail &newFetched)
+{
+    std::unique_ptr<Detail> result = newFetched.copy();
+    std::apply(
+        [&](auto... column) {
+            ((edited.*column != oldFetched.*column ? void((*result).*column = edited.*column) : void()), ...);
+        },
+        ContactDetailFamily<Detail>::columns);
+    return result;
+}
+
+// The empty row a new row begins as, of the same owner.
+template<class Detail> std::unique_ptr<Detail> blankLike(const Detail &detail)
+{
+    std::unique_ptr<Detail> blank = detail.copy();
+    std::apply([&](auto... column) { (((*blank).*column).reset(), ...); },
+               ContactDetailFamily<Detail>::columns);
+    blank->type = ContactDetailFamily<Detail>::NewRowType;
+    return blank;
+}
+
+// --- One family ------------------------------------------------------------------
 
 template<class Detail> std::optional<qint32> ContactDetailEditorOf<Detail>::rowIDOf(const Row &row) const
 {
-    const ContactDetailAccess<Detail> *detailAccess = access();
-    return detailAccess && row.current ? detailAccess->rowID(*row.current) : std::nullopt;
+    return row.current ? ContactDetailService<Detail>::rowID(row.current.get()) : std::nullopt;
 }
 
 template<class Detail> bool ContactDetailEditorOf<Detail>::hasValidData(const Row &row) const
@@ -488,15 +641,12 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::hasValidData(const Ro
 
 template<class Detail> bool ContactDetailEditorOf<Detail>::hasBeenEdited(const Row &row) const
 {
-    const ContactDetailAccess<Detail> *detailAccess = access();
-    if (!detailAccess || !row.edited)
+    if (!row.edited)
         return false;
     if (row.current)
-        return !detailAccess->equal(*row.current, *row.edited);
+        return !sameDetail(*row.current, *row.edited);
     // A new row counts as edited once it differs from the empty row it began as.
-    std::unique_ptr<Detail> empty = detailAccess->makeRecord(*detailAccess->ownerRowID(*row.edited));
-    empty->type = ContactDetailFamily<Detail>::NewRowType;
-    return !detailAccess->equal(*empty, *row.edited);
+    return !sameDetail(*blankLike(*row.edited), *row.edited);
 }
 
 template<class Detail>
@@ -523,20 +673,20 @@ template<class Detail> void ContactDetailEditorOf<Detail>::applyCustomName(Row &
 
 template<class Detail> void ContactDetailEditorOf<Detail>::setCurrentContact(const CorvanContact *contact)
 {
-    const ContactAccess *contactAccess = ContactAccess::forContact(contact);
-    const bool same = contact && m_currentContact && contactAccess
-                      && contactAccess == ContactAccess::forContact(m_currentContact.get())
-                      && contactAccess->equal(*contact, *m_currentContact);
+    // The same contact is the same kind and row.
+    const bool same = contact && m_currentContact
+                      && KRContactManager::contactTypeForContact(contact)
+                             == KRContactManager::contactTypeForContact(m_currentContact.get())
+                      && KRContactManager::rowIDForCorvanContact(contact)
+                             == KRContactManager::rowIDForCorvanContact(m_currentContact.get());
     if (!same)
         saveChangesToDatabase();
     std::unique_ptr<CorvanContact> copy = contact ? contact->copy() : nullptr;
     m_currentContact = std::move(copy);
 
     m_viewQuery.reset();
-    CorvanQueries *queries = queriesInstance();
-    const std::optional<qint32> rowID = contactRowIDOf(m_currentContact.get());
-    if (queries && rowID && access())
-        m_viewQuery = access()->query(*queries, *rowID);
+    if (queriesInstance() && KRContactManager::contactTypeForContact(m_currentContact.get()) != 0)
+        m_viewQuery = ContactDetailService<Detail>::query(m_currentContact.get());
     if (!m_viewQuery) {
         setItems({});
         return;
@@ -550,21 +700,19 @@ void ContactDetailEditorOf<Detail>::queryDidUpdate(const std::shared_ptr<QDQuery
 {
     if (!query || query != m_viewQuery)
         return;
-    const ContactDetailAccess<Detail> *detailAccess = access();
+    using Service = ContactDetailService<Detail>;
     const std::optional<QDResultList> results = query->results();
-    if (!detailAccess || !results)
+    if (!results)
         return; // a failed run keeps the rows shown
-    const std::optional<qint32> ownerRowID = contactRowIDOf(m_currentContact.get());
+    const std::optional<qint32> ownerRowID = KRContactManager::rowIDForCorvanContact(m_currentContact.get());
 
     std::vector<std::unique_ptr<Detail>> delivered;
     for (const std::shared_ptr<QDResult> &result : *results)
-        if (result)
-            if (std::unique_ptr<Detail> record = detailAccess->recordOfResult(*result);
-                record && detailAccess->rowID(*record))
-                delivered.push_back(std::move(record));
-    std::sort(delivered.begin(), delivered.end(), [detailAccess](const auto &a, const auto &b) {
-        return detailAccess->rowID(*a) < detailAccess->rowID(*b);
-    });
+        if (std::unique_ptr<Detail> record = Service::recordOf(result.get());
+            record && Service::rowID(record.get()))
+            delivered.push_back(std::move(record));
+    std::sort(delivered.begin(), delivered.end(),
+              [](const auto &a, const auto &b) { return Service::rowID(a.get()) < Service::rowID(b.get()); });
 
     // Rows whose field is being edited take its text first.
     endEditingInList();
@@ -572,7 +720,7 @@ void ContactDetailEditorOf<Detail>::queryDidUpdate(const std::shared_ptr<QDQuery
 
     std::vector<std::shared_ptr<Row>> rows;
     for (std::unique_ptr<Detail> &record : delivered) {
-        const std::optional<qint32> rowID = detailAccess->rowID(*record);
+        const std::optional<qint32> rowID = Service::rowID(record.get());
         const auto existing =
             std::find_if(m_items.begin(), m_items.end(),
                          [&](const std::shared_ptr<Row> &row) { return rowIDOf(*row) == rowID; });
@@ -583,15 +731,17 @@ void ContactDetailEditorOf<Detail>::queryDidUpdate(const std::shared_ptr<QDQuery
         // The person's edits go onto the row as now stored: a column they
         // did not touch takes the other workstation's value.
         Row &row = **existing;
-        row.edited = detailAccess->rebase(*row.current, *row.edited, *record);
+        row.edited = rebasedDetail(*row.current, *row.edited, *record);
         row.current = std::move(record);
         rows.push_back(*existing);
     }
     // Rows not yet stored stay, with their edits, for the contact they were
     // made for; a stored row that went elsewhere goes.
     for (const std::shared_ptr<Row> &row : m_items)
-        if (!row->current && detailAccess->ownerRowID(*row->edited) == ownerRowID)
+        if (!row->current && Service::ownerID(row->edited.get()) == ownerRowID)
             rows.push_back(row);
+    for (const std::shared_ptr<Row> &row : rows)
+        row->pendingStored.reset();
     for (const std::shared_ptr<Row> &row : rows)
         applyCustomName(*row);
     copyMasterMenu();
@@ -630,13 +780,11 @@ template<class Detail> void ContactDetailEditorOf<Detail>::updateItems()
 
 template<class Detail> void ContactDetailEditorOf<Detail>::addNewRow()
 {
-    const std::optional<qint32> ownerRowID = contactRowIDOf(m_currentContact.get());
-    const ContactDetailAccess<Detail> *detailAccess = access();
-    if (!ownerRowID || !detailAccess)
-        return;
+    if (!ContactDetailService<Detail>::newRecord(m_currentContact.get()))
+        return; // no contact of the five kinds, or one not stored
     saveChangesToDatabase();
     auto row = std::make_shared<Row>();
-    row->edited = detailAccess->makeRecord(*ownerRowID);
+    row->edited = ContactDetailService<Detail>::newRecord(m_currentContact.get());
     row->edited->type = ContactDetailFamily<Detail>::NewRowType;
     row->typeValue = ContactDetailFamily<Detail>::NewRowType;
     m_items.push_back(std::move(row));
@@ -649,22 +797,17 @@ template<class Detail> void ContactDetailEditorOf<Detail>::deleteRow(int index)
         return;
     const std::shared_ptr<Row> row = m_items[std::size_t(index)];
     if (row->current) {
-        CorvanQueries *queries = queriesInstance();
         if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
             return;
-        QDError error;
-        if (!queries || !access()->remove(*queries, *row->current, &error)) {
+        if (!queriesInstance() || !ContactDetailService<Detail>::remove(row->current.get())) {
+            // Without a connection nothing could be tried; otherwise the row
+            // is no longer the one read (changed or deleted elsewhere) or
+            // other rows still refer to it.
             AlertPresenter::Alert alert;
             alert.messageText = catalogueText("executionErrorTitle");
-            alert.informativeText = catalogueText("itemDeletionFailedReason");
-            if (!queries)
-                alert.informativeText = catalogueText("commandCouldNotBeCompletedBecauseOfNoConnection");
-            else if (error.code() == CorvanQueries::NotDeleted)
-                // The row is no longer as it was read: changed or deleted
-                // on another workstation.
-                alert.informativeText = catalogueText("commandCouldNotBeCompleted");
-            else if (!error.description().isEmpty())
-                alert.informativeText += u'\n' + error.description();
+            alert.informativeText = queriesInstance()
+                                        ? catalogueText("itemDeletionFailedReason")
+                                        : catalogueText("commandCouldNotBeCompletedBecauseOfNoConnection");
             AlertPresenter::shared().runModal(alert);
             return;
         }
@@ -717,16 +860,18 @@ template<class Detail> void ContactDetailEditorOf<Detail>::typeSelectionChangedI
 
 template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase()
 {
+    using Service = ContactDetailService<Detail>;
     if (!commitRowViews())
         return false;
-    const ContactDetailAccess<Detail> *detailAccess = access();
-    if (!detailAccess)
+    if (KRContactManager::contactTypeForContact(m_currentContact.get()) == 0)
         return true;
 
     // What to write: changed stored rows, and new rows that hold valid data
-    // (an empty new row is a placeholder and is never stored).
+    // (an empty new row is a placeholder and is never stored). A write of
+    // an earlier save whose transaction went back is no longer pending.
     std::vector<std::shared_ptr<Row>> writes;
     for (const std::shared_ptr<Row> &row : m_items) {
+        row->pendingStored.reset();
         if (row->current ? hasBeenEdited(*row) : hasValidData(*row))
             writes.push_back(row);
     }
@@ -735,7 +880,7 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
 
     bool valid = true;
     for (const std::shared_ptr<Row> &row : writes)
-        valid = detailAccess->validate(*row->edited) && valid; // every failure is shown
+        valid = Service::validate(row->edited.get()) && valid; // every failure is shown
     if (!valid)
         return false;
     if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
@@ -749,9 +894,8 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
         return false;
     std::vector<std::unique_ptr<Detail>> stored;
     for (const std::shared_ptr<Row> &row : writes) {
-        std::unique_ptr<Detail> record =
-            row->current ? detailAccess->update(*queries, *row->current, *row->edited, nullptr)
-                         : detailAccess->insert(*queries, *row->edited, nullptr);
+        std::unique_ptr<Detail> record = row->current ? Service::update(row->current.get(), row->edited.get())
+                                                      : Service::insert(row->edited.get());
         if (!record)
             return false; // the scope undoes the rows written so far
         stored.push_back(std::move(record));
@@ -759,8 +903,13 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
     const bool ownsTransaction = scope.ownsTransaction();
     if (!scope.commit())
         return false;
-    if (!ownsTransaction)
-        return true; // the edits stay until the owner of the transaction has committed
+    if (!ownsTransaction) {
+        // The edits stay until the owner of the transaction has committed
+        // and discards them.
+        for (std::size_t index = 0; index < writes.size(); ++index)
+            writes[index]->pendingStored = std::move(stored[index]);
+        return true;
+    }
     // Committed: the rows now hold what is stored.
     for (std::size_t index = 0; index < writes.size(); ++index) {
         writes[index]->current = std::move(stored[index]);
@@ -774,17 +923,10 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
 
 template<class Detail> void ContactDetailEditorOf<Detail>::discardEditing()
 {
-    const ContactDetailAccess<Detail> *detailAccess = access();
-    if (!detailAccess)
-        return;
-    std::vector<std::shared_ptr<Row>> rows;
     for (const std::shared_ptr<Row> &row : m_items) {
-        if (row->current) {
-            row->edited = row->current->copy();
-        } else {
-            row->edited = detailAccess->makeRecord(*detailAccess->ownerRowID(*row->edited));
-            row->edited->type = ContactDetailFamily<Detail>::NewRowType;
-        }
+        if (row->pendingStored)
+            row->current = std::move(row->pendingStored);
+        row->edited = row->current ? row->current->copy() : blankLike(*row->edited);
         applyCustomName(*row);
     }
     copyMasterMenu();
@@ -847,11 +989,16 @@ template<class Detail> QStringList ContactDetailEditorOf<Detail>::fieldPlacehold
 }
 
 template class ContactDetailEditorOf<CorvanAddress>;
+template class ContactDetailEditorOf<CorvanEmail>;
 template class ContactDetailEditorOf<CorvanPhone>;
 template class ContactDetailEditorOf<CorvanWebsite>;
 
 ContactAddressEditorViewController::ContactAddressEditorViewController(QObject *parent)
     : ContactDetailEditorOf<CorvanAddress>(parent)
+{ }
+
+ContactEmailEditorViewController::ContactEmailEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanEmail>(parent)
 { }
 
 ContactPhoneEditorViewController::ContactPhoneEditorViewController(QObject *parent)

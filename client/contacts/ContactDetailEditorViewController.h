@@ -1,6 +1,5 @@
 #pragma once
 
-#include "contacts/ContactDetailAccess.h"
 #include "ui/KRCollectionView.h"
 #include "ui/KRViewController.h"
 #include "ui/SimpleNamePanelController.h"
@@ -15,6 +14,7 @@
 
 class CorvanAddress;
 class CorvanContact;
+class CorvanEmail;
 class CorvanPhone;
 class CorvanWebsite;
 class KRPopUpButton;
@@ -57,6 +57,9 @@ template<class Detail> struct ContactDetailEditorRow
 {
     std::unique_ptr<Detail> current;
     std::unique_ptr<Detail> edited;
+    // Written inside a caller's transaction: the row as stored once the
+    // caller has committed (its discardEditing takes it).
+    std::unique_ptr<Detail> pendingStored;
     // The tag of the type menu item the row shows.
     qint64 typeValue = 0;
     bool isLastObject = false;
@@ -237,7 +240,6 @@ protected:
     QStringList fieldPlaceholders() const override;
 
 private:
-    const ContactDetailAccess<Detail> *access() const;
     std::shared_ptr<Row> makeRow(std::unique_ptr<Detail> stored);
     // A custom type name shows as its own menu item and is kept under the
     // kind's "other" code.
@@ -249,6 +251,7 @@ private:
 };
 
 extern template class ContactDetailEditorOf<CorvanAddress>;
+extern template class ContactDetailEditorOf<CorvanEmail>;
 extern template class ContactDetailEditorOf<CorvanPhone>;
 extern template class ContactDetailEditorOf<CorvanWebsite>;
 
@@ -259,6 +262,15 @@ class ContactAddressEditorViewController : public ContactDetailEditorOf<CorvanAd
 
 public:
     explicit ContactAddressEditorViewController(QObject *parent = nullptr);
+};
+
+// E-mail addresses: type and address.
+class ContactEmailEditorViewController : public ContactDetailEditorOf<CorvanEmail>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactEmailEditorViewController(QObject *parent = nullptr);
 };
 
 // Phone numbers: type and number.

@@ -1,6 +1,6 @@
 #include "contacts/ContactDetailTableViewController.h"
 
-#include "contacts/ContactDetailAccess.h"
+#include "interchange/KRContactManager.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
@@ -140,19 +140,17 @@ void ContactDetailTableViewController::setCurrentContact(const CorvanContact *co
     m_currentContact = std::move(copy);
     clearQueries();
 
-    CorvanQueries *queries = queriesInstance();
-    const std::optional<qint32> rowID = contactRowIDOf(m_currentContact.get());
-    if (queries && rowID) {
-        if (const auto *phones = ContactDetailAccess<CorvanPhone>::forContact(m_currentContact.get())) {
-            m_phoneQuery = phones->query(*queries, *rowID);
-            m_addressQuery = ContactDetailAccess<CorvanAddress>::forContact(m_currentContact.get())
-                                 ->query(*queries, *rowID);
-            m_emailQuery =
-                ContactDetailAccess<CorvanEmail>::forContact(m_currentContact.get())->query(*queries, *rowID);
-            m_websiteQuery = ContactDetailAccess<CorvanWebsite>::forContact(m_currentContact.get())
-                                 ->query(*queries, *rowID);
-        }
+    // The contact service builds the detail queries of the contact's kind
+    // (none for no contact, one not stored, or no connection).
+    const CorvanContact *shown = m_currentContact.get();
+    if (queriesInstance() && KRContactManager::contactTypeForContact(shown) != 0) {
+        m_phoneQuery = KRContactManager::contactPhoneViewDataQueryWithContact(shown);
+        m_addressQuery = KRContactManager::contactAddressViewDataQueryWithContact(shown);
+        m_emailQuery = KRContactManager::contactEmailViewDataQueryWithContact(shown);
+        m_websiteQuery = KRContactManager::contactWebsiteViewDataQueryWithContact(shown);
     }
+    if (!m_phoneQuery || !m_addressQuery || !m_emailQuery || !m_websiteQuery)
+        clearQueries();
 
     if (!m_phoneQuery) {
         setCanShowMoreRows(false);
@@ -188,6 +186,24 @@ void ContactDetailTableViewController::setFixedNumberOfRows(quint64 rows)
 
 namespace {
 
+// The detail record of a row of any owner kind's detail query.
+std::unique_ptr<CorvanPhone> detailOf(const QDResult &row, const CorvanPhone *)
+{
+    return KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(&row);
+}
+std::unique_ptr<CorvanAddress> detailOf(const QDResult &row, const CorvanAddress *)
+{
+    return KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult(&row);
+}
+std::unique_ptr<CorvanEmail> detailOf(const QDResult &row, const CorvanEmail *)
+{
+    return KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(&row);
+}
+std::unique_ptr<CorvanWebsite> detailOf(const QDResult &row, const CorvanWebsite *)
+{
+    return KRContactManager::corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult(&row);
+}
+
 template<class Detail>
 std::vector<std::unique_ptr<Detail>> sortedDetails(const std::optional<QDResultList> &results)
 {
@@ -196,7 +212,7 @@ std::vector<std::unique_ptr<Detail>> sortedDetails(const std::optional<QDResultL
         return details;
     for (const std::shared_ptr<QDResult> &row : *results)
         if (row)
-            if (std::unique_ptr<Detail> detail = ContactDetailAccess<Detail>::recordOfAnyResult(*row))
+            if (std::unique_ptr<Detail> detail = detailOf(*row, static_cast<const Detail *>(nullptr)))
                 details.push_back(std::move(detail));
     // By type code, a detail without a type first; equal types keep the
     // query's order.

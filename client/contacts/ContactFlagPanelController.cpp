@@ -1,12 +1,10 @@
 #include "contacts/ContactFlagPanelController.h"
 
-#include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactPermissions.h"
+#include "interchange/KRContactManager.h"
 
-#include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "records/CorvanContact.h"
-#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/KRDataToString.h"
@@ -137,9 +135,8 @@ void ContactFlagPanelController::setCurrentContact(const CorvanContact *contact)
     m_fetchedContact.reset();
     m_editedContact.reset();
     m_viewQuery.reset();
-    CorvanQueries *queries = queriesInstance();
-    if (const ContactAccess *access = ContactAccess::forContact(m_currentContact.get()); access && queries)
-        m_viewQuery = access->rowQuery(*queries, *m_currentContact);
+    if (queriesInstance())
+        m_viewQuery = KRContactManager::contactWithRowIDQueryForContact(m_currentContact.get());
     if (m_viewQuery) {
         m_viewQuery->addListener(this);
         m_viewQuery->start();
@@ -154,16 +151,22 @@ void ContactFlagPanelController::queryDidUpdate(const std::shared_ptr<QDQuery> &
     const std::optional<QDResultList> results = query->results();
     if (!results)
         return; // a failed run keeps what is shown
-    const ContactAccess *access = ContactAccess::forContact(m_currentContact.get());
     std::unique_ptr<CorvanContact> fetched =
-        results->size() == 1 && results->first() ? access->recordOfResult(*results->first()) : nullptr;
+        results->size() == 1
+            ? KRContactManager::corvanContactFromContactWithRowIDFetchResult(results->first().get())
+            : nullptr;
     if (!fetched) {
         m_fetchedContact.reset();
         m_editedContact.reset();
     } else if (m_fetchedContact && m_editedContact) {
         // The row changed on the server while the panel is open: what the
         // person changed here stays, every other column follows the row.
-        m_editedContact = access->rebase(*m_fetchedContact, *m_editedContact, *fetched);
+        std::unique_ptr<CorvanContact> edited = fetched->copy();
+        if (m_editedContact->flagType != m_fetchedContact->flagType)
+            edited->flagType = m_editedContact->flagType;
+        if (m_editedContact->flagNote != m_fetchedContact->flagNote)
+            edited->flagNote = m_editedContact->flagNote;
+        m_editedContact = std::move(edited);
         m_fetchedContact = std::move(fetched);
     } else {
         m_editedContact = fetched->copy();
@@ -218,19 +221,21 @@ void ContactFlagPanelController::setEditedFlagNote(const QString &note)
 
 bool ContactFlagPanelController::saveChangesToDatabase()
 {
-    const ContactAccess *access = ContactAccess::forContact(m_currentContact.get());
-    if (!access || !m_editedContact || !m_fetchedContact)
+    if (!m_editedContact || !m_fetchedContact)
         return false;
-    if (!access->validate(*m_editedContact))
+    KRContactManager &contacts = KRContactManager::sharedInstance();
+    if (!contacts.validateContact(m_editedContact.get()))
         return false;
-    if (access->equal(*m_editedContact, *m_fetchedContact))
+    // The panel edits the flag and its note alone.
+    if (m_editedContact->flagType == m_fetchedContact->flagType
+        && m_editedContact->flagNote == m_fetchedContact->flagNote)
         return true;
     if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
         return false;
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
+    // Only the changed columns are written, and only while the row still
+    // holds what was read.
     std::unique_ptr<CorvanContact> stored =
-        queries ? access->update(*queries, *m_fetchedContact, *m_editedContact, &error) : nullptr;
+        contacts.updateExistingContact(m_fetchedContact.get(), m_editedContact.get());
     if (!stored) {
         LocalizedStrings *strings = LocalizedStrings::sharedInstance();
         AlertPresenter::Alert alert;

@@ -5,6 +5,7 @@
 // saves inside a caller's transaction.
 
 #include "ContactDetailsFixture.h"
+#include "PseudoLanguage.h"
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
@@ -82,6 +83,7 @@ TEST_F(ContactDetailEditors, anEmptyRowIsShownButStoredOnlyWithValidData)
     std::unique_ptr<ContactPhoneEditorViewController> phones;
     std::unique_ptr<ContactAddressEditorViewController> addresses;
     std::unique_ptr<ContactWebsiteEditorViewController> websites;
+    std::unique_ptr<ContactEmailEditorViewController> emails;
     const Family families[] = {
         {[&] {
              phones = made<ContactPhoneEditorViewController>();
@@ -98,6 +100,11 @@ TEST_F(ContactDetailEditors, anEmptyRowIsShownButStoredOnlyWithValidData)
              return websites.get();
          },
          "person_website", "URL", "ann.example.org", 1},
+        {[&] {
+             emails = made<ContactEmailEditorViewController>();
+             return emails.get();
+         },
+         "person_email", "email", "ann@example.org", 2},
     };
     for (const Family &family : families) {
         SCOPED_TRACE(family.table);
@@ -330,6 +337,14 @@ TEST_F(ContactDetailEditors, deletesActAtOnceAndAFailedOneSaysWhy)
     QTest::qWait(200);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_phone")), 0);
     EXPECT_EQ(editor->rowCount(), 1);
+
+    // The row controls: another empty row, and away again, in memory only.
+    editor->itemAt(0)->addButton()->click();
+    CORVAN_TRY_COMPARE(editor->rowCount(), 2);
+    EXPECT_TRUE(editor->itemAt(0)->addButton()->isHidden());
+    editor->itemAt(1)->deleteButton()->click();
+    CORVAN_TRY_COMPARE(editor->rowCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_phone")), 0);
 }
 
 TEST_F(ContactDetailEditors, insideACallersTransactionTheCallerDecides)
@@ -346,10 +361,23 @@ TEST_F(ContactDetailEditors, insideACallersTransactionTheCallerDecides)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_website")), 0);
     EXPECT_EQ(editor->itemAt(0)->field(QStringLiteral("URL"))->text(), QStringLiteral("ann.example.org"));
-    // The edit is still there to be saved.
-    EXPECT_TRUE(editor->saveChangesToDatabase());
+    // The edit is still there to be saved; a caller that commits then
+    // discards the edits, and the row shows what is stored, once.
+    {
+        QDTransactionScope outer(*source().queriesInstance());
+        EXPECT_TRUE(editor->saveChangesToDatabase());
+        ASSERT_TRUE(outer.commit());
+    }
+    editor->discardEditing();
     EXPECT_EQ(stored(QStringLiteral("SELECT url FROM person_website WHERE person_id = %1")),
               QStringLiteral("ann.example.org"));
+    ASSERT_EQ(editor->rowCount(), 1);
+    EXPECT_TRUE(editor->items().at(0)->current);
+    EXPECT_EQ(editor->itemAt(0)->field(QStringLiteral("URL"))->text(), QStringLiteral("ann.example.org"));
+    QTest::qWait(200);
+    EXPECT_EQ(editor->rowCount(), 1);
+    EXPECT_TRUE(editor->saveChangesToDatabase());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_website")), 1);
 }
 
 TEST_F(ContactDetailEditors, withoutTheEditPermissionNothingIsWritten)
@@ -367,6 +395,35 @@ TEST_F(ContactDetailEditors, withoutTheEditPermissionNothingIsWritten)
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Invalid Permissions"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_phone")), 0);
     EXPECT_EQ(editor->itemAt(0)->field(QStringLiteral("number"))->text(), QStringLiteral("555"));
+}
+
+TEST_F(ContactDetailEditors, menusAndPromptsFollowTheLanguageAndKeepWhatWasTyped)
+{
+    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO person_address (person_id, type, "
+                                                 "type_custom_name, city) VALUES (%1, 3, 'Cottage', 'Oban')")
+                                      .arg(personID)));
+    auto editor = made<ContactAddressEditorViewController>();
+    show(editor.get());
+    CORVAN_TRY_COMPARE(editor->rowCount(), 1);
+    type(editor.get(), 0, QStringLiteral("state"), QStringLiteral("Argyll"));
+
+    CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+    language.activate();
+    QCoreApplication::processEvents();
+    ContactEditorCollectionViewItem *item = editor->itemAt(0);
+    for (int index = 0; index < item->popUpButton()->count(); ++index) {
+        const QString title = item->popUpButton()->itemText(index);
+        // A custom name is the record's text, never translated.
+        if (title != QStringLiteral("Cottage")) {
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(title)) << title.toStdString();
+        }
+    }
+    EXPECT_EQ(item->popUpButton()->currentText(), QStringLiteral("Cottage"));
+    for (QLineEdit *field : item->fields())
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(field->placeholderText()))
+            << field->objectName().toStdString();
+    EXPECT_EQ(item->field(QStringLiteral("state"))->text(), QStringLiteral("Argyll"));
+    EXPECT_EQ(editor->items().at(0)->edited->state, std::optional<QString>(QStringLiteral("Argyll")));
 }
 
 TEST_F(ContactDetailEditors, pictures)
