@@ -5,6 +5,7 @@
 // saves inside a caller's transaction.
 
 #include "ContactDetailsFixture.h"
+#include "PseudoLanguage.h"
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
@@ -394,6 +395,35 @@ TEST_F(ContactDetailEditors, withoutTheEditPermissionNothingIsWritten)
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Invalid Permissions"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_phone")), 0);
     EXPECT_EQ(editor->itemAt(0)->field(QStringLiteral("number"))->text(), QStringLiteral("555"));
+}
+
+TEST_F(ContactDetailEditors, menusAndPromptsFollowTheLanguageAndKeepWhatWasTyped)
+{
+    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO person_address (person_id, type, "
+                                                 "type_custom_name, city) VALUES (%1, 3, 'Cottage', 'Oban')")
+                                      .arg(personID)));
+    auto editor = made<ContactAddressEditorViewController>();
+    show(editor.get());
+    CORVAN_TRY_COMPARE(editor->rowCount(), 1);
+    type(editor.get(), 0, QStringLiteral("state"), QStringLiteral("Argyll"));
+
+    CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+    language.activate();
+    QCoreApplication::processEvents();
+    ContactEditorCollectionViewItem *item = editor->itemAt(0);
+    for (int index = 0; index < item->popUpButton()->count(); ++index) {
+        const QString title = item->popUpButton()->itemText(index);
+        // A custom name is the record's text, never translated.
+        if (title != QStringLiteral("Cottage")) {
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(title)) << title.toStdString();
+        }
+    }
+    EXPECT_EQ(item->popUpButton()->currentText(), QStringLiteral("Cottage"));
+    for (QLineEdit *field : item->fields())
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(field->placeholderText()))
+            << field->objectName().toStdString();
+    EXPECT_EQ(item->field(QStringLiteral("state"))->text(), QStringLiteral("Argyll"));
+    EXPECT_EQ(editor->items().at(0)->edited->state, std::optional<QString>(QStringLiteral("Argyll")));
 }
 
 TEST_F(ContactDetailEditors, pictures)

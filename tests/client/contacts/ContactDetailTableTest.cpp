@@ -4,6 +4,7 @@
 // another workstation's changes, and the hover selection.
 
 #include "ContactDetailsFixture.h"
+#include "PseudoLanguage.h"
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
@@ -188,6 +189,25 @@ TEST_F(ContactDetailTable, aTableFedByItsHostAndTheFixedRows)
     EXPECT_EQ(lines(), QStringList(3, QString()));
     table->queriesDidUpdate(rows, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(lines().first(), QStringLiteral("work: 42"));
+}
+
+TEST_F(ContactDetailTable, labelsFollowTheLanguage)
+{
+    ASSERT_TRUE(exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, type, number) VALUES (%1, 4, '555 0101');"
+                       "INSERT INTO person_address (person_id, type, postal_code) VALUES (%1, 2, '10115')")));
+    makeTable(3);
+    table->setCurrentContact(&person, true);
+    // Once the live queries have answered, a new language renders their rows.
+    CORVAN_TRY_VERIFY(table->phoneQuery()->results() && table->addressQuery()->results());
+    CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+    language.activate();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lines().size(), 3);
+    for (const QString &line : lines().mid(0, 2))
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(line)) << line.toStdString();
+    EXPECT_EQ(lines().at(0),
+              CorvanTest::PseudoLanguage::marked(QStringLiteral("mobile")) + QStringLiteral(": 555 0101"));
 }
 
 TEST_F(ContactDetailTable, thePointerSelectsOneRowAtATime)

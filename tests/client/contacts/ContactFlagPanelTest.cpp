@@ -4,6 +4,7 @@
 // what was changed here stays, everything else follows the stored row.
 
 #include "ContactDetailsFixture.h"
+#include "PseudoLanguage.h"
 #include "Screenshots.h"
 
 #include "contacts/ContactFlagPanelController.h"
@@ -165,6 +166,25 @@ TEST_F(ContactFlagPanel, aDeletedContactLeavesNothingToAccept)
     panel->cancelButton()->click();
     EXPECT_EQ(returnCode, 0);
     EXPECT_EQ(panel->currentContact(), nullptr);
+}
+
+TEST_F(ContactFlagPanel, everyTextComesFromTheCatalogueAndFollowsTheLanguage)
+{
+    open();
+    CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+    language.activate();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(panel->window()->windowTitle()))
+        << panel->window()->windowTitle().toStdString();
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(panel->acceptButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(panel->cancelButton()->text()));
+    for (int index = 0; index < panel->flagButton()->count(); ++index)
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(
+            panel->flagButton()->itemText(index) + QLatin1String(" ")
+            + panel->flagButton()->itemData(index, Qt::ToolTipRole).toString()))
+            << index;
+    // The edits survive the new language.
+    EXPECT_EQ(panel->editedContact()->nameFirst, std::optional<QString>(QStringLiteral("Ann")));
 }
 
 TEST_F(ContactFlagPanel, pictures)

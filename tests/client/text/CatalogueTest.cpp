@@ -56,9 +56,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     const QList<std::pair<StringsTable::Entry, QString>> entries = sourceEntries();
     // The 1,790 texts of the screens and printouts, two that the merge
     // engine's refusals of unusable templates added, the date picker's
-    // "No Date" and the two answers of an update check asked for.
-    EXPECT_EQ(entries.size() + 1, 1790 + 5);
-    EXPECT_EQ(localizedTextCount, 1790 + 5);
+    // "No Date", the two answers of an update check asked for, the two
+    // first lines of the custom patient query's rule editor and the contact
+    // list's refusal to delete the office chart and staff persons.
+    EXPECT_EQ(entries.size() + 1, 1790 + 8);
+    EXPECT_EQ(localizedTextCount, 1790 + 8);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -98,7 +100,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 5 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 6 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

@@ -1,0 +1,173 @@
+#include "contacts/ContactDuplicatesTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactDetailAccess.h"
+#include "contacts/ContactDuplicatesTableViewController_DataObject.h"
+#include "contacts/ContactListBar.h"
+#include "contacts/ContactListQueries.h"
+#include "database/QDQuery.h"
+#include "interchange/KRContactManager.h"
+#include "records/CorvanContact.h"
+#include "records/CorvanPerson.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "ui/KRTableView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+using Row = ContactDuplicatesTableViewController_DataObject;
+
+// The kinds in the order their rows are listed.
+constexpr ContactKind listedKinds[] = {ContactKind::Person, ContactKind::Location,
+                                       ContactKind::InsuranceCompany, ContactKind::Referrer,
+                                       ContactKind::Supplier};
+
+} // namespace
+
+ContactDuplicatesTableViewController::ContactDuplicatesTableViewController(QObject *parent)
+    : KRTableViewController(parent)
+{
+    connect(this, &KRTableViewController::selectedRowIDsChanged, this,
+            &ContactDuplicatesTableViewController::selectedContactChanged);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &ContactDuplicatesTableViewController::selectedContactChanged);
+}
+
+ContactDuplicatesTableViewController::~ContactDuplicatesTableViewController() = default;
+
+std::shared_ptr<KRDataObject> ContactDuplicatesTableViewController::dataObjectInstance() const
+{
+    return std::make_shared<Row>();
+}
+
+void ContactDuplicatesTableViewController::loadView()
+{
+    KRTableViewController::loadView();
+    const ContactListBar::Bar bar = ContactListBar::install(this, false);
+    m_searchField = bar.searchField;
+    m_sortButton = bar.sortButton;
+    // A row's info text may take up to three lines.
+    tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void ContactDuplicatesTableViewController::setCurrentContact(const CorvanContact *contact)
+{
+    m_currentContact = contact ? std::shared_ptr<const CorvanContact>(contact->copy()) : nullptr;
+    updateDuplicatesQuery();
+}
+
+void ContactDuplicatesTableViewController::updateDuplicatesQuery()
+{
+    // The old queries' later deliveries are ignored (queryDidUpdate matches
+    // them against the current ones).
+    m_queries.clear();
+    setItems({});
+    CorvanQueries *queries = queriesInstance();
+    if (!m_currentContact || !queries)
+        return;
+    for (const ContactKind kind : listedKinds)
+        m_queries << ContactListQueries::nameLikenessQuery(*queries, quint64(kind), *m_currentContact);
+    for (const auto &query : std::as_const(m_queries)) {
+        if (!query)
+            continue;
+        query->addListener(this);
+        query->start();
+    }
+}
+
+void ContactDuplicatesTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    if (!m_queries.contains(query))
+        return;
+    KRDataObjectList rows;
+    for (const auto &kindQuery : std::as_const(m_queries)) {
+        if (!kindQuery)
+            continue;
+        for (const auto &result : kindQuery->results().value_or(QDResultList())) {
+            const std::unique_ptr<CorvanContact> contact =
+                KRContactManager::corvanContactFromContactWithRowIDFetchResult(result.get());
+            if (!contact)
+                continue;
+            auto row = std::make_shared<Row>();
+            row->setContact(contact.get());
+            rows << row;
+        }
+    }
+    // Rows are rebuilt whole: the selection is kept by row ID, which two
+    // kinds may share, so it is taken back by kind as well.
+    const auto selected = selectedContact();
+    setItems(rows);
+    if (selected) {
+        for (const auto &object : controllerArrangedObjects()) {
+            const auto &contact = std::static_pointer_cast<Row>(object)->contact();
+            const auto rowID = KRContactManager::rowIDForCorvanContact(contact.get());
+            if (rowID && contactKindOf(contact.get()) == contactKindOf(selected.get())
+                && rowID == KRContactManager::rowIDForCorvanContact(selected.get())) {
+                selectItemsWithRowIDs({*rowID}, false);
+                break;
+            }
+        }
+    }
+}
+
+void ContactDuplicatesTableViewController::refreshInterface()
+{
+    KRTableViewController::refreshInterface();
+    updateDuplicatesQuery();
+}
+
+void ContactDuplicatesTableViewController::resetPanel()
+{
+    KRTableViewController::resetPanel();
+    setCurrentContact(nullptr);
+}
+
+void ContactDuplicatesTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    const auto localized = KRSortDescriptor::Comparison::LocalizedStandard;
+    ContactListBar::fill(this, m_sortButton,
+                         {{strings->lastNameLabel(), QStringLiteral("contact.nameLast"), localized},
+                          {strings->firstNameLabel(), QStringLiteral("contact.nameFirst"), localized},
+                          {strings->nameCompanyLabel(), QStringLiteral("contact.nameCompany"), localized},
+                          {strings->contactClassLabel(), QStringLiteral("contactClassString"), localized}});
+}
+
+void ContactDuplicatesTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    setColumns(
+        {{QStringLiteral("contactClass"), strings->contactClassLabel(), QStringLiteral("contactClassString")},
+         {QStringLiteral("contactInfo"), strings->nameLabel(), QStringLiteral("contactInfoString")}});
+    tableView()->resizeColumnToContents(0);
+    loadSortButton();
+}
+
+QList<Predicate> ContactDuplicatesTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"self.contactClassString", "self.contactInfoString"});
+    return templates;
+}
+
+std::shared_ptr<const CorvanContact> ContactDuplicatesTableViewController::selectedContact() const
+{
+    const auto row = std::static_pointer_cast<Row>(selectedDataObject());
+    return row ? row->contact() : nullptr;
+}
+
+std::shared_ptr<const CorvanContact> ContactDuplicatesTableViewController::selectedPerson() const
+{
+    auto contact = selectedContact();
+    return dynamic_cast<const CorvanPerson *>(contact.get()) ? contact : nullptr;
+}

@@ -1,0 +1,69 @@
+#include "contacts/ContactListBar.h"
+
+#include "ui/KRTableView.h"
+#include "ui/KRTableViewController.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ContactListBar {
+
+Bar install(KRTableViewController *list, bool withAddButton)
+{
+    QWidget *view = list->view();
+    auto *bar = new QWidget(view);
+    bar->setObjectName(QStringLiteral("contactListBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 6, 6, 6);
+    barLayout->setSpacing(6);
+    Bar built;
+    built.searchField = new QLineEdit(bar);
+    built.searchField->setClearButtonEnabled(true);
+    built.sortButton = new KRSortTypeAndOrderPopUpButton(bar);
+    barLayout->addWidget(built.searchField, 1);
+    barLayout->addWidget(built.sortButton);
+    if (withAddButton) {
+        built.addButton = new QToolButton(bar);
+        built.addButton->setText(QStringLiteral("+"));
+        built.addButton->setAutoRaise(true);
+        barLayout->addWidget(built.addButton);
+    }
+    static_cast<QVBoxLayout *>(view->layout())->insertWidget(0, bar);
+    list->setSearchField(built.searchField);
+    KRSortTypeAndOrderPopUpButton *button = built.sortButton;
+    QObject::connect(button, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, list, [list, button] {
+        if (const auto descriptors = button->sortDescriptors())
+            list->setSortDescriptors(*descriptors);
+    });
+    list->tableView()->horizontalHeader()->setStretchLastSection(true);
+    return built;
+}
+
+void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
+          const QList<KRSortingTitleAndKey> &choices)
+{
+    const QString chosen = button->selectedSortingKey();
+    button->removeAllItems();
+    for (const KRSortingTitleAndKey &choice : choices)
+        button->addItemWithTitle(choice.title, choice.key, choice.selector);
+    button->setShowGroupItem(false);
+    if (!chosen.isEmpty())
+        button->selectItemWithSortingKey(chosen);
+    if (const auto descriptors = button->sortDescriptors())
+        list->setSortDescriptors(*descriptors);
+}
+
+QList<Predicate> searchTemplates(std::initializer_list<const char *> keyPaths)
+{
+    QList<Predicate> templates;
+    for (const char *keyPath : keyPaths)
+        templates << Predicate::comparison(
+            Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
+            Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
+    return templates;
+}
+
+} // namespace ContactListBar

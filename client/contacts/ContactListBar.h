@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "ui/Predicate.h"
+
+#include <QList>
+
+#include <initializer_list>
+
+class KRTableViewController;
+class QLineEdit;
+class QToolButton;
+
+// The bar above the contact lists' tables: the search field the list
+// filters by, the sort button whose order the list follows, and, where the
+// list offers one, the add button.
+namespace ContactListBar {
+
+struct Bar
+{
+    QLineEdit *searchField = nullptr;
+    KRSortTypeAndOrderPopUpButton *sortButton = nullptr;
+    QToolButton *addButton = nullptr;
+};
+
+// Puts the bar above the list's table (with an add button when asked).
+Bar install(KRTableViewController *list, bool withAddButton);
+// Refills the sort button's choices (on every change of language), keeping
+// the one the user chose, without a group item, and sorts the list by it.
+void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
+          const QList<KRSortingTitleAndKey> &choices);
+// The search templates "<key path> like[c] $VALUE", one per key path.
+QList<Predicate> searchTemplates(std::initializer_list<const char *> keyPaths);
+
+} // namespace ContactListBar

@@ -1,0 +1,351 @@
+#include "contacts/NewPersonPanelController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactAlerts.h"
+#include "contacts/ContactDuplicatesConfirmationPanelController.h"
+#include "contacts/ContactPanelForm.h"
+#include "contacts/ContactPermissions.h"
+#include "database/QDTransactionScope.h"
+#include "interchange/KRContactManager.h"
+#include "records/CorvanPersonPhone.h"
+#include "text/LocalizedStrings.h"
+#include "ui/CorvanColors.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/DatePickerButton.h"
+#include "ui/KRDatePicker.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/Window.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+bool isBlank(const std::optional<QString> &text)
+{
+    return !CorvanStringAdditions::corvanNomalizedStringFromString(text).has_value();
+}
+
+// The phone-type codes of the three numbers, in the order they are written.
+constexpr qint32 MobilePhoneType = 4;
+constexpr qint32 HomePhoneType = 2;
+constexpr qint32 WorkPhoneType = 1;
+
+} // namespace
+
+NewPersonPanelController::NewPersonPanelController(QObject *parent)
+    : KRWindowController(parent)
+{
+    connect(this, &NewPersonPanelController::fieldsChanged, this, &KRWindowController::canAcceptChanged);
+}
+
+NewPersonPanelController::~NewPersonPanelController() = default;
+
+void NewPersonPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("NewPersonPanelController"));
+    const ContactPanelForm form = ContactPanelForm::build(panel);
+    m_titleLabel = form.titleLabel;
+    m_acceptButton = form.acceptButton;
+    m_cancelButton = form.cancelButton;
+    m_nameFirstField = new QLineEdit(panel);
+    m_nameLastField = new QLineEdit(panel);
+    m_datePickerButton = new DatePickerButton(panel);
+    m_doctorPopUp = create<KRPopUpButton>(panel);
+    m_referrerPopUp = create<KRPopUpButton>(panel);
+    m_mobileField = new QLineEdit(panel);
+    m_homeField = new QLineEdit(panel);
+    m_workField = new QLineEdit(panel);
+    m_nameFirstLabel = form.addRow(m_nameFirstField);
+    m_nameLastLabel = form.addRow(m_nameLastField);
+    m_dateOfBirthLabel = form.addRow(m_datePickerButton);
+    m_doctorLabel = form.addRow(m_doctorPopUp);
+    m_referrerLabel = form.addRow(m_referrerPopUp);
+    m_mobileLabel = form.addRow(m_mobileField);
+    m_homeLabel = form.addRow(m_homeField);
+    m_workLabel = form.addRow(m_workField);
+    m_mailingListBox = new QCheckBox(panel);
+    form.form->addRow(QString(), m_mailingListBox);
+
+    // The doctor among the active doctors, the referrer among the referrers;
+    // no choice is the menus' null item.
+    m_doctorPopUp->setIncludeAddItemIfAvailable(false);
+    m_doctorPopUp->setRemovesNullItemIfNotSelected(false);
+    m_doctorPopUp->loadAllActiveDoctorItems();
+    m_referrerPopUp->setIncludeAddItemIfAvailable(false);
+    m_referrerPopUp->setRemovesNullItemIfNotSelected(false);
+    m_referrerPopUp->loadAllReferrerItems();
+    m_datePickerButton->setCanSelectTimeValue(false);
+    m_datePickerButton->setCanSelectNilValue(true);
+
+    connect(m_nameFirstField, &QLineEdit::textEdited, this, &NewPersonPanelController::setNameFirst);
+    connect(m_nameLastField, &QLineEdit::textEdited, this, &NewPersonPanelController::setNameLast);
+    connect(m_mobileField, &QLineEdit::textEdited, this, &NewPersonPanelController::setMobilePhoneString);
+    connect(m_homeField, &QLineEdit::textEdited, this, &NewPersonPanelController::setHomePhoneString);
+    connect(m_workField, &QLineEdit::textEdited, this, &NewPersonPanelController::setWorkPhoneString);
+    connect(m_mailingListBox, &QCheckBox::toggled, this, &NewPersonPanelController::setAcceptsMailingList);
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] { createPerson(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    connect(this, &NewPersonPanelController::fieldsChanged, this, &NewPersonPanelController::updateInterface);
+}
+
+void NewPersonPanelController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRWindowController::setUp();
+    retranslate();
+    resetPanel();
+}
+
+void NewPersonPanelController::resetPanel()
+{
+    KRWindowController::resetPanel();
+    m_person = CorvanPerson();
+    m_person.type = 0;
+    m_insertedPerson.reset();
+    m_mobilePhoneString.clear();
+    m_homePhoneString.clear();
+    m_workPhoneString.clear();
+    m_acceptsMailingList = false;
+    if (m_acceptButton) {
+        for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_mobileField, m_homeField, m_workField})
+            field->clear();
+        m_datePickerButton->setDateValue(QDateTime());
+        m_doctorPopUp->selectItemWithTag(KRPopUpButton::NullItemTag);
+        m_referrerPopUp->selectItemWithTag(KRPopUpButton::NullItemTag);
+        m_mailingListBox->setChecked(false);
+        m_nameFirstField->setFocus();
+    }
+    emit fieldsChanged();
+}
+
+void NewPersonPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}
+
+void NewPersonPanelController::retranslate()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    window()->setWindowTitle(strings->newPatientTitle());
+    m_titleLabel->setText(strings->enterNewPatientTitle());
+    m_nameFirstLabel->setText(strings->firstNameLabel());
+    m_nameLastLabel->setText(strings->lastNameLabel());
+    m_dateOfBirthLabel->setText(strings->dateOfBirthLabel());
+    m_doctorLabel->setText(strings->doctorLabel());
+    m_referrerLabel->setText(strings->referrerLabel());
+    m_mobileLabel->setText(strings->mobilePhoneLabel());
+    m_homeLabel->setText(strings->homePhoneLabel());
+    m_workLabel->setText(strings->workPhoneLabel());
+    m_mailingListBox->setText(strings->mailingListTitle());
+    m_acceptButton->setText(strings->ok());
+    m_cancelButton->setText(strings->cancel());
+    updateInterface();
+}
+
+void NewPersonPanelController::updateInterface()
+{
+    if (!m_acceptButton)
+        return;
+    ContactPanelForm::setLabelColor(m_nameFirstLabel, nameFirstLabelColor());
+    ContactPanelForm::setLabelColor(m_nameLastLabel, nameLastLabelColor());
+    m_acceptButton->setEnabled(canAccept());
+}
+
+void NewPersonPanelController::setNameFirst(const QString &name)
+{
+    m_person.nameFirst = name;
+    if (m_nameFirstField && m_nameFirstField->text() != name)
+        m_nameFirstField->setText(name);
+    emit fieldsChanged();
+}
+
+void NewPersonPanelController::setNameLast(const QString &name)
+{
+    m_person.nameLast = name;
+    if (m_nameLastField && m_nameLastField->text() != name)
+        m_nameLastField->setText(name);
+    emit fieldsChanged();
+}
+
+std::optional<QDate> NewPersonPanelController::dateOfBirth() const
+{
+    const QDateTime date = m_datePickerButton ? m_datePickerButton->dateValue() : QDateTime();
+    return date.isValid() ? std::optional<QDate>(date.date()) : std::nullopt;
+}
+
+void NewPersonPanelController::setDateOfBirth(const std::optional<QDate> &date)
+{
+    if (m_datePickerButton)
+        m_datePickerButton->setDateValue(date ? QDateTime(*date, QTime(12, 0)) : QDateTime());
+}
+
+std::optional<qint64> NewPersonPanelController::doctorID() const
+{
+    const qint64 tag = m_doctorPopUp ? m_doctorPopUp->selectedTag() : 0;
+    return tag > 0 ? std::optional<qint64>(tag) : std::nullopt;
+}
+
+void NewPersonPanelController::setDoctorID(std::optional<qint64> rowID)
+{
+    if (m_doctorPopUp)
+        m_doctorPopUp->selectItemWithTag(rowID.value_or(KRPopUpButton::NullItemTag));
+}
+
+std::optional<qint64> NewPersonPanelController::referrerID() const
+{
+    const qint64 tag = m_referrerPopUp ? m_referrerPopUp->selectedTag() : 0;
+    return tag > 0 ? std::optional<qint64>(tag) : std::nullopt;
+}
+
+void NewPersonPanelController::setReferrerID(std::optional<qint64> rowID)
+{
+    if (m_referrerPopUp)
+        m_referrerPopUp->selectItemWithTag(rowID.value_or(KRPopUpButton::NullItemTag));
+}
+
+void NewPersonPanelController::setPhoneField(QLineEdit *field, QString &stored, const QString &number)
+{
+    stored = number;
+    if (field && field->text() != number)
+        field->setText(number);
+    emit fieldsChanged();
+}
+
+void NewPersonPanelController::setMobilePhoneString(const QString &number)
+{
+    setPhoneField(m_mobileField, m_mobilePhoneString, number);
+}
+
+void NewPersonPanelController::setHomePhoneString(const QString &number)
+{
+    setPhoneField(m_homeField, m_homePhoneString, number);
+}
+
+void NewPersonPanelController::setWorkPhoneString(const QString &number)
+{
+    setPhoneField(m_workField, m_workPhoneString, number);
+}
+
+void NewPersonPanelController::setAcceptsMailingList(bool accepts)
+{
+    m_acceptsMailingList = accepts;
+    if (m_mailingListBox && m_mailingListBox->isChecked() != accepts)
+        m_mailingListBox->setChecked(accepts);
+    emit fieldsChanged();
+}
+
+bool NewPersonPanelController::canAccept() const
+{
+    return !isBlank(m_person.nameFirst) && !isBlank(m_person.nameLast);
+}
+
+QColor NewPersonPanelController::nameFirstLabelColor() const
+{
+    return isBlank(m_person.nameFirst) ? CorvanColors::corvanLabelMissingEssentialDataColor() : QColor();
+}
+
+QColor NewPersonPanelController::nameLastLabelColor() const
+{
+    return isBlank(m_person.nameLast) ? CorvanColors::corvanLabelMissingEssentialDataColor() : QColor();
+}
+
+std::optional<CorvanPerson> NewPersonPanelController::newPerson() const
+{
+    return m_insertedPerson && m_insertedPerson->rowID ? m_insertedPerson : std::nullopt;
+}
+
+bool NewPersonPanelController::createPerson()
+{
+    m_insertedPerson.reset();
+    if (!canAccept())
+        return false;
+    // The person as it will be stored: the names as typed, the rest from the
+    // panel's controls.
+    m_person.dateOfBirth = dateOfBirth();
+    const auto doctor = doctorID();
+    const auto referrer = referrerID();
+    m_person.doctorID = doctor ? std::optional<qint32>(qint32(*doctor)) : std::nullopt;
+    m_person.referrerID = referrer ? std::optional<qint32>(qint32(*referrer)) : std::nullopt;
+    m_person.type = 0;
+    m_person.acceptsMailingList = m_acceptsMailingList;
+    if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Create))
+        return false;
+    if (!KRContactManager::sharedInstance().validateContact(&m_person))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries) {
+        ContactAlerts::showExecutionError();
+        return false;
+    }
+
+    // Everything that asks the user comes first: no transaction is open
+    // while the confirmation panel waits for an answer.
+    const std::optional<qint64> count =
+        KRContactManager::sharedInstance().duplicateCountForContact(&m_person);
+    if (!count) {
+        ContactAlerts::showExecutionError();
+        return false;
+    }
+    std::optional<CorvanPerson> keptPerson;
+    if (*count > 0) {
+        auto *confirmation =
+            KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
+        int code = 0;
+        if (!confirmation->showModalPanelWithCorvanContact(&m_person, &code))
+            qWarning("ERROR: Couldn't show the duplicate confirmation panel!");
+        if (code == 0) {
+            const auto selected = confirmation->selectedPerson();
+            if (!selected) {
+                // Nothing to keep (no row, or a contact of another kind):
+                // nothing is stored and the entries stay for another try.
+                ContactAlerts::showExecutionError();
+                return false;
+            }
+            keptPerson = static_cast<const CorvanPerson &>(*selected);
+        }
+    }
+
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive()) {
+        ContactAlerts::showExecutionError();
+        return false;
+    }
+    std::optional<CorvanPerson> stored = keptPerson;
+    if (!stored)
+        stored = queries->insertRowForPerson(m_person);
+    bool good = stored && stored->rowID;
+    CorvanPersonPhone phone;
+    if (good)
+        phone.personID = stored->rowID;
+    const std::pair<qint32, const QString *> numbers[] = {{MobilePhoneType, &m_mobilePhoneString},
+                                                          {HomePhoneType, &m_homePhoneString},
+                                                          {WorkPhoneType, &m_workPhoneString}};
+    for (const auto &[type, typed] : numbers) {
+        const auto number = CorvanStringAdditions::corvanNomalizedStringFromString(*typed);
+        if (!good || !number)
+            continue;
+        phone.type = type;
+        phone.number = number;
+        good = queries->insertRowForPersonPhone(phone).has_value();
+    }
+    if (!good || !scope.commit()) {
+        // Nothing of the panel stays stored; what was typed stays in the
+        // panel for the user to correct or cancel.
+        scope.rollback();
+        ContactAlerts::showExecutionError();
+        return false;
+    }
+    m_insertedPerson = stored;
+    accept();
+    return true;
+}

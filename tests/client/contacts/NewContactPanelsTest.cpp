@@ -1,0 +1,344 @@
+// The new person and new contact panels: when they may accept, what they
+// store, the duplicate confirmation asked before any transaction, keeping a
+// listed person, and a failed phone that undoes the whole panel and keeps
+// what was typed.
+
+#include "ContactScreenTest.h"
+#include "Screenshots.h"
+#include "access/CorvanQueries.h"
+#include "contacts/ContactDetailAccess.h"
+#include "contacts/ContactDuplicatesConfirmationPanelController.h"
+#include "contacts/ContactDuplicatesTableViewController.h"
+#include "contacts/NewContactPanelController.h"
+#include "contacts/NewPersonPanelController.h"
+#include "database/QDQuery.h"
+#include "interchange/KRContactManager.h"
+#include "records/CorvanContact.h"
+#include "ui/ConnectionAware.h"
+#include "ui/DatePickerButton.h"
+#include "ui/KRDatePicker.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CorvanTest::waitFor;
+
+// Types into a field as a person would.
+void type(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    emit field->textEdited(text);
+}
+
+// What a panel's completion block heard.
+struct Outcome
+{
+    std::optional<int> code;
+    std::optional<qint64> rowID;
+};
+
+// Answers the duplicates confirmation panel once it runs: selects the listed
+// contact of that kind and row ID (none: no row), then closes with the code.
+// Whether a transaction was open meanwhile is kept in *transactionOpen.
+void answerConfirmation(ContactDuplicatesConfirmationPanelController *confirmation, CorvanQueries *queries,
+                        int code, ContactKind kind, std::optional<qint64> rowID, bool *transactionOpen)
+{
+    QTimer::singleShot(0, confirmation, [=] {
+        ContactDuplicatesTableViewController *list = confirmation->duplicatesTableViewController();
+        EXPECT_TRUE(confirmation->isModalPanel());
+        *transactionOpen = queries->transactionInProgress();
+        EXPECT_TRUE(waitFor([&] { return !list->items().isEmpty(); }));
+        if (rowID) {
+            for (const auto &object : list->items()) {
+                if (object->rowID() == rowID) {
+                    list->selectItemsWithRowIDs({*rowID}, false);
+                    break;
+                }
+            }
+            EXPECT_EQ(contactKindOf(confirmation->selectedContact().get()), kind);
+        }
+        Screenshots::save(confirmation->window(), "contact_duplicates_confirmation");
+        confirmation->closeWithCode(code);
+    });
+}
+
+class NewPersonPanel : public ContactScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactScreenTest::SetUp();
+        confirmation = KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
+        follow(confirmation);
+        panel.reset(create<NewPersonPanelController>());
+        panel->resetPanel();
+        panel->runSheetForWindow(host.get(), [this](int code) {
+            outcome.code = code;
+            if (const auto person = panel->newPerson())
+                outcome.rowID = person->rowID;
+        });
+        ASSERT_TRUE(panel->window()->isVisible());
+    }
+    void TearDown() override
+    {
+        if (panel && panel->window()->isVisible())
+            panel->closeWithCode(0);
+        panel.reset();
+        ContactScreenTest::TearDown();
+    }
+
+    QString phonesOf(qint64 personID)
+    {
+        return database().scalar(
+            QStringLiteral("SELECT string_agg(type || ':' || number, ',' ORDER BY row_id) "
+                           "FROM person_phone WHERE person_id = %1")
+                .arg(personID));
+    }
+
+    ContactDuplicatesConfirmationPanelController *confirmation = nullptr;
+    std::unique_ptr<NewPersonPanelController> panel;
+    Outcome outcome;
+};
+
+TEST_F(NewPersonPanel, acceptsOnlyWithBothNames)
+{
+    struct Case
+    {
+        QString first, last;
+        bool canAccept, firstMissing, lastMissing;
+    };
+    const Case cases[] = {
+        {"", "", false, true, true},
+        {" \t", "  ", false, true, true},
+        {"Ann", " ", false, false, true},
+        {"Ann", "Lee", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.first + '|' + c.last));
+        type(panel->nameFirstField(), c.first);
+        type(panel->nameLastField(), c.last);
+        EXPECT_EQ(panel->canAccept(), c.canAccept);
+        EXPECT_EQ(panel->acceptButton()->isEnabled(), c.canAccept);
+        EXPECT_EQ(panel->nameFirstLabelColor().isValid(), c.firstMissing);
+        EXPECT_EQ(panel->nameLastLabelColor().isValid(), c.lastMissing);
+    }
+    type(panel->nameLastField(), QString());
+    EXPECT_TRUE(waitFor([&] {
+        return panel->personDoctorPopUpButton()->count() > 0
+               && panel->personReferrerPopUpButton()->count() > 0;
+    }));
+    Screenshots::save(panel->window(), "new_person_panel");
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "new_person_panel_dark");
+}
+
+TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
+{
+    const qint32 referrer = store("referrer", "Rita", "Ref");
+    ASSERT_TRUE(
+        waitFor([&] { return panel->personReferrerPopUpButton()->indexOfItemWithTag(referrer) >= 0; }));
+    type(panel->nameFirstField(), "Paula");
+    type(panel->nameLastField(), "Newman");
+    panel->setDateOfBirth(QDate(1980, 2, 29));
+    panel->setReferrerID(referrer);
+    panel->setAcceptsMailingList(true);
+    panel->setMobilePhoneString(" 555 0101 ");
+    panel->setHomePhoneString("   ");
+    panel->setWorkPhoneString("555 0303");
+
+    EXPECT_TRUE(panel->createPerson());
+    EXPECT_EQ(outcome.code, 1);
+    ASSERT_TRUE(outcome.rowID);
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT name_first || ' ' || name_last || ' ' || date_of_birth || ' ' "
+                                 "|| referrer_id || ' ' || accepts_mailing_list || ' ' || type "
+                                 "FROM person WHERE row_id = %1")
+                      .arg(*outcome.rowID)),
+              QStringLiteral("Paula Newman 1980-02-29 %1 true 0").arg(referrer));
+    // Mobile then work; the blank home number is no row.
+    EXPECT_EQ(phonesOf(*outcome.rowID), "4:555 0101,1:555 0303");
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+}
+
+TEST_F(NewPersonPanel, asksBeforeItsTransactionAndAddsThePhonesToAKeptPerson)
+{
+    const qint32 anne = store("person", "Anne", "Smith");
+    type(panel->nameFirstField(), "ann");
+    type(panel->nameLastField(), "SMÍ");
+    panel->setMobilePhoneString("555 0199");
+
+    bool transactionOpen = true;
+    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Person, anne,
+                       &transactionOpen);
+    EXPECT_TRUE(panel->createPerson());
+    EXPECT_FALSE(transactionOpen) << "the confirmation was shown inside a transaction";
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.rowID, anne);
+    EXPECT_EQ(count("SELECT count(*) FROM person WHERE row_id != 1"), 1);
+    EXPECT_EQ(phonesOf(anne), "4:555 0199");
+}
+
+TEST_F(NewPersonPanel, keepingAnotherKindOrAFailedPhoneStoresNothingAndKeepsTheEntries)
+{
+    const qint32 referrer = store("referrer", "Joanna", "Smithers");
+    type(panel->nameFirstField(), "Jo");
+    type(panel->nameLastField(), "Smith");
+    panel->setMobilePhoneString("555 0101");
+
+    // Keeping a referrer is keeping no person.
+    bool transactionOpen = true;
+    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Referrer, referrer,
+                       &transactionOpen);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(panel->createPerson());
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts()[0].messageText, "Execution Error");
+
+    // Creating anyway, with a work number the server refuses: the person and
+    // the mobile number already written are undone.
+    otherWorkstationDoes(
+        "ALTER TABLE person_phone ADD CONSTRAINT refuse_test_number CHECK (number <> 'refused')");
+    panel->setWorkPhoneString("refused");
+    answerConfirmation(confirmation, panel->queriesInstance(), 1, ContactKind::Referrer, std::nullopt,
+                       &transactionOpen);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(panel->createPerson());
+    otherWorkstationDoes("ALTER TABLE person_phone DROP CONSTRAINT refuse_test_number");
+    EXPECT_EQ(alerts->alerts().size(), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM person WHERE row_id != 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM person_phone"), 0);
+    EXPECT_FALSE(panel->queriesInstance()->transactionInProgress());
+
+    // Still open, with everything as typed; a corrected number then goes
+    // through.
+    EXPECT_FALSE(outcome.code);
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(panel->nameFirstField()->text(), "Jo");
+    EXPECT_EQ(panel->mobilePhoneString(), "555 0101");
+    EXPECT_EQ(panel->workPhoneString(), "refused");
+    panel->setWorkPhoneString("555 0303");
+    answerConfirmation(confirmation, panel->queriesInstance(), 1, ContactKind::Referrer, std::nullopt,
+                       &transactionOpen);
+    EXPECT_TRUE(panel->createPerson());
+    ASSERT_TRUE(outcome.rowID);
+    EXPECT_EQ(phonesOf(*outcome.rowID), "4:555 0101,1:555 0303");
+}
+
+class NewContactPanel : public ContactScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactScreenTest::SetUp();
+        confirmation = KRWindowController::sharedInstance<ContactDuplicatesConfirmationPanelController>();
+        follow(confirmation);
+        panel.reset(create<NewContactPanelController>());
+    }
+    void TearDown() override
+    {
+        if (panel && panel->window()->isVisible())
+            panel->closeWithCode(0);
+        panel.reset();
+        ContactScreenTest::TearDown();
+    }
+
+    ContactDuplicatesConfirmationPanelController *confirmation = nullptr;
+    std::unique_ptr<NewContactPanelController> panel;
+};
+
+TEST_F(NewContactPanel, startsEachKindAsItsRecordAndAcceptsByTheCompanySwitch)
+{
+    struct Kind
+    {
+        quint64 type;
+        QString title;
+        std::optional<qint32> initialType;
+    };
+    const Kind kinds[] = {
+        {1, "New Patient", 0},        {2, "New Location", 1}, {3, "New Insurance Company", 1},
+        {4, "New Supplier", 1},       {5, "New Referrer", 0}, {0, QString(), std::nullopt},
+        {6, QString(), std::nullopt},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.type);
+        panel->setContactType(k.type);
+        EXPECT_EQ(quint64(contactKindOf(panel->contact())), k.initialType ? k.type : 0);
+        EXPECT_EQ(panel->panelTitle(), k.title);
+        EXPECT_EQ(panel->contact() ? panel->contact()->type : std::nullopt, k.initialType);
+        EXPECT_FALSE(panel->canAccept());
+    }
+
+    struct Case
+    {
+        std::optional<qint32> type;
+        std::optional<QString> first, last, company;
+        bool canAccept, labelsColoured;
+    };
+    const Case cases[] = {
+        {1, std::nullopt, std::nullopt, "Acme", true, false},
+        {0, std::nullopt, std::nullopt, "Acme", false, true},
+        {0, "Ann", "Lee", std::nullopt, true, false},
+        {0, " ", " ", std::nullopt, true, true}, // present, though blank
+        {std::nullopt, "Ann", "Lee", "Acme", false, true},
+    };
+    panel->setContactType(quint64(ContactKind::Location));
+    for (const Case &c : cases) {
+        panel->setType(c.type);
+        panel->setNameFirst(c.first);
+        panel->setNameLast(c.last);
+        panel->setNameCompany(c.company);
+        EXPECT_EQ(panel->canAccept(), c.canAccept);
+        EXPECT_EQ(panel->nameFirstLabelColor().isValid(), c.labelsColoured);
+    }
+}
+
+TEST_F(NewContactPanel, storesOneRowOrKeepsTheChosenDuplicate)
+{
+    const qint32 stored = store("person", "Ann", "Lee");
+    Outcome outcome;
+    const auto run = [&](quint64 kind) {
+        outcome = Outcome();
+        panel->resetPanel();
+        panel->setContactType(kind);
+        panel->runSheetForWindow(host.get(), [&](int code) {
+            outcome.code = code;
+            outcome.rowID = panel->newContactRowID();
+        });
+    };
+
+    run(quint64(ContactKind::Supplier));
+    type(panel->nameCompanyField(), "Dental Depot");
+    Screenshots::save(panel->window(), "new_contact_panel");
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "new_contact_panel_dark");
+    panel->window()->setPalette(QPalette());
+    EXPECT_TRUE(panel->createContact());
+    EXPECT_EQ(outcome.code, 1);
+    ASSERT_TRUE(outcome.rowID);
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_company || ' ' || type FROM supplier WHERE row_id = %1")
+                              .arg(*outcome.rowID)),
+        "Dental Depot 1");
+
+    // A referrer named like a stored person: the person is kept, no row.
+    run(quint64(ContactKind::Referrer));
+    type(panel->nameFirstField(), "Ann");
+    type(panel->nameLastField(), "Lee");
+    bool transactionOpen = true;
+    answerConfirmation(confirmation, panel->queriesInstance(), 0, ContactKind::Person, stored,
+                       &transactionOpen);
+    EXPECT_TRUE(panel->createContact());
+    EXPECT_EQ(outcome.rowID, stored);
+    EXPECT_EQ(count("SELECT count(*) FROM referrer"), 0);
+}
+
+} // namespace
