@@ -20,7 +20,7 @@
 
 namespace {
 
-using Row = ContactDuplicatesTableViewController_DataObject;
+using DuplicateRow = ContactDuplicatesTableViewController_DataObject;
 
 // The kinds in the order their rows are listed.
 constexpr ContactKind listedKinds[] = {ContactKind::Person, ContactKind::Location,
@@ -42,7 +42,7 @@ ContactDuplicatesTableViewController::~ContactDuplicatesTableViewController() = 
 
 std::shared_ptr<KRDataObject> ContactDuplicatesTableViewController::dataObjectInstance() const
 {
-    return std::make_shared<Row>();
+    return std::make_shared<DuplicateRow>();
 }
 
 void ContactDuplicatesTableViewController::loadView()
@@ -93,7 +93,7 @@ void ContactDuplicatesTableViewController::queryDidUpdate(const std::shared_ptr<
                 KRContactManager::corvanContactFromContactWithRowIDFetchResult(result.get());
             if (!contact)
                 continue;
-            auto row = std::make_shared<Row>();
+            auto row = std::make_shared<DuplicateRow>();
             row->setContact(contact.get());
             rows << row;
         }
@@ -104,7 +104,7 @@ void ContactDuplicatesTableViewController::queryDidUpdate(const std::shared_ptr<
     setItems(rows);
     if (selected) {
         for (const auto &object : controllerArrangedObjects()) {
-            const auto &contact = std::static_pointer_cast<Row>(object)->contact();
+            const auto &contact = std::static_pointer_cast<DuplicateRow>(object)->contact();
             const auto rowID = KRContactManager::rowIDForCorvanContact(contact.get());
             if (rowID && contactKindOf(contact.get()) == contactKindOf(selected.get())
                 && rowID == KRContactManager::rowIDForCorvanContact(selected.get())) {
@@ -162,7 +162,7 @@ QList<Predicate> ContactDuplicatesTableViewController::predicateTemplates() cons
 
 std::shared_ptr<const CorvanContact> ContactDuplicatesTableViewController::selectedContact() const
 {
-    const auto row = std::static_pointer_cast<Row>(selectedDataObject());
+    const auto row = std::static_pointer_cast<DuplicateRow>(selectedDataObject());
     return row ? row->contact() : nullptr;
 }
 

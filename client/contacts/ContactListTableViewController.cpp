@@ -31,7 +31,7 @@
 
 namespace {
 
-using Row = ContactListTableViewController_DataObject;
+using ContactRow = ContactListTableViewController_DataObject;
 
 // The contact rows' model: a row without a primary name shows "name not
 // set" in the disabled colour.
@@ -43,7 +43,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (index.column() == 0 && role == Qt::ForegroundRole) {
-            const auto row = std::static_pointer_cast<Row>(dataObjectAtRow(index.row()));
+            const auto row = std::static_pointer_cast<ContactRow>(dataObjectAtRow(index.row()));
             if (row) {
                 if (const QColor color = row->bigNameFontColor(); color.isValid())
                     return color;
@@ -107,7 +107,7 @@ ContactListTableViewController::~ContactListTableViewController() = default;
 
 std::shared_ptr<KRDataObject> ContactListTableViewController::dataObjectInstance() const
 {
-    return std::make_shared<Row>();
+    return std::make_shared<ContactRow>();
 }
 
 KRDataSourceArrayController *ContactListTableViewController::createDataSource()
@@ -202,7 +202,7 @@ QList<Predicate> ContactListTableViewController::predicateTemplates() const
 
 std::shared_ptr<const CorvanContact> ContactListTableViewController::selectedContact() const
 {
-    const auto row = std::static_pointer_cast<Row>(selectedDataObject());
+    const auto row = std::static_pointer_cast<ContactRow>(selectedDataObject());
     return row ? row->contact() : nullptr;
 }
 
@@ -210,7 +210,7 @@ ContactListTableViewController::Contacts ContactListTableViewController::selecte
 {
     Contacts contacts;
     for (const auto &object : selectedDataObjects()) {
-        if (const auto &contact = std::static_pointer_cast<Row>(object)->contact())
+        if (const auto &contact = std::static_pointer_cast<ContactRow>(object)->contact())
             contacts << contact;
     }
     return contacts;
@@ -246,7 +246,7 @@ bool ContactListTableViewController::deleteItems(const KRDataObjectList &rows)
 {
     Contacts contacts;
     for (const auto &object : rows) {
-        if (const auto &contact = std::static_pointer_cast<Row>(object)->contact())
+        if (const auto &contact = std::static_pointer_cast<ContactRow>(object)->contact())
             contacts << contact;
     }
     if (contacts.isEmpty())
@@ -307,7 +307,7 @@ QMimeData *ContactListTableViewController::mimeDataForDraggedRows(const KRDataOb
         return nullptr;
     KRContactList contacts;
     for (const auto &object : rows) {
-        if (const auto &contact = std::static_pointer_cast<Row>(object)->contact())
+        if (const auto &contact = std::static_pointer_cast<ContactRow>(object)->contact())
             contacts << contact;
     }
     if (contacts.isEmpty()) {

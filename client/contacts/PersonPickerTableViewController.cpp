@@ -19,7 +19,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-// --- Row --------------------------------------------------------------------
+// --- PickerRow --------------------------------------------------------------------
 
 std::optional<qint64>
 PersonPickerTableViewController_DataObject::rowIDForResult(const CorvanSearchViewDataResult &result)
@@ -135,13 +135,13 @@ std::optional<QStringList> PersonPickerTableViewController_DataObject::csvFriend
                         dobString().value_or(QString())};
 }
 
-// --- Row painting -------------------------------------------------------------
+// --- PickerRow painting -------------------------------------------------------------
 
 namespace {
 
-using Row = PersonPickerTableViewController_DataObject;
+using PickerRow = PersonPickerTableViewController_DataObject;
 
-constexpr int RowHeight = 52;
+constexpr int PickerRowHeight = 52;
 constexpr int ImageSize = 36;
 constexpr int FlagSize = 16;
 
@@ -169,7 +169,7 @@ public:
             m_list->dataObjectRepresentingTableRowAtIndex(index.row());
         if (!object)
             return;
-        const Row &row = static_cast<const Row &>(*object);
+        const PickerRow &row = static_cast<const PickerRow &>(*object);
         const QRect rect = option.rect.adjusted(8, 0, -8, 0);
         painter->save();
         QImage picture;
@@ -232,7 +232,7 @@ protected:
 public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QSize(KRTableRowView::sizeHint(option, index).width(), RowHeight);
+        return QSize(KRTableRowView::sizeHint(option, index).width(), PickerRowHeight);
     }
 
 private:
@@ -297,7 +297,7 @@ void PersonPickerTableViewController::loadView()
     table->setItemDelegate(new PersonPickerRowView(this, table));
     table->horizontalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->verticalHeader()->setDefaultSectionSize(PickerRowHeight);
     table->setShowGrid(false);
     setColumns({{QStringLiteral("person"), QString(), QStringLiteral("infoString")}});
     retitle();

@@ -5,7 +5,6 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanReferrerResult.h"
 #include "contacts/PersonPredicateCompiler.h"
-#include "contacts/PersonSearchTableViewController.h"
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ImageResources.h"
@@ -276,23 +275,6 @@ void PersonPredicateEditorPanelController::predicateChanged()
     m_currentQuery = PersonPredicateCompiler::compile(m_predicate, queriesInstance());
     updateValidQueryViews();
     emit currentQueryChanged();
-}
-
-void PersonPredicateEditorPanelController::serveSearchList(PersonSearchTableViewController *list)
-{
-    if (!list)
-        return;
-    QObject::connect(list, &PersonSearchTableViewController::customQueryPanelRequested, list, [list] {
-        auto *panel = sharedInstance<PersonPredicateEditorPanelController>();
-        panel->resetPanel();
-        QWidget *parent = list->view() ? list->view()->window() : nullptr;
-        // The list may go while the sheet is open.
-        const QPointer<PersonSearchTableViewController> guarded(list);
-        panel->runSheetForWindow(parent, [panel, guarded](int) {
-            if (guarded)
-                guarded->setCustomQuery(panel->currentQuery());
-        });
-    });
 }
 
 QString PersonPredicateEditorPanelController::text(const char *key) const

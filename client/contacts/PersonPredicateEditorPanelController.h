@@ -14,7 +14,6 @@
 
 #include <memory>
 
-class PersonSearchTableViewController;
 class QDQuery;
 class QLabel;
 class QPushButton;
@@ -93,13 +92,6 @@ public:
     void configurePredicateEditor();
     // Compiles predicate into currentQuery.
     void predicateChanged();
-
-    // Makes the shared panel the patient search list's custom query editor:
-    // whenever the list asks (its custom category runs, or staff open the
-    // editor), the panel is reset and shown as a sheet on the list's window,
-    // and when it closes, accepted or cancelled, the list runs its
-    // currentQuery (none empties the list).
-    static void serveSearchList(PersonSearchTableViewController *list);
 
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }

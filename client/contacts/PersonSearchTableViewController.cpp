@@ -41,7 +41,7 @@ using Row = PersonSearchTableViewController_DataObject;
 namespace Categories = PersonSearchCategories;
 
 constexpr int PictureSide = 40;
-constexpr int RowHeight = 62;
+constexpr int SearchRowHeight = 62;
 // Rows above and below the visible ones whose pictures are loaded too, so a
 // short scroll finds them ready.
 constexpr int PictureRowMargin = 3;
@@ -186,7 +186,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return {option.rect.width(), RowHeight};
+        return {option.rect.width(), SearchRowHeight};
     }
 
 private:
@@ -488,7 +488,7 @@ void PersonSearchTableViewController::loadView()
     table->setItemDelegate(new PersonSearchCellView(this, table));
     table->horizontalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->verticalHeader()->setDefaultSectionSize(SearchRowHeight);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setDragEnabled(true);
     table->setAcceptDrops(true);

@@ -315,7 +315,6 @@ TEST_F(PersonPredicateEditorTest, TheSearchListRunsTheQueryOfTheSharedEditor)
     window.resize(400, 560);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PersonPredicateEditorPanelController::serveSearchList(list);
     auto *shared = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
 
     list->setSearchCategorySelection(10000);
