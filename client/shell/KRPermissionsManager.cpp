@@ -1,5 +1,7 @@
 #include "shell/KRPermissionsManager.h"
 
+#include "contacts/ContactPermissions.h"
+
 #include "access/CorvanPermissionResult.h"
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
@@ -77,6 +79,16 @@ KRPermissionsManager *KRPermissionsManager::sharedInstance()
         // may open patient charts, asked at the moment of the export.
         KRTableViewController::setPatientChartAccessCheck(
             [model] { return model->canAccessPatientCharts(); });
+        // The contact screens ask the same staff member's rights where they
+        // create, edit, export or delete a contact.
+        ContactPermissions::setRightsSource([model] {
+            ContactPermissions::Rights rights;
+            rights.loggedIn =
+                model->currentUserStaff().has_value() && model->currentUserStaff()->rowID.has_value();
+            rights.superuser = model->hasSuperuserPermissions();
+            rights.patientCharts = model->canAccessPatientCharts();
+            return rights;
+        });
         return model;
     }();
     return instance;

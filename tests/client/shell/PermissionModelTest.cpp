@@ -8,6 +8,7 @@
 #include "StaffLogins.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactPermissions.h"
 #include "database/QDQuery.h"
 #include "shell/KRPermissionsManager.h"
 #include "ui/ImageBadge.h"
@@ -213,8 +214,12 @@ TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAC
     logins().grant(admin, 1);
     EXPECT_EVENTUALLY(!KRPermissionsManager::sharedInstance()->canAccessPatientCharts());
     EXPECT_FALSE(KRTableViewController::canAccessPatientCharts());
+    // So do the contact screens, where they write.
+    EXPECT_FALSE(ContactPermissions::may(ContactPermissions::Action::Edit));
     logins().grant(clerk, 21);
     EXPECT_EVENTUALLY(KRTableViewController::canAccessPatientCharts());
+    EXPECT_TRUE(ContactPermissions::may(ContactPermissions::Action::Edit));
+    EXPECT_FALSE(ContactPermissions::may(ContactPermissions::Action::Delete));
 }
 
 TEST_F(PermissionModelTest, aReconnectionKeepsTheUserUntilTheServerSaysAgain)
