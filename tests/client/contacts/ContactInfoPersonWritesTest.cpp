@@ -13,7 +13,7 @@
 
 namespace {
 
-using ContactInfoPersonWrites::Outcome;
+using WriteOutcome = ContactInfoPersonWrites::Outcome;
 
 class ContactInfoPersonWritesTest : public ContactDetailsTest
 {
@@ -34,7 +34,7 @@ TEST_F(ContactInfoPersonWritesTest, theMailingListSwitchWritesItsColumnOrReadsTh
     ScriptedAlertPresenter alerts; // any alert would fail the test
     std::optional<CorvanPerson> row;
     EXPECT_EQ(ContactInfoPersonWrites::setAcceptsMailingList(queries(), fetched(), true, &row),
-              Outcome::Written);
+              WriteOutcome::Written);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->acceptsMailingList, std::optional<bool>(true));
     EXPECT_EQ(stored(QStringLiteral("accepts_mailing_list")), QStringLiteral("true"));
@@ -42,7 +42,7 @@ TEST_F(ContactInfoPersonWritesTest, theMailingListSwitchWritesItsColumnOrReadsTh
     const QString version =
         database().scalar(QStringLiteral("SELECT xmin FROM person WHERE row_id = %1").arg(personID));
     EXPECT_EQ(ContactInfoPersonWrites::setAcceptsMailingList(queries(), *row, true, &row),
-              Outcome::Unchanged);
+              WriteOutcome::Unchanged);
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT xmin FROM person WHERE row_id = %1").arg(personID)),
               version);
 
@@ -52,7 +52,7 @@ TEST_F(ContactInfoPersonWritesTest, theMailingListSwitchWritesItsColumnOrReadsTh
     ASSERT_TRUE(workstation->exec(
         QStringLiteral("UPDATE person SET name_last = 'Lee-Smith' WHERE row_id = %1").arg(personID)));
     EXPECT_EQ(ContactInfoPersonWrites::setAcceptsMailingList(queries(), stale, false, &row),
-              Outcome::RowChanged);
+              WriteOutcome::RowChanged);
     EXPECT_TRUE(alerts.alerts().isEmpty());
     ASSERT_TRUE(row);
     EXPECT_EQ(row->nameLast, std::optional<QString>(QStringLiteral("Lee-Smith")));
@@ -65,12 +65,12 @@ TEST_F(ContactInfoPersonWritesTest, allergiesAreTrimmedAndAFailedWriteSaysNothin
     std::optional<CorvanPerson> row;
     EXPECT_EQ(ContactInfoPersonWrites::setAllergies(queries(), fetched(), QStringLiteral("  Penicillin \n"),
                                                     true, &row),
-              Outcome::Written);
+              WriteOutcome::Written);
     EXPECT_EQ(stored(QStringLiteral("allergies || '/' || allergies_confirmed")),
               QStringLiteral("Penicillin/true"));
     // Blanks are no allergy text.
     EXPECT_EQ(ContactInfoPersonWrites::setAllergies(queries(), *row, QStringLiteral(" \t "), true, &row),
-              Outcome::Written);
+              WriteOutcome::Written);
     EXPECT_EQ(stored(QStringLiteral("allergies")), QStringLiteral("-"));
 
     const CorvanPerson stale = *row;
@@ -79,7 +79,7 @@ TEST_F(ContactInfoPersonWritesTest, allergiesAreTrimmedAndAFailedWriteSaysNothin
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_EQ(ContactInfoPersonWrites::setAllergies(queries(), stale, QStringLiteral("Latex"), false, &row),
-              Outcome::RowChanged);
+              WriteOutcome::RowChanged);
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
     EXPECT_EQ(stored(QStringLiteral("coalesce(allergies, '-') || '/' || name_first")),
@@ -93,7 +93,7 @@ TEST_F(ContactInfoPersonWritesTest, withoutTheEditRightNothingIsWritten)
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     std::optional<CorvanPerson> row;
     EXPECT_EQ(ContactInfoPersonWrites::setAcceptsMailingList(queries(), fetched(), true, &row),
-              Outcome::NotAllowed);
+              WriteOutcome::NotAllowed);
     EXPECT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(stored(QStringLiteral("accepts_mailing_list")), QStringLiteral("-"));
 }

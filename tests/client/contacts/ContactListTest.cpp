@@ -32,7 +32,7 @@
 namespace {
 
 using CorvanTest::waitFor;
-using Row = ContactListTableViewController_DataObject;
+using ContactRow = ContactListTableViewController_DataObject;
 
 // A list of the class shown in the test's window.
 template<class List> class ListScreenTest : public ContactScreenTest
@@ -58,11 +58,11 @@ protected:
 class ContactList : public ListScreenTest<ContactListTableViewController>
 {
 protected:
-    std::shared_ptr<Row> rowWithID(qint64 rowID) const
+    std::shared_ptr<ContactRow> rowWithID(qint64 rowID) const
     {
         for (const auto &object : list->items()) {
             if (object->rowID() == rowID)
-                return std::static_pointer_cast<Row>(object);
+                return std::static_pointer_cast<ContactRow>(object);
         }
         return nullptr;
     }
@@ -70,7 +70,7 @@ protected:
     {
         QStringList names;
         for (const auto &object : list->controllerArrangedObjects())
-            names << std::static_pointer_cast<Row>(object)->bigNameString();
+            names << std::static_pointer_cast<ContactRow>(object)->bigNameString();
         return names;
     }
 };

@@ -28,13 +28,13 @@
 
 namespace {
 
-using Row = PersonPickerTableViewController_DataObject;
+using PickerRow = PersonPickerTableViewController_DataObject;
 
 QStringList lastNames(const KRTableViewController &list)
 {
     QStringList names;
     for (const std::shared_ptr<KRDataObject> &row : list.visibleItems())
-        names << static_cast<const Row &>(*row).corvanPerson()->nameLast.value_or(QString());
+        names << static_cast<const PickerRow &>(*row).corvanPerson()->nameLast.value_or(QString());
     return names;
 }
 
@@ -116,7 +116,7 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     // default thumbnail.
     CORVAN_TRY_COMPARE(list->pictureLoader()->wantedMetablobIDs(), QSet<qint32> {900});
     const std::shared_ptr<KRDataObject> pictured = list->visibleItems().at(1);
-    const Row &row = static_cast<const Row &>(*pictured);
+    const PickerRow &row = static_cast<const PickerRow &>(*pictured);
     ASSERT_EQ(row.imageMetablobID(), std::optional<qint32>(900));
     EXPECT_TRUE(row.contactImage().isNull());
     QImage loaded(4, 4, QImage::Format_ARGB32);
@@ -216,7 +216,7 @@ TEST_F(PersonPickerTest, AGivenSetOfPersonsIsShownAsItIsStored)
 TEST_F(PersonPickerTest, RowsShowNamesBirthDatesAndMarks)
 {
     const auto rowWith = [](CorvanPerson person, std::optional<qint64> chartCount, bool staff) {
-        auto row = std::make_shared<Row>();
+        auto row = std::make_shared<PickerRow>();
         person.rowID = 700;
         row->setDataResult(std::make_shared<CorvanSearchViewDataResult>(person, std::nullopt, chartCount,
                                                                         staff, person.rowID));
@@ -239,7 +239,7 @@ TEST_F(PersonPickerTest, RowsShowNamesBirthDatesAndMarks)
     const struct
     {
         const char *name;
-        std::shared_ptr<Row> row;
+        std::shared_ptr<PickerRow> row;
         QStringList lines;
         bool hasChartData;
         std::optional<QColor> color;

@@ -4,6 +4,7 @@
 // without resetting, the search whose argument goes missing, the doctor
 // filter and count line, the selected person, and the saved search.
 
+#include "ChartAccess.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -62,16 +63,6 @@ public:
     int mainViewSelections = 0;
     std::optional<CorvanPerson> mainViewPerson;
     QList<CorvanPerson> exported;
-};
-
-class ChartAccess
-{
-public:
-    explicit ChartAccess(bool allowed)
-    {
-        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
-    }
-    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
 };
 
 // A query as the engine would run it: its statement and its parameters.

@@ -2,6 +2,7 @@
 // the list and drops of vCards on it, the pictures of the painted rows, the
 // split view with the transfer list, and pictures of the pane.
 
+#include "ChartAccess.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
@@ -32,16 +33,6 @@
 namespace {
 
 using List = PersonSearchTableViewController;
-
-class ChartAccess
-{
-public:
-    explicit ChartAccess(bool allowed)
-    {
-        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
-    }
-    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
-};
 
 QByteArray card(const QString &name)
 {
