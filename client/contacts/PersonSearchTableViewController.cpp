@@ -499,7 +499,8 @@ void PersonSearchTableViewController::loadView()
     setSearchField(m_filterField);
 
     m_pictureLoader->setPictureSize(QSize(PictureSide, PictureSide) * 2);
-    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, m_picturesTimer, qOverload<>(&QTimer::start));
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, m_picturesTimer,
+            qOverload<>(&QTimer::start));
     connect(table, &KRTableView::tableViewLiveResizeDidEnd, m_picturesTimer, qOverload<>(&QTimer::start));
 
     // Every control goes through the property setters.
