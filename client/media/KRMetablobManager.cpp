@@ -40,6 +40,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -557,6 +558,24 @@ MediaRecord KRMetablobManager::setMetablob(const std::optional<CorvanMetablob> &
 
 // --- Thumbnails -------------------------------------------------------------------
 
+void KRMetablobManager::makeThumbnailTIFFDataOfFileAtURL(
+    const QUrl &url, QObject *context, std::function<void(const QByteArray &tiff)> completion)
+{
+    QPointer<QObject> receiver(context);
+    // Decoding, scaling and encoding all stay off the main thread.
+    QThreadPool::globalInstance()->start([url, receiver, completion = std::move(completion)] {
+        const QImage image = QuickLook::imageWithPreviewOfFileAtURL(url, QSize(256, 256), false, false);
+        const QByteArray tiff = image.isNull() ? QByteArray() : ImageBadge::corvanThumbnailTIFFData(image);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, completion, tiff] {
+                if (receiver && completion)
+                    completion(tiff);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void KRMetablobManager::refreshThumbnailForMetablob(const std::optional<CorvanMetablob> &metablob,
                                                     int withBlobType, bool fetchFreshMetablob)
 {
@@ -579,22 +598,16 @@ void KRMetablobManager::refreshThumbnailForMetablob(const std::optional<CorvanMe
         if (!self || !blob || blob->cachedURL().isEmpty())
             return;
         const qint32 downloadedID = blob->blobID();
-        QuickLook::makeImageWithPreviewOfFileAtURL(
-            blob->cachedURL(), QSize(256, 256), false, false,
-            [self, target, downloadedID](const QImage &image) {
-                if (!self || image.isNull())
-                    return;
-                const QByteArray tiff = ImageBadge::corvanThumbnailTIFFData(image);
-                if (tiff.isEmpty())
+        makeThumbnailTIFFDataOfFileAtURL(
+            blob->cachedURL(), self, [self, target, downloadedID](const QByteArray &tiff) {
+                if (!self || tiff.isEmpty())
                     return;
                 const bool file = target.fileDataBlobID == downloadedID;
                 const bool editedVersion = target.editedDataBlobID == downloadedID;
                 if (!file && !editedVersion) {
                     qWarning("KRMetablobManager 'thumbnailImageGenerated:forContext:' Error: the blobID '%d' "
-                             "was not "
-                             "found in metablob '%s' which has values for fileDataBlobID '%s' and "
-                             "editedDataBlobID "
-                             "'%s'",
+                             "was not found in metablob '%s' which has values for fileDataBlobID '%s' and "
+                             "editedDataBlobID '%s'",
                              downloadedID, qPrintable(MediaRecords::description(target)),
                              qPrintable(target.value("fileDataBlobID").toString()),
                              qPrintable(target.value("editedDataBlobID").toString()));

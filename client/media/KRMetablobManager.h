@@ -179,6 +179,12 @@ public:
     // most 256 by 256 pixels.
     void refreshThumbnailForMetablob(const std::optional<CorvanMetablob> &metablob, int withBlobType,
                                      bool fetchFreshMetablob);
+    // The thumbnail of a file (its picture or first page, at most 256 by 256
+    // pixels) as an LZW TIFF, made on a thread of the global pool and handed
+    // to the completion on the main thread, while the context exists; empty
+    // when the file gives no picture.
+    static void makeThumbnailTIFFDataOfFileAtURL(const QUrl &url, QObject *context,
+                                                 std::function<void(const QByteArray &tiff)> completion);
 
     // --- Edits of a stored media item --------------------------------------
 
