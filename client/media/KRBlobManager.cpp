@@ -198,6 +198,21 @@ std::shared_ptr<Blob> KRBlobManager::startUploadBlob(const KRBlobManager_FileOpe
     return blobManager->startCreatingBlobWithURL(operation.fileURL());
 }
 
+void KRBlobManager::startListedUpload(const Operation &operation)
+{
+    const std::shared_ptr<Blob> blob = startUploadBlob(*operation);
+    if (!blob) {
+        operation->uploadCompletionBlock()(false, MediaRecord(), MediaRecord());
+        return;
+    }
+    operation->setFileBlob(blob);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    operation->setMessage(statusMessage(strings ? strings->uploading() : QString(), blob->fileName()));
+    addActiveOperation(operation);
+    blob->addListener(this, QVariant());
+    blobDidUpdate(blob, QVariant());
+}
+
 void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObject,
                                const QString &withBlobIDProperty, ProgressBlock progress,
                                UploadCompletionBlock completion)
@@ -219,17 +234,7 @@ void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObj
     operation->setFileURL(fileURL);
     operation->setCorvanObject(corvanObject);
     operation->setBlobIDProperty(withBlobIDProperty);
-    const std::shared_ptr<Blob> blob = startUploadBlob(*operation);
-    if (!blob) {
-        operation->uploadCompletionBlock()(false, MediaRecord(), MediaRecord());
-        return;
-    }
-    operation->setFileBlob(blob);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    operation->setMessage(statusMessage(strings ? strings->uploading() : QString(), blob->fileName()));
-    addActiveOperation(operation);
-    blob->addListener(this, QVariant());
-    blobDidUpdate(blob, QVariant());
+    startListedUpload(operation);
 }
 
 void KRBlobManager::uploadData(const QByteArray &data, const QString &withFileName,
@@ -255,17 +260,7 @@ void KRBlobManager::uploadData(const QByteArray &data, const QString &withFileNa
     operation->setFileDataDateModified(dateModified);
     operation->setCorvanObject(corvanObject);
     operation->setBlobIDProperty(withBlobIDProperty);
-    const std::shared_ptr<Blob> blob = startUploadBlob(*operation);
-    if (!blob) {
-        operation->uploadCompletionBlock()(false, MediaRecord(), MediaRecord());
-        return;
-    }
-    operation->setFileBlob(blob);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    operation->setMessage(statusMessage(strings ? strings->uploading() : QString(), blob->fileName()));
-    addActiveOperation(operation);
-    blob->addListener(this, QVariant());
-    blobDidUpdate(blob, QVariant());
+    startListedUpload(operation);
 }
 
 // --- Updates ------------------------------------------------------------------

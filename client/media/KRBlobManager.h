@@ -240,6 +240,9 @@ private:
     // Starts an upload of the operation's source on the current blob
     // manager; null when none could be started.
     std::shared_ptr<Blob> startUploadBlob(const KRBlobManager_FileOperation &operation);
+    // Starts the operation's upload, lists it and processes its first
+    // update; an upload that cannot start completes with failure at once.
+    void startListedUpload(const Operation &operation);
     void finishOperation(const Operation &operation, bool success, const MediaRecord &written,
                          const std::shared_ptr<Blob> &downloaded);
     QString statusMessage(const QString &phase, const QString &fileName) const;

@@ -50,7 +50,9 @@ MediaImportCompletion orNothing(MediaImportCompletion completion)
     return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
 }
 
-QString propertyForBlobType(int type)
+} // namespace
+
+QString metablobPropertyForBlobType(int type)
 {
     switch (type) {
     case MetablobBlobTypeFileData:
@@ -65,6 +67,8 @@ QString propertyForBlobType(int type)
         return QString();
     }
 }
+
+namespace {
 
 // --- The owner tables ---------------------------------------------------------
 
@@ -126,6 +130,37 @@ template<class R> constexpr bool isOwnerKind = requires
     OwnerTable<R>::fetch;
 };
 
+// What an import writes around its new media item.
+struct ImportTargets
+{
+    MediaRecord owner;
+    QString property;
+    MediaGroupings groupings;
+    QList<CorvanDiagnosis> diagnoses;
+    QList<CorvanProduct> products;
+    std::optional<CorvanMetablob> diagnosisProductSource;
+};
+
+std::shared_ptr<KRMetablobManager_FileOperation>
+newMediaItemOperation(const std::optional<Timestamp> &eventDate, const std::optional<QString> &transcription,
+                      const std::optional<QString> &languageCode, const ImportTargets &targets,
+                      bool updateThumbnailOnSuccess, MediaImportCompletion completion)
+{
+    auto operation = std::make_shared<KRMetablobManager_FileOperation>();
+    operation->originalMetablob.eventDate = eventDate;
+    operation->originalMetablob.transcription = transcription;
+    operation->originalMetablob.languageCode = languageCode;
+    operation->targetCorvanObject = targets.owner;
+    operation->patientFileIDProperty = targets.property;
+    operation->targetCorvanObjectGroupings = targets.groupings;
+    operation->targetCorvanDiagnoses = targets.diagnoses;
+    operation->targetCorvanProducts = targets.products;
+    operation->setDiagnosisProductSource(targets.diagnosisProductSource);
+    operation->updateThumbnailOnSuccess = updateThumbnailOnSuccess;
+    operation->setCompletionBlock(std::move(completion));
+    return operation;
+}
+
 } // namespace
 
 // --- KRMetablobManager_FileOperation ----------------------------------------
@@ -184,7 +219,7 @@ std::optional<CorvanBlob> KRMetablobManager::blobWithType(int type,
 {
     if (!forMetablob)
         return std::nullopt;
-    const QString property = propertyForBlobType(type);
+    const QString property = metablobPropertyForBlobType(type);
     if (property.isEmpty())
         qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in blobWithType:forMetablob:");
     QVariant blobID = property.isEmpty() ? QVariant() : forMetablob->value(property);
@@ -238,19 +273,12 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
             found = QDateTime::currentDateTime();
         date = Timestamp::fromDateTime(found);
     }
-    auto operation = std::make_shared<KRMetablobManager_FileOperation>();
-    operation->originalMetablob.eventDate = date;
-    operation->originalMetablob.transcription = transcription;
-    operation->originalMetablob.languageCode = languageCode;
-    operation->targetCorvanObject = forCorvanObject;
-    operation->patientFileIDProperty = withPatientFileIDProperty;
-    operation->targetCorvanObjectGroupings = addToGroupings;
-    operation->targetCorvanDiagnoses = setWithCorvanDiagnoses;
-    operation->targetCorvanProducts = setWithCorvanProducts;
-    operation->setDiagnosisProductSource(copyDiagnosisProductsFromMetablob);
-    operation->updateThumbnailOnSuccess = updateThumbnailOnSuccess;
+    const auto operation = newMediaItemOperation(date, transcription, languageCode,
+                                                 {forCorvanObject, withPatientFileIDProperty, addToGroupings,
+                                                  setWithCorvanDiagnoses, setWithCorvanProducts,
+                                                  copyDiagnosisProductsFromMetablob},
+                                                 updateThumbnailOnSuccess, std::move(completionHandler));
     operation->sourceFileURL = fileURL;
-    operation->setCompletionBlock(std::move(completionHandler));
     startUpload(operation, QStringLiteral("fileDataBlobID"), fileURL, QByteArray(), QString());
 }
 
@@ -270,18 +298,11 @@ void KRMetablobManager::importCorvanMetablobUsingData(
         completionHandler(MediaImportResult());
         return;
     }
-    auto operation = std::make_shared<KRMetablobManager_FileOperation>();
-    operation->originalMetablob.eventDate = withEventDate ? *withEventDate : Timestamp::currentLocal();
-    operation->originalMetablob.transcription = andTranscription;
-    operation->originalMetablob.languageCode = languageCode;
-    operation->targetCorvanObject = forCorvanObject;
-    operation->patientFileIDProperty = withPatientFileIDProperty;
-    operation->targetCorvanObjectGroupings = addToGroupings;
-    operation->targetCorvanDiagnoses = setWithCorvanDiagnoses;
-    operation->targetCorvanProducts = setWithCorvanProducts;
-    operation->setDiagnosisProductSource(copyDiagnosisProductsFromMetablob);
-    operation->updateThumbnailOnSuccess = updateThumbnailOnSuccess;
-    operation->setCompletionBlock(std::move(completionHandler));
+    const auto operation = newMediaItemOperation(
+        withEventDate ? *withEventDate : Timestamp::currentLocal(), andTranscription, languageCode,
+        {forCorvanObject, withPatientFileIDProperty, addToGroupings, setWithCorvanDiagnoses,
+         setWithCorvanProducts, copyDiagnosisProductsFromMetablob},
+        updateThumbnailOnSuccess, std::move(completionHandler));
     startUpload(operation, QStringLiteral("fileDataBlobID"), QUrl(), data, *fileName);
 }
 

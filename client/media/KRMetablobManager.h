@@ -30,6 +30,9 @@ enum MetablobBlobType : int {
     MetablobBlobTypeEditedData = 2,
     MetablobBlobTypeEditedThumbnail = 3,
 };
+// The media item's column of that blob ("fileDataBlobID", ...); empty for
+// any other number.
+QString metablobPropertyForBlobType(int type);
 
 // How every import and every blob upload of a media item ends: once, on the
 // main thread. A start that fails reports failure at once with the other

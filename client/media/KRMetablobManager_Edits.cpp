@@ -57,6 +57,16 @@ QString safeName(const QString &name)
     return safe;
 }
 
+// A new original remakes the file thumbnail, a new edited version the
+// edited one.
+void remakeThumbnailsAfter(KRMetablobManager_FileOperation &operation, int type)
+{
+    if (type == MetablobBlobTypeFileData)
+        operation.updateThumbnailOnSuccess = true;
+    if (type == MetablobBlobTypeEditedData)
+        operation.updateEditedThumbnailOnSuccess = true;
+}
+
 // The extension as the file system reads a name: after its last dot.
 QString pathExtension(const QString &name)
 {
@@ -154,28 +164,14 @@ void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
     operation->originalMetablob = *forMetablob;
     operation->sourceFileURL = fileURL;
     operation->setCompletionBlock(std::move(completionHandler));
-    QString property;
-    switch (withType) {
-    case MetablobBlobTypeFileData:
-        property = QStringLiteral("fileDataBlobID");
-        operation->updateThumbnailOnSuccess = true;
-        break;
-    case MetablobBlobTypeFileThumbnail:
-        property = QStringLiteral("fileThumbnailBlobID");
-        break;
-    case MetablobBlobTypeEditedData:
-        property = QStringLiteral("editedDataBlobID");
-        operation->updateEditedThumbnailOnSuccess = true;
-        break;
-    case MetablobBlobTypeEditedThumbnail:
-        property = QStringLiteral("editedThumbnailBlobID");
-        break;
-    default:
+    const QString property = metablobPropertyForBlobType(withType);
+    if (property.isEmpty()) {
         qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
                  "uploadFile:withFileName:withType:inMetablob:");
         operation->completionBlock(MediaImportResult());
         return;
     }
+    remakeThumbnailsAfter(*operation, withType);
     startUpload(operation, property, fileURL, QByteArray(), QString());
 }
 
@@ -210,27 +206,14 @@ void KRMetablobManager::uploadData(const QByteArray &data, const std::optional<Q
     // After any new bytes the edited thumbnail is made again from the
     // edited version (when there is one); a new original remakes both.
     operation->updateEditedThumbnailOnSuccess = true;
-    QString property;
-    switch (withType) {
-    case MetablobBlobTypeFileData:
-        property = QStringLiteral("fileDataBlobID");
-        operation->updateThumbnailOnSuccess = true;
-        break;
-    case MetablobBlobTypeFileThumbnail:
-        property = QStringLiteral("fileThumbnailBlobID");
-        break;
-    case MetablobBlobTypeEditedData:
-        property = QStringLiteral("editedDataBlobID");
-        break;
-    case MetablobBlobTypeEditedThumbnail:
-        property = QStringLiteral("editedThumbnailBlobID");
-        break;
-    default:
+    const QString property = metablobPropertyForBlobType(withType);
+    if (property.isEmpty()) {
         qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
                  "uploadData:withFileName:withType:inMetablob:");
         operation->completionBlock(MediaImportResult());
         return;
     }
+    remakeThumbnailsAfter(*operation, withType);
     startUpload(operation, property, QUrl(), data, *withFileName);
 }
 
