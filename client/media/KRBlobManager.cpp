@@ -221,10 +221,9 @@ void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObj
     operation->setProgressBlock(std::move(progress));
     operation->setUploadCompletionBlock(std::move(completion));
     if (fileURL.isEmpty()) {
-        // Nothing to upload: the write is refused, and the caller hears
-        // whether it gave a record.
-        const MediaRecord written = setBlob(nullptr, corvanObject, withBlobIDProperty);
-        operation->uploadCompletionBlock()(!MediaRecords::isNone(corvanObject), corvanObject, written);
+        // Nothing to upload is a failure, whatever record was given; nothing
+        // is written.
+        operation->uploadCompletionBlock()(false, corvanObject, MediaRecord());
         return;
     }
     if (!MediaRecords::hasProperty(corvanObject, withBlobIDProperty)) {
@@ -246,8 +245,7 @@ void KRBlobManager::uploadData(const QByteArray &data, const QString &withFileNa
     operation->setProgressBlock(std::move(progress));
     operation->setUploadCompletionBlock(std::move(completion));
     if (data.isNull()) {
-        const MediaRecord written = setBlob(nullptr, corvanObject, withBlobIDProperty);
-        operation->uploadCompletionBlock()(!MediaRecords::isNone(corvanObject), corvanObject, written);
+        operation->uploadCompletionBlock()(false, corvanObject, MediaRecord());
         return;
     }
     if (withFileName.isEmpty() || !MediaRecords::hasProperty(corvanObject, withBlobIDProperty)) {

@@ -186,8 +186,8 @@ public:
     void downloadBlobWithID(std::optional<qint32> blobID, ProgressBlock progress,
                             DownloadCompletionBlock completion);
     // Uploads the file as a new blob and writes its ID into the record's
-    // property. Without a file nothing is uploaded and the completion hears
-    // (whether a record was given, the record, none).
+    // property. Without a file nothing is uploaded or written, and the
+    // completion hears of a failure (with the record given).
     void uploadFile(const QUrl &fileURL, const MediaRecord &corvanObject, const QString &withBlobIDProperty,
                     ProgressBlock progress, UploadCompletionBlock completion);
     // The same for bytes held in memory (null bytes: nothing to upload); an

@@ -102,8 +102,7 @@ TEST_F(BlobTransferFacade, startsThatCannotRunCompleteAtOnceAndListNothing)
     Calls noID, zero, noFile, noProperty, badProperty;
     facade->downloadBlobWithID(std::nullopt, nullptr, recordDownload(noID));
     facade->downloadBlobWithID(0, nullptr, recordDownload(zero));
-    // No file for a given record: nothing is written, and the caller hears
-    // that there was a record but no written one.
+    // No file for a given record: nothing is written, and that is a failure.
     CorvanMetablob item;
     facade->uploadFile(QUrl(), item, QStringLiteral("fileDataBlobID"), nullptr, recordUpload(noFile));
     facade->uploadData(QByteArray("x"), QStringLiteral("a.txt"), QDateTime(), QDateTime(), item, QString(),
@@ -115,7 +114,8 @@ TEST_F(BlobTransferFacade, startsThatCannotRunCompleteAtOnceAndListNothing)
     EXPECT_EQ(zero.count, 1);
     EXPECT_FALSE(noID.blob || zero.blob);
     EXPECT_EQ(noFile.count, 1);
-    EXPECT_TRUE(noFile.success);
+    EXPECT_FALSE(noFile.success);
+    EXPECT_TRUE(MediaRecords::as<CorvanMetablob>(noFile.given));
     EXPECT_TRUE(MediaRecords::isNone(noFile.written));
     for (const Calls *refused : {&noProperty, &badProperty}) {
         EXPECT_EQ(refused->count, 1);
