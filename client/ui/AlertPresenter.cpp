@@ -1,5 +1,7 @@
 #include "ui/AlertPresenter.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -52,6 +54,11 @@ int responseOf(const QMessageBox *box)
 
 AlertPresenter::~AlertPresenter() = default;
 
+AlertPresenter::Answer AlertPresenter::runModalWithCheckBox(const Alert &alert, const QString &, QWidget *)
+{
+    return {runModal(alert), false};
+}
+
 AlertPresenter &AlertPresenter::shared()
 {
     static MessageBoxAlertPresenter messageBoxes;
@@ -71,6 +78,26 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
     const int response = responseOf(box);
     delete box;
     return response;
+}
+
+AlertPresenter::Answer MessageBoxAlertPresenter::runModalWithCheckBox(const Alert &alert,
+                                                                      const QString &suppressionButtonTitle,
+                                                                      QWidget *accessoryView)
+{
+    QMessageBox *box = messageBoxFor(alert, nullptr);
+    if (!suppressionButtonTitle.isEmpty())
+        box->setCheckBox(new QCheckBox(suppressionButtonTitle, box));
+    if (accessoryView) {
+        // Below everything else, across the box.
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addWidget(accessoryView, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    box->exec();
+    Answer answer {responseOf(box), box->checkBox() && box->checkBox()->isChecked()};
+    if (accessoryView) // the caller's: it outlives the box
+        accessoryView->setParent(nullptr);
+    delete box;
+    return answer;
 }
 
 void MessageBoxAlertPresenter::beginSheetModal(const Alert &alert, QWidget *window,

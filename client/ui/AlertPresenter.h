@@ -22,6 +22,11 @@ public:
         QStringList buttonTitles; // the first is the default; none means one "OK"
         Style style = Style::Warning;
     };
+    struct Answer
+    {
+        int response = FirstButtonReturn;
+        bool suppressionButtonChecked = false;
+    };
 
     virtual ~AlertPresenter();
 
@@ -31,6 +36,13 @@ public:
     // one) and calls the block once with the button pressed; does not wait.
     virtual void beginSheetModal(const Alert &alert, QWidget *window,
                                  std::function<void(int response)> block) = 0;
+    // runModal for an alert with a check box below its text ("Do not show
+    // this message again"; none when the title is empty) and, when given, a
+    // view below everything (not owned; it stays the caller's): the answer
+    // and whether the box was ticked (here never: presenters that show the
+    // box say otherwise).
+    virtual Answer runModalWithCheckBox(const Alert &alert, const QString &suppressionButtonTitle,
+                                        QWidget *accessoryView = nullptr);
 
     // The presenter of the process: message boxes unless a test installed its
     // own (not owned; null puts the message boxes back).
@@ -43,6 +55,8 @@ class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:
     int runModal(const Alert &alert) override;
+    Answer runModalWithCheckBox(const Alert &alert, const QString &suppressionButtonTitle,
+                                QWidget *accessoryView) override;
     void beginSheetModal(const Alert &alert, QWidget *window,
                          std::function<void(int response)> block) override;
 };

@@ -57,10 +57,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // The 1,790 texts of the screens and printouts, two that the merge
     // engine's refusals of unusable templates added, the date picker's
     // "No Date", the two answers of an update check asked for, the two
-    // first lines of the custom patient query's rule editor and the contact
-    // list's refusal to delete the office chart and staff persons.
-    EXPECT_EQ(entries.size() + 1, 1790 + 8);
-    EXPECT_EQ(localizedTextCount, 1790 + 8);
+    // first lines of the custom patient query's rule editor, the contact
+    // list's refusal to delete the office chart and staff persons, and the
+    // refusal to open a program file from the database.
+    EXPECT_EQ(entries.size() + 1, 1790 + 9);
+    EXPECT_EQ(localizedTextCount, 1790 + 9);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");

@@ -24,7 +24,17 @@ int ScriptedAlertPresenter::nextAnswer(const Alert &alert)
         ADD_FAILURE() << "an alert nobody answers: " << alert.messageText.toStdString();
         return FirstButtonReturn + int(alert.buttonTitles.size()) - 1;
     }
+    m_checks.takeFirst();
     return m_answers.takeFirst();
+}
+
+AlertPresenter::Answer ScriptedAlertPresenter::runModalWithCheckBox(const Alert &alert,
+                                                                    const QString &suppressionButtonTitle,
+                                                                    QWidget *)
+{
+    m_checkBoxTitles << suppressionButtonTitle;
+    const bool checked = m_checks.isEmpty() ? false : m_checks.first();
+    return {nextAnswer(alert), checked};
 }
 
 int ScriptedAlertPresenter::runModal(const Alert &alert)

@@ -1,0 +1,158 @@
+// Thumbnails of the media store: 100 photographs of 12 megapixels (4000 by
+// 3000 JPEG) made into the media items' thumbnails (picture read scaled to
+// at most 256 by 256 pixels, LZW TIFF) by
+// KRMetablobManager::makeThumbnailTIFFDataOfFileAtURL, against a QImageReader
+// scaled decode of the same files on the same thread pool (the baseline), in
+// the same run. Meanwhile a 1 ms timer on the main thread measures its
+// longest stall, in both runs: the baseline's shows what the machine's load
+// alone does to the main thread.
+//
+// Counters: ratio (ours / baseline, goal <= 1.5), baseline_ms, ours_ms,
+// main_stall_ms (goal <= 16), baseline_stall_ms.
+
+#include "media/KRMetablobManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
+namespace {
+
+const int Photographs = 100;
+
+// Photographs with detail (gradients, shapes and noise), so that they
+// compress like pictures rather than like flat colour.
+const QStringList &photographs()
+{
+    static QTemporaryDir folder;
+    static QStringList paths;
+    if (!paths.isEmpty())
+        return paths;
+    for (int k = 0; k < Photographs; ++k)
+        paths << folder.filePath(QStringLiteral("photo-%1.jpg").arg(k));
+    for (int k = 0; k < Photographs; ++k) {
+        QThreadPool::globalInstance()->start([k, path = paths[k]] {
+            QImage image(4000, 3000, QImage::Format_RGB32);
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, 4000, 3000);
+            gradient.setColorAt(0, QColor::fromHsv((k * 37) % 360, 120, 220));
+            gradient.setColorAt(1, QColor::fromHsv((k * 91) % 360, 200, 60));
+            painter.fillRect(image.rect(), gradient);
+            QRandomGenerator random(quint32(k + 1));
+            for (int s = 0; s < 400; ++s) {
+                painter.setBrush(QColor::fromRgb(random.generate()));
+                painter.drawEllipse(QPoint(random.bounded(4000), random.bounded(3000)),
+                                    random.bounded(20, 300), random.bounded(20, 300));
+            }
+            painter.end();
+            image.save(path, "JPEG", 90);
+        });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    return paths;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void Thumbnails(benchmark::State &state)
+{
+    const QStringList &paths = photographs();
+    std::vector<double> baseline, ours, stalls, baselineStalls;
+    // The main thread's longest gap between two turns of a 1 ms timer while
+    // it waits for the work: what the machine's load alone costs it in the
+    // baseline, what it costs with ours.
+    const auto watchMainThread = [](const std::function<bool()> &finished) {
+        qint64 longestGap = 0;
+        QElapsedTimer gaps;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, gaps.restart()); });
+        gaps.start();
+        ticker.start();
+        while (!finished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return double(longestGap);
+    };
+    // The baseline: each file read scaled to fit 256 by 256, on the pool.
+    const auto measureBaseline = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<int> read {0};
+        for (const QString &path : paths) {
+            QThreadPool::globalInstance()->start([path, &read] {
+                QImageReader reader(path);
+                reader.setScaledSize(reader.size().scaled(256, 256, Qt::KeepAspectRatio));
+                benchmark::DoNotOptimize(reader.read());
+                ++read;
+            });
+        }
+        baselineStalls.push_back(watchMainThread([&] { return read == paths.size(); }));
+        baseline.push_back(clock.nsecsElapsed() / 1e6);
+        QThreadPool::globalInstance()->waitForDone();
+    };
+    int iteration = 0;
+    for (auto _ : state) {
+        // Turn about which goes first, so that neither always finds the
+        // other's caches warm.
+        const bool baselineFirst = iteration++ % 2 == 0;
+        if (baselineFirst)
+            measureBaseline();
+        QElapsedTimer clock;
+
+        // Ours, with the main thread's event loop running and watched.
+        QObject context;
+        int done = 0;
+        clock.start();
+        for (const QString &path : paths) {
+            KRMetablobManager::makeThumbnailTIFFDataOfFileAtURL(QUrl::fromLocalFile(path), &context,
+                                                                [&](const QByteArray &tiff) {
+                                                                    if (tiff.isEmpty())
+                                                                        state.SkipWithError("no thumbnail");
+                                                                    ++done;
+                                                                });
+        }
+        stalls.push_back(watchMainThread([&] { return done == paths.size(); }));
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        ours.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        if (!baselineFirst)
+            measureBaseline();
+    }
+    state.counters["baseline_ms"] = median(baseline);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["ratio"] = median(ours) / median(baseline);
+    state.counters["main_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["baseline_stall_ms"] = *std::max_element(baselineStalls.begin(), baselineStalls.end());
+}
+
+BENCHMARK(Thumbnails)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,288 @@
+#pragma once
+
+#include "media/MediaRecord.h"
+#include "records/CorvanBlob.h"
+#include "records/CorvanDiagnosis.h"
+#include "records/CorvanEventGrouping.h"
+#include "records/CorvanGrouping.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanProduct.h"
+#include "ui/MobileObject.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KRBlobManager;
+
+// The four blobs of a media item.
+enum MetablobBlobType : int {
+    MetablobBlobTypeFileData = 0,
+    MetablobBlobTypeFileThumbnail = 1,
+    MetablobBlobTypeEditedData = 2,
+    MetablobBlobTypeEditedThumbnail = 3,
+};
+// The media item's column of that blob ("fileDataBlobID", ...); empty for
+// any other number.
+QString metablobPropertyForBlobType(int type);
+
+// How every import and every blob upload of a media item ends: once, on the
+// main thread. A start that fails reports failure at once with the other
+// values empty.
+struct MediaImportResult
+{
+    bool success = false;
+    QUrl sourceFileURL; // empty for bytes
+    std::optional<CorvanMetablob> originalMetablob; // as prepared before the upload
+    std::optional<CorvanMetablob> updatedMetablob; // as written; none on failure
+    MediaRecord corvanObject; // the owner passed in
+    MediaRecord updatedCorvanObject; // the owner as written; none without owner or when its write failed
+};
+using MediaImportCompletion = std::function<void(const MediaImportResult &result)>;
+
+// The groupings an imported owner is filed in: media groupings for a
+// patient media entry, event groupings for a history event.
+struct MediaGroupings
+{
+    QList<CorvanGrouping> media;
+    QList<CorvanEventGrouping> events;
+    bool isEmpty() const { return media.isEmpty() && events.isEmpty(); }
+};
+
+// The state of one import or blob upload between its start and the end of
+// its upload; held by the upload's completion only.
+struct KRMetablobManager_FileOperation
+{
+    QUrl sourceFileURL;
+    CorvanMetablob originalMetablob;
+    MediaRecord targetCorvanObject; // none: no owner is written
+    QString patientFileIDProperty;
+    MediaGroupings targetCorvanObjectGroupings;
+    QList<CorvanDiagnosis> targetCorvanDiagnoses;
+    QList<CorvanProduct> targetCorvanProducts;
+    std::optional<CorvanMetablob> diagnosisProductSource; // only a stored media item
+    bool updateThumbnailOnSuccess = false;
+    bool updateEditedThumbnailOnSuccess = false;
+    MediaImportCompletion completionBlock; // never empty
+
+    void setCompletionBlock(MediaImportCompletion block);
+    void setDiagnosisProductSource(const std::optional<CorvanMetablob> &source);
+};
+
+// The media store's operations on media items (CorvanMetablob: one document
+// with up to four blobs, an event date and a transcription): imports of
+// files and bytes with the owner record that receives the media item, the
+// questions asked before an import (file size, PDF files into media), the
+// thumbnails, the edits of an existing media item (export, open, new
+// original or edited version, rename, re-dating, revert, copy,
+// transcription) and the pictures of contacts and products.
+//
+// Writes of several rows run in one transaction (QDTransactionScope: begun
+// only when none is open, a savepoint inside the caller's); single-column
+// edits re-read the row, change a copy and write it guarded by the row as
+// read, so that another workstation's change meanwhile makes the edit fail
+// rather than be overwritten.
+//
+// Main thread, except the size and PDF questions, which may be asked from
+// any thread (their alerts run on the main thread while the caller waits).
+class KRMetablobManager : public MobileObject
+{
+    Q_OBJECT
+
+public:
+    // The instance of the program, set up on first use, transferring through
+    // KRBlobManager::sharedInstance().
+    static KRMetablobManager &sharedInstance();
+
+    // Tests make their own, with their own transfer facade (not owned).
+    explicit KRMetablobManager(KRBlobManager *blobManager = nullptr, QObject *parent = nullptr);
+    ~KRMetablobManager() override;
+
+    KRBlobManager &transfers() const;
+
+    // --- Lookups ------------------------------------------------------------
+
+    // The media item's row as stored now; none for no row ID, no row or a
+    // failed query (logged).
+    std::optional<CorvanMetablob> fetchMetablobWithRowID(std::optional<qint32> rowID, bool lock);
+    // The blob row of one of the media item's blobs (the ID re-read from the
+    // row when the record lacks it); none when there is none.
+    std::optional<CorvanBlob> blobWithType(int type, const std::optional<CorvanMetablob> &forMetablob);
+
+    // --- Imports ------------------------------------------------------------
+
+    // Imports the file as a new media item. The event date is the given one,
+    // else the picture's EXIF original date, else the file's creation date,
+    // else now. Unless checkFileSize is off, a file at or above the size
+    // tolerance is imported only when the user says so. After the upload:
+    // the diagnoses and products are attached (and those of the source
+    // copied), the owner receives the media item's row ID in its property
+    // (a new owner is inserted with it), the owner is filed in its
+    // groupings, and the thumbnail is made when asked.
+    void importCorvanMetablobUsingFile(
+        const QUrl &fileURL, const std::optional<Timestamp> &eventDate,
+        const std::optional<QString> &transcription, const std::optional<QString> &languageCode,
+        const MediaRecord &forCorvanObject, const QString &withPatientFileIDProperty,
+        const MediaGroupings &addToGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+        const QList<CorvanProduct> &setWithCorvanProducts,
+        const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
+        bool checkFileSize, MediaImportCompletion completionHandler);
+    // The same for bytes under a file name (trimmed; blank refuses), never
+    // size-checked; the event date is the given one or now.
+    void importCorvanMetablobUsingData(
+        const QByteArray &data, const std::optional<QString> &usingFileName,
+        const std::optional<Timestamp> &withEventDate, const std::optional<QString> &languageCode,
+        const std::optional<QString> &andTranscription, const MediaRecord &forCorvanObject,
+        const QString &withPatientFileIDProperty, const MediaGroupings &addToGroupings,
+        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+        const QList<CorvanProduct> &setWithCorvanProducts,
+        const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
+        MediaImportCompletion completionHandler);
+
+    // --- Questions before an import ------------------------------------------
+
+    // Whether the file is below the size tolerance (its resource fork, where
+    // the file system has one, counted in), with its size and the tolerance.
+    using FileSizeAnswer =
+        std::function<void(bool accepted, std::optional<qint64> fileSize, std::optional<qint64> tolerance)>;
+    void fileSizeConfirmedForImporting(const QString &path, const FileSizeAnswer &completionHandler);
+    // The paths to import: each too large file is kept only when the user
+    // says so (with "accept all" for the rest of a list of several). Null for
+    // an empty list. Answered before the call returns.
+    void fileSizeConfirmedForImportingFiles(
+        const QStringList &paths, bool acceptAllFileSizes,
+        const std::function<void(const std::optional<QStringList> &)> &completionHandler);
+    // The paths to import as media once the user has agreed to PDF files
+    // among them (unless told not to ask); null when the user cancelled.
+    void confirmPDFToMediaForPathArray(
+        const QStringList &paths,
+        const std::function<void(const std::optional<QStringList> &)> &completionHandler);
+
+    // --- After an upload ----------------------------------------------------
+
+    void fileOperation(const std::shared_ptr<KRMetablobManager_FileOperation> &operation,
+                       bool didEndWithSuccess, const MediaRecord &originalCorvanObject,
+                       const MediaRecord &updatedCorvanObject);
+    // Writes the media item's row ID (none unlinks) into the owner's
+    // property: a stored owner is re-read and that column updated, guarded;
+    // a new owner is inserted with it. The owner as written, or none
+    // (logged). One statement, no transaction of its own.
+    MediaRecord setMetablob(const std::optional<CorvanMetablob> &metablob, const MediaRecord &toCorvanObject,
+                            const QString &forProperty);
+    // Makes the thumbnail (type 1, or 3 for the edited version) from the
+    // source blob off the main thread and uploads it as an LZW TIFF of at
+    // most 256 by 256 pixels.
+    void refreshThumbnailForMetablob(const std::optional<CorvanMetablob> &metablob, int withBlobType,
+                                     bool fetchFreshMetablob);
+    // The thumbnail of a file (its picture or first page, at most 256 by 256
+    // pixels) as an LZW TIFF, made on a thread of the global pool and handed
+    // to the completion on the main thread, while the context exists; empty
+    // when the file gives no picture.
+    static void makeThumbnailTIFFDataOfFileAtURL(const QUrl &url, QObject *context,
+                                                 std::function<void(const QByteArray &tiff)> completion);
+
+    // --- Edits of a stored media item --------------------------------------
+
+    // Asks for a folder and exports the originals there; none when
+    // cancelled or no media item was given.
+    std::optional<QStringList> exportCorvanMetablobs(const QList<CorvanMetablob> &metablobs);
+    // The paths written (failures left out); none for an empty list.
+    std::optional<QStringList> exportCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                                     const QString &toDirectory);
+    // The original under its stored name made safe, numbered when taken,
+    // dated by its blob row. The path or none.
+    std::optional<QString> exportMetablob(const std::optional<CorvanMetablob> &metablob,
+                                          const QString &toDirectory);
+    void openMetablobInDefaultApplication(const std::optional<CorvanMetablob> &metablob,
+                                          std::function<void(const QUrl &)> completionHandler);
+
+    void uploadEditedFile(const QUrl &fileURL, const std::optional<CorvanMetablob> &forMetablob,
+                          MediaImportCompletion completionHandler);
+    void uploadReplacementFile(const QUrl &fileURL, const std::optional<CorvanMetablob> &forMetablob,
+                               MediaImportCompletion completionHandler);
+    void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,
+                    MediaImportCompletion completionHandler);
+    void uploadEditedFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                              const std::optional<CorvanMetablob> &forMetablob,
+                              MediaImportCompletion completionHandler);
+    void uploadReplacementFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                   const std::optional<CorvanMetablob> &forMetablob,
+                                   MediaImportCompletion completionHandler);
+    void uploadData(const QByteArray &data, const std::optional<QString> &withFileName, int withType,
+                    const std::optional<CorvanMetablob> &forMetablob,
+                    MediaImportCompletion completionHandler);
+
+    // Stores the original again under the new name (asking first when the
+    // extension changes); the old blob stays.
+    void updateFilenameOf(const std::optional<CorvanMetablob> &metablob, const std::optional<QString> &to,
+                          MediaImportCompletion completionHandler);
+    void reallyUpdateFilenameOf(const std::optional<CorvanMetablob> &metablob,
+                                const std::optional<QString> &to, MediaImportCompletion completionHandler);
+
+    // All re-dated in one transaction, or none.
+    bool updateEventDateOfCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                          const std::optional<Timestamp> &to);
+    std::optional<CorvanMetablob> updateEventDateOf(const std::optional<CorvanMetablob> &metablob,
+                                                    const std::optional<Timestamp> &to);
+    // All edited versions dropped in one transaction, or none (with an
+    // alert when this call owned the transaction).
+    bool deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs);
+    std::optional<CorvanMetablob> deleteEditedDataForMetablob(const std::optional<CorvanMetablob> &metablob);
+    // A new media item naming the same four blobs, with the event date,
+    // transcription, diagnoses and products. No transaction of its own: the
+    // caller writes the copy's owner in its transaction.
+    std::optional<CorvanMetablob> duplicateMetablob(const std::optional<CorvanMetablob> &metablob);
+    std::optional<CorvanMetablob> setTranscription(const std::optional<QString> &transcription,
+                                                   const std::optional<CorvanMetablob> &toMetablob);
+
+    // --- Diagnoses and products of a media item ------------------------------
+
+    // Adds the ones not yet associated, in one transaction.
+    bool setCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
+                            const std::optional<CorvanMetablob> &toMetablob);
+    bool setCorvanProducts(const QList<CorvanProduct> &products,
+                           const std::optional<CorvanMetablob> &toMetablob);
+    // Adds the source's to the target; false when the source has none.
+    bool copyDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
+                                   const std::optional<CorvanMetablob> &toMetablob);
+    bool copyProductsFromMetablob(const std::optional<CorvanMetablob> &source,
+                                  const std::optional<CorvanMetablob> &toMetablob);
+
+    // --- Grouping links -----------------------------------------------------
+
+    bool addMediaFile(const CorvanPatientMedia &mediaFile, const CorvanGrouping &toGrouping);
+    bool addMediaFile(const CorvanPatientMedia &mediaFile, const QList<CorvanGrouping> &toCorvanGroupings);
+    bool addPatientEvent(const CorvanPatientEvent &patientEvent, const CorvanEventGrouping &toEventGrouping);
+    bool addPatientEvent(const CorvanPatientEvent &patientEvent,
+                         const QList<CorvanEventGrouping> &toCorvanEventGroupings);
+
+    // --- Contact and product pictures ---------------------------------------
+
+    // The picture file becomes the contact's new picture media item (after
+    // the size question); an empty URL removes the picture. Objects of other
+    // kinds than the five contacts are refused.
+    void uploadImageFile(const QUrl &imageFileURL, const MediaRecord &forCorvanContact,
+                         MediaImportCompletion completionHandler);
+    // The image, reduced to at most 256 pixels and stored as an LZW TIFF,
+    // becomes the picture; a null image removes it.
+    void uploadImage(const QImage &image, const MediaRecord &forCorvanContact,
+                     MediaImportCompletion completionHandler);
+    void uploadImage(const QImage &image, const CorvanProduct &forProduct,
+                     MediaImportCompletion completionHandler);
+
+private:
+    void startUpload(const std::shared_ptr<KRMetablobManager_FileOperation> &operation,
+                     const QString &property, const QUrl &fileURL, const QByteArray &data,
+                     const QString &fileName);
+    void showUploadFailedAlert(const QUrl &sourceFileURL);
+
+    QPointer<KRBlobManager> m_blobManager;
+};

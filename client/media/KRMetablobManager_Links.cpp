@@ -1,0 +1,192 @@
+// The links KRMetablobManager writes around a media item: its diagnoses and
+// products, and the groupings its owner (a patient media entry or a history
+// event) is filed in. Each call over several rows is one transaction, begun
+// only when none is open (a savepoint inside the caller's).
+
+#include "media/KRMetablobManager.h"
+
+#include "access/CorvanDiagnosisResult.h"
+#include "access/CorvanEventGroupingResult.h"
+#include "access/CorvanGroupingResult.h"
+#include "access/CorvanProductResult.h"
+#include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanMetablobDiagnosis.h"
+#include "records/CorvanMetablobProduct.h"
+#include "records/CorvanPatientEventEventGrouping.h"
+#include "records/CorvanPatientMediaGrouping.h"
+
+#include <QSet>
+
+namespace {
+
+// The row IDs of the records a query lists; none when it failed.
+template<class Result> std::optional<QSet<qint32>> rowIDsOf(QDTypedQuery<Result> query)
+{
+    const auto rows = query.execute(nullptr);
+    if (!rows)
+        return std::nullopt;
+    QSet<qint32> ids;
+    for (const auto &row : *rows) {
+        if (row->record() && row->record()->rowID)
+            ids.insert(*row->record()->rowID);
+    }
+    return ids;
+}
+
+// Adds a link row per tag not yet linked (the links are read once, so a tag
+// listed twice is linked twice), all or none.
+template<class Tag, class Link, class Result>
+bool addTags(CorvanQueries *queries, const QList<Tag> &tags, const std::optional<CorvanMetablob> &metablob,
+             QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &),
+             std::optional<Link> (CorvanQueries::*insert)(const Link &, QDError *),
+             std::optional<qint32> Link::*tagColumn)
+{
+    if (tags.isEmpty() || !metablob || !metablob->rowID || !queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    const std::optional<QSet<qint32>> linked = rowIDsOf((queries->*listing)(metablob->rowID));
+    if (!linked)
+        return false;
+    for (const Tag &tag : tags) {
+        if (!tag.rowID)
+            return false;
+        if (linked->contains(*tag.rowID))
+            continue;
+        Link link;
+        link.metablobID = metablob->rowID;
+        link.*tagColumn = tag.rowID;
+        if (!(queries->*insert)(link, nullptr))
+            return false;
+    }
+    return scope.commit();
+}
+
+template<class Tag, class Result>
+std::optional<QList<Tag>>
+tagsOf(CorvanQueries *queries, const std::optional<CorvanMetablob> &metablob,
+       QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &))
+{
+    if (!queries || !metablob || !metablob->rowID)
+        return std::nullopt;
+    const auto rows = (queries->*listing)(metablob->rowID).execute(nullptr);
+    if (!rows)
+        return std::nullopt;
+    QList<Tag> tags;
+    for (const auto &row : *rows) {
+        if (row->record())
+            tags << *row->record();
+    }
+    return tags;
+}
+
+} // namespace
+
+bool KRMetablobManager::setCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
+                                           const std::optional<CorvanMetablob> &toMetablob)
+{
+    return addTags(queriesInstance(), diagnoses, toMetablob,
+                   &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID,
+                   &CorvanQueries::insertRowForMetablobDiagnosis, &CorvanMetablobDiagnosis::diagnosisID);
+}
+
+bool KRMetablobManager::setCorvanProducts(const QList<CorvanProduct> &products,
+                                          const std::optional<CorvanMetablob> &toMetablob)
+{
+    return addTags(queriesInstance(), products, toMetablob,
+                   &CorvanQueries::typedProductRowsAssociatedWithMetablobID,
+                   &CorvanQueries::insertRowForMetablobProduct, &CorvanMetablobProduct::productID);
+}
+
+bool KRMetablobManager::copyDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
+                                                  const std::optional<CorvanMetablob> &toMetablob)
+{
+    if (!toMetablob || !toMetablob->rowID)
+        return false;
+    const auto diagnoses = tagsOf<CorvanDiagnosis>(
+        queriesInstance(), source, &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID);
+    return diagnoses && setCorvanDiagnoses(*diagnoses, toMetablob);
+}
+
+bool KRMetablobManager::copyProductsFromMetablob(const std::optional<CorvanMetablob> &source,
+                                                 const std::optional<CorvanMetablob> &toMetablob)
+{
+    if (!toMetablob || !toMetablob->rowID)
+        return false;
+    const auto products = tagsOf<CorvanProduct>(queriesInstance(), source,
+                                                &CorvanQueries::typedProductRowsAssociatedWithMetablobID);
+    return products && setCorvanProducts(*products, toMetablob);
+}
+
+// --- Grouping links -------------------------------------------------------------
+
+bool KRMetablobManager::addMediaFile(const CorvanPatientMedia &mediaFile, const CorvanGrouping &toGrouping)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !mediaFile.rowID || !toGrouping.rowID)
+        return false;
+    // A chart's grouping takes that chart's entries only.
+    if (toGrouping.patientID && toGrouping.patientID != mediaFile.patientID)
+        return false;
+    const std::optional<QSet<qint32>> linked =
+        rowIDsOf(queries->typedGroupingRowsWithAssociatedPatientMediaID(mediaFile.rowID));
+    if (!linked)
+        return false;
+    if (linked->contains(*toGrouping.rowID))
+        return true;
+    CorvanPatientMediaGrouping link;
+    link.patientMediaID = mediaFile.rowID;
+    link.groupingID = toGrouping.rowID;
+    link.patientID = mediaFile.patientID;
+    return queries->insertRowForPatientMediaGrouping(link).has_value();
+}
+
+bool KRMetablobManager::addMediaFile(const CorvanPatientMedia &mediaFile,
+                                     const QList<CorvanGrouping> &toCorvanGroupings)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !mediaFile.rowID || toCorvanGroupings.isEmpty())
+        return false;
+    QDTransactionScope scope(*queries);
+    for (const CorvanGrouping &grouping : toCorvanGroupings) {
+        if (!addMediaFile(mediaFile, grouping))
+            return false;
+    }
+    return scope.commit();
+}
+
+bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
+                                        const CorvanEventGrouping &toEventGrouping)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !patientEvent.rowID || !toEventGrouping.rowID)
+        return false;
+    if (toEventGrouping.patientID && toEventGrouping.patientID != patientEvent.patientID)
+        return false;
+    const std::optional<QSet<qint32>> linked =
+        rowIDsOf(queries->typedEventGroupingRowsWithAssociatedPatientEventID(patientEvent.rowID));
+    if (!linked)
+        return false;
+    if (linked->contains(*toEventGrouping.rowID))
+        return true;
+    CorvanPatientEventEventGrouping link;
+    link.patientEventID = patientEvent.rowID;
+    link.eventGroupingID = toEventGrouping.rowID;
+    link.patientID = patientEvent.patientID;
+    return queries->insertRowForPatientEventEventGrouping(link).has_value();
+}
+
+bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
+                                        const QList<CorvanEventGrouping> &toCorvanEventGroupings)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !patientEvent.rowID || toCorvanEventGroupings.isEmpty())
+        return false;
+    QDTransactionScope scope(*queries);
+    for (const CorvanEventGrouping &grouping : toCorvanEventGroupings) {
+        if (!addPatientEvent(patientEvent, grouping))
+            return false;
+    }
+    return scope.commit();
+}

@@ -1,0 +1,45 @@
+#include "media/OpenPanelPresenter.h"
+
+#include <QFileDialog>
+
+namespace {
+OpenPanelPresenter *installed = nullptr;
+} // namespace
+
+OpenPanelPresenter::~OpenPanelPresenter()
+{
+    if (installed == this)
+        installed = nullptr;
+}
+
+OpenPanelPresenter &OpenPanelPresenter::shared()
+{
+    static FileDialogOpenPanelPresenter dialogs;
+    return installed ? *installed : dialogs;
+}
+
+void OpenPanelPresenter::setShared(OpenPanelPresenter *presenter)
+{
+    installed = presenter;
+}
+
+QStringList FileDialogOpenPanelPresenter::runModal(const Request &request, QWidget *window)
+{
+    QFileDialog dialog(window, request.title, request.directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (request.canChooseDirectories && !request.canChooseFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
+    }
+    dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
+    if (!request.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (window)
+        dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Open panels of the media store (the folder of an export, the files of an
+// import) go through this service, so that tests answer them without a
+// person, as alerts and save panels do.
+class OpenPanelPresenter
+{
+public:
+    struct Request
+    {
+        QString title;
+        QString prompt; // the accept button's title
+        QString directory; // the folder the panel opens on
+        bool canChooseFiles = true;
+        bool canChooseDirectories = false;
+        bool allowsMultipleSelection = false;
+        bool canCreateDirectories = false;
+    };
+
+    virtual ~OpenPanelPresenter();
+
+    // Shows the panel application-modally and answers the chosen paths,
+    // none when cancelled.
+    virtual QStringList runModal(const Request &request, QWidget *window) = 0;
+
+    // The presenter of the process: file dialogs unless a test installed its
+    // own (not owned; null puts the file dialogs back).
+    static OpenPanelPresenter &shared();
+    static void setShared(OpenPanelPresenter *presenter);
+};
+
+// The presenter of the program: Qt file dialogs.
+class FileDialogOpenPanelPresenter : public OpenPanelPresenter
+{
+public:
+    QStringList runModal(const Request &request, QWidget *window) override;
+};
