@@ -304,6 +304,23 @@ TEST_F(ContactExportPanelTest, CsvListHasTheChosenGroupsAndNeverReplacesAFile)
     EXPECT_EQ(delegate.messages[0].kind, u"vCard cancelled"_qs);
     EXPECT_FALSE(delegate.messages[0].url);
 
+    // A person whose rows cannot be read (removed by another workstation
+    // since the list was shown) stops the whole list: nothing is written.
+    const auto gone = stored(u"Cy"_qs, u"Gone"_qs, 1, 1);
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM person_phone WHERE person_id = %1;"
+                                               "DELETE FROM person_email WHERE person_id = %1;"
+                                               "DELETE FROM person WHERE row_id = %1")
+                                    .arg(*gone->rowID)));
+    delegate.messages.clear();
+    const QUrl stopped = fileURL(u"stopped.csv"_qs);
+    ASSERT_TRUE(panel()->showModalSheetForWindowExportCSVContactListFromCorvanPersons(
+        &host, KRContactList {persons[0], gone, persons[1]}, true, true, true, true, true, stopped,
+        &delegate));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(delegate.messages.size(), 1, 10000);
+    EXPECT_EQ(delegate.messages[0].kind, u"CSV cancelled"_qs);
+    EXPECT_EQ(delegate.messages[0].url, stopped);
+    EXPECT_FALSE(QFile::exists(stopped.toLocalFile()));
+
     // A file that cannot be written is reported as a cancel with the
     // destination passed in.
     delegate.messages.clear();
