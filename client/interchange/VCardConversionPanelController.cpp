@@ -109,14 +109,6 @@ void VCardConversionPanelController::loadWindow()
     layout->addWidget(m_messageField);
     layout->addWidget(buttons);
     connect(m_cancelButton, &QPushButton::clicked, this, &VCardConversionPanelController::cancelConversion);
-    // Escape and the close button ask the running export to stop; the export
-    // closes the sheet itself.
-    panel->setCloseHandler([this](int) {
-        if (m_isProcessing)
-            cancelConversion();
-        else
-            closeWithCode(0);
-    });
 }
 
 void VCardConversionPanelController::setUp()
@@ -124,6 +116,14 @@ void VCardConversionPanelController::setUp()
     if (isSetUp())
         return;
     KRWindowController::setUp();
+    // Escape and the close button ask the running export to stop; the export
+    // closes the sheet itself once the person being built is done.
+    window()->setCloseHandler([this](int code) {
+        if (m_isProcessing)
+            cancelConversion();
+        else
+            closeWithCode(code);
+    });
     retranslate();
     resetPanel();
 }
@@ -304,8 +304,7 @@ bool VCardConversionPanelController::showModalSheetForWindowExportCSVContactList
                      ->executeWithAvailableSessionUsingError(&error);
     if (!counts) {
         qWarning().noquote() << QStringLiteral("%1 cntError - %2")
-                                    .arg(QString::fromLatin1(metaObject()->className()),
-                                         error.description());
+                                    .arg(QString::fromLatin1(metaObject()->className()), error.description());
         closeWithCode(0);
         if (VCardConversionPanelControllerDelegate *live = job->liveDelegate())
             live->vCardConversionPanelControllerDidCancelConversionAtURL(this, std::nullopt);

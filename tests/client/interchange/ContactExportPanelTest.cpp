@@ -247,7 +247,9 @@ TEST_F(ContactExportPanelTest, CancelledExportsWriteNothing)
     const QUrl csv = fileURL(u"cancelled.csv"_qs);
     ASSERT_TRUE(panel()->showModalSheetForWindowExportCSVContactListFromCorvanPersons(
         &host, persons, true, true, true, true, true, csv, &delegate));
-    panel()->cancelConversion();
+    // Escape asks the export to stop, like the cancel button.
+    QTest::keyClick(panel()->window(), Qt::Key_Escape);
+    EXPECT_TRUE(panel()->cancelConversionPressed());
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(delegate.messages.size(), 2, 10000);
     EXPECT_EQ(delegate.messages[1].kind, u"CSV cancelled"_qs);
     EXPECT_EQ(delegate.messages[1].url, csv);
