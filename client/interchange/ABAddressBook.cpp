@@ -1,12 +1,12 @@
 #include "interchange/ABAddressBook.h"
 
+#include "interchange/PrivateFiles.h"
 #include "ui/CorvanStringAdditions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <memory>
@@ -19,13 +19,9 @@ const QString GroupProperty = QStringLiteral("com.corvan.addressBookGroup");
 const QString MembersKey = QStringLiteral("members");
 const QString PropertiesFile = QStringLiteral("Properties.json");
 
-constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 bool writePrivately(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(OwnerOnly)
-           && file.write(data) == data.size() && file.commit();
+    return PrivateFiles::write(path, data);
 }
 
 ABPerson cardOfGroup(const ABGroup &group)

@@ -79,16 +79,25 @@ std::optional<ABMultiValue<QString>> textMultiValue(const QList<const Base *> &r
     return multiValue;
 }
 
+using Trim = std::optional<QString> (*)(const std::optional<QString> &);
+
+// The contact store trims spaces and tabs only; the address book all white
+// space and line ends.
+Trim trimOf(bool contactStore)
+{
+    return contactStore ? &CorvanStringAdditions::corvanNomalizedStringFromString : &trimmedText;
+}
+
 template<class Detail>
 std::optional<QList<Detail>> textRows(const std::optional<ABMultiValue<QString>> &multiValue,
                                       const Detail &prototype, std::optional<QString> Detail::*value,
-                                      const QMap<qint32, QString> &table, qint32 other)
+                                      const QMap<qint32, QString> &table, qint32 other, Trim trim)
 {
     if (!multiValue)
         return std::nullopt;
     QList<Detail> rows;
     for (const ABLabeledValue<QString> &entry : *multiValue) {
-        const std::optional<QString> text = trimmedText(entry.value);
+        const std::optional<QString> text = trim(entry.value);
         if (!text)
             continue;
         Detail row = prototype;
@@ -117,14 +126,18 @@ QString localizedTypeLabel(const std::optional<QString> &customName, const std::
 
 template<class Detail, class TypeString>
 std::optional<QString> displayLabel(const Detail &row, const QString &languageCode,
-                                    const QMap<qint32, QString> &table, TypeString typeString)
+                                    const QMap<qint32, QString> &table, TypeString typeString,
+                                    bool knownTypesInAskedLanguage)
 {
     bool found = false;
-    // A row of a type the table knows is labelled in the workstation's
-    // language, as the address book labels it; the others in the language
-    // asked for.
-    const QString label = localizedTypeLabel(row.typeCustomName, row.type, table, typeString(row, QString()),
-                                             typeString(row, languageCode), &found);
+    // In the address book a row of a type the table knows is labelled in the
+    // workstation's language, as the address book labels it, the others in
+    // the language asked for; the contact store labels them all in the
+    // language asked for.
+    const QString label =
+        localizedTypeLabel(row.typeCustomName, row.type, table,
+                           typeString(row, knownTypesInAskedLanguage ? languageCode : QString()),
+                           typeString(row, languageCode), &found);
     return found ? std::optional<QString>(label) : std::nullopt;
 }
 
@@ -171,6 +184,21 @@ KRAddressBookConversions::KRAddressBookConversions()
                               {9, kABInstantMessageServiceSkype},    {10, kABInstantMessageServiceYahoo}}
 { }
 
+KRAddressBookConversions::KRAddressBookConversions(Store store, Tables tables)
+    : m_store(store)
+    , m_phoneLabels(std::move(tables.phone))
+    , m_addressLabels(std::move(tables.address))
+    , m_emailLabels(std::move(tables.email))
+    , m_websiteLabels(std::move(tables.website))
+    , m_messagingLabels(std::move(tables.messaging))
+    , m_messagingServiceKeys(std::move(tables.messagingServices))
+{ }
+
+std::optional<QString> KRAddressBookConversions::normalized(const std::optional<QString> &text) const
+{
+    return trimOf(m_store == Store::ContactStore)(text);
+}
+
 QList<QByteArray> KRAddressBookConversions::vCardsBySplittingData(const QByteArray &data)
 {
     return VCardCodec::splitCards(data);
@@ -189,49 +217,63 @@ QByteArray KRAddressBookConversions::vCardByCombiningVCards(const QList<QByteArr
 std::optional<QString> KRAddressBookConversions::localizedLabelForPhone(const CorvanPhone &phone,
                                                                         const QString &languageCode) const
 {
-    return displayLabel(phone, languageCode, m_phoneLabels, &KRDataToString::typeStringForCorvanPhone);
+    return displayLabel(phone, languageCode, m_phoneLabels, &KRDataToString::typeStringForCorvanPhone,
+                        m_store == Store::ContactStore);
 }
 
 std::optional<QString> KRAddressBookConversions::localizedLabelForAddress(const CorvanAddress &address,
                                                                           const QString &languageCode) const
 {
-    return displayLabel(address, languageCode, m_addressLabels, &KRDataToString::typeStringForCorvanAddress);
+    return displayLabel(address, languageCode, m_addressLabels, &KRDataToString::typeStringForCorvanAddress,
+                        m_store == Store::ContactStore);
 }
 
 std::optional<QString> KRAddressBookConversions::localizedLabelForEmail(const CorvanEmail &email,
                                                                         const QString &languageCode) const
 {
-    return displayLabel(email, languageCode, m_emailLabels, &KRDataToString::typeStringForCorvanEmail);
+    return displayLabel(email, languageCode, m_emailLabels, &KRDataToString::typeStringForCorvanEmail,
+                        m_store == Store::ContactStore);
 }
 
 std::optional<QString> KRAddressBookConversions::localizedLabelForWebsite(const CorvanWebsite &website,
                                                                           const QString &languageCode) const
 {
-    return displayLabel(website, languageCode, m_websiteLabels, &KRDataToString::typeStringForCorvanWebsite);
+    return displayLabel(website, languageCode, m_websiteLabels, &KRDataToString::typeStringForCorvanWebsite,
+                        m_store == Store::ContactStore);
 }
 
 std::optional<QString> KRAddressBookConversions::localizedLabelForMessaging(const CorvanMessaging &messaging,
                                                                             const QString &languageCode) const
 {
     return displayLabel(messaging, languageCode, m_messagingLabels,
-                        &KRDataToString::typeStringForCorvanMessaging);
+                        &KRDataToString::typeStringForCorvanMessaging, m_store == Store::ContactStore);
 }
 
 // --- Names of a person ------------------------------------------------------------
 
+namespace {
+
+// The contact store answers names and addresses as stored; empty is none.
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> KRAddressBookConversions::firstNameForPerson(const ABPerson &person) const
 {
-    return trimmedText(person.firstName);
+    return m_store == Store::ContactStore ? nonEmpty(person.firstName) : trimmedText(person.firstName);
 }
 
 std::optional<QString> KRAddressBookConversions::lastNameForPerson(const ABPerson &person) const
 {
-    return trimmedText(person.lastName);
+    return m_store == Store::ContactStore ? nonEmpty(person.lastName) : trimmedText(person.lastName);
 }
 
 std::optional<QString> KRAddressBookConversions::companyNameForPerson(const ABPerson &person) const
 {
-    return trimmedText(person.organization);
+    return m_store == Store::ContactStore ? nonEmpty(person.organization) : trimmedText(person.organization);
 }
 
 QString KRAddressBookConversions::bestNameLabelForPerson(const ABPerson &person) const
@@ -255,7 +297,9 @@ std::optional<QStringList> KRAddressBookConversions::emailAddressesForPerson(con
         return std::nullopt;
     QStringList addresses;
     for (const ABLabeledValue<QString> &email : *person.emails) {
-        if (const auto address = trimmedText(email.value))
+        const auto address =
+            m_store == Store::ContactStore ? nonEmpty(email.value) : trimmedText(email.value);
+        if (address)
             addresses.append(*address);
     }
     return addresses;
@@ -276,8 +320,10 @@ ABPerson KRAddressBookConversions::addressBookValueFromCorvanContactData(const C
     person.title = contact.nameTitle;
     person.birthday = contact.dateOfBirth;
     person.note = contact.note;
-    person.uid = CorvanStringAdditions::uuidString();
-    person.creationDate = QDateTime::currentDateTime();
+    if (m_store == Store::AddressBook) {
+        person.uid = CorvanStringAdditions::uuidString();
+        person.creationDate = QDateTime::currentDateTime();
+    }
     person.flags = contact.type && *contact.type == 1 ? kABShowAsCompany : 0;
     return person;
 }
@@ -331,7 +377,9 @@ KRAddressBookConversions::addressBookValueFromCorvanMessagingData(
         message.username = row->username;
         if (row->service)
             message.service = m_messagingServiceKeys.value(*row->service, kABInstantMessageServiceAIM);
-        const bool hasValue = message.username || message.service;
+        // The contact store keeps no instant message without a user name.
+        const bool hasValue = m_store == Store::ContactStore ? message.username.has_value()
+                                                             : message.username || message.service;
         const std::optional<QString> label = labelForRow(*row, hasValue, m_messagingLabels);
         if (hasValue && label)
             multiValue.append({*label, message});
@@ -345,18 +393,20 @@ template<class Contact>
 Contact KRAddressBookConversions::corvanContactFrom(const ABPerson &person, const Contact &prototype) const
 {
     Contact contact = prototype;
-    contact.nameCompany = trimmedText(person.organization);
-    contact.nameFirst = trimmedText(person.firstName);
-    contact.nameLast = trimmedText(person.lastName);
-    contact.nameMaiden = trimmedText(person.maidenName);
-    contact.nameMiddle = trimmedText(person.middleName);
-    contact.nameNickname = trimmedText(person.nickname);
-    contact.nameSuffix = trimmedText(person.suffix);
-    contact.nameTitle = trimmedText(person.title);
+    contact.nameCompany = normalized(person.organization);
+    contact.nameFirst = normalized(person.firstName);
+    contact.nameLast = normalized(person.lastName);
+    contact.nameMaiden = normalized(person.maidenName);
+    contact.nameMiddle = normalized(person.middleName);
+    contact.nameNickname = normalized(person.nickname);
+    contact.nameSuffix = normalized(person.suffix);
+    contact.nameTitle = normalized(person.title);
     contact.dateOfBirth = person.birthday;
-    contact.note = person.note;
+    contact.note = m_store == Store::ContactStore ? normalized(person.note) : person.note;
     std::optional<qint32> type;
-    if (person.flags && (*person.flags == 0 || *person.flags == 1))
+    if (m_store == Store::ContactStore)
+        type = person.flags && (*person.flags & kABShowAsCompany) ? 1 : 0;
+    else if (person.flags && (*person.flags == 0 || *person.flags == 1))
         type = *person.flags;
     if constexpr (std::is_same_v<Contact, CorvanLocation>) {
         if (!contact.nameCompany) {
@@ -376,15 +426,18 @@ std::optional<QList<Phone>>
 KRAddressBookConversions::corvanPhoneDataFromABPerson(const ABPerson &person, const Phone &prototype) const
 {
     return textRows(person.phones, prototype, static_cast<std::optional<QString> Phone::*>(&Phone::number),
-                    m_phoneLabels, OtherPhone);
+                    m_phoneLabels, OtherPhone, trimOf(m_store == Store::ContactStore));
 }
 
 template<class Email>
 std::optional<QList<Email>>
 KRAddressBookConversions::corvanEmailDataFromABPerson(const ABPerson &person, const Email &prototype) const
 {
-    return textRows(person.emails, prototype, static_cast<std::optional<QString> Email::*>(&Email::email),
-                    m_emailLabels, OtherEmail);
+    // The contact store answers an empty list for a person without e-mail.
+    const std::optional<ABMultiValue<QString>> emails =
+        !person.emails && m_store == Store::ContactStore ? ABMultiValue<QString>() : person.emails;
+    return textRows(emails, prototype, static_cast<std::optional<QString> Email::*>(&Email::email),
+                    m_emailLabels, OtherEmail, trimOf(m_store == Store::ContactStore));
 }
 
 template<class Website>
@@ -393,7 +446,7 @@ KRAddressBookConversions::corvanWebsiteDataFromABPerson(const ABPerson &person,
                                                         const Website &prototype) const
 {
     return textRows(person.urls, prototype, static_cast<std::optional<QString> Website::*>(&Website::URL),
-                    m_websiteLabels, OtherWebsite);
+                    m_websiteLabels, OtherWebsite, trimOf(m_store == Store::ContactStore));
 }
 
 template<class Address>
@@ -406,11 +459,11 @@ KRAddressBookConversions::corvanAddressDataFromABPerson(const ABPerson &person,
     QList<Address> rows;
     for (const ABLabeledValue<ABAddress> &entry : *person.addresses) {
         Address row = prototype;
-        row.street = trimmedText(entry.value.street);
-        row.city = trimmedText(entry.value.city);
-        row.state = trimmedText(entry.value.state);
-        row.postalCode = trimmedText(entry.value.zip);
-        row.country = trimmedText(entry.value.country);
+        row.street = normalized(entry.value.street);
+        row.city = normalized(entry.value.city);
+        row.state = normalized(entry.value.state);
+        row.postalCode = normalized(entry.value.zip);
+        row.country = normalized(entry.value.country);
         setLabel(row, entry.label, m_addressLabels, OtherAddress);
         rows.append(row);
     }
@@ -427,9 +480,9 @@ KRAddressBookConversions::corvanMessagingDataFromABPerson(const ABPerson &person
     QList<Messaging> rows;
     for (const ABLabeledValue<ABInstantMessage> &entry : *person.instantMessages) {
         Messaging row = prototype;
-        row.username = trimmedText(entry.value.username);
+        row.username = normalized(entry.value.username);
         row.service.reset();
-        if (const auto service = trimmedText(entry.value.service))
+        if (const auto service = normalized(entry.value.service))
             row.service = numberForLabel(m_messagingServiceKeys, *service);
         setLabel(row, entry.label, m_messagingLabels, OtherMessaging);
         rows.append(row);

@@ -29,6 +29,9 @@ class CorvanWebsite;
 class KRAddressBookConversions
 {
 public:
+    KRAddressBookConversions(const KRAddressBookConversions &) = delete;
+    KRAddressBookConversions &operator=(const KRAddressBookConversions &) = delete;
+
     static KRAddressBookConversions &sharedInstance();
 
     // The cards of the data in file order (VCardCodec::splitCards); an empty
@@ -138,9 +141,26 @@ public:
         return list;
     }
 
+protected:
+    // The system store whose people the instance converts: the address book,
+    // or the contact store with its own label tables and these differences:
+    // texts are trimmed of spaces and tabs only (line ends stay), names are
+    // answered as stored, the person's flags alone decide a contact's type,
+    // no identifier or creation date is set, an instant message needs a user
+    // name, a person without e-mail addresses gives an empty list of e-mail
+    // rows, and rows of a known type are labelled in the language asked for.
+    enum class Store { AddressBook, ContactStore };
+    struct Tables
+    {
+        QMap<qint32, QString> phone, address, email, website, messaging, messagingServices;
+    };
+    KRAddressBookConversions(Store store, Tables tables);
+
 private:
     KRAddressBookConversions();
+    std::optional<QString> normalized(const std::optional<QString> &text) const;
 
+    Store m_store = Store::AddressBook;
     QMap<qint32, QString> m_phoneLabels;
     QMap<qint32, QString> m_addressLabels;
     QMap<qint32, QString> m_emailLabels;

@@ -9,6 +9,7 @@
 #include "interchange/ContactPictures.h"
 #include "interchange/ContactRowOperations.h"
 #include "interchange/KRAddressBookConversions.h"
+#include "interchange/PrivateFiles.h"
 #include "results/CorvanVcardInsuranceCompanyRowsResult.h"
 #include "results/CorvanVcardLocationRowsResult.h"
 #include "results/CorvanVcardPersonRowsResult.h"
@@ -26,7 +27,6 @@
 #include <QDebug>
 #include <QHash>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -366,12 +366,8 @@ bool KRContactManager::startExportingVCardFromCorvanContacts(const KRContactList
     const QString path = url.toLocalFile();
     buildInBackground(contacts, QCoreApplication::instance(), [path](const std::optional<QByteArray> &data) {
         bool written = false;
-        if (data) {
-            QSaveFile file(path);
-            written = file.open(QIODevice::WriteOnly) && file.write(*data) == data->size()
-                      && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                      && file.commit();
-        }
+        if (data)
+            written = PrivateFiles::write(path, *data);
         if (!written) {
             LocalizedStrings *strings = LocalizedStrings::sharedInstance();
             AlertPresenter::shared().runModal({strings ? strings->problemExporting() : QString(),

@@ -13,6 +13,8 @@
 #include "interchange/ContactKinds.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRCSVReader.h"
+#include "interchange/KRContactConversions.h"
+#include "text/LocalizedStrings.h"
 #include "ui/KRCSVWriter.h"
 
 #include <QFile>
@@ -129,6 +131,8 @@ template<class Messaging> QList<Messaging> sampleMessagings()
 // One contact with rows of every family, as records and as the card written.
 template<class K> struct Sample
 {
+    // The address book, or the contact store.
+    const KRAddressBookConversions *conversions = &KRAddressBookConversions::sharedInstance();
     typename K::Contact contact;
     QList<typename K::Phone> phones = samplePhones<typename K::Phone>();
     QList<typename K::Address> addresses = sampleAddresses<typename K::Address>();
@@ -142,7 +146,7 @@ template<class K> struct Sample
 
     ABPerson person() const
     {
-        const KRAddressBookConversions &c = KRAddressBookConversions::sharedInstance();
+        const KRAddressBookConversions &c = *conversions;
         ABPerson person = c.addressBookValueFromCorvanContactData(contact);
         person.phones = c.addressBookValueFromCorvanPhoneData(c.pointers<CorvanPhone>(phones));
         person.addresses = c.addressBookValueFromCorvanAddressData(c.pointers<CorvanAddress>(addresses));
@@ -160,13 +164,18 @@ template<class K> struct Sample
         QString error;
         const std::optional<ABPerson> read = ABPerson::fromVCard(card, &error);
         ASSERT_TRUE(read) << error.toStdString();
-        const KRAddressBookConversions &c = KRAddressBookConversions::sharedInstance();
-        EXPECT_TRUE(c.corvanFromABPerson<typename K::Contact>(*read) == contact);
-        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Phone>(*read), phones);
-        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Address>(*read), addresses);
-        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Email>(*read), emails);
-        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Website>(*read), websites);
-        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Messaging>(*read), messagings);
+        expectRecordsOf(*read);
+    }
+
+    void expectRecordsOf(const ABPerson &read) const
+    {
+        const KRAddressBookConversions &c = *conversions;
+        EXPECT_TRUE(c.corvanFromABPerson<typename K::Contact>(read) == contact);
+        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Phone>(read), phones);
+        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Address>(read), addresses);
+        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Email>(read), emails);
+        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Website>(read), websites);
+        EXPECT_EQ(c.corvanDetailsFromABPerson<typename K::Messaging>(read), messagings);
     }
 };
 
@@ -421,6 +430,107 @@ TEST(AddressBookConversions, LabelsNamesAndTypesFollowTheTables)
         named.organization = n.company;
         EXPECT_EQ(c.bestNameLabelForPerson(named), n.expected);
     }
+}
+
+// The contact store keeps no instant message under the label-less type 3.
+template<class K> Sample<K> contactStoreSampleOfKind(qint32 type)
+{
+    Sample<K> sample = sampleOfKind<K>(type);
+    sample.conversions = &KRContactConversions::sharedInstance();
+    sample.messagings.removeIf([](const auto &row) { return row.type == 3; });
+    return sample;
+}
+
+TEST(ContactStoreConversions, EveryKindAndDetailFamilySurvivesTheStoreAndItsCard)
+{
+    auto check = [](const auto &sample, const char *kind) {
+        SCOPED_TRACE(kind);
+        const ABPerson person = sample.person();
+        EXPECT_FALSE(person.uid);
+        EXPECT_FALSE(person.creationDate);
+        sample.expectRecordsOf(person);
+        for (const auto &[how, data] : fileForms(person.vCardRepresentation())) {
+            const QList<QByteArray> cards = KRContactConversions::vCardsBySplittingData(data);
+            ASSERT_EQ(cards.size(), 1) << how;
+            sample.expectReadBackFrom(cards[0], how);
+        }
+    };
+    check(contactStoreSampleOfKind<Kind<CorvanPerson>>(0), "person");
+    check(contactStoreSampleOfKind<Kind<CorvanLocation>>(1), "location");
+    check(contactStoreSampleOfKind<Kind<CorvanInsuranceCompany>>(1), "insurance company");
+    check(contactStoreSampleOfKind<Kind<CorvanSupplier>>(0), "supplier");
+    check(contactStoreSampleOfKind<Kind<CorvanReferrer>>(1), "referrer");
+}
+
+TEST(ContactStoreConversions, LabelsTypesAndTrimmingFollowTheStore)
+{
+    const KRContactConversions &c = KRContactConversions::sharedInstance();
+
+    // Labels both ways, each in the table of its own kind.
+    CorvanPersonPhone otherFax;
+    otherFax.type = 10;
+    otherFax.number = QStringLiteral("1");
+    EXPECT_EQ(c.addressBookValueFromCorvanPhoneData({&otherFax})->first().label, kCNLabelPhoneNumberOtherFax);
+    CorvanPersonEmail iCloud;
+    iCloud.type = 3;
+    iCloud.email = QStringLiteral("a@b");
+    EXPECT_EQ(c.addressBookValueFromCorvanEmailData({&iCloud})->first().label, kCNLabelEmailiCloud);
+    ABPerson labelled;
+    labelled.phones = ABMultiValue<QString> {{kCNLabelPhoneNumberOtherFax, QStringLiteral("1")}};
+    labelled.emails = ABMultiValue<QString> {{kCNLabelEmailiCloud, QStringLiteral("a@b")}};
+    labelled.instantMessages = ABMultiValue<ABInstantMessage> {{kCNLabelOther, {QStringLiteral("x"), {}}}};
+    const auto phones = c.corvanDetailsFromABPerson<CorvanPersonPhone>(labelled);
+    EXPECT_EQ(phones->first().type, 10);
+    EXPECT_FALSE(phones->first().typeCustomName);
+    EXPECT_EQ(c.corvanDetailsFromABPerson<CorvanPersonEmail>(labelled)->first().type, 3);
+    EXPECT_EQ(c.corvanDetailsFromABPerson<CorvanPersonMessaging>(labelled)->first().type, 4);
+
+    // Messaging: type 3 has no label, and a service without a user name is
+    // not an instant message.
+    CorvanPersonMessaging typeThree, serviceOnly, kept;
+    typeThree.type = 3;
+    typeThree.username = QStringLiteral("three");
+    serviceOnly.type = 1;
+    serviceOnly.service = 9;
+    kept.type = 2;
+    kept.service = 42;
+    kept.username = QStringLiteral("kept");
+    const auto messages = c.addressBookValueFromCorvanMessagingData({&typeThree, &serviceOnly, &kept});
+    ASSERT_EQ(messages->size(), 1);
+    EXPECT_EQ(messages->first().value.username, QStringLiteral("kept"));
+    EXPECT_EQ(messages->first().value.service, kABInstantMessageServiceAIM);
+
+    // The store's contact type alone decides the record's type.
+    CorvanPerson organisation;
+    organisation.type = 1;
+    EXPECT_EQ(c.addressBookValueFromCorvanContactData(organisation).flags, kABShowAsCompany);
+    ABPerson personType;
+    personType.flags = 0;
+    const CorvanLocation location = c.corvanFromABPerson<CorvanLocation>(personType);
+    EXPECT_EQ(location.type, 0);
+    EXPECT_EQ(location.nameCompany, LocalizedStrings::sharedInstance()->defaultLocationName());
+    personType.flags = kABShowAsCompany;
+    EXPECT_EQ(c.corvanFromABPerson<CorvanReferrer>(personType).type, 1);
+
+    // Spaces and tabs are trimmed, line ends stay; names as stored.
+    ABPerson spaced;
+    spaced.firstName = QStringLiteral(" \nAnn\t");
+    spaced.note = QStringLiteral("\t ");
+    const CorvanPerson read = c.corvanFromABPerson<CorvanPerson>(spaced);
+    EXPECT_EQ(read.nameFirst, QStringLiteral("\nAnn"));
+    EXPECT_FALSE(read.note);
+    EXPECT_EQ(c.firstNameForPerson(spaced), spaced.firstName);
+    EXPECT_EQ(KRAddressBookConversions::sharedInstance().firstNameForPerson(spaced), QStringLiteral("Ann"));
+
+    // Without e-mail addresses: an empty list of e-mail rows, none of the rest.
+    const ABPerson bare;
+    EXPECT_EQ(c.corvanDetailsFromABPerson<CorvanSupplierEmail>(bare), QList<CorvanSupplierEmail>());
+    EXPECT_FALSE(c.corvanDetailsFromABPerson<CorvanSupplierPhone>(bare));
+    EXPECT_FALSE(c.corvanDetailsFromABPerson<CorvanSupplierAddress>(bare));
+    EXPECT_FALSE(c.corvanDetailsFromABPerson<CorvanSupplierWebsite>(bare));
+    EXPECT_FALSE(c.corvanDetailsFromABPerson<CorvanSupplierMessaging>(bare));
+    EXPECT_FALSE(
+        KRAddressBookConversions::sharedInstance().corvanDetailsFromABPerson<CorvanSupplierEmail>(bare));
 }
 
 TEST(ContactCsv, FieldsWithQuotesCommasAndLineFeedsSurviveWriteAndRead)
