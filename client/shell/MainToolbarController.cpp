@@ -1,5 +1,6 @@
 #include "shell/MainToolbarController.h"
 
+#include "contacts/PersonSearchTableViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/PatientHeaderViewController.h"
@@ -323,7 +324,11 @@ void MainToolbarController::createScreens()
     for (const QString &key : screenKeys()) {
         if (key == ContactInfoSwipingViewControllerKey)
             continue;
-        QString titleKey = QStringLiteral("patientSearchTitle");
+        if (key == PersonSearchTableViewControllerKey) {
+            addScreen(key, create<PersonSearchTableViewController>(this));
+            continue;
+        }
+        QString titleKey;
         for (const Item &item : items()) {
             if (item.screenKey == key)
                 titleKey = item.paletteLabelKey;
@@ -359,9 +364,10 @@ QAction *MainToolbarController::officeUSInsuranceItem() const
     return m_toolbar ? m_toolbar->item(OfficeUSInsuranceItemIdentifier) : nullptr;
 }
 
-MobileViewController *MainToolbarController::personSearchTableViewController() const
+PersonSearchTableViewController *MainToolbarController::personSearchTableViewController() const
 {
-    return viewController(PersonSearchTableViewControllerKey);
+    return qobject_cast<PersonSearchTableViewController *>(
+        viewController(PersonSearchTableViewControllerKey));
 }
 MobileViewController *MainToolbarController::patientQuoteViewController() const
 {

@@ -17,6 +17,7 @@ class KRUserDefaultsManager;
 class MainWindowViewController;
 class MobileViewController;
 class PatientHeaderViewController;
+class PersonSearchTableViewController;
 class PropertyLink;
 class QMainWindow;
 class QWidget;
@@ -162,7 +163,7 @@ public:
     MobileViewController *viewController(const QString &key) const { return m_viewControllers.value(key); }
 
     // The screens other parts of the client reach.
-    MobileViewController *personSearchTableViewController() const;
+    PersonSearchTableViewController *personSearchTableViewController() const;
     MobileViewController *patientQuoteViewController() const;
     MobileViewController *patientBillingViewController() const;
     MobileViewController *patientUSInsuranceViewController() const;

@@ -15,6 +15,7 @@
 #include "shell/MainToolbarController.h"
 #include "shell/MainWindowController.h"
 #include "shell/PatientHeaderViewController.h"
+#include "shell/PreferencesPanelController.h"
 #include "shell/SearchWindowViewController.h"
 #include "shell/ToolbarCustomizationDialog.h"
 #include "shell/UnbuiltScreenViewController.h"
@@ -239,6 +240,15 @@ TEST_F(MainWindow, everyActionShowsItsContainerAndScreens)
     EXPECT_EQ(windowContent(), before);
     EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::DictationItemIdentifier);
     EXPECT_EQ(preferences()->selectedToolbarItemIdentifier(), C::DictationItemIdentifier);
+
+    // The preferences action asks the delegate for the window and turns it
+    // to its staff pane.
+    auto *preferencesWindow = KRWindowController::sharedInstance<PreferencesPanelController>();
+    follow(preferencesWindow);
+    preferencesWindow->showGeneralView();
+    controller()->showPreferencesPanel(toolbar());
+    EXPECT_EQ(delegate.preferencesRequests, QList<QObject *> {toolbar()});
+    EXPECT_EQ(preferencesWindow->selectedItemIdentifier(), PreferencesPanelController::StaffItemIdentifier);
 
     // Pictures of both containers in a dark palette.
     window()->setPalette(darkPalette());
