@@ -68,7 +68,7 @@ void SearchWindowViewController::loadView()
     layout->addWidget(m_verticalSplitView);
 
     m_leftSideView = newSlot(QStringLiteral("leftSideView"), m_verticalSplitView);
-    m_leftSideView->setMinimumWidth(200);
+    m_leftSideView->setMinimumWidth(320);
     // The list pane reads as a list beside the screen.
     m_leftSideView->setBackgroundRole(QPalette::Base);
     m_leftSideView->setAutoFillBackground(true);
@@ -86,7 +86,7 @@ void SearchWindowViewController::loadView()
     m_verticalSplitView->addWidget(m_rightSideView);
     m_verticalSplitView->setStretchFactor(0, 0);
     m_verticalSplitView->setStretchFactor(1, 1);
-    m_verticalSplitView->setSizes({300, 900});
+    m_verticalSplitView->setSizes({360, 840});
 }
 
 void SearchWindowViewController::replaceLeftSideSubviewWith(QWidget *view)
