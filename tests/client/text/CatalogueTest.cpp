@@ -58,10 +58,12 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // engine's refusals of unusable templates added, the date picker's
     // "No Date", the two answers of an update check asked for, the two
     // first lines of the custom patient query's rule editor, the contact
-    // list's refusal to delete the office chart and staff persons, and the
-    // refusal to open a program file from the database.
-    EXPECT_EQ(entries.size() + 1, 1790 + 9);
-    EXPECT_EQ(localizedTextCount, 1790 + 9);
+    // list's refusal to delete the office chart and staff persons, the
+    // refusal to open a program file from the database, and the fourteen of
+    // the main window (a screen not yet available, the empty patient header,
+    // the toolbar's customisation).
+    EXPECT_EQ(entries.size() + 1, 1790 + 23);
+    EXPECT_EQ(localizedTextCount, 1790 + 23);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
