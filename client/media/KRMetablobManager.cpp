@@ -43,15 +43,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-namespace {
-
-MediaImportCompletion orNothing(MediaImportCompletion completion)
-{
-    return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
-}
-
-} // namespace
-
 QString metablobPropertyForBlobType(int type)
 {
     switch (type) {
@@ -167,7 +158,7 @@ newMediaItemOperation(const std::optional<Timestamp> &eventDate, const std::opti
 
 void KRMetablobManager_FileOperation::setCompletionBlock(MediaImportCompletion block)
 {
-    completionBlock = orNothing(std::move(block));
+    completionBlock = completionOrNothing(std::move(block));
 }
 
 void KRMetablobManager_FileOperation::setDiagnosisProductSource(const std::optional<CorvanMetablob> &source)
@@ -249,7 +240,7 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
     const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
     bool checkFileSize, MediaImportCompletion completionHandler)
 {
-    completionHandler = orNothing(std::move(completionHandler));
+    completionHandler = completionOrNothing(std::move(completionHandler));
     if (!fileURL.isLocalFile()) {
         completionHandler(MediaImportResult());
         return;
@@ -291,7 +282,7 @@ void KRMetablobManager::importCorvanMetablobUsingData(
     const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
     MediaImportCompletion completionHandler)
 {
-    completionHandler = orNothing(std::move(completionHandler));
+    completionHandler = completionOrNothing(std::move(completionHandler));
     const std::optional<QString> fileName =
         CorvanStringAdditions::corvanNomalizedStringFromString(usingFileName);
     if (data.isNull() || !fileName) {

@@ -47,6 +47,11 @@ struct MediaImportResult
     MediaRecord updatedCorvanObject; // the owner as written; none without owner or when its write failed
 };
 using MediaImportCompletion = std::function<void(const MediaImportResult &result)>;
+// The completion, or one that does nothing when the caller passed none.
+inline MediaImportCompletion completionOrNothing(MediaImportCompletion completion)
+{
+    return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
+}
 
 // The groupings an imported owner is filed in: media groupings for a
 // patient media entry, event groupings for a history event.

@@ -26,11 +26,6 @@
 
 namespace {
 
-MediaImportCompletion orNothing(MediaImportCompletion completion)
-{
-    return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
-}
-
 // A new folder of its own inside the process's private temporary folder.
 std::optional<QString> privateWorkFolder()
 {
@@ -148,7 +143,7 @@ void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
                                    const std::optional<CorvanMetablob> &forMetablob,
                                    MediaImportCompletion completionHandler)
 {
-    completionHandler = orNothing(std::move(completionHandler));
+    completionHandler = completionOrNothing(std::move(completionHandler));
     if (!fileURL.isLocalFile() || !forMetablob) {
         completionHandler(MediaImportResult());
         return;
@@ -195,7 +190,7 @@ void KRMetablobManager::uploadData(const QByteArray &data, const std::optional<Q
                                    int withType, const std::optional<CorvanMetablob> &forMetablob,
                                    MediaImportCompletion completionHandler)
 {
-    completionHandler = orNothing(std::move(completionHandler));
+    completionHandler = completionOrNothing(std::move(completionHandler));
     if (data.isNull() || !withFileName || withFileName->isEmpty() || !forMetablob) {
         completionHandler(MediaImportResult());
         return;
@@ -223,7 +218,7 @@ void KRMetablobManager::updateFilenameOf(const std::optional<CorvanMetablob> &me
                                          const std::optional<QString> &to,
                                          MediaImportCompletion completionHandler)
 {
-    completionHandler = orNothing(std::move(completionHandler));
+    completionHandler = completionOrNothing(std::move(completionHandler));
     const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(to);
     const std::optional<CorvanBlob> blob =
         name ? blobWithType(MetablobBlobTypeFileData, metablob) : std::nullopt;
@@ -263,7 +258,7 @@ void KRMetablobManager::reallyUpdateFilenameOf(const std::optional<CorvanMetablo
                                                const std::optional<QString> &to,
                                                MediaImportCompletion completionHandler)
 {
-    completionHandler = orNothing(std::move(completionHandler));
+    completionHandler = completionOrNothing(std::move(completionHandler));
     const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(to);
     const std::optional<CorvanBlob> blob =
         name ? blobWithType(MetablobBlobTypeFileData, metablob) : std::nullopt;

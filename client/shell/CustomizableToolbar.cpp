@@ -25,12 +25,12 @@ namespace {
 // A fixed space is about one small item wide.
 constexpr int spaceWidth = 16;
 
-QString catalogueText(const char *key)
+} // namespace
+
+QString shellCatalogueText(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
-
-} // namespace
 
 CustomizableToolbar::CustomizableToolbar(const QString &identifier, QWidget *parent)
     : QToolBar(parent)
@@ -99,11 +99,11 @@ bool CustomizableToolbar::isSelectable(const QString &identifier) const
 QString CustomizableToolbar::paletteLabel(const QString &identifier) const
 {
     if (identifier == SeparatorItemIdentifier)
-        return catalogueText("separatorToolbarPaletteLabel");
+        return shellCatalogueText("separatorToolbarPaletteLabel");
     if (identifier == SpaceItemIdentifier)
-        return catalogueText("spaceToolbarPaletteLabel");
+        return shellCatalogueText("spaceToolbarPaletteLabel");
     if (identifier == FlexibleSpaceItemIdentifier)
-        return catalogueText("flexibleSpaceToolbarPaletteLabel");
+        return shellCatalogueText("flexibleSpaceToolbarPaletteLabel");
     const QString label = m_paletteLabels.value(identifier);
     if (!label.isEmpty())
         return label;
@@ -271,7 +271,7 @@ ToolbarCustomizationDialog *CustomizableToolbar::customizationDialog() const
 void CustomizableToolbar::localizeLayoutItems()
 {
     if (QAction *customize = m_items.value(CustomizeToolbarItemIdentifier)) {
-        customize->setText(catalogueText("customizeToolbarMenuItemTitle"));
+        customize->setText(shellCatalogueText("customizeToolbarMenuItemTitle"));
         setPaletteLabel(CustomizeToolbarItemIdentifier, customize->text());
     }
 }

@@ -7,6 +7,10 @@
 #include <QToolBar>
 #include <QVariantMap>
 
+// The catalogue's text for a key, in the current language, for the toolbar,
+// its customisation dialog and the main window.
+QString shellCatalogueText(const char *key);
+
 class CustomizableToolbar;
 class QAction;
 class QActionGroup;

@@ -21,11 +21,6 @@
 
 namespace {
 
-QString catalogueText(const char *key)
-{
-    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
-}
-
 // The items' own images: the desktop style's icons. The office items that
 // draw a badge over the folder icon replace theirs with it once their
 // images exist (MainToolbarController::localizeTitles).
@@ -192,9 +187,9 @@ QWidget *MainWindowController::makeLoadingView()
 void MainWindowController::retranslate()
 {
     if (m_noPermissionsTitle)
-        m_noPermissionsTitle->setText(catalogueText("invalidPermissionsTitle"));
+        m_noPermissionsTitle->setText(shellCatalogueText("invalidPermissionsTitle"));
     if (m_noPermissionsLabel)
-        m_noPermissionsLabel->setText(catalogueText("invalidPermissionsToAccessThisModule"));
+        m_noPermissionsLabel->setText(shellCatalogueText("invalidPermissionsToAccessThisModule"));
     if (m_loadingLabel && m_toolbarController)
         m_loadingLabel->setText(m_toolbarController->loadingString());
 }

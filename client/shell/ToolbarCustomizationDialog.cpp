@@ -15,11 +15,6 @@
 
 namespace {
 
-QString catalogueText(const char *key)
-{
-    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
-}
-
 bool isLayoutItem(const QString &identifier)
 {
     return identifier == CustomizableToolbar::SeparatorItemIdentifier
@@ -146,21 +141,23 @@ void ToolbarCustomizationDialog::reload()
 
 void ToolbarCustomizationDialog::retranslate()
 {
-    setWindowTitle(catalogueText("customizeToolbarMenuItemTitle"));
-    m_availableTitle->setText(catalogueText("toolbarAvailableItemsLabel"));
-    m_shownTitle->setText(catalogueText("toolbarShownItemsLabel"));
-    m_displayModeTitle->setText(catalogueText("showTitle"));
-    m_add->setText(catalogueText("add"));
-    m_remove->setText(catalogueText("removeLabel"));
-    m_up->setText(catalogueText("moveUpLabel"));
-    m_down->setText(catalogueText("moveDownLabel"));
-    m_default->setText(catalogueText("useDefaultMenuItemTitle"));
-    m_done->setText(catalogueText("doneLabel"));
+    setWindowTitle(shellCatalogueText("customizeToolbarMenuItemTitle"));
+    m_availableTitle->setText(shellCatalogueText("toolbarAvailableItemsLabel"));
+    m_shownTitle->setText(shellCatalogueText("toolbarShownItemsLabel"));
+    m_displayModeTitle->setText(shellCatalogueText("showTitle"));
+    m_add->setText(shellCatalogueText("add"));
+    m_remove->setText(shellCatalogueText("removeLabel"));
+    m_up->setText(shellCatalogueText("moveUpLabel"));
+    m_down->setText(shellCatalogueText("moveDownLabel"));
+    m_default->setText(shellCatalogueText("useDefaultMenuItemTitle"));
+    m_done->setText(shellCatalogueText("doneLabel"));
     m_displayMode->clear();
-    m_displayMode->addItem(catalogueText("iconAndTextLabel"),
+    m_displayMode->addItem(shellCatalogueText("iconAndTextLabel"),
                            int(CustomizableToolbar::DisplayMode::IconAndLabel));
-    m_displayMode->addItem(catalogueText("iconOnlyLabel"), int(CustomizableToolbar::DisplayMode::IconOnly));
-    m_displayMode->addItem(catalogueText("textOnlyLabel"), int(CustomizableToolbar::DisplayMode::LabelOnly));
+    m_displayMode->addItem(shellCatalogueText("iconOnlyLabel"),
+                           int(CustomizableToolbar::DisplayMode::IconOnly));
+    m_displayMode->addItem(shellCatalogueText("textOnlyLabel"),
+                           int(CustomizableToolbar::DisplayMode::LabelOnly));
     reload();
 }
 
