@@ -1,7 +1,10 @@
 #pragma once
 
 #include "shell/ApplicationUpdateFeed.h"
+#include "shell/LoginManager.h"
 #include "shell/LoginManagerDelegate.h"
+#include "shell/LoginPanelController.h"
+#include "shell/ReconnectionPanelController.h"
 #include "shell/StrongPasswordAndRemindersTimers.h"
 #include "shell/UpdateManager.h"
 
@@ -22,13 +25,10 @@ class CorvanQueries;
 class KRPermissionsManager;
 class KRUserDefaultsManager;
 class LocalizedStrings;
-class LoginManager;
-class LoginPanelController;
 class MainMenu;
 class QMainWindow;
 class QPalette;
 class QWidget;
-class ReconnectionPanelController;
 class ReleaseNotesFetcher;
 
 // The application object of the client: it orders the start-up, owns the
@@ -172,7 +172,10 @@ public:
     bool canLogout() const;
     QString debuggingMenuTitle() const;
     void checkForApplicationUpdate();
-    void showPreferencesPanel();
+    // Also asked by the toolbar's Preferences and Office Files items.
+    Q_INVOKABLE void showPreferencesPanel(QObject *sender = nullptr);
+    // There is no office files window yet: a beep.
+    Q_INVOKABLE void showOfficeFilesPanel(QObject *sender = nullptr);
     void logoutSession();
     void showShortcutPanel();
     void showStaffPermissionsPanel();
@@ -200,7 +203,8 @@ public:
     std::optional<qint32> currentUserStaffRowID() const override;
     void runRemindersNotificationSheet(
         QWidget *window,
-        std::function<void(int returnCode, StrongPasswordAndRemindersTimers::RemindAgain choice)> done) override;
+        std::function<void(int returnCode, StrongPasswordAndRemindersTimers::RemindAgain choice)> done)
+        override;
     void showReminderView() override;
     std::optional<QString> serverVersion() const override;
     QUrl corvanServerAppCastFileURL() const override;
@@ -265,6 +269,8 @@ private:
     bool m_computerDateAlertShown = false;
     bool m_connectionAttemptFailedAlertShown = false;
     bool m_databaseIncompatibleAlertShown = false;
+    bool m_madeUpdateManager = false;
+    bool m_isTerminating = false;
 
     URLOpener m_opener;
     std::function<void()> m_crash;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,7 +10,6 @@
 class CorvanAppDelegate;
 class QAction;
 class QMenu;
-class QMenuBar;
 
 // The client's menu bar. Every menu and item is known by its outlet name,
 // its path in the bar ("edit_undoMenuItem", "fileMenu"; a submenu's item and
