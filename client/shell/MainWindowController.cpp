@@ -1,0 +1,185 @@
+#include "shell/MainWindowController.h"
+
+#include "shell/CorvanVersions.h"
+#include "shell/CustomizableToolbar.h"
+#include "shell/MainToolbarController.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
+#include "ui/ImageBadge.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QString catalogueText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
+}
+
+// The items' own images: the desktop style's icons. The office items that
+// draw a badge over the folder icon replace theirs with it once their
+// images exist (MainToolbarController::localizeTitles).
+QStyle::StandardPixmap itemPixmap(const QString &identifier)
+{
+    using C = MainToolbarController;
+    static const QHash<QString, QStyle::StandardPixmap> pixmaps {
+        {C::OfficeCalendarItemIdentifier, QStyle::SP_FileDialogDetailedView},
+        {C::PatientInfoItemIdentifier, QStyle::SP_FileDialogInfoView},
+        {C::PatientQuoteItemIdentifier, QStyle::SP_FileIcon},
+        {C::PatientMediaItemIdentifier, QStyle::SP_DriveDVDIcon},
+        {C::PatientHistoryItemIdentifier, QStyle::SP_FileDialogListView},
+        {C::PatientBillingItemIdentifier, QStyle::SP_DialogSaveButton},
+        {C::PatientUSInsuranceItemIdentifier, QStyle::SP_DialogApplyButton},
+        {C::OfficeQuoteItemIdentifier, QStyle::SP_DirIcon},
+        {C::OfficeMediaItemIdentifier, QStyle::SP_DirLinkIcon},
+        {C::OfficeBillingItemIdentifier, QStyle::SP_DirClosedIcon},
+        {C::OfficeUSInsuranceItemIdentifier, QStyle::SP_DirHomeIcon},
+        {C::OfficeStatsChartItemIdentifier, QStyle::SP_ComputerIcon},
+        {C::OfficeInventoryItemIdentifier, QStyle::SP_DriveHDIcon},
+        {C::OfficeFilesItemIdentifier, QStyle::SP_DirOpenIcon},
+        {C::MassEmailSenderItemIdentifier, QStyle::SP_MessageBoxInformation},
+        {C::DictationItemIdentifier, QStyle::SP_MediaVolume},
+        {C::ReminderItemIdentifier, QStyle::SP_MessageBoxWarning},
+        {CustomizableToolbar::CustomizeToolbarItemIdentifier, QStyle::SP_FileDialogNewFolder},
+    };
+    return pixmaps.value(identifier, QStyle::SP_FileIcon);
+}
+
+} // namespace
+
+MainWindowController::MainWindowController(QObject *parent)
+    : QObject(parent)
+    , m_toolbarController(create<MainToolbarController>(this))
+{ }
+
+MainWindowController::~MainWindowController()
+{
+    // The screens' views leave the window before it goes; the extra views
+    // are the window's only while shown.
+    delete m_toolbarController.data();
+    delete m_window.data();
+    delete m_noPermissionsView.data();
+    delete m_loadingView.data();
+}
+
+QString MainWindowController::windowTitle(const QString &bundleName, const QString &shortVersion,
+                                          const QString &version)
+{
+    return PlaceholderFormatter::format(QStringLiteral("%@ %@ (%@)"), {bundleName, shortVersion, version});
+}
+
+QMainWindow *MainWindowController::window()
+{
+    if (!m_window)
+        loadWindow();
+    return m_window.data();
+}
+
+void MainWindowController::loadWindow()
+{
+    auto *window = new QMainWindow;
+    window->setObjectName(QStringLiteral("MainWindow"));
+    window->resize(1200, 780);
+    auto *content = new QWidget(window);
+    content->setObjectName(QStringLiteral("contentView"));
+    auto *layout = new QGridLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window->setCentralWidget(content);
+    m_window = window;
+
+    auto *toolbar = new CustomizableToolbar(QStringLiteral("MainToolbar"), window);
+    const QStyle *style = window->style();
+    for (const MainToolbarController::Item &item : MainToolbarController::items()) {
+        // Office Files opens a window of its own: it marks no screen.
+        const bool selectable = item.identifier != MainToolbarController::OfficeFilesItemIdentifier;
+        toolbar->addItem(item.identifier, selectable)
+            ->setIcon(style->standardIcon(itemPixmap(item.identifier)));
+    }
+    toolbar->item(CustomizableToolbar::CustomizeToolbarItemIdentifier)
+        ->setIcon(style->standardIcon(itemPixmap(CustomizableToolbar::CustomizeToolbarItemIdentifier)));
+    window->addToolBar(Qt::TopToolBarArea, toolbar);
+    m_toolbar = toolbar;
+
+    m_noPermissionsView = makeNoPermissionsView();
+    m_loadingView = makeLoadingView();
+    windowDidLoad();
+}
+
+void MainWindowController::windowDidLoad()
+{
+    m_window->setWindowTitle(windowTitle(QCoreApplication::applicationName(), CorvanVersions::clientVersion(),
+                                         QCoreApplication::applicationVersion()));
+    connect(LocalizedStrings::sharedInstance(), &LocalizedStrings::currentLanguageCodeChanged, this,
+            &MainWindowController::retranslate);
+    connect(m_toolbarController, &MainToolbarController::loadingChanged, this,
+            &MainWindowController::retranslate);
+    retranslate();
+    m_toolbarController->awakeFromNib(m_window, m_toolbar, m_noPermissionsView, m_loadingView);
+}
+
+QWidget *MainWindowController::makeNoPermissionsView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("noPermissionsView"));
+    auto *layout = new QVBoxLayout(view);
+    auto *icon = new QLabel(view);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(view->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
+    m_noPermissionsTitle = new QLabel(view);
+    m_noPermissionsTitle->setObjectName(QStringLiteral("noPermissionsTitle"));
+    m_noPermissionsTitle->setAlignment(Qt::AlignCenter);
+    m_noPermissionsTitle->setTextFormat(Qt::PlainText);
+    QFont font = m_noPermissionsTitle->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    m_noPermissionsTitle->setFont(font);
+    m_noPermissionsLabel = new QLabel(view);
+    m_noPermissionsLabel->setObjectName(QStringLiteral("noPermissionsLabel"));
+    m_noPermissionsLabel->setAlignment(Qt::AlignCenter);
+    m_noPermissionsLabel->setTextFormat(Qt::PlainText);
+    m_noPermissionsLabel->setWordWrap(true);
+    m_noPermissionsLabel->setMaximumWidth(520);
+    layout->addStretch();
+    layout->addWidget(icon);
+    layout->addWidget(m_noPermissionsTitle);
+    layout->addWidget(m_noPermissionsLabel, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget *MainWindowController::makeLoadingView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("loadingView"));
+    // It covers what is under it.
+    view->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(view);
+    m_loadingLabel = new QLabel(view);
+    m_loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
+    m_loadingLabel->setAlignment(Qt::AlignCenter);
+    m_loadingLabel->setTextFormat(Qt::PlainText);
+    QFont font = m_loadingLabel->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    m_loadingLabel->setFont(font);
+    m_loadingLabel->setEnabled(false);
+    layout->addWidget(m_loadingLabel);
+    return view;
+}
+
+void MainWindowController::retranslate()
+{
+    if (m_noPermissionsTitle)
+        m_noPermissionsTitle->setText(catalogueText("invalidPermissionsTitle"));
+    if (m_noPermissionsLabel)
+        m_noPermissionsLabel->setText(catalogueText("invalidPermissionsToAccessThisModule"));
+    if (m_loadingLabel && m_toolbarController)
+        m_loadingLabel->setText(m_toolbarController->loadingString());
+}

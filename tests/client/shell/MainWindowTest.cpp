@@ -1,0 +1,588 @@
+// The main window as real widgets on the test server: which container and
+// screens each toolbar action shows, the no-permissions view following
+// grants made on another workstation without a click, the loading view, the
+// patient header, and the toolbar's layout and chosen item kept in the
+// user's preferences and restored.
+
+#include "PseudoLanguage.h"
+#include "Screenshots.h"
+#include "StaffScreenTest.h"
+
+#include "shell/CorvanVersions.h"
+#include "shell/CustomizableToolbar.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/MainToolbarController.h"
+#include "shell/MainWindowController.h"
+#include "shell/PatientHeaderViewController.h"
+#include "shell/SearchWindowViewController.h"
+#include "shell/ToolbarCustomizationDialog.h"
+#include "shell/UnbuiltScreenViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/MainWindowViewController.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using C = MainToolbarController;
+
+// What the toolbar controller uses of the application delegate: the flag it
+// follows (announced on every set, also with the same value) and the two
+// panels it asks for.
+class TestApplicationDelegate : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool didRestoreApplicationSettings READ didRestoreApplicationSettings WRITE
+                   setDidRestoreApplicationSettings NOTIFY didRestoreApplicationSettingsChanged)
+
+public:
+    bool didRestoreApplicationSettings() const { return m_restored; }
+    void setDidRestoreApplicationSettings(bool restored)
+    {
+        m_restored = restored;
+        emit didRestoreApplicationSettingsChanged();
+    }
+    Q_INVOKABLE void showOfficeFilesPanel(QObject *sender) { officeFilesRequests << sender; }
+    Q_INVOKABLE void showPreferencesPanel(QObject *sender) { preferencesRequests << sender; }
+
+    QList<QObject *> officeFilesRequests;
+    QList<QObject *> preferencesRequests;
+
+signals:
+    void didRestoreApplicationSettingsChanged();
+
+private:
+    bool m_restored = false;
+};
+
+class MainWindow : public StaffScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        StaffScreenTest::SetUp();
+        administrator = logins->create(QStringLiteral("Ada Admin"), true);
+        clerk = logins->create(QStringLiteral("Carl Clerk"));
+        ASSERT_TRUE(administrator.rowID && clerk.rowID);
+    }
+    void TearDown() override
+    {
+        windowController.reset();
+        preferencesStores.clear();
+        StaffScreenTest::TearDown();
+    }
+
+    // A main window as the application delegate makes it at start-up, with
+    // a preferences store of its own, as a new run of the program has: empty
+    // before login, else holding the user's row when the window is made.
+    void openWindow()
+    {
+        windowController = std::make_unique<MainWindowController>();
+        preferencesStores.emplace_back(create<KRUserDefaultsManager>());
+        KRUserDefaultsManager *preferences = preferencesStores.back().get();
+        if (source().queriesInstance()) {
+            ASSERT_TRUE(waitFor([preferences] { return preferences->currentUserStaff().has_value(); }));
+        }
+        controller()->setUserDefaultsManager(preferences);
+        controller()->setApplicationDelegate(&delegate);
+        window()->show();
+    }
+    MainToolbarController *controller() const { return windowController->toolbarController(); }
+    QMainWindow *window() const { return windowController->window(); }
+    CustomizableToolbar *toolbar() const { return windowController->toolbar(); }
+    SearchWindowViewController *searchWindow() const { return controller()->searchWindowViewController(); }
+    MainWindowViewController *fullWidth() const { return controller()->mainWindowViewController(); }
+    // The window's preferences store.
+    KRUserDefaultsManager *preferences() const { return controller()->userDefaultsManager(); }
+    // The program's shared store: here another workstation of the same user.
+    static KRUserDefaultsManager *otherStore() { return KRUserDefaultsManager::sharedInstance(); }
+    QWidget *screen(const QString &key) const { return controller()->viewController(key)->view(); }
+
+    // The views directly in a slot.
+    static QList<QWidget *> content(QWidget *slot)
+    {
+        return slot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    }
+    QList<QWidget *> windowContent() const { return content(window()->centralWidget()); }
+    bool showsNoPermissionsView() const
+    {
+        return controller()->currentWindowViewController() == fullWidth()
+               && windowContent() == QList<QWidget *> {fullWidth()->view()}
+               && content(fullWidth()->view()) == QList<QWidget *> {windowController->noPermissionsView()};
+    }
+    bool showsInSearchWindow(const QString &mainKey) const
+    {
+        return controller()->currentWindowViewController() == searchWindow()
+               && windowContent() == QList<QWidget *> {searchWindow()->view()}
+               && content(searchWindow()->mainView()) == QList<QWidget *> {screen(mainKey)};
+    }
+
+    TestApplicationDelegate delegate;
+    std::vector<std::unique_ptr<KRUserDefaultsManager>> preferencesStores;
+    std::unique_ptr<MainWindowController> windowController;
+    StaffLogins::Login administrator;
+    StaffLogins::Login clerk;
+};
+
+TEST_F(MainWindow, everyActionShowsItsContainerAndScreens)
+{
+    logInAs(administrator);
+    openWindow();
+    EXPECT_EQ(window()->windowTitle(),
+              MainWindowController::windowTitle(QCoreApplication::applicationName(),
+                                                CorvanVersions::clientVersion(),
+                                                QCoreApplication::applicationVersion()));
+    EXPECT_EQ(MainWindowController::windowTitle("Corvan", "2.4", "2417"),
+              QStringLiteral("Corvan 2.4 (2417)"));
+
+    // Every screen is made once, at set-up, under its name; the set-up ends
+    // with Patient Info.
+    EXPECT_EQ(QStringList(controller()->viewControllers().keys()).size(), C::screenKeys().size());
+    for (const QString &key : C::screenKeys())
+        EXPECT_NE(controller()->viewController(key), nullptr) << qPrintable(key);
+    const QHash<QString, MobileViewController *> screens = controller()->viewControllers();
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::PatientInfoItemIdentifier);
+
+    enum class Header { Patient, Empty, None };
+    struct Case
+    {
+        QString identifier;
+        QString mainKey;
+        bool fullWidth;
+        Header header;
+    };
+    const QList<Case> cases {
+        {C::PatientQuoteItemIdentifier, C::PatientQuoteViewControllerKey, false, Header::Patient},
+        {C::PatientBillingItemIdentifier, C::PatientBillingViewControllerKey, false, Header::Patient},
+        {C::OfficeBillingItemIdentifier, C::OfficeBillingViewControllerKey, true, Header::None},
+        {C::PatientInfoItemIdentifier, C::PersonInfoSummaryViewControllerKey, false, Header::Patient},
+        {C::OfficeCalendarItemIdentifier, C::OfficeCalendarViewControllerKey, false, Header::Empty},
+        {C::PatientMediaItemIdentifier, C::PatientMediaViewControllerKey, false, Header::Patient},
+        {C::PatientHistoryItemIdentifier, C::PatientEventViewControllerKey, false, Header::Patient},
+        {C::PatientUSInsuranceItemIdentifier, C::PatientUSInsuranceViewControllerKey, false, Header::Patient},
+        {C::MassEmailSenderItemIdentifier, C::MassEmailSenderViewControllerKey, false, Header::Empty},
+        {C::OfficeQuoteItemIdentifier, C::OfficeQuoteViewControllerKey, true, Header::None},
+        {C::OfficeMediaItemIdentifier, C::OfficeMediaViewControllerKey, true, Header::None},
+        {C::OfficeUSInsuranceItemIdentifier, C::OfficeUSInsuranceViewControllerKey, true, Header::None},
+        {C::OfficeStatsChartItemIdentifier, C::OfficeStatsChartViewControllerKey, true, Header::None},
+        {C::OfficeInventoryItemIdentifier, C::OfficeInventoryViewControllerKey, true, Header::None},
+        {C::DictationItemIdentifier, C::DictationViewControllerKey, true, Header::None},
+        {C::ReminderItemIdentifier, C::ReminderViewControllerKey, true, Header::None},
+    };
+    QSignalSpy autosaveNotices(controller(), &MainToolbarController::transcriptionsAutosavedAlertRequested);
+    PatientHeaderViewController *header = controller()->contactInfoSwipingViewController();
+    QWidget *searchList = screen(C::PersonSearchTableViewControllerKey);
+    for (const Case &each : cases) {
+        SCOPED_TRACE(qPrintable(each.identifier));
+        // A click on the item where it is placed, else the identifier.
+        QAction *item = toolbar()->item(each.identifier);
+        ASSERT_NE(item, nullptr);
+        if (toolbar()->widgetForAction(item))
+            item->trigger();
+        else
+            controller()->setSelectedToolbarItemIdentifier(each.identifier);
+
+        EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), each.identifier);
+        EXPECT_EQ(preferences()->selectedToolbarItemIdentifier(), each.identifier);
+        QAction *checked = toolbar()->item(each.identifier);
+        EXPECT_TRUE(checked && checked->isChecked());
+        if (each.fullWidth) {
+            EXPECT_EQ(controller()->currentWindowViewController(), fullWidth());
+            EXPECT_EQ(windowContent(), QList<QWidget *> {fullWidth()->view()});
+            EXPECT_EQ(content(fullWidth()->view()), QList<QWidget *> {screen(each.mainKey)});
+        } else {
+            EXPECT_TRUE(showsInSearchWindow(each.mainKey));
+            EXPECT_EQ(content(searchWindow()->leftSideView()), QList<QWidget *> {searchList});
+            if (each.header == Header::Patient) {
+                EXPECT_EQ(content(searchWindow()->headerView()), QList<QWidget *> {header->view()});
+                EXPECT_EQ(searchWindow()->headerHeight(), header->bestHeight());
+            } else {
+                EXPECT_TRUE(content(searchWindow()->headerView()).isEmpty());
+                EXPECT_EQ(searchWindow()->headerHeight(), 0.0);
+            }
+        }
+        const QString name = QStringLiteral("main-window-") + each.identifier;
+        Screenshots::save(window(), name);
+    }
+    // The dictation screen asked for the autosave notice on its first showing
+    // only.
+    controller()->showDictationView();
+    EXPECT_EQ(autosaveNotices.size(), 1);
+
+    // Switching only moved views: the same screens, the same header.
+    EXPECT_EQ(controller()->viewControllers(), screens);
+    EXPECT_EQ(controller()->contactInfoSwipingViewController(), header);
+
+    // Null, empty and unknown identifiers change nothing, not even the
+    // selection; Office Files opens its window and leaves the content.
+    const QList<QWidget *> before = windowContent();
+    for (const QString &identifier :
+         {QString(), QStringLiteral(""), QStringLiteral("NoSuchItemIdentifier")}) {
+        controller()->setSelectedToolbarItemIdentifier(identifier);
+        EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::DictationItemIdentifier);
+    }
+    controller()->setSelectedToolbarItemIdentifier(C::OfficeFilesItemIdentifier);
+    toolbar()->item(C::OfficeFilesItemIdentifier)->trigger();
+    EXPECT_EQ(delegate.officeFilesRequests.size(), 2);
+    EXPECT_EQ(windowContent(), before);
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::DictationItemIdentifier);
+    EXPECT_EQ(preferences()->selectedToolbarItemIdentifier(), C::DictationItemIdentifier);
+
+    // Pictures of both containers in a dark palette.
+    window()->setPalette(darkPalette());
+    controller()->showPatientInfoView();
+    Screenshots::save(window(), "main-window-patient-info-dark");
+    controller()->showOfficeBillingView();
+    Screenshots::save(window(), "main-window-office-billing-dark");
+}
+
+TEST_F(MainWindow, grantsFromAnotherWorkstationSwapTheNoPermissionsViewWithoutAClick)
+{
+    // Without an administrator in the office everybody is one: the clerk's
+    // checks count only once somebody holds tag 1.
+    ASSERT_TRUE(logins->grant(administrator, KRPermissionsManager::AdministratorTag));
+    openWindow();
+    QSignalSpy notices(controller(), &MainToolbarController::transcriptionsAutosavedAlertRequested);
+
+    // Before the permissions are known nothing is gated.
+    controller()->showPatientBillingView();
+    EXPECT_TRUE(showsInSearchWindow(C::PatientBillingViewControllerKey));
+
+    // Once they arrive the clerk, who lacks the billing permission, sees the
+    // no-permissions view full width, without the search list; the item
+    // stays chosen and saved.
+    logInAs(clerk);
+    CORVAN_TRY_VERIFY(showsNoPermissionsView());
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::PatientBillingItemIdentifier);
+    Screenshots::save(window(), "main-window-no-permissions");
+    window()->setPalette(darkPalette());
+    Screenshots::save(window(), "main-window-no-permissions-dark");
+    window()->setPalette(QPalette());
+
+    // A grant made elsewhere brings the screen back, a withdrawal takes it
+    // away again.
+    ASSERT_TRUE(logins->grant(clerk, KRPermissionsManager::PatientBillingTag));
+    CORVAN_TRY_VERIFY(showsInSearchWindow(C::PatientBillingViewControllerKey));
+    EXPECT_EQ(content(searchWindow()->leftSideView()),
+              QList<QWidget *> {screen(C::PersonSearchTableViewControllerKey)});
+    ASSERT_TRUE(logins->withdraw(clerk, KRPermissionsManager::PatientBillingTag));
+    CORVAN_TRY_VERIFY(showsNoPermissionsView());
+    EXPECT_EQ(preferences()->selectedToolbarItemIdentifier(), C::PatientBillingItemIdentifier);
+
+    // Items gated by their own tags; Office Files by none.
+    struct Case
+    {
+        QString identifier;
+        int tag;
+        QString mainKey;
+    };
+    const QList<Case> cases {
+        {C::OfficeCalendarItemIdentifier, KRPermissionsManager::OfficeCalendarTag,
+         C::OfficeCalendarViewControllerKey},
+        {C::PatientInfoItemIdentifier, KRPermissionsManager::PatientChartTag,
+         C::PersonInfoSummaryViewControllerKey},
+        {C::OfficeStatsChartItemIdentifier, KRPermissionsManager::OfficeStatisticsTag,
+         C::OfficeStatsChartViewControllerKey},
+        {C::ReminderItemIdentifier, KRPermissionsManager::OfficeRemindersTag, C::ReminderViewControllerKey},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(qPrintable(each.identifier));
+        controller()->setSelectedToolbarItemIdentifier(each.identifier);
+        EXPECT_TRUE(showsNoPermissionsView());
+        ASSERT_TRUE(logins->grant(clerk, each.tag));
+        CORVAN_TRY_VERIFY(content(controller()->currentWindowViewController() == searchWindow()
+                                      ? searchWindow()->mainView()
+                                      : fullWidth()->view())
+                          == QList<QWidget *> {screen(each.mainKey)});
+    }
+    const QList<QWidget *> before = windowContent();
+    toolbar()->item(C::OfficeFilesItemIdentifier)->trigger();
+    EXPECT_EQ(delegate.officeFilesRequests.size(), 1);
+    EXPECT_EQ(windowContent(), before);
+
+    // A showing stopped by the gate does not count as the dictation screen's
+    // first; the first one that passes asks for the autosave notice once.
+    controller()->showDictationView();
+    EXPECT_TRUE(showsNoPermissionsView());
+    EXPECT_EQ(notices.size(), 0);
+    ASSERT_TRUE(logins->grant(clerk, KRPermissionsManager::OfficeDictationTag));
+    CORVAN_TRY_COMPARE(content(fullWidth()->view()),
+                       QList<QWidget *> {screen(C::DictationViewControllerKey)});
+    EXPECT_EQ(notices.size(), 1);
+    controller()->showReminderView();
+    controller()->showDictationView();
+    EXPECT_EQ(notices.size(), 1);
+
+    // The inventory screen is for administrators alone, whatever is granted.
+    ASSERT_TRUE(logins->grant(clerk, KRPermissionsManager::OfficeInventoryTag));
+    controller()->showOfficeInventoryView();
+    EXPECT_TRUE(showsNoPermissionsView());
+}
+
+TEST_F(MainWindow, theLoadingViewCoversTheWorkingAreaUntilTheSettingsAreRestored)
+{
+    openWindow();
+    QWidget *loading = windowController->loadingView();
+    auto *label = loading->findChild<QLabel *>(QStringLiteral("loadingLabel"));
+    // Before login it lies over the search window's right side.
+    EXPECT_EQ(loading->parentWidget(), searchWindow()->rightSideView());
+    EXPECT_EQ(label->text(), QStringLiteral("Not Connected"));
+    EXPECT_EQ(controller()->loadingString(), QStringLiteral("Not Connected"));
+    Screenshots::save(window(), "main-window-not-connected");
+
+    // The application delegate sets its flag at the first valid connection:
+    // the view goes at once.
+    logInAs(administrator);
+    delegate.setDidRestoreApplicationSettings(false);
+    EXPECT_EQ(loading->parentWidget(), nullptr);
+    EXPECT_TRUE(controller()->isLoading());
+
+    // Another container before the settings are restored brings it back over
+    // the new working area.
+    controller()->showOfficeQuoteView();
+    EXPECT_EQ(loading->parentWidget(), fullWidth()->view());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(loading->geometry(), fullWidth()->view()->rect());
+    EXPECT_EQ(label->text(), QStringLiteral("Loading..."));
+    controller()->showOfficeMediaView();
+    EXPECT_EQ(loading->parentWidget(), fullWidth()->view());
+    controller()->showPatientQuoteView();
+    EXPECT_EQ(loading->parentWidget(), searchWindow()->rightSideView());
+
+    // Restored: gone, and never shown again in this run.
+    delegate.setDidRestoreApplicationSettings(true);
+    EXPECT_EQ(loading->parentWidget(), nullptr);
+    EXPECT_EQ(controller()->loadingString(), QStringLiteral("Connected"));
+    controller()->showOfficeBillingView();
+    controller()->showPatientInfoView();
+    source().loseConnection();
+    logInAs(administrator);
+    controller()->showOfficeBillingView();
+    EXPECT_EQ(loading->parentWidget(), nullptr);
+}
+
+TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
+{
+    logInAs(administrator);
+    openWindow();
+    PatientHeaderViewController *big = controller()->contactInfoSwipingViewController();
+    ASSERT_EQ(big->contactViewType(), 0u);
+    ASSERT_EQ(content(searchWindow()->headerView()), QList<QWidget *> {big->view()});
+
+    // The size button: 0 gives 1, 1 gives 0, a new header in the old one's
+    // place, the type saved.
+    big->sizeActionButton()->click();
+    PatientHeaderViewController *small = controller()->contactInfoSwipingViewController();
+    ASSERT_NE(small, big);
+    EXPECT_TRUE(big->isStopped());
+    EXPECT_EQ(small->contactViewType(), 1u);
+    EXPECT_EQ(content(searchWindow()->headerView()), QList<QWidget *> {small->view()});
+    EXPECT_EQ(searchWindow()->headerHeight(), small->bestHeight());
+    EXPECT_EQ(preferences()->selectedPersonContactViewType(), 1u);
+    EXPECT_EQ(controller()->viewController(C::ContactInfoSwipingViewControllerKey), small);
+    small->sizeActionButton()->click();
+    EXPECT_EQ(controller()->contactInfoSwipingViewController()->contactViewType(), 0u);
+    EXPECT_EQ(preferences()->selectedPersonContactViewType(), 0u);
+
+    // Any other stored type toggles to 0.
+    controller()->updateContactInfoSwipingViewControllerToType(7);
+    controller()->contactInfoSwipingViewControllerDidPressSizeActionButton(nullptr);
+    EXPECT_EQ(controller()->contactInfoSwipingViewController()->contactViewType(), 0u);
+
+    // The calendar empties the header; a new header then waits for the next
+    // patient screen, and its height changes only its own frame.
+    controller()->showOfficeCalendarView();
+    EXPECT_TRUE(content(searchWindow()->headerView()).isEmpty());
+    EXPECT_EQ(searchWindow()->headerHeight(), 0.0);
+    controller()->contactInfoSwipingViewControllerDidPressSizeActionButton(nullptr);
+    PatientHeaderViewController *waiting = controller()->contactInfoSwipingViewController();
+    EXPECT_EQ(waiting->view()->parentWidget(), nullptr);
+    EXPECT_EQ(searchWindow()->headerHeight(), 0.0);
+    EXPECT_EQ(waiting->view()->height(), int(waiting->bestHeight()));
+    controller()->showPatientHistoryView();
+    EXPECT_EQ(content(searchWindow()->headerView()), QList<QWidget *> {waiting->view()});
+    EXPECT_EQ(searchWindow()->headerHeight(), waiting->bestHeight());
+
+    // A type arriving from the preferences (another workstation of the same
+    // user) re-creates the header too; while an office screen fills the
+    // window the search window keeps its header, whose height follows.
+    controller()->showOfficeStatsChartView();
+    KRUserDefaultsManager *other = otherStore();
+    CORVAN_TRY_COMPARE(other->selectedPersonContactViewType(), 1u);
+    other->setSelectedPersonContactViewType(0);
+    CORVAN_TRY_COMPARE(controller()->contactInfoSwipingViewController()->contactViewType(), 0u);
+    EXPECT_EQ(content(searchWindow()->headerView()),
+              QList<QWidget *> {controller()->contactInfoSwipingViewController()->view()});
+    EXPECT_EQ(searchWindow()->headerHeight(), controller()->contactInfoSwipingViewController()->bestHeight());
+}
+
+TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
+{
+    // A new user's toolbar: the default set, without either US-insurance item
+    // or Office Inventory; the palette offers every item but Office Inventory.
+    logInAs(administrator);
+    openWindow();
+    const QStringList defaults = controller()->toolbarDefaultItemIdentifiers(toolbar());
+    EXPECT_EQ(toolbar()->itemIdentifiers(), defaults);
+    for (const QString &absent : {C::PatientUSInsuranceItemIdentifier, C::OfficeUSInsuranceItemIdentifier,
+                                  C::OfficeInventoryItemIdentifier})
+        EXPECT_FALSE(defaults.contains(absent)) << qPrintable(absent);
+    QStringList allowedItems;
+    for (const C::Item &item : C::items())
+        allowedItems << item.identifier;
+    allowedItems.removeAll(C::OfficeInventoryItemIdentifier);
+    EXPECT_EQ(controller()->toolbarAllowedItemIdentifiers(toolbar()).mid(4), allowedItems);
+
+    // The person rearranges it in the customisation dialog: what he changes
+    // shows in the toolbar at once.
+    toolbar()->runCustomizationPalette();
+    ToolbarCustomizationDialog *dialog = toolbar()->customizationDialog();
+    ASSERT_NE(dialog, nullptr);
+    CORVAN_TRY_VERIFY(dialog->isVisible());
+    QStringList available;
+    for (int row = 0; row < dialog->availableList()->count(); ++row)
+        available << dialog->availableList()->item(row)->data(Qt::UserRole).toString();
+    EXPECT_EQ(
+        available,
+        (QStringList {CustomizableToolbar::SeparatorItemIdentifier, CustomizableToolbar::SpaceItemIdentifier,
+                      CustomizableToolbar::FlexibleSpaceItemIdentifier,
+                      CustomizableToolbar::CustomizeToolbarItemIdentifier,
+                      C::PatientUSInsuranceItemIdentifier, C::OfficeUSInsuranceItemIdentifier}));
+    Screenshots::save(dialog, "toolbar-customisation");
+    dialog->setPalette(darkPalette());
+    Screenshots::save(dialog, "toolbar-customisation-dark");
+    dialog->setPalette(QPalette());
+
+    dialog->shownList()->setCurrentRow(toolbar()->itemIdentifiers().indexOf(C::PatientBillingItemIdentifier));
+    dialog->addAvailableItem(available.indexOf(C::PatientUSInsuranceItemIdentifier));
+    dialog->removeShownItem(toolbar()->itemIdentifiers().indexOf(C::OfficeStatsChartItemIdentifier));
+    dialog->moveShownItem(toolbar()->itemIdentifiers().indexOf(C::ReminderItemIdentifier), -1);
+    dialog->moveShownItem(0, -1); // out of bounds: nothing
+    dialog->displayModePopUp()->setCurrentIndex(1);
+    emit dialog->displayModePopUp()->activated(1);
+    QStringList expected = defaults;
+    expected.insert(expected.indexOf(C::PatientBillingItemIdentifier) + 1,
+                    C::PatientUSInsuranceItemIdentifier);
+    expected.removeAll(C::OfficeStatsChartItemIdentifier);
+    expected.swapItemsAt(expected.indexOf(C::ReminderItemIdentifier),
+                         expected.indexOf(C::DictationItemIdentifier));
+    EXPECT_EQ(toolbar()->itemIdentifiers(), expected);
+    EXPECT_TRUE(toolbar()->widgetForAction(toolbar()->item(C::PatientUSInsuranceItemIdentifier)));
+    EXPECT_FALSE(toolbar()->widgetForAction(toolbar()->item(C::OfficeStatsChartItemIdentifier)));
+    EXPECT_EQ(toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    // An item once; separators and spaces as often as wanted.
+    dialog->shownList()->setCurrentRow(-1);
+    QStringList twice = toolbar()->itemIdentifiers();
+    twice << C::PatientUSInsuranceItemIdentifier << CustomizableToolbar::SpaceItemIdentifier
+          << C::OfficeInventoryItemIdentifier << QStringLiteral("NoSuchItemIdentifier");
+    toolbar()->setItemIdentifiers(twice);
+    expected << CustomizableToolbar::SpaceItemIdentifier;
+    EXPECT_EQ(toolbar()->itemIdentifiers(), expected);
+    dialog->accept();
+
+    // The person's last item and, at quit, the layout go to his preferences
+    // (the application delegate writes the layout); the next run restores
+    // both.
+    controller()->showOfficeBillingView();
+    ASSERT_TRUE(preferences()->updateUserPreferencesWithValues(
+        {{QStringLiteral("LastMainToolbarConfiguration"), toolbar()->configurationDictionary()}}));
+    windowController.reset();
+    openWindow();
+    EXPECT_EQ(toolbar()->itemIdentifiers(), expected);
+    EXPECT_EQ(toolbar()->displayMode(), CustomizableToolbar::DisplayMode::IconOnly);
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::OfficeBillingItemIdentifier);
+    EXPECT_EQ(controller()->currentWindowViewController(), fullWidth());
+
+    // The default set again, from the dialog.
+    toolbar()->runCustomizationPalette();
+    toolbar()->customizationDialog()->useDefaultSet();
+    EXPECT_EQ(toolbar()->itemIdentifiers(), defaults);
+    EXPECT_EQ(toolbar()->displayMode(), CustomizableToolbar::DisplayMode::IconAndLabel);
+    toolbar()->customizationDialog()->accept();
+}
+
+TEST_F(MainWindow, preferencesArrivingAfterLoginAreAppliedOncePerRun)
+{
+    // The user's saved item and layout, from an earlier run.
+    logInAs(administrator);
+    const QVariantMap saved {{CustomizableToolbar::ItemIdentifiersKey,
+                              QStringList {C::OfficeCalendarItemIdentifier, C::ReminderItemIdentifier}},
+                             {CustomizableToolbar::DisplayModeKey, 2}};
+    ASSERT_TRUE(otherStore()->updateUserPreferencesWithValues(
+        {{QStringLiteral("LastMainToolbarConfiguration"), saved},
+         {QStringLiteral("SelectedToolbarItemIdentifier"), C::ReminderItemIdentifier}}));
+    source().loseConnection();
+
+    // The window is made before login: nothing of the user's yet.
+    openWindow();
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::PatientInfoItemIdentifier);
+    EXPECT_EQ(toolbar()->itemIdentifiers(), controller()->toolbarDefaultItemIdentifiers(toolbar()));
+
+    // His preferences arrive with his row: both are applied.
+    logInAs(administrator);
+    CORVAN_TRY_COMPARE(controller()->selectedToolbarItemIdentifier(), C::ReminderItemIdentifier);
+    EXPECT_EQ(content(fullWidth()->view()), QList<QWidget *> {screen(C::ReminderViewControllerKey)});
+    EXPECT_EQ(toolbar()->itemIdentifiers(),
+              (QStringList {C::OfficeCalendarItemIdentifier, C::ReminderItemIdentifier}));
+    EXPECT_EQ(toolbar()->displayMode(), CustomizableToolbar::DisplayMode::LabelOnly);
+    EXPECT_TRUE(controller()->didLoadSelectedToolbarItemIdentifierPreference());
+    EXPECT_TRUE(controller()->didLoadToolbarConfigurationPreference());
+
+    // Later values of the same run are only noted (another workstation of the
+    // same user writes them).
+    ASSERT_TRUE(otherStore()->updateUserPreferencesWithValues(
+        {{QStringLiteral("LastMainToolbarConfiguration"),
+          QVariantMap {{CustomizableToolbar::ItemIdentifiersKey, QStringList {C::DictationItemIdentifier}}}},
+         {QStringLiteral("SelectedToolbarItemIdentifier"), C::DictationItemIdentifier}}));
+    CORVAN_TRY_COMPARE(controller()->selectedToolbarItemIdentifierPreference(), C::DictationItemIdentifier);
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::ReminderItemIdentifier);
+    EXPECT_EQ(toolbar()->itemIdentifiers(),
+              (QStringList {C::OfficeCalendarItemIdentifier, C::ReminderItemIdentifier}));
+}
+
+TEST_F(MainWindow, everyTextFollowsTheLanguage)
+{
+    logInAs(administrator);
+    openWindow();
+    toolbar()->runCustomizationPalette();
+    CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+    language.activate();
+    CORVAN_TRY_VERIFY(CorvanTest::PseudoLanguage::isMarked(toolbar()->customizationDialog()->windowTitle()));
+
+    using CorvanTest::PseudoLanguage;
+    // Every item, placed or not (the two US-insurance items among them).
+    for (const QString &identifier : toolbar()->knownItemIdentifiers()) {
+        EXPECT_TRUE(PseudoLanguage::isMarked(toolbar()->item(identifier)->text())) << qPrintable(identifier);
+        EXPECT_TRUE(PseudoLanguage::isMarked(toolbar()->paletteLabel(identifier))) << qPrintable(identifier);
+    }
+    controller()->showOfficeQuoteView();
+    controller()->showPatientQuoteView();
+    for (QWidget *shown :
+         {window()->centralWidget(), windowController->noPermissionsView(), windowController->loadingView(),
+          static_cast<QWidget *>(toolbar()->customizationDialog())}) {
+        for (const QLabel *label : shown->findChildren<QLabel *>())
+            EXPECT_TRUE(PseudoLanguage::isMarked(label->text())) << qPrintable(label->text());
+        for (const QPushButton *button : shown->findChildren<QPushButton *>())
+            EXPECT_TRUE(PseudoLanguage::isMarked(button->text())) << qPrintable(button->text());
+        for (const QListWidget *list : shown->findChildren<QListWidget *>())
+            for (int row = 0; row < list->count(); ++row)
+                EXPECT_TRUE(PseudoLanguage::isMarked(list->item(row)->text()))
+                    << qPrintable(list->item(row)->text());
+    }
+    EXPECT_TRUE(PseudoLanguage::isMarked(toolbar()->customizationDialog()->windowTitle()));
+    toolbar()->customizationDialog()->accept();
+}
+
+} // namespace
+
+#include "MainWindowTest.moc"
