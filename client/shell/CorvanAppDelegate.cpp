@@ -8,6 +8,8 @@
 #include "shell/LoginManager.h"
 #include "shell/LoginPanelController.h"
 #include "shell/MainMenu.h"
+#include "shell/MainToolbarController.h"
+#include "shell/MainWindowController.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/ReconnectionPanelController.h"
 #include "shell/ReleaseNotesFetcher.h"
@@ -23,7 +25,6 @@
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/Globals.h"
-#include "ui/MainWindowViewController.h"
 #include "ui/ShortcutPanelController.h"
 #include "ui/Window.h"
 
@@ -123,7 +124,8 @@ CorvanAppDelegate::~CorvanAppDelegate()
         m_loginManager->setDelegate(nullptr);
     delete m_loginPanel;
     delete m_reconnectionPanel;
-    delete m_mainWindow;
+    if (m_mainWindowController && m_mainWindowController->isWindowLoaded())
+        delete m_mainWindowController->window();
 }
 
 void CorvanAppDelegate::install()
@@ -192,16 +194,12 @@ void CorvanAppDelegate::applicationDidFinishLaunching()
 
 void CorvanAppDelegate::createMainWindowIfNeeded()
 {
-    if (m_mainWindow)
+    if (m_mainWindowController)
         return;
-    auto *window = new QMainWindow;
-    window->setObjectName(QStringLiteral("MainWindow"));
-    window->setWindowTitle(QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
-                                                       QCoreApplication::applicationVersion()));
+    m_mainWindowController = new MainWindowController(this);
+    m_mainWindowController->toolbarController()->setApplicationDelegate(this);
+    QMainWindow *window = m_mainWindowController->window();
     window->setMenuBar(m_mainMenu->menuBar());
-    window->setCentralWidget((new MainWindowViewController(window))->view());
-    window->resize(1200, 780);
-    m_mainWindow = window;
     window->show();
 }
 
@@ -284,7 +282,14 @@ void CorvanAppDelegate::updateMainViewPersonSelectionTo(const std::optional<Corv
 
 QWidget *CorvanAppDelegate::mainWindow() const
 {
-    return m_mainWindow.data();
+    return m_mainWindowController && m_mainWindowController->isWindowLoaded()
+               ? m_mainWindowController->window()
+               : nullptr;
+}
+
+MainToolbarController *CorvanAppDelegate::toolbarController() const
+{
+    return mainWindow() ? m_mainWindowController->toolbarController() : nullptr;
 }
 
 QWidget *CorvanAppDelegate::currentActiveSheet() const
@@ -442,7 +447,10 @@ void CorvanAppDelegate::setQueriesInstance(CorvanQueries *queries)
 void CorvanAppDelegate::checkInstallationUUID()
 {
     CorvanQueries *queries = queriesInstance();
-    if (!queries)
+    // The sample database is restored afresh at every start and removed at
+    // quit: a new installation UUID would not outlive the run, and the
+    // question would come at every start.
+    if (!queries || isDemo())
         return;
     if (!m_practiceData) {
         std::fprintf(stderr, "No practiceData available yet for installation UUID\n");
@@ -600,7 +608,19 @@ void CorvanAppDelegate::applicationWillTerminate()
         const std::optional<qint64> personRowID = m_currentPerson && m_currentPerson->rowID
                                                       ? std::optional<qint64>(*m_currentPerson->rowID)
                                                       : std::nullopt;
-        m_preferences->setLastSessionState(std::nullopt, personRowID, std::nullopt);
+        std::optional<QVariantMap> searchSettings;
+        std::optional<QVariantMap> toolbarConfiguration;
+        if (MainToolbarController *toolbar = toolbarController()) {
+            // The patient search list offers its settings as a property.
+            if (QObject *searchList = toolbar->personSearchTableViewController()) {
+                const QVariant settings = searchList->property("searchSettings");
+                if (settings.typeId() == QMetaType::QVariantMap)
+                    searchSettings = settings.toMap();
+            }
+            if (toolbar->toolbar())
+                toolbarConfiguration = toolbar->toolbar()->configurationDictionary();
+        }
+        m_preferences->setLastSessionState(searchSettings, personRowID, toolbarConfiguration);
     }
 }
 
@@ -719,7 +739,8 @@ bool CorvanAppDelegate::reminderViewIsShown() const
 {
     // Without the main window's toolbar both sides of the comparison are
     // empty, which counts as shown.
-    return true;
+    MainToolbarController *toolbar = toolbarController();
+    return !toolbar || toolbar->currentWindowViewController() == toolbar->reminderViewController();
 }
 
 std::optional<qint32> CorvanAppDelegate::currentUserStaffRowID() const
@@ -737,7 +758,10 @@ void CorvanAppDelegate::runRemindersNotificationSheet(
 }
 
 void CorvanAppDelegate::showReminderView()
-{ }
+{
+    if (MainToolbarController *toolbar = toolbarController())
+        toolbar->showReminderView();
+}
 
 std::optional<QString> CorvanAppDelegate::serverVersion() const
 {

@@ -26,6 +26,8 @@ class KRPermissionsManager;
 class KRUserDefaultsManager;
 class LocalizedStrings;
 class MainMenu;
+class MainToolbarController;
+class MainWindowController;
 class QMainWindow;
 class QPalette;
 class QWidget;
@@ -135,7 +137,11 @@ public:
     void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person);
 
     // --- Windows ------------------------------------------------------------
+    MainWindowController *mainWindowController() const { return m_mainWindowController; }
+    // The main window controller's window; null before the start-up made it.
     QWidget *mainWindow() const override;
+    // The main window's toolbar controller; null without a main window.
+    MainToolbarController *toolbarController() const;
     // The window a new sheet opens on: the main window's innermost shown
     // sheet, else the main window; null without one.
     QWidget *currentActiveSheet() const override;
@@ -257,7 +263,7 @@ private:
     KRPermissionsManager *m_sharedPermissionsManager = nullptr;
     KRUserDefaultsManager *m_preferences = nullptr;
 
-    QPointer<QMainWindow> m_mainWindow;
+    MainWindowController *m_mainWindowController = nullptr;
     QPointer<LoginPanelController> m_loginPanel;
     QPointer<ReconnectionPanelController> m_reconnectionPanel;
     bool m_reconnectionSheetShown = false;

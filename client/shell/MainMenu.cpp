@@ -2,6 +2,7 @@
 
 #include "shell/ApplicationQuit.h"
 #include "shell/CorvanAppDelegate.h"
+#include "shell/MainToolbarController.h"
 
 #include "text/LocalizedStrings.h"
 
@@ -287,6 +288,13 @@ void MainMenu::buildMenus()
                     main->activateWindow();
             });
 
+    connect(addItem(window, QStringLiteral("window_customizeToolbarMenuItem")), &QAction::triggered, this,
+            [delegate] {
+                if (MainToolbarController *toolbar = delegate->toolbarController();
+                    toolbar && toolbar->toolbar())
+                    toolbar->toolbar()->runCustomizationPalette();
+            });
+
     QMenu *help = addMenu(nullptr, QStringLiteral("helpMenu"));
     QAction *appHelp =
         addItem(help, QStringLiteral("help_appHelpMenuItem"), QStringLiteral("corvanHelpMenuItemTitle"));
@@ -319,6 +327,8 @@ void MainMenu::localizeMainMenuItemTitles()
 void MainMenu::updateItemStates()
 {
     item(QStringLiteral("app_logoutMenuItem"))->setEnabled(m_delegate.canLogout());
+    item(QStringLiteral("window_customizeToolbarMenuItem"))
+        ->setEnabled(m_delegate.toolbarController() != nullptr);
 
     QWidget *editor = focusedEditor();
     const bool editable = editor && !isReadOnly(editor);

@@ -10,6 +10,7 @@
 #include "shell/LoginManager.h"
 #include "shell/LoginPanelController.h"
 #include "shell/MainMenu.h"
+#include "shell/MainToolbarController.h"
 #include "shell/ReconnectionPanelController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
@@ -220,6 +221,7 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
         {"tools_shortcutMenuItem", "Shortcut"},
         {"windowMenu", "Window"},
         {"window_bringAllToFrontMenuItem", "Bring All To Front"},
+        {"window_customizeToolbarMenuItem", "Customize Toolbar"},
         {"helpMenu", "Help"},
         {"help_appHelpMenuItem", "Corvan Help"},
         {"help_releaseNotesMenuItem", "Release Notes"},
@@ -236,6 +238,16 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
     // A submenu's item opens the submenu of the same outlet.
     EXPECT_EQ(menu->item(QStringLiteral("format_fontMenuItem"))->menu(),
               menu->menu(QStringLiteral("format_fontMenu")));
+
+    // The bar on the main window, and the Help menu open.
+    delegate->applicationDidFinishLaunching();
+    delegate->dismissLoginPanelIfNeeded();
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_menuBar"));
+    QMenu *helpMenu = menu->menu(QStringLiteral("helpMenu"));
+    helpMenu->popup(delegate->mainWindow()->mapToGlobal(QPoint(0, 0)));
+    CORVAN_TRY_VERIFY(helpMenu->isVisible());
+    Screenshots::save(helpMenu, QStringLiteral("CorvanAppDelegate_helpMenu"));
+    helpMenu->hide();
 
     // Every title follows a change of language, the debugging item included.
     {
@@ -542,8 +554,14 @@ TEST_F(AppDelegateOnServer, quittingStoresTheSessionInOneWriteAndNothingWhenNotC
     delegate->applicationWillTerminate();
     QVariantMap stored = storedPreferences();
     EXPECT_EQ(stored.value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), 42);
+    // The search list does not offer its settings yet: the old ones go.
     EXPECT_FALSE(stored.contains(QStringLiteral("PersonSearchTableViewControllerSearchSettings")));
-    EXPECT_FALSE(stored.contains(QStringLiteral("LastMainToolbarConfiguration")));
+    ASSERT_NE(delegate->toolbarController(), nullptr);
+    const QVariantMap layout = delegate->toolbarController()->toolbar()->configurationDictionary();
+    EXPECT_FALSE(layout.isEmpty());
+    // As the property list gives it back.
+    EXPECT_EQ(stored.value(QStringLiteral("LastMainToolbarConfiguration")).toMap(),
+              Plist::plistToObjectFromString(Plist::objToPlistAsString(layout)).toMap());
     EXPECT_TRUE(stored.value(QStringLiteral("KEY_DOWNLOAD_ALERT_SUPPRESS")).toBool());
     EXPECT_NE(scalar(QStringLiteral("SELECT date_modified FROM staff WHERE user_name = '%1'")
                          .arg(QLatin1String(PrivateCluster::StaffUser))),
