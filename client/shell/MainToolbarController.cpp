@@ -257,6 +257,12 @@ void MainToolbarController::awakeFromNib(QMainWindow *mainWindow, CustomizableTo
         }
     }
 
+    // The saved item as it is now: showing Patient Info below saves Patient
+    // Info, and a window made after login would otherwise lose the item the
+    // user chose last.
+    KRUserDefaultsManager *defaults = m_userDefaultsManager;
+    const QString savedIdentifier = defaults->selectedToolbarItemIdentifier();
+
     // 3. The screens, then the items' texts.
     createScreens();
     localizeTitles();
@@ -269,7 +275,6 @@ void MainToolbarController::awakeFromNib(QMainWindow *mainWindow, CustomizableTo
     m_sourceConnections << connect(permissions, &KRPermissionsManager::permissionsUpdateCountChanged, this,
                                    &MainToolbarController::setPermissionsUpdateCount);
     setPermissionsUpdateCount(permissions->permissionsUpdateCount());
-    KRUserDefaultsManager *defaults = m_userDefaultsManager;
     m_selectedPersonContactViewType = defaults->selectedPersonContactViewType();
     m_sourceConnections << connect(
         defaults, &KRUserDefaultsManager::userPreferencesChanged, this,
@@ -278,8 +283,8 @@ void MainToolbarController::awakeFromNib(QMainWindow *mainWindow, CustomizableTo
     // 6. The saved item: applied now, then followed. The value read now
     // counts as applied; before login it is empty, and the user's own value
     // arrives with his preferences.
-    m_selectedToolbarItemIdentifierPreference = defaults->selectedToolbarItemIdentifier();
-    setSelectedToolbarItemIdentifier(m_selectedToolbarItemIdentifierPreference);
+    m_selectedToolbarItemIdentifierPreference = savedIdentifier;
+    setSelectedToolbarItemIdentifier(savedIdentifier);
     m_sourceConnections << connect(
         defaults, &KRUserDefaultsManager::userPreferencesChanged, this, [this, defaults] {
             setSelectedToolbarItemIdentifierPreference(defaults->selectedToolbarItemIdentifier());

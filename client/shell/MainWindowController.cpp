@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -51,6 +53,15 @@ QStyle::StandardPixmap itemPixmap(const QString &identifier)
         {CustomizableToolbar::CustomizeToolbarItemIdentifier, QStyle::SP_FileDialogNewFolder},
     };
     return pixmaps.value(identifier, QStyle::SP_FileIcon);
+}
+
+// The style's icons come in several sizes, some only small: every item shows
+// its picture at the toolbar's one size.
+QIcon itemIcon(const QStyle *style, const QString &identifier)
+{
+    constexpr int size = 32;
+    const QPixmap pixmap = style->standardIcon(itemPixmap(identifier)).pixmap(size, size);
+    return QIcon(pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace
@@ -100,11 +111,10 @@ void MainWindowController::loadWindow()
     for (const MainToolbarController::Item &item : MainToolbarController::items()) {
         // Office Files opens a window of its own: it marks no screen.
         const bool selectable = item.identifier != MainToolbarController::OfficeFilesItemIdentifier;
-        toolbar->addItem(item.identifier, selectable)
-            ->setIcon(style->standardIcon(itemPixmap(item.identifier)));
+        toolbar->addItem(item.identifier, selectable)->setIcon(itemIcon(style, item.identifier));
     }
     toolbar->item(CustomizableToolbar::CustomizeToolbarItemIdentifier)
-        ->setIcon(style->standardIcon(itemPixmap(CustomizableToolbar::CustomizeToolbarItemIdentifier)));
+        ->setIcon(itemIcon(style, CustomizableToolbar::CustomizeToolbarItemIdentifier));
     window->addToolBar(Qt::TopToolBarArea, toolbar);
     m_toolbar = toolbar;
 
@@ -147,10 +157,15 @@ QWidget *MainWindowController::makeNoPermissionsView()
     m_noPermissionsLabel->setTextFormat(Qt::PlainText);
     m_noPermissionsLabel->setWordWrap(true);
     m_noPermissionsLabel->setMaximumWidth(520);
+    // The text wraps at its width and is as tall as its lines.
+    auto *text = new QHBoxLayout;
+    text->addStretch();
+    text->addWidget(m_noPermissionsLabel, 1);
+    text->addStretch();
     layout->addStretch();
     layout->addWidget(icon);
     layout->addWidget(m_noPermissionsTitle);
-    layout->addWidget(m_noPermissionsLabel, 0, Qt::AlignHCenter);
+    layout->addLayout(text);
     layout->addStretch();
     return view;
 }

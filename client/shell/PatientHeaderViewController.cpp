@@ -2,10 +2,12 @@
 
 #include "text/LocalizedStrings.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -26,8 +28,17 @@ void PatientHeaderViewController::loadView()
 {
     QWidget *header = view();
     header->setObjectName(QStringLiteral("PatientHeaderView"));
-    auto *layout = new QHBoxLayout(header);
+    auto *outer = new QVBoxLayout(header);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(12, 4, 8, 4);
+    outer->addLayout(layout, 1);
+    // A line between the header and the screen below it.
+    auto *line = new QFrame(header);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
     m_title = new QLabel(header);
     m_title->setObjectName(QStringLiteral("noPatientLabel"));
     m_title->setTextFormat(Qt::PlainText);

@@ -69,6 +69,9 @@ void SearchWindowViewController::loadView()
 
     m_leftSideView = newSlot(QStringLiteral("leftSideView"), m_verticalSplitView);
     m_leftSideView->setMinimumWidth(200);
+    // The list pane reads as a list beside the screen.
+    m_leftSideView->setBackgroundRole(QPalette::Base);
+    m_leftSideView->setAutoFillBackground(true);
     m_rightSideView = new QWidget(m_verticalSplitView);
     m_rightSideView->setObjectName(QStringLiteral("rightSideView"));
     auto *right = new QVBoxLayout(m_rightSideView);

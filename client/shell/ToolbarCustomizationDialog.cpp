@@ -5,11 +5,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,7 +52,7 @@ ToolbarCustomizationDialog::ToolbarCustomizationDialog(CustomizableToolbar *tool
     for (QListWidget *list : {m_available, m_shown}) {
         list->setIconSize(QSize(24, 24));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMinimumWidth(220);
+        list->setMinimumSize(240, 320);
     }
 
     auto *buttons = new QVBoxLayout;
@@ -97,6 +97,8 @@ ToolbarCustomizationDialog::ToolbarCustomizationDialog(CustomizableToolbar *tool
             m_toolbar->setDisplayMode(
                 CustomizableToolbar::DisplayMode(m_displayMode->itemData(index).toInt()));
     });
+    connect(LocalizedStrings::sharedInstance(), &LocalizedStrings::currentLanguageCodeChanged, this,
+            &ToolbarCustomizationDialog::retranslate);
     if (toolbar) {
         connect(toolbar, &CustomizableToolbar::itemIdentifiersChanged, this,
                 &ToolbarCustomizationDialog::reload);
@@ -111,8 +113,12 @@ QListWidgetItem *ToolbarCustomizationDialog::newRow(const QString &identifier) c
 {
     auto *row = new QListWidgetItem(m_toolbar->paletteLabel(identifier));
     row->setData(Qt::UserRole, identifier);
-    if (const QAction *action = m_toolbar->item(identifier))
-        row->setIcon(action->icon());
+    // Separators and spaces have no picture: an empty one keeps the names
+    // in one column.
+    QPixmap blank(m_available->iconSize());
+    blank.fill(Qt::transparent);
+    const QAction *action = m_toolbar->item(identifier);
+    row->setIcon(action && !action->icon().isNull() ? action->icon() : QIcon(blank));
     return row;
 }
 
@@ -156,13 +162,6 @@ void ToolbarCustomizationDialog::retranslate()
     m_displayMode->addItem(catalogueText("iconOnlyLabel"), int(CustomizableToolbar::DisplayMode::IconOnly));
     m_displayMode->addItem(catalogueText("textOnlyLabel"), int(CustomizableToolbar::DisplayMode::LabelOnly));
     reload();
-}
-
-void ToolbarCustomizationDialog::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QDialog::changeEvent(event);
 }
 
 void ToolbarCustomizationDialog::updateButtons()

@@ -38,9 +38,6 @@ public:
     void moveShownItem(int shownRow, int delta);
     void useDefaultSet();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void reload();
     void retranslate();

@@ -26,7 +26,7 @@ namespace {
 bool isTextOperator(Predicate::Operator op)
 {
     return op == Predicate::Matches || op == Predicate::Like || op == Predicate::BeginsWith
-           || op == Predicate::EndsWith;
+           || op == Predicate::EndsWith || op == Predicate::Contains;
 }
 
 QString quotedText(const QString &text)
@@ -60,6 +60,8 @@ QString operatorText(Predicate::Operator op)
         return QStringLiteral("BEGINSWITH");
     case Predicate::EndsWith:
         return QStringLiteral("ENDSWITH");
+    case Predicate::Contains:
+        return QStringLiteral("CONTAINS");
     }
     return QString();
 }
@@ -410,6 +412,8 @@ bool Predicate::evaluateWithObject(const KeyPathValueSource &object) const
         return text.startsWith(pattern);
     case EndsWith:
         return text.endsWith(pattern);
+    case Contains:
+        return text.contains(pattern);
     default:
         return false;
     }

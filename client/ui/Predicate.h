@@ -44,6 +44,8 @@ public:
         Like = 7,
         BeginsWith = 8,
         EndsWith = 9,
+        // The text holds the constant anywhere.
+        Contains = 99,
     };
     // Text comparisons without regard to case ([c]) or to accents ([d]).
     enum Option {

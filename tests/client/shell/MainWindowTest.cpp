@@ -94,6 +94,8 @@ protected:
             ASSERT_TRUE(waitFor([preferences] { return preferences->currentUserStaff().has_value(); }));
         }
         controller()->setUserDefaultsManager(preferences);
+        // Logged in, the application delegate has restored the settings.
+        delegate.setDidRestoreApplicationSettings(source().queriesInstance() != nullptr);
         controller()->setApplicationDelegate(&delegate);
         window()->show();
     }
@@ -248,9 +250,7 @@ TEST_F(MainWindow, everyActionShowsItsContainerAndScreens)
 
 TEST_F(MainWindow, grantsFromAnotherWorkstationSwapTheNoPermissionsViewWithoutAClick)
 {
-    // Without an administrator in the office everybody is one: the clerk's
-    // checks count only once somebody holds tag 1.
-    ASSERT_TRUE(logins->grant(administrator, KRPermissionsManager::AdministratorTag));
+    // The office has an administrator, so the clerk's own grants count.
     openWindow();
     QSignalSpy notices(controller(), &MainToolbarController::transcriptionsAutosavedAlertRequested);
 
@@ -262,6 +262,7 @@ TEST_F(MainWindow, grantsFromAnotherWorkstationSwapTheNoPermissionsViewWithoutAC
     // no-permissions view full width, without the search list; the item
     // stays chosen and saved.
     logInAs(clerk);
+    delegate.setDidRestoreApplicationSettings(true);
     CORVAN_TRY_VERIFY(showsNoPermissionsView());
     EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::PatientBillingItemIdentifier);
     Screenshots::save(window(), "main-window-no-permissions");
@@ -418,8 +419,10 @@ TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
     // window the search window keeps its header, whose height follows.
     controller()->showOfficeStatsChartView();
     KRUserDefaultsManager *other = otherStore();
-    CORVAN_TRY_COMPARE(other->selectedPersonContactViewType(), 1u);
-    other->setSelectedPersonContactViewType(0);
+    CORVAN_TRY_COMPARE(other->selectedToolbarItemIdentifier(), C::OfficeStatsChartItemIdentifier);
+    ASSERT_EQ(other->selectedPersonContactViewType(), 1u);
+    ASSERT_TRUE(other->updateUserPreferencesWithValue(
+        qint64(0), QStringLiteral("KEY_SELECTED_PERSON_CONTACT_VIEW_TYPE")));
     CORVAN_TRY_COMPARE(controller()->contactInfoSwipingViewController()->contactViewType(), 0u);
     EXPECT_EQ(content(searchWindow()->headerView()),
               QList<QWidget *> {controller()->contactInfoSwipingViewController()->view()});
@@ -530,6 +533,7 @@ TEST_F(MainWindow, preferencesArrivingAfterLoginAreAppliedOncePerRun)
 
     // His preferences arrive with his row: both are applied.
     logInAs(administrator);
+    delegate.setDidRestoreApplicationSettings(true);
     CORVAN_TRY_COMPARE(controller()->selectedToolbarItemIdentifier(), C::ReminderItemIdentifier);
     EXPECT_EQ(content(fullWidth()->view()), QList<QWidget *> {screen(C::ReminderViewControllerKey)});
     EXPECT_EQ(toolbar()->itemIdentifiers(),

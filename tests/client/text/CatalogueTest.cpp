@@ -56,11 +56,12 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     const QList<std::pair<StringsTable::Entry, QString>> entries = sourceEntries();
     // The 1,790 texts of the screens and printouts, two that the merge
     // engine's refusals of unusable templates added, the date picker's
-    // "No Date", the two answers of an update check asked for, and the
-    // fifteen of the main window (a screen not yet available, the empty
-    // patient header, the search pane's name, the toolbar's customisation).
-    EXPECT_EQ(entries.size() + 1, 1790 + 20);
-    EXPECT_EQ(localizedTextCount, 1790 + 20);
+    // "No Date", the two answers of an update check asked for, the two
+    // first lines of the custom patient query's rule editor, and the fifteen
+    // of the main window (a screen not yet available, the empty patient
+    // header, the search pane's name, the toolbar's customisation).
+    EXPECT_EQ(entries.size() + 1, 1790 + 22);
+    EXPECT_EQ(localizedTextCount, 1790 + 22);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");

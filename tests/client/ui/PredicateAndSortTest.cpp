@@ -70,6 +70,8 @@ TEST(Predicate, ComparisonsOfOneRow)
         {"beginswith has no wildcards", P::comparison("name", P::BeginsWith, "S*"), false},
         {"endswith", P::comparison("name", P::EndsWith, "ith"), true},
         {"endswith, case", P::comparison("name", P::EndsWith, "ITH"), false},
+        {"contains[c]", P::comparison("name", P::Contains, "MIT", c), true},
+        {"contains has no wildcards", P::comparison("name", P::Contains, "m*h"), false},
         {"matches whole text", P::comparison("name", P::Matches, "S.*h"), true},
         {"matches is anchored", P::comparison("name", P::Matches, "mit"), false},
         {"matches[c]", P::comparison("name", P::Matches, "s.*H", c), true},

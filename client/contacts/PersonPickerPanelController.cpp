@@ -1,0 +1,91 @@
+#include "contacts/PersonPickerPanelController.h"
+
+#include "contacts/PersonPickerTableViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PersonPickerPanelController::PersonPickerPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+PersonPickerPanelController::~PersonPickerPanelController()
+{
+    if (m_list) {
+        disconnect(m_list, nullptr, this, nullptr);
+        if (m_list->view())
+            m_list->view()->setParent(nullptr);
+        delete m_list;
+    }
+}
+
+void PersonPickerPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(windowNibIdentifier());
+    panel->resize(420, 480);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 12, 12, 12);
+    m_pickerHolder = new QWidget(panel);
+    auto *holderLayout = new QVBoxLayout(m_pickerHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pickerHolder, 1);
+
+    m_list = create<PersonPickerTableViewController>();
+    holderLayout->addWidget(m_list->view());
+    connect(m_list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            &PersonPickerPanelController::controllerTableViewDoubleClicked);
+    connect(m_list, &PersonPickerTableViewController::selectedPersonChanged, this,
+            &PersonPickerPanelController::selectedPersonChanged);
+
+    auto *buttons = new QDialogButtonBox(panel);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    layout->addWidget(buttons);
+    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+}
+
+std::optional<CorvanPerson> PersonPickerPanelController::selectedPerson() const
+{
+    return m_list ? m_list->selectedPerson() : std::nullopt;
+}
+
+void PersonPickerPanelController::setSearchString(const QString &searchString)
+{
+    if (!m_list)
+        return;
+    m_list->setSearchString(searchString);
+    if (QLineEdit *field = m_list->searchTextField())
+        field->setFocus();
+}
+
+void PersonPickerPanelController::controllerTableViewDoubleClicked()
+{
+    if (selectedPerson())
+        accept();
+    else
+        QApplication::beep();
+}
+
+void PersonPickerPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    if (!m_acceptButton)
+        return;
+    m_acceptButton->setText(text("ok"));
+    m_cancelButton->setText(text("cancel"));
+}
+
+QString PersonPickerPanelController::text(const char *key) const
+{
+    const QString property = QString::fromLatin1(key);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->textForKey(property) : property;
+}

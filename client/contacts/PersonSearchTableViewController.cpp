@@ -1,0 +1,1052 @@
+#include "contacts/PersonSearchTableViewController.h"
+
+#include "access/CorvanPersonResult.h"
+#include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "contacts/PersonPictureLoader.h"
+#include "contacts/PersonPredicateEditorPanelController.h"
+#include "contacts/PersonSearchHost.h"
+#include "database/QDQuery.h"
+#include "results/CorvanPatientCountResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KRDatePicker.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "ui/KRTableRowView.h"
+#include "ui/KRTableView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Row = PersonSearchTableViewController_DataObject;
+namespace Categories = PersonSearchCategories;
+
+constexpr int PictureSide = 40;
+constexpr int RowHeight = 62;
+// Rows above and below the visible ones whose pictures are loaded too, so a
+// short scroll finds them ready.
+constexpr int PictureRowMargin = 3;
+
+// The settings keys of a saved search.
+const QString CategoryKey = QStringLiteral("searchCategorySelection");
+const QString DatabaseKey = QStringLiteral("databaseUUIDString");
+const QString StringKey = QStringLiteral("argumentString");
+const QString DateKey = QStringLiteral("argumentDate");
+const QString StartDateKey = QStringLiteral("argumentStartDate");
+const QString WeekSpanKey = QStringLiteral("argumentWeekSpan");
+const QString NumberKey = QStringLiteral("argumentNumber");
+const QString SelectedRowIDsKey = QStringLiteral("selectedRowIDs");
+
+// Dates travel in the preferences as a moment (a property list knows no
+// calendar day): noon of the day, as every calendar date stands for.
+QVariant dateValue(const std::optional<QDate> &date)
+{
+    return date && date->isValid() ? QVariant(QDateTime(*date, QTime(12, 0))) : QVariant();
+}
+
+std::optional<QDate> dateFromValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDate && value.toDate().isValid())
+        return value.toDate();
+    if (value.metaType().id() == QMetaType::QDateTime && value.toDateTime().isValid())
+        return value.toDateTime().toLocalTime().date();
+    return std::nullopt;
+}
+
+std::optional<qint64> numberFromValue(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return value.isValid() && ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// The rows' model: the row object answers every role the cell paints.
+class PersonSearchDataSource : public KRDataSourceArrayController
+{
+public:
+    using KRDataSourceArrayController::KRDataSourceArrayController;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto row = std::static_pointer_cast<Row>(dataObjectAtRow(index.row()));
+        if (!row)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return row->bigNameString();
+        case Qt::ToolTipRole:
+            return row->infoString() ? QVariant(*row->infoString()) : QVariant();
+        case Qt::ForegroundRole: {
+            const QColor color = row->hasChartDataColor();
+            return color.isValid() ? QVariant(color) : QVariant();
+        }
+        default:
+            return KRDataSourceArrayController::data(index, role);
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid())
+            flags |= Qt::ItemIsDragEnabled;
+        return flags | Qt::ItemIsDropEnabled;
+    }
+
+    QStringList mimeTypes() const override
+    {
+        return {PersonSearchTableViewController::PersonArchivedArrayPboardType,
+                PersonSearchTableViewController::VCardMimeType, QStringLiteral("text/uri-list")};
+    }
+
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        auto *list = static_cast<PersonSearchTableViewController *>(controller());
+        return list ? list->mimeDataForDraggedRows(dataObjectsForIndexes(indexes)) : nullptr;
+    }
+
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
+                         const QModelIndex &parent) const override
+    {
+        auto *list = static_cast<PersonSearchTableViewController *>(controller());
+        return list && list->canAcceptDrop(data, isOnRow(row, column, parent));
+    }
+
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
+                      const QModelIndex &parent) override
+    {
+        auto *list = static_cast<PersonSearchTableViewController *>(controller());
+        return list && list->acceptDrop(data, isOnRow(row, column, parent));
+    }
+
+private:
+    // A drop on a row (not between rows) comes with the row as parent.
+    static bool isOnRow(int row, int column, const QModelIndex &parent)
+    {
+        Q_UNUSED(column);
+        return row < 0 && parent.isValid();
+    }
+};
+
+// The cell of a person: picture, name, the date-of-birth, age and chart
+// lines, and the flag and balance marks at the right. Texts are drawn as
+// plain text, whatever a name holds.
+class PersonSearchCellView : public KRTableRowView
+{
+public:
+    PersonSearchCellView(PersonSearchTableViewController *list, QObject *parent)
+        : KRTableRowView(parent)
+        , m_list(list)
+    { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *table = qobject_cast<const KRTableView *>(parent());
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool dark = isDarkPalette(option.palette);
+        painter->save();
+        if (selected)
+            painter->fillRect(option.rect,
+                              dark ? option.palette.color(QPalette::Highlight) : selectionColor());
+        else if (table && table->mouseOverRow() == index.row()) {
+            QColor wash = option.palette.color(QPalette::Highlight);
+            wash.setAlphaF(0.12f);
+            painter->fillRect(option.rect, wash);
+        }
+        if (m_list && m_list->dataSource()) {
+            if (const auto row =
+                    std::static_pointer_cast<Row>(m_list->dataSource()->dataObjectAtRow(index.row())))
+                paintRow(painter, option, *row, selected && dark);
+        }
+        SeparatorPainter::paint(painter, separatorRect(option.rect));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), RowHeight};
+    }
+
+private:
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const Row &row,
+                  bool onHighlight) const
+    {
+        const QRect rect = option.rect.adjusted(8, 0, -8, 0);
+        const QRect pictureRect(rect.left(), rect.top() + (rect.height() - PictureSide) / 2, PictureSide,
+                                PictureSide);
+        QImage picture;
+        if (const std::optional<qint32> metablobID = row.imageMetablobID())
+            picture = m_list->pictureLoader()->picture(*metablobID);
+        picture = row.contactImage(picture);
+        if (!picture.isNull()) {
+            QPainterPath clip;
+            clip.addRoundedRect(pictureRect, 6, 6);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->setClipPath(clip);
+            const QSize fitted = picture.size().scaled(pictureRect.size(), Qt::KeepAspectRatioByExpanding);
+            QRect target(QPoint(0, 0), fitted);
+            target.moveCenter(pictureRect.center());
+            painter->drawImage(target, picture);
+            painter->restore();
+        }
+
+        // The marks at the right: flag above, balance below.
+        int right = rect.right();
+        const QImage flag = row.flagTypeImage();
+        const QImage balance = row.balanceImage();
+        if (!flag.isNull() || !balance.isNull()) {
+            const int side = 16;
+            const QRect flagRect(right - side, rect.top() + 10, side, side);
+            if (!flag.isNull())
+                painter->drawImage(flagRect, flag);
+            if (!balance.isNull())
+                painter->drawImage(flagRect.translated(0, side + 8), balance);
+            right -= side + 8;
+        }
+
+        const QColor ownColor = row.hasChartDataColor();
+        const QPalette &palette = option.palette;
+        QColor text = ownColor.isValid() ? ownColor : palette.color(QPalette::Text);
+        QColor secondary = palette.color(QPalette::PlaceholderText);
+        if (onHighlight) {
+            text = palette.color(QPalette::HighlightedText);
+            secondary = text;
+        }
+        const int left = pictureRect.right() + 10;
+        QFont nameFont = option.font;
+        nameFont.setBold(true);
+        QFont infoFont = option.font;
+        infoFont.setPointSizeF(std::max(7.0, option.font.pointSizeF() - 2));
+        const QFontMetrics nameMetrics(nameFont);
+        const QFontMetrics infoMetrics(infoFont);
+        const int width = std::max(0, right - left);
+        int y = rect.top() + 6;
+        painter->setFont(nameFont);
+        painter->setPen(text);
+        painter->drawText(QRect(left, y, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          nameMetrics.elidedText(row.bigNameString(), Qt::ElideRight, width));
+        y += nameMetrics.height();
+        painter->setFont(infoFont);
+        painter->setPen(secondary);
+        const QStringList lines = row.infoString().value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (y + infoMetrics.height() > option.rect.bottom())
+                break;
+            painter->drawText(QRect(left, y, width, infoMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              infoMetrics.elidedText(line, Qt::ElideRight, width));
+            y += infoMetrics.height();
+        }
+    }
+
+    QPointer<PersonSearchTableViewController> m_list;
+};
+
+QWidget *argumentPage(QWidget *content, QWidget *second = nullptr)
+{
+    auto *page = new QWidget;
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (content)
+        layout->addWidget(content, 1);
+    if (second)
+        layout->addWidget(second);
+    return page;
+}
+
+} // namespace
+
+const QString PersonSearchTableViewController::PersonArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanPersonArchivedArrayPboardType");
+const QString PersonSearchTableViewController::VCardMimeType = QStringLiteral("text/vcard");
+
+PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent)
+    : KRTableViewController(parent)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_pictureLoader(new PersonPictureLoader(this))
+{
+    // Fade, gap and slide down for new rows; fade and gap for gone ones.
+    setRowInsertAnimationOptions(35);
+    setRowRemoveAnimationOptions(33);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &PersonSearchTableViewController::selectionDidChange);
+    connect(this, &KRTableViewController::selectedRowIDsChanged, this,
+            &PersonSearchTableViewController::selectionDidChange);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &PersonSearchTableViewController::fetchMessageChanged);
+    connect(this, &KRTableViewController::visibleItemsChanged, this,
+            &PersonSearchTableViewController::updateVisiblePictures);
+    connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
+        KRDataSourceArrayController *model = dataSource();
+        if (!model)
+            return;
+        const KRDataObjectList &rows = visibleItems();
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            if (static_cast<Row &>(*rows.at(index)).imageMetablobID() == metablobID)
+                emit model->dataChanged(model->index(int(index), 0), model->index(int(index), 0));
+        }
+    });
+    connect(this, &PersonSearchTableViewController::fetchMessageChanged, this, [this] {
+        if (m_fetchMessageLabel)
+            m_fetchMessageLabel->setText(fetchMessage());
+    });
+    connect(this, &PersonSearchTableViewController::staffButtonTitleChanged, this, [this] {
+        if (m_staffButton)
+            m_staffButton->setText(staffButtonTitle());
+    });
+    m_arguments.date = QDate::currentDate();
+    m_arguments.startDate = QDate::currentDate();
+    m_arguments.weekSpan = 3;
+}
+
+PersonSearchTableViewController::~PersonSearchTableViewController() = default;
+
+std::shared_ptr<KRDataObject> PersonSearchTableViewController::dataObjectInstance() const
+{
+    return std::make_shared<Row>();
+}
+
+KRDataSourceArrayController *PersonSearchTableViewController::createDataSource()
+{
+    return new PersonSearchDataSource(this);
+}
+
+void PersonSearchTableViewController::loadView()
+{
+    KRTableViewController::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("PersonSearchTableViewController"));
+
+    // The category and its argument.
+    auto *searchBar = new QWidget(root);
+    auto *searchLayout = new QHBoxLayout(searchBar);
+    searchLayout->setContentsMargins(6, 6, 6, 2);
+    searchLayout->setSpacing(6);
+    m_searchCategoryButton = create<KRPopUpButton>(searchBar);
+    m_searchCategoryButton->setAction(KRPopUpButton::Action::None);
+    m_searchCategoryButton->setIncludeAddItemIfAvailable(false);
+    m_searchCategoryButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_searchViewSpace = new QStackedWidget(searchBar);
+
+    m_argumentField = new QLineEdit;
+    m_argumentField->setClearButtonEnabled(true);
+    m_numberField = new QLineEdit;
+    m_numberField->setValidator(new QIntValidator(1, std::numeric_limits<qint32>::max(), m_numberField));
+    m_datePicker = new KRDatePicker;
+    m_datePicker->setCalendarPopup(true);
+    m_startDatePicker = new KRDatePicker;
+    m_startDatePicker->setCalendarPopup(true);
+    m_weekSpanField = new QSpinBox;
+    m_weekSpanField->setRange(1, 520);
+    m_weekSpanField->setSuffix(QStringLiteral(" w"));
+    m_searchPopUpButton = create<KRPopUpButton>();
+    m_searchPopUpButton->setAction(KRPopUpButton::Action::None);
+    m_searchPopUpButton->setIncludeAddItemIfAvailable(false);
+    m_customQueryButton = new QPushButton;
+    // Text, number, date, start date and weeks, choice, custom, blank.
+    m_searchViews = {argumentPage(m_argumentField),
+                     argumentPage(m_numberField),
+                     argumentPage(m_datePicker),
+                     argumentPage(m_startDatePicker, m_weekSpanField),
+                     argumentPage(m_searchPopUpButton),
+                     argumentPage(m_customQueryButton),
+                     argumentPage(nullptr)};
+    for (QWidget *page : std::as_const(m_searchViews))
+        m_searchViewSpace->addWidget(page);
+    searchLayout->addWidget(m_searchCategoryButton);
+    searchLayout->addWidget(m_searchViewSpace, 1);
+
+    // The filter, doctor, order and the buttons.
+    auto *filterBar = new QWidget(root);
+    auto *filterLayout = new QHBoxLayout(filterBar);
+    filterLayout->setContentsMargins(6, 2, 6, 4);
+    filterLayout->setSpacing(6);
+    m_filterField = new QLineEdit(filterBar);
+    m_filterField->setClearButtonEnabled(true);
+    m_staffButton = new QPushButton(filterBar);
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(filterBar);
+    m_addButton = new QToolButton(filterBar);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setAutoRaise(true);
+    m_exportButton = new QToolButton(filterBar);
+    m_exportButton->setText(QStringLiteral("⇪"));
+    m_exportButton->setAutoRaise(true);
+    filterLayout->addWidget(m_filterField, 1);
+    filterLayout->addWidget(m_staffButton);
+    filterLayout->addWidget(m_sortButton);
+    filterLayout->addWidget(m_addButton);
+    filterLayout->addWidget(m_exportButton);
+
+    m_fetchMessageLabel = new QLabel(root);
+    m_fetchMessageLabel->setTextFormat(Qt::PlainText);
+    m_fetchMessageLabel->setAlignment(Qt::AlignCenter);
+    m_fetchMessageLabel->setContentsMargins(6, 3, 6, 3);
+    QFont small = m_fetchMessageLabel->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
+    m_fetchMessageLabel->setFont(small);
+
+    // The bars keep their height; the table takes the rest.
+    for (QWidget *bar : {searchBar, filterBar, static_cast<QWidget *>(m_searchViewSpace)})
+        bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *layout = static_cast<QVBoxLayout *>(root->layout());
+    layout->insertWidget(0, searchBar);
+    layout->insertWidget(1, filterBar);
+    layout->addWidget(m_fetchMessageLabel);
+    layout->setStretchFactor(tableView(), 1);
+
+    // The place of the file-transfer list, which the search pane shows below
+    // the list.
+    m_blobActivitySpace = new QWidget(root);
+    m_blobActivitySpace->setObjectName(QStringLiteral("blobActivitySpace"));
+    m_blobActivitySpace->hide();
+
+    KRTableView *table = tableView();
+    table->setItemDelegate(new PersonSearchCellView(this, table));
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setDragEnabled(true);
+    table->setAcceptDrops(true);
+    table->setDropIndicatorShown(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDefaultDropAction(Qt::CopyAction);
+    setColumns({{QStringLiteral("person"), QString(), QStringLiteral("bigNameString")}});
+    setSearchField(m_filterField);
+
+    m_pictureLoader->setPictureSize(QSize(PictureSide, PictureSide) * 2);
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &PersonSearchTableViewController::updateVisiblePictures);
+    connect(table, &KRTableView::tableViewLiveResizeDidEnd, this,
+            &PersonSearchTableViewController::updateVisiblePictures);
+
+    // Every control goes through the property setters.
+    connect(m_searchCategoryButton, &KRPopUpButton::itemPicked, this,
+            [this](qint64 tag) { setSearchCategorySelection(tag); });
+    connect(m_argumentField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_syncingControls)
+            setArgumentString(text);
+    });
+    connect(m_numberField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_syncingControls)
+            return;
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok);
+        setArgumentVariableNumber(ok ? std::optional<qint64>(number) : std::nullopt);
+    });
+    connect(m_datePicker, &QDateTimeEdit::dateChanged, this, [this](const QDate &date) {
+        if (!m_syncingControls)
+            setArgumentDate(date);
+    });
+    connect(m_startDatePicker, &QDateTimeEdit::dateChanged, this, [this](const QDate &date) {
+        if (!m_syncingControls)
+            setArgumentStartDate(date);
+    });
+    connect(m_weekSpanField, &QSpinBox::valueChanged, this, [this](int weeks) {
+        if (!m_syncingControls)
+            setArgumentWeekSpan(weeks);
+    });
+    connect(m_searchPopUpButton, &KRPopUpButton::itemPicked, this,
+            [this](qint64 tag) { setArgumentNumber(tag > 0 ? std::optional<qint64>(tag) : std::nullopt); });
+    connect(m_customQueryButton, &QPushButton::clicked, this,
+            &PersonSearchTableViewController::showCustomQueryPanel);
+    connect(m_staffButton, &QPushButton::clicked, this, [this] { emit staffPickerRequested(m_staffButton); });
+    connect(m_addButton, &QToolButton::clicked, this, &PersonSearchTableViewController::newPatientRequested);
+    connect(m_exportButton, &QToolButton::clicked, this, &PersonSearchTableViewController::exportCSVFile);
+    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
+        if (const auto descriptors = m_sortButton->sortDescriptors())
+            setSortDescriptors(*descriptors);
+        updateDataObjectStatus();
+    });
+}
+
+void PersonSearchTableViewController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRTableViewController::setUp();
+    m_searchCategoryButton->loadSearchCategoryTypeItems();
+    setSearchCategorySelection(Categories::DefaultCategory);
+    // The drag types are the data source's; drags to other programs follow
+    // canExport.
+    setCanExport(true);
+    setPersonSearchTableViewControllerSearchSettings(
+        PersonSearchHost::shared().personSearchTableViewControllerSearchSettings());
+    refreshInterface();
+}
+
+void PersonSearchTableViewController::refreshInterface()
+{
+    KRTableViewController::refreshInterface();
+    if (!m_searchCategoryButton)
+        return; // the set-up's first reset comes before the view's controls
+    CorvanQueries *queries = queriesInstance();
+    m_pictureLoader->setDataLayer(queries, blobManagerInstance());
+    // The previous count goes with its last reference; its later deliveries
+    // are not the current count's and are ignored.
+    m_patientCountQuery = queries ? queries->patientCount() : nullptr;
+    if (m_patientCountQuery) {
+        m_patientCountQuery->addListener(this);
+        m_patientCountQuery->start();
+    }
+    emit fetchMessageChanged();
+    performSearch();
+}
+
+void PersonSearchTableViewController::resetPanel()
+{
+    KRTableViewController::resetPanel();
+    refreshInterface();
+}
+
+void PersonSearchTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_searchCategoryButton || !strings)
+        return;
+    m_searchCategoryButton->loadSearchCategoryTypeItems();
+    syncArgumentControls();
+    m_filterField->setPlaceholderText(strings->nameLabel());
+    m_customQueryButton->setText(strings->stringForCorvanStringKey(
+        QStringLiteral("CorvanStrings_SearchCategory"), Categories::CustomCategory, languageCode));
+    m_addButton->setToolTip(strings->newPatientTitle());
+    emit staffButtonTitleChanged();
+    emit fetchMessageChanged();
+}
+
+QList<Predicate> PersonSearchTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = [] {
+        QList<Predicate> list;
+        for (const char *keyPath : {"self.bigNameString", "self.infoString"})
+            list << Predicate::comparison(
+                Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
+                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
+        return list;
+    }();
+    return templates;
+}
+
+void PersonSearchTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    using Comparison = KRSortDescriptor::Comparison;
+    const QString selected = m_sortButton->selectedSortingKey();
+    m_sortButton->removeAllItems();
+    m_sortButton->addItemWithTitle(strings->nameLastLabel(), QStringLiteral("unaccentedNameLast"),
+                                   Comparison::LocalizedStandard);
+    m_sortButton->addItemWithTitle(strings->nameFirstLabel(), QStringLiteral("unaccentedNameFirst"),
+                                   Comparison::LocalizedStandard);
+    m_sortButton->addItemWithTitle(strings->nameCompanyLabel(), QStringLiteral("unaccentedNameCompany"),
+                                   Comparison::LocalizedStandard);
+    m_sortButton->addItemWithTitle(strings->dateOfBirthLabel(), QStringLiteral("person.dateOfBirth"));
+    m_sortButton->addItemWithTitle(strings->chartNumberLabel(), QStringLiteral("person.chartNumber"),
+                                   Comparison::LocalizedStandard);
+    m_sortButton->addItemWithTitle(strings->flagTypeLabel(), QStringLiteral("person.flagType"));
+    m_sortButton->addItemWithTitle(strings->rowIDLabel(), QStringLiteral("rowID"));
+    m_sortButton->setShowGroupItem(false);
+    if (!selected.isEmpty())
+        m_sortButton->selectItemWithSortingKey(selected);
+    if (const auto descriptors = m_sortButton->sortDescriptors())
+        setSortDescriptors(*descriptors);
+    updateDataObjectStatus();
+}
+
+void PersonSearchTableViewController::updateDataObjectStatus()
+{
+    const bool lastNameFirst =
+        !m_sortButton || m_sortButton->selectedSortingKey() == QLatin1String("unaccentedNameLast");
+    for (const std::shared_ptr<KRDataObject> &row : items())
+        static_cast<Row &>(*row).setShowLastNameFirstName(lastNameFirst);
+}
+
+void PersonSearchTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    if (query && query == m_patientCountQuery) {
+        emit fetchMessageChanged();
+        return;
+    }
+    KRTableViewController::queryDidUpdate(query);
+    if (!query || query != viewQuery())
+        return;
+    selectLocallyCreatedPerson();
+    updateDataObjectStatus();
+    emit fetchMessageChanged();
+}
+
+// The search.
+
+QVariant PersonSearchTableViewController::searchCategorySelectionValue() const
+{
+    return m_searchCategorySelection ? QVariant(*m_searchCategorySelection) : QVariant();
+}
+
+void PersonSearchTableViewController::setSearchCategorySelection(std::optional<qint64> code)
+{
+    m_searchCategorySelection = code;
+    setSearchViewMode(code ? Categories::modeForCategory(*code) : Categories::BlankMode);
+    updateSearchPopupButton();
+    syncArgumentControls();
+    performSearch();
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setSearchViewMode(quint64 mode)
+{
+    m_searchViewMode = mode;
+    if (m_searchViewSpace) {
+        int page = 6;
+        switch (mode) {
+        case Categories::TextMode:
+            page = 0;
+            break;
+        case Categories::NumberMode:
+            page = 1;
+            break;
+        case Categories::DateMode:
+            page = 2;
+            break;
+        case Categories::DateWeekRangeMode:
+            page = 3;
+            break;
+        case Categories::ChoiceMode:
+            page = 4;
+            break;
+        case Categories::CustomQueryMode:
+            page = 5;
+            break;
+        default:
+            break;
+        }
+        m_searchViewSpace->setCurrentIndex(page);
+    }
+    emit searchViewModeChanged();
+}
+
+QWidget *PersonSearchTableViewController::shownArgumentView() const
+{
+    return m_searchViewSpace ? m_searchViewSpace->currentWidget() : nullptr;
+}
+
+void PersonSearchTableViewController::updateSearchPopupButton()
+{
+    if (!m_searchCategorySelection)
+        return;
+    const qint64 code = *m_searchCategorySelection;
+    // The choice of another category means nothing here: the list stays
+    // empty until a diagnosis, product or referrer is picked.
+    if (Categories::numberTagValues().contains(code))
+        m_arguments.number.reset();
+    if (!m_searchPopUpButton)
+        return;
+    if (code == 150)
+        m_searchPopUpButton->loadAllDiagnosisItems();
+    else if (code == 160)
+        m_searchPopUpButton->loadAllProductItems();
+    else if (code == 180)
+        m_searchPopUpButton->loadAllReferrerItems();
+}
+
+void PersonSearchTableViewController::syncArgumentControls()
+{
+    if (!m_argumentField)
+        return;
+    m_syncingControls = true;
+    if (m_searchCategorySelection && m_searchCategoryButton->selectItemWithTag(*m_searchCategorySelection))
+        m_searchCategoryButton->removeNullMenuItemIfNotSelected();
+    if (m_argumentField->text() != m_arguments.string.value_or(QString()))
+        m_argumentField->setText(m_arguments.string.value_or(QString()));
+    const QString number =
+        m_arguments.variableNumber ? QString::number(*m_arguments.variableNumber) : QString();
+    if (m_numberField->text() != number)
+        m_numberField->setText(number);
+    if (m_arguments.date)
+        m_datePicker->setDate(*m_arguments.date);
+    if (m_arguments.startDate)
+        m_startDatePicker->setDate(*m_arguments.startDate);
+    if (m_arguments.weekSpan)
+        m_weekSpanField->setValue(int(std::clamp<qint64>(*m_arguments.weekSpan, 1, 520)));
+    m_searchPopUpButton->selectItemWithTag(m_arguments.number.value_or(KRPopUpButton::NullItemTag));
+    m_syncingControls = false;
+}
+
+void PersonSearchTableViewController::setArgumentString(const std::optional<QString> &text)
+{
+    m_arguments.string = text;
+    syncArgumentControls();
+    performSearch();
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setArgumentVariableNumber(std::optional<qint64> number)
+{
+    m_arguments.variableNumber = number;
+    syncArgumentControls();
+    performSearch();
+}
+
+void PersonSearchTableViewController::setArgumentDate(std::optional<QDate> date)
+{
+    m_arguments.date = date;
+    syncArgumentControls();
+    performSearch();
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setArgumentStartDate(std::optional<QDate> date)
+{
+    m_arguments.startDate = date;
+    syncArgumentControls();
+    performSearch();
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setArgumentWeekSpan(std::optional<qint64> weeks)
+{
+    m_arguments.weekSpan = weeks;
+    syncArgumentControls();
+    performSearch();
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setArgumentNumber(std::optional<qint64> rowID)
+{
+    m_arguments.number = rowID;
+    syncArgumentControls();
+    performSearch();
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+}
+
+void PersonSearchTableViewController::performSearch()
+{
+    if (m_applyingSettings)
+        return;
+    if (!m_searchCategorySelection) {
+        installQuery(nullptr);
+        return;
+    }
+    const qint64 code = *m_searchCategorySelection;
+    const Mode mode = Categories::modeForCategory(code);
+    if (mode == Categories::CustomQueryMode) {
+        // The rows stay until the editor closes and hands its query over.
+        showCustomQueryPanel();
+        return;
+    }
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !Categories::hasArgument(mode, m_arguments)) {
+        installQuery(nullptr);
+        return;
+    }
+    installQuery(Categories::queryForCategory(*queries, code, m_arguments, m_clock()));
+}
+
+void PersonSearchTableViewController::installQuery(const std::shared_ptr<QDQuery> &query)
+{
+    // The search this one replaces leaves the engine's queue: typing runs
+    // the last text, not every one before it, and a search whose argument
+    // went missing never brings its rows back.
+    const std::shared_ptr<QDQuery> previous = viewQuery();
+    if (previous && previous != query)
+        previous->stop();
+    setViewQuery(query);
+    emit fetchMessageChanged();
+}
+
+void PersonSearchTableViewController::showCustomQueryPanel()
+{
+    auto *panel = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
+    if (panel->isSheet() || panel->isModalPanel())
+        return;
+    // The editor compiles what it holds afresh; the list keeps its rows
+    // until the sheet ends, accepted or not.
+    panel->resetPanel();
+    QPointer<PersonSearchTableViewController> self(this);
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, [self, panel](int) {
+        if (self)
+            self->setCustomQuery(panel->currentQuery());
+    });
+}
+
+void PersonSearchTableViewController::setCustomQuery(const std::shared_ptr<QDQuery> &query)
+{
+    m_customQuery = query;
+    installQuery(query);
+    emit searchSettingsChanged();
+}
+
+// The doctor filter and the count.
+
+void PersonSearchTableViewController::setCurrentStaff(const std::optional<CorvanStaff> &staff)
+{
+    m_currentStaff = staff;
+    updateAuxiliaryPredicate();
+    emit staffButtonTitleChanged();
+}
+
+void PersonSearchTableViewController::updateAuxiliaryPredicate()
+{
+    if (!m_currentStaff || !m_currentStaff->rowID) {
+        setAuxiliaryPredicate(Predicate());
+        return;
+    }
+    const QString doctor = QStringLiteral("person.doctorID");
+    setAuxiliaryPredicate(Predicate::andPredicate({Predicate::orPredicate(
+        {Predicate::comparison(doctor, Predicate::EqualTo, QVariant(qint64(*m_currentStaff->rowID))),
+         Predicate::comparison(doctor, Predicate::EqualTo, QVariant())})}));
+}
+
+QString PersonSearchTableViewController::staffButtonTitle() const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return {};
+    if (!m_currentStaff)
+        return strings->allDoctorsTitle();
+    if (!m_currentStaff->label)
+        return strings->nameNotSet();
+    return *m_currentStaff->label;
+}
+
+QString PersonSearchTableViewController::fetchMessage() const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return {};
+    qint64 total = 0;
+    if (m_patientCountQuery) {
+        if (const std::optional<QDResultList> results = m_patientCountQuery->results();
+            results && !results->isEmpty()) {
+            if (const auto *count = dynamic_cast<const CorvanPatientCountResult *>(results->last().get()))
+                total = count->totalpatients.value_or(0);
+        }
+    }
+    return PlaceholderFormatter::format(strings->numberOfTotalNumberPhrase(),
+                                        {QString::number(items().size()), QString::number(total)});
+}
+
+// Selection.
+
+void PersonSearchTableViewController::selectionDidChange()
+{
+    const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
+    const CorvanPerson *person = only ? static_cast<Row &>(*only).person() : nullptr;
+    const std::optional<qint32> newID = person ? person->rowID : std::nullopt;
+    const bool hadPerson = m_selectedPerson.has_value();
+    if ((!hadPerson && !person) || (hadPerson && person && m_selectedPerson->rowID == newID)) {
+        emit searchSettingsChanged();
+        return;
+    }
+    m_selectedPerson = person ? std::optional<CorvanPerson>(*person) : std::nullopt;
+    emit selectedPersonChanged(m_selectedPerson);
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setLocallyCreatedPerson(const std::optional<CorvanPerson> &person)
+{
+    m_locallyCreatedPerson = person;
+}
+
+void PersonSearchTableViewController::didCreateNewPatient(const CorvanPerson &person)
+{
+    m_locallyCreatedPerson = person;
+    m_arguments.string = person.nameLast;
+    setSearchCategorySelection(Categories::DefaultCategory);
+}
+
+void PersonSearchTableViewController::selectLocallyCreatedPerson()
+{
+    if (!m_locallyCreatedPerson || !m_locallyCreatedPerson->rowID)
+        return;
+    const qint64 rowID = *m_locallyCreatedPerson->rowID;
+    m_locallyCreatedPerson.reset();
+    for (const std::shared_ptr<KRDataObject> &row : controllerArrangedObjects()) {
+        if (row->rowID() == rowID) {
+            selectItemsWithRowIDs({rowID}, false);
+            return;
+        }
+    }
+}
+
+// The saved search.
+
+QVariantMap PersonSearchTableViewController::searchSettings() const
+{
+    if (m_searchCategorySelection == Categories::AllPatientsCategory)
+        return {};
+    QVariantMap settings;
+    const auto put = [&settings](const QString &key, const QVariant &value) {
+        if (value.isValid())
+            settings.insert(key, value);
+    };
+    put(CategoryKey, searchCategorySelectionValue());
+    if (BlobManager *blobs = blobManagerInstance(); blobs && !blobs->databaseUUID().isEmpty())
+        put(DatabaseKey, blobs->databaseUUID());
+    put(StringKey, m_arguments.string ? QVariant(*m_arguments.string) : QVariant());
+    put(DateKey, dateValue(m_arguments.date));
+    put(StartDateKey, dateValue(m_arguments.startDate));
+    put(WeekSpanKey, m_arguments.weekSpan ? QVariant(*m_arguments.weekSpan) : QVariant());
+    put(NumberKey, m_arguments.number ? QVariant(*m_arguments.number) : QVariant());
+    const QList<qint64> selected = selectedRowIDs();
+    if (!selected.isEmpty()) {
+        QVariantList rowIDs;
+        for (qint64 rowID : selected)
+            rowIDs << rowID;
+        settings.insert(SelectedRowIDsKey, rowIDs);
+    }
+    return settings;
+}
+
+void PersonSearchTableViewController::setSearchSettings(const QVariantMap &settings)
+{
+    if (!settings.isEmpty() && settings == searchSettings())
+        return;
+    const QDate today = m_clock().date();
+    // The state's values over the defaults; the searches of the single
+    // steps are left out, the one of the whole state runs at the end.
+    m_applyingSettings = true;
+    std::optional<qint64> code = numberFromValue(settings.value(CategoryKey));
+    if (!code || *code == Categories::CustomCategory
+        || (m_searchCategoryButton && m_searchCategoryButton->count() > 0
+            && m_searchCategoryButton->indexOfItemWithTag(*code) < 0))
+        code = Categories::DefaultCategory;
+    setSearchCategorySelection(code);
+    m_arguments.string = settings.contains(StringKey)
+                             ? std::optional<QString>(settings.value(StringKey).toString())
+                             : std::nullopt;
+    m_arguments.date = dateFromValue(settings.value(DateKey)).value_or(today);
+    m_arguments.startDate = dateFromValue(settings.value(StartDateKey)).value_or(today);
+    m_arguments.weekSpan = numberFromValue(settings.value(WeekSpanKey)).value_or(3);
+    m_arguments.number = numberFromValue(settings.value(NumberKey));
+    m_arguments.variableNumber.reset();
+    syncArgumentControls();
+    m_applyingSettings = false;
+
+    performSearch();
+    synchronouslyUpdateQueryResults();
+    const QVariantList rowIDs = settings.value(SelectedRowIDsKey).toList();
+    if (!rowIDs.isEmpty()) {
+        QList<qint64> selected;
+        for (const QVariant &rowID : rowIDs) {
+            if (const std::optional<qint64> number = numberFromValue(rowID))
+                selected << *number;
+        }
+        selectItemsWithRowIDs(selected, false);
+    }
+    emit searchSettingsChanged();
+}
+
+void PersonSearchTableViewController::setPersonSearchTableViewControllerSearchSettings(
+    const QVariantMap &settings)
+{
+    m_personSearchTableViewControllerSearchSettings = settings;
+    if (m_didLoadSearchSettings)
+        return;
+    PersonSearchHost &host = PersonSearchHost::shared();
+    const std::optional<QString> database = host.practiceDatabaseUUID();
+    const QString saved = settings.value(DatabaseKey).toString();
+    if (!database || database->isEmpty() || saved.isEmpty() || (saved != *database && !host.isDemo()))
+        return;
+    setSearchSettings(settings);
+    if (const std::optional<qint64> lastRowID = host.lastCurrentPersonRowID()) {
+        std::optional<CorvanPerson> person;
+        CorvanQueries *queries = queriesInstance();
+        if (queries && *lastRowID >= 0 && *lastRowID <= std::numeric_limits<qint32>::max()) {
+            QDError error;
+            const std::shared_ptr<QDQuery> query = queries->personWithRowID(qint32(*lastRowID), false);
+            if (const std::optional<QDResultList> rows = query->executeWithAvailableSessionUsingError(&error);
+                rows && !rows->isEmpty()) {
+                if (const auto *row = dynamic_cast<const CorvanPersonResult *>(rows->last().get()))
+                    person = row->person();
+            }
+        }
+        host.updateMainViewPersonSelectionTo(person);
+    }
+    m_didLoadSearchSettings = true;
+}
+
+// Export and previews.
+
+void PersonSearchTableViewController::showAlert(const QString &title, const QString &message) const
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = title;
+    alert.informativeText = message;
+    AlertPresenter::shared().runModal(alert);
+}
+
+void PersonSearchTableViewController::exportCSVFile()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!canAccessPatientCharts()) {
+        if (strings)
+            showAlert(strings->invalidPermissionsTitle(), strings->invalidPermissionsToExportFiles());
+        QApplication::beep();
+        return;
+    }
+    QList<CorvanPerson> persons;
+    for (const std::shared_ptr<KRDataObject> &row : visibleItems()) {
+        if (const CorvanPerson *person = static_cast<Row &>(*row).person())
+            persons << *person;
+    }
+    if (!persons.isEmpty())
+        PersonSearchHost::shared().exportContactDataForCorvanPersons(persons);
+}
+
+// Pictures.
+
+void PersonSearchTableViewController::updateVisiblePictures()
+{
+    KRTableView *table = tableView();
+    const KRDataObjectList &rows = visibleItems();
+    if (!table || rows.isEmpty() || !table->isVisible()) {
+        m_pictureLoader->setWantedMetablobIDs({});
+        return;
+    }
+    int first = table->rowAt(0);
+    int last = table->rowAt(table->viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = int(rows.size()) - 1;
+    first = std::max(0, first - PictureRowMargin);
+    last = std::min(int(rows.size()) - 1, last + PictureRowMargin);
+    QSet<qint32> wanted;
+    for (int index = first; index <= last; ++index) {
+        const Row &row = static_cast<const Row &>(*rows.at(index));
+        if (const std::optional<qint32> metablobID = row.imageMetablobID();
+            metablobID && !row.hasNearbyBirthday())
+            wanted.insert(*metablobID);
+    }
+    m_pictureLoader->setWantedMetablobIDs(wanted);
+}

@@ -1,0 +1,241 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ABPerson;
+class CorvanAddress;
+class CorvanContact;
+class CorvanEmail;
+class CorvanInsuranceCompany;
+class CorvanLocation;
+class CorvanMessaging;
+class CorvanPerson;
+class CorvanPhone;
+class CorvanQueries;
+class CorvanReferrer;
+class CorvanSupplier;
+class CorvanWebsite;
+class QDError;
+class QDQuery;
+class QDResult;
+class QObject;
+
+// A list of contacts of any of the five kinds. The records are snapshots:
+// the background builders read them on another thread.
+using KRContactList = QList<std::shared_ptr<const CorvanContact>>;
+
+// What an import stored and what it skipped.
+struct KRVCardImportFailure
+{
+    int cardIndex = 0; // 0-based, in the order of the cards handed in
+    QString cardName; // the card's name (FN, or the names it holds), maybe empty
+    QString reason; // why the card was not stored, for the person importing
+};
+struct KRVCardImportResult
+{
+    // The contacts stored, in card order, as the database returned them.
+    QList<std::shared_ptr<CorvanContact>> stored;
+    QList<KRVCardImportFailure> failures;
+};
+
+// The client's one contact service: every screen that creates, changes,
+// deletes or checks a contact of the five kinds (person, location,
+// insurance company, supplier, referrer) or one of its phone, address,
+// e-mail, website or messaging rows goes through it, and so do the vCard
+// and CSV exchange and the system contact records.
+//
+// It recognises a record's kind by its class and calls the table operation
+// of that kind on the published data layer (DataLayerSource), holding no
+// data and opening no transaction of its own for single rows. Where a record
+// is of no kind it knows, it answers none (or false) and writes a line to
+// the log. Without a published data layer every operation that needs one
+// answers none without a log line. Writes run on the main thread (main
+// session), so they join a transaction the caller has open.
+//
+// Kind numbers: 1 person, 2 location, 3 insurance company, 4 supplier,
+// 5 referrer; 0 for anything else.
+class KRContactManager
+{
+public:
+    static KRContactManager &sharedInstance();
+
+    // --- Kind dispatch, without database access -------------------------
+    static std::optional<qint32> rowIDForCorvanContact(const CorvanContact *contact);
+    static std::optional<qint32> rowIDForCorvanPhone(const CorvanPhone *phone);
+    static std::optional<qint32> rowIDForCorvanAddress(const CorvanAddress *address);
+    static std::optional<qint32> rowIDForCorvanEmail(const CorvanEmail *email);
+    static std::optional<qint32> rowIDForCorvanWebsite(const CorvanWebsite *website);
+    static std::optional<qint32> rowIDForCorvanMessaging(const CorvanMessaging *messaging);
+    static void setRowIDForCorvanPhone(std::optional<qint32> rowID, CorvanPhone *phone);
+    static void setRowIDForCorvanAddress(std::optional<qint32> rowID, CorvanAddress *address);
+    static void setRowIDForCorvanEmail(std::optional<qint32> rowID, CorvanEmail *email);
+    static void setRowIDForCorvanWebsite(std::optional<qint32> rowID, CorvanWebsite *website);
+    static void setRowIDForCorvanMessaging(std::optional<qint32> rowID, CorvanMessaging *messaging);
+    static std::optional<qint32> contactIDForCorvanPhone(const CorvanPhone *phone);
+    static std::optional<qint32> contactIDForCorvanAddress(const CorvanAddress *address);
+    static std::optional<qint32> contactIDForCorvanEmail(const CorvanEmail *email);
+    static std::optional<qint32> contactIDForCorvanWebsite(const CorvanWebsite *website);
+    static std::optional<qint32> contactIDForCorvanMessaging(const CorvanMessaging *messaging);
+    static quint32 contactTypeForContact(const CorvanContact *contact);
+    // A copy of the record when it is of that one kind, else none.
+    static std::optional<CorvanPerson> corvanPersonFromContact(const CorvanContact *contact);
+    static std::optional<CorvanLocation> corvanLocationFromContact(const CorvanContact *contact);
+    static std::optional<CorvanInsuranceCompany>
+    corvanInsuranceCompanyFromContact(const CorvanContact *contact);
+    static std::optional<CorvanSupplier> corvanSupplierFromContact(const CorvanContact *contact);
+    static std::optional<CorvanReferrer> corvanReferrerFromContact(const CorvanContact *contact);
+    // A new empty record of the kind (1 to 5), else null.
+    static std::unique_ptr<CorvanContact> newContactOfType(quint32 type);
+
+    // --- Queries and their rows (built, not started) ----------------------
+    // The one-row query of the contact's table by its row ID, without lock;
+    // null without a row ID, a data layer or a known kind.
+    static std::shared_ptr<QDQuery> contactWithRowIDQueryForContact(const CorvanContact *contact);
+    static std::shared_ptr<QDQuery> contactWithRowIDQueryForContactWithRowID(std::optional<qint32> rowID,
+                                                                             quint32 type);
+    static std::unique_ptr<CorvanContact>
+    corvanContactFromContactWithRowIDFetchResult(const QDResult *result);
+    // The live query of every detail row of the kind owned by the contact.
+    static std::shared_ptr<QDQuery> contactPhoneViewDataQueryWithContact(const CorvanContact *contact);
+    static std::shared_ptr<QDQuery> contactAddressViewDataQueryWithContact(const CorvanContact *contact);
+    static std::shared_ptr<QDQuery> contactEmailViewDataQueryWithContact(const CorvanContact *contact);
+    static std::shared_ptr<QDQuery> contactWebsiteViewDataQueryWithContact(const CorvanContact *contact);
+    static std::shared_ptr<QDQuery> contactMessagingViewDataQueryWithContact(const CorvanContact *contact);
+    static std::unique_ptr<CorvanPhone>
+    corvanPhoneFromContactPhoneViewDataWithContactFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanAddress>
+    corvanAddressFromContactAddressViewDataWithContactFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanEmail>
+    corvanEmailFromContactEmailViewDataWithContactFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanWebsite>
+    corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult(const QDResult *result);
+    static std::unique_ptr<CorvanMessaging>
+    corvanMessagingFromContactMessagingViewDataWithContactFetchResult(const QDResult *result);
+
+    // --- Row information ----------------------------------------------------
+    // {"corvanContact": the record's archive as a map}; empty for no contact.
+    QVariantMap rowInfoForCorvanContact(const CorvanContact *contact) const;
+    std::unique_ptr<CorvanContact> corvanContactFromRowInfo(const QVariantMap &rowInfo) const;
+
+    // --- Single rows (main thread) --------------------------------------------
+    // The stored record as the database returned it; null when the record
+    // already has a row ID, is of no kind, or the statement failed.
+    std::unique_ptr<CorvanContact> insertRowForCorvanContact(const CorvanContact *contact);
+    std::unique_ptr<CorvanPhone> insertRowForCorvanPhone(const CorvanPhone *phone);
+    std::unique_ptr<CorvanAddress> insertRowForCorvanAddress(const CorvanAddress *address);
+    std::unique_ptr<CorvanEmail> insertRowForCorvanEmail(const CorvanEmail *email);
+    std::unique_ptr<CorvanWebsite> insertRowForCorvanWebsite(const CorvanWebsite *website);
+    std::unique_ptr<CorvanMessaging> insertRowForCorvanMessaging(const CorvanMessaging *messaging);
+    // The record as fetched and the edited copy (of exactly the same class):
+    // the stored row; the fetched record unchanged when nothing differs; null
+    // when the row changed meanwhile or the statement failed.
+    std::unique_ptr<CorvanContact> updateExistingContact(const CorvanContact *contact,
+                                                         const CorvanContact *withContact);
+    std::unique_ptr<CorvanPhone> updateExistingPhone(const CorvanPhone *phone, const CorvanPhone *withPhone);
+    std::unique_ptr<CorvanAddress> updateExistingAddress(const CorvanAddress *address,
+                                                         const CorvanAddress *withAddress);
+    std::unique_ptr<CorvanEmail> updateExistingEmail(const CorvanEmail *email, const CorvanEmail *withEmail);
+    std::unique_ptr<CorvanWebsite> updateExistingWebsite(const CorvanWebsite *website,
+                                                         const CorvanWebsite *withWebsite);
+    std::unique_ptr<CorvanMessaging> updateExistingMessaging(const CorvanMessaging *messaging,
+                                                             const CorvanMessaging *withMessaging);
+    // True when exactly that one row went.
+    bool deleteRowForContact(const CorvanContact *contact);
+    bool deleteRowForPhone(const CorvanPhone *phone);
+    bool deleteRowForAddress(const CorvanAddress *address);
+    bool deleteRowForEmail(const CorvanEmail *email);
+    bool deleteRowForWebsite(const CorvanWebsite *website);
+    // The record kind's field rules; the first failure is shown to the user.
+    bool validateContact(const CorvanContact *contact);
+    bool validatePhone(const CorvanPhone *phone);
+    bool validateAddress(const CorvanAddress *address);
+    bool validateEmail(const CorvanEmail *email);
+    bool validateWebsite(const CorvanWebsite *website);
+    // How many stored contacts of the five kinds look like this one by name
+    // (both first and last name contained, or, with neither, the company
+    // contained; case and accents ignored); none when the count failed.
+    std::optional<qint64> duplicateCountForContact(const CorvanContact *contact);
+
+    // --- vCard and CSV exchange --------------------------------------------
+    // The cards of stored contacts with all their detail rows and pictures,
+    // one file: locations, insurance companies, persons, suppliers, referrers.
+    // None when a kind's export query failed or nothing could be written.
+    std::optional<QByteArray> vCardFromCorvanContacts(const KRContactList &contacts);
+    std::optional<QByteArray> vCardFromCorvanPersons(const QList<CorvanPerson> &persons);
+    std::optional<QByteArray> vCardFromCorvanLocations(const QList<CorvanLocation> &locations);
+    std::optional<QByteArray>
+    vCardFromCorvanInsuranceCompanys(const QList<CorvanInsuranceCompany> &companies);
+    std::optional<QByteArray> vCardFromCorvanSuppliers(const QList<CorvanSupplier> &suppliers);
+    std::optional<QByteArray> vCardFromCorvanReferrers(const QList<CorvanReferrer> &referrers);
+    // The cards of the persons with these row IDs (patient drags).
+    std::optional<QByteArray> vCardFromCorvanPersonRowIDs(const QList<qint32> &rowIDs);
+    // "<name>.vcf" for the contacts; none for an empty list.
+    std::optional<QString> vCardExportFileNameForCorvanContacts(const KRContactList &contacts) const;
+
+    // Background builders: the cards are made on a worker thread (on a pooled
+    // session) and handed to the main thread.
+    using VCardCompletion = std::function<void(const std::optional<QByteArray> &vCard)>;
+    // The completion runs on the main thread, unless the context has gone.
+    void vCardFromCorvanContactArray(const KRContactList &contacts, QObject *context,
+                                     VCardCompletion completion);
+    // Writes the cards to the file atomically (0600); a failure shows the
+    // alert "Problem Exporting". False, doing nothing, for an empty list or
+    // no file.
+    bool startExportingVCardFromCorvanContacts(const KRContactList &contacts, const QUrl &url);
+    // The delegate gets the very list handed in (compare by identity to drop
+    // a late result) and the cards.
+    using VCardDelegate = std::function<void(const std::shared_ptr<const KRContactList> &contacts,
+                                             const std::optional<QByteArray> &vCard)>;
+    bool startMakingVCardFromCorvanContacts(const std::shared_ptr<const KRContactList> &contacts,
+                                            QObject *delegate, VCardDelegate convertedToVCard);
+
+    // Imports cards as new contacts of one kind (main thread). Each card is
+    // stored in a savepoint of its own: a card that cannot be read, fails a
+    // record rule or a statement is skipped and reported, the others are
+    // stored. The import begins and commits its own transaction when none is
+    // open (the commit is checked: when it fails nothing was stored and the
+    // answer is none, with the reason); inside the caller's transaction the
+    // caller commits. None, too, for data without cards or no data layer.
+    std::optional<KRVCardImportResult> importVCard(const QByteArray &data, quint32 contactType,
+                                                   QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importVCards(const QList<QByteArray> &dataItems, quint32 contactType,
+                                                    QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importPersonVCard(const QByteArray &data, QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importLocationVCard(const QByteArray &data, QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importInsuranceCompanyVCard(const QByteArray &data,
+                                                                   QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importSupplierVCard(const QByteArray &data, QDError *error = nullptr);
+    std::optional<KRVCardImportResult> importReferrerVCard(const QByteArray &data, QDError *error = nullptr);
+
+    // The rows of the CSV contact list for stored persons (slots per detail
+    // kind as the export picker chose them); none for an empty list or a
+    // failed query. Write them with KRCSVWriter.
+    std::optional<QList<QStringList>>
+    csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerson> &persons, quint32 phoneRows,
+                                           quint32 addressRows, quint32 emailRows, quint32 websiteRows,
+                                           quint32 messagingRows);
+
+    // --- System contact records --------------------------------------------
+    // The address-book person of one stored contact, read back from its card;
+    // with the flags, marked temporary and carrying the contact's row
+    // information. Not added to any address book.
+    std::optional<ABPerson> completeABPersonFromCorvanContact(const CorvanContact *contact,
+                                                              bool isTemporaryRecord,
+                                                              bool includeContactRowInfo);
+
+private:
+    KRContactManager() = default;
+};
+
+// The published data layer, or null.
+CorvanQueries *publishedQueries();

@@ -1,0 +1,546 @@
+// vCard and CSV exchange of the contact service: the cards of stored contacts,
+// the background builders, the importers and the rows of the CSV contact list.
+
+#include "interchange/KRContactManager.h"
+
+#include "database/QDQuery.h"
+#include "database/QDTransactionScope.h"
+#include "interchange/ABPerson.h"
+#include "interchange/ContactPictures.h"
+#include "interchange/ContactRowOperations.h"
+#include "interchange/KRAddressBookConversions.h"
+#include "results/CorvanVcardInsuranceCompanyRowsResult.h"
+#include "results/CorvanVcardLocationRowsResult.h"
+#include "results/CorvanVcardPersonRowsResult.h"
+#include "results/CorvanVcardReferrerRowsResult.h"
+#include "results/CorvanVcardSupplierRowsResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/KRDataToString.h"
+#include "validation/RecordValidation.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+using namespace ContactKinds;
+using namespace ContactRowOperations;
+
+namespace {
+
+const QString ImportErrorDomain = QStringLiteral("KRContactManagerImport");
+
+// The export query of each kind and the members of its rows.
+#define CORVAN_EXPORT_QUERY(K, k)                                                                            \
+    std::shared_ptr<QDQuery> exportQuery(CorvanQueries &queries, Kind<Corvan##K>, const QString &rowIDs)     \
+    {                                                                                                        \
+        return queries.vcard##K##RowsWith##K##IDs(rowIDs);                                                   \
+    }                                                                                                        \
+    template<class Visit> void visitRow(Kind<Corvan##K>, const QDResult &result, Visit &&visit)              \
+    {                                                                                                        \
+        if (const auto *row = dynamic_cast<const CorvanVcard##K##RowsResult *>(&result))                     \
+            visit(row->k, row->k##Phone, row->k##Address, row->k##Email, row->k##Website,                    \
+                  row->k##Messaging);                                                                        \
+    }
+CORVAN_EXPORT_QUERY(Person, person)
+CORVAN_EXPORT_QUERY(Location, location)
+CORVAN_EXPORT_QUERY(InsuranceCompany, insuranceCompany)
+CORVAN_EXPORT_QUERY(Supplier, supplier)
+CORVAN_EXPORT_QUERY(Referrer, referrer)
+#undef CORVAN_EXPORT_QUERY
+
+// One contact with its detail rows, each listed once, in row-ID order.
+template<class K> struct Collector
+{
+    typename K::Contact contact;
+    QList<typename K::Phone> phones;
+    QList<typename K::Address> addresses;
+    QList<typename K::Email> emails;
+    QList<typename K::Website> websites;
+    QList<typename K::Messaging> messagings;
+
+    template<class Detail> void addValidUnique(QList<Detail> &list, const Detail &detail)
+    {
+        if (!contact.rowID || !detail.rowID || ownerID(detail) != contact.rowID)
+            return;
+        if (std::any_of(list.cbegin(), list.cend(), [&](const Detail &d) { return d.rowID == detail.rowID; }))
+            return;
+        list.append(detail);
+        std::sort(list.begin(), list.end(),
+                  [](const Detail &a, const Detail &b) { return *a.rowID < *b.rowID; });
+    }
+};
+
+// The contacts with all their detail rows, by one query with outer joins, in
+// the order of their first row; none when a contact has no row ID or the
+// query failed.
+template<class K>
+std::optional<QList<Collector<K>>> collect(CorvanQueries &queries, const QList<typename K::Contact> &contacts)
+{
+    QStringList rowIDs;
+    for (const auto &contact : contacts) {
+        if (!contact.rowID)
+            return std::nullopt;
+        rowIDs.append(QString::number(*contact.rowID));
+    }
+    if (rowIDs.isEmpty())
+        return std::nullopt;
+    const std::shared_ptr<QDQuery> query =
+        exportQuery(queries, K(), QLatin1Char('{') + rowIDs.join(u',') + QLatin1Char('}'));
+    QDError error;
+    const std::optional<QDResultList> results = query->executeWithAvailableSessionUsingError(&error);
+    if (!results) {
+        if constexpr (std::is_same_v<typename K::Contact, CorvanLocation>)
+            qWarning("Database connection broken");
+        return std::nullopt;
+    }
+    QList<Collector<K>> collectors;
+    for (const std::shared_ptr<QDResult> &result : *results) {
+        visitRow(K(), *result,
+                 [&](const auto &contact, const auto &phone, const auto &address, const auto &email,
+                     const auto &website, const auto &messaging) {
+                     auto it = std::find_if(collectors.begin(), collectors.end(), [&](const Collector<K> &c) {
+                         return c.contact.rowID == contact.rowID;
+                     });
+                     if (it == collectors.end()) {
+                         collectors.append(Collector<K> {contact, {}, {}, {}, {}, {}});
+                         it = collectors.end() - 1;
+                     }
+                     it->addValidUnique(it->phones, phone);
+                     it->addValidUnique(it->addresses, address);
+                     it->addValidUnique(it->emails, email);
+                     it->addValidUnique(it->websites, website);
+                     it->addValidUnique(it->messagings, messaging);
+                 });
+    }
+    return collectors;
+}
+
+template<class Base, class Record> QList<const Base *> pointers(const QList<Record> &records)
+{
+    return KRAddressBookConversions::pointers<Base>(records);
+}
+
+template<class K> QByteArray cardOf(const Collector<K> &collector, CorvanQueries &queries)
+{
+    const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
+    ABPerson person = conversions.addressBookValueFromCorvanContactData(collector.contact);
+    person.imageData = ContactPictures::jpegPictureOfContact(collector.contact.imageMetablobID, queries);
+    person.phones = conversions.addressBookValueFromCorvanPhoneData(pointers<CorvanPhone>(collector.phones));
+    person.addresses =
+        conversions.addressBookValueFromCorvanAddressData(pointers<CorvanAddress>(collector.addresses));
+    person.emails = conversions.addressBookValueFromCorvanEmailData(pointers<CorvanEmail>(collector.emails));
+    person.urls =
+        conversions.addressBookValueFromCorvanWebsiteData(pointers<CorvanWebsite>(collector.websites));
+    person.instantMessages =
+        conversions.addressBookValueFromCorvanMessagingData(pointers<CorvanMessaging>(collector.messagings));
+    return person.vCardRepresentation();
+}
+
+template<class K>
+std::optional<QByteArray> vCardOfKind(CorvanQueries *queries, const QList<typename K::Contact> &contacts)
+{
+    if (!queries)
+        return std::nullopt;
+    const auto collectors = collect<K>(*queries, contacts);
+    if (!collectors)
+        return std::nullopt;
+    QList<QByteArray> cards;
+    for (const Collector<K> &collector : *collectors)
+        cards.append(cardOf(collector, *queries));
+    return KRAddressBookConversions::vCardByCombiningVCards(cards);
+}
+
+std::optional<QByteArray> vCardOfContacts(CorvanQueries *queries, const KRContactList &contacts)
+{
+    if (contacts.isEmpty())
+        return std::nullopt;
+    QList<CorvanPerson> persons;
+    QList<CorvanLocation> locations;
+    QList<CorvanInsuranceCompany> companies;
+    QList<CorvanSupplier> suppliers;
+    QList<CorvanReferrer> referrers;
+    for (const auto &contact : contacts) {
+        if (const auto *c = dynamic_cast<const CorvanPerson *>(contact.get()))
+            persons.append(*c);
+        else if (const auto *c = dynamic_cast<const CorvanLocation *>(contact.get()))
+            locations.append(*c);
+        else if (const auto *c = dynamic_cast<const CorvanInsuranceCompany *>(contact.get()))
+            companies.append(*c);
+        else if (const auto *c = dynamic_cast<const CorvanSupplier *>(contact.get()))
+            suppliers.append(*c);
+        else if (const auto *c = dynamic_cast<const CorvanReferrer *>(contact.get()))
+            referrers.append(*c);
+    }
+    QList<QByteArray> kept;
+    for (const std::optional<QByteArray> &data :
+         {vCardOfKind<Kind<CorvanLocation>>(queries, locations),
+          vCardOfKind<Kind<CorvanInsuranceCompany>>(queries, companies),
+          vCardOfKind<Kind<CorvanPerson>>(queries, persons),
+          vCardOfKind<Kind<CorvanSupplier>>(queries, suppliers),
+          vCardOfKind<Kind<CorvanReferrer>>(queries, referrers)}) {
+        if (data)
+            kept.append(*data);
+    }
+    return KRAddressBookConversions::vCardByCombiningVCards(kept);
+}
+
+// The record kind's field rules without an alert: each rule's key in column
+// order, keeping the values the rules leave (trimmed, defaults). The first
+// refusal's message goes into reason.
+template<class Record> bool passesRules(Record &record, QString *reason)
+{
+    if constexpr (std::is_base_of_v<CorvanMessaging, Record>) {
+        return true; // messaging rows have no rules
+    } else {
+        for (const auto &column : Record::columns()) {
+            QVariant value = column.value(record);
+            QDError error;
+            if (!RecordValidation::validateValueForKey(record, column.property, value, &error)) {
+                *reason = error.description();
+                return false;
+            }
+            column.setValue(record, value);
+        }
+        return true;
+    }
+}
+
+QString cardName(const ABPerson &person)
+{
+    const QString name = KRAddressBookConversions::sharedInstance().bestNameLabelForPerson(person);
+    return name;
+}
+
+// Stores one card as a contact of the kind with its detail rows; false with
+// the reason when a rule or a statement refused something.
+template<class K>
+std::shared_ptr<CorvanContact> storeCard(CorvanQueries &queries, const ABPerson &person, QString *reason)
+{
+    const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
+    typename K::Contact contact = conversions.corvanFromABPerson<typename K::Contact>(person);
+    if (!passesRules(contact, reason))
+        return nullptr;
+    QDError error;
+    const auto stored = insertRow(queries, contact, &error);
+    if (!stored) {
+        *reason = error.description();
+        return nullptr;
+    }
+    bool ok = true;
+    auto insertAll = [&](const auto &details) {
+        if (!details)
+            return;
+        for (auto detail : *details) {
+            if (!ok)
+                return;
+            ownerID(detail) = stored->rowID;
+            if (!passesRules(detail, reason)) {
+                ok = false;
+                return;
+            }
+            if (!insertRow(queries, detail, &error)) {
+                *reason = error.description();
+                ok = false;
+            }
+        }
+    };
+    insertAll(conversions.corvanDetailsFromABPerson<typename K::Phone>(person));
+    insertAll(conversions.corvanDetailsFromABPerson<typename K::Address>(person));
+    insertAll(conversions.corvanDetailsFromABPerson<typename K::Email>(person));
+    insertAll(conversions.corvanDetailsFromABPerson<typename K::Website>(person));
+    insertAll(conversions.corvanDetailsFromABPerson<typename K::Messaging>(person));
+    if (!ok)
+        return nullptr;
+    return std::make_shared<typename K::Contact>(*stored);
+}
+
+QString unreadableCard()
+{
+    return QStringLiteral("The card could not be read.");
+}
+
+} // namespace
+
+std::optional<QByteArray> KRContactManager::vCardFromCorvanContacts(const KRContactList &contacts)
+{
+    return vCardOfContacts(publishedQueries(), contacts);
+}
+
+std::optional<QByteArray> KRContactManager::vCardFromCorvanPersons(const QList<CorvanPerson> &persons)
+{
+    return vCardOfKind<Kind<CorvanPerson>>(publishedQueries(), persons);
+}
+std::optional<QByteArray> KRContactManager::vCardFromCorvanLocations(const QList<CorvanLocation> &locations)
+{
+    return vCardOfKind<Kind<CorvanLocation>>(publishedQueries(), locations);
+}
+std::optional<QByteArray>
+KRContactManager::vCardFromCorvanInsuranceCompanys(const QList<CorvanInsuranceCompany> &companies)
+{
+    return vCardOfKind<Kind<CorvanInsuranceCompany>>(publishedQueries(), companies);
+}
+std::optional<QByteArray> KRContactManager::vCardFromCorvanSuppliers(const QList<CorvanSupplier> &suppliers)
+{
+    return vCardOfKind<Kind<CorvanSupplier>>(publishedQueries(), suppliers);
+}
+std::optional<QByteArray> KRContactManager::vCardFromCorvanReferrers(const QList<CorvanReferrer> &referrers)
+{
+    return vCardOfKind<Kind<CorvanReferrer>>(publishedQueries(), referrers);
+}
+
+std::optional<QByteArray> KRContactManager::vCardFromCorvanPersonRowIDs(const QList<qint32> &rowIDs)
+{
+    QList<CorvanPerson> persons;
+    for (qint32 rowID : rowIDs) {
+        CorvanPerson person;
+        person.rowID = rowID;
+        persons.append(person);
+    }
+    return vCardFromCorvanPersons(persons);
+}
+
+std::optional<QString>
+KRContactManager::vCardExportFileNameForCorvanContacts(const KRContactList &contacts) const
+{
+    if (contacts.isEmpty() || !contacts.first())
+        return std::nullopt;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    QString base =
+        KRDataToString::vCardFileNamePrefixStringForCorvanContact(*contacts.first())
+            .value_or(strings ? strings->defaultVCardExportFileName() : QStringLiteral("Corvan Export"));
+    if (contacts.size() >= 2 && strings) {
+        const QString format = contacts.size() == 2 ? strings->customVCardExportFileNameSingleFormat()
+                                                    : strings->customVCardExportFileNameMultipleFormat();
+        base = PlaceholderFormatter::format(format, {base, QString::number(contacts.size() - 1)});
+    }
+    base = CorvanStringAdditions::sanitizedFileNameReplacingCharactersWith(base, QStringLiteral("_"), true);
+    return base + QStringLiteral(".vcf");
+}
+
+// --- Background builders -----------------------------------------------------------------
+
+namespace {
+
+// Builds the cards on a worker thread and hands them to the context's thread.
+void buildInBackground(const KRContactList &contacts, QObject *context,
+                       std::function<void(const std::optional<QByteArray> &)> done)
+{
+    QPointer<CorvanQueries> queries = publishedQueries();
+    QPointer<QObject> receiver = context;
+    QThreadPool::globalInstance()->start([contacts, queries, receiver, done = std::move(done)] {
+        const std::optional<QByteArray> data =
+            queries ? vCardOfContacts(queries.data(), contacts) : std::nullopt;
+        if (receiver)
+            QMetaObject::invokeMethod(
+                receiver.data(), [done, data] { done(data); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+void KRContactManager::vCardFromCorvanContactArray(const KRContactList &contacts, QObject *context,
+                                                   VCardCompletion completion)
+{
+    if (!completion || contacts.isEmpty() || !context)
+        return;
+    buildInBackground(contacts, context, std::move(completion));
+}
+
+bool KRContactManager::startExportingVCardFromCorvanContacts(const KRContactList &contacts, const QUrl &url)
+{
+    if (!url.isLocalFile() || contacts.isEmpty() || !QCoreApplication::instance())
+        return false;
+    const QString path = url.toLocalFile();
+    buildInBackground(contacts, QCoreApplication::instance(), [path](const std::optional<QByteArray> &data) {
+        bool written = false;
+        if (data) {
+            QSaveFile file(path);
+            written = file.open(QIODevice::WriteOnly) && file.write(*data) == data->size()
+                      && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                      && file.commit();
+        }
+        if (!written) {
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            AlertPresenter::shared().runModal({strings ? strings->problemExporting() : QString(),
+                                               strings ? strings->vCardCouldNotBeCreatedAlert() : QString(),
+                                               {},
+                                               AlertPresenter::Style::Warning});
+        }
+    });
+    return true;
+}
+
+bool KRContactManager::startMakingVCardFromCorvanContacts(
+    const std::shared_ptr<const KRContactList> &contacts, QObject *delegate, VCardDelegate convertedToVCard)
+{
+    if (!delegate || !contacts || contacts->isEmpty() || !convertedToVCard)
+        return false;
+    buildInBackground(*contacts, delegate,
+                      [contacts, convertedToVCard](const std::optional<QByteArray> &data) {
+                          convertedToVCard(contacts, data);
+                      });
+    return true;
+}
+
+// --- Import --------------------------------------------------------------------------------
+
+std::optional<KRVCardImportResult> KRContactManager::importVCard(const QByteArray &data, quint32 contactType,
+                                                                 QDError *error)
+{
+    return importVCards({data}, contactType, error);
+}
+
+std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QByteArray> &dataItems,
+                                                                  quint32 contactType, QDError *error)
+{
+    QList<QByteArray> cards;
+    for (const QByteArray &data : dataItems)
+        cards.append(KRAddressBookConversions::vCardsBySplittingData(data));
+    if (cards.isEmpty()) {
+        QDError::fail(error, ImportErrorDomain, 1, QStringLiteral("The data hold no vCard."));
+        return std::nullopt;
+    }
+    CorvanQueries *queries = publishedQueries();
+    if (!queries || contactType < 1 || contactType > 5) {
+        QDError::fail(error, ImportErrorDomain, 2, QStringLiteral("There is no connection to the database."));
+        return std::nullopt;
+    }
+    QDTransactionScope transaction(*queries);
+    if (!transaction.isActive()) {
+        QDError::fail(error, transaction.beginError());
+        return std::nullopt;
+    }
+    KRVCardImportResult result;
+    for (qsizetype index = 0; index < cards.size(); ++index) {
+        QString reason;
+        QString name;
+        std::shared_ptr<CorvanContact> stored;
+        // Each card in a savepoint of its own: a refused card takes back only
+        // its own rows, and the transaction stays usable for the next.
+        QDTransactionScope card(*queries);
+        if (const std::optional<ABPerson> person = ABPerson::fromVCard(cards[index])) {
+            name = cardName(*person);
+            stored = card.isActive() ? withKindNumber(
+                         contactType,
+                         [&](auto kind) { return storeCard<decltype(kind)>(*queries, *person, &reason); },
+                         [] { return std::shared_ptr<CorvanContact>(); })
+                                     : nullptr;
+            if (!card.isActive())
+                reason = card.beginError().description();
+        } else {
+            reason = unreadableCard();
+        }
+        QDError commitError;
+        if (stored && !card.commit(&commitError)) {
+            reason = commitError.description();
+            stored.reset();
+        }
+        if (stored) {
+            result.stored.append(stored);
+        } else {
+            card.rollback();
+            result.failures.append({int(index), name, reason});
+        }
+    }
+    QDError commitError;
+    if (!transaction.commit(&commitError)) {
+        QDError::fail(error, commitError);
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<KRVCardImportResult> KRContactManager::importPersonVCard(const QByteArray &data, QDError *error)
+{
+    return importVCard(data, 1, error);
+}
+std::optional<KRVCardImportResult> KRContactManager::importLocationVCard(const QByteArray &data,
+                                                                         QDError *error)
+{
+    return importVCard(data, 2, error);
+}
+std::optional<KRVCardImportResult> KRContactManager::importInsuranceCompanyVCard(const QByteArray &data,
+                                                                                 QDError *error)
+{
+    return importVCard(data, 3, error);
+}
+std::optional<KRVCardImportResult> KRContactManager::importSupplierVCard(const QByteArray &data,
+                                                                         QDError *error)
+{
+    return importVCard(data, 4, error);
+}
+std::optional<KRVCardImportResult> KRContactManager::importReferrerVCard(const QByteArray &data,
+                                                                         QDError *error)
+{
+    return importVCard(data, 5, error);
+}
+
+// --- CSV ---------------------------------------------------------------------------------------
+
+std::optional<QList<QStringList>> KRContactManager::csvFriendlyStringDataFromCorvanPersons(
+    const QList<CorvanPerson> &persons, quint32 phoneRows, quint32 addressRows, quint32 emailRows,
+    quint32 websiteRows, quint32 messagingRows)
+{
+    CorvanQueries *queries = publishedQueries();
+    if (!queries)
+        return std::nullopt;
+    const auto collectors = collect<Kind<CorvanPerson>>(*queries, persons);
+    if (!collectors)
+        return std::nullopt;
+    const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
+    QList<QStringList> rows;
+    for (const auto &collector : *collectors) {
+        QStringList cells = conversions.csvFriendlyStringDataFromCorvanContactData(collector.contact);
+        if (phoneRows > 0)
+            cells << conversions.csvFriendlyStringDataFromCorvanPhoneData(
+                pointers<CorvanPhone>(collector.phones), phoneRows);
+        if (addressRows > 0)
+            cells << conversions.csvFriendlyStringDataFromCorvanAddressData(
+                pointers<CorvanAddress>(collector.addresses), addressRows);
+        if (emailRows > 0)
+            cells << conversions.csvFriendlyStringDataFromCorvanEmailData(
+                pointers<CorvanEmail>(collector.emails), emailRows);
+        if (websiteRows > 0)
+            cells << conversions.csvFriendlyStringDataFromCorvanWebsiteData(
+                pointers<CorvanWebsite>(collector.websites), websiteRows);
+        if (messagingRows > 0)
+            cells << conversions.csvFriendlyStringDataFromCorvanMessagingData(
+                pointers<CorvanMessaging>(collector.messagings), messagingRows);
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// --- System contact records ----------------------------------------------------------------
+
+std::optional<ABPerson> KRContactManager::completeABPersonFromCorvanContact(const CorvanContact *contact,
+                                                                            bool isTemporaryRecord,
+                                                                            bool includeContactRowInfo)
+{
+    if (!contact)
+        return std::nullopt;
+    const std::optional<QByteArray> vCard =
+        vCardFromCorvanContacts({std::shared_ptr<const CorvanContact>(contact->copy())});
+    if (!vCard)
+        return std::nullopt;
+    std::optional<ABPerson> person = ABPerson::fromVCard(*vCard);
+    if (!person)
+        return std::nullopt;
+    if (contact->note)
+        person->note = contact->note;
+    if (isTemporaryRecord)
+        person->customProperties.insert(QStringLiteral("com.corvan.isTemporaryRecord"), 1);
+    if (includeContactRowInfo)
+        person->customProperties.insert(QStringLiteral("com.corvan.contact"),
+                                        rowInfoForCorvanContact(contact));
+    return person;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class ABPerson;
+
+// Our vCard 3.0 reader and writer (RFC 2425/2426).
+//
+// Writing: UTF-8 without a byte-order mark, CRLF line ends, lines folded at
+// 75 octets (a continuation begins with one space) without ever splitting a
+// UTF-8 sequence; text values escaped (backslash, comma, semicolon, line
+// break); the picture as base64 JPEG. A detail row's label goes into the
+// TYPE parameter when it is one of the address book's labels, else into an
+// X-LABEL property of the same group ("item1.TEL", "item1.X-LABEL").
+//
+// Reading: UTF-8, or UTF-16 of either byte order (with a byte-order mark, or
+// recognised by its zero bytes); CRLF, LF or CR line ends; folded lines;
+// the CHARSET parameter (UTF-8, UTF-16, ISO-8859-1, US-ASCII, Windows-1252,
+// and whatever else the text codecs know); ENCODING=QUOTED-PRINTABLE (with
+// soft line breaks) and ENCODING=b / BASE64; vCard 2.1 bare type parameters
+// ("TEL;WORK;FAX"). Property and parameter names are case-insensitive.
+namespace VCardCodec {
+
+// The whole data as text: UTF-16 of either byte order when it starts with
+// its byte-order mark (or looks like UTF-16 by its zero bytes), UTF-8
+// otherwise, where a byte that is not valid UTF-8 reads as Windows-1252.
+QString decodeText(const QByteArray &data);
+
+// The cards of the data, in file order, each a data item of its own: the
+// bytes from its "BEGIN:VCARD" line up to and including the line end of its
+// "END:VCARD" line, or, for UTF-16 data, that text as UTF-16 with a
+// byte-order mark in the data's byte order. Markers are found at the start
+// of a line, in any case; text outside cards is ignored; a card without its
+// end line is not given.
+QList<QByteArray> splitCards(const QByteArray &data);
+
+// The first card of the data as a person; none (with the reason) when there
+// is none or it has no BEGIN/END pair.
+std::optional<ABPerson> readCard(const QByteArray &data, QString *error = nullptr);
+QByteArray writeCard(const ABPerson &person);
+
+// One content line folded at 75 octets, each physical line ended by CRLF.
+QByteArray foldLine(const QByteArray &line);
+
+} // namespace VCardCodec

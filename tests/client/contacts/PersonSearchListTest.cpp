@@ -1,0 +1,568 @@
+// The patient search list against the real server: what every search
+// category runs, the calendar days of the day-based categories across a
+// daylight-saving change, a live list that follows another workstation
+// without resetting, the search whose argument goes missing, the doctor
+// filter and count line, the selected person, and the saved search.
+
+#include "OtherWorkstation.h"
+#include "QtTestWaits.h"
+#include "ScreenTest.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+#include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "contacts/PersonPredicateEditorPanelController.h"
+#include "contacts/PersonSearchCategories.h"
+#include "contacts/PersonSearchHost.h"
+#include "contacts/PersonSearchTableViewController.h"
+#include "database/QDQuery.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/KRTableView.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+namespace Categories = PersonSearchCategories;
+using List = PersonSearchTableViewController;
+
+// The program's side, as the shell would answer.
+class TestHost : public PersonSearchHost
+{
+public:
+    TestHost() { setShared(this); }
+    ~TestHost() override { setShared(nullptr); }
+
+    QVariantMap personSearchTableViewControllerSearchSettings() const override { return savedSettings; }
+    std::optional<qint64> lastCurrentPersonRowID() const override { return lastPerson; }
+    std::optional<QString> practiceDatabaseUUID() const override { return database; }
+    bool isDemo() const override { return demo; }
+    void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override
+    {
+        ++mainViewSelections;
+        mainViewPerson = person;
+    }
+    void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons) override
+    {
+        exported = persons;
+    }
+
+    QVariantMap savedSettings;
+    std::optional<qint64> lastPerson;
+    std::optional<QString> database;
+    bool demo = false;
+    int mainViewSelections = 0;
+    std::optional<CorvanPerson> mainViewPerson;
+    QList<CorvanPerson> exported;
+};
+
+class ChartAccess
+{
+public:
+    explicit ChartAccess(bool allowed)
+    {
+        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
+    }
+    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
+};
+
+// A query as the engine would run it: its statement and its parameters.
+QString described(const std::shared_ptr<QDQuery> &query)
+{
+    if (!query)
+        return QStringLiteral("(none)");
+    QStringList parts {query->sqlWithTokens()};
+    for (const QDSession_ParamObjectValue &param : query->paramObjectValues())
+        parts << QStringLiteral("$%1:%2")
+                     .arg(param.typeOid())
+                     .arg(param.isNull() ? "NULL" : param.objectValue().toString());
+    return parts.join(u'|');
+}
+
+QList<qint64> rowIDsOf(const KRDataObjectList &rows)
+{
+    QList<qint64> ids;
+    for (const auto &row : rows)
+        ids << row->rowID().value_or(-1);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+class PersonSearchListTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        ASSERT_TRUE(database().exec("DELETE FROM appointment; DELETE FROM patient_transaction;"
+                                    "UPDATE person SET doctor_id = NULL; DELETE FROM staff WHERE row_id <> 1;"
+                                    "DELETE FROM person WHERE row_id <> 1;",
+                                    &error))
+            << error.toStdString();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ScreenTest::TearDown();
+    }
+
+    CorvanQueries &queries() { return *source().queriesInstance(); }
+
+    qint64 insertPerson(const QString &values)
+    {
+        return database()
+            .scalar(QStringLiteral(
+                        "INSERT INTO person (name_last, name_first, date_of_birth, doctor_id, chart_number) "
+                        "VALUES (%1) RETURNING row_id")
+                        .arg(values))
+            .toLongLong();
+    }
+
+    // A list shown in a window of a search pane's size.
+    List *makeList(const QString &category = {})
+    {
+        m_window = std::make_unique<QMainWindow>();
+        List *list = create<List>(m_window.get());
+        m_window->setCentralWidget(list->view());
+        m_window->resize(360, 560);
+        m_window->show();
+        Q_UNUSED(category);
+        return list;
+    }
+
+    static bool waitForRows(List *list, const QList<qint64> &ids)
+    {
+        static_cast<void>(QTest::qWaitFor([&] { return rowIDsOf(list->items()) == ids; }, 10000));
+        EXPECT_EQ(rowIDsOf(list->items()), ids);
+        return rowIDsOf(list->items()) == ids;
+    }
+
+    std::unique_ptr<QMainWindow> m_window;
+};
+
+TEST_F(PersonSearchListTest, everyCategoryRunsItsSearchWithItsArguments)
+{
+    const QDateTime now(QDate(2026, 5, 14), QTime(9, 30));
+    const QDate today = now.date();
+    Categories::Arguments args;
+    args.string = QStringLiteral("  O'Brien \n");
+    args.variableNumber = 42;
+    args.date = QDate(1980, 2, 29);
+    args.startDate = QDate(2026, 12, 28);
+    args.weekSpan = 2;
+    args.number = 17;
+    const QString text = QStringLiteral("O'Brien");
+    CorvanQueries &q = queries();
+    using M = Categories::Mode;
+    const struct
+    {
+        qint64 code;
+        M mode;
+        std::shared_ptr<QDQuery> expected;
+    } cases[] = {
+        {20, M::TextMode, q.searchViewDataWithBeginsWithFirstName(text)},
+        {30, M::TextMode, q.searchViewDataWithBeginsWithMarriedName(text)},
+        {31, M::TextMode, q.searchViewDataWithBeginsWithMaidenName(text)},
+        {32, M::TextMode, q.searchViewDataWithBeginsWithLastNameOrMaidenName(text)},
+        {33, M::TextMode, q.searchViewDataWithContainsName(text)},
+        {34, M::TextMode, q.searchViewDataWithBeginsWithName(text)},
+        {40, M::TextMode, q.searchViewDataWithBeginsWithChartNumber(text)},
+        {50, M::DateMode, q.searchViewDataWithDateOfBirth(QDate(1980, 2, 29))},
+        {60, M::TextMode, q.searchViewDataWithContainsAddress(text)},
+        {70, M::TextMode, q.searchViewDataWithContainsPhone(text)},
+        {80, M::TextMode, q.searchViewDataWithContainsEmail(text)},
+        {90, M::TextMode, q.searchViewDataWithContainsWebsite(text)},
+        {100, M::TextMode, q.searchViewDataWithBeginsWithMedicareNumber(text)},
+        {110, M::TextMode, q.searchViewDataWithBeginsWithMedicaidNumber(text)},
+        {120, M::TextMode, q.searchViewDataWithBeginsWithVANumber(text)},
+        {130, M::TextMode, q.searchViewDataWithBeginsWithEINumber(text)},
+        {140, M::TextMode, q.searchViewDataWithBeginsWithSocialSecurityNumber(text)},
+        {146, M::TextMode, q.searchViewDataWithContainsDiagnosisName(text)},
+        {147, M::TextMode, q.searchViewDataWithContainsProductName(text)},
+        {148, M::TextMode, q.searchViewDataWithContainsTranscriptionContent(text)},
+        {150, M::ChoiceMode, q.searchViewDataWithDiagnosisID(17)},
+        {160, M::ChoiceMode, q.searchViewDataWithProductID(17)},
+        {180, M::ChoiceMode, q.searchViewDataWithReferrerID(17)},
+        {190, M::TextMode, q.searchViewDataWithContainsMediaFileName(text)},
+        {200, M::DateMode, q.searchViewDataWithMediaFileDate(QDate(1980, 2, 29))},
+        {202, M::DateWeekRangeMode,
+         q.searchViewDataWithMediaFileEventDateWithStartDate(QDate(2026, 12, 28), 2)},
+        {210, M::BlankMode, q.searchViewDataWithAllPositiveReceivables()},
+        {220, M::BlankMode, q.searchViewDataWithAllNegativeReceivables()},
+        {230, M::BlankMode, q.searchViewDataWithAllUnbookedQuotes()},
+        {240, M::BlankMode, q.searchViewDataWithAllFlaggedPersons()},
+        {250, M::BlankMode, q.searchViewDataWithBirthdayWithinThreeWeeks()},
+        {260, M::DateWeekRangeMode, q.searchViewDataWithBirthdayWithStartDate(QDate(2026, 12, 28), 2)},
+        {300, M::BlankMode, q.searchViewDataWithAppointmentWithDaySpan(1, today)},
+        {310, M::BlankMode, q.searchViewDataWithAppointmentWithDaySpan(1, QDate(2026, 5, 15))},
+        {320, M::BlankMode, q.searchViewDataWithAppointmentWithDaySpan(7, today)},
+        {330, M::DateMode, q.searchViewDataWithAppointmentWithDaySpan(1, QDate(1980, 2, 29))},
+        {340, M::DateWeekRangeMode, q.searchViewDataWithAppointmentWithDaySpan(14, QDate(2026, 12, 28))},
+        {350, M::TextMode, q.searchViewDataWithAppointmentWithContainsText(text)},
+        {400, M::BlankMode, q.searchViewDataWithDateCreated(today, 0)},
+        {410, M::BlankMode, q.searchViewDataWithDateCreated(QDate(2026, 5, 13), 0)},
+        {420, M::BlankMode, q.searchViewDataWithDateCreated(QDate(2026, 5, 7), 7)},
+        {430, M::BlankMode, q.searchViewDataWithLostChart()},
+        {500, M::NumberMode, q.searchViewDataWithPersonID(42)},
+        {1000, M::BlankMode, q.searchViewDataWithAllPatients()},
+        {1010, M::BlankMode, q.searchViewDataWithAllPatientsWithEmailAddresses()},
+        {1020, M::BlankMode, q.searchViewDataWithAllPatientsAcceptingMailingList()},
+        {3000, M::BlankMode, q.searchViewDataWithAllStaff()},
+        {10000, M::CustomQueryMode, nullptr}, // the custom query editor's
+    };
+    QList<qint64> codes;
+    for (const auto &c : cases) {
+        codes << c.code;
+        EXPECT_EQ(Categories::modeForCategory(c.code), c.mode) << c.code;
+        EXPECT_EQ(described(Categories::queryForCategory(q, c.code, args, now)), described(c.expected))
+            << c.code;
+        // Without its argument a category runs nothing.
+        if (c.mode != M::BlankMode) {
+            EXPECT_EQ(Categories::queryForCategory(q, c.code, {}, now), nullptr) << c.code;
+        }
+    }
+
+    // The table covers exactly the categories the pop-up offers.
+    List *list = makeList();
+    QList<qint64> offered;
+    for (int index = 0; index < list->searchCategoryButton()->count(); ++index) {
+        if (const auto tag = list->searchCategoryButton()->tagAt(index);
+            tag && !list->searchCategoryButton()->isSeparatorAt(index))
+            offered << *tag;
+    }
+    const auto joined = [](const QList<qint64> &list) {
+        QStringList texts;
+        for (qint64 code : list)
+            texts << QString::number(code);
+        return texts.join(u' ');
+    };
+    EXPECT_EQ(joined(offered).toStdString(), joined(codes).toStdString());
+
+    // Blank and white-space text, numbers no int4 holds: no query.
+    for (const std::optional<QString> &blank : {std::optional<QString>(), std::optional<QString>(" \t\n ")}) {
+        Categories::Arguments none;
+        none.string = blank;
+        EXPECT_EQ(Categories::queryForCategory(q, 32, none, now), nullptr);
+    }
+    Categories::Arguments huge;
+    huge.variableNumber = qint64(1) << 40;
+    huge.number = -(qint64(1) << 40);
+    huge.startDate = today;
+    huge.weekSpan = qint64(1) << 30;
+    for (qint64 code : {500, 150, 340})
+        EXPECT_EQ(Categories::queryForCategory(q, code, huge, now), nullptr) << code;
+}
+
+TEST_F(PersonSearchListTest, relativeDaysAreCalendarDaysAcrossADaylightSavingChange)
+{
+    // Paris moved its clocks from 2:00 to 3:00 on 29 March 2026: shortly
+    // after midnight on the 30th, 86,400 seconds back is still the 28th.
+    const QTimeZone paris("Europe/Paris");
+    ASSERT_TRUE(paris.isValid());
+    const qint64 patient = insertPerson("'Daylight', 'Dan', NULL, NULL, NULL");
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("INSERT INTO appointment (patient_id, date, status_date_modified) "
+                                       "VALUES (%1, '2026-03-29', now())")
+                            .arg(patient)));
+
+    const struct
+    {
+        QDateTime now;
+        qint64 code;
+        QDate day;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 30), QTime(0, 30), paris), 410, QDate(2026, 3, 29)},
+        {QDateTime(QDate(2026, 3, 30), QTime(0, 30), paris), 420, QDate(2026, 3, 23)},
+        {QDateTime(QDate(2026, 3, 28), QTime(23, 30), paris), 310, QDate(2026, 3, 29)},
+        {QDateTime(QDate(2026, 10, 25), QTime(23, 30), paris), 310, QDate(2026, 10, 26)},
+        {QDateTime(QDate(2026, 10, 26), QTime(0, 15), paris), 410, QDate(2026, 10, 25)},
+    };
+    for (const auto &c : cases) {
+        const std::shared_ptr<QDQuery> query = Categories::queryForCategory(queries(), c.code, {}, c.now);
+        ASSERT_TRUE(query) << c.code;
+        QList<QDate> dates;
+        for (const QDSession_ParamObjectValue &param : query->paramObjectValues()) {
+            if (param.objectValue().metaType().id() == QMetaType::QDate)
+                dates << param.objectValue().toDate();
+        }
+        EXPECT_EQ(dates, QList<QDate> {c.day})
+            << c.code << " at " << c.now.toString(Qt::ISODate).toStdString();
+    }
+
+    // On the server: the list at 23:30 on the 28th finds tomorrow's
+    // appointment on the 29th.
+    List *list = makeList();
+    list->setClock([paris] { return QDateTime(QDate(2026, 3, 28), QTime(23, 30), paris); });
+    list->setSearchCategorySelection(310);
+    EXPECT_TRUE(waitForRows(list, {patient}));
+}
+
+TEST_F(PersonSearchListTest, aLiveListFollowsAnotherWorkstationKeepingRowsAndSelection)
+{
+    OtherWorkstation other(database());
+    ASSERT_TRUE(other.isConnected());
+    const qint64 smith = insertPerson("'Smith', 'Ann', '1970-01-02', NULL, 'C1'");
+    const qint64 smythe = insertPerson("'Smythe', 'Bob', NULL, NULL, NULL");
+    insertPerson("'Jones', 'Cy', NULL, NULL, NULL");
+    // Smith has a chart and a red flag, Smythe is a staff member.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET flag_type = 3 WHERE row_id = %1;"
+                       "INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
+                       "transaction_type) VALUES (%1, 80.00, 0, 0, 1, 1);"
+                       "INSERT INTO staff (row_id, user_name, label) VALUES (%2, 'bob', 'B')")
+            .arg(smith)
+            .arg(smythe)));
+
+    List *list = makeList();
+    QSignalSpy persons(list, &List::selectedPersonChanged);
+    list->setArgumentString(QStringLiteral("sm"));
+    ASSERT_TRUE(waitForRows(list, {smith, smythe}));
+    list->selectItemsWithRowIDs({smith}, false);
+    ASSERT_TRUE(list->selectedPerson());
+    EXPECT_EQ(list->selectedPerson()->rowID, smith);
+    std::map<qint64, KRDataObject *> objects;
+    for (const auto &row : list->items())
+        objects[*row->rowID()] = row.get();
+    QSignalSpy resets(list->dataSource(), &QAbstractItemModel::modelReset);
+
+    ASSERT_TRUE(
+        other.exec(QStringLiteral("UPDATE person SET name_first = 'Anna' WHERE row_id = %1").arg(smith)));
+    const qint64 smart =
+        other.scalar("INSERT INTO person (name_last) VALUES ('Smart') RETURNING row_id").toLongLong();
+    ASSERT_TRUE(waitForRows(list, QList<qint64> {smith, smythe, smart}));
+    CORVAN_TRY_VERIFY(static_cast<List::Row &>(*objects[smith]).person()->nameFirst
+                      == QStringLiteral("Anna"));
+
+    EXPECT_EQ(resets.count(), 0);
+    for (const auto &row : list->items()) {
+        if (objects.count(*row->rowID())) {
+            EXPECT_EQ(row.get(), objects[*row->rowID()]) << *row->rowID();
+        }
+    }
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {smith});
+    // The same person stays selected: no new announcement for a new first name.
+    EXPECT_EQ(persons.count(), 1);
+    // Two rows selected: no single person.
+    list->selectItemsWithRowIDs({smith, smythe}, false);
+    EXPECT_FALSE(list->selectedPerson());
+    EXPECT_EQ(persons.count(), 2);
+    EXPECT_EQ(list->fetchMessage(), QStringLiteral("3 of 3"));
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-selected"));
+}
+
+TEST_F(PersonSearchListTest, aSearchWithoutItsArgumentStopsTheOldQuery)
+{
+    OtherWorkstation other(database());
+    ASSERT_TRUE(other.isConnected());
+    const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("Sm"));
+    ASSERT_TRUE(waitForRows(list, {smith}));
+
+    list->setArgumentString(QStringLiteral(" \n\t"));
+    EXPECT_TRUE(list->items().isEmpty());
+    EXPECT_FALSE(list->viewQuery());
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-empty"));
+    // The old search hears the change no more: a sentinel list of the same
+    // table sees the commit, ours stays empty.
+    List *sentinel = create<List>();
+    sentinel->setArgumentString(QStringLiteral("Sm"));
+    ASSERT_TRUE(waitForRows(sentinel, {smith}));
+    const qint64 smart =
+        other.scalar("INSERT INTO person (name_last) VALUES ('Smart') RETURNING row_id").toLongLong();
+    ASSERT_TRUE(waitForRows(sentinel, QList<qint64> {smith, smart}));
+    QTest::qWait(200);
+    EXPECT_TRUE(list->items().isEmpty());
+    delete sentinel;
+
+    // The choice categories empty the list until something is picked, and
+    // a number finds at most that person.
+    list->setSearchCategorySelection(180);
+    EXPECT_FALSE(list->viewQuery());
+    list->setSearchCategorySelection(500);
+    EXPECT_FALSE(list->viewQuery());
+    list->setArgumentVariableNumber(smart);
+    EXPECT_TRUE(waitForRows(list, {smart}));
+}
+
+TEST_F(PersonSearchListTest, theCustomCategoryRunsTheEditorsQueryWhenItsSheetEnds)
+{
+    const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
+    const qint64 jones = insertPerson("'Jones', 'Cy', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("jo"));
+    ASSERT_TRUE(waitForRows(list, {jones}));
+
+    auto *panel = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
+    panel->setPredicate(
+        Predicate::comparison(QStringLiteral("nameLast"), Predicate::BeginsWith, QStringLiteral("smi")));
+    list->setSearchCategorySelection(10000);
+    ASSERT_TRUE(panel->isSheet());
+    // The rows stay while the editor is open.
+    EXPECT_EQ(rowIDsOf(list->items()), QList<qint64> {jones});
+    panel->closeWithCode(1);
+    EXPECT_TRUE(waitForRows(list, {smith}));
+
+    // Every run of the search shows the editor again; an editor without a
+    // query empties the list.
+    list->performSearch();
+    ASSERT_TRUE(panel->isSheet());
+    panel->setPredicate(Predicate());
+    panel->closeWithCode(0);
+    EXPECT_TRUE(list->items().isEmpty());
+    EXPECT_FALSE(list->viewQuery());
+}
+
+TEST_F(PersonSearchListTest, theDoctorFilterKeepsHisPatientsAndThoseWithoutADoctor)
+{
+    const qint64 doctor = insertPerson("'Doc', 'Dora', NULL, NULL, NULL");
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_doctor) "
+                                               "VALUES (%1, 'dora', 'Dr Dora', true)")
+                                    .arg(doctor)));
+    const qint64 his = insertPerson(QStringLiteral("'Patient', 'His', NULL, %1, NULL").arg(doctor));
+    const qint64 none = insertPerson("'Patient', 'None', NULL, NULL, NULL");
+    const qint64 second = insertPerson("'Doc', 'Otto', NULL, NULL, NULL");
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO staff (row_id, user_name, label, is_doctor) VALUES (%1, 'otto', 'Dr Otto', true)")
+            .arg(second)));
+    const qint64 other = insertPerson(QStringLiteral("'Patient', 'Other', NULL, %1, NULL").arg(second));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("pat"));
+    ASSERT_TRUE(waitForRows(list, {his, none, other}));
+    EXPECT_EQ(list->staffButtonTitle(), QStringLiteral("All Doctors"));
+
+    CorvanStaff staff;
+    staff.rowID = qint32(doctor);
+    staff.label = QStringLiteral("Dr Dora");
+    list->setCurrentStaff(staff);
+    EXPECT_EQ(rowIDsOf(list->controllerArrangedObjects()), (QList<qint64> {his, none}));
+    EXPECT_EQ(list->staffButtonTitle(), QStringLiteral("Dr Dora"));
+    // The count line counts the query's rows before the filters, against
+    // every person without a staff row.
+    CORVAN_TRY_COMPARE(list->fetchMessage(), QStringLiteral("3 of 3"));
+    // (the two doctors are staff members, not patients)
+    staff.label.reset();
+    list->setCurrentStaff(staff);
+    EXPECT_EQ(list->staffButtonTitle(), QStringLiteral("name not set"));
+    list->setCurrentStaff(std::nullopt);
+    EXPECT_EQ(list->controllerArrangedObjects().size(), 3);
+
+    // The filter text matches names and the information lines.
+    list->filterField()->setText(QStringLiteral("other"));
+    EXPECT_EQ(rowIDsOf(list->controllerArrangedObjects()), QList<qint64> {other});
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-filtered"));
+}
+
+TEST_F(PersonSearchListTest, theSavedSearchIsAppliedOnceForItsOwnDatabase)
+{
+    TestHost host;
+    const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
+    const qint64 smythe = insertPerson("'Smythe', 'Bob', NULL, NULL, NULL");
+    source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("search-test"),
+                                                       QStringLiteral("install"), QStringLiteral("db-uuid"));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("sm"));
+    ASSERT_TRUE(waitForRows(list, {smith, smythe}));
+    list->selectItemsWithRowIDs({smythe}, false);
+    const QVariantMap saved = list->searchSettings();
+    EXPECT_EQ(saved.value("searchCategorySelection").toLongLong(), 32);
+    EXPECT_EQ(saved.value("databaseUUIDString").toString(), QStringLiteral("db-uuid"));
+    EXPECT_EQ(saved.value("argumentString").toString(), QStringLiteral("sm"));
+    EXPECT_EQ(saved.value("argumentWeekSpan").toLongLong(), 3);
+    EXPECT_EQ(saved.value("selectedRowIDs").toList(), QVariantList {smythe});
+    EXPECT_FALSE(saved.contains("argumentNumber"));
+
+    // All patients: nothing saved, so a start never begins with every chart.
+    list->setSearchCategorySelection(1000);
+    EXPECT_TRUE(list->searchSettings().isEmpty());
+
+    const struct
+    {
+        const char *name;
+        QVariantMap settings;
+        std::optional<QString> database;
+        bool demo;
+        bool applied;
+        qint64 category;
+    } cases[] = {
+        {"same database", saved, QStringLiteral("db-uuid"), false, true, 32},
+        {"another database", saved, QStringLiteral("other"), false, false, 0},
+        {"another database, sample mode", saved, QStringLiteral("other"), true, true, 32},
+        {"no database known", saved, std::nullopt, false, false, 0},
+        {"custom restored as 32",
+         [&] {
+             QVariantMap custom = saved;
+             custom["searchCategorySelection"] = 10000;
+             return custom;
+         }(),
+         QStringLiteral("db-uuid"), false, true, 32},
+        {"unknown category restored as 32",
+         [&] {
+             QVariantMap custom = saved;
+             custom["searchCategorySelection"] = 77;
+             custom["argumentString"] = QStringLiteral("smy");
+             return custom;
+         }(),
+         QStringLiteral("db-uuid"), false, true, 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.database = c.database;
+        host.demo = c.demo;
+        host.lastPerson = smith;
+        host.mainViewSelections = 0;
+        List *restored = create<List>();
+        restored->setPersonSearchTableViewControllerSearchSettings(c.settings);
+        EXPECT_EQ(restored->didLoadPersonSearchTableViewControllerSearchSettings(), c.applied);
+        EXPECT_EQ(host.mainViewSelections, c.applied ? 1 : 0);
+        if (c.applied) {
+            EXPECT_EQ(restored->searchCategorySelection(), c.category);
+            // The list's rows are there at once, the saved selection on them.
+            EXPECT_FALSE(restored->items().isEmpty());
+            EXPECT_EQ(restored->selectedRowIDs(), QList<qint64> {smythe});
+            ASSERT_TRUE(host.mainViewPerson);
+            EXPECT_EQ(host.mainViewPerson->rowID, smith);
+            // Applied once: a later value is only kept.
+            QVariantMap later = c.settings;
+            later["argumentString"] = QStringLiteral("zz");
+            restored->setPersonSearchTableViewControllerSearchSettings(later);
+            EXPECT_NE(restored->arguments().string, QStringLiteral("zz"));
+        }
+        delete restored;
+    }
+}
+
+TEST_F(PersonSearchListTest, exportNeedsThePermissionToOpenCharts)
+{
+    TestHost host;
+    const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("Smith"));
+    ASSERT_TRUE(waitForRows(list, {smith}));
+    {
+        ChartAccess denied(false);
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        list->exportCSVFile();
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Invalid Permissions"));
+        EXPECT_TRUE(host.exported.isEmpty());
+    }
+    ChartAccess allowed(true);
+    list->exportCSVFile();
+    ASSERT_EQ(host.exported.size(), 1);
+    EXPECT_EQ(host.exported.first().rowID, smith);
+}
+
+} // namespace

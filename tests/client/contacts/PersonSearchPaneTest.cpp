@@ -1,0 +1,343 @@
+// The search pane around the patient search list: drags of persons out of
+// the list and drops of vCards on it, the pictures of the painted rows, the
+// split view with the transfer list, and pictures of the pane.
+
+#include "QtTestWaits.h"
+#include "ScreenTest.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
+#include "contacts/PersonPictureLoader.h"
+#include "contacts/PersonSearchTableViewController.h"
+#include "contacts/SearchViewSplitViewController.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KRTableView.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using List = PersonSearchTableViewController;
+
+class ChartAccess
+{
+public:
+    explicit ChartAccess(bool allowed)
+    {
+        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
+    }
+    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
+};
+
+QByteArray card(const QString &name)
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;;;;\r\nFN:%1\r\nEND:VCARD\r\n")
+        .arg(name)
+        .toUtf8();
+}
+
+class PersonSearchPaneTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        source().blobManagerInstance()->setCacheIdentifier(
+            QStringLiteral("person-search-test"), QStringLiteral("install"), QStringLiteral("database"));
+        ASSERT_TRUE(
+            database().exec("DELETE FROM staff WHERE row_id <> 1; DELETE FROM person WHERE row_id <> 1;"));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ScreenTest::TearDown();
+    }
+
+    List *makeList(const QSize &size = QSize(360, 560))
+    {
+        m_window = std::make_unique<QMainWindow>();
+        List *list = create<List>(m_window.get());
+        m_window->setCentralWidget(list->view());
+        m_window->resize(size);
+        m_window->show();
+        return list;
+    }
+
+    QList<qint64> insertPersons(int count, const QString &last, bool pictured = false)
+    {
+        QList<qint64> ids;
+        for (int index = 0; index < count; ++index) {
+            QString metablob = QStringLiteral("NULL");
+            if (pictured)
+                metablob = database().scalar("INSERT INTO metablob DEFAULT VALUES RETURNING row_id");
+            ids << database()
+                       .scalar(QStringLiteral("INSERT INTO person (name_last, name_first, image_metablob_id) "
+                                              "VALUES ('%1', 'N%2', %3) RETURNING row_id")
+                                   .arg(last)
+                                   .arg(index, 3, 10, QLatin1Char('0'))
+                                   .arg(metablob))
+                       .toLongLong();
+        }
+        return ids;
+    }
+
+    // A stored picture: a blob uploaded through the blob manager.
+    qint32 uploadPicture(const QColor &colour)
+    {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const std::shared_ptr<Blob> blob = source().blobManagerInstance()->startCreatingBlobWithData(
+            png, QStringLiteral("face.png"), QDateTime::currentDateTime(), QDateTime::currentDateTime());
+        EXPECT_TRUE(blob);
+        if (!blob)
+            return 0;
+        static_cast<void>(
+            QTest::qWaitFor([&] { return blob->status() == BlobStatusLoaded && blob->blobID() > 0; }, 10000));
+        EXPECT_EQ(blob->status(), BlobStatusLoaded);
+        return blob->blobID();
+    }
+
+    QTemporaryDir m_cache;
+    std::unique_ptr<QMainWindow> m_window;
+};
+
+TEST_F(PersonSearchPaneTest, dragsCarryThePersonsAndTheirVCard)
+{
+    ChartAccess allowed(true);
+    const QList<qint64> ids = insertPersons(2, QStringLiteral("Dragon"));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("drag"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), qsizetype(2));
+
+    const KRDataObjectList rows = list->controllerArrangedObjects();
+    std::unique_ptr<QMimeData> data(
+        list->dataSource()->mimeData({list->dataSource()->index(0, 0), list->dataSource()->index(1, 0)}));
+    ASSERT_TRUE(data);
+    // The persons, in the rows' order, as records.
+    const auto persons = CorvanPerson::unarchiveArray(data->data(List::PersonArchivedArrayPboardType));
+    ASSERT_TRUE(persons);
+    ASSERT_EQ(persons->size(), 2);
+    EXPECT_EQ(persons->at(0).rowID, rows.at(0)->rowID());
+    EXPECT_EQ(persons->at(1).nameFirst, QStringLiteral("N001"));
+    // The dragged rows became the selection.
+    EXPECT_EQ(list->selectedRowIDs().size(), 2);
+    // The vCard as data and as a file written now, ending in .vcf: one
+    // card per person, in the rows' order.
+    const QByteArray expected = data->data(List::VCardMimeType);
+    EXPECT_EQ(expected.count("BEGIN:VCARD"), 2);
+    EXPECT_LT(expected.indexOf("N000"), expected.indexOf("N001"));
+    EXPECT_GE(expected.indexOf("N000"), 0);
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_TRUE(data->urls().first().toLocalFile().endsWith(QStringLiteral(" and 1 other.vcf")))
+        << data->urls().first().toLocalFile().toStdString();
+    QFile file(data->urls().first().toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+
+    // Without export to other programs only the records travel.
+    list->setCanExport(false);
+    data.reset(list->dataSource()->mimeData({list->dataSource()->index(0, 0)}));
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat(List::PersonArchivedArrayPboardType));
+    EXPECT_FALSE(data->hasFormat(List::VCardMimeType));
+    EXPECT_FALSE(data->hasUrls());
+
+    // Without the permission to open charts no drag starts.
+    ChartAccess denied(false);
+    EXPECT_EQ(list->dataSource()->mimeData({list->dataSource()->index(0, 0)}), nullptr);
+}
+
+TEST_F(PersonSearchPaneTest, dropsTakeVCardsBetweenRowsAndRefuseTheRest)
+{
+    ChartAccess allowed(true);
+    insertPersons(1, QStringLiteral("Dropper"));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("drop"));
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(1));
+    QTemporaryDir folder;
+    const auto write = [&folder](const QString &name, const QByteArray &content) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const QUrl two = write(QStringLiteral("two.vcf"), card("A") + card("B"));
+    const QUrl one = write(QStringLiteral("one.VCF"), card("C"));
+    const QUrl text = write(QStringLiteral("notes.txt"), card("D"));
+    std::unique_ptr<QMimeData> own(list->dataSource()->mimeData({list->dataSource()->index(0, 0)}));
+
+    const auto mime = [](const std::function<void(QMimeData &)> &fill) {
+        auto data = std::make_shared<QMimeData>();
+        fill(*data);
+        return data;
+    };
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<QMimeData> data;
+        bool onRow;
+        bool allowed;
+        int cards; // -1: refused
+    } cases[] = {
+        {"vCard data", mime([](QMimeData &d) { d.setData(List::VCardMimeType, card("V") + card("W")); }),
+         false, true, 2},
+        {"vcf files among others", mime([&](QMimeData &d) {
+             d.setUrls({two, text, one});
+         }),
+         false, true, 3},
+        {"no vcf file", mime([&](QMimeData &d) { d.setUrls({text}); }), false, true, -1},
+        {"on a row", mime([](QMimeData &d) { d.setData(List::VCardMimeType, card("V")); }), true, true, -1},
+        {"persons of another list", mime([](QMimeData &d) {
+             d.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({}));
+             d.setData(List::VCardMimeType, card("V"));
+         }),
+         false, true, -1},
+        {"an empty card",
+         mime([](QMimeData &d) { d.setData(List::VCardMimeType, QByteArray("BEGIN:VCARD")); }), false, true,
+         0},
+        {"without the permission", mime([](QMimeData &d) { d.setData(List::VCardMimeType, card("V")); }),
+         false, false, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartAccess access(c.allowed);
+        QSignalSpy dropped(list, &List::vCardsDropped);
+        ScriptedAlertPresenter alerts;
+        if (!c.allowed)
+            alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_EQ(list->canAcceptDrop(c.data.get(), c.onRow), c.cards >= 0);
+        EXPECT_EQ(list->acceptDrop(c.data.get(), c.onRow), c.cards > 0);
+        EXPECT_EQ(dropped.count(), c.cards > 0 ? 1 : 0);
+        if (c.cards > 0) {
+            EXPECT_EQ(dropped.first().first().value<QList<QByteArray>>().size(), c.cards);
+        }
+        // A drop refused for want of permission says why.
+        EXPECT_EQ(alerts.alerts().size(), c.allowed ? 0 : 1);
+    }
+    // The list's own rows dropped back on it.
+    ChartAccess stillAllowed(true);
+    ASSERT_TRUE(own);
+    own->setData(List::VCardMimeType, card("Own"));
+    EXPECT_FALSE(list->canAcceptDrop(own.get(), false));
+    // Through the table's model, as a drop arrives: between rows only.
+    auto data = mime([](QMimeData &d) { d.setData(List::VCardMimeType, card("V")); });
+    KRDataSourceArrayController *model = list->dataSource();
+    EXPECT_TRUE(model->canDropMimeData(data.get(), Qt::CopyAction, 0, 0, QModelIndex()));
+    EXPECT_FALSE(model->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, model->index(0, 0)));
+}
+
+TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut)
+{
+    ChartAccess allowed(true);
+    const QList<qint64> ids = insertPersons(60, QStringLiteral("Pictured"), true);
+    const qint32 blue = uploadPicture(QColor(40, 90, 200));
+    ASSERT_GT(blue, 0);
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE metablob SET file_thumbnail_blob_id = %1").arg(blue)));
+    List *list = makeList(QSize(360, 420));
+    list->setArgumentString(QStringLiteral("pict"));
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(60));
+
+    PersonPictureLoader *loader = list->pictureLoader();
+    const auto metablobOf = [&](int row) {
+        return *static_cast<List::Row &>(*list->controllerArrangedObjects().at(row)).imageMetablobID();
+    };
+    // The rows in view and a few around them, never the whole list.
+    CORVAN_TRY_VERIFY(!loader->wantedMetablobIDs().isEmpty());
+    const int wanted = int(loader->wantedMetablobIDs().size());
+    EXPECT_LT(wanted, 20);
+    EXPECT_TRUE(loader->wantedMetablobIDs().contains(metablobOf(0)));
+    EXPECT_FALSE(loader->wantedMetablobIDs().contains(metablobOf(59)));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!loader->picture(metablobOf(0)).isNull(), 10000);
+    EXPECT_EQ(loader->picture(metablobOf(0)).pixel(10, 10), QColor(40, 90, 200).rgb());
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-pictures"));
+
+    // Scrolled to the end: the first rows' pictures are let go.
+    list->tableView()->verticalScrollBar()->setValue(list->tableView()->verticalScrollBar()->maximum());
+    CORVAN_TRY_VERIFY(loader->wantedMetablobIDs().contains(metablobOf(59)));
+    EXPECT_FALSE(loader->wantedMetablobIDs().contains(metablobOf(0)));
+    EXPECT_TRUE(loader->picture(metablobOf(0)).isNull());
+    EXPECT_LE(loader->heldPictureCount(), wanted + 1);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!loader->picture(metablobOf(59)).isNull(), 10000);
+    Q_UNUSED(ids);
+
+    // The last rows, one of them selected, in a dark palette.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Button, QColor(55, 55, 55));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    m_window->setPalette(dark);
+    list->selectItemsWithRowIDs({list->controllerArrangedObjects().at(58)->rowID().value_or(0)}, false);
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-pictures-dark"));
+    m_window->setPalette(QPalette());
+}
+
+TEST_F(PersonSearchPaneTest, theSplitViewOpensAndClosesTheTransferListOnly)
+{
+    List *list = create<List>();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SearchViewSplitViewController pane(list->view(), list->blobActivitySpace(), 120);
+    layout->addWidget(pane.horizontalSplitView());
+    window.resize(360, 600);
+    window.show();
+    const auto settled = [&pane] { return !pane.animation(); };
+    CORVAN_TRY_VERIFY(settled());
+    QSplitter *split = pane.horizontalSplitView();
+    const int divider = split->handleWidth();
+    const int openUpper = split->height() - divider - 120;
+    EXPECT_TRUE(pane.blobActivityOpened());
+    CORVAN_TRY_COMPARE(split->sizes().value(0), openUpper);
+
+    pane.toggleBlobActivityView();
+    ASSERT_TRUE(pane.animation());
+    EXPECT_EQ(pane.animation()->duration(), 200);
+    CORVAN_TRY_VERIFY(settled());
+    EXPECT_FALSE(pane.blobActivityOpened());
+    EXPECT_EQ(split->sizes().value(0), split->height() - divider);
+    EXPECT_EQ(split->sizes().value(1), 0);
+
+    pane.toggleBlobActivityView();
+    CORVAN_TRY_VERIFY(settled());
+    EXPECT_EQ(split->sizes().value(0), openUpper);
+
+    // A drag of the divider snaps back to its place.
+    EXPECT_EQ(pane.constrainSplitPosition(40, 0), openUpper);
+    EXPECT_EQ(pane.constrainSplitPosition(40, 1), 40);
+    emit split->splitterMoved(40, 1);
+    CORVAN_TRY_VERIFY(settled());
+    EXPECT_EQ(split->sizes().value(0), openUpper);
+    Screenshots::save(&window, QStringLiteral("person-search-pane"));
+    layout->removeWidget(split);
+    split->setParent(nullptr);
+    delete list;
+}
+
+} // namespace
