@@ -18,6 +18,7 @@
 #include "shell/UserPasswordPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/PersonSearchTableViewController.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "support/NotificationCenter.h"
@@ -25,6 +26,8 @@
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/Globals.h"
+#include "ui/KRTableView.h"
+#include "ui/KRTableViewController.h"
 #include "ui/ShortcutPanelController.h"
 #include "ui/Window.h"
 
@@ -122,10 +125,12 @@ CorvanAppDelegate::~CorvanAppDelegate()
         UpdateManager::sharedInstance().setContext(nullptr);
     if (m_loginManager && m_loginManager->delegate() == this)
         m_loginManager->setDelegate(nullptr);
+    // The menu follows the focus, which moves while the windows go.
+    delete m_mainMenu;
     delete m_loginPanel;
     delete m_reconnectionPanel;
-    if (m_mainWindowController && m_mainWindowController->isWindowLoaded())
-        delete m_mainWindowController->window();
+    // It takes its window and screens with it, in their order.
+    delete m_mainWindowController;
 }
 
 void CorvanAppDelegate::install()
@@ -629,6 +634,44 @@ void CorvanAppDelegate::applicationWillTerminate()
 bool CorvanAppDelegate::canLogout() const
 {
     return !isDemo() && m_isConnected;
+}
+
+bool CorvanAppDelegate::canExportCharts() const
+{
+    MainToolbarController *toolbar = toolbarController();
+    auto *searchList = qobject_cast<PersonSearchTableViewController *>(
+        toolbar ? toolbar->personSearchTableViewController() : nullptr);
+    return m_sharedPermissionsManager && m_sharedPermissionsManager->hasSuperuserPermissions() && searchList
+           && !searchList->selectedDataObjects().isEmpty();
+}
+
+bool CorvanAppDelegate::canExportTableData() const
+{
+    return canExportCharts() && qobject_cast<KRTableView *>(QApplication::focusWidget());
+}
+
+void CorvanAppDelegate::exportCSVFile()
+{
+    auto *table = qobject_cast<KRTableView *>(QApplication::focusWidget());
+    MainToolbarController *toolbar = toolbarController();
+    if (!table || !toolbar || !canExportTableData())
+        return;
+    // The list whose table has the focus, among the main screens and the
+    // lists they hold.
+    for (MobileViewController *screen : toolbar->viewControllers()) {
+        QList<KRTableViewController *> lists = screen->findChildren<KRTableViewController *>();
+        if (auto *list = qobject_cast<KRTableViewController *>(screen))
+            lists.prepend(list);
+        for (KRTableViewController *list : std::as_const(lists)) {
+            if (list->tableView() != table)
+                continue;
+            if (auto *searchList = qobject_cast<PersonSearchTableViewController *>(list))
+                searchList->exportCSVFile();
+            else
+                list->exportCSVFile();
+            return;
+        }
+    }
 }
 
 QString CorvanAppDelegate::debuggingMenuTitle() const

@@ -176,6 +176,12 @@ public:
 
     // --- Menu commands ------------------------------------------------------
     bool canLogout() const;
+    // A superuser with rows selected in the patient search list.
+    bool canExportCharts() const;
+    // The same, while a list has the keyboard focus.
+    bool canExportTableData() const;
+    // The list with the keyboard focus writes its rows to a CSV file.
+    void exportCSVFile();
     QString debuggingMenuTitle() const;
     void checkForApplicationUpdate();
     // Also asked by the toolbar's Preferences and Office Files items.

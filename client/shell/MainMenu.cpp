@@ -269,6 +269,11 @@ void MainMenu::buildMenus()
     connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
             &CorvanAppDelegate::showShortcutPanel);
 
+    QMenu *data = addMenu(nullptr, QStringLiteral("dataMenu"));
+    connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),
+                    QStringLiteral("exportTableDataMenuItemTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::exportCSVFile);
+
     QMenu *window = addMenu(nullptr, QStringLiteral("windowMenu"));
     connect(addItem(window, QStringLiteral("window_minimizeMenuItem")), &QAction::triggered, this, [] {
         if (QWidget *active = QApplication::activeWindow())
@@ -326,7 +331,11 @@ void MainMenu::localizeMainMenuItemTitles()
 
 void MainMenu::updateItemStates()
 {
+    if (!m_menuBar)
+        return;
     item(QStringLiteral("app_logoutMenuItem"))->setEnabled(m_delegate.canLogout());
+    item(QStringLiteral("data_exportTableDataToCSVFileMenuItem"))
+        ->setEnabled(m_delegate.canExportTableData());
     item(QStringLiteral("window_customizeToolbarMenuItem"))
         ->setEnabled(m_delegate.toolbarController() != nullptr);
 

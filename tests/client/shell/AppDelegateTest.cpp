@@ -554,9 +554,17 @@ TEST_F(AppDelegateOnServer, quittingStoresTheSessionInOneWriteAndNothingWhenNotC
     delegate->applicationWillTerminate();
     QVariantMap stored = storedPreferences();
     EXPECT_EQ(stored.value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), 42);
-    // The search list does not offer its settings yet: the old ones go.
-    EXPECT_FALSE(stored.contains(QStringLiteral("PersonSearchTableViewControllerSearchSettings")));
     ASSERT_NE(delegate->toolbarController(), nullptr);
+    QObject *searchList = delegate->toolbarController()->personSearchTableViewController();
+    ASSERT_NE(searchList, nullptr);
+    // The list's settings when the search list offers them; without a list
+    // the earlier ones go.
+    const QVariant settings = searchList->property("searchSettings");
+    if (settings.isValid())
+        EXPECT_EQ(stored.value(QStringLiteral("PersonSearchTableViewControllerSearchSettings")).toMap(),
+                  Plist::plistToObjectFromString(Plist::objToPlistAsString(settings)).toMap());
+    else
+        EXPECT_FALSE(stored.contains(QStringLiteral("PersonSearchTableViewControllerSearchSettings")));
     const QVariantMap layout = delegate->toolbarController()->toolbar()->configurationDictionary();
     EXPECT_FALSE(layout.isEmpty());
     // As the property list gives it back.
