@@ -1,18 +1,18 @@
 // Corvan, the client of every workstation.
 
+#include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
 #include "shell/LanguagePickerViewController.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/SelfRelaunch.h"
-#include "ui/MainWindowViewController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QMainWindow>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -48,23 +48,23 @@ int main(int argc, char **argv)
     LanguagePickerViewController::installAsLanguagePicker();
     // Emptying the local cache takes effect in a new process.
     PreferencesPanelController::setRelaunchHandler([] { SelfRelaunch::quitAndRelaunch(2.0); });
+    if (parser.isSet(demo))
+        DemoController::setDemoDBPath(parser.value(demo));
 
-    MainWindowViewController content;
-    QMainWindow mainWindow;
-    mainWindow.setObjectName(QStringLiteral("MainWindow"));
-    mainWindow.setWindowTitle(QStringLiteral("Corvan"));
-    mainWindow.setCentralWidget(content.view());
-    mainWindow.resize(1200, 780);
-    mainWindow.show();
+    CorvanAppDelegate delegate;
+    delegate.install();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     &CorvanAppDelegate::applicationWillTerminate);
+    delegate.applicationDidFinishLaunching();
+    QWidget *mainWindow = delegate.mainWindow();
 
     if (parser.isSet(demo)) {
-        DemoController::setDemoDBPath(parser.value(demo));
-        auto *demoMode = new DemoMode(&mainWindow, parser.value(screenshot), &application);
+        auto *demoMode = new DemoMode(mainWindow, parser.value(screenshot), &application);
         demoMode->start();
     } else if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(0, &mainWindow, [&mainWindow, file] {
-            if (mainWindow.grab().save(file, "PNG")) {
+        QTimer::singleShot(0, mainWindow, [mainWindow, file] {
+            if (mainWindow->grab().save(file, "PNG")) {
                 std::fprintf(stderr, "Corvan: the main window is in %s\n", qPrintable(file));
                 QCoreApplication::exit(0);
             } else {

@@ -1,13 +1,11 @@
 #include "shell/DemoMode.h"
 
-#include "shell/DemoAppointments.h"
 #include "shell/DemoController.h"
 #include "shell/LoginManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -41,7 +39,6 @@ DemoMode::DemoMode(QWidget *mainWindow, const QString &screenshotPath, QObject *
     , m_mainWindow(mainWindow)
     , m_screenshotPath(screenshotPath)
 {
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &DemoMode::shutDown);
     LoginManager *login = LoginManager::sharedInstance();
     connect(login, &LoginManager::loginManagerConnectionDidEstablishValidDatabaseConnection, this,
             &DemoMode::connectionIsValid);
@@ -78,52 +75,21 @@ void DemoMode::start()
     watchQuitSignals();
     if (m_mainWindow)
         m_mainWindow->setWindowTitle(LocalizedStrings::sharedInstance()->corvanDemoTitle());
-    DemoController::sharedInstance().startDemoWithCompletionHandler(
-        [self = QPointer<DemoMode>(this)](bool started) {
-            if (self)
-                self->demoStarted(started);
-        });
 }
 
-void DemoMode::demoStarted(bool started)
-{
-    if (!started) {
-        failWithAlert();
-        return;
-    }
-    DemoController &demo = DemoController::sharedInstance();
-    if (!LoginManager::sharedInstance()->startNewConnectionToServer(
-            DemoController::serverAddress(), QLatin1String(DemoController::SampleUserName),
-            demo.sessionPassword()))
-        connectionAttemptFailed();
-}
-
+// The delegate has shown the notice and moved the appointments by now.
 void DemoMode::connectionIsValid()
 {
-    LoginManager *login = LoginManager::sharedInstance();
-    login->setAutomaticallyReconnect(true);
-    if (m_didMoveAppointments)
+    if (m_isOpen)
         return;
-    m_didMoveAppointments = true;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    // As a sheet rather than a modal alert: without a screen nobody could
-    // answer it, and the mode goes on either way.
-    AlertPresenter::shared().beginSheetModal({strings->runningCorvanDemoTitle(),
-                                              strings->runningCorvanDemoAlert(),
-                                              {},
-                                              AlertPresenter::Style::Informational},
-                                             m_mainWindow, [](int) {});
-    if (CorvanQueries *queries = login->queriesInstance()) {
-        const int moved = MoveDemoAppointmentsToDay(*queries, login->serverIP(), QDate::currentDate());
-        std::fprintf(stderr, "Corvan: %d sample appointments moved to today\n", qMax(moved, 0));
-    }
+    m_isOpen = true;
     writeScreenshot();
     emit ready();
 }
 
 void DemoMode::connectionAttemptFailed()
 {
-    if (m_didMoveAppointments)
+    if (m_isOpen)
         return;
     std::fprintf(stderr, "Corvan: could not log in to the sample server: %s\n",
                  qPrintable(LoginManager::sharedInstance()->lastConnectionError()));
@@ -151,12 +117,6 @@ void DemoMode::writeScreenshot()
         std::fprintf(stderr, "Corvan: the main window is in %s\n", qPrintable(m_screenshotPath));
     else
         std::fprintf(stderr, "Corvan: cannot write %s\n", qPrintable(m_screenshotPath));
-}
-
-void DemoMode::shutDown()
-{
-    LoginManager::sharedInstance()->killConnection();
-    DemoController::sharedInstance().abortDemoWithProgressSheet(false);
 }
 
 void DemoMode::watchQuitSignals()

@@ -7,16 +7,14 @@
 class QSocketNotifier;
 class QWidget;
 
-// The program in sample-data mode (Corvan --demo PACKAGE): starts the sample
-// server through the DemoController, logs the login manager in to it as the
-// sample staff member, and once the connection is valid shows the
-// sample-data notice and moves the sample appointments to today. With a
-// screenshot path it then writes a picture of the main window and says
-// where. Ctrl-C (SIGINT) and SIGTERM quit the program; quitting drops the
-// connection, stops the sample server and removes its folder.
-//
-// This is the part of the application's start-up and connection events
-// that the mode needs until the application delegate takes them over.
+// What the program adds to the sample-data mode (Corvan --demo PACKAGE)
+// beside the application delegate, whose login sheet starts the sample
+// server and logs in, and which shows the sample-data notice and moves the
+// sample appointments to today: the window's title, a picture of the main
+// window once the sample practice is open (with a screenshot path), and an
+// end with status 1 when the sample cannot be opened. Ctrl-C (SIGINT) and
+// SIGTERM quit the program, whose shut-down stops the sample server and
+// removes its folder.
 class DemoMode : public QObject
 {
     Q_OBJECT
@@ -25,10 +23,8 @@ public:
     DemoMode(QWidget *mainWindow, const QString &screenshotPath, QObject *parent = nullptr);
     ~DemoMode() override;
 
+    // Before the delegate's start-up.
     void start();
-    // What quitting does (the program calls it when it is about to quit):
-    // drops the connection, stops the sample server and removes its folder.
-    void shutDown();
 
 signals:
     // The sample practice is open (the appointments moved, the picture
@@ -36,7 +32,6 @@ signals:
     void ready();
 
 private:
-    void demoStarted(bool started);
     void connectionIsValid();
     void connectionAttemptFailed();
     void failWithAlert();
@@ -45,6 +40,6 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     QString m_screenshotPath;
-    bool m_didMoveAppointments = false;
+    bool m_isOpen = false;
     QSocketNotifier *m_signalNotifier = nullptr;
 };

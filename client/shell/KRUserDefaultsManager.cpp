@@ -409,6 +409,19 @@ bool KRUserDefaultsManager::updateUserPreferencesWithValues(const QVariantMap &v
     return storeUserRow(*staff, changed);
 }
 
+bool KRUserDefaultsManager::setLastSessionState(const std::optional<QVariantMap> &searchSettings,
+                                                std::optional<qint64> currentPersonRowID,
+                                                const std::optional<QVariantMap> &toolbarConfiguration)
+{
+    // One statement, so that the three values are kept together or not at
+    // all, and a quit waits for one round trip instead of three.
+    return updateUserPreferencesWithValues(
+        {{PersonSearchSettingsKey, searchSettings ? QVariant(*searchSettings) : QVariant()},
+         {LastCurrentPersonRowIDKey, currentPersonRowID ? QVariant(*currentPersonRowID) : QVariant()},
+         {LastMainToolbarConfigurationKey,
+          toolbarConfiguration ? QVariant(*toolbarConfiguration) : QVariant()}});
+}
+
 bool KRUserDefaultsManager::resetSuppressedAlerts()
 {
     QVariantMap removals;

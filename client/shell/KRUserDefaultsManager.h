@@ -191,6 +191,12 @@ public:
     // Several keys in one guarded update (invalid values remove their key);
     // what the shut-down uses to save its values together.
     bool updateUserPreferencesWithValues(const QVariantMap &values);
+    // What quitting keeps of the session, in one guarded write: the patient
+    // search list's settings, the current person's row ID and the toolbar's
+    // layout (none removes the value, as the single setters do).
+    bool setLastSessionState(const std::optional<QVariantMap> &searchSettings,
+                             std::optional<qint64> currentPersonRowID,
+                             const std::optional<QVariantMap> &toolbarConfiguration);
     // Removes the nine suppression flags that the preferences window resets
     // (the Pages conversion flag stays); tells the user when the write fails.
     bool resetSuppressedAlerts();

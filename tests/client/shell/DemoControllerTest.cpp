@@ -12,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanAppointment.h"
+#include "shell/CorvanAppDelegate.h"
 #include "shell/DemoAppointments.h"
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
@@ -224,11 +225,11 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
 
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
-    MainWindowViewController content;
-    QMainWindow mainWindow;
-    mainWindow.setCentralWidget(content.view());
+    // The program's start-up: its login sheet starts the sample at once.
+    CorvanAppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    QWidget &mainWindow = *delegate.mainWindow();
     mainWindow.resize(900, 600);
-    mainWindow.show();
     const QString picture = QDir(work.path()).filePath(QStringLiteral("main-window.png"));
     DemoMode mode(&mainWindow, picture);
     bool ready = false;
@@ -279,7 +280,7 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
     EXPECT_EQ(QImage(picture).size(), mainWindow.size());
 
     // Quitting drops the connection, stops the server and removes the folder.
-    mode.shutDown();
+    delegate.applicationWillTerminate();
     EXPECT_EQ(login->queriesInstance(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(controller.corvanDemoDirectory().isNull());

@@ -1,0 +1,820 @@
+#include "shell/CorvanAppDelegate.h"
+
+#include "shell/ApplicationTermination.h"
+#include "shell/DemoAppointments.h"
+#include "shell/DemoController.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/LoginManager.h"
+#include "shell/LoginPanelController.h"
+#include "shell/MainMenu.h"
+#include "shell/MainToolbarController.h"
+#include "shell/MainWindowController.h"
+#include "shell/PreferencesPanelController.h"
+#include "shell/ReconnectionPanelController.h"
+#include "shell/ReleaseNotesFetcher.h"
+#include "shell/SelfRelaunch.h"
+#include "shell/StaffPermissionsEditorPanelController.h"
+#include "shell/UserPasswordPanelController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/PersonSearchTableViewController.h"
+#include "database/QDSession.h"
+#include "documents/MergedFileFolder.h"
+#include "support/NotificationCenter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/Globals.h"
+#include "ui/KRTableView.h"
+#include "ui/KRTableViewController.h"
+#include "ui/ShortcutPanelController.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPalette>
+#include <QSettings>
+#include <QStyle>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr char HelpSettingsGroup[] = "Help";
+constexpr char HelpURLKey[] = "HelpURL";
+// The maker's help web site, unless the setting names another.
+constexpr char DefaultHelpURL[] = "https://help.corvan.com/";
+
+QString text(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
+}
+
+// The dark appearance: the light palette's roles turned to dark greys with
+// light text, the accents kept readable on them.
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2d);
+    const QColor base(0x1e, 0x1e, 0x20);
+    const QColor text(0xe8, 0xe8, 0xea);
+    const QColor disabledText(0x80, 0x80, 0x84);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x28));
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4c));
+    palette.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x42));
+    palette.setColor(QPalette::Mid, QColor(0x32, 0x32, 0x34));
+    palette.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x6a, 0xa8, 0xff));
+    palette.setColor(QPalette::LinkVisited, QColor(0xb0, 0x8c, 0xff));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+} // namespace
+
+CorvanAppDelegate::CorvanAppDelegate(LoginManager *loginManager, QObject *parent)
+    : QObject(parent)
+    , m_loginManager(loginManager ? loginManager : LoginManager::sharedInstance())
+    , m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    , m_crash([] { std::abort(); })
+{
+    // What the class needs before anything else: the preferences store and
+    // the text catalogue.
+    m_preferences = KRUserDefaultsManager::sharedInstance();
+    m_sharedLocalizedStrings = LocalizedStrings::sharedInstance();
+
+    // The main interface: the menu bar, titled at once and after every change
+    // of language.
+    m_mainMenu = new MainMenu(*this, this);
+    connect(m_sharedLocalizedStrings, &LocalizedStrings::mainMenuTitlesNeedLocalizing, m_mainMenu,
+            &MainMenu::localizeMainMenuItemTitles);
+    connect(m_sharedLocalizedStrings, &LocalizedStrings::currentLanguageCodeChanged, this,
+            &CorvanAppDelegate::debuggingStateChanged);
+
+    m_timers = new StrongPasswordAndRemindersTimers(*this, *m_preferences, TimerClock::system(), this);
+    m_updateFeed = new ApplicationUpdateFeed(*this, UpdateSettings::load(), TimerClock::system(), this);
+    m_updateFeed->setURLOpener([this](const QUrl &url) { return openURL(url); });
+    m_releaseNotes = new ReleaseNotesFetcher(UpdateSettings::load(), this);
+    m_releaseNotes->setURLOpener([this](const QUrl &url) { return openURL(url); });
+}
+
+CorvanAppDelegate::~CorvanAppDelegate()
+{
+    if (Globals::appDelegate() == this)
+        Globals::setAppDelegate(nullptr);
+    if (m_madeUpdateManager)
+        UpdateManager::sharedInstance().setContext(nullptr);
+    if (m_loginManager && m_loginManager->delegate() == this)
+        m_loginManager->setDelegate(nullptr);
+    // The menu follows the focus, which moves while the windows go.
+    delete m_mainMenu;
+    delete m_loginPanel;
+    delete m_reconnectionPanel;
+    // It takes its window and screens with it, in their order.
+    delete m_mainWindowController;
+}
+
+void CorvanAppDelegate::install()
+{
+    Globals::setAppDelegate(this);
+}
+
+// --- Start-up ------------------------------------------------------------------
+
+void CorvanAppDelegate::step(StartupStep step)
+{
+    emit startupStepBegan(step);
+}
+
+void CorvanAppDelegate::applicationDidFinishLaunching()
+{
+    step(StartupStep::FetchApplicationFeedAddress);
+    m_updateFeed->startFetchingCorvanApplicationAppCastFinalURL();
+
+    // There is no usage-analytics or crash-reporting client to start: a
+    // crash is left to the system's core-dump handling.
+
+    step(StartupStep::TakeLoginManager);
+    if (m_loginManager) {
+        m_loginManager->setDelegate(this);
+        connect(m_loginManager, &DataLayerSource::queriesInstanceChanged, this,
+                [this] { setQueriesInstance(m_loginManager ? m_loginManager->queriesInstance() : nullptr); });
+        setQueriesInstance(m_loginManager->queriesInstance());
+        m_loginManager->setAutomaticallyReconnect(false);
+    }
+
+    step(StartupStep::CreateDemoController);
+    if (isDemo())
+        m_mainMenu->localizeMainMenuItemTitles();
+    connect(m_loginManager, &LoginManager::connectionStateChanged, this,
+            &CorvanAppDelegate::canLogoutChanged);
+
+    step(StartupStep::CleanMergedDocuments);
+    MergedFileFolder().cleanUp();
+
+    step(StartupStep::ApplyAppearance);
+    connect(m_preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
+            [this] { setDefaultApplicationAppearance(m_preferences->defaultApplicationAppearance()); });
+    setDefaultApplicationAppearance(m_preferences->defaultApplicationAppearance());
+
+    step(StartupStep::KeepTextCatalogue);
+    m_sharedLocalizedStrings = LocalizedStrings::sharedInstance();
+
+    step(StartupStep::ShowMainWindow);
+    createMainWindowIfNeeded();
+
+    step(StartupStep::LoadReconnectionSheet);
+    if (!m_reconnectionPanel) {
+        m_reconnectionPanel = create<ReconnectionPanelController>();
+        m_reconnectionPanel->window();
+        connect(m_reconnectionPanel, &ReconnectionPanelController::logoutRequested, this,
+                &CorvanAppDelegate::logout);
+    }
+
+    step(StartupStep::ShowLoginSheet);
+    showModalLoginPanelIfNeeded();
+
+    step(StartupStep::ConfigureUpdater);
+    m_updateFeed->configureUpdaterIfNeeded();
+}
+
+void CorvanAppDelegate::createMainWindowIfNeeded()
+{
+    if (m_mainWindowController)
+        return;
+    m_mainWindowController = new MainWindowController(this);
+    m_mainWindowController->toolbarController()->setApplicationDelegate(this);
+    QMainWindow *window = m_mainWindowController->window();
+    window->setMenuBar(m_mainMenu->menuBar());
+    window->show();
+}
+
+// --- State ---------------------------------------------------------------------
+
+CorvanQueries *CorvanAppDelegate::queriesInstance() const
+{
+    return m_queriesInstance.data();
+}
+
+bool CorvanAppDelegate::isDemo() const
+{
+    return DemoController::sharedInstance().isDemo();
+}
+
+void CorvanAppDelegate::setIsConnected(bool connected)
+{
+    const bool changed = m_isConnected != connected;
+    m_isConnected = connected;
+    if (changed) {
+        emit isConnectedChanged();
+        emit canLogoutChanged();
+    }
+    updateReconnectionState();
+}
+
+void CorvanAppDelegate::setDatabaseIsReachable(bool reachable)
+{
+    const bool changed = m_databaseIsReachable != reachable;
+    m_databaseIsReachable = reachable;
+    if (changed)
+        emit databaseIsReachableChanged();
+    updateReconnectionState();
+}
+
+void CorvanAppDelegate::setDefaultApplicationAppearance(quint64 appearance)
+{
+    const bool changed = m_defaultApplicationAppearance != appearance;
+    m_defaultApplicationAppearance = appearance;
+    if (!m_systemPalette)
+        m_systemPalette = std::make_unique<QPalette>(QApplication::palette());
+    switch (appearance) {
+    case 2:
+        QApplication::setPalette(darkPalette());
+        break;
+    case 1:
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        break;
+    default:
+        QApplication::setPalette(*m_systemPalette);
+        break;
+    }
+    if (changed)
+        emit defaultApplicationAppearanceChanged();
+}
+
+void CorvanAppDelegate::setDebuggingState(bool state)
+{
+    CorvanCoreDebuggingEnabled = state;
+    QDSessionDebuggingEnabled = state;
+    if (m_debuggingState == state)
+        return;
+    m_debuggingState = state;
+    emit debuggingStateChanged();
+}
+
+void CorvanAppDelegate::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    emit currentPersonChanged();
+}
+
+void CorvanAppDelegate::updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person)
+{
+    m_selectedSearchViewPerson = person;
+    emit selectedSearchViewPersonChanged();
+}
+
+// --- Windows -------------------------------------------------------------------
+
+QWidget *CorvanAppDelegate::mainWindow() const
+{
+    return m_mainWindowController && m_mainWindowController->isWindowLoaded()
+               ? m_mainWindowController->window()
+               : nullptr;
+}
+
+MainToolbarController *CorvanAppDelegate::toolbarController() const
+{
+    return mainWindow() ? m_mainWindowController->toolbarController() : nullptr;
+}
+
+QWidget *CorvanAppDelegate::currentActiveSheet() const
+{
+    QWidget *window = mainWindow();
+    if (!window)
+        return nullptr;
+    // Follow the sheets shown on the window, innermost last.
+    for (bool found = true; found;) {
+        found = false;
+        for (QWidget *each : QApplication::topLevelWidgets()) {
+            if (each != window && each->isVisible() && each->parentWidget() == window
+                && each->windowModality() == Qt::WindowModal) {
+                window = each;
+                found = true;
+                break;
+            }
+        }
+    }
+    return window;
+}
+
+QWidget *CorvanAppDelegate::keyWindowOrActiveSheet() const
+{
+    if (QWidget *key = QApplication::activeWindow())
+        return key;
+    return currentActiveSheet();
+}
+
+bool CorvanAppDelegate::loginPanelIsShown() const
+{
+    return m_loginPanel && m_loginPanel->isSheet();
+}
+
+// --- Login sheet ---------------------------------------------------------------
+
+void CorvanAppDelegate::showModalLoginPanelIfNeeded()
+{
+    if (!m_loginManager || m_loginManager->isConnecting()
+        || (m_loginManager->isConnected() && m_loginManager->hasValidConnection()))
+        return;
+    if (!m_loginPanel)
+        m_loginPanel = create<LoginPanelController>();
+    if (m_loginPanel->isSheet())
+        return;
+    m_loginPanel->setPasswordString(QString());
+    m_loginPanel->runSheetForWindow(currentActiveSheet(), [](int) {});
+}
+
+void CorvanAppDelegate::dismissLoginPanelIfNeeded()
+{
+    if (loginPanelIsShown())
+        m_loginPanel->cancel();
+}
+
+void CorvanAppDelegate::logout()
+{
+    if (isDemo() || !m_loginManager)
+        return;
+    m_loginManager->logout();
+    if (m_loginPanel) {
+        m_loginPanel->setUsernameString(m_loginManager->username());
+        m_loginPanel->setPasswordString(m_loginManager->password());
+        if (m_loginPanel->isSheet())
+            m_loginPanel->makeInitialFirstResponderActiveResponder();
+    }
+    showModalLoginPanelIfNeeded();
+}
+
+// --- One-time set-up and what the connection publishes --------------------------
+
+void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
+{
+    if (m_didAlreadyInitializeApplicationElements)
+        return;
+    m_didAlreadyInitializeApplicationElements = true;
+    m_sharedPermissionsManager = KRPermissionsManager::sharedInstance();
+    setDebuggingState(false);
+    Globals::sharedInstance();
+    createMainWindowIfNeeded();
+    setDidRestoreApplicationSettings(false);
+
+    connect(m_preferences, &KRUserDefaultsManager::userPreferencesChanged, this,
+            [this] { setUserPreferences(m_preferences->userPreferences()); });
+    setUserPreferences(m_preferences->userPreferences());
+    connect(m_loginManager, &LoginManager::practiceDataChanged, this,
+            [this] { setPracticeData(m_loginManager->practiceData()); });
+    setPracticeData(m_loginManager->practiceData());
+    connect(m_loginManager, &LoginManager::reachabilityChanged, this,
+            [this] { setDatabaseIsReachable(m_loginManager->databaseIsReachable()); });
+    connect(m_loginManager, &LoginManager::connectionStateChanged, this,
+            [this] { setIsConnected(m_loginManager->isConnected()); });
+    m_databaseIsReachable = m_loginManager->databaseIsReachable();
+    setIsConnected(m_loginManager->isConnected());
+}
+
+void CorvanAppDelegate::setUserPreferences(const std::optional<QVariantMap> &preferences)
+{
+    m_userPreferences = preferences;
+    restoreApplicationSettingsIfNeeded();
+}
+
+void CorvanAppDelegate::setPracticeData(const std::optional<CorvanPracticeData> &practiceData)
+{
+    m_practiceData = practiceData;
+    restoreApplicationSettingsIfNeeded();
+    checkInstallationUUID();
+    if (!isDemo() && !m_madeUpdateManager) {
+        // From here on it checks compatibility and server updates by itself.
+        m_madeUpdateManager = true;
+        UpdateManager::sharedInstance().setContext(this);
+    }
+}
+
+void CorvanAppDelegate::restoreApplicationSettingsIfNeeded()
+{
+    if (m_didRestoreApplicationSettings || !m_practiceData)
+        return;
+    if (m_userPreferences)
+        setDidRestoreApplicationSettings(true);
+}
+
+void CorvanAppDelegate::setDidRestoreApplicationSettings(bool restored)
+{
+    m_didRestoreApplicationSettings = restored;
+    emit didRestoreApplicationSettingsChanged();
+}
+
+void CorvanAppDelegate::setQueriesInstance(CorvanQueries *queries)
+{
+    const QString host = m_loginManager ? m_loginManager->serverAndPort() : QString();
+    const bool sameServer =
+        !m_lastConnectedQueriesHost.isEmpty() && !host.isEmpty() && m_lastConnectedQueriesHost == host;
+    m_lastConnectedQueriesHost = host;
+    if (queries == m_queriesInstance.data() && (queries != nullptr) == m_hadQueriesInstance)
+        return;
+    const bool hadOne = m_queriesInstance != nullptr;
+    m_queriesInstance = queries;
+    m_hadQueriesInstance = queries != nullptr;
+    emit queriesInstanceChanged();
+    if (!queries)
+        return;
+    if (sameServer || !hadOne) {
+        NotificationCenter::defaultCenter().post(
+            QLatin1String(LoginManagerDidReconnectToSameServerNotification), this);
+        emit didReconnectToSameServer();
+    } else {
+        NotificationCenter::defaultCenter().post(
+            QLatin1String(LoginManagerDidReconnectToDifferentServerNotification), this);
+        emit didReconnectToDifferentServer();
+    }
+    checkInstallationUUID();
+}
+
+void CorvanAppDelegate::checkInstallationUUID()
+{
+    CorvanQueries *queries = queriesInstance();
+    // The sample database is restored afresh at every start and removed at
+    // quit: a new installation UUID would not outlive the run, and the
+    // question would come at every start.
+    if (!queries || isDemo())
+        return;
+    if (!m_practiceData) {
+        std::fprintf(stderr, "No practiceData available yet for installation UUID\n");
+        return;
+    }
+    if (!m_practiceData->installationUUID) {
+        std::fprintf(stderr, "Could not check the database installation UUID\n");
+        return;
+    }
+    if (*m_practiceData->installationUUID != QLatin1String("corvan"))
+        return;
+    AlertPresenter &alerts = AlertPresenter::shared();
+    const int answer = alerts.runModal({text("installationUUIDNeedsUpdatingTitle"),
+                                        text("updateInstallationUUIDConfirmationAlert"),
+                                        {text("ok"), text("cancel")},
+                                        AlertPresenter::Style::Warning});
+    if (answer != AlertPresenter::FirstButtonReturn)
+        return;
+    CorvanPracticeData updated = *m_practiceData;
+    updated.installationUUID = CorvanStringAdditions::uuidString();
+    if (queries->updateExistingPracticeData(*m_practiceData, updated))
+        alerts.runModal({text("success"), text("installationUUIDSuccessfullyUpdated"), {}, {}});
+    else
+        alerts.runModal({text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}, {}});
+}
+
+void CorvanAppDelegate::updateReconnectionState()
+{
+    if (!m_reconnectionPanel || m_isTerminating)
+        return;
+    m_reconnectionPanel->updateReconnectionState(currentActiveSheet(), loginPanelIsShown());
+}
+
+// --- Login manager events --------------------------------------------------------
+
+void CorvanAppDelegate::loginManagerConnectionDidEstablishValidDatabaseConnection(LoginManager *loginManager)
+{
+    loginManager->setAutomaticallyReconnect(true);
+    initializeApplicationElementsIfNeeded();
+
+    if (isDemo()) {
+        // A sheet that does not hold the start: the appointments move
+        // whatever the answer, and without a screen nobody could answer.
+        AlertPresenter::shared().beginSheetModal({text("runningCorvanDemoTitle"),
+                                                  text("runningCorvanDemoAlert"),
+                                                  {},
+                                                  AlertPresenter::Style::Informational},
+                                                 currentActiveSheet(), [](int) {});
+        if (CorvanQueries *queries = loginManager->queriesInstance())
+            MoveDemoAppointmentsToDay(*queries, loginManager->serverIP(), QDate::currentDate());
+        m_updateFeed->configureUpdaterIfNeeded();
+        m_updateFeed->checkForUpdatesInBackground();
+    }
+
+    // The sheet remembers the chosen server and closes.
+    if (loginPanelIsShown())
+        m_loginPanel->dismissAfterValidConnection();
+    dismissLoginPanelIfNeeded();
+
+    m_timers->startAfterValidConnection();
+}
+
+void CorvanAppDelegate::loginManagerConnectionDidEstablish(LoginManager *)
+{ }
+
+void CorvanAppDelegate::loginManagerConnectionAttemptDidFail(LoginManager *loginManager)
+{
+    if (m_connectionAttemptFailedAlertShown)
+        return;
+    const bool reconnectionSheetShown = m_reconnectionPanel && m_reconnectionPanel->isSheet();
+    // A background reconnection attempt fails silently.
+    if (loginManager->hasAlreadyConnected() && !reconnectionSheetShown)
+        return;
+    // A login made on the login sheet: the sheet itself tells why and logs out.
+    if (!loginManager->hasAlreadyConnected() && loginPanelIsShown())
+        return;
+    m_connectionAttemptFailedAlertShown = true;
+    AlertPresenter::shared().beginSheetModal(
+        {text("connectionErrorTitle"), text("problemWithDatabaseConnectionVerifySettingsAlert"), {}, {}},
+        keyWindowOrActiveSheet(), [self = QPointer<CorvanAppDelegate>(this)](int) {
+            if (!self)
+                return;
+            self->m_connectionAttemptFailedAlertShown = false;
+            if (self->m_reconnectionPanel && self->m_reconnectionPanel->isSheet())
+                self->m_reconnectionPanel->logoutButtonPressed();
+            else
+                self->logout();
+        });
+}
+
+void CorvanAppDelegate::loginManagerLostActiveConnection(LoginManager *)
+{
+    setIsConnected(false);
+}
+
+void CorvanAppDelegate::loginManagerComputerDateSettingNotValid(LoginManager *)
+{
+    if (m_computerDateAlertShown)
+        return;
+    m_computerDateAlertShown = true;
+    QWidget *window = keyWindowOrActiveSheet();
+    if (!window) {
+        if (isDemo())
+            DemoController::sharedInstance().abortDemo();
+        SelfRelaunch::quitAndRelaunch(2.0);
+        return;
+    }
+    AlertPresenter::shared().beginSheetModal({text("computerClockInaccurateTitle"),
+                                              text("setComputerClockMoreAccurateAndRelaunchAlert"),
+                                              {},
+                                              AlertPresenter::Style::Critical},
+                                             window, [self = QPointer<CorvanAppDelegate>(this)](int) {
+                                                 if (!self)
+                                                     return;
+                                                 self->m_computerDateAlertShown = false;
+                                                 self->showModalLoginPanelIfNeeded();
+                                                 ApplicationTermination::terminate();
+                                             });
+}
+
+void CorvanAppDelegate::loginManagerDatabaseIncompatibleWithApp(LoginManager *, const QString &alertTitle,
+                                                                const QString &alertMessage)
+{
+    if (m_databaseIncompatibleAlertShown)
+        return;
+    m_databaseIncompatibleAlertShown = true;
+    AlertPresenter::shared().beginSheetModal({alertTitle, alertMessage, {}, AlertPresenter::Style::Critical},
+                                             keyWindowOrActiveSheet(),
+                                             [self = QPointer<CorvanAppDelegate>(this)](int) {
+                                                 if (!self)
+                                                     return;
+                                                 self->m_databaseIncompatibleAlertShown = false;
+                                                 self->showModalLoginPanelIfNeeded();
+                                             });
+}
+
+void CorvanAppDelegate::loginManagerDayDidChange(LoginManager *)
+{
+    MergedFileFolder().cleanUp();
+}
+
+// --- Shut-down -------------------------------------------------------------------
+
+void CorvanAppDelegate::applicationWillTerminate()
+{
+    // A connection that ends with the program is no break to recover from.
+    m_isTerminating = true;
+    if (isDemo()) {
+        // The sample server stops at once once no session of ours holds it.
+        if (m_loginManager)
+            m_loginManager->killConnection();
+        DemoController::sharedInstance().abortDemo();
+    }
+    if (m_isConnected) {
+        const std::optional<qint64> personRowID = m_currentPerson && m_currentPerson->rowID
+                                                      ? std::optional<qint64>(*m_currentPerson->rowID)
+                                                      : std::nullopt;
+        std::optional<QVariantMap> searchSettings;
+        std::optional<QVariantMap> toolbarConfiguration;
+        if (MainToolbarController *toolbar = toolbarController()) {
+            // The patient search list offers its settings as a property.
+            if (QObject *searchList = toolbar->personSearchTableViewController()) {
+                const QVariant settings = searchList->property("searchSettings");
+                if (settings.typeId() == QMetaType::QVariantMap)
+                    searchSettings = settings.toMap();
+            }
+            if (toolbar->toolbar())
+                toolbarConfiguration = toolbar->toolbar()->configurationDictionary();
+        }
+        m_preferences->setLastSessionState(searchSettings, personRowID, toolbarConfiguration);
+    }
+}
+
+// --- Menu commands -----------------------------------------------------------------
+
+bool CorvanAppDelegate::canLogout() const
+{
+    return !isDemo() && m_isConnected;
+}
+
+bool CorvanAppDelegate::canExportCharts() const
+{
+    MainToolbarController *toolbar = toolbarController();
+    auto *searchList = qobject_cast<PersonSearchTableViewController *>(
+        toolbar ? toolbar->personSearchTableViewController() : nullptr);
+    return m_sharedPermissionsManager && m_sharedPermissionsManager->hasSuperuserPermissions() && searchList
+           && !searchList->selectedDataObjects().isEmpty();
+}
+
+bool CorvanAppDelegate::canExportTableData() const
+{
+    return canExportCharts() && qobject_cast<KRTableView *>(QApplication::focusWidget());
+}
+
+void CorvanAppDelegate::exportCSVFile()
+{
+    auto *table = qobject_cast<KRTableView *>(QApplication::focusWidget());
+    MainToolbarController *toolbar = toolbarController();
+    if (!table || !toolbar || !canExportTableData())
+        return;
+    // The list whose table has the focus, among the main screens and the
+    // lists they hold.
+    for (MobileViewController *screen : toolbar->viewControllers()) {
+        QList<KRTableViewController *> lists = screen->findChildren<KRTableViewController *>();
+        if (auto *list = qobject_cast<KRTableViewController *>(screen))
+            lists.prepend(list);
+        for (KRTableViewController *list : std::as_const(lists)) {
+            if (list->tableView() != table)
+                continue;
+            if (auto *searchList = qobject_cast<PersonSearchTableViewController *>(list))
+                searchList->exportCSVFile();
+            else
+                list->exportCSVFile();
+            return;
+        }
+    }
+}
+
+QString CorvanAppDelegate::debuggingMenuTitle() const
+{
+    return m_debuggingState ? text("turnOffDebuggingTitle") : text("turnOnDebuggingTitle");
+}
+
+void CorvanAppDelegate::checkForApplicationUpdate()
+{
+    m_updateFeed->configureUpdaterIfNeeded();
+    m_updateFeed->checkForApplicationUpdate();
+}
+
+void CorvanAppDelegate::showPreferencesPanel(QObject *)
+{
+    if (isDemo())
+        return;
+    auto *panel = KRWindowController::sharedInstance<PreferencesPanelController>();
+    panel->window()->show();
+    panel->window()->raise();
+    panel->window()->activateWindow();
+}
+
+void CorvanAppDelegate::showOfficeFilesPanel(QObject *)
+{
+    QApplication::beep();
+}
+
+void CorvanAppDelegate::logoutSession()
+{
+    logout();
+}
+
+void CorvanAppDelegate::showShortcutPanel()
+{
+    KRWindowController::sharedInstance<ShortcutPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showStaffPermissionsPanel()
+{
+    auto *panel = KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>();
+    panel->window()->show();
+    panel->window()->raise();
+    panel->window()->activateWindow();
+}
+
+QUrl CorvanAppDelegate::helpWebsiteURL()
+{
+    QSettings settings(QStringLiteral("Corvan"), QLatin1String(HelpSettingsGroup));
+    const QUrl url(settings.value(QLatin1String(HelpURLKey), QLatin1String(DefaultHelpURL)).toString());
+    return url.scheme() == QLatin1String("https") ? url : QUrl();
+}
+
+void CorvanAppDelegate::showHelpWebsite()
+{
+    const QUrl url = helpWebsiteURL();
+    if (url.isEmpty() || !openURL(url))
+        QApplication::beep();
+}
+
+void CorvanAppDelegate::showReleaseNotes()
+{
+    m_releaseNotes->showReleaseNotes();
+}
+
+void CorvanAppDelegate::toggleDebugging()
+{
+    setDebuggingState(!m_debuggingState);
+}
+
+void CorvanAppDelegate::crashTheApplication()
+{
+    const int answer = AlertPresenter::shared().runModal({text("initiateApplicationCrashMenuItemTitle"),
+                                                          text("crashCorvanConfirmationAlert"),
+                                                          {text("cancel"), text("continueString")},
+                                                          AlertPresenter::Style::Critical});
+    if (answer == AlertPresenter::FirstButtonReturn + 1 && m_crash)
+        m_crash();
+}
+
+void CorvanAppDelegate::setURLOpener(URLOpener opener)
+{
+    m_opener = std::move(opener);
+}
+
+bool CorvanAppDelegate::openURL(const QUrl &url)
+{
+    return m_opener && m_opener(url);
+}
+
+// --- Contexts of the timers and update checks ---------------------------------------
+
+bool CorvanAppDelegate::passwordIsStrong() const
+{
+    return m_loginManager && m_loginManager->passwordIsStrong();
+}
+
+void CorvanAppDelegate::showPasswordChangeSheet(QWidget *window)
+{
+    UserPasswordPanelController *panel = UserPasswordPanelController::sharedInstance();
+    panel->window();
+    panel->resetPanel();
+    panel->setCurrentStaff(m_preferences->currentUserStaff());
+    panel->runSheetForWindow(window, [](int) {});
+}
+
+bool CorvanAppDelegate::reminderViewIsShown() const
+{
+    // Without the main window's toolbar both sides of the comparison are
+    // empty, which counts as shown.
+    MainToolbarController *toolbar = toolbarController();
+    return !toolbar || toolbar->currentWindowViewController() == toolbar->reminderViewController();
+}
+
+std::optional<qint32> CorvanAppDelegate::currentUserStaffRowID() const
+{
+    if (!m_sharedPermissionsManager || !m_sharedPermissionsManager->currentUserStaff())
+        return std::nullopt;
+    return m_sharedPermissionsManager->currentUserStaff()->rowID;
+}
+
+void CorvanAppDelegate::runRemindersNotificationSheet(
+    QWidget *, std::function<void(int, StrongPasswordAndRemindersTimers::RemindAgain)> done)
+{
+    // There is no reminders sheet yet: the check asks again in an hour.
+    done(0, StrongPasswordAndRemindersTimers::RemindAgain::InOneHour);
+}
+
+void CorvanAppDelegate::showReminderView()
+{
+    if (MainToolbarController *toolbar = toolbarController())
+        toolbar->showReminderView();
+}
+
+std::optional<QString> CorvanAppDelegate::serverVersion() const
+{
+    if (!m_loginManager)
+        return std::nullopt;
+    const std::optional<CorvanPracticeData> practice = m_loginManager->practiceData();
+    return practice ? practice->serverVersion : std::nullopt;
+}
+
+QUrl CorvanAppDelegate::corvanServerAppCastFileURL() const
+{
+    return m_updateFeed->corvanServerAppCastFileURL();
+}

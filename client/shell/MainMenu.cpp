@@ -1,0 +1,358 @@
+#include "shell/MainMenu.h"
+
+#include "shell/ApplicationQuit.h"
+#include "shell/CorvanAppDelegate.h"
+#include "shell/MainToolbarController.h"
+
+#include "text/LocalizedStrings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+// The text field or text view with the keyboard focus; null without one.
+QWidget *focusedEditor()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+        || qobject_cast<QPlainTextEdit *>(focus))
+        return focus;
+    return nullptr;
+}
+
+bool isReadOnly(const QWidget *editor)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
+        return line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(editor))
+        return text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(editor))
+        return plain->isReadOnly();
+    return true;
+}
+
+// The rich-text view with the focus that may be changed; null without one.
+QTextEdit *focusedRichTextEditor()
+{
+    auto *text = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    return text && !text->isReadOnly() && text->acceptRichText() ? text : nullptr;
+}
+
+// The standard editing commands of Qt's text widgets, by their slot.
+void sendToEditor(const char *slot)
+{
+    if (QWidget *editor = focusedEditor())
+        QMetaObject::invokeMethod(editor, slot);
+}
+
+void deleteSelection()
+{
+    QWidget *editor = focusedEditor();
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->del();
+    else if (auto *text = qobject_cast<QTextEdit *>(editor))
+        text->textCursor().removeSelectedText();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        plain->textCursor().removeSelectedText();
+}
+
+// Pastes the clipboard's text without its formatting.
+void pasteAndMatchStyle()
+{
+    QWidget *editor = focusedEditor();
+    if (auto *text = qobject_cast<QTextEdit *>(editor))
+        text->insertPlainText(QGuiApplication::clipboard()->text());
+    else if (editor)
+        QMetaObject::invokeMethod(editor, "paste");
+}
+
+void alignText(Qt::Alignment alignment)
+{
+    if (QTextEdit *text = focusedRichTextEditor())
+        text->setAlignment(alignment);
+}
+
+// The last name of an outlet's path without its kind: "edit_findMenu" and
+// "edit_findMenuItem" both give "find".
+QString lastName(const QString &outlet)
+{
+    QString name = outlet.section(QLatin1Char('_'), -1);
+    if (name.endsWith(QLatin1String("MenuItem")))
+        name.chop(8);
+    else if (name.endsWith(QLatin1String("Menu")))
+        name.chop(4);
+    return name;
+}
+
+} // namespace
+
+MainMenu::MainMenu(CorvanAppDelegate &delegate, QObject *parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_menuBar(new QMenuBar)
+{
+    m_menuBar->setObjectName(QStringLiteral("mainMenu"));
+    buildMenus();
+    connect(&m_delegate, &CorvanAppDelegate::canLogoutChanged, this, &MainMenu::updateItemStates);
+    connect(&m_delegate, &CorvanAppDelegate::debuggingStateChanged, this, [this] {
+        if (QAction *debugging = item(QStringLiteral("help_toggleDebuggingMenuItem")))
+            debugging->setText(m_delegate.debuggingMenuTitle());
+    });
+    connect(qApp, &QApplication::focusChanged, this, &MainMenu::updateItemStates);
+    localizeMainMenuItemTitles();
+    updateItemStates();
+}
+
+MainMenu::~MainMenu()
+{
+    // A bar no window took is ours.
+    if (m_menuBar && !m_menuBar->parent())
+        delete m_menuBar.data();
+}
+
+QAction *MainMenu::item(const QString &outletName) const
+{
+    return m_items.value(outletName);
+}
+
+QMenu *MainMenu::menu(const QString &outletName) const
+{
+    return m_menus.value(outletName);
+}
+
+QMenu *MainMenu::addMenu(QMenu *parent, const QString &outlet, const QString &titleKey)
+{
+    auto *menu = parent ? parent->addMenu(QString()) : m_menuBar->addMenu(QString());
+    menu->setObjectName(outlet);
+    const QString key = titleKey.isEmpty() ? lastName(outlet) + QLatin1String("MenuItemTitle") : titleKey;
+    // A top-level menu is one outlet; a submenu is two, its item and itself.
+    m_menus.insert(outlet, menu);
+    m_titleKeys.insert(outlet, key);
+    m_outletOrder << outlet;
+    // Qt titles a menu through the action that opens it.
+    m_items.insert(outlet, menu->menuAction());
+    if (parent) {
+        const QString itemOutlet = outlet + QLatin1String("Item");
+        m_items.insert(itemOutlet, menu->menuAction());
+        m_titleKeys.insert(itemOutlet, key);
+        m_outletOrder << itemOutlet;
+    }
+    connect(menu, &QMenu::aboutToShow, this, &MainMenu::updateItemStates);
+    return menu;
+}
+
+QAction *MainMenu::addItem(QMenu *menu, const QString &outlet, const QString &titleKey)
+{
+    QAction *action = menu->addAction(QString());
+    action->setObjectName(outlet);
+    m_items.insert(outlet, action);
+    m_titleKeys.insert(outlet,
+                       titleKey.isEmpty() ? lastName(outlet) + QLatin1String("MenuItemTitle") : titleKey);
+    m_outletOrder << outlet;
+    return action;
+}
+
+void MainMenu::addTextAlignmentItems(QMenu *menu, const QString &prefix)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Alignment alignment;
+    } items[] = {{"alignLeftMenuItem", Qt::AlignLeft | Qt::AlignAbsolute},
+                 {"centerMenuItem", Qt::AlignHCenter},
+                 {"justifyMenuItem", Qt::AlignJustify},
+                 {"alignRightMenuItem", Qt::AlignRight | Qt::AlignAbsolute}};
+    for (const auto &each : items) {
+        const Qt::Alignment alignment = each.alignment;
+        connect(addItem(menu, prefix + QLatin1String(each.name)), &QAction::triggered, this,
+                [alignment] { alignText(alignment); });
+    }
+}
+
+void MainMenu::buildMenus()
+{
+    CorvanAppDelegate *delegate = &m_delegate;
+
+    QMenu *app = addMenu(nullptr, QStringLiteral("appMenu"), QStringLiteral("corvanMenuItemTitle"));
+    QAction *about =
+        addItem(app, QStringLiteral("app_aboutMenuItem"), QStringLiteral("aboutCorvanMenuItemTitle"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [about, delegate] {
+        QMessageBox::about(delegate->mainWindow(), about->text(),
+                           QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
+                                                       QCoreApplication::applicationVersion()));
+    });
+    connect(addItem(app, QStringLiteral("app_checkForUpdatesMenuItem"),
+                    QStringLiteral("checkForUpdatesTruncatedTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::checkForApplicationUpdate);
+    app->addSeparator();
+    QAction *preferences = addItem(app, QStringLiteral("app_preferencesMenuItem"));
+    preferences->setShortcut(QKeySequence::Preferences);
+    connect(preferences, &QAction::triggered, delegate, [delegate] { delegate->showPreferencesPanel(); });
+    app->addSeparator();
+    connect(addItem(app, QStringLiteral("app_logoutMenuItem"), QStringLiteral("logoutMenuItemTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::logoutSession);
+    QAction *quit =
+        addItem(app, QStringLiteral("app_quitAppMenuItem"), QStringLiteral("quitCorvanMenuItemTitle"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [] { quitApplication(); });
+
+    QMenu *file = addMenu(nullptr, QStringLiteral("fileMenu"));
+    QAction *close = addItem(file, QStringLiteral("file_closeMenuItem"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, [] {
+        if (QWidget *window = QApplication::activeWindow())
+            window->close();
+    });
+
+    QMenu *edit = addMenu(nullptr, QStringLiteral("editMenu"));
+    const struct
+    {
+        const char *outlet;
+        const char *slot;
+        QKeySequence::StandardKey key;
+    } editing[] = {{"edit_undoMenuItem", "undo", QKeySequence::Undo},
+                   {"edit_redoMenuItem", "redo", QKeySequence::Redo},
+                   {"edit_cutMenuItem", "cut", QKeySequence::Cut},
+                   {"edit_copyMenuItem", "copy", QKeySequence::Copy},
+                   {"edit_pasteMenuItem", "paste", QKeySequence::Paste}};
+    for (const auto &each : editing) {
+        QAction *action = addItem(edit, QLatin1String(each.outlet));
+        action->setShortcut(each.key);
+        const char *slot = each.slot;
+        connect(action, &QAction::triggered, this, [slot] { sendToEditor(slot); });
+        if (qstrcmp(each.slot, "redo") == 0)
+            edit->addSeparator();
+    }
+    connect(addItem(edit, QStringLiteral("edit_pasteAndMatchStyleMenuItem")), &QAction::triggered, this,
+            &pasteAndMatchStyle);
+    connect(addItem(edit, QStringLiteral("edit_deleteMenuItem")), &QAction::triggered, this,
+            &deleteSelection);
+    QAction *selectAll = addItem(edit, QStringLiteral("edit_selectAllMenuItem"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    connect(selectAll, &QAction::triggered, this, [] { sendToEditor("selectAll"); });
+
+    addTextAlignmentItems(addMenu(nullptr, QStringLiteral("textMenu")), QStringLiteral("text_"));
+
+    QMenu *format = addMenu(nullptr, QStringLiteral("formatMenu"));
+    QMenu *font = addMenu(format, QStringLiteral("format_fontMenu"));
+    QAction *bold = addItem(font, QStringLiteral("format_font_boldMenuItem"));
+    bold->setShortcut(QKeySequence::Bold);
+    connect(bold, &QAction::triggered, this, [] {
+        if (QTextEdit *text = focusedRichTextEditor())
+            text->setFontWeight(text->fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+    });
+    QAction *italic = addItem(font, QStringLiteral("format_font_italicMenuItem"));
+    italic->setShortcut(QKeySequence::Italic);
+    connect(italic, &QAction::triggered, this, [] {
+        if (QTextEdit *text = focusedRichTextEditor())
+            text->setFontItalic(!text->fontItalic());
+    });
+    QAction *underline = addItem(font, QStringLiteral("format_font_underlineMenuItem"));
+    underline->setShortcut(QKeySequence::Underline);
+    connect(underline, &QAction::triggered, this, [] {
+        if (QTextEdit *text = focusedRichTextEditor())
+            text->setFontUnderline(!text->fontUnderline());
+    });
+    addTextAlignmentItems(addMenu(format, QStringLiteral("format_textMenu")), QStringLiteral("format_text_"));
+
+    QMenu *tools = addMenu(nullptr, QStringLiteral("toolsMenu"));
+    connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
+            &CorvanAppDelegate::showShortcutPanel);
+
+    QMenu *data = addMenu(nullptr, QStringLiteral("dataMenu"));
+    connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),
+                    QStringLiteral("exportTableDataMenuItemTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::exportCSVFile);
+
+    QMenu *window = addMenu(nullptr, QStringLiteral("windowMenu"));
+    connect(addItem(window, QStringLiteral("window_minimizeMenuItem")), &QAction::triggered, this, [] {
+        if (QWidget *active = QApplication::activeWindow())
+            active->showMinimized();
+    });
+    connect(addItem(window, QStringLiteral("window_zoomMenuItem")), &QAction::triggered, this, [] {
+        if (QWidget *active = QApplication::activeWindow())
+            active->isMaximized() ? active->showNormal() : active->showMaximized();
+    });
+    window->addSeparator();
+    connect(addItem(window, QStringLiteral("window_bringAllToFrontMenuItem")), &QAction::triggered, this,
+            [delegate] {
+                for (QWidget *each : QApplication::topLevelWidgets())
+                    if (each->isVisible() && each->isWindow())
+                        each->raise();
+                if (QWidget *main = delegate->mainWindow())
+                    main->activateWindow();
+            });
+
+    connect(addItem(window, QStringLiteral("window_customizeToolbarMenuItem")), &QAction::triggered, this,
+            [delegate] {
+                if (MainToolbarController *toolbar = delegate->toolbarController();
+                    toolbar && toolbar->toolbar())
+                    toolbar->toolbar()->runCustomizationPalette();
+            });
+
+    QMenu *help = addMenu(nullptr, QStringLiteral("helpMenu"));
+    QAction *appHelp =
+        addItem(help, QStringLiteral("help_appHelpMenuItem"), QStringLiteral("corvanHelpMenuItemTitle"));
+    appHelp->setShortcut(QKeySequence::HelpContents);
+    connect(appHelp, &QAction::triggered, delegate, &CorvanAppDelegate::showHelpWebsite);
+    connect(
+        addItem(help, QStringLiteral("help_releaseNotesMenuItem"), QStringLiteral("releaseNotesDefaultName")),
+        &QAction::triggered, delegate, &CorvanAppDelegate::showReleaseNotes);
+    help->addSeparator();
+    connect(addItem(help, QStringLiteral("help_toggleDebuggingMenuItem")), &QAction::triggered, delegate,
+            &CorvanAppDelegate::toggleDebugging);
+    // Titled by the delegate's switch, not by the catalogue.
+    m_titleKeys.remove(QStringLiteral("help_toggleDebuggingMenuItem"));
+    connect(addItem(help, QStringLiteral("help_crashApplicationMenuItem"),
+                    QStringLiteral("initiateApplicationCrashMenuItemTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::crashTheApplication);
+}
+
+void MainMenu::localizeMainMenuItemTitles()
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    for (auto each = m_titleKeys.cbegin(); each != m_titleKeys.cend(); ++each)
+        if (QAction *action = m_items.value(each.key()))
+            action->setText(strings->textForKey(*each));
+    if (m_delegate.isDemo())
+        item(QStringLiteral("appMenu"))->setText(strings->textForKey(QStringLiteral("corvanDemoTitle")));
+    item(QStringLiteral("help_toggleDebuggingMenuItem"))->setText(m_delegate.debuggingMenuTitle());
+}
+
+void MainMenu::updateItemStates()
+{
+    if (!m_menuBar)
+        return;
+    item(QStringLiteral("app_logoutMenuItem"))->setEnabled(m_delegate.canLogout());
+    item(QStringLiteral("data_exportTableDataToCSVFileMenuItem"))
+        ->setEnabled(m_delegate.canExportTableData());
+    item(QStringLiteral("window_customizeToolbarMenuItem"))
+        ->setEnabled(m_delegate.toolbarController() != nullptr);
+
+    QWidget *editor = focusedEditor();
+    const bool editable = editor && !isReadOnly(editor);
+    for (const char *outlet : {"edit_cutMenuItem", "edit_pasteMenuItem", "edit_pasteAndMatchStyleMenuItem",
+                               "edit_deleteMenuItem", "edit_undoMenuItem", "edit_redoMenuItem"})
+        item(QLatin1String(outlet))->setEnabled(editable);
+    for (const char *outlet : {"edit_copyMenuItem", "edit_selectAllMenuItem"})
+        item(QLatin1String(outlet))->setEnabled(editor != nullptr);
+
+    const bool rich = focusedRichTextEditor() != nullptr;
+    for (const QString &prefix : {QStringLiteral("text_"), QStringLiteral("format_text_")})
+        for (const char *name :
+             {"alignLeftMenuItem", "centerMenuItem", "justifyMenuItem", "alignRightMenuItem"})
+            item(prefix + QLatin1String(name))->setEnabled(rich);
+    for (const char *outlet :
+         {"format_font_boldMenuItem", "format_font_italicMenuItem", "format_font_underlineMenuItem"})
+        item(QLatin1String(outlet))->setEnabled(rich);
+}

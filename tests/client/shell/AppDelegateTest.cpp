@@ -1,0 +1,654 @@
+// The application delegate and its menu bar as the program runs them: a real
+// login manager (its host monitors told what to report), the real login and
+// reconnection sheets, and for logins a cluster of the suite's own.
+
+#include "shell/ApplicationTermination.h"
+#include "shell/CorvanAppDelegate.h"
+#include "shell/DemoController.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/LoginManager.h"
+#include "shell/LoginPanelController.h"
+#include "shell/MainMenu.h"
+#include "shell/MainToolbarController.h"
+#include "shell/ReconnectionPanelController.h"
+#include "shell/UpdateManager.h"
+#include "shell/UpdateServices.h"
+
+#include "platform/ClockChangeMonitor.h"
+#include "platform/ReachabilityMonitor.h"
+#include "platform/SleepMonitor.h"
+
+#include "database/QDSession.h"
+#include "support/NotificationCenter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Globals.h"
+#include "ui/Plist.h"
+#include "ui/Window.h"
+
+#include "PrivateCluster.h"
+#include "PseudoLanguage.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <libpq-fe.h>
+
+namespace {
+
+using Step = CorvanAppDelegate::StartupStep;
+
+QSettings userDefaults()
+{
+    return QSettings(QStringLiteral("Corvan"), QStringLiteral("Corvan"));
+}
+
+// The delegate over a login manager of the test's own whose host monitors
+// report every host reachable. Settings live in a folder of the test's own;
+// the update services are local addresses that refuse, so nothing leaves
+// the machine.
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+        QSettings updates(QStringLiteral("Corvan"), QStringLiteral("Updates"));
+        for (const QString &key : {UpdateSettings::applicationFeedKey, UpdateSettings::sampleDataFeedKey,
+                                   UpdateSettings::releaseServiceKey})
+            updates.setValue(key, QStringLiteral("http://127.0.0.1:9/"));
+        updates.sync();
+        DemoController::setDemoDBPath(QString());
+
+        LoginManager::Platform platform;
+        platform.makeReachabilityMonitor = [this](const QString &host, quint16 port) {
+            auto *monitor = new ReachabilityMonitor(host, port);
+            monitor->setManual(true);
+            monitor->setStatus({databaseHostReachable || monitor->watchesInternet(), false, false});
+            monitors << monitor;
+            return monitor;
+        };
+        platform.sleepMonitor = new SleepMonitor;
+        platform.clockChangeMonitor = new ClockChangeMonitor;
+        platform.developerMarkerPath = m_home.filePath(QStringLiteral("developer"));
+        manager = std::make_unique<LoginManager>(std::move(platform));
+        manager->setConnectionAttemptTimeout(5000);
+        DataLayerSource::setSharedInstance(manager.get());
+        // The program's shared objects follow this test's login manager.
+        KRUserDefaultsManager::sharedInstance()->setLoginManager(manager.get());
+        KRPermissionsManager::sharedInstance()->setLoginManager(manager.get());
+        ApplicationTermination::setHandler([this] { ++terminations; });
+
+        alerts = std::make_unique<ScriptedAlertPresenter>();
+        delegate = std::make_unique<CorvanAppDelegate>(manager.get());
+        delegate->install();
+        delegate->setURLOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        ApplicationTermination::setHandler(nullptr);
+        delegate.reset();
+        alerts.reset();
+        manager.reset();
+        DemoController::setDemoDBPath(QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What the database host's monitors report from now on.
+    void setDatabaseHostReachable(bool reachable)
+    {
+        databaseHostReachable = reachable;
+        for (const QPointer<ReachabilityMonitor> &monitor : std::as_const(monitors))
+            if (monitor && !monitor->watchesInternet())
+                monitor->setStatus({reachable, false, false});
+    }
+
+    QAction *item(const char *outlet) const { return delegate->mainMenu()->item(QLatin1String(outlet)); }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<LoginManager> manager;
+    std::unique_ptr<ScriptedAlertPresenter> alerts;
+    std::unique_ptr<CorvanAppDelegate> delegate;
+    QList<QUrl> opened;
+    int terminations = 0;
+    bool databaseHostReachable = true;
+    QList<QPointer<ReachabilityMonitor>> monitors;
+};
+
+TEST_F(AppDelegateTest, startUpRunsItsStepsInOrderAndEndsWithTheLoginSheetOnTheMainWindow)
+{
+    QList<Step> steps;
+    // What held when each step began.
+    bool delegateSetWhenSampleDataStep = false;
+    bool windowShownWhenLoginStep = false;
+    QObject::connect(delegate.get(), &CorvanAppDelegate::startupStepBegan, [&](Step step) {
+        steps << step;
+        if (step == Step::CreateDemoController)
+            delegateSetWhenSampleDataStep = manager->delegate() == delegate.get();
+        if (step == Step::ShowLoginSheet)
+            windowShownWhenLoginStep = delegate->mainWindow() && delegate->mainWindow()->isVisible();
+    });
+    manager->setAutomaticallyReconnect(true);
+
+    delegate->applicationDidFinishLaunching();
+
+    const QList<Step> expected {Step::FetchApplicationFeedAddress,
+                                Step::TakeLoginManager,
+                                Step::CreateDemoController,
+                                Step::CleanMergedDocuments,
+                                Step::ApplyAppearance,
+                                Step::KeepTextCatalogue,
+                                Step::ShowMainWindow,
+                                Step::LoadReconnectionSheet,
+                                Step::ShowLoginSheet,
+                                Step::ConfigureUpdater};
+    EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(delegateSetWhenSampleDataStep);
+    EXPECT_TRUE(windowShownWhenLoginStep);
+    EXPECT_EQ(Globals::appDelegate(), delegate.get());
+    EXPECT_FALSE(manager->automaticallyReconnect());
+    EXPECT_TRUE(delegate->updateFeed()->isConfigured());
+
+    // The main window carries the menu bar; the login sheet is a sheet on it
+    // and is where the next sheet opens.
+    auto *window = qobject_cast<QMainWindow *>(delegate->mainWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->menuBar(), delegate->mainMenu()->menuBar());
+    ASSERT_TRUE(delegate->loginPanelIsShown());
+    EXPECT_EQ(delegate->currentActiveSheet(), delegate->loginPanelController()->window());
+    EXPECT_NE(delegate->reconnectionPanelController(), nullptr);
+    EXPECT_FALSE(delegate->reconnectionPanelController()->isSheet());
+    EXPECT_FALSE(delegate->didAlreadyInitializeApplicationElements());
+
+    // Asking again while it is shown opens nothing more.
+    delegate->showModalLoginPanelIfNeeded();
+    EXPECT_EQ(delegate->currentActiveSheet(), delegate->loginPanelController()->window());
+    Screenshots::save(window, QStringLiteral("CorvanAppDelegate_launched"));
+}
+
+// Every outlet the bar holds and the English title it shows.
+TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLanguage)
+{
+    const struct
+    {
+        const char *outlet;
+        const char *title;
+    } cases[] = {
+        {"appMenu", "Corvan"},
+        {"app_aboutMenuItem", "About Corvan"},
+        {"app_checkForUpdatesMenuItem", "Check For Updates..."},
+        {"app_preferencesMenuItem", "Preferences"},
+        {"app_logoutMenuItem", "Logout"},
+        {"app_quitAppMenuItem", "Quit Corvan"},
+        {"fileMenu", "File"},
+        {"file_closeMenuItem", "Close"},
+        {"editMenu", "Edit"},
+        {"edit_undoMenuItem", "Undo"},
+        {"edit_pasteAndMatchStyleMenuItem", "Paste And Match Style"},
+        {"edit_selectAllMenuItem", "Select All"},
+        {"textMenu", "Text"},
+        {"text_alignLeftMenuItem", "Align Left"},
+        {"formatMenu", "Format"},
+        {"format_fontMenuItem", "Font"},
+        {"format_fontMenu", "Font"},
+        {"format_font_boldMenuItem", "Bold"},
+        {"format_textMenuItem", "Text"},
+        {"format_text_alignRightMenuItem", "Align Right"},
+        {"toolsMenu", "Tools"},
+        {"tools_shortcutMenuItem", "Shortcut"},
+        {"windowMenu", "Window"},
+        {"window_bringAllToFrontMenuItem", "Bring All To Front"},
+        {"window_customizeToolbarMenuItem", "Customize Toolbar"},
+        {"helpMenu", "Help"},
+        {"help_appHelpMenuItem", "Corvan Help"},
+        {"help_releaseNotesMenuItem", "Release Notes"},
+        {"help_toggleDebuggingMenuItem", "Turn On Debugging"},
+        {"help_crashApplicationMenuItem", "Initiate Application Crash"},
+    };
+    MainMenu *menu = delegate->mainMenu();
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.outlet);
+        QAction *action = menu->item(QLatin1String(each.outlet));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QLatin1String(each.title));
+    }
+    // A submenu's item opens the submenu of the same outlet.
+    EXPECT_EQ(menu->item(QStringLiteral("format_fontMenuItem"))->menu(),
+              menu->menu(QStringLiteral("format_fontMenu")));
+
+    // The bar on the main window, and the Help menu open.
+    delegate->applicationDidFinishLaunching();
+    delegate->dismissLoginPanelIfNeeded();
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_menuBar"));
+    QMenu *helpMenu = menu->menu(QStringLiteral("helpMenu"));
+    helpMenu->popup(delegate->mainWindow()->mapToGlobal(QPoint(0, 0)));
+    CORVAN_TRY_VERIFY(helpMenu->isVisible());
+    Screenshots::save(helpMenu, QStringLiteral("CorvanAppDelegate_helpMenu"));
+    helpMenu->hide();
+
+    // Every title follows a change of language, the debugging item included.
+    {
+        CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+        language.activate();
+        CORVAN_TRY_VERIFY(CorvanTest::PseudoLanguage::isMarked(item("editMenu")->text()));
+        for (const QString &outlet : menu->outletNames()) {
+            SCOPED_TRACE(qPrintable(outlet));
+            EXPECT_FALSE(menu->item(outlet)->text().isEmpty());
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(menu->item(outlet)->text()))
+                << qPrintable(menu->item(outlet)->text());
+        }
+    }
+    CORVAN_TRY_COMPARE(item("editMenu")->text(), QLatin1String("Edit"));
+}
+
+TEST_F(AppDelegateTest, inSampleDataModeTheApplicationMenuSaysSoLogoutIsOffAndPreferencesStayClosed)
+{
+    DemoController::setDemoDBPath(QStringLiteral("/nonexistent/DemoDB.xqz"));
+    delegate->mainMenu()->localizeMainMenuItemTitles();
+    EXPECT_EQ(item("appMenu")->text(), LocalizedStrings::sharedInstance()->corvanDemoTitle());
+
+    delegate->setIsConnected(true);
+    EXPECT_FALSE(delegate->canLogout());
+    EXPECT_FALSE(item("app_logoutMenuItem")->isEnabled());
+
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    item("app_preferencesMenuItem")->trigger();
+    for (QWidget *each : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(each) || !each->isVisible()) << qPrintable(each->objectName());
+
+    // Nor does a logout happen when asked for directly.
+    manager->setUsername(QStringLiteral("demo"));
+    manager->setPassword(QStringLiteral("secret"));
+    delegate->logout();
+    EXPECT_EQ(manager->password(), QLatin1String("secret"));
+}
+
+// The editing, alignment and font items act on the focused text widget and
+// are on only while one can take them.
+TEST_F(AppDelegateTest, textCommandsGoToTheFocusedEditorAndAreOffWithoutOne)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->dismissLoginPanelIfNeeded();
+    QWidget *window = delegate->mainWindow();
+    auto *field = new QLineEdit(window);
+    auto *readOnly = new QLineEdit(window);
+    readOnly->setReadOnly(true);
+    auto *text = new QTextEdit(window);
+    for (QWidget *each :
+         {static_cast<QWidget *>(field), static_cast<QWidget *>(readOnly), static_cast<QWidget *>(text)})
+        each->show();
+    QApplication::setActiveWindow(window);
+
+    const struct
+    {
+        const char *name;
+        QWidget *focus;
+        bool edit; // cut, paste, delete, undo
+        bool copy; // copy, select all
+        bool rich; // alignment, bold, italic, underline
+    } cases[] = {
+        {"no editor", nullptr, false, false, false},
+        {"field", field, true, true, false},
+        {"read-only field", readOnly, false, true, false},
+        {"rich text", text, true, true, true},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.focus) {
+            each.focus->setFocus();
+            CORVAN_TRY_VERIFY(QApplication::focusWidget() == each.focus);
+        } else {
+            window->setFocus();
+            CORVAN_TRY_VERIFY(QApplication::focusWidget() == nullptr
+                              || QApplication::focusWidget() == window);
+        }
+        delegate->mainMenu()->updateItemStates();
+        EXPECT_EQ(item("edit_cutMenuItem")->isEnabled(), each.edit);
+        EXPECT_EQ(item("edit_pasteMenuItem")->isEnabled(), each.edit);
+        EXPECT_EQ(item("edit_deleteMenuItem")->isEnabled(), each.edit);
+        EXPECT_EQ(item("edit_copyMenuItem")->isEnabled(), each.copy);
+        EXPECT_EQ(item("edit_selectAllMenuItem")->isEnabled(), each.copy);
+        EXPECT_EQ(item("text_centerMenuItem")->isEnabled(), each.rich);
+        EXPECT_EQ(item("format_text_centerMenuItem")->isEnabled(), each.rich);
+        EXPECT_EQ(item("format_font_boldMenuItem")->isEnabled(), each.rich);
+    }
+
+    // Select All and Delete empty the focused field; Undo brings the text back.
+    field->setText(QStringLiteral("Dupont"));
+    field->setFocus();
+    CORVAN_TRY_VERIFY(QApplication::focusWidget() == field);
+    item("edit_selectAllMenuItem")->trigger();
+    EXPECT_EQ(field->selectedText(), QLatin1String("Dupont"));
+    item("edit_deleteMenuItem")->trigger();
+    EXPECT_TRUE(field->text().isEmpty());
+    item("edit_undoMenuItem")->trigger();
+    EXPECT_EQ(field->text(), QLatin1String("Dupont"));
+
+    // Alignment and bold change the text view's paragraph and selection.
+    text->setPlainText(QStringLiteral("Follow-up in two weeks"));
+    text->setFocus();
+    CORVAN_TRY_VERIFY(QApplication::focusWidget() == text);
+    text->selectAll();
+    item("text_centerMenuItem")->trigger();
+    EXPECT_EQ(text->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    item("format_text_alignRightMenuItem")->trigger();
+    EXPECT_TRUE(text->alignment() & Qt::AlignRight);
+    item("format_font_boldMenuItem")->trigger();
+    EXPECT_EQ(text->fontWeight(), QFont::Bold);
+    item("format_font_boldMenuItem")->trigger();
+    EXPECT_EQ(text->fontWeight(), QFont::Normal);
+}
+
+TEST_F(AppDelegateTest, helpCommandsOpenTheHelpSiteToggleDebuggingAndCrashOnlyWhenConfirmed)
+{
+    // The help site of the settings, https only.
+    QSettings help(QStringLiteral("Corvan"), QStringLiteral("Help"));
+    help.setValue(QStringLiteral("HelpURL"), QStringLiteral("https://help.example.org/corvan"));
+    help.sync();
+    item("help_appHelpMenuItem")->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://help.example.org/corvan")));
+    help.setValue(QStringLiteral("HelpURL"), QStringLiteral("file:///etc/passwd"));
+    help.sync();
+    item("help_appHelpMenuItem")->trigger();
+    EXPECT_EQ(opened.size(), 1);
+
+    // The switch, its title and the framework's two flags move together.
+    ASSERT_FALSE(delegate->debuggingState());
+    item("help_toggleDebuggingMenuItem")->trigger();
+    EXPECT_TRUE(delegate->debuggingState());
+    EXPECT_TRUE(CorvanCoreDebuggingEnabled);
+    EXPECT_TRUE(QDSessionDebuggingEnabled);
+    EXPECT_EQ(item("help_toggleDebuggingMenuItem")->text(), QLatin1String("Turn Off Debugging"));
+    item("help_toggleDebuggingMenuItem")->trigger();
+    EXPECT_FALSE(CorvanCoreDebuggingEnabled);
+    EXPECT_FALSE(QDSessionDebuggingEnabled);
+    EXPECT_EQ(item("help_toggleDebuggingMenuItem")->text(), QLatin1String("Turn On Debugging"));
+
+    // The test crash asks first; only Continue ends the program.
+    int crashes = 0;
+    delegate->setCrashHandler([&crashes] { ++crashes; });
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    item("help_crashApplicationMenuItem")->trigger();
+    EXPECT_EQ(crashes, 0);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    item("help_crashApplicationMenuItem")->trigger();
+    EXPECT_EQ(crashes, 1);
+    ASSERT_EQ(alerts->alerts().size(), 2);
+    EXPECT_EQ(alerts->alerts().first().buttonTitles,
+              QStringList({QStringLiteral("Cancel"), QStringLiteral("Continue")}));
+}
+
+// Logins on a cluster of the suite's own, as the staff member login_staff,
+// who has a staff row there.
+class AppDelegateOnServer : public AppDelegateTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_cluster = new PrivateCluster;
+        if (!s_cluster->start(&s_error)
+            || !s_cluster->exec(QStringLiteral("corvan"),
+                                QStringLiteral("WITH p AS (INSERT INTO person (type, name_first, name_last) "
+                                               "VALUES (0, 'Lena', 'Ortiz') RETURNING row_id) "
+                                               "INSERT INTO staff (row_id, user_name, label, is_active) "
+                                               "SELECT row_id, '%1', 'Lena Ortiz', true FROM p")
+                                    .arg(QLatin1String(PrivateCluster::StaffUser)),
+                                &s_error)) {
+            delete s_cluster;
+            s_cluster = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_cluster;
+        s_cluster = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_cluster, nullptr) << qPrintable(s_error);
+        AppDelegateTest::SetUp();
+        userDefaults().setValue("Servers",
+                                QVariantList {QVariantMap {{"address", s_cluster->hostAndPort()}}});
+        userDefaults().setValue("SelectedServerName", s_cluster->hostAndPort());
+        UpdateManager::sharedInstance().setLoginManager(manager.get());
+        UpdateManager::sharedInstance().setQuitHandler([this] { ++quits; });
+        sql(QStringLiteral("UPDATE staff SET user_preferences_plist = NULL"));
+        sql(QStringLiteral(
+            "UPDATE practice_data SET installation_uuid = '6F1C2A9E-3B7D-4E21-9A0C-5D8E7F6A1B2C'"));
+    }
+    void TearDown() override
+    {
+        UpdateManager::sharedInstance().setQuitHandler(nullptr);
+        AppDelegateTest::TearDown();
+    }
+
+    static bool sql(const QString &statement) { return s_cluster->exec(QStringLiteral("corvan"), statement); }
+    // A scalar of the practice database as text.
+    static QString scalar(const QString &query)
+    {
+        CorvanTest::Connection connection = s_cluster->server().connect(QStringLiteral("corvan"));
+        if (!connection)
+            return QString();
+        PGresult *result = PQexec(connection.get(), query.toUtf8().constData());
+        const QString value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                                  ? QString::fromUtf8(PQgetvalue(result, 0, 0))
+                                  : QString();
+        PQclear(result);
+        return value;
+    }
+    static QVariantMap storedPreferences()
+    {
+        const QString text =
+            scalar(QStringLiteral("SELECT user_preferences_plist FROM staff WHERE user_name = '%1'")
+                       .arg(QLatin1String(PrivateCluster::StaffUser)));
+        return Plist::plistToObjectFromString(text).toMap();
+    }
+
+    // Launches and logs in through the login sheet as the staff member; the
+    // preferences store has read his row when it returns.
+    void launchAndLogIn()
+    {
+        delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(delegate->loginPanelIsShown());
+        LoginPanelController *sheet = delegate->loginPanelController();
+        sheet->usernameField()->clear();
+        QTest::keyClicks(sheet->usernameField(), QLatin1String(PrivateCluster::StaffUser));
+        sheet->passwordField()->clear();
+        QTest::keyClicks(sheet->passwordField(), QLatin1String(PrivateCluster::StaffPassword));
+        CORVAN_TRY_VERIFY(sheet->connectButton()->isEnabled());
+        sheet->connectButton()->click();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(manager->hasValidConnection(), 20000);
+        KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+        CORVAN_TRY_VERIFY(store->currentUserStaff()
+                          && store->currentUserStaff()->userName == QLatin1String(PrivateCluster::StaffUser));
+    }
+
+    static PrivateCluster *s_cluster;
+    static QString s_error;
+    int quits = 0;
+};
+
+PrivateCluster *AppDelegateOnServer::s_cluster = nullptr;
+QString AppDelegateOnServer::s_error;
+
+TEST_F(AppDelegateOnServer, aValidConnectionClosesTheSheetSetsUpOnceAndArmsTheChecks)
+{
+    int sameServer = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, QLatin1String(LoginManagerDidReconnectToSameServerNotification), delegate.get(),
+        [&sameServer](const Notification &) { ++sameServer; });
+
+    launchAndLogIn();
+    CORVAN_TRY_VERIFY(!delegate->loginPanelIsShown());
+    EXPECT_EQ(userDefaults().value("SelectedServerName").toString(), s_cluster->hostAndPort());
+    EXPECT_TRUE(manager->automaticallyReconnect());
+    EXPECT_TRUE(delegate->didAlreadyInitializeApplicationElements());
+    EXPECT_EQ(delegate->sharedPermissionsManager(), KRPermissionsManager::sharedInstance());
+    EXPECT_EQ(delegate->queriesInstance(), manager->queriesInstance());
+    EXPECT_EQ(sameServer, 1);
+    EXPECT_TRUE(delegate->isConnected());
+    EXPECT_TRUE(delegate->canLogout());
+    EXPECT_TRUE(item("app_logoutMenuItem")->isEnabled());
+    CORVAN_TRY_VERIFY(delegate->didRestoreApplicationSettings());
+
+    // The password check in a minute, the reminders check in two.
+    ASSERT_NE(delegate->timers()->checkForStrongPasswordTimer(), nullptr);
+    EXPECT_EQ(delegate->timers()->checkForStrongPasswordTimer()->interval(), 60);
+    ASSERT_NE(delegate->timers()->checkForRemindersTimer(), nullptr);
+    EXPECT_EQ(delegate->timers()->checkForRemindersTimer()->interval(), 120);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+
+    // Logout from the menu: the sheet comes back with the user name kept.
+    item("app_logoutMenuItem")->trigger();
+    CORVAN_TRY_VERIFY(delegate->loginPanelIsShown());
+    EXPECT_EQ(delegate->loginPanelController()->usernameString(), QLatin1String(PrivateCluster::StaffUser));
+    EXPECT_TRUE(delegate->loginPanelController()->passwordString().isEmpty());
+    CORVAN_TRY_VERIFY(!delegate->isConnected());
+    EXPECT_FALSE(item("app_logoutMenuItem")->isEnabled());
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_loggedOut"));
+}
+
+TEST_F(AppDelegateOnServer, quittingStoresTheSessionInOneWriteAndNothingWhenNotConnected)
+{
+    // What an earlier session left, and a value of another part of the client.
+    sql(QStringLiteral("UPDATE staff SET user_preferences_plist = '%1' WHERE user_name = '%2'")
+            .arg(*Plist::objToPlistAsString(QVariantMap {
+                     {"LastCurrentPersonRowID", 3},
+                     {"PersonSearchTableViewControllerSearchSettings", QVariantMap {{"searchText", "old"}}},
+                     {"KEY_DOWNLOAD_ALERT_SUPPRESS", true}}),
+                 QLatin1String(PrivateCluster::StaffUser)));
+    launchAndLogIn();
+    const QString modifiedBefore =
+        scalar(QStringLiteral("SELECT date_modified FROM staff WHERE user_name = '%1'")
+                   .arg(QLatin1String(PrivateCluster::StaffUser)));
+    CorvanPerson person;
+    person.rowID = 42;
+    delegate->setCurrentPerson(person);
+
+    delegate->applicationWillTerminate();
+    QVariantMap stored = storedPreferences();
+    EXPECT_EQ(stored.value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), 42);
+    ASSERT_NE(delegate->toolbarController(), nullptr);
+    QObject *searchList = delegate->toolbarController()->personSearchTableViewController();
+    ASSERT_NE(searchList, nullptr);
+    // The list's settings when the search list offers them; without a list
+    // the earlier ones go.
+    const QVariant settings = searchList->property("searchSettings");
+    if (settings.isValid())
+        EXPECT_EQ(stored.value(QStringLiteral("PersonSearchTableViewControllerSearchSettings")).toMap(),
+                  Plist::plistToObjectFromString(Plist::objToPlistAsString(settings)).toMap());
+    else
+        EXPECT_FALSE(stored.contains(QStringLiteral("PersonSearchTableViewControllerSearchSettings")));
+    const QVariantMap layout = delegate->toolbarController()->toolbar()->configurationDictionary();
+    EXPECT_FALSE(layout.isEmpty());
+    // As the property list gives it back.
+    EXPECT_EQ(stored.value(QStringLiteral("LastMainToolbarConfiguration")).toMap(),
+              Plist::plistToObjectFromString(Plist::objToPlistAsString(layout)).toMap());
+    EXPECT_TRUE(stored.value(QStringLiteral("KEY_DOWNLOAD_ALERT_SUPPRESS")).toBool());
+    EXPECT_NE(scalar(QStringLiteral("SELECT date_modified FROM staff WHERE user_name = '%1'")
+                         .arg(QLatin1String(PrivateCluster::StaffUser))),
+              modifiedBefore);
+
+    // Logged out, quitting writes nothing.
+    delegate->logout();
+    CORVAN_TRY_VERIFY(!delegate->isConnected());
+    person.rowID = 7;
+    delegate->setCurrentPerson(person);
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(storedPreferences().value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), 42);
+}
+
+TEST_F(AppDelegateOnServer, theMarkedInstallationUUIDIsReplacedOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE(sql(QStringLiteral("UPDATE practice_data SET installation_uuid = 'corvan'")));
+    // Cancel: the record stays and the question comes at the next check.
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    launchAndLogIn();
+    CORVAN_TRY_VERIFY(alerts->alerts().size() >= 1);
+    EXPECT_EQ(
+        alerts->alerts().first().messageText,
+        LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("installationUUIDNeedsUpdatingTitle")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT installation_uuid FROM practice_data")), QLatin1String("corvan"));
+
+    const qsizetype asked = alerts->alerts().size();
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    delegate->checkInstallationUUID();
+    ASSERT_EQ(alerts->alerts().size(), asked + 2);
+    EXPECT_EQ(alerts->alerts().last().messageText,
+              LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("success")));
+    const QString uuid = scalar(QStringLiteral("SELECT installation_uuid FROM practice_data"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(uuid)
+            .hasMatch())
+        << qPrintable(uuid);
+
+    // Any other value is left alone.
+    CORVAN_TRY_VERIFY(delegate->practiceData() && delegate->practiceData()->installationUUID == uuid);
+    delegate->checkInstallationUUID();
+    EXPECT_EQ(alerts->alerts().size(), asked + 2);
+}
+
+// The reconnection sheet covers the window while the server is away and
+// closes by itself once it is back; a reconnection attempt that fails while
+// it is shown tells the user and logs out.
+TEST_F(AppDelegateOnServer, aBrokenConnectionShowsTheReconnectionSheetUntilTheServerIsBack)
+{
+    launchAndLogIn();
+    CORVAN_TRY_VERIFY(!delegate->loginPanelIsShown());
+    ReconnectionPanelController *reconnection = delegate->reconnectionPanelController();
+    setDatabaseHostReachable(false);
+    ASSERT_TRUE(s_cluster->stopServer());
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(reconnection->isSheet(), 20000);
+    EXPECT_FALSE(delegate->isConnected());
+    EXPECT_EQ(delegate->currentActiveSheet(), reconnection->window());
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_reconnecting"));
+
+    ASSERT_TRUE(s_cluster->startServer());
+    setDatabaseHostReachable(true);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!reconnection->isSheet(), 30000);
+    CORVAN_TRY_VERIFY(delegate->isConnected());
+    EXPECT_FALSE(delegate->loginPanelIsShown());
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+
+    // The host answers but the server does not: the attempt fails.
+    ASSERT_TRUE(s_cluster->stopServer());
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(alerts->alerts().size() == 1, 30000);
+    EXPECT_EQ(alerts->alerts().first().messageText,
+              LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("connectionErrorTitle")));
+    CORVAN_TRY_VERIFY(delegate->loginPanelIsShown());
+    EXPECT_FALSE(reconnection->isSheet());
+    EXPECT_EQ(delegate->loginPanelController()->usernameString(), QLatin1String(PrivateCluster::StaffUser));
+    EXPECT_TRUE(manager->password().isEmpty());
+    ASSERT_TRUE(s_cluster->startServer());
+}
+
+} // namespace
