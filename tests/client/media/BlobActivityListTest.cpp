@@ -73,14 +73,11 @@ TEST_F(BlobActivityList, rowsFollowTheTransfersAndKeepTheirObjectsThroughARestar
     int uploads = 0;
     const auto count = [&](bool, const MediaRecord &, const MediaRecord &) { ++uploads; };
 
-    // Two transfers of the same name are two rows; the first is held by
-    // another workstation's lock on its last step.
+    // Two transfers of the same name are two rows; both are held by another
+    // workstation's lock on the blob table, taken before they start.
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN; LOCK TABLE blob IN SHARE ROW EXCLUSIVE MODE")));
     facade->uploadData(randomBytes(600 * 1024, 1), QStringLiteral("scan.pdf"), QDateTime(), QDateTime(),
                        CorvanMetablob(), QStringLiteral("fileDataBlobID"), nullptr, count);
-    const std::shared_ptr<Blob> held = facade->activeOperations().value(0)->fileBlob();
-    CORVAN_TRY_VERIFY(held->blobID() > 0);
-    ASSERT_TRUE(other.exec(
-        QStringLiteral("BEGIN; SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE").arg(held->blobID())));
     facade->uploadData(randomBytes(300 * 1024, 2), QStringLiteral("scan.pdf"), QDateTime(), QDateTime(),
                        CorvanMetablob(), QStringLiteral("fileDataBlobID"), nullptr, count);
     ASSERT_EQ(list->visibleItems().size(), 2);

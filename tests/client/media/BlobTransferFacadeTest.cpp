@@ -210,9 +210,9 @@ TEST_F(BlobTransferFacade, anUploadWhoseRowWasDeletedMeanwhileFailsOnceAndKeepsT
     EXPECT_EQ(operation->message(), QStringLiteral("Upload failed: b.pdf"));
 }
 
-// Starts an upload whose last step waits for a row lock of another
-// workstation (so that it cannot end before the test is ready), with a
-// download queued behind it on the transfer thread.
+// Starts an upload that waits for a lock of another workstation (so that it
+// cannot end before the test is ready), with a download queued behind it on
+// the transfer thread.
 struct HeldTransfers
 {
     Calls upload, download;
@@ -229,13 +229,15 @@ protected:
         const qint32 downloadID = storedBlob(held.downloadBytes, QStringLiteral("download.bin"));
         source().blobManagerInstance()->removeAllCachedBlobs();
         held.uploadBytes = randomBytes(2 * 1024 * 1024, 8);
+        // The lock is on the table and taken first: a lock on the blob's row
+        // could come after a quick upload had ended, and would then hold the
+        // main thread's write of the media item instead of the transfer.
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN; LOCK TABLE blob IN SHARE ROW EXCLUSIVE MODE")));
         facade->uploadData(held.uploadBytes, QStringLiteral("upload.bin"), QDateTime(), QDateTime(),
                            CorvanMetablob(), QStringLiteral("fileDataBlobID"), nullptr,
                            recordUpload(held.upload));
         const std::shared_ptr<Blob> uploading = facade->activeOperations().value(0)->fileBlob();
-        CORVAN_TRY_VERIFY(uploading->blobID() > 0);
-        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN; SELECT 1 FROM blob WHERE row_id = %1 FOR UPDATE")
-                                   .arg(uploading->blobID())));
+        ASSERT_TRUE(uploading);
         facade->downloadBlobWithID(downloadID, nullptr, recordDownload(held.download));
         held.operations = facade->activeOperations();
         ASSERT_EQ(held.operations.size(), 2);
