@@ -2,6 +2,7 @@
 // login manager (its host monitors told what to report), the real login and
 // reconnection sheets, and for logins a cluster of the suite's own.
 
+#include "contacts/PersonSearchTableViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
