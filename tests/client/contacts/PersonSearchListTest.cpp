@@ -347,7 +347,8 @@ TEST_F(PersonSearchListTest, aLiveListFollowsAnotherWorkstationKeepingRowsAndSel
     list->selectItemsWithRowIDs({smith, smythe}, false);
     EXPECT_FALSE(list->selectedPerson());
     EXPECT_EQ(persons.count(), 2);
-    EXPECT_EQ(list->fetchMessage(), QStringLiteral("3 of 3"));
+    // The count of all patients follows on its own query.
+    CORVAN_TRY_COMPARE(list->fetchMessage(), QStringLiteral("3 of 3"));
     Screenshots::save(list->view(), QStringLiteral("person-search-list-selected"));
 }
 
