@@ -266,6 +266,11 @@ void KRChartManager::setSuperuserCheck(SuperuserCheck check)
     superuserCheck() = std::move(check);
 }
 
+bool KRChartManager::mayMergeCharts()
+{
+    return superuserCheck() && superuserCheck()();
+}
+
 bool KRChartManager::deletePerson(const CorvanPerson &, bool)
 {
     return false;
@@ -274,7 +279,7 @@ bool KRChartManager::deletePerson(const CorvanPerson &, bool)
 bool KRChartManager::mergePerson(const CorvanPerson &mergedPerson, const CorvanPerson &keptPerson,
                                  bool checkPermissions)
 {
-    if (checkPermissions && !(superuserCheck() && superuserCheck()())) {
+    if (checkPermissions && !mayMergeCharts()) {
         alert(strings().invalidPermissionsTitle(), strings().invalidPermissionsToMergeData(), true);
         return false;
     }

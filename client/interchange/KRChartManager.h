@@ -15,6 +15,8 @@ public:
     // installed nobody may.
     using SuperuserCheck = std::function<bool()>;
     static void setSuperuserCheck(SuperuserCheck check);
+    // What the installed check answers now (no check: false).
+    static bool mayMergeCharts();
 
     // Moves everything that refers to the merged person onto the kept person
     // and deletes the merged person, in one transaction on the published

@@ -83,6 +83,12 @@ void VCardConversionPanelController::setExportPermissionCheck(ExportPermissionCh
     exportPermissionCheck() = std::move(check);
 }
 
+bool VCardConversionPanelController::mayExportContactData()
+{
+    const ExportPermissionCheck &check = exportPermissionCheck();
+    return check && check();
+}
+
 void VCardConversionPanelController::loadWindow()
 {
     Window *panel = window();

@@ -72,6 +72,8 @@ public:
     // is installed nobody may. Both exports check it where they write.
     using ExportPermissionCheck = std::function<bool()>;
     static void setExportPermissionCheck(ExportPermissionCheck check);
+    // What the installed check answers now (no check: false).
+    static bool mayExportContactData();
 
     void setUp() override;
 

@@ -1,6 +1,8 @@
 #include "shell/KRPermissionsManager.h"
 
 #include "contacts/ContactPermissions.h"
+#include "interchange/KRChartManager.h"
+#include "interchange/VCardConversionPanelController.h"
 
 #include "access/CorvanPermissionResult.h"
 #include "access/CorvanQueries.h"
@@ -89,6 +91,11 @@ KRPermissionsManager *KRPermissionsManager::sharedInstance()
             rights.patientCharts = model->canAccessPatientCharts();
             return rights;
         });
+        // Merging charts is for administrators; exporting contact data
+        // follows the contact screens' rule for exports.
+        KRChartManager::setSuperuserCheck([model] { return model->hasSuperuserPermissions(); });
+        VCardConversionPanelController::setExportPermissionCheck(
+            [] { return ContactPermissions::may(ContactPermissions::Action::Export); });
         return model;
     }();
     return instance;

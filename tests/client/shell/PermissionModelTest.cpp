@@ -10,6 +10,8 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactPermissions.h"
 #include "database/QDQuery.h"
+#include "interchange/KRChartManager.h"
+#include "interchange/VCardConversionPanelController.h"
 #include "shell/KRPermissionsManager.h"
 #include "ui/ImageBadge.h"
 #include "ui/KRTableViewController.h"
@@ -220,6 +222,12 @@ TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAC
     EXPECT_EVENTUALLY(KRTableViewController::canAccessPatientCharts());
     EXPECT_TRUE(ContactPermissions::may(ContactPermissions::Action::Edit));
     EXPECT_FALSE(ContactPermissions::may(ContactPermissions::Action::Delete));
+    // Chart merges and contact exports are an administrator's.
+    EXPECT_FALSE(KRChartManager::mayMergeCharts());
+    EXPECT_FALSE(VCardConversionPanelController::mayExportContactData());
+    logins().grant(clerk, 1);
+    EXPECT_EVENTUALLY(KRChartManager::mayMergeCharts());
+    EXPECT_TRUE(VCardConversionPanelController::mayExportContactData());
 }
 
 TEST_F(PermissionModelTest, aReconnectionKeepsTheUserUntilTheServerSaysAgain)
