@@ -1,5 +1,7 @@
 #include "shell/KRUserDefaultsManager.h"
 
+#include "media/MediaPreferences.h"
+
 #include "access/CorvanFloatDefaultResult.h"
 #include "access/CorvanIntegerDefaultResult.h"
 #include "access/CorvanPracticeDataResult.h"
@@ -136,6 +138,42 @@ QString taxRatePercentString(const Decimal &rate)
 
 const QString KRUserDefaultsManager::LocalApplicationAppearanceKey = DefaultApplicationAppearanceName;
 
+namespace {
+
+// The media store's preferences are the user's preferences of this store.
+class UserMediaPreferences : public MediaPreferences
+{
+public:
+    explicit UserMediaPreferences(KRUserDefaultsManager *store)
+        : m_store(store)
+    { }
+    bool downloadAlertSuppressPreference() const override
+    {
+        return m_store->downloadAlertSuppressPreference();
+    }
+    void setDownloadAlertSuppressPreference(bool value) override
+    {
+        m_store->setDownloadAlertSuppressPreference(value);
+    }
+    bool pdfToMediaCheckSuppressPreference() const override
+    {
+        return m_store->pdfToMediaCheckSuppressPreference();
+    }
+    void setPdfToMediaCheckSuppressPreference(bool value) override
+    {
+        m_store->setPdfToMediaCheckSuppressPreference(value);
+    }
+    qint64 fileSizeImportTolerancePreference() const override
+    {
+        return m_store->fileSizeImportTolerancePreference();
+    }
+
+private:
+    KRUserDefaultsManager *m_store;
+};
+
+} // namespace
+
 KRUserDefaultsManager *KRUserDefaultsManager::sharedInstance()
 {
     static KRUserDefaultsManager *const instance = [] {
@@ -150,6 +188,8 @@ KRUserDefaultsManager *KRUserDefaultsManager::sharedInstance()
         };
         QObject::connect(store, &KRUserDefaultsManager::userPreferencesChanged, store, followLanguage);
         followLanguage();
+        static UserMediaPreferences mediaPreferences(store);
+        MediaPreferences::setShared(&mediaPreferences);
         return store;
     }();
     return instance;

@@ -13,6 +13,7 @@
 #include "access/CorvanStaffResult.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
+#include "media/MediaPreferences.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "text/LocalizedStrings.h"
@@ -417,6 +418,14 @@ TEST_F(PreferencesStoreTest, theSharedStoreSetsTheInterfaceLanguageAndReadsThePr
     EXPECT_EQ(strings->currentLanguageCode(), known);
     store->setApplicationLanguagePreference(std::nullopt);
     EXPECT_EQ(strings->currentLanguageCode(), QString()) << "none: the computer's default";
+
+    // The media store reads and writes the same user preferences.
+    MediaPreferences &media = MediaPreferences::shared();
+    media.setPdfToMediaCheckSuppressPreference(true);
+    EXPECT_TRUE(store->pdfToMediaCheckSuppressPreference());
+    store->setFileSizeImportTolerancePreference(2048);
+    EXPECT_EQ(media.fileSizeImportTolerancePreference(), 2048);
+    media.setPdfToMediaCheckSuppressPreference(false);
 
     EXPECT_EVENTUALLY(store->practiceData().has_value());
     EXPECT_EQ(store->databaseUUID(),
