@@ -359,7 +359,10 @@ TEST_F(ChartMergeTest, AnotherWorkstationWritingForTheMergedChartWaitsThenFailsC
     EXPECT_TRUE(insertError.contains(QStringLiteral("foreign key"))) << insertError.toStdString();
     EXPECT_GE(finishedAt.load() + 50, mergeEndedAt) << "the write waited for the merge";
     EXPECT_EQ(rowsReferring(m_merged), 0);
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM appointment_recall")),
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM appointment_recall WHERE patient_id "
+                                               "IN (%1, %2)")
+                                    .arg(m_merged)
+                                    .arg(m_kept)),
               QStringLiteral("2"));
 }
 

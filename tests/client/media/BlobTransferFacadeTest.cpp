@@ -287,6 +287,7 @@ TEST_F(HeldTransfersTest, aReconnectionToTheSameServerRestartsTransfersThatTheSe
 TEST_F(HeldTransfersTest, aSwitchToAnotherServerEndsEveryTransferWithFailureOnce)
 {
     OtherWorkstation other(database());
+    const QString mediaItemsBefore = scalar("SELECT count(*) FROM metablob");
     HeldTransfers held;
     start(held, other);
 
@@ -301,7 +302,7 @@ TEST_F(HeldTransfersTest, aSwitchToAnotherServerEndsEveryTransferWithFailureOnce
     QTest::qWait(500);
     EXPECT_EQ(held.upload.count, 1);
     EXPECT_EQ(held.download.count, 1);
-    EXPECT_EQ(scalar("SELECT count(*) FROM metablob"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM metablob"), mediaItemsBefore);
 }
 
 TEST_F(BlobTransferFacade, exportsStayInsideTheFolderAndNeverOverwrite)
