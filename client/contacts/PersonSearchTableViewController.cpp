@@ -398,7 +398,10 @@ void PersonSearchTableViewController::loadView()
     m_searchCategoryButton = create<KRPopUpButton>(searchBar);
     m_searchCategoryButton->setAction(KRPopUpButton::Action::None);
     m_searchCategoryButton->setIncludeAddItemIfAvailable(false);
-    m_searchCategoryButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as a usual category name, not the longest one: in the narrow
+    // search pane the argument field beside it must keep its room.
+    m_searchCategoryButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_searchCategoryButton->setMinimumContentsLength(16);
     m_searchViewSpace = new QStackedWidget(searchBar);
 
     m_argumentField = new QLineEdit;

@@ -284,6 +284,9 @@ public:
                      MediaImportCompletion completionHandler);
 
 private:
+    // The stored row of a media item as it is now (none: no row ID, no row or
+    // no connection).
+    std::optional<CorvanMetablob> storedMetablob(const std::optional<CorvanMetablob> &metablob);
     void startUpload(const std::shared_ptr<KRMetablobManager_FileOperation> &operation,
                      const QString &property, const QUrl &fileURL, const QByteArray &data,
                      const QString &fileName);

@@ -306,10 +306,8 @@ KRMetablobManager::updateEventDateOf(const std::optional<CorvanMetablob> &metabl
                                      const std::optional<Timestamp> &to)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!to || !metablob || !metablob->rowID || !queries)
-        return std::nullopt;
-    const std::optional<CorvanMetablob> fetched = fetchMetablobWithRowID(metablob->rowID, false);
-    if (!fetched)
+    const std::optional<CorvanMetablob> fetched = to ? storedMetablob(metablob) : std::nullopt;
+    if (!fetched || !queries)
         return std::nullopt;
     CorvanMetablob changed = *fetched;
     changed.eventDate = to;
@@ -330,14 +328,17 @@ bool KRMetablobManager::updateEventDateOfCorvanMetablobs(const QList<CorvanMetab
     return scope.commit();
 }
 
+std::optional<CorvanMetablob> KRMetablobManager::storedMetablob(const std::optional<CorvanMetablob> &metablob)
+{
+    return metablob ? fetchMetablobWithRowID(metablob->rowID, false) : std::nullopt;
+}
+
 std::optional<CorvanMetablob>
 KRMetablobManager::deleteEditedDataForMetablob(const std::optional<CorvanMetablob> &metablob)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!metablob || !metablob->rowID || !queries)
-        return std::nullopt;
-    const std::optional<CorvanMetablob> fetched = fetchMetablobWithRowID(metablob->rowID, false);
-    if (!fetched)
+    const std::optional<CorvanMetablob> fetched = storedMetablob(metablob);
+    if (!fetched || !queries)
         return std::nullopt;
     CorvanMetablob changed = *fetched;
     changed.editedDataBlobID.reset();
@@ -374,10 +375,8 @@ std::optional<CorvanMetablob>
 KRMetablobManager::duplicateMetablob(const std::optional<CorvanMetablob> &metablob)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!metablob || !metablob->rowID || !queries)
-        return std::nullopt;
-    const std::optional<CorvanMetablob> fetched = fetchMetablobWithRowID(metablob->rowID, false);
-    if (!fetched)
+    const std::optional<CorvanMetablob> fetched = storedMetablob(metablob);
+    if (!fetched || !queries)
         return std::nullopt;
     // The copy, its diagnoses and its products are stored together or not
     // at all (a savepoint inside the caller's transaction).
