@@ -21,6 +21,9 @@
 #include <memory>
 #include <optional>
 
+class CorvanPatientTransaction;
+class CorvanQuote;
+class CorvanReminder;
 class KRBlobManager;
 
 // The four blobs of a media item.
@@ -260,6 +263,28 @@ public:
                                    const std::optional<CorvanMetablob> &toMetablob);
     bool copyProductsFromMetablob(const std::optional<CorvanMetablob> &source,
                                   const std::optional<CorvanMetablob> &toMetablob);
+    // One tag; none answers false.
+    bool setCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
+                            const std::optional<CorvanMetablob> &toMetablob);
+    bool setCorvanProduct(const std::optional<CorvanProduct> &product,
+                          const std::optional<CorvanMetablob> &toMetablob);
+    // Removes one association row per listed tag (a tag without one is
+    // passed over), in one transaction.
+    bool removeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
+                               const std::optional<CorvanMetablob> &fromMetablob);
+    bool removeCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
+                               const std::optional<CorvanMetablob> &fromMetablob);
+    bool removeCorvanProducts(const QList<CorvanProduct> &products,
+                              const std::optional<CorvanMetablob> &fromMetablob);
+    bool removeCorvanProduct(const std::optional<CorvanProduct> &product,
+                             const std::optional<CorvanMetablob> &fromMetablob);
+    // Copies the source's tags to the target and removes them from the
+    // source, all in one transaction; false (nothing changed) when the
+    // source has none.
+    bool moveDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
+                                   const std::optional<CorvanMetablob> &toMetablob);
+    bool moveProductsFromMetablob(const std::optional<CorvanMetablob> &source,
+                                  const std::optional<CorvanMetablob> &toMetablob);
 
     // --- Grouping links -----------------------------------------------------
 
@@ -268,6 +293,154 @@ public:
     bool addPatientEvent(const CorvanPatientEvent &patientEvent, const CorvanEventGrouping &toEventGrouping);
     bool addPatientEvent(const CorvanPatientEvent &patientEvent,
                          const QList<CorvanEventGrouping> &toCorvanEventGroupings);
+    // Every entry (event) into every grouping, all links or none.
+    bool addCorvanMediaFiles(const QList<CorvanPatientMedia> &mediaFiles,
+                             const QList<CorvanGrouping> &toCorvanGroupings);
+    bool addCorvanPatientEvents(const QList<CorvanPatientEvent> &patientEvents,
+                                const QList<CorvanEventGrouping> &toCorvanEventGroupings);
+
+    // --- Record attachments -------------------------------------------------
+    //
+    // Patient transactions, history events, quotes, reminders and insurance
+    // claims carry attachments: rows of the kind's attachment table naming a
+    // media item of their own. A copy as attachment is a new media item that
+    // shares the source's blobs; deleting an attachment removes the row only.
+    // Attachments have no trash: they are deleted for good, after the
+    // permission of their owner kind and the irreversible-deletion question.
+    // The owner overloads are alike for the five kinds.
+
+    // A new media item sharing the blobs, linked to the owner; all or none.
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanPatientTransaction &asAttachmentForTransaction);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanPatientEvent &asAttachmentForEvent);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob, const CorvanQuote &asAttachmentForQuote);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanReminder &asAttachmentForReminder);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanInsuranceClaim &asAttachmentForInsuranceClaim);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanPatientTransaction &asAttachmentsForTransaction);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanPatientEvent &asAttachmentsForEvent);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanQuote &asAttachmentsForQuote);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanReminder &asAttachmentsForReminder);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim);
+
+    // Asks for files and folders ("Import Attachment Files") and imports
+    // them as attachments; a cancel reports failure.
+    void showFilePickerForImportingAttachmentFilesForPatientTransaction(const CorvanPatientTransaction &transaction,
+                                                                        MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForPatientEvent(const CorvanPatientEvent &patientEvent,
+                                                                  MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForQuote(const CorvanQuote &quote,
+                                                           MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForReminder(const CorvanReminder &reminder,
+                                                              MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForInsuranceClaim(const CorvanInsuranceClaim &claim,
+                                                                    MediaImportCompletion completionHandler);
+
+    // Bytes as a new attachment (never size-checked; the date is now when
+    // none is given).
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanPatientTransaction &forPatientTransaction, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanPatientEvent &forPatientEvent, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate, const CorvanQuote &forQuote,
+                                  bool checkFileSize, MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate, const CorvanReminder &forReminder,
+                                  bool checkFileSize, MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanInsuranceClaim &forInsuranceClaim, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    // One file as a new attachment.
+    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientTransaction &forPatientTransaction,
+                              bool checkFileSize, MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent, bool checkFileSize,
+                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote, bool checkFileSize,
+                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder, bool checkFileSize,
+                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanInsuranceClaim &forInsuranceClaim,
+                              bool checkFileSize, MediaImportCompletion completionHandler);
+    // Files and folders (the files directly inside), after one size question
+    // for the whole list; the handler once per file.
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientTransaction &forPatientTransaction,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientEvent &forPatientEvent,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanQuote &forQuote,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanReminder &forReminder,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanInsuranceClaim &forInsuranceClaim,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanPatientTransaction &forPatientTransaction,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanPatientEvent &forPatientEvent,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanQuote &forQuote,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanReminder &forReminder,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanInsuranceClaim &forInsuranceClaim,
+                               MediaImportCompletion completionHandler);
+
+    // The attachment row (still as read) deleted; true only when it went.
+    bool permanentlyDeletePatientTransactionAttachment(const CorvanPatientTransactionAttachment &attachment);
+    bool permanentlyDeletePatientEventAttachment(const CorvanPatientEventAttachment &attachment);
+    bool permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment);
+    bool permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment);
+    bool permanentlyDeleteInsuranceClaimAttachment(const CorvanInsuranceClaimAttachment &attachment);
+    // All or none.
+    bool permanentlyDeleteCorvanPatientTransactionAttachments(
+        const QList<CorvanPatientTransactionAttachment> &attachments);
+    bool permanentlyDeleteCorvanPatientEventAttachments(const QList<CorvanPatientEventAttachment> &attachments);
+    bool permanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
+    bool permanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
+    bool permanentlyDeleteCorvanInsuranceClaimAttachments(const QList<CorvanInsuranceClaimAttachment> &attachments);
+    // With the owner kind's permission and after the irreversible-deletion
+    // question; a failure is shown ("File Deletion Problem"). True only when
+    // the attachments were deleted.
+    bool confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
+        const QList<CorvanPatientTransactionAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
+        const QList<CorvanPatientEventAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
+        const QList<CorvanInsuranceClaimAttachment> &attachments);
+
+    // --- The claim form printout --------------------------------------------
+    //
+    // An insurance claim keeps at most one printout (cms1500PrintoutMetablobID).
+    // Each operation reads the claim as stored now before it writes it, so a
+    // claim record read earlier never undoes another workstation's change.
+
+    // Whether a new printout may be stored now; an existing one is moved
+    // into the attachments first (after asking, unless the user said not to).
+    bool canSavePrintoutToClaim(const CorvanInsuranceClaim &claim);
+    void importCMS1500PrintoutFile(const QUrl &fileURL, const CorvanInsuranceClaim &forInsuranceClaim,
+                                   bool checkFileSize, MediaImportCompletion completionHandler);
+    // The claim with its printout link cleared (the media item stays); the
+    // stored claim when it has no printout; none on failure.
+    std::optional<CorvanInsuranceClaim> deleteCMS1500PrintoutFromInsuranceClaim(
+        const std::optional<CorvanInsuranceClaim> &claim);
+    // Asks for a folder and exports the printout there.
+    void exportCMS1500PrintoutFromInsuranceClaim(const CorvanInsuranceClaim &claim);
+    // The printout as a new attachment; the link stays.
+    bool copyCMS1500PrintoutToAttachmentsForInsuranceClaim(const CorvanInsuranceClaim &claim);
+    // The printout as a new attachment and the link cleared, together; true
+    // with nothing written for a claim without printout.
+    bool moveCMS1500PrintoutToAttachmentsForInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim);
 
     // --- Contact and product pictures ---------------------------------------
 
