@@ -57,22 +57,20 @@ std::optional<CorvanPatientEvent> KRMetablobManager::fetchPatientEventWithRowID(
     return lastRecord(queries->typedPatientEventWithRowID(rowID, lock));
 }
 
-std::optional<CorvanPatientEvent>
-KRMetablobManager::updateTrashStatusOfPatientEvent(const CorvanPatientEvent &patientEvent, bool to)
+std::optional<CorvanPatientEvent> KRMetablobManager::updateTrashStatusOfPatientEvent(
+    const CorvanPatientEvent &patientEvent, bool to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return std::nullopt;
     return updateTrashStatus(
-        patientEvent, to,
-        [&](std::optional<qint32> rowID) { return fetchPatientEventWithRowID(rowID, false); },
+        patientEvent, to, [&](std::optional<qint32> rowID) { return fetchPatientEventWithRowID(rowID, false); },
         [&](const CorvanPatientEvent &old, const CorvanPatientEvent &with) {
             return queries->updateExistingPatientEvent(old, with);
         });
 }
 
-bool KRMetablobManager::updateTrashStatusOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
-                                                               bool to)
+bool KRMetablobManager::updateTrashStatusOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events, bool to)
 {
     if (events.isEmpty() || (to && !confirmSendToTrash()))
         return false;
@@ -89,19 +87,16 @@ bool KRMetablobManager::permanentlyDeletePatientEvent(const CorvanPatientEvent &
 
 bool KRMetablobManager::permanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
 {
-    return eachInOneTransaction(queriesInstance(), events, [&](const CorvanPatientEvent &event) {
-        return permanentlyDeletePatientEvent(event);
-    });
+    return eachInOneTransaction(queriesInstance(), events,
+                                [&](const CorvanPatientEvent &event) { return permanentlyDeletePatientEvent(event); });
 }
 
-void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(
-    const QList<CorvanPatientEvent> &events)
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
 {
     if (events.isEmpty())
         return;
     if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(
-            LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory());
+        showInvalidPermissions(LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory());
         return;
     }
     if (!confirmPermanentDeletion())
@@ -123,13 +118,11 @@ void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatient
 
 // --- Imports ------------------------------------------------------------------
 
-void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
-                                                      const QList<CorvanEventGrouping> &addToEventGroupings,
-                                                      const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                                      const QList<CorvanProduct> &setWithCorvanProducts,
-                                                      const std::optional<CorvanStaff> &staff,
-                                                      const std::optional<CorvanLocation> &location,
-                                                      MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventFilesAtURLs(
+    const QList<QUrl> &urls, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    MediaImportCompletion completionHandler)
 {
     QStringList paths;
     for (const QUrl &url : urls) {
@@ -144,14 +137,11 @@ void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, c
                                    setWithCorvanProducts, staff, location, std::move(completionHandler));
 }
 
-void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
-                                                       const CorvanPerson &forPatient,
-                                                       const QList<CorvanEventGrouping> &addToEventGroupings,
-                                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                                       const QList<CorvanProduct> &setWithCorvanProducts,
-                                                       const std::optional<CorvanStaff> &staff,
-                                                       const std::optional<CorvanLocation> &location,
-                                                       MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventFilesAtPaths(
+    const QStringList &paths, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!forPatient.rowID) {
@@ -189,8 +179,8 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
     }
     std::optional<QStringList> confirmed;
     if (!kept.isEmpty())
-        fileSizeConfirmedForImportingFiles(
-            kept, false, [&](const std::optional<QStringList> &sized) { confirmed = sized; });
+        fileSizeConfirmedForImportingFiles(kept, false,
+                                           [&](const std::optional<QStringList> &sized) { confirmed = sized; });
     if (!confirmed || confirmed->isEmpty()) {
         completion(failure());
         return;
@@ -205,8 +195,8 @@ void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const Corvan
                                                const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
                                                const QList<CorvanProduct> &setWithCorvanProducts,
                                                const std::optional<CorvanStaff> &staff,
-                                               const std::optional<CorvanLocation> &location,
-                                               bool confirmFileSize, MediaImportCompletion completionHandler)
+                                               const std::optional<CorvanLocation> &location, bool confirmFileSize,
+                                               MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
@@ -221,8 +211,8 @@ void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const Corvan
         completion(failure());
         return;
     }
-    importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                 setWithCorvanProducts, staff, location, std::move(completion));
+    importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses, setWithCorvanProducts,
+                                 staff, location, std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const CorvanPerson &forPatient,
@@ -236,9 +226,9 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const 
     const QDateTime created = DateAdditions::fileSystemCreationDateForFileAtPath(path);
     const Timestamp date = created.isValid() ? Timestamp::fromDateTime(created) : Timestamp::currentLocal();
     if (!MediaFileTypes::isPDFFile(path)) {
-        importPatientEventAudioFile(QUrl::fromLocalFile(path), forPatient, addToEventGroupings,
-                                    setWithCorvanDiagnoses, setWithCorvanProducts, date, staff, location,
-                                    std::nullopt, std::nullopt, std::move(completion));
+        importPatientEventAudioFile(QUrl::fromLocalFile(path), forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                    setWithCorvanProducts, date, staff, location, std::nullopt, std::nullopt,
+                                    std::move(completion));
         return;
     }
     const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
@@ -252,10 +242,10 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const 
 
 void KRMetablobManager::importPatientEventPDFDocument(
     const std::shared_ptr<MediaPDFDocument> &document, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, MediaImportCompletion completionHandler)
+    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!document || !forPatient.rowID) {
@@ -278,10 +268,10 @@ void KRMetablobManager::importPatientEventPDFDocument(
                         completion(failure());
                         return;
                     }
-                    self->importPatientEventPDFPage(
-                        page, forPatient, addToEventGroupings, setWithCorvanDiagnoses, setWithCorvanProducts,
-                        date, staff, location, page ? std::optional<QString>(page->text) : std::nullopt,
-                        std::nullopt, completion);
+                    self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                                    setWithCorvanProducts, date, staff, location,
+                                                    page ? std::optional<QString>(page->text) : std::nullopt,
+                                                    std::nullopt, completion);
                 },
                 Qt::QueuedConnection);
         }
@@ -290,10 +280,10 @@ void KRMetablobManager::importPatientEventPDFDocument(
 
 std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscription(
     const std::optional<QString> &text, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, std::optional<qint32> andIndex)
+    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    std::optional<qint32> andIndex)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !text || !forPatient.rowID)
@@ -322,8 +312,7 @@ std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscrip
 }
 
 void KRMetablobManager::importPatientEventAudioFile(
-    const QUrl &fileURL, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QUrl &fileURL, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
     const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
     const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
@@ -332,38 +321,36 @@ void KRMetablobManager::importPatientEventAudioFile(
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
     QFile file(path);
-    if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path)
-        || !file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path) || !file.open(QIODevice::ReadOnly)) {
         completion(failure());
         return;
     }
     const QByteArray data = file.readAll();
-    importCorvanMetablobUsingData(
-        data, QFileInfo(path).fileName(), withDate.value_or(Timestamp::currentLocal()), std::nullopt,
-        transcription, newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
-        MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt,
-        true, std::move(completion));
+    importCorvanMetablobUsingData(data, QFileInfo(path).fileName(), withDate.value_or(Timestamp::currentLocal()),
+                                  std::nullopt, transcription, newEventOf(forPatient, staff, location, andIndex),
+                                  QStringLiteral("noteMetablobID"), MediaGroupings {{}, addToEventGroupings},
+                                  setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt, true,
+                                  std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFPage(
     const std::optional<MediaPDFPage> &page, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
-    std::optional<qint32> andIndex, MediaImportCompletion completionHandler)
+    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    const std::optional<QString> &transcription, std::optional<qint32> andIndex,
+    MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!page || page->data.isEmpty() || !forPatient.rowID) {
         completion(failure());
         return;
     }
-    importCorvanMetablobUsingData(
-        page->data, QStringLiteral("xxxx.pdf"), withDate.value_or(Timestamp::currentLocal()), std::nullopt,
-        transcription ? transcription : std::optional<QString>(page->text),
-        newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
-        MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt,
-        true, std::move(completion));
+    importCorvanMetablobUsingData(page->data, QStringLiteral("xxxx.pdf"), withDate.value_or(Timestamp::currentLocal()),
+                                  std::nullopt, transcription ? transcription : std::optional<QString>(page->text),
+                                  newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
+                                  MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses,
+                                  setWithCorvanProducts, std::nullopt, true, std::move(completion));
 }
 
 // --- Dates and positions ----------------------------------------------------------
@@ -389,9 +376,8 @@ bool KRMetablobManager::updateDateOfCorvanPatientEvents(const QList<CorvanPatien
     });
 }
 
-std::optional<CorvanPatientEvent>
-KRMetablobManager::updateIndexOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
-                                                   std::optional<qint32> to)
+std::optional<CorvanPatientEvent> KRMetablobManager::updateIndexOfCorvanPatientEvent(
+    const CorvanPatientEvent &patientEvent, std::optional<qint32> to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !to)
@@ -424,9 +410,7 @@ bool KRMetablobManager::copyCorvanPatientEvents(const QList<CorvanPatientEvent> 
         copy.patientID = toPatient.rowID;
         copy.noteMetablobID = duplicate->rowID;
         const std::optional<CorvanPatientEvent> stored = queries->insertRowForPatientEvent(copy);
-        return stored
-               && (addToCorvanEventGroupings.isEmpty()
-                   || addPatientEvent(*stored, addToCorvanEventGroupings));
+        return stored && (addToCorvanEventGroupings.isEmpty() || addPatientEvent(*stored, addToCorvanEventGroupings));
     });
 }
 
@@ -449,8 +433,7 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
             return false;
         const qint32 fromChart = stored->patientID.value_or(0);
         if (!linksOfChart.contains(fromChart)) {
-            const auto rows =
-                queries->typedPatientEventEventGroupingRowsWithPatientID(fromChart).execute(nullptr);
+            const auto rows = queries->typedPatientEventEventGroupingRowsWithPatientID(fromChart).execute(nullptr);
             if (!rows)
                 return false;
             QList<CorvanPatientEventEventGrouping> links;
@@ -460,8 +443,7 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
             }
             linksOfChart.insert(fromChart, links);
         }
-        const auto groupings =
-            queries->typedEventGroupingRowsWithAssociatedPatientEventID(stored->rowID).execute(nullptr);
+        const auto groupings = queries->typedEventGroupingRowsWithAssociatedPatientEventID(stored->rowID).execute(nullptr);
         if (!groupings)
             return false;
         QHash<qint32, std::optional<qint32>> chartOfGrouping;
@@ -474,8 +456,7 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
         for (const CorvanPatientEventEventGrouping &link : linksOfChart.value(fromChart)) {
             if (link.patientEventID != stored->rowID)
                 continue;
-            const std::optional<qint32> groupingChart =
-                chartOfGrouping.value(link.eventGroupingID.value_or(0));
+            const std::optional<qint32> groupingChart = chartOfGrouping.value(link.eventGroupingID.value_or(0));
             if (groupingChart && groupingChart != toPatient.rowID) {
                 if (!queries->deleteRowForPatientEventEventGrouping(link))
                     return false;
@@ -491,8 +472,6 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
         CorvanPatientEvent moved = *stored;
         moved.patientID = toPatient.rowID;
         const std::optional<CorvanPatientEvent> written = queries->updateExistingPatientEvent(*stored, moved);
-        return written
-               && (addToCorvanEventGroupings.isEmpty()
-                   || addPatientEvent(*written, addToCorvanEventGroupings));
+        return written && (addToCorvanEventGroupings.isEmpty() || addPatientEvent(*written, addToCorvanEventGroupings));
     });
 }

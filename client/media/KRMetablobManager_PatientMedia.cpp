@@ -31,22 +31,20 @@ std::optional<CorvanPatientMedia> KRMetablobManager::fetchPatientMediaWithRowID(
     return lastRecord(queries->typedPatientMediaWithRowID(rowID, lock));
 }
 
-std::optional<CorvanPatientMedia>
-KRMetablobManager::updateTrashStatusOfPatientMedia(const CorvanPatientMedia &patientMedia, bool to)
+std::optional<CorvanPatientMedia> KRMetablobManager::updateTrashStatusOfPatientMedia(
+    const CorvanPatientMedia &patientMedia, bool to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return std::nullopt;
     return updateTrashStatus(
-        patientMedia, to,
-        [&](std::optional<qint32> rowID) { return fetchPatientMediaWithRowID(rowID, false); },
+        patientMedia, to, [&](std::optional<qint32> rowID) { return fetchPatientMediaWithRowID(rowID, false); },
         [&](const CorvanPatientMedia &old, const CorvanPatientMedia &with) {
             return queries->updateExistingPatientMedia(old, with);
         });
 }
 
-bool KRMetablobManager::updateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
-                                                              bool to)
+bool KRMetablobManager::updateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, bool to)
 {
     if (entries.isEmpty() || (to && !confirmSendToTrash()))
         return false;
@@ -54,7 +52,7 @@ bool KRMetablobManager::updateTrashStatusOfCorvanPatientMedia(const QList<Corvan
 }
 
 bool KRMetablobManager::reallyUpdateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
-                                                                    bool to)
+                                                                     bool to)
 {
     return eachInOneTransaction(queriesInstance(), entries, [&](const CorvanPatientMedia &entry) {
         return updateTrashStatusOfPatientMedia(entry, to).has_value();
@@ -74,8 +72,7 @@ bool KRMetablobManager::permanentlyDeleteCorvanPatientMedia(const QList<CorvanPa
     });
 }
 
-void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientMedia(
-    const QList<CorvanPatientMedia> &entries)
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
 {
     if (entries.isEmpty())
         return;
@@ -124,22 +121,21 @@ CorvanPatientMedia newEntryOf(const CorvanPerson &patient)
 
 } // namespace
 
-void KRMetablobManager::importPatientMediaFileData(const QByteArray &data,
-                                                   const std::optional<QString> &withFileName,
+void KRMetablobManager::importPatientMediaFileData(const QByteArray &data, const std::optional<QString> &withFileName,
                                                    const std::optional<Timestamp> &withEventDate,
                                                    const CorvanPerson &forPatient,
-                                                   const QList<CorvanGrouping> &addToPatientMediaGroupings,
-                                                   bool, MediaImportCompletion completionHandler)
+                                                   const QList<CorvanGrouping> &addToPatientMediaGroupings, bool,
+                                                   MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (data.isNull() || !forPatient.rowID || !withFileName) {
         completion(failure());
         return;
     }
-    importCorvanMetablobUsingData(
-        data, withFileName, withEventDate.value_or(Timestamp::currentLocal()), std::nullopt, std::nullopt,
-        newEntryOf(forPatient), QStringLiteral("metablobID"), MediaGroupings {addToPatientMediaGroupings, {}},
-        {}, {}, std::nullopt, true, std::move(completion));
+    importCorvanMetablobUsingData(data, withFileName, withEventDate.value_or(Timestamp::currentLocal()),
+                                  std::nullopt, std::nullopt, newEntryOf(forPatient), QStringLiteral("metablobID"),
+                                  MediaGroupings {addToPatientMediaGroupings, {}}, {}, {}, std::nullopt, true,
+                                  std::move(completion));
 }
 
 void KRMetablobManager::importPatientMediaFile(const QUrl &fileURL, const CorvanPerson &forPatient,
@@ -152,9 +148,8 @@ void KRMetablobManager::importPatientMediaFile(const QUrl &fileURL, const Corvan
         return;
     }
     importCorvanMetablobUsingFile(fileURL, std::nullopt, std::nullopt, std::nullopt, newEntryOf(forPatient),
-                                  QStringLiteral("metablobID"),
-                                  MediaGroupings {addToPatientMediaGroupings, {}}, {}, {}, std::nullopt, true,
-                                  checkFileSize, std::move(completion));
+                                  QStringLiteral("metablobID"), MediaGroupings {addToPatientMediaGroupings, {}}, {},
+                                  {}, std::nullopt, true, checkFileSize, std::move(completion));
 }
 
 void KRMetablobManager::importMediaFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
@@ -207,9 +202,8 @@ void KRMetablobManager::showFilePickerForMediaFileImportForPatient(const CorvanP
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString name = KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(patient);
     OpenPanelPresenter::Request request;
-    request.title = name.isEmpty()
-                        ? strings->importMediaTitle()
-                        : PlaceholderFormatter::format(strings->importMediaForPatientPhrase(), {name});
+    request.title = name.isEmpty() ? strings->importMediaTitle()
+                                   : PlaceholderFormatter::format(strings->importMediaForPatientPhrase(), {name});
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
@@ -267,8 +261,7 @@ bool KRMetablobManager::copyCorvanPatientMedia(const QList<CorvanPatientMedia> &
     });
 }
 
-bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
-                                               const CorvanPerson &toPatient,
+bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, const CorvanPerson &toPatient,
                                                const QList<CorvanGrouping> &addToCorvanGroupings)
 {
     CorvanQueries *queries = queriesInstance();
@@ -282,8 +275,7 @@ bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &
         if (!stored || !MediaPermissions::mayTrashPatientMedia(rights, stored->patientID))
             return false;
         if (stored->patientID && !linksOfChart.contains(*stored->patientID)) {
-            const auto rows =
-                queries->typedPatientMediaGroupingRowsWithPatientID(stored->patientID).execute(nullptr);
+            const auto rows = queries->typedPatientMediaGroupingRowsWithPatientID(stored->patientID).execute(nullptr);
             if (!rows)
                 return false;
             QList<CorvanPatientMediaGrouping> links;
@@ -293,8 +285,7 @@ bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &
             }
             linksOfChart.insert(*stored->patientID, links);
         }
-        const auto groupings =
-            queries->typedGroupingRowsWithAssociatedPatientMediaID(stored->rowID).execute(nullptr);
+        const auto groupings = queries->typedGroupingRowsWithAssociatedPatientMediaID(stored->rowID).execute(nullptr);
         if (!groupings)
             return false;
         QHash<qint32, std::optional<qint32>> chartOfGrouping;
@@ -325,8 +316,7 @@ bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &
     });
 }
 
-std::optional<QStringList>
-KRMetablobManager::exportCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
+std::optional<QStringList> KRMetablobManager::exportCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
 {
     QList<CorvanMetablob> metablobs;
     for (const CorvanPatientMedia &entry : entries)

@@ -19,8 +19,7 @@ namespace MediaRowOperations {
 // Runs the step for each element in order inside one transaction (a
 // savepoint inside the caller's): false, with every row of the batch as it
 // was, at the first failing step, or for an empty list.
-template<class R, class Step>
-bool eachInOneTransaction(CorvanQueries *queries, const QList<R> &list, Step step)
+template<class R, class Step> bool eachInOneTransaction(CorvanQueries *queries, const QList<R> &list, Step step)
 {
     if (!queries || list.isEmpty())
         return false;
@@ -36,8 +35,7 @@ bool eachInOneTransaction(CorvanQueries *queries, const QList<R> &list, Step ste
 
 // The record of the last row of a typed query run at once; none for a
 // failed query or no row.
-template<class Query>
-auto lastRecord(const Query &query)
+template<class Query> auto lastRecord(const Query &query)
     -> std::optional<std::remove_cvref_t<decltype(*query.execute(nullptr)->last()->record())>>
 {
     const auto rows = query.execute(nullptr);
