@@ -53,15 +53,16 @@ void KRMetablobManager::smartDeleteCorvanAppointments(const QList<CorvanAppointm
     });
 }
 
-bool KRMetablobManager::updateTrashStatusOfCorvanAppointments(const QList<CorvanAppointment> &appointments, bool to)
+bool KRMetablobManager::updateTrashStatusOfCorvanAppointments(const QList<CorvanAppointment> &appointments,
+                                                              bool to)
 {
     return eachInOneTransaction(queriesInstance(), appointments, [&](const CorvanAppointment &appointment) {
         return updateTrashStatusOfAppointment(appointment, to).has_value();
     });
 }
 
-std::optional<CorvanAppointment> KRMetablobManager::updateTrashStatusOfAppointment(const CorvanAppointment &appointment,
-                                                                                   bool to)
+std::optional<CorvanAppointment>
+KRMetablobManager::updateTrashStatusOfAppointment(const CorvanAppointment &appointment, bool to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
@@ -73,7 +74,8 @@ std::optional<CorvanAppointment> KRMetablobManager::updateTrashStatusOfAppointme
         });
 }
 
-std::optional<CorvanAppointment> KRMetablobManager::fetchAppointmentWithRowID(std::optional<qint32> rowID, bool lock)
+std::optional<CorvanAppointment> KRMetablobManager::fetchAppointmentWithRowID(std::optional<qint32> rowID,
+                                                                              bool lock)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !rowID)
@@ -81,8 +83,8 @@ std::optional<CorvanAppointment> KRMetablobManager::fetchAppointmentWithRowID(st
     return lastRecord(queries->typedAppointmentWithRowID(rowID, lock));
 }
 
-void KRMetablobManager::confirmAndPermanentlyDeleteCorvanAppointments(const QList<CorvanAppointment> &appointments,
-                                                                      std::function<void(bool)> completionHandler)
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanAppointments(
+    const QList<CorvanAppointment> &appointments, std::function<void(bool)> completionHandler)
 {
     std::function<void(bool)> completion = handlerOrNothing(std::move(completionHandler));
     if (appointments.isEmpty()) {
