@@ -30,6 +30,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -61,11 +64,12 @@ QString document()
         painter.drawRect(QRect(150, 150, 2250, 300));
         painter.drawText(QPoint(200, 330), QStringLiteral("Consultation report, page %1").arg(page + 1));
         for (int line = 0; line < 45; ++line)
-            painter.drawText(QPoint(200, 600 + line * 55),
-                             QStringLiteral("Line %1 of page %2: the patient reports no pain on the lower left "
-                                            "molar since the last visit; the filling holds.")
-                                 .arg(line + 1)
-                                 .arg(page + 1));
+            painter.drawText(
+                QPoint(200, 600 + line * 55),
+                QStringLiteral("Line %1 of page %2: the patient reports no pain on the lower left "
+                               "molar since the last visit; the filling holds.")
+                    .arg(line + 1)
+                    .arg(page + 1));
         painter.drawEllipse(QPoint(2000, 2900), 200, 120);
     }
     return path;
@@ -113,8 +117,8 @@ Server *server(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return nullptr;
     }
-    shared->source->blobManagerInstance()->setCacheIdentifier(QStringLiteral("bench"), QStringLiteral("install"),
-                                                              QStringLiteral("practice"));
+    shared->source->blobManagerInstance()->setCacheIdentifier(
+        QStringLiteral("bench"), QStringLiteral("install"), QStringLiteral("practice"));
     MediaPreferences::setShared(&shared->preferences);
     shared->facade = create<KRBlobManager>();
     shared->manager = create<KRMetablobManager>(shared->facade);
@@ -145,10 +149,12 @@ void ImportHundredPagePDF(benchmark::State &state)
         if (baselineFirst)
             measureBaseline();
         CorvanPerson patient;
-        patient.rowID = s->database.scalar("INSERT INTO person (name_last) VALUES ('Bench') RETURNING row_id").toInt();
+        patient.rowID =
+            s->database.scalar("INSERT INTO person (name_last) VALUES ('Bench') RETURNING row_id").toInt();
         const QString thumbnails =
-            QStringLiteral("SELECT count(m.file_thumbnail_blob_id) FROM patient_event e JOIN metablob m ON m.row_id = "
-                           "e.note_metablob_id WHERE e.patient_id = %1")
+            QStringLiteral(
+                "SELECT count(m.file_thumbnail_blob_id) FROM patient_event e JOIN metablob m ON m.row_id = "
+                "e.note_metablob_id WHERE e.patient_id = %1")
                 .arg(*patient.rowID);
 
         int stored = 0;
@@ -158,27 +164,37 @@ void ImportHundredPagePDF(benchmark::State &state)
         QElapsedTimer gaps;
         QTimer ticker;
         ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, gaps.restart()); });
         QElapsedTimer clock;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, gaps.restart()); });
         clock.start();
         gaps.start();
         ticker.start();
-        s->manager->importPatientEventFile(QUrl::fromLocalFile(pdf), patient, {}, {}, {}, std::nullopt, std::nullopt,
-                                           false, [&](const MediaImportResult &result) {
+        s->manager->importPatientEventFile(QUrl::fromLocalFile(pdf), patient, {}, {}, {}, std::nullopt,
+                                           std::nullopt, false, [&](const MediaImportResult &result) {
                                                failed = failed || !result.success;
                                                if (stored++ == 0)
                                                    firstMs = clock.nsecsElapsed() / 1e6;
                                            });
-        // Every event stored, then every thumbnail (made after its event).
-        QElapsedTimer poll;
-        poll.start();
-        while (!failed && (stored < Pages || s->database.scalar(thumbnails).toInt() < Pages)) {
+        // Every event stored, then every thumbnail (made after its event),
+        // counted by another thread, so that the main thread only does the
+        // import's own work.
+        std::atomic<bool> thumbnailsDone {false};
+        std::atomic<bool> stop {false};
+        std::thread counter([&] {
+            while (!stop && s->database.scalar(thumbnails).toInt() < Pages)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            thumbnailsDone = true;
+        });
+        while (!failed && (stored < Pages || !thumbnailsDone)) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (clock.elapsed() > 300000) {
                 failed = true;
                 break;
             }
         }
+        stop = true;
+        counter.join();
         ticker.stop();
         const double elapsed = clock.nsecsElapsed() / 1e6;
         if (failed)

@@ -241,13 +241,10 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const 
                                     std::nullopt, std::nullopt, std::move(completion));
         return;
     }
-    const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
-    if (!document) {
-        completion(failure());
-        return;
-    }
-    importPatientEventPDFDocument(document, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                  setWithCorvanProducts, date, staff, location, std::move(completion));
+    // Read off the main thread: a long document takes a while to open.
+    importPDFPages([path] { return MediaPDFDocument::fromFile(path); }, forPatient, addToEventGroupings,
+                   setWithCorvanDiagnoses, setWithCorvanProducts, date, staff, location,
+                   std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFDocument(
@@ -262,28 +259,46 @@ void KRMetablobManager::importPatientEventPDFDocument(
         completion(failure());
         return;
     }
-    const Timestamp date = withDate.value_or(Timestamp::currentLocal());
-    // The pages are split and read on a thread of the pool and handed to the
-    // main thread one by one, so that the first page is stored while the
-    // others are still being read.
+    importPDFPages([document] { return document; }, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                   setWithCorvanProducts, withDate.value_or(Timestamp::currentLocal()), staff, location,
+                   std::move(completion));
+}
+
+void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
+                                       const CorvanPerson &forPatient,
+                                       const QList<CorvanEventGrouping> &addToEventGroupings,
+                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                       const Timestamp &date, const std::optional<CorvanStaff> &staff,
+                                       const std::optional<CorvanLocation> &location,
+                                       MediaImportCompletion completion)
+{
+    // The document is opened, split and read on a thread of the pool and its
+    // pages handed to the main thread one by one, so that the first page is
+    // stored while the others are still being read.
     QPointer<KRMetablobManager> self(this);
     QThreadPool::globalInstance()->start([=] {
+        const std::shared_ptr<MediaPDFDocument> document = open();
+        const auto onMainThread = [](std::function<void()> block) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+        };
+        if (!document) {
+            onMainThread([completion] { completion(failure()); });
+            return;
+        }
         const int pages = document->pageCount();
         for (int index = 0; index < pages; ++index) {
             std::optional<MediaPDFPage> page = document->page(index);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [=] {
-                    if (!self) {
-                        completion(failure());
-                        return;
-                    }
-                    self->importPatientEventPDFPage(
-                        page, forPatient, addToEventGroupings, setWithCorvanDiagnoses, setWithCorvanProducts,
-                        date, staff, location, page ? std::optional<QString>(page->text) : std::nullopt,
-                        std::nullopt, completion);
-                },
-                Qt::QueuedConnection);
+            onMainThread([=] {
+                if (!self) {
+                    completion(failure());
+                    return;
+                }
+                self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                                setWithCorvanProducts, date, staff, location,
+                                                page ? std::optional<QString>(page->text) : std::nullopt,
+                                                std::nullopt, completion);
+            });
         }
     });
 }
