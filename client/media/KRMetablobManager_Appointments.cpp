@@ -3,7 +3,6 @@
 
 #include "media/KRMetablobManager.h"
 
-#include "media/MediaPermissions.h"
 #include "media/MediaRowOperations.h"
 
 #include "access/CorvanAppointmentResult.h"
@@ -91,20 +90,9 @@ void KRMetablobManager::confirmAndPermanentlyDeleteCorvanAppointments(
         completion(false);
         return;
     }
-    if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(
-            LocalizedStrings::sharedInstance()->invalidPermissionsToPermanentlyDeleteAppointments());
-        completion(false);
-        return;
-    }
-    if (!confirmPermanentDeletion()) {
-        completion(false);
-        return;
-    }
-    const bool deleted = permanentlyDeleteCorvanAppointments(appointments);
-    if (!deleted)
-        showDeletionProblem();
-    completion(deleted);
+    completion(deleteForGoodAsConfirmedAdministrator(
+        LocalizedStrings::sharedInstance()->invalidPermissionsToPermanentlyDeleteAppointments(),
+        [&] { return permanentlyDeleteCorvanAppointments(appointments); }));
 }
 
 bool KRMetablobManager::permanentlyDeleteAppointment(const CorvanAppointment &appointment)

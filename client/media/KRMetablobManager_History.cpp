@@ -99,15 +99,9 @@ void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(
 {
     if (events.isEmpty())
         return;
-    if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(
-            LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory());
-        return;
-    }
-    if (!confirmPermanentDeletion())
-        return;
-    if (!permanentlyDeleteCorvanPatientEvents(events))
-        showDeletionProblem();
+    deleteForGoodAsConfirmedAdministrator(
+        LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory(),
+        [&] { return permanentlyDeleteCorvanPatientEvents(events); });
 }
 
 void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
@@ -131,11 +125,7 @@ void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, c
                                                       const std::optional<CorvanLocation> &location,
                                                       MediaImportCompletion completionHandler)
 {
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = MediaFileTypes::localPathsOf(urls);
     if (paths.isEmpty()) {
         completionOrNothing(std::move(completionHandler))(failure());
         return;
@@ -158,11 +148,7 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         completion(failure());
         return;
     }
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
+    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
     QStringList kept;
     for (const QString &path : found) {
         if (MediaFileTypes::isPatientEventFile(path))

@@ -4,6 +4,7 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/MediaFileTypes.h"
 #include "media/MediaRowOperations.h"
 
 #include "access/CorvanOfficeFileNodeResult.h"
@@ -66,11 +67,7 @@ void KRMetablobManager::importOfficeFileNodeFilesAtURLs(
     const QList<QUrl> &urls, const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
     MediaImportCompletion completionHandler)
 {
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = MediaFileTypes::localPathsOf(urls);
     importOfficeFileNodeFiles(paths, parentOfficeFileNode, std::move(completionHandler));
 }
 
@@ -79,11 +76,7 @@ void KRMetablobManager::importOfficeFileNodeFiles(
     MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
+    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
     std::optional<QStringList> confirmed;
     if (!found.isEmpty())
         fileSizeConfirmedForImportingFiles(

@@ -3,6 +3,7 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/MediaFileTypes.h"
 #include "media/MediaPermissions.h"
 #include "media/MediaRowOperations.h"
 #include "media/OpenPanelPresenter.h"
@@ -79,14 +80,9 @@ void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientMedia(
 {
     if (entries.isEmpty())
         return;
-    if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(LocalizedStrings::sharedInstance()->invalidPermissionsToDeleteMediaFiles());
-        return;
-    }
-    if (!confirmPermanentDeletion())
-        return;
-    if (!permanentlyDeleteCorvanPatientMedia(entries))
-        showDeletionProblem();
+    deleteForGoodAsConfirmedAdministrator(
+        LocalizedStrings::sharedInstance()->invalidPermissionsToDeleteMediaFiles(),
+        [&] { return permanentlyDeleteCorvanPatientMedia(entries); });
 }
 
 void KRMetablobManager::smartDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
@@ -161,11 +157,7 @@ void KRMetablobManager::importMediaFilesAtURLs(const QList<QUrl> &urls, const Co
                                                const QList<CorvanGrouping> &addToGroupings,
                                                MediaImportCompletion completionHandler)
 {
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = MediaFileTypes::localPathsOf(urls);
     importMediaFiles(paths, forPatient, addToGroupings, std::move(completionHandler));
 }
 
@@ -178,11 +170,7 @@ void KRMetablobManager::importMediaFiles(const QStringList &paths, const CorvanP
         completion(failure());
         return;
     }
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
+    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
     std::optional<QStringList> confirmed;
     confirmPDFToMediaForPathArray(found, [&](const std::optional<QStringList> &kept) { confirmed = kept; });
     if (confirmed && !confirmed->isEmpty())

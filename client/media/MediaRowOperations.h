@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -132,12 +134,13 @@ template<class R> std::pair<QList<R>, QList<R>> splitByTrash(const QList<R> &rec
 // The alert on the main thread, the caller waiting (at once on the main
 // thread); the button pressed.
 int runAlert(const AlertPresenter::Alert &alert);
-// "Irreversible File Deletion": whether the user chose Delete.
-bool confirmPermanentDeletion();
-// "File Deletion Problem".
-void showDeletionProblem();
-// "Invalid Permissions" with the text.
-void showInvalidPermissions(const QString &text);
+// Deletion for good, for administrators only: without the right the user is
+// told why (the refusal text under "Invalid Permissions"); otherwise asked
+// ("Irreversible File Deletion", Cancel or Delete), and a deletion that
+// fails is reported ("File Deletion Problem"). Whether deleteAll ran and
+// succeeded.
+bool deleteForGoodAsConfirmedAdministrator(const QString &refusalText,
+                                           const std::function<bool()> &deleteAll);
 // "Send To Trash": whether the user chose Continue.
 bool confirmSendToTrash();
 

@@ -26,8 +26,9 @@ namespace {
 
 using MediaTest::png;
 
-const QStringList HistoryTables {"patient_event", "patient_event_event_grouping", "metablob", "patient_media",
-                                 "patient_media_grouping", "patient_event_attachment", "dictation"};
+const QStringList HistoryTables {"patient_event", "patient_event_event_grouping", "metablob",
+                                 "patient_media", "patient_media_grouping",       "patient_event_attachment",
+                                 "dictation"};
 
 // Runs a tool of the PDF utilities; its standard output.
 QString run(const QString &program, const QStringList &arguments)
@@ -117,8 +118,9 @@ protected:
     CorvanEventGrouping eventGrouping(std::optional<qint32> chart)
     {
         CorvanEventGrouping grouping;
-        grouping.rowID = insert(QStringLiteral("INSERT INTO event_grouping (name, patient_id) VALUES ('G', %1)")
-                                    .arg(chart ? QString::number(*chart) : QStringLiteral("NULL")));
+        grouping.rowID =
+            insert(QStringLiteral("INSERT INTO event_grouping (name, patient_id) VALUES ('G', %1)")
+                       .arg(chart ? QString::number(*chart) : QStringLiteral("NULL")));
         grouping.patientID = chart;
         return grouping;
     }
@@ -127,7 +129,8 @@ protected:
     {
         const qint32 note = insert("INSERT INTO metablob (transcription, event_date) VALUES ('note', now())");
         const qint32 id =
-            insert(QStringLiteral("INSERT INTO patient_event (patient_id, note_metablob_id, trash) VALUES (%1, %2, %3)")
+            insert(QStringLiteral(
+                       "INSERT INTO patient_event (patient_id, note_metablob_id, trash) VALUES (%1, %2, %3)")
                        .arg(*chart.rowID)
                        .arg(note)
                        .arg(trash ? "true" : "false"));
@@ -145,10 +148,11 @@ protected:
     }
     QString trashOf(const QString &table, const std::optional<qint32> &rowID)
     {
-        return scalar(QStringLiteral("SELECT coalesce(trash::text, 'gone') FROM (SELECT 1) one LEFT JOIN %1 ON "
-                                     "row_id = %2")
-                          .arg(table)
-                          .arg(rowID.value_or(0)));
+        return scalar(
+            QStringLiteral("SELECT coalesce(trash::text, 'gone') FROM (SELECT 1) one LEFT JOIN %1 ON "
+                           "row_id = %2")
+                .arg(table)
+                .arg(rowID.value_or(0)));
     }
     QStringList trashOf(const QList<CorvanPatientEvent> &events)
     {
@@ -173,13 +177,15 @@ TEST_F(HistoryOperations, theTrashIsAskedWrittenAllOrNoneAndAnEventAlreadyThereC
 
     // One already in the trash is not written again and does not fail the
     // batch.
-    const QString modified =
-        scalar(QStringLiteral("SELECT date_modified FROM patient_event WHERE row_id = %1").arg(*trashed.rowID));
+    const QString modified = scalar(
+        QStringLiteral("SELECT date_modified FROM patient_event WHERE row_id = %1").arg(*trashed.rowID));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_TRUE(manager->updateTrashStatusOfCorvanPatientEvents({active, trashed}, true));
     EXPECT_EQ(trashOf({active, trashed}), (QStringList {"true", "true"}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT date_modified FROM patient_event WHERE row_id = %1").arg(*trashed.rowID)),
-              modified);
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("SELECT date_modified FROM patient_event WHERE row_id = %1").arg(*trashed.rowID)),
+        modified);
 
     // Out of the trash without a question; a row that refuses the write
     // undoes the rows before it.
@@ -196,8 +202,8 @@ TEST_F(HistoryOperations, theTrashIsAskedWrittenAllOrNoneAndAnEventAlreadyThereC
 
     // Another workstation's trash flag changed since the row was read: the
     // guarded write sees the row as it is now.
-    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE patient_event SET trash = true WHERE row_id = %1")
-                                    .arg(*active.rowID)));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE patient_event SET trash = true WHERE row_id = %1").arg(*active.rowID)));
     EXPECT_TRUE(manager->updateTrashStatusOfPatientEvent(active, true));
     EXPECT_FALSE(manager->updateTrashStatusOfPatientEvent(CorvanPatientEvent(), true));
 }
@@ -228,8 +234,11 @@ TEST_F(HistoryOperations, theDeleteCommandDeletesTrashedEventsForGoodAndTrashesT
          {first, second},
          {"Irreversible File Deletion", "Send To Trash"},
          {"true", "false"}},
-        {"administrator deletes and trashes", superuser(), {second, first},
-         {"Irreversible File Deletion", "Send To Trash"}, {"gone", "true"}},
+        {"administrator deletes and trashes",
+         superuser(),
+         {second, first},
+         {"Irreversible File Deletion", "Send To Trash"},
+         {"gone", "true"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +263,8 @@ TEST_F(HistoryOperations, theDeleteCommandDeletesTrashedEventsForGoodAndTrashesT
     const CorvanPerson patient = chart();
     const CorvanPatientEvent free = event(patient, true);
     const CorvanPatientEvent referred = event(patient, true);
-    insert(QStringLiteral("INSERT INTO patient_event_attachment (patient_event_id) VALUES (%1)").arg(*referred.rowID));
+    insert(QStringLiteral("INSERT INTO patient_event_attachment (patient_event_id) VALUES (%1)")
+               .arg(*referred.rowID));
     alerts.answerNext(second);
     alerts.answerNext(first);
     manager->smartDeleteCorvanPatientEvents({free, referred});
@@ -285,7 +295,8 @@ TEST_F(HistoryOperations, theMediaDeleteCommandTrashesOnlyTheChartsTheUserMayTra
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     manager->smartDeleteCorvanPatientMedia({*manager->fetchPatientMediaWithRowID(own.rowID, false)});
     EXPECT_EQ(trashOf("patient_media", own.rowID), "gone");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(*own.metablobID)), "1");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(*own.metablobID)),
+              "1");
 }
 
 TEST_F(HistoryOperations, aTypedNoteIsOneEventWithAMediaItemWithoutBlobsOrNothing)
@@ -294,8 +305,9 @@ TEST_F(HistoryOperations, aTypedNoteIsOneEventWithAMediaItemWithoutBlobsOrNothin
     const CorvanPerson other = chart();
     const CorvanEventGrouping own = eventGrouping(patient.rowID);
     const Timestamp date = *Timestamp::fromString(u"2024-03-05 09:30:00");
-    const std::optional<CorvanPatientEvent> note = manager->insertPatientEventTranscription(
-        QStringLiteral("Pain in the left molar"), patient, {own, own}, {}, {}, date, std::nullopt, std::nullopt, 4);
+    const std::optional<CorvanPatientEvent> note =
+        manager->insertPatientEventTranscription(QStringLiteral("Pain in the left molar"), patient,
+                                                 {own, own}, {}, {}, date, std::nullopt, std::nullopt, 4);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->index, 4);
     const std::optional<CorvanMetablob> item = manager->fetchMetablobWithRowID(note->noteMetablobID, false);
@@ -303,15 +315,16 @@ TEST_F(HistoryOperations, aTypedNoteIsOneEventWithAMediaItemWithoutBlobsOrNothin
     EXPECT_EQ(item->transcription, QStringLiteral("Pain in the left molar"));
     EXPECT_EQ(item->eventDate, date);
     EXPECT_FALSE(item->fileDataBlobID);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM patient_event_event_grouping WHERE patient_event_id = %1")
-                         .arg(*note->rowID)),
-              "1");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM patient_event_event_grouping WHERE patient_event_id = %1")
+                   .arg(*note->rowID)),
+        "1");
 
     // A grouping of another chart fails the note as a whole.
     const QString before = digest(HistoryTables);
-    EXPECT_FALSE(manager->insertPatientEventTranscription(QStringLiteral("x"), patient, {eventGrouping(other.rowID)},
-                                                          {}, {}, std::nullopt, std::nullopt, std::nullopt,
-                                                          std::nullopt));
+    EXPECT_FALSE(manager->insertPatientEventTranscription(QStringLiteral("x"), patient,
+                                                          {eventGrouping(other.rowID)}, {}, {}, std::nullopt,
+                                                          std::nullopt, std::nullopt, std::nullopt));
     EXPECT_EQ(digest(HistoryTables), before);
 }
 
@@ -362,8 +375,10 @@ TEST_F(HistoryOperations, aPDFBecomesOneEventPerPageWhosePageTextThePDFToolsFind
     EXPECT_EQ(rotations.count("90"), 1);
     EXPECT_EQ(rotations.count("0"), 2);
     EXPECT_EQ(dates.size(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)),
-              "3");
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)),
+        "3");
 
     // Nothing of the history's types: said, and failure reported once.
     const QString pictures = folder("pictures");
@@ -402,11 +417,12 @@ TEST_F(HistoryOperations, fileTypesAreToldApartByOneTableWhateverTheirCase)
     const CorvanPerson patient = chart();
     QList<MediaImportResult> results;
     const auto collect = [&](const MediaImportResult &r) { results << r; };
-    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.WAV", "RIFF....WAVE")), patient, {}, {},
-                                         {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         collect);
-    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.txt", "text")), patient, {}, {}, {},
-                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, collect);
+    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.WAV", "RIFF....WAVE")), patient,
+                                         {}, {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, collect);
+    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.txt", "text")), patient, {}, {},
+                                         {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, collect);
     CORVAN_TRY_COMPARE(results.size(), qsizetype(2));
     EXPECT_FALSE(results[0].success); // the refusal answers at once
     EXPECT_TRUE(results[1].success);
@@ -440,9 +456,9 @@ TEST_F(HistoryOperations, copiesAreNewEventsWithMediaItemsSharingTheBlobsAllOrNo
     const CorvanPerson patient = chart();
     const CorvanPerson target = chart();
     std::optional<MediaImportResult> imported;
-    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("call.wav", "RIFF")), patient, {}, {}, {},
-                                         std::nullopt, std::nullopt, std::nullopt, QStringLiteral("call"), std::nullopt,
-                                         [&](const MediaImportResult &r) { imported = r; });
+    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("call.wav", "RIFF")), patient, {}, {},
+                                         {}, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("call"),
+                                         std::nullopt, [&](const MediaImportResult &r) { imported = r; });
     CORVAN_TRY_VERIFY(imported.has_value());
     ASSERT_TRUE(imported->success);
     const CorvanPatientEvent recording = *MediaRecords::as<CorvanPatientEvent>(imported->updatedCorvanObject);
@@ -450,17 +466,23 @@ TEST_F(HistoryOperations, copiesAreNewEventsWithMediaItemsSharingTheBlobsAllOrNo
 
     // Into the chart they are in: new rows, the same blob, sources unchanged.
     const QString sources = scalar(
-        QStringLiteral("SELECT string_agg(t::text, '|' ORDER BY row_id) FROM patient_event t WHERE patient_id = %1").arg(*patient.rowID));
+        QStringLiteral(
+            "SELECT string_agg(t::text, '|' ORDER BY row_id) FROM patient_event t WHERE patient_id = %1")
+            .arg(*patient.rowID));
     ASSERT_TRUE(manager->copyCorvanPatientEvents({recording, note}, patient, {}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)),
-              "4");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT note_metablob_id) FROM patient_event WHERE patient_id = %1")
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)),
+        "4");
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(DISTINCT note_metablob_id) FROM patient_event WHERE patient_id = %1")
                          .arg(*patient.rowID)),
               "4");
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM metablob WHERE file_data_blob_id = %1")
                          .arg(*imported->updatedMetablob->fileDataBlobID)),
               "2");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(t::text, '|' ORDER BY row_id) FROM patient_event t WHERE row_id IN (%1, %2)")
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(t::text, '|' ORDER BY row_id) FROM patient_event t "
+                                    "WHERE row_id IN (%1, %2)")
                          .arg(*recording.rowID)
                          .arg(*note.rowID)),
               sources);
@@ -482,7 +504,8 @@ TEST_F(HistoryOperations, aMovedEventKeepsItsRowAttachmentsAndDictationAndNeedsT
     const CorvanPatientEvent moving = event(patient);
     const CorvanPatientEvent staying = event(patient);
     const qint32 attachment =
-        insert(QStringLiteral("INSERT INTO patient_event_attachment (patient_event_id) VALUES (%1)").arg(*moving.rowID));
+        insert(QStringLiteral("INSERT INTO patient_event_attachment (patient_event_id) VALUES (%1)")
+                   .arg(*moving.rowID));
     const qint32 dictation =
         insert(QStringLiteral("INSERT INTO dictation (metablob_id) VALUES (%1)").arg(*moving.noteMetablobID));
     const CorvanEventGrouping own = eventGrouping(patient.rowID);
@@ -515,8 +538,9 @@ TEST_F(HistoryOperations, aMovedEventKeepsItsRowAttachmentsAndDictationAndNeedsT
               QString::number(*moving.noteMetablobID));
     // The old chart's own grouping stays behind; the system grouping and
     // the target's come along, all under the new chart.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(event_grouping_id || ':' || patient_id, ',' ORDER BY "
-                                    "event_grouping_id) FROM patient_event_event_grouping WHERE patient_event_id = %1")
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT string_agg(event_grouping_id || ':' || patient_id, ',' ORDER BY "
+                         "event_grouping_id) FROM patient_event_event_grouping WHERE patient_event_id = %1")
                          .arg(*moving.rowID)),
               QStringLiteral("%1:%3,%2:%3").arg(*shared.rowID).arg(*targets.rowID).arg(*target.rowID));
 
@@ -538,7 +562,8 @@ TEST_F(HistoryOperations, movedAndCopiedMediaEntriesFollowTheSameRules)
     const CorvanPatientMedia first = entry(*patient.rowID);
     const CorvanPatientMedia second = entry(*patient.rowID);
     CorvanGrouping own;
-    own.rowID = insert(QStringLiteral("INSERT INTO grouping (name, patient_id) VALUES ('own', %1)").arg(*patient.rowID));
+    own.rowID = insert(
+        QStringLiteral("INSERT INTO grouping (name, patient_id) VALUES ('own', %1)").arg(*patient.rowID));
     own.patientID = patient.rowID;
     ASSERT_TRUE(manager->addMediaFile(first, QList<CorvanGrouping> {own}));
 
@@ -551,20 +576,57 @@ TEST_F(HistoryOperations, movedAndCopiedMediaEntriesFollowTheSameRules)
     }
     EXPECT_EQ(digest(HistoryTables), before);
     ASSERT_TRUE(manager->moveCorvanPatientMedia({first, second}, target, {}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM patient_media WHERE "
-                                    "patient_id = %1")
-                         .arg(*target.rowID)),
-              QStringLiteral("%1,%2").arg(*first.rowID).arg(*second.rowID));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM patient_media WHERE "
+                              "patient_id = %1")
+                   .arg(*target.rowID)),
+        QStringLiteral("%1,%2").arg(*first.rowID).arg(*second.rowID));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM patient_media_grouping WHERE patient_media_id = %1")
                          .arg(*first.rowID)),
               "0");
 
     // A copy back makes new entries with new media items.
-    ASSERT_TRUE(manager->copyCorvanPatientMedia({*manager->fetchPatientMediaWithRowID(first.rowID, false)}, patient, {}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1 AND metablob_id <> %2")
+    ASSERT_TRUE(manager->copyCorvanPatientMedia({*manager->fetchPatientMediaWithRowID(first.rowID, false)},
+                                                patient, {}));
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(*) FROM patient_media WHERE patient_id = %1 AND metablob_id <> %2")
                          .arg(*patient.rowID)
                          .arg(*first.metablobID)),
               "1");
+}
+
+TEST_F(HistoryOperations, aFolderDroppedOnTheMediaTabImportsEveryFileIntoTheChartAndItsGrouping)
+{
+    const CorvanPerson patient = chart();
+    CorvanGrouping own;
+    own.rowID = insert(
+        QStringLiteral("INSERT INTO grouping (name, patient_id) VALUES ('X-rays', %1)").arg(*patient.rowID));
+    own.patientID = patient.rowID;
+    const QString tab = folder("tab");
+    writeInto(tab, "letter.txt", "dear");
+    writeInto(tab, "photo.jpg", png(16, 16));
+    writePDF(tab + "/referral.pdf", {"Referral"});
+
+    // Declining the PDF question imports nothing and says so once.
+    QList<MediaImportResult> results;
+    const auto collect = [&](const MediaImportResult &r) { results << r; };
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    manager->importMediaFiles({tab}, patient, {own}, collect);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].success);
+
+    results.clear();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    manager->importMediaFiles({tab}, patient, {own}, collect);
+    CORVAN_TRY_COMPARE(results.size(), qsizetype(3));
+    for (const MediaImportResult &result : results)
+        EXPECT_TRUE(result.success);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM patient_media m JOIN patient_media_grouping g ON "
+                              "g.patient_media_id = m.row_id AND g.grouping_id = %1 WHERE m.patient_id = %2")
+                   .arg(*own.rowID)
+                   .arg(*patient.rowID)),
+        "3");
 }
 
 } // namespace

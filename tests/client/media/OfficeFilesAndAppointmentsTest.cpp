@@ -34,9 +34,10 @@ protected:
 
     CorvanOfficeFileNode node(const QString &values)
     {
-        const qint32 id = insert(QStringLiteral("INSERT INTO office_file_node (node_type, parent_node_id, label, "
-                                                "system_flag) VALUES (%1)")
-                                     .arg(values));
+        const qint32 id =
+            insert(QStringLiteral("INSERT INTO office_file_node (node_type, parent_node_id, label, "
+                                  "system_flag) VALUES (%1)")
+                       .arg(values));
         return stored(id);
     }
     CorvanOfficeFileNode stored(std::optional<qint32> id)
@@ -53,21 +54,23 @@ protected:
     QString parentOf(const CorvanOfficeFileNode &node)
     {
         return scalar(
-            QStringLiteral("SELECT coalesce(parent_node_id::text, 'top') FROM office_file_node WHERE row_id = %1")
+            QStringLiteral(
+                "SELECT coalesce(parent_node_id::text, 'top') FROM office_file_node WHERE row_id = %1")
                 .arg(*node.rowID));
     }
 
     CorvanAppointment appointment(bool trash)
     {
-        const qint32 id =
-            insert(QStringLiteral("INSERT INTO appointment (trash) VALUES (%1)").arg(trash ? "true" : "false"));
+        const qint32 id = insert(
+            QStringLiteral("INSERT INTO appointment (trash) VALUES (%1)").arg(trash ? "true" : "false"));
         return *manager->fetchAppointmentWithRowID(id, false);
     }
     QString stateOf(const CorvanAppointment &appointment)
     {
-        return scalar(QStringLiteral("SELECT coalesce(trash::text, 'gone') FROM (SELECT 1) one LEFT JOIN appointment "
-                                     "ON row_id = %1")
-                          .arg(*appointment.rowID));
+        return scalar(
+            QStringLiteral("SELECT coalesce(trash::text, 'gone') FROM (SELECT 1) one LEFT JOIN appointment "
+                           "ON row_id = %1")
+                .arg(*appointment.rowID));
     }
 };
 
@@ -102,8 +105,10 @@ TEST_F(OfficeFilesAndAppointments, aMoveThatWouldMakeACycleOrTouchASystemNodeIsR
 
     // Another workstation moved the folder meanwhile: the move of the
     // folder as read is refused rather than undoing theirs.
-    ASSERT_TRUE(database().exec(
-        QStringLiteral("UPDATE office_file_node SET parent_node_id = %1 WHERE row_id = %2").arg(*archive.rowID).arg(*other.rowID)));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE office_file_node SET parent_node_id = %1 WHERE row_id = %2")
+                            .arg(*archive.rowID)
+                            .arg(*other.rowID)));
     EXPECT_FALSE(manager->moveCorvanOfficeNodes({other}, letters));
 
     ASSERT_TRUE(manager->moveCorvanOfficeNodes({month, archive}, letters));
@@ -159,8 +164,9 @@ TEST_F(OfficeFilesAndAppointments, filesComeInAsNodesOfTheirOwnAndDeletionSpares
         EXPECT_TRUE(r.success);
     });
     CORVAN_TRY_COMPARE(calls, 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT metablob_id) FROM office_file_node WHERE parent_node_id = %1 "
-                                    "AND node_type = 2")
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(DISTINCT metablob_id) FROM office_file_node WHERE parent_node_id = %1 "
+                         "AND node_type = 2")
                          .arg(*folder.rowID)),
               "3");
 
@@ -168,23 +174,27 @@ TEST_F(OfficeFilesAndAppointments, filesComeInAsNodesOfTheirOwnAndDeletionSpares
     // of its own.
     const CorvanOfficeFileNode copies = folderNode("Copies", std::nullopt);
     const qint32 itemID =
-        scalar(QStringLiteral("SELECT min(metablob_id) FROM office_file_node WHERE parent_node_id = %1").arg(*folder.rowID))
+        scalar(QStringLiteral("SELECT min(metablob_id) FROM office_file_node WHERE parent_node_id = %1")
+                   .arg(*folder.rowID))
             .toInt();
     const CorvanMetablob item = *manager->fetchMetablobWithRowID(itemID, false);
     ASSERT_TRUE(manager->copyCorvanMetablobs({item}, copies));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM office_file_node n JOIN metablob m ON m.row_id = n.metablob_id "
-                                    "WHERE n.parent_node_id = %1 AND m.row_id <> %2 AND m.file_data_blob_id = %3")
-                         .arg(*copies.rowID)
-                         .arg(itemID)
-                         .arg(*item.fileDataBlobID)),
-              "1");
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT count(*) FROM office_file_node n JOIN metablob m ON m.row_id = n.metablob_id "
+                   "WHERE n.parent_node_id = %1 AND m.row_id <> %2 AND m.file_data_blob_id = %3")
+                   .arg(*copies.rowID)
+                   .arg(itemID)
+                   .arg(*item.fileDataBlobID)),
+        "1");
 
     // Exporting a folder alone writes nothing; file nodes write their files.
     QList<CorvanOfficeFileNode> nodes;
-    for (const QString &id : scalar(QStringLiteral("SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM "
-                                                   "office_file_node WHERE parent_node_id = %1")
-                                        .arg(*folder.rowID))
-                                 .split(u','))
+    for (const QString &id :
+         scalar(QStringLiteral("SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM "
+                               "office_file_node WHERE parent_node_id = %1")
+                    .arg(*folder.rowID))
+             .split(u','))
         nodes << stored(id.toInt());
     const QString out = this->folder("out");
     EXPECT_TRUE(manager->exportCorvanOfficeFileNodes({folder}, out).value_or(QStringList()).isEmpty());
@@ -196,11 +206,13 @@ TEST_F(OfficeFilesAndAppointments, filesComeInAsNodesOfTheirOwnAndDeletionSpares
     EXPECT_FALSE(manager->deleteCorvanOfficeFileNodes({nodes[0], system}));
     EXPECT_EQ(digest(NodeTables), before);
     EXPECT_TRUE(manager->deleteCorvanOfficeFileNodes({nodes[0], nodes[1]}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM office_file_node WHERE parent_node_id = %1").arg(*folder.rowID)),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM office_file_node WHERE parent_node_id = %1")
+                         .arg(*folder.rowID)),
               "1");
 }
 
-TEST_F(OfficeFilesAndAppointments, deletingAppointmentsTrashesFirstAndDeletesForGoodOnlyAsAConfirmedAdministrator)
+TEST_F(OfficeFilesAndAppointments,
+       deletingAppointmentsTrashesFirstAndDeletesForGoodOnlyAsAConfirmedAdministrator)
 {
     const int first = AlertPresenter::FirstButtonReturn; // Cancel
     const int second = AlertPresenter::FirstButtonReturn + 1; // Delete
@@ -219,7 +231,9 @@ TEST_F(OfficeFilesAndAppointments, deletingAppointmentsTrashesFirstAndDeletesFor
              {"administrator deletes: one gone, one in the trash", true, {second}, true, "gone", "true"},
          }) {
         SCOPED_TRACE(c.name);
-        MediaPermissions::setRightsSource([c] { return MediaPermissions::Rights {c.superuser, false, false, false}; });
+        MediaPermissions::setRightsSource([c] {
+            return MediaPermissions::Rights {c.superuser, false, false, false};
+        });
         const CorvanAppointment trashed = appointment(true);
         const CorvanAppointment active = appointment(false);
         for (int answer : c.answers)
