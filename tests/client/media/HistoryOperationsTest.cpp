@@ -426,6 +426,17 @@ TEST_F(HistoryOperations, fileTypesAreToldApartByOneTableWhateverTheirCase)
     CORVAN_TRY_COMPARE(results.size(), qsizetype(2));
     EXPECT_FALSE(results[0].success); // the refusal answers at once
     EXPECT_TRUE(results[1].success);
+
+    // A damaged PDF reports one failure and makes no event.
+    results.clear();
+    manager->importPatientEventFile(QUrl::fromLocalFile(writeFile("damaged.pdf", "%PDF-1.4 not really")),
+                                    patient, {}, {}, {}, std::nullopt, std::nullopt, false, collect);
+    CORVAN_TRY_COMPARE(results.size(), qsizetype(1));
+    EXPECT_FALSE(results[0].success);
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)),
+        "1");
 }
 
 TEST_F(HistoryOperations, reDatingIsAllOrNoneAndTheSameDateWritesNothing)
