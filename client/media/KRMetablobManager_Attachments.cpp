@@ -9,6 +9,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
+#include "media/MediaFileTypes.h"
 #include "media/MediaPermissions.h"
 #include "media/MediaPreferences.h"
 #include "media/MediaRowOperations.h"
@@ -16,7 +17,6 @@
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanReminder.h"
-#include "support/ArrayAdditions.h"
 #include "support/BlocksAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -219,11 +219,7 @@ template<class Owner> struct Attachments
     static void importFilesAtURLs(KRMetablobManager &manager, const QList<QUrl> &urls, const Owner &owner,
                                   MediaImportCompletion completion)
     {
-        QStringList paths;
-        for (const QUrl &url : urls) {
-            if (url.isLocalFile())
-                paths << url.toLocalFile();
-        }
+        const QStringList paths = MediaFileTypes::localPathsOf(urls);
         if (paths.isEmpty())
             return reportFailure(completion);
         importFiles(manager, paths, owner, std::move(completion));
@@ -235,10 +231,7 @@ template<class Owner> struct Attachments
         if (!owner.rowID || paths.isEmpty())
             return reportFailure(completion);
         // A folder stands for the files directly inside it.
-        QStringList expanded;
-        for (const QString &path : paths)
-            expanded << ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path)
-                            .value_or(QStringList());
+        const QStringList expanded = MediaFileTypes::filesForImportAtPaths(paths);
         // One size question for the whole list; each accepted file then goes
         // without asking again.
         manager.fileSizeConfirmedForImportingFiles(
@@ -268,17 +261,10 @@ template<class Owner> struct Attachments
         if (attachments.isEmpty())
             return false;
         // Checked here, where the rows are deleted, not only by the screens.
-        if (!Kind::mayDelete(MediaPermissions::currentRights())) {
-            MediaRowOperations::showInvalidPermissions(Kind::denial(*LocalizedStrings::sharedInstance()));
-            return false;
-        }
-        if (!MediaRowOperations::confirmPermanentDeletion())
-            return false;
-        if (!deleteAll(manager, attachments)) {
-            MediaRowOperations::showDeletionProblem();
-            return false;
-        }
-        return true;
+        return MediaRowOperations::deleteForGoodAsConfirmed(
+            Kind::mayDelete(MediaPermissions::currentRights()),
+            Kind::denial(*LocalizedStrings::sharedInstance()),
+            [&] { return deleteAll(manager, attachments); });
     }
 };
 
