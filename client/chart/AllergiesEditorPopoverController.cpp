@@ -159,7 +159,8 @@ bool AllergiesEditorPopoverController::popoverShouldClose(ResizingPopover *)
     return false;
 }
 
-void AllergiesEditorPopoverController::editAllergiesOfPerson(const CorvanPerson &person, QWidget *sender, Done done)
+void AllergiesEditorPopoverController::editAllergiesOfPerson(const CorvanPerson &person, QWidget *sender,
+                                                             Done done)
 {
     setStringValue(person.allergies.value_or(QString()));
     setAllergyStatusConfirmed(person.allergiesConfirmed.value_or(false));

@@ -139,8 +139,8 @@ std::optional<QStringList> ProductChecklistTableView_DataObject::csvFriendlyStri
 
 // Media item rows.
 
-std::optional<qint64>
-MetablobDiagnosisTableView_DataObject::rowIDForResult(const CorvanMetablobDiagnosisTableViewDataResult &result)
+std::optional<qint64> MetablobDiagnosisTableView_DataObject::rowIDForResult(
+    const CorvanMetablobDiagnosisTableViewDataResult &result)
 {
     return optionalRowID(result.metablobDiagnosis.rowID);
 }
@@ -220,7 +220,8 @@ public:
     {
         if (index.column() == 0 && role == Qt::CheckStateRole) {
             const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
-            return row && row->valueForKey(QStringLiteral("checkboxSelected")).toBool() ? Qt::Checked : Qt::Unchecked;
+            return row && row->valueForKey(QStringLiteral("checkboxSelected")).toBool() ? Qt::Checked
+                                                                                        : Qt::Unchecked;
         }
         return KRDataSourceArrayController::data(index, role);
     }
@@ -244,9 +245,8 @@ private:
 
 template<class Row, class Record> KRDataSourceArrayController *ChecklistOf<Row, Record>::createDataSource()
 {
-    return new ChecklistDataSource(this, [](KRDataObject &row, bool checked) {
-        static_cast<Row &>(row).setCheckboxSelected(checked);
-    });
+    return new ChecklistDataSource(
+        this, [](KRDataObject &row, bool checked) { static_cast<Row &>(row).setCheckboxSelected(checked); });
 }
 
 template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
@@ -261,7 +261,8 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
     this->setSearchField(search);
     const QString name = std::is_same_v<Record, CorvanDiagnosis> ? QStringLiteral("diagnosisNameString")
                                                                  : QStringLiteral("productNameString");
-    this->setColumns({{QStringLiteral("name"), QString(), name}, {QStringLiteral("count"), QString(), QStringLiteral("count")}});
+    this->setColumns({{QStringLiteral("name"), QString(), name},
+                      {QStringLiteral("count"), QString(), QStringLiteral("count")}});
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->horizontalHeader()->hide();
@@ -286,11 +287,12 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::resetPanel()
 
 template<class Row, class Record> QList<Predicate> ChecklistOf<Row, Record>::predicateTemplates() const
 {
-    static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(std::is_same_v<Record, CorvanDiagnosis>
-                                           ? QStringLiteral("diagnosisNameString")
-                                           : QStringLiteral("productNameString")),
-        Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+    static const QList<Predicate> templates = {
+        Predicate::comparison(Predicate::Expression::keyPath(std::is_same_v<Record, CorvanDiagnosis>
+                                                                 ? QStringLiteral("diagnosisNameString")
+                                                                 : QStringLiteral("productNameString")),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive)};
     return templates;
 }
 
@@ -320,7 +322,8 @@ template<class Row, class Record> QList<Record> ChecklistOf<Row, Record>::select
     return records;
 }
 
-template<class Row, class Record> void ChecklistOf<Row, Record>::setSelectedRecords(const QList<Record> &records)
+template<class Row, class Record>
+void ChecklistOf<Row, Record>::setSelectedRecords(const QList<Record> &records)
 {
     m_wantedRowIDs.clear();
     for (const Record &record : records)
@@ -334,7 +337,8 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::setSelectedReco
     }
     m_isSettingChecks = false;
     if (KRDataSourceArrayController *model = this->dataSource(); model && model->rowCount() > 0)
-        emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0), {Qt::CheckStateRole});
+        emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0),
+                                {Qt::CheckStateRole});
     announceCheckedArray();
 }
 
@@ -371,7 +375,6 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::dataObjectDidUp
 
 template class ChecklistOf<DiagnosisChecklistTableView_DataObject, CorvanDiagnosis>;
 template class ChecklistOf<ProductChecklistTableView_DataObject, CorvanProduct>;
-
 
 DiagnosisChecklistTableViewController::DiagnosisChecklistTableViewController(QObject *parent)
     : ChecklistOf(parent)
@@ -471,7 +474,8 @@ void EventMetadataSelectorPanelController::loadWindow()
     connect(m_products, &ProductChecklistTableViewController::selectedCorvanProductArrayChanged, this,
             &EventMetadataSelectorPanelController::selectedCorvanProductArrayChanged);
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
-    connect(m_locationButton, &QPushButton::clicked, this, [this] { showLocationPickerPopover(m_locationButton); });
+    connect(m_locationButton, &QPushButton::clicked, this,
+            [this] { showLocationPickerPopover(m_locationButton); });
     connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     window->resize(620, 460);
@@ -560,7 +564,8 @@ QString EventMetadataSelectorPanelController::staffButtonTitle() const
     if (m_currentStaff && m_currentStaff->label && !m_currentStaff->label->isEmpty())
         return *m_currentStaff->label;
     LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->localizedStringForProperty(QStringLiteral("selectStaffTitle"), currentLanguageCode())
+    return strings ? strings->localizedStringForProperty(QStringLiteral("selectStaffTitle"),
+                                                         currentLanguageCode())
                    : QStringLiteral("selectStaffTitle");
 }
 
@@ -569,7 +574,8 @@ QString EventMetadataSelectorPanelController::locationButtonTitle() const
     if (m_currentLocation && m_currentLocation->rowID)
         return KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(*m_currentLocation);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->localizedStringForProperty(QStringLiteral("selectLocationTitle"), currentLanguageCode())
+    return strings ? strings->localizedStringForProperty(QStringLiteral("selectLocationTitle"),
+                                                         currentLanguageCode())
                    : QStringLiteral("selectLocationTitle");
 }
 

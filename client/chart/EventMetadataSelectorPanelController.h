@@ -1,16 +1,16 @@
 #pragma once
 
 #include "contacts/ContactPickerPopoverController.h"
-#include "results/CorvanAllMetablobDiagnosisCountResult.h"
-#include "results/CorvanAllMetablobProductCountResult.h"
-#include "results/CorvanMetablobDiagnosisTableViewDataResult.h"
-#include "results/CorvanMetablobProductTableViewDataResult.h"
 #include "records/CorvanDiagnosis.h"
 #include "records/CorvanLocation.h"
 #include "records/CorvanMetablobDiagnosis.h"
 #include "records/CorvanMetablobProduct.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
+#include "results/CorvanAllMetablobDiagnosisCountResult.h"
+#include "results/CorvanAllMetablobProductCountResult.h"
+#include "results/CorvanMetablobDiagnosisTableViewDataResult.h"
+#include "results/CorvanMetablobProductTableViewDataResult.h"
 #include "ui/KRDataObject.h"
 #include "ui/KRPopoverController.h"
 #include "ui/KRTableViewController.h"
@@ -118,7 +118,8 @@ public:
 // A check list of the catalogue's diagnoses or products with the number of
 // media items of the chart (of the whole office without a chart) tagged with
 // each; the checked array is the records of the checked rows in list order.
-template<class Row, class Record> class ChecklistOf : public KRTableViewControllerOf<Row>, public ChecklistRowDelegate
+template<class Row, class Record>
+class ChecklistOf : public KRTableViewControllerOf<Row>, public ChecklistRowDelegate
 {
 public:
     using KRTableViewControllerOf<Row>::KRTableViewControllerOf;
@@ -161,7 +162,10 @@ public:
     ~DiagnosisChecklistTableViewController() override;
 
     QList<CorvanDiagnosis> selectedCorvanDiagnosisArray() const { return selectedRecords(); }
-    void setSelectedCorvanDiagnosisArray(const QList<CorvanDiagnosis> &diagnoses) { setSelectedRecords(diagnoses); }
+    void setSelectedCorvanDiagnosisArray(const QList<CorvanDiagnosis> &diagnoses)
+    {
+        setSelectedRecords(diagnoses);
+    }
 
 signals:
     void selectedCorvanDiagnosisArrayChanged();
@@ -244,7 +248,10 @@ public:
     void showStaffPickerPopover(QWidget *sender);
     void showLocationPickerPopover(QWidget *sender);
 
-    DiagnosisChecklistTableViewController *diagnosisChecklistTableViewController() const { return m_diagnoses; }
+    DiagnosisChecklistTableViewController *diagnosisChecklistTableViewController() const
+    {
+        return m_diagnoses;
+    }
     ProductChecklistTableViewController *productChecklistTableViewController() const { return m_products; }
     QWidget *diagnosisTableSpace() const { return m_diagnosisTableSpace; }
     QWidget *productTableSpace() const { return m_productTableSpace; }

@@ -43,17 +43,20 @@ void EventGroupingPickerPopoverController::setPopoverViewController(MobileViewCo
         return;
     m_binding = connect(list, &EventGroupingTableViewController::selectedEventGroupingChanged, this,
                         [this, list] { setSelectedEventGrouping(list->selectedEventGrouping()); });
-    m_doubleClick = connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
-                            [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
+    m_doubleClick =
+        connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+                [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
     setSelectedEventGrouping(list->selectedEventGrouping());
 }
 
-EventGroupingTableViewController *EventGroupingPickerPopoverController::eventGroupingTableViewController() const
+EventGroupingTableViewController *
+EventGroupingPickerPopoverController::eventGroupingTableViewController() const
 {
     return qobject_cast<EventGroupingTableViewController *>(popoverViewController());
 }
 
-void EventGroupingPickerPopoverController::setSelectedEventGrouping(const std::optional<CorvanEventGrouping> &grouping)
+void EventGroupingPickerPopoverController::setSelectedEventGrouping(
+    const std::optional<CorvanEventGrouping> &grouping)
 {
     if (m_selectedEventGrouping == grouping)
         return;
@@ -86,8 +89,9 @@ void GroupingPickerPopoverController::setPopoverViewController(MobileViewControl
         return;
     m_binding = connect(list, &GroupingTableViewController::selectedGroupingChanged, this,
                         [this, list] { setSelectedGrouping(list->selectedGrouping()); });
-    m_doubleClick = connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
-                            [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
+    m_doubleClick =
+        connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+                [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
     setSelectedGrouping(list->selectedGrouping());
 }
 

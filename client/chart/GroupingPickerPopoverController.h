@@ -32,7 +32,10 @@ public:
     void setPopoverViewController(MobileViewController *controller);
     EventGroupingTableViewController *eventGroupingTableViewController() const;
 
-    const std::optional<CorvanEventGrouping> &selectedEventGrouping() const { return m_selectedEventGrouping; }
+    const std::optional<CorvanEventGrouping> &selectedEventGrouping() const
+    {
+        return m_selectedEventGrouping;
+    }
     void setSelectedEventGrouping(const std::optional<CorvanEventGrouping> &grouping);
 
 signals:

@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,8 +42,7 @@ QString catalogueText(const char *key)
 // int4 in the server's type numbering.
 constexpr quint32 Int4Oid = 23;
 
-template<class Kind>
-bool deleteWithLinks(CorvanQueries &queries, const typename Kind::Record &grouping)
+template<class Kind> bool deleteWithLinks(CorvanQueries &queries, const typename Kind::Record &grouping)
 {
     if (!grouping.rowID)
         return false;
@@ -138,7 +137,8 @@ std::optional<qint64> GroupingRowOf<Derived, Kind>::rowIDForResult(const typenam
 template<class Derived, class Kind>
 std::optional<typename Kind::Record> GroupingRowOf<Derived, Kind>::groupingRecord() const
 {
-    return this->result() ? std::optional<typename Kind::Record>(Kind::record(*this->result())) : std::nullopt;
+    return this->result() ? std::optional<typename Kind::Record>(Kind::record(*this->result()))
+                          : std::nullopt;
 }
 
 template<class Derived, class Kind> std::optional<qint64> GroupingRowOf<Derived, Kind>::rowID() const
@@ -154,7 +154,8 @@ template<class Derived, class Kind> QString GroupingRowOf<Derived, Kind>::name()
     return ShortcutListSupport::text(*this, "nameNotSet");
 }
 
-template<class Derived, class Kind> std::optional<QString> GroupingRowOf<Derived, Kind>::unaccentedName() const
+template<class Derived, class Kind>
+std::optional<QString> GroupingRowOf<Derived, Kind>::unaccentedName() const
 {
     return corvanUnaccentedStringFromString(name().trimmed());
 }
@@ -176,7 +177,8 @@ std::optional<QStringList> GroupingRowOf<Derived, Kind>::csvFriendlyStringData()
     return QStringList {this->prefixedRowIDString().value_or(QString()), name()};
 }
 
-template<class Derived, class Kind> QVariant GroupingRowOf<Derived, Kind>::valueForKey(const QString &key) const
+template<class Derived, class Kind>
+QVariant GroupingRowOf<Derived, Kind>::valueForKey(const QString &key) const
 {
     const auto optionalText = [](const std::optional<QString> &text) {
         return text ? QVariant(*text) : QVariant();
@@ -212,11 +214,24 @@ constexpr int NameTop = 5;
 constexpr int NameHeight = 18;
 constexpr int ButtonSize = 20;
 constexpr int TextTop = NameTop + NameHeight + 2;
+constexpr int TextFlags = int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+// The height of a text in a font at a width, as the text field lays it out.
+int textHeight(const QFont &font, const QString &text, int width)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, width), 100000), TextFlags, text).height();
+}
+// The per-language names, one line each (the server joins them with CR LF).
+QString namesText(const GroupingRowDisplay *row)
+{
+    QString text = row ? row->localizedNamesString() : QString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
 // The designed height of the text under the name: one line of the text's
 // font.
 int designedTextHeight(const QFont &font)
 {
-    return QFontMetrics(font).lineSpacing();
+    return textHeight(font, QStringLiteral("X"), 1000);
 }
 } // namespace
 
@@ -263,7 +278,7 @@ void GroupingCellView::tile()
     const bool showButton = m_dataObject && m_dataObject->showLocalizationButton();
     const bool showText = !m_dataObject || m_dataObject->showLocalizationString();
     m_nameField->setText(m_dataObject ? m_dataObject->name() : QString());
-    m_localizedTextField->setText(m_dataObject ? m_dataObject->localizedNamesString() : QString());
+    m_localizedTextField->setText(namesText(m_dataObject));
     m_localizationButton->setVisible(showButton);
     m_localizedTextField->setVisible(showText);
     const int w = width();
@@ -285,16 +300,11 @@ double GroupingCellView::estimatedViewHeightForDataObject(const GroupingRowDispl
     if (std::abs(this->width() - width) > 0.5)
         resize(int(width), height());
     // Names that the row does not show take no room.
-    const QString text = row && row->showLocalizationString() ? row->localizedNamesString() : QString();
-    const QFontMetrics metrics(m_localizedTextField->font());
-    const int textWidth = std::max(1, int(width) - 2 * CellMargin);
-    const int measured = text.isEmpty()
-                             ? 0
-                             : metrics.boundingRect(QRect(0, 0, textWidth, 100000),
-                                                    int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop), text)
-                                   .height();
-    const double textHeight = std::max(measured, metrics.lineSpacing());
-    const double estimate = m_initialBuffer + textHeight;
+    const QString text = row && row->showLocalizationString() ? namesText(row) : QString();
+    const QFont font = m_localizedTextField->font();
+    const int measured = text.isEmpty() ? 0 : textHeight(font, text, int(width) - 2 * CellMargin);
+    // At least one line.
+    const double estimate = m_initialBuffer + std::max(measured, designedTextHeight(font));
     return estimate > m_initialViewHeight ? estimate : m_initialViewHeight;
 }
 
@@ -352,7 +362,8 @@ public:
             if (display && display->showLocalizationButton()) {
                 m_cell->resize(option.rect.size());
                 m_cell->setObjectValue(display);
-                const QRect button = m_cell->localizationButton()->geometry().translated(option.rect.topLeft());
+                const QRect button =
+                    m_cell->localizationButton()->geometry().translated(option.rect.topLeft());
                 m_cell->setObjectValue(nullptr);
                 const auto *mouse = static_cast<QMouseEvent *>(event);
                 if (button.contains(mouse->position().toPoint())) {
@@ -396,10 +407,18 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
     m_controls = ShortcutListSupport::addListControls(this);
     m_controls.addButton->setVisible(this->showAddButton());
     QPointer<QPushButton> addButton = m_controls.addButton;
-    QObject::connect(addButton, &QPushButton::clicked, this, [this, addButton] { showGroupingInsertPopover(addButton); });
-    QObject::connect(m_controls.deleteButton, &QPushButton::clicked, this, [this] { deleteSelectedGrouping(); });
+    QObject::connect(addButton, &QPushButton::clicked, this,
+                     [this, addButton] { showGroupingInsertPopover(addButton); });
+    QObject::connect(m_controls.deleteButton, &QPushButton::clicked, this,
+                     [this] { deleteSelectedGrouping(); });
     QObject::connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
                      [this] { rowsChanged(); });
+    // The table's rows follow the arrangement by insertions and moves, after
+    // the rows changed: their heights are given again then.
+    QAbstractItemModel *model = this->dataSource();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { applyRowHeights(); });
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, this, [this] { applyRowHeights(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, this, [this] { rowsChanged(); });
     QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
                      [this] { announceSelectedGrouping(); });
     QObject::connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
@@ -428,8 +447,8 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
 
 template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::loadSortButton()
 {
-    ShortcutListSupport::fillSortButton(this, m_controls.sortButton,
-                                        {{"nameLabel", "unaccentedName", true}, {"rowIDLabel", "rowID", false}});
+    ShortcutListSupport::fillSortButton(
+        this, m_controls.sortButton, {{"nameLabel", "unaccentedName", true}, {"rowIDLabel", "rowID", false}});
 }
 
 template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::setShowAddButton(bool show)
@@ -439,14 +458,17 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
         m_controls.addButton->setVisible(show);
 }
 
-template<class Kind, class Row, class Cell> QList<Predicate> GroupingListOf<Kind, Row, Cell>::predicateTemplates() const
+template<class Kind, class Row, class Cell>
+QList<Predicate> GroupingListOf<Kind, Row, Cell>::predicateTemplates() const
 {
     // A search matches the name or any of the per-language names.
     static const QList<Predicate> templates = {
         Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("name")), Predicate::Like,
-                              Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive),
-        Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(Row::LocalizedNamesKey)), Predicate::Like,
-                              Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+                              Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive),
+        Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(Row::LocalizedNamesKey)),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive)};
     return templates;
 }
 
@@ -457,13 +479,15 @@ std::optional<typename Kind::Record> GroupingListOf<Kind, Row, Cell>::selectedGr
     return row ? this->cast(row)->groupingRecord() : std::nullopt;
 }
 
-template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::setShowLocalizationButton(bool show)
+template<class Kind, class Row, class Cell>
+void GroupingListOf<Kind, Row, Cell>::setShowLocalizationButton(bool show)
 {
     m_showLocalizationButton = show;
     applyFlagsToRows();
 }
 
-template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::setShowLocalizationString(bool show)
+template<class Kind, class Row, class Cell>
+void GroupingListOf<Kind, Row, Cell>::setShowLocalizationString(bool show)
 {
     m_showLocalizationString = show;
     applyFlagsToRows();
@@ -491,9 +515,9 @@ template<class Kind, class Row, class Cell> double GroupingListOf<Kind, Row, Cel
 template<class Kind, class Row, class Cell>
 double GroupingListOf<Kind, Row, Cell>::measure(const std::shared_ptr<KRDataObject> &row)
 {
-    return m_measuringCell ? m_measuringCell->estimatedViewHeightForDataObject(this->cast(row).get(),
-                                                                              firstColumnWidth())
-                           : 0;
+    return m_measuringCell
+               ? m_measuringCell->estimatedViewHeightForDataObject(this->cast(row).get(), firstColumnWidth())
+               : 0;
 }
 
 template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::rowsChanged()
@@ -530,9 +554,15 @@ QList<int> GroupingListOf<Kind, Row, Cell>::synchronizeBestHeightForDataObjects(
     return changed;
 }
 
-template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::updateAllVisibleItemRowHeights()
+template<class Kind, class Row, class Cell>
+void GroupingListOf<Kind, Row, Cell>::updateAllVisibleItemRowHeights()
 {
     synchronizeBestHeightForDataObjects(this->controllerArrangedObjects());
+    applyRowHeights();
+}
+
+template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::applyRowHeights()
+{
     // The table's rows follow the arrangement by moves, so every row's
     // height is checked, not only the ones just measured.
     KRTableView *table = this->tableView();
@@ -646,7 +676,8 @@ template<class Kind, class Row, class Cell> bool GroupingListOf<Kind, Row, Cell>
 
 template class GroupingListOf<EventGroupingKind, EventGroupingTableViewController_DataObject,
                               EventGroupingTableCellView>;
-template class GroupingListOf<MediaGroupingKind, GroupingTableViewController_DataObject, GroupingTableCellView>;
+template class GroupingListOf<MediaGroupingKind, GroupingTableViewController_DataObject,
+                              GroupingTableCellView>;
 
 // The two lists.
 
@@ -667,7 +698,8 @@ void EventGroupingTableViewController::localizationButtonPressed(const std::shar
     if (!sender || !row || !row->rowID())
         return;
     auto *panel = KRWindowController::sharedInstance<LocalizedEventGroupingNamePanelController>();
-    panel->localizedEventGroupingNameTableViewController()->setCurrentEventGrouping(cast(row)->eventGrouping());
+    panel->localizedEventGroupingNameTableViewController()->setCurrentEventGrouping(
+        cast(row)->eventGrouping());
     panel->runModalSheetForWindow(sender->window());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "results/CorvanSummarizedEventGroupingDataResult.h"
-#include "results/CorvanSummarizedGroupingDataResult.h"
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanGrouping.h"
+#include "results/CorvanSummarizedEventGroupingDataResult.h"
+#include "results/CorvanSummarizedGroupingDataResult.h"
 #include "ui/KRDataObject.h"
 #include "ui/KRTableViewController.h"
 #include "ui/ShortcutListSupport.h"
@@ -115,7 +115,6 @@ public:
     // name, unaccentedName, the per-language names under the kind's key and
     // its unaccented form, bestHeight and the two flags.
     QVariant valueForKey(const QString &key) const override;
-
 };
 
 // A row of the history grouping list.
@@ -123,7 +122,10 @@ class EventGroupingTableViewController_DataObject
     : public GroupingRowOf<EventGroupingTableViewController_DataObject, EventGroupingKind>
 {
 public:
-    const CorvanSummarizedEventGroupingDataResult *summarizedEventGroupingDataResult() const { return result(); }
+    const CorvanSummarizedEventGroupingDataResult *summarizedEventGroupingDataResult() const
+    {
+        return result();
+    }
     std::optional<CorvanEventGrouping> eventGrouping() const { return groupingRecord(); }
     QString localizedEventGroupingString() const { return localizedNamesString(); }
     std::optional<QString> unaccentedLocalizedEventGroupingString() const
@@ -143,7 +145,10 @@ public:
     const CorvanSummarizedGroupingDataResult *summarizedGroupingDataResult() const { return result(); }
     std::optional<CorvanGrouping> grouping() const { return groupingRecord(); }
     QString localizedGroupingString() const { return localizedNamesString(); }
-    std::optional<QString> unaccentedLocalizedGroupingString() const { return unaccentedLocalizedNamesString(); }
+    std::optional<QString> unaccentedLocalizedGroupingString() const
+    {
+        return unaccentedLocalizedNamesString();
+    }
 
     static constexpr const char LocalizedNamesKey[] = "localizedGroupingString";
     static constexpr const char UnaccentedLocalizedNamesKey[] = "unaccentedLocalizedGroupingString";
@@ -277,6 +282,7 @@ protected:
 private:
     TextFieldPopoverController *textPopover();
     void applyFlagsToRows();
+    void applyRowHeights();
     void rowsChanged();
     double measure(const std::shared_ptr<KRDataObject> &row);
     double firstColumnWidth() const;

@@ -53,7 +53,7 @@ LocalizedEventGroupingNameKind::namesQuery(CorvanQueries &queries, qint32 groupi
     return queries.typedLocalizedEventGroupingNameRowsWithEventGroupingID(groupingID);
 }
 std::optional<CorvanLocalizedEventGroupingName> LocalizedEventGroupingNameKind::insert(CorvanQueries &queries,
-                                                                                      const Name &name)
+                                                                                       const Name &name)
 {
     return queries.insertRowForLocalizedEventGroupingName(name);
 }
@@ -79,17 +79,17 @@ void LocalizedEventGroupingNameKind::hideLocalizationInPicker(Picker &picker)
 }
 
 QDTypedQuery<CorvanLocalizedGroupingNameResult> LocalizedGroupingNameKind::namesQuery(CorvanQueries &queries,
-                                                                                     qint32 groupingID)
+                                                                                      qint32 groupingID)
 {
     return queries.typedLocalizedGroupingNameRowsWithGroupingID(groupingID);
 }
 std::optional<CorvanLocalizedGroupingName> LocalizedGroupingNameKind::insert(CorvanQueries &queries,
-                                                                            const Name &name)
+                                                                             const Name &name)
 {
     return queries.insertRowForLocalizedGroupingName(name);
 }
-std::optional<CorvanLocalizedGroupingName> LocalizedGroupingNameKind::update(CorvanQueries &queries, const Name &old,
-                                                                            const Name &changed)
+std::optional<CorvanLocalizedGroupingName>
+LocalizedGroupingNameKind::update(CorvanQueries &queries, const Name &old, const Name &changed)
 {
     return queries.updateExistingLocalizedGroupingName(old, changed);
 }
@@ -112,7 +112,8 @@ void LocalizedGroupingNameKind::hideLocalizationInPicker(Picker &picker)
 // Rows.
 
 template<class Derived, class Kind>
-std::optional<qint64> LocalizedNameRowOf<Derived, Kind>::rowIDForResult(const typename Kind::NameResult &result)
+std::optional<qint64>
+LocalizedNameRowOf<Derived, Kind>::rowIDForResult(const typename Kind::NameResult &result)
 {
     const std::optional<Name> &name = result.record();
     return name && name->rowID ? std::optional<qint64>(*name->rowID) : std::nullopt;
@@ -138,7 +139,8 @@ std::optional<QString> LocalizedNameRowOf<Derived, Kind>::unaccentedLocalizedNam
     return corvanUnaccentedStringFromString(localizedName());
 }
 
-template<class Derived, class Kind> std::optional<QString> LocalizedNameRowOf<Derived, Kind>::languageCode() const
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::languageCode() const
 {
     const std::optional<Name> name = localizedNameRecord();
     return name ? name->languageCode : std::nullopt;
@@ -208,13 +210,14 @@ QVariant LocalizedNameRowOf<Derived, Kind>::valueForKey(const QString &key) cons
 template<class Derived, class Kind>
 std::optional<QStringList> LocalizedNameRowOf<Derived, Kind>::csvFriendlyStringData() const
 {
-    return QStringList {this->prefixedRowIDString().value_or(QString()), combinedLanguageInfo().value_or(QString()),
-                        localizedName()};
+    return QStringList {this->prefixedRowIDString().value_or(QString()),
+                        combinedLanguageInfo().value_or(QString()), localizedName()};
 }
 
 template class LocalizedNameRowOf<LocalizedEventGroupingNameTableViewController_DataObject,
                                   LocalizedEventGroupingNameKind>;
-template class LocalizedNameRowOf<LocalizedGroupingNameTableViewController_DataObject, LocalizedGroupingNameKind>;
+template class LocalizedNameRowOf<LocalizedGroupingNameTableViewController_DataObject,
+                                  LocalizedGroupingNameKind>;
 
 // Lists.
 
@@ -243,12 +246,14 @@ template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::loadView()
     layout->addLayout(bottom);
     QObject::connect(m_groupingButton, &QPushButton::clicked, this,
                      [this] { showGroupingPickerPopover(m_groupingButton); });
-    QObject::connect(m_addButton, &QPushButton::clicked, this, [this] { showLanguageInsertPopover(m_addButton); });
+    QObject::connect(m_addButton, &QPushButton::clicked, this,
+                     [this] { showLanguageInsertPopover(m_addButton); });
     QObject::connect(m_editButton, &QPushButton::clicked, this,
                      [this] { showLocalizedNameEditorPopover(m_editButton); });
     QObject::connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
                      [this] { deleteSelectedLocalizedName(); });
-    QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] { updateButtons(); });
+    QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+                     [this] { updateButtons(); });
     QObject::connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
                      [this] { showLocalizedNameEditorPopover(this->tableView()); });
     KRTableView *table = this->tableView();
@@ -302,8 +307,8 @@ template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::loadSortBut
 template<class Kind, class Row> QList<Predicate> LocalizedNameListOf<Kind, Row>::predicateTemplates() const
 {
     static const QList<Predicate> templates = {
-        Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("localizedName")), Predicate::Like,
-                              Predicate::Expression::variable(QStringLiteral("VALUE")),
+        Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("localizedName")),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
                               Predicate::CaseInsensitive),
         Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("combinedLanguageInfo")),
                               Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
@@ -349,7 +354,8 @@ template<class Kind, class Row> QStringList LocalizedNameListOf<Kind, Row>::curr
     return codes;
 }
 
-template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::showGroupingPickerPopover(QWidget *sender)
+template<class Kind, class Row>
+void LocalizedNameListOf<Kind, Row>::showGroupingPickerPopover(QWidget *sender)
 {
     if (!sender)
         return;
@@ -365,8 +371,7 @@ template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::showGroupin
     });
 }
 
-template<class Kind, class Row>
-TextFieldPopoverController *LocalizedNameListOf<Kind, Row>::textPopover()
+template<class Kind, class Row> TextFieldPopoverController *LocalizedNameListOf<Kind, Row>::textPopover()
 {
     if (!m_textPopover) {
         m_textPopover = new TextFieldPopoverController(this);
@@ -376,7 +381,8 @@ TextFieldPopoverController *LocalizedNameListOf<Kind, Row>::textPopover()
     return m_textPopover;
 }
 
-template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget *sender)
+template<class Kind, class Row>
+void LocalizedNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget *sender)
 {
     if (!sender || !m_currentGrouping || !m_currentGrouping->rowID)
         return;
@@ -399,7 +405,8 @@ template<class Kind, class Row>
 void LocalizedNameListOf<Kind, Row>::proposeNameForLanguage(const QString &languageCode, QWidget *sender)
 {
     // A language that has its name already is not added twice.
-    if (!sender || !m_currentGrouping || !m_currentGrouping->rowID || currentLanguageCodes().contains(languageCode))
+    if (!sender || !m_currentGrouping || !m_currentGrouping->rowID
+        || currentLanguageCodes().contains(languageCode))
         return;
     const QString name = m_currentGrouping->name.value_or(QString());
     if (name.isEmpty() || !GroupingNameTranslation::officeAllowsTranslation()) {
@@ -422,7 +429,8 @@ void LocalizedNameListOf<Kind, Row>::askForName(QWidget *sender, const QString &
                                                 const QString &proposal)
 {
     TextFieldPopoverController *popover = textPopover();
-    popover->setTitleString(KRDataToString::comboLanguageStringForLanguageCode(languageCode).value_or(languageCode));
+    popover->setTitleString(
+        KRDataToString::comboLanguageStringForLanguageCode(languageCode).value_or(languageCode));
     popover->setStringValue(proposal);
     QPointer<LocalizedNameListOf> self(this);
     popover->popInAttachedToCenterOfView(sender, [self, popover, languageCode](int code) {
@@ -489,7 +497,8 @@ template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::showExecuti
 
 template class LocalizedNameListOf<LocalizedEventGroupingNameKind,
                                    LocalizedEventGroupingNameTableViewController_DataObject>;
-template class LocalizedNameListOf<LocalizedGroupingNameKind, LocalizedGroupingNameTableViewController_DataObject>;
+template class LocalizedNameListOf<LocalizedGroupingNameKind,
+                                   LocalizedGroupingNameTableViewController_DataObject>;
 
 LocalizedEventGroupingNameTableViewController::LocalizedEventGroupingNameTableViewController(QObject *parent)
     : LocalizedNameListOf(parent)

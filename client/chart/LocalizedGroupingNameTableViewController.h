@@ -47,7 +47,10 @@ struct LocalizedEventGroupingNameKind
     static std::optional<Name> insert(CorvanQueries &queries, const Name &name);
     static std::optional<Name> update(CorvanQueries &queries, const Name &old, const Name &changed);
     static bool deleteRow(CorvanQueries &queries, const Name &name);
-    static void setGroupingID(Name &name, std::optional<qint32> groupingID) { name.eventGroupingID = groupingID; }
+    static void setGroupingID(Name &name, std::optional<qint32> groupingID)
+    {
+        name.eventGroupingID = groupingID;
+    }
     static std::optional<Grouping> pickedGrouping(const Picker &picker);
     static void hideLocalizationInPicker(Picker &picker);
 };
@@ -101,7 +104,10 @@ class LocalizedEventGroupingNameTableViewController_DataObject
                                 LocalizedEventGroupingNameKind>
 {
 public:
-    const CorvanLocalizedEventGroupingNameResult *localizedEventGroupingNameResult() const { return result(); }
+    const CorvanLocalizedEventGroupingNameResult *localizedEventGroupingNameResult() const
+    {
+        return result();
+    }
     std::optional<CorvanLocalizedEventGroupingName> localizedEventGroupingName() const
     {
         return localizedNameRecord();
@@ -109,7 +115,8 @@ public:
 };
 
 class LocalizedGroupingNameTableViewController_DataObject
-    : public LocalizedNameRowOf<LocalizedGroupingNameTableViewController_DataObject, LocalizedGroupingNameKind>
+    : public LocalizedNameRowOf<LocalizedGroupingNameTableViewController_DataObject,
+                                LocalizedGroupingNameKind>
 {
 public:
     const CorvanLocalizedGroupingNameResult *localizedGroupingNameResult() const { return result(); }
@@ -212,7 +219,10 @@ public:
     {
         return selectedLocalizedNameRecord();
     }
-    void showLocalizedEventGroupingNameEditorPopover(QWidget *sender) { showLocalizedNameEditorPopover(sender); }
+    void showLocalizedEventGroupingNameEditorPopover(QWidget *sender)
+    {
+        showLocalizedNameEditorPopover(sender);
+    }
 
 signals:
     void currentEventGroupingChanged();
@@ -223,7 +233,8 @@ protected:
 
 // The per-language names of one media grouping.
 class LocalizedGroupingNameTableViewController
-    : public LocalizedNameListOf<LocalizedGroupingNameKind, LocalizedGroupingNameTableViewController_DataObject>
+    : public LocalizedNameListOf<LocalizedGroupingNameKind,
+                                 LocalizedGroupingNameTableViewController_DataObject>
 {
     Q_OBJECT
 
@@ -232,7 +243,10 @@ public:
     ~LocalizedGroupingNameTableViewController() override;
 
     const std::optional<CorvanGrouping> &currentGrouping() const { return currentGroupingRecord(); }
-    void setCurrentGrouping(const std::optional<CorvanGrouping> &grouping) { setCurrentGroupingRecord(grouping); }
+    void setCurrentGrouping(const std::optional<CorvanGrouping> &grouping)
+    {
+        setCurrentGroupingRecord(grouping);
+    }
     std::optional<CorvanLocalizedGroupingName> selectedLocalizedGroupingName() const
     {
         return selectedLocalizedNameRecord();
@@ -281,7 +295,10 @@ public:
     explicit LocalizedGroupingNamePanelController(QObject *parent = nullptr);
     ~LocalizedGroupingNamePanelController() override;
 
-    LocalizedGroupingNameTableViewController *localizedGroupingNameTableViewController() const { return m_list; }
+    LocalizedGroupingNameTableViewController *localizedGroupingNameTableViewController() const
+    {
+        return m_list;
+    }
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;
 

@@ -157,8 +157,8 @@ std::optional<QString> MediaFileItem::imageTitle() const
     if (!m_proposedEventDate.isValid())
         return std::nullopt;
     LocalizedStrings *catalogue = strings();
-    return KRDataToString::mediumStyleDateStringForDate(m_proposedEventDate,
-                                                        catalogue ? catalogue->currentLanguageCode() : QString());
+    return KRDataToString::mediumStyleDateStringForDate(
+        m_proposedEventDate, catalogue ? catalogue->currentLanguageCode() : QString());
 }
 
 std::optional<QString> MediaFileItem::imageSubtitle() const
@@ -166,8 +166,8 @@ std::optional<QString> MediaFileItem::imageSubtitle() const
     if (m_showDateAsTitle || !m_proposedEventDate.isValid())
         return std::nullopt;
     LocalizedStrings *catalogue = strings();
-    return KRDataToString::mediumStyleDateStringForDate(m_proposedEventDate,
-                                                        catalogue ? catalogue->currentLanguageCode() : QString());
+    return KRDataToString::mediumStyleDateStringForDate(
+        m_proposedEventDate, catalogue ? catalogue->currentLanguageCode() : QString());
 }
 
 bool MediaFileItem::isSelectable() const
@@ -221,12 +221,14 @@ QUrl MediaFileItem::previewItemURL()
     const QUrl url = isCorvanFreeTextType() ? freeTextURL() : m_fileURL;
     if (url.isEmpty())
         return url;
-    BlobManager *blobs = DataLayerSource::sharedInstance() ? DataLayerSource::sharedInstance()->blobManagerInstance()
-                                                           : nullptr;
+    BlobManager *blobs = DataLayerSource::sharedInstance()
+                             ? DataLayerSource::sharedInstance()->blobManagerInstance()
+                             : nullptr;
     if (!blobs || !blobs->cacheContainsURL(url))
         return url;
     // A preview never opens the cache's own file.
-    const std::optional<QString> copy = temporaryPathByUsingPathExtension(QFileInfo(url.toLocalFile()).suffix());
+    const std::optional<QString> copy =
+        temporaryPathByUsingPathExtension(QFileInfo(url.toLocalFile()).suffix());
     if (!copy || !QFile::copy(url.toLocalFile(), *copy))
         return {};
     return QUrl::fromLocalFile(*copy);

@@ -70,7 +70,10 @@ public:
     const std::optional<CorvanLocation> &proposedLocation() const { return m_proposedLocation; }
     void setProposedLocation(const std::optional<CorvanLocation> &location) { m_proposedLocation = location; }
     // None rather than an empty list.
-    const std::optional<QList<CorvanDiagnosis>> &proposedCorvanDiagnoses() const { return m_proposedDiagnoses; }
+    const std::optional<QList<CorvanDiagnosis>> &proposedCorvanDiagnoses() const
+    {
+        return m_proposedDiagnoses;
+    }
     void setProposedCorvanDiagnoses(const std::optional<QList<CorvanDiagnosis>> &diagnoses);
     const std::optional<QList<CorvanProduct>> &proposedCorvanProducts() const { return m_proposedProducts; }
     void setProposedCorvanProducts(const std::optional<QList<CorvanProduct>> &products);
