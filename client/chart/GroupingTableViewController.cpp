@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -347,9 +348,14 @@ public:
         textColor.setAlphaF(0.7f);
         dim.setColor(QPalette::WindowText, textColor);
         m_cell->localizedGroupingTextField()->setPalette(dim);
-        painter->save();
-        m_cell->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
-        painter->restore();
+        // Drawn through an image: a widget rendered straight onto the painter of
+        // another widget lands in that widget's window coordinates.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture(option.rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        m_cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter->drawPixmap(option.rect.topLeft(), picture);
         m_cell->setObjectValue(nullptr);
     }
 
@@ -394,7 +400,7 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
     auto *drawingCell = new Cell(table);
     drawingCell->hide();
     table->setItemDelegate(new GroupingRowPainter(
-        table, [this](int row) { return this->dataObjectRepresentingTableRowAtIndex(row); },
+        table, [this](int row) { return this->dataSource()->dataObjectAtRow(row); },
         [this](const std::shared_ptr<KRDataObject> &row, QWidget *sender) {
             localizationButtonPressed(row, sender);
         },
@@ -454,8 +460,12 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
 template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::setShowAddButton(bool show)
 {
     KRTableViewControllerOf<Row>::setShowAddButton(show);
+    // Without its add button (in a picker) the list keeps only the Delete
+    // key, not a lone delete button.
     if (m_controls.addButton)
         m_controls.addButton->setVisible(show);
+    if (m_controls.deleteButton)
+        m_controls.deleteButton->setVisible(show);
 }
 
 template<class Kind, class Row, class Cell>
@@ -538,7 +548,7 @@ QList<int> GroupingListOf<Kind, Row, Cell>::synchronizeBestHeightForDataObjects(
     QList<int> changed;
     if (m_measuringCell)
         m_measuringCell->setObjectValue(nullptr);
-    const KRDataObjectList &shown = this->controllerArrangedObjects();
+    const KRDataObjectList &shown = this->visibleItems();
     for (const std::shared_ptr<KRDataObject> &item : rows) {
         if (!dynamic_cast<Row *>(item.get()))
             continue;
@@ -589,7 +599,8 @@ void GroupingListOf<Kind, Row, Cell>::updateViewWithDataObject(const std::shared
 
 template<class Kind, class Row, class Cell> int GroupingListOf<Kind, Row, Cell>::heightOfRow(int index) const
 {
-    const std::shared_ptr<KRDataObject> item = this->dataObjectRepresentingTableRowAtIndex(index);
+    const std::shared_ptr<KRDataObject> item =
+        this->dataSource() ? this->dataSource()->dataObjectAtRow(index) : nullptr;
     if (const auto *row = dynamic_cast<const Row *>(item.get()); row && row->bestHeight() > 0)
         return int(std::floor(row->bestHeight()));
     KRTableView *table = this->tableView();

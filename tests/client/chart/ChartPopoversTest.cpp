@@ -87,8 +87,9 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        for (const char *table : {"patient_event_event_grouping", "localized_event_grouping_name", "event_grouping",
-                                  "metablob_diagnosis", "metablob_product", "patient_event", "diagnosis"})
+        for (const char *table :
+             {"patient_event_event_grouping", "localized_event_grouping_name", "event_grouping",
+              "metablob_diagnosis", "metablob_product", "patient_event", "diagnosis"})
             ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         workstation = std::make_unique<OtherWorkstation>(database());
@@ -161,7 +162,8 @@ TEST_F(ChartPopoversTest, GroupingPickerReportsItsListsChoiceAndFollowsTheOffice
     EXPECT_EQ(picker->selectedEventGrouping()->rowID, radiology);
     KRTableView *table = list->tableView();
     const int row = int(list->controllerArrangedObjects().indexOf(list->selectedDataObject()));
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                       table->visualRect(table->model()->index(row, 0)).center());
     ASSERT_TRUE(waitFor([&] { return code.has_value(); }));
     EXPECT_EQ(*code, 1);
     EXPECT_EQ(picker->selectedEventGrouping()->name, "Radiology");
@@ -183,11 +185,13 @@ TEST_F(ChartPopoversTest, GroupingPickerReportsItsListsChoiceAndFollowsTheOffice
 TEST_F(ChartPopoversTest, PerLanguageNamesOfAGrouping)
 {
     const int imaging = insert("INSERT INTO event_grouping (name) VALUES ('Imaging')");
-    insert(QStringLiteral("INSERT INTO localized_event_grouping_name (event_grouping_id, language_code, localized_name) "
-                          "VALUES (%1, 'fr', 'Imagerie'), (%1, 'xq', NULL)")
+    insert(QStringLiteral(
+               "INSERT INTO localized_event_grouping_name (event_grouping_id, language_code, localized_name) "
+               "VALUES (%1, 'fr', 'Imagerie'), (%1, 'xq', NULL)")
                .arg(imaging));
     auto *panel = keep(create<LocalizedEventGroupingNamePanelController>());
-    LocalizedEventGroupingNameTableViewController *list = panel->localizedEventGroupingNameTableViewController();
+    LocalizedEventGroupingNameTableViewController *list =
+        panel->localizedEventGroupingNameTableViewController();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->eventGroupingButtonTitle(), "Select Grouping");
 
@@ -287,7 +291,8 @@ TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)
 
     auto *popover = keep(new AllergiesEditorPopoverController);
     std::optional<std::optional<CorvanPerson>> outcome;
-    popover->editAllergiesOfPerson(*read, anchor, [&](std::optional<CorvanPerson> stored) { outcome = stored; });
+    popover->editAllergiesOfPerson(*read, anchor,
+                                   [&](std::optional<CorvanPerson> stored) { outcome = stored; });
     ASSERT_TRUE(popover->popover() && popover->popover()->isShown());
     AllergiesEditorViewController *content = popover->popoverAllergiesEditorViewController();
     EXPECT_EQ(content->textView()->toPlainText(), "Penicillin");
@@ -307,9 +312,10 @@ TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)
     content->acceptButton()->click();
     ASSERT_TRUE(outcome && *outcome);
     EXPECT_EQ((*outcome)->allergies, "Penicillin, latex");
-    EXPECT_EQ(value(QStringLiteral("SELECT allergies || '/' || allergies_confirmed FROM person WHERE row_id = %1")
-                        .arg(person)),
-              "Penicillin, latex/true");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT allergies || '/' || allergies_confirmed FROM person WHERE row_id = %1")
+                  .arg(person)),
+        "Penicillin, latex/true");
 
     // Another workstation changed the allergies meanwhile: the popover's
     // write, made over the stale values, is refused and reported.

@@ -39,9 +39,9 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        for (const char *table : {"patient_event_event_grouping", "patient_media_grouping", "localized_event_grouping_name",
-                                  "localized_grouping_name", "event_grouping", "grouping", "patient_event",
-                                  "patient_media"})
+        for (const char *table :
+             {"patient_event_event_grouping", "patient_media_grouping", "localized_event_grouping_name",
+              "localized_grouping_name", "event_grouping", "grouping", "patient_event", "patient_media"})
             ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         workstation = std::make_unique<OtherWorkstation>(database());
@@ -77,8 +77,8 @@ protected:
         window->resize(320, 420);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        tester = std::make_unique<QAbstractItemModelTester>(list->dataSource(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            list->dataSource(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     template<class Row> static std::shared_ptr<Row> rowWithID(KRTableViewController *list, int rowID)
@@ -123,7 +123,8 @@ TEST_F(GroupingListsTest, RowsFollowAnotherWorkstationAndGrowWithTheirNames)
     ASSERT_TRUE(radiologyRow && labRow && unnamedRow);
     EXPECT_EQ(radiologyRow->localizedEventGroupingString(), "de: Radiologie\r\nfr: Radiologie");
     EXPECT_EQ(unnamedRow->name(), "name not set");
-    EXPECT_EQ(unnamedRow->csvFriendlyStringData(), QStringList({QStringLiteral("KR%1").arg(unnamed), "name not set"}));
+    EXPECT_EQ(unnamedRow->csvFriendlyStringData(),
+              QStringList({QStringLiteral("KR%1").arg(unnamed), "name not set"}));
 
     // A single line keeps the designed height; a second line adds about a
     // line to it, and the table follows.
@@ -146,7 +147,8 @@ TEST_F(GroupingListsTest, RowsFollowAnotherWorkstationAndGrowWithTheirNames)
                           "localized_name) VALUES (%1, 'fr', 'Laboratoire')")
                .arg(lab));
     ASSERT_TRUE(waitFor([&] {
-        return rowWithID<EventRow>(eventList.get(), allergy) && labRow->localizedEventGroupingString().contains("fr");
+        return rowWithID<EventRow>(eventList.get(), allergy)
+               && labRow->localizedEventGroupingString().contains("fr");
     }));
     EXPECT_EQ(rowWithID<EventRow>(eventList.get(), lab), labRow);
     EXPECT_GT(labRow->bestHeight(), cell->initialViewHeight());
@@ -181,7 +183,8 @@ TEST_F(GroupingListsTest, InsertRenameAndDeleteThroughTheList)
     popover->setStringValue(QStringLiteral("  Imaging  "));
     popover->popoverTextFieldViewController()->acceptButton()->click();
     ASSERT_TRUE(waitFor([&] { return eventList->controllerArrangedObjects().size() == 1; }));
-    const int imaging = value("SELECT row_id FROM event_grouping WHERE name = 'Imaging' AND patient_id IS NULL").toInt();
+    const int imaging =
+        value("SELECT row_id FROM event_grouping WHERE name = 'Imaging' AND patient_id IS NULL").toInt();
     ASSERT_GT(imaging, 0);
 
     // Rename the selected grouping; the popover starts from its name.
@@ -195,7 +198,8 @@ TEST_F(GroupingListsTest, InsertRenameAndDeleteThroughTheList)
 
     // An event filed in it, and a name in another language.
     const int person = insert("INSERT INTO person (name_last) VALUES ('Groupingtest')");
-    const int event = insert(QStringLiteral("INSERT INTO patient_event (patient_id) VALUES (%1)").arg(person));
+    const int event =
+        insert(QStringLiteral("INSERT INTO patient_event (patient_id) VALUES (%1)").arg(person));
     insert(QStringLiteral("INSERT INTO patient_event_event_grouping (patient_event_id, event_grouping_id, "
                           "patient_id) VALUES (%1, %2, %3)")
                .arg(event)
@@ -215,7 +219,8 @@ TEST_F(GroupingListsTest, InsertRenameAndDeleteThroughTheList)
     EXPECT_FALSE(eventList->deleteSelectedEventGrouping());
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts()[0].messageText, "Irreversible Grouping Deletion");
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM event_grouping WHERE row_id = %1").arg(imaging)), "1");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM event_grouping WHERE row_id = %1").arg(imaging)),
+              "1");
 
     // A grouping changed elsewhere since it was read is not deleted: the
     // refusal is reported and its links are still there.
@@ -226,9 +231,10 @@ TEST_F(GroupingListsTest, InsertRenameAndDeleteThroughTheList)
     EXPECT_FALSE(eventList->deleteSelectedEventGrouping());
     ASSERT_EQ(alerts.alerts().size(), 3);
     EXPECT_EQ(alerts.alerts()[2].messageText, "Execution Error");
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM patient_event_event_grouping WHERE event_grouping_id = %1")
-                        .arg(imaging)),
-              "1");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT count(*) FROM patient_event_event_grouping WHERE event_grouping_id = %1")
+                  .arg(imaging)),
+        "1");
 
     // With the list current again, OK deletes the grouping, its link and its
     // names in one go; the event stays in the history.
@@ -239,7 +245,8 @@ TEST_F(GroupingListsTest, InsertRenameAndDeleteThroughTheList)
     eventList->selectItemsWithRowIDs({imaging}, false);
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     EXPECT_TRUE(eventList->deleteSelectedEventGrouping());
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM event_grouping WHERE row_id = %1").arg(imaging)), "0");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM event_grouping WHERE row_id = %1").arg(imaging)),
+              "0");
     EXPECT_EQ(value("SELECT count(*) FROM patient_event_event_grouping"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM localized_event_grouping_name"), "0");
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM patient_event WHERE row_id = %1").arg(event)), "1");
@@ -250,9 +257,12 @@ TEST_F(GroupingListsTest, MediaGroupingsAreDeletedWithTheirLinksInOneTransaction
 {
     const int person = insert("INSERT INTO person (name_last) VALUES ('Mediatest')");
     const int metablob = insert("INSERT INTO metablob (transcription) VALUES ('scan')");
-    const int media = insert(
-        QStringLiteral("INSERT INTO patient_media (patient_id, metablob_id) VALUES (%1, %2)").arg(person).arg(metablob));
-    const int xrays = insert(QStringLiteral("INSERT INTO grouping (name, patient_id) VALUES ('X-rays', %1)").arg(person));
+    const int media =
+        insert(QStringLiteral("INSERT INTO patient_media (patient_id, metablob_id) VALUES (%1, %2)")
+                   .arg(person)
+                   .arg(metablob));
+    const int xrays =
+        insert(QStringLiteral("INSERT INTO grouping (name, patient_id) VALUES ('X-rays', %1)").arg(person));
     insert(QStringLiteral("INSERT INTO patient_media_grouping (patient_media_id, grouping_id, patient_id) "
                           "VALUES (%1, %2, %3)")
                .arg(media)

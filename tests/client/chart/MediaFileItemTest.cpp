@@ -24,8 +24,14 @@ public:
     { }
     int answeredMessages() const override { return m_answers; }
     void mediaFileItemDidUpdate(MediaFileItem *) override { m_heard->append(m_name + ": update"); }
-    void mediaFileItemDidUploadWithSuccess(MediaFileItem *) override { m_heard->append(m_name + ": success"); }
-    void mediaFileItemDidUploadWithFailure(MediaFileItem *) override { m_heard->append(m_name + ": failure"); }
+    void mediaFileItemDidUploadWithSuccess(MediaFileItem *) override
+    {
+        m_heard->append(m_name + ": success");
+    }
+    void mediaFileItemDidUploadWithFailure(MediaFileItem *) override
+    {
+        m_heard->append(m_name + ": failure");
+    }
 
 private:
     QString m_name;
@@ -51,7 +57,8 @@ TEST(MediaFileItemTest, ProposedFileNamesKeepTheFilesExtension)
         {std::nullopt, QStringLiteral("Page 3.PDF")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(item.validatedProposedFileName(c.typed), c.stored) << c.typed.value_or("(none)").toStdString();
+        EXPECT_EQ(item.validatedProposedFileName(c.typed), c.stored)
+            << c.typed.value_or("(none)").toStdString();
 
     // A typed note has no file name; a missing date becomes now.
     MediaFileItem note;
@@ -83,8 +90,9 @@ TEST(MediaFileItemTest, TypedNotesAndEmptyItems)
     // UTF-16 with its byte-order mark.
     ASSERT_GE(bytes.size(), 2);
     EXPECT_TRUE(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2),
-              note.proposedTranscription());
+    EXPECT_EQ(
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2),
+        note.proposedTranscription());
     // The text file is new on each request, and a preview shows it.
     EXPECT_NE(note.freeTextURL(), url);
     EXPECT_TRUE(note.previewItemTitle().endsWith(".txt"));
