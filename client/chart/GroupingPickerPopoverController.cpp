@@ -5,15 +5,33 @@
 
 namespace {
 
-// Installs a grouping list as the picker's content, without its add and
-// localisation buttons.
-template<class List> List *newPickerList()
+// A new grouping list for a picker, without its add and localisation
+// buttons, owned by the picker.
+template<class List> List *newPickerList(QObject *picker)
 {
     List *list = create<List>();
+    list->setParent(picker);
     list->setShowAddButton(false);
     list->setShowLocalizationButton(false);
     list->view()->resize(300, 340);
     return list;
+}
+
+// What both pickers do when their content changes: the old content's ties
+// go; a grouping list as content ties the picker's choice to the list's
+// selection, and a double click in it accepts. list is the content as a
+// grouping list (null for other content); choose stores a choice.
+template<class List, class Choose>
+void tieToList(KRPopoverController *picker, List *list, QMetaObject::Connection &selection,
+               QMetaObject::Connection &doubleClick, void (List::*selectionChanged)(), Choose choose)
+{
+    if (!list)
+        return;
+    selection = QObject::connect(list, selectionChanged, picker, [list, choose] { choose(list); });
+    doubleClick = QObject::connect(
+        list, &KRTableViewController::controllerTableViewDoubleClicked, picker,
+        [picker](KRTableViewController *sender) { picker->controllerTableViewDoubleClicked(sender); });
+    choose(list);
 }
 
 } // namespace
@@ -21,15 +39,12 @@ template<class List> List *newPickerList()
 EventGroupingPickerPopoverController::EventGroupingPickerPopoverController(QObject *parent)
     : KRPopoverController(parent)
 {
-    EventGroupingTableViewController *list = newPickerList<EventGroupingTableViewController>();
-    list->setParent(this);
-    setPopoverViewController(list);
+    setPopoverViewController(newPickerList<EventGroupingTableViewController>(this));
 }
 
 EventGroupingPickerPopoverController::~EventGroupingPickerPopoverController()
 {
     closeWithReturnCode(Cancel);
-    QObject::disconnect(m_binding);
     setPopoverViewController(nullptr);
 }
 
@@ -38,15 +53,11 @@ void EventGroupingPickerPopoverController::setPopoverViewController(MobileViewCo
     QObject::disconnect(m_binding);
     QObject::disconnect(m_doubleClick);
     KRPopoverController::setPopoverViewController(controller);
-    EventGroupingTableViewController *list = eventGroupingTableViewController();
-    if (!list)
-        return;
-    m_binding = connect(list, &EventGroupingTableViewController::selectedEventGroupingChanged, this,
-                        [this, list] { setSelectedEventGrouping(list->selectedEventGrouping()); });
-    m_doubleClick =
-        connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
-                [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
-    setSelectedEventGrouping(list->selectedEventGrouping());
+    tieToList(this, eventGroupingTableViewController(), m_binding, m_doubleClick,
+              &EventGroupingTableViewController::selectedEventGroupingChanged,
+              [this](EventGroupingTableViewController *list) {
+                  setSelectedEventGrouping(list->selectedEventGrouping());
+              });
 }
 
 EventGroupingTableViewController *
@@ -67,15 +78,12 @@ void EventGroupingPickerPopoverController::setSelectedEventGrouping(
 GroupingPickerPopoverController::GroupingPickerPopoverController(QObject *parent)
     : KRPopoverController(parent)
 {
-    GroupingTableViewController *list = newPickerList<GroupingTableViewController>();
-    list->setParent(this);
-    setPopoverViewController(list);
+    setPopoverViewController(newPickerList<GroupingTableViewController>(this));
 }
 
 GroupingPickerPopoverController::~GroupingPickerPopoverController()
 {
     closeWithReturnCode(Cancel);
-    QObject::disconnect(m_binding);
     setPopoverViewController(nullptr);
 }
 
@@ -84,15 +92,9 @@ void GroupingPickerPopoverController::setPopoverViewController(MobileViewControl
     QObject::disconnect(m_binding);
     QObject::disconnect(m_doubleClick);
     KRPopoverController::setPopoverViewController(controller);
-    GroupingTableViewController *list = groupingTableViewController();
-    if (!list)
-        return;
-    m_binding = connect(list, &GroupingTableViewController::selectedGroupingChanged, this,
-                        [this, list] { setSelectedGrouping(list->selectedGrouping()); });
-    m_doubleClick =
-        connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
-                [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
-    setSelectedGrouping(list->selectedGrouping());
+    tieToList(this, groupingTableViewController(), m_binding, m_doubleClick,
+              &GroupingTableViewController::selectedGroupingChanged,
+              [this](GroupingTableViewController *list) { setSelectedGrouping(list->selectedGrouping()); });
 }
 
 GroupingTableViewController *GroupingPickerPopoverController::groupingTableViewController() const

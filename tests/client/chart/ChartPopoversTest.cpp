@@ -6,10 +6,8 @@
 // stray click and writes only over what it read.
 
 #include "../contacts/DarkPalette.h"
-#include "OtherWorkstation.h"
-#include "ScreenTest.h"
+#include "ChartScreenTest.h"
 #include "Screenshots.h"
-#include "ScriptedAlertPresenter.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
 #include "chart/AllergiesEditorPopoverController.h"
@@ -81,21 +79,16 @@ private:
     int m_requests = 0;
 };
 
-class ChartPopoversTest : public ScreenTest
+class ChartPopoversTest : public ChartScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        for (const char *table :
-             {"patient_event_event_grouping", "localized_event_grouping_name", "event_grouping",
-              "metablob_diagnosis", "metablob_product", "patient_event", "diagnosis"})
-            ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        workstation = std::make_unique<OtherWorkstation>(database());
-        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SetUpWithEmptyTables({"patient_event_event_grouping", "localized_event_grouping_name",
+                              "event_grouping", "metablob_diagnosis", "metablob_product", "patient_event",
+                              "diagnosis"});
+        if (HasFatalFailure())
+            return;
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         anchor = new QPushButton(QStringLiteral("Anchor"), window.get());
@@ -111,17 +104,8 @@ protected:
         ContactPermissions::setRightsSource({});
         popovers.clear();
         window.reset();
-        workstation.reset();
-        ScreenTest::TearDown();
+        ChartScreenTest::TearDown();
     }
-
-    int insert(const QString &sql)
-    {
-        const QString id = workstation->scalar(sql + QStringLiteral(" RETURNING row_id"));
-        EXPECT_FALSE(id.isEmpty()) << sql.toStdString();
-        return id.toInt();
-    }
-    QString value(const QString &sql) { return database().scalar(sql); }
 
     template<class T> T *keep(T *object)
     {
@@ -129,11 +113,9 @@ protected:
         return object;
     }
 
-    std::unique_ptr<OtherWorkstation> workstation;
     std::unique_ptr<QWidget> window;
     QPushButton *anchor = nullptr;
     std::vector<std::unique_ptr<QObject>> popovers;
-    ScriptedAlertPresenter alerts;
 };
 
 TEST_F(ChartPopoversTest, GroupingPickerReportsItsListsChoiceAndFollowsTheOffice)

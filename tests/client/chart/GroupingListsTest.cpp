@@ -4,16 +4,16 @@
 // in one transaction and report a refusal.
 
 #include "../contacts/DarkPalette.h"
-#include "OtherWorkstation.h"
-#include "ScreenTest.h"
+#include "ChartScreenTest.h"
 #include "Screenshots.h"
-#include "ScriptedAlertPresenter.h"
 #include "access/CorvanGroupingResult.h"
 #include "access/CorvanQueries.h"
 #include "chart/GroupingTableViewController.h"
+#include "chart/LocalizedGroupingNameTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRTableView.h"
 #include "ui/TextFieldPopoverController.h"
+#include "ui/Window.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontMetrics>
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -33,21 +34,14 @@ namespace {
 
 using CorvanTest::waitFor;
 
-class GroupingListsTest : public ScreenTest
+class GroupingListsTest : public ChartScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        for (const char *table :
-             {"patient_event_event_grouping", "patient_media_grouping", "localized_event_grouping_name",
-              "localized_grouping_name", "event_grouping", "grouping", "patient_event", "patient_media"})
-            ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        workstation = std::make_unique<OtherWorkstation>(database());
-        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SetUpWithEmptyTables({"patient_event_event_grouping", "patient_media_grouping",
+                              "localized_event_grouping_name", "localized_grouping_name", "event_grouping",
+                              "grouping", "patient_event", "patient_media"});
     }
     void TearDown() override
     {
@@ -55,18 +49,8 @@ protected:
         window.reset();
         eventList.reset();
         mediaList.reset();
-        workstation.reset();
-        ScreenTest::TearDown();
+        ChartScreenTest::TearDown();
     }
-
-    // Commits at the other workstation and answers the new row's ID.
-    int insert(const QString &sql)
-    {
-        const QString id = workstation->scalar(sql + QStringLiteral(" RETURNING row_id"));
-        EXPECT_FALSE(id.isEmpty()) << sql.toStdString();
-        return id.toInt();
-    }
-    QString value(const QString &sql) { return database().scalar(sql); }
 
     template<class List> void show(List *list)
     {
@@ -89,12 +73,10 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<OtherWorkstation> workstation;
     std::unique_ptr<EventGroupingTableViewController> eventList;
     std::unique_ptr<GroupingTableViewController> mediaList;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<QAbstractItemModelTester> tester;
-    ScriptedAlertPresenter alerts;
 };
 
 using EventRow = EventGroupingTableViewController_DataObject;
@@ -166,6 +148,44 @@ TEST_F(GroupingListsTest, RowsFollowAnotherWorkstationAndGrowWithTheirNames)
         EXPECT_FALSE(std::static_pointer_cast<EventRow>(row)->showLocalizationString());
         EXPECT_EQ(std::static_pointer_cast<EventRow>(row)->bestHeight(), cell->initialViewHeight());
     }
+}
+
+TEST_F(GroupingListsTest, NarrowingMakesRowsTallerAndTheButtonOpensTheRowsNames)
+{
+    const int radiology = insert("INSERT INTO event_grouping (name) VALUES ('Radiology')");
+    insert(QStringLiteral("INSERT INTO localized_event_grouping_name (event_grouping_id, language_code, "
+                          "localized_name) VALUES (%1, 'de', 'Radiologie und Nuklearmedizin'), "
+                          "(%1, 'fr', 'Radiologie et médecine nucléaire')")
+               .arg(radiology));
+    eventList.reset(create<EventGroupingTableViewController>());
+    show(eventList.get());
+    ASSERT_TRUE(waitFor([&] { return eventList->controllerArrangedObjects().size() == 1; }));
+    const std::shared_ptr<EventRow> row = rowWithID<EventRow>(eventList.get(), radiology);
+    KRTableView *table = eventList->tableView();
+
+    // Once the resize has ended, the names wrap and the row grows.
+    const double wide = row->bestHeight();
+    window->resize(150, 420);
+    ASSERT_TRUE(waitFor([&] { return row->bestHeight() > wide; }));
+    EXPECT_EQ(table->rowHeight(0), int(std::floor(row->bestHeight())));
+
+    // The row's button opens the per-language names of its grouping as a
+    // sheet on the list's window.
+    const QRect rect = table->visualRect(table->model()->index(0, 0));
+    EventGroupingTableCellView *cell = eventList->rowHeightCalculatingCell();
+    cell->resize(rect.size());
+    cell->setObjectValue(row.get());
+    const QPoint button = cell->localizationButton()->geometry().center() + rect.topLeft();
+    cell->setObjectValue(nullptr);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button);
+    auto *panel = KRWindowController::sharedInstance<LocalizedEventGroupingNamePanelController>();
+    ASSERT_TRUE(waitFor([&] { return panel->window()->isVisible(); }));
+    LocalizedEventGroupingNameTableViewController *names =
+        panel->localizedEventGroupingNameTableViewController();
+    ASSERT_TRUE(names->currentEventGrouping());
+    EXPECT_EQ(names->currentEventGrouping()->rowID, radiology);
+    EXPECT_TRUE(waitFor([&] { return names->items().size() == 2; }));
+    panel->closeWithCode(0);
 }
 
 TEST_F(GroupingListsTest, InsertRenameAndDeleteThroughTheList)
