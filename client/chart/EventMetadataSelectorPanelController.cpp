@@ -440,9 +440,10 @@ void EventMetadataSelectorPanelController::loadWindow()
     auto *pickers = new QGridLayout;
     m_staffButton = new QPushButton(window);
     m_locationButton = new QPushButton(window);
-    pickers->addWidget(new QLabel(window), 0, 0);
+    m_labels = {new QLabel(window), new QLabel(window)};
+    pickers->addWidget(m_labels[0], 0, 0);
     pickers->addWidget(m_staffButton, 0, 1);
-    pickers->addWidget(new QLabel(window), 1, 0);
+    pickers->addWidget(m_labels[1], 1, 0);
     pickers->addWidget(m_locationButton, 1, 1);
     pickers->setColumnStretch(1, 1);
     layout->addLayout(pickers);
@@ -452,7 +453,8 @@ void EventMetadataSelectorPanelController::loadWindow()
     for (QWidget *space : {m_diagnosisTableSpace, m_productTableSpace}) {
         auto *spaceLayout = new QVBoxLayout(space);
         spaceLayout->setContentsMargins(0, 0, 0, 0);
-        spaceLayout->addWidget(new QLabel(space));
+        m_labels.append(new QLabel(space));
+        spaceLayout->addWidget(m_labels.last());
         lists->addWidget(space, 1);
     }
     layout->addLayout(lists, 1);
@@ -498,12 +500,9 @@ void EventMetadataSelectorPanelController::setCurrentLanguageCode(const QString 
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    const auto labels = window()->findChildren<QLabel *>();
-    // The labels in the order they were made: staff, location, diagnoses,
-    // products.
     const char *keys[] = {"staffLabel", "locationLabel", "diagnosisLabel", "productLabel"};
-    for (int index = 0; index < labels.size() && index < 4; ++index)
-        labels[index]->setText(text(keys[index]));
+    for (int index = 0; index < m_labels.size() && index < 4; ++index)
+        m_labels[index]->setText(text(keys[index]));
     m_acceptButton->setText(text("ok"));
     m_cancelButton->setText(text("cancel"));
     retitle();

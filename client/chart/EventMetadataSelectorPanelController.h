@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 // --- Rows -----------------------------------------------------------------
@@ -280,6 +281,8 @@ private:
     QWidget *m_productTableSpace = nullptr;
     QPushButton *m_staffButton = nullptr;
     QPushButton *m_locationButton = nullptr;
+    // Staff, location, diagnoses, products.
+    QList<QLabel *> m_labels;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_acceptButton = nullptr;
     std::unique_ptr<StaffPickerPopover> m_staffPicker;
