@@ -386,8 +386,14 @@ void LocalizedNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget *sender)
 {
     if (!sender || !m_currentGrouping || !m_currentGrouping->rowID)
         return;
-    if (!m_languagePicker)
+    if (!m_languagePicker) {
         m_languagePicker = new LanguagePickerPopoverController(this);
+        // Languages that have their name already are not offered, also when
+        // another workstation adds one while the picker is open.
+        QObject::connect(this, &KRTableViewController::itemsChanged, m_languagePicker,
+                         [this] { m_languagePicker->setLanguageCodesToHide(currentLanguageCodes()); });
+    }
+    m_languagePicker->setLanguageCodesToHide(currentLanguageCodes());
     m_languagePicker->selectItemWithCode(std::nullopt);
     QPointer<LocalizedNameListOf> self(this);
     QPointer<QWidget> anchor(sender);
