@@ -424,7 +424,17 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
     QAbstractItemModel *model = this->dataSource();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { applyRowHeights(); });
     QObject::connect(model, &QAbstractItemModel::rowsMoved, this, [this] { applyRowHeights(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, this, [this] { rowsChanged(); });
+    // A row whose data changed is measured again, alone.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, this,
+                     [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                         KRDataObjectList changed;
+                         for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                             if (std::shared_ptr<KRDataObject> item =
+                                     this->dataSource()->dataObjectAtRow(row))
+                                 changed.append(item);
+                         if (!synchronizeBestHeightForDataObjects(changed).isEmpty())
+                             applyRowHeights();
+                     });
     QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
                      [this] { announceSelectedGrouping(); });
     QObject::connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
