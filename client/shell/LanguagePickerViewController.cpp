@@ -137,3 +137,9 @@ void LanguagePickerViewController::selectItemsWithLanguageCodes(const QStringLis
     if (m_list)
         m_list->selectItemsWithLanguageCodes(codes, includeCurrentSelection);
 }
+
+void LanguagePickerViewController::setLanguageCodesToHide(const QStringList &codes)
+{
+    if (m_list)
+        m_list->setLanguageCodesToHide(codes);
+}

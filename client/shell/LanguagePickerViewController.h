@@ -36,6 +36,7 @@ public:
     LanguageListTableViewController *languageListTableViewController() const { return m_list; }
     std::optional<QString> selectedLanguageCode() const override;
     void selectItemsWithLanguageCodes(const QStringList &codes, bool includeCurrentSelection) override;
+    void setLanguageCodesToHide(const QStringList &codes) override;
 
     bool canSelectNilValue() const { return m_canSelectNilValue; }
     void setCanSelectNilValue(bool can);

@@ -50,3 +50,9 @@ void LanguagePickerPopoverController::selectItemWithCode(const std::optional<QSt
     if (LanguagePickerContent *picker = languagePickerViewController())
         picker->selectItemsWithLanguageCodes(code ? QStringList {*code} : QStringList {}, false);
 }
+
+void LanguagePickerPopoverController::setLanguageCodesToHide(const QStringList &codes)
+{
+    if (LanguagePickerContent *content = languagePickerViewController())
+        content->setLanguageCodesToHide(codes);
+}

@@ -24,6 +24,10 @@ public:
     // Selects the rows of those codes, keeping the current selection only
     // when asked; an empty list without keeping clears it.
     virtual void selectItemsWithLanguageCodes(const QStringList &codes, bool includeCurrentSelection) = 0;
+    // Leaves the rows of these codes out (a name in those languages exists
+    // already); an empty list offers every language. A picker that cannot
+    // leave rows out offers them all, so its holder checks the answer too.
+    virtual void setLanguageCodesToHide(const QStringList &codes) { Q_UNUSED(codes); }
 
 protected:
     ~LanguagePickerContent() = default;
@@ -52,6 +56,8 @@ public:
     std::optional<QString> selectedLanguageCode() const;
     // Selects that language alone; none clears the selection.
     void selectItemWithCode(const std::optional<QString> &code);
+    // Languages the picker does not offer.
+    void setLanguageCodesToHide(const QStringList &codes);
 
 private:
     QPointer<KRViewController> m_picker;
