@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QUrl>
 
@@ -151,10 +152,15 @@ public:
     // setting; 10 until the screen says otherwise).
     quint64 birthdayDayRange() const { return m_birthdayDayRange; }
     void setBirthdayDayRange(quint64 days);
-    // Whether the fetched record's birthday (its anniversary, in the year
-    // before, this year or the next) lies no more than birthdayDayRange whole
-    // days from today.
+    // Whether the fetched record's birthday is near now
+    // (isBirthdayWithinDays with birthdayDayRange).
     bool fetchedBirthdayIsNear() const;
+    // The birthday window: the whole days (cut toward zero) from now to the
+    // start of the nearest anniversary of the date of birth, in the year
+    // before, this year or the next, are at most the range. With a range of
+    // 10 a birthday on 20 June is near from 9 June through 30 June; with 0,
+    // on 19 and 20 June. 29 February falls on 1 March in a common year.
+    static bool isBirthdayWithinDays(const QDate &dateOfBirth, quint64 range, const QDateTime &now);
 
     // The picture: the cached file of the edited data, else of the file data
     // (never a thumbnail); the best cached file of the media item; the image
@@ -197,7 +203,11 @@ signals:
 private:
     void contactQueryDidUpdateWithResults(const QDResultList &results);
     void setFetchedContact(std::unique_ptr<CorvanContact> contact);
-    void setImageMetablobDataObject(std::unique_ptr<MetablobDataObject> dataObject);
+    void setImageMetablobDataObject(std::shared_ptr<MetablobDataObject> dataObject);
+    // Follows the media item named by the fetched record (a new view model
+    // only when it names another one).
+    void followPictureOfFetchedContact();
+    bool pictureIsDownloading() const;
     void watchQuery(const std::shared_ptr<QDQuery> &query, void (ContactDataObject::*resultsSignal)());
     QDResultList resultsOf(const std::shared_ptr<QDQuery> &query) const;
 
@@ -207,7 +217,7 @@ private:
     quint64 m_birthdayDayRange = 10;
     std::unique_ptr<CorvanContact> m_currentContact;
     std::unique_ptr<CorvanContact> m_fetchedContact;
-    std::unique_ptr<MetablobDataObject> m_imageMetablobDataObject;
+    std::shared_ptr<MetablobDataObject> m_imageMetablobDataObject;
     std::shared_ptr<QDQuery> m_contactQuery;
     std::shared_ptr<QDQuery> m_staffQuery;
     std::shared_ptr<QDQuery> m_personHasDataQuery;
