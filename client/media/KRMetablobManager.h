@@ -1,12 +1,15 @@
 #pragma once
 
+#include "media/MediaPDFDocument.h"
 #include "media/MediaRecord.h"
+#include "records/CorvanAppointment.h"
 #include "records/CorvanBlob.h"
 #include "records/CorvanDiagnosis.h"
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanGrouping.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanProduct.h"
+#include "records/CorvanStaff.h"
 #include "ui/MobileObject.h"
 
 #include <QByteArray>
@@ -21,6 +24,9 @@
 #include <memory>
 #include <optional>
 
+class CorvanPatientTransaction;
+class CorvanQuote;
+class CorvanReminder;
 class KRBlobManager;
 
 // The four blobs of a media item.
@@ -152,6 +158,234 @@ public:
         const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
         MediaImportCompletion completionHandler);
 
+    // --- Patient media -------------------------------------------------------
+    //
+    // The entries of a chart's media tab (the office's own media in chart 1).
+    // Batches write all their rows or none; an entry already in the asked
+    // trash state counts as done. Permanent deletion removes the entry rows
+    // only (media items, links and blobs stay).
+
+    std::optional<CorvanPatientMedia> fetchPatientMediaWithRowID(std::optional<qint32> rowID, bool lock);
+    std::optional<CorvanPatientMedia> updateTrashStatusOfPatientMedia(const CorvanPatientMedia &patientMedia,
+                                                                      bool to);
+    // Asks before sending to the trash (not when taking out of it).
+    bool updateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, bool to);
+    bool reallyUpdateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, bool to);
+    bool permanentlyDeletePatientMedia(const CorvanPatientMedia &patientMedia);
+    bool permanentlyDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries);
+    // Administrators only, after the irreversible-deletion question.
+    void confirmAndPermanentlyDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries);
+    // The media tab's delete command: of the entries the user may trash,
+    // those in the trash are deleted for good, the others sent to the trash.
+    void smartDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries);
+
+    // Imports into the chart's media (the handler once per file, when its
+    // media item and entry are stored), filed in the chart's groupings.
+    void importPatientMediaFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                    const std::optional<Timestamp> &withEventDate,
+                                    const CorvanPerson &forPatient,
+                                    const QList<CorvanGrouping> &addToPatientMediaGroupings,
+                                    bool checkFileSize, MediaImportCompletion completionHandler);
+    void importPatientMediaFile(const QUrl &fileURL, const CorvanPerson &forPatient,
+                                const QList<CorvanGrouping> &addToPatientMediaGroupings, bool checkFileSize,
+                                MediaImportCompletion completionHandler);
+    // Files and folders (the files directly inside), any type, after the PDF
+    // and size questions.
+    void importMediaFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
+                                const QList<CorvanGrouping> &addToGroupings,
+                                MediaImportCompletion completionHandler);
+    void importMediaFiles(const QStringList &paths, const CorvanPerson &forPatient,
+                          const QList<CorvanGrouping> &addToGroupings,
+                          MediaImportCompletion completionHandler);
+    // Asks for files and folders and imports them into the chart.
+    void showFilePickerForMediaFileImportForPatient(const CorvanPerson &patient,
+                                                    MediaImportCompletion completionHandler);
+
+    // A new entry of the chart per media item, each with a new media item
+    // sharing the blobs; all or none.
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanPerson &toPatientMediaForPatient,
+                            const QList<CorvanGrouping> &addToCorvanGroupings);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanPerson &toPatientMediaForPatient,
+                             const QList<CorvanGrouping> &addToCorvanGroupings);
+    bool copyCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, const CorvanPerson &toPatient,
+                                const QList<CorvanGrouping> &addToCorvanGroupings);
+    // The entries themselves go to the other chart (links to their old
+    // chart's own groupings are dropped, system groupings kept); needs the
+    // right to delete them. All or none.
+    bool moveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, const CorvanPerson &toPatient,
+                                const QList<CorvanGrouping> &addToCorvanGroupings);
+    // Asks for a folder; the paths written, none when cancelled or empty.
+    std::optional<QStringList> exportCorvanPatientMedia(const QList<CorvanPatientMedia> &entries);
+
+    // --- History events ------------------------------------------------------
+    //
+    // The events of a chart's history: one PDF page, recording or typed note
+    // each. The same trash rules as the media entries; the history's delete
+    // command needs the history trash right.
+
+    std::optional<CorvanPatientEvent> fetchPatientEventWithRowID(std::optional<qint32> rowID, bool lock);
+    std::optional<CorvanPatientEvent> updateTrashStatusOfPatientEvent(const CorvanPatientEvent &patientEvent,
+                                                                      bool to);
+    bool updateTrashStatusOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events, bool to);
+    bool permanentlyDeletePatientEvent(const CorvanPatientEvent &patientEvent);
+    bool permanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events);
+    void confirmAndPermanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events);
+    void smartDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events);
+
+    // PDF and audio files and folders of them: a PDF becomes one event per
+    // page, an audio file one event. Asks when some or all files are of
+    // other types, and about sizes. The handler once per event made.
+    void importPatientEventFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
+                                       const QList<CorvanEventGrouping> &addToEventGroupings,
+                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                       const std::optional<CorvanStaff> &staff,
+                                       const std::optional<CorvanLocation> &location,
+                                       MediaImportCompletion completionHandler);
+    void importPatientEventFilesAtPaths(const QStringList &paths, const CorvanPerson &forPatient,
+                                        const QList<CorvanEventGrouping> &addToEventGroupings,
+                                        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                        const QList<CorvanProduct> &setWithCorvanProducts,
+                                        const std::optional<CorvanStaff> &staff,
+                                        const std::optional<CorvanLocation> &location,
+                                        MediaImportCompletion completionHandler);
+    void importPatientEventFile(const QUrl &fileURL, const CorvanPerson &forPatient,
+                                const QList<CorvanEventGrouping> &addToEventGroupings,
+                                const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                const QList<CorvanProduct> &setWithCorvanProducts,
+                                const std::optional<CorvanStaff> &staff,
+                                const std::optional<CorvanLocation> &location, bool confirmFileSize,
+                                MediaImportCompletion completionHandler);
+    // Every page an event of its own, all on the date (none: now), each with
+    // its page's text as transcription. The pages are split and read off the
+    // main thread and imported in order as they come.
+    void importPatientEventPDFDocument(const std::shared_ptr<MediaPDFDocument> &document,
+                                       const CorvanPerson &forPatient,
+                                       const QList<CorvanEventGrouping> &addToEventGroupings,
+                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                       const std::optional<Timestamp> &withDate,
+                                       const std::optional<CorvanStaff> &staff,
+                                       const std::optional<CorvanLocation> &location,
+                                       MediaImportCompletion completionHandler);
+    // A typed note: a media item without blobs holding the text, and its
+    // event, in one transaction. The stored event, or none.
+    std::optional<CorvanPatientEvent> insertPatientEventTranscription(
+        const std::optional<QString> &text, const CorvanPerson &forPatient,
+        const QList<CorvanEventGrouping> &addToEventGroupings,
+        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+        const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+        const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+        std::optional<qint32> andIndex);
+    void importPatientEventAudioFile(const QUrl &fileURL, const CorvanPerson &forPatient,
+                                     const QList<CorvanEventGrouping> &addToEventGroupings,
+                                     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                     const QList<CorvanProduct> &setWithCorvanProducts,
+                                     const std::optional<Timestamp> &withDate,
+                                     const std::optional<CorvanStaff> &staff,
+                                     const std::optional<CorvanLocation> &location,
+                                     const std::optional<QString> &transcription,
+                                     std::optional<qint32> andIndex, MediaImportCompletion completionHandler);
+    // One page (a one-page PDF stored as "xxxx.pdf"); no transcription means
+    // the page's text.
+    void importPatientEventPDFPage(const std::optional<MediaPDFPage> &page, const CorvanPerson &forPatient,
+                                   const QList<CorvanEventGrouping> &addToEventGroupings,
+                                   const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                   const QList<CorvanProduct> &setWithCorvanProducts,
+                                   const std::optional<Timestamp> &withDate,
+                                   const std::optional<CorvanStaff> &staff,
+                                   const std::optional<CorvanLocation> &location,
+                                   const std::optional<QString> &transcription,
+                                   std::optional<qint32> andIndex, MediaImportCompletion completionHandler);
+
+    // An event's date is its media item's event date.
+    bool updateDateOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
+                                        const std::optional<Timestamp> &to);
+    bool updateDateOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
+                                         const std::optional<Timestamp> &to);
+    // The position within the day; no transaction of its own.
+    std::optional<CorvanPatientEvent> updateIndexOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
+                                                                      std::optional<qint32> to);
+
+    // New events in the chart with new media items sharing the blobs; all or
+    // none.
+    bool copyCorvanPatientEvents(const QList<CorvanPatientEvent> &events, const CorvanPerson &toPatient,
+                                 const QList<CorvanEventGrouping> &addToCorvanEventGroupings);
+    // The events themselves go to the other chart with their attachments and
+    // dictation (links to their old chart's own groupings are dropped);
+    // needs the history trash right. All or none.
+    bool moveCorvanPatientEvents(const QList<CorvanPatientEvent> &events, const CorvanPerson &toPatient,
+                                 const QList<CorvanEventGrouping> &addToCorvanEventGroupings);
+
+    // --- Appointments ----------------------------------------------------------
+    //
+    // Deleting an appointment sends it to the trash; one already there is
+    // deleted for good by an administrator after the question. The handlers
+    // hear whether everything asked was done.
+
+    void smartDeleteAppointment(const std::optional<CorvanAppointment> &appointment,
+                                std::function<void(bool)> completionHandler);
+    void smartDeleteCorvanAppointments(const QList<CorvanAppointment> &appointments,
+                                       std::function<void(bool)> completionHandler);
+    bool updateTrashStatusOfCorvanAppointments(const QList<CorvanAppointment> &appointments, bool to);
+    // The stored appointment (also when it was already in that state), or
+    // none.
+    std::optional<CorvanAppointment> updateTrashStatusOfAppointment(const CorvanAppointment &appointment,
+                                                                    bool to);
+    std::optional<CorvanAppointment> fetchAppointmentWithRowID(std::optional<qint32> rowID, bool lock);
+    void confirmAndPermanentlyDeleteCorvanAppointments(const QList<CorvanAppointment> &appointments,
+                                                       std::function<void(bool)> completionHandler);
+    // Only a row that still holds every value of the record goes.
+    bool permanentlyDeleteAppointment(const CorvanAppointment &appointment);
+    bool permanentlyDeleteCorvanAppointments(const QList<CorvanAppointment> &appointments);
+
+    // --- Office file nodes -------------------------------------------------------
+    //
+    // The office's tree of folders (1), files (2) and persons (3). System
+    // nodes are never moved, renamed or deleted; no node goes under itself or
+    // its descendants. Batches write all their rows or none.
+
+    void importOfficeFileNodeData(const QByteArray &data, const std::optional<QString> &fileName,
+                                  const std::optional<Timestamp> &eventDate,
+                                  const std::optional<QString> &languageCode,
+                                  const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+                                  const std::optional<QString> &templateUUID, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    void importOfficeFileNodeFile(const QUrl &fileURL,
+                                  const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+                                  const std::optional<QString> &templateUUID,
+                                  const std::optional<QString> &languageCode, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    void importOfficeFileNodeFilesAtURLs(const QList<QUrl> &urls,
+                                         const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+                                         MediaImportCompletion completionHandler);
+    void importOfficeFileNodeFiles(const QStringList &paths,
+                                   const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+                                   MediaImportCompletion completionHandler);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const std::optional<CorvanOfficeFileNode> &toParentOfficeFileNode);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const std::optional<CorvanOfficeFileNode> &toParentOfficeFileNode);
+    bool moveCorvanOfficeNodes(const QList<CorvanOfficeFileNode> &nodes,
+                               const CorvanOfficeFileNode &toParentOfficeFileNode);
+    bool setCorvanPerson(const CorvanPerson &person,
+                         const std::optional<CorvanOfficeFileNode> &toParentOfficeFileNode);
+    bool setCorvanPersons(const QList<CorvanPerson> &persons,
+                          const std::optional<CorvanOfficeFileNode> &toParentOfficeFileNode);
+    // Renames a plain folder, numbered ("Letters-2") when a sibling has the
+    // label.
+    void setLabel(const std::optional<QString> &label, const CorvanOfficeFileNode &toOfficeFileNode,
+                  std::function<void(bool)> completionHandler);
+    bool deleteOfficeFileNode(const std::optional<CorvanOfficeFileNode> &node);
+    bool deleteCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes);
+    // The files of the file nodes, side by side; folders and persons have
+    // none.
+    std::optional<QStringList> exportCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes);
+    std::optional<QStringList> exportCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes,
+                                                           const QString &toDirectory);
+
     // --- Questions before an import ------------------------------------------
 
     // Whether the file is below the size tolerance (its resource fork, where
@@ -260,6 +494,28 @@ public:
                                    const std::optional<CorvanMetablob> &toMetablob);
     bool copyProductsFromMetablob(const std::optional<CorvanMetablob> &source,
                                   const std::optional<CorvanMetablob> &toMetablob);
+    // One tag; none answers false.
+    bool setCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
+                            const std::optional<CorvanMetablob> &toMetablob);
+    bool setCorvanProduct(const std::optional<CorvanProduct> &product,
+                          const std::optional<CorvanMetablob> &toMetablob);
+    // Removes one association row per listed tag (a tag without one is
+    // passed over), in one transaction.
+    bool removeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
+                               const std::optional<CorvanMetablob> &fromMetablob);
+    bool removeCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
+                               const std::optional<CorvanMetablob> &fromMetablob);
+    bool removeCorvanProducts(const QList<CorvanProduct> &products,
+                              const std::optional<CorvanMetablob> &fromMetablob);
+    bool removeCorvanProduct(const std::optional<CorvanProduct> &product,
+                             const std::optional<CorvanMetablob> &fromMetablob);
+    // Copies the source's tags to the target and removes them from the
+    // source, all in one transaction; false (nothing changed) when the
+    // source has none.
+    bool moveDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
+                                   const std::optional<CorvanMetablob> &toMetablob);
+    bool moveProductsFromMetablob(const std::optional<CorvanMetablob> &source,
+                                  const std::optional<CorvanMetablob> &toMetablob);
 
     // --- Grouping links -----------------------------------------------------
 
@@ -268,6 +524,154 @@ public:
     bool addPatientEvent(const CorvanPatientEvent &patientEvent, const CorvanEventGrouping &toEventGrouping);
     bool addPatientEvent(const CorvanPatientEvent &patientEvent,
                          const QList<CorvanEventGrouping> &toCorvanEventGroupings);
+    // Every entry (event) into every grouping, all links or none.
+    bool addCorvanMediaFiles(const QList<CorvanPatientMedia> &mediaFiles,
+                             const QList<CorvanGrouping> &toCorvanGroupings);
+    bool addCorvanPatientEvents(const QList<CorvanPatientEvent> &patientEvents,
+                                const QList<CorvanEventGrouping> &toCorvanEventGroupings);
+
+    // --- Record attachments -------------------------------------------------
+    //
+    // Patient transactions, history events, quotes, reminders and insurance
+    // claims carry attachments: rows of the kind's attachment table naming a
+    // media item of their own. A copy as attachment is a new media item that
+    // shares the source's blobs; deleting an attachment removes the row only.
+    // Attachments have no trash: they are deleted for good, after the
+    // permission of their owner kind and the irreversible-deletion question.
+    // The owner overloads are alike for the five kinds.
+
+    // A new media item sharing the blobs, linked to the owner; all or none.
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanPatientTransaction &asAttachmentForTransaction);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanPatientEvent &asAttachmentForEvent);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob, const CorvanQuote &asAttachmentForQuote);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanReminder &asAttachmentForReminder);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanInsuranceClaim &asAttachmentForInsuranceClaim);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanPatientTransaction &asAttachmentsForTransaction);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanPatientEvent &asAttachmentsForEvent);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanQuote &asAttachmentsForQuote);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanReminder &asAttachmentsForReminder);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim);
+
+    // Asks for files and folders ("Import Attachment Files") and imports
+    // them as attachments; a cancel reports failure.
+    void showFilePickerForImportingAttachmentFilesForPatientTransaction(const CorvanPatientTransaction &transaction,
+                                                                        MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForPatientEvent(const CorvanPatientEvent &patientEvent,
+                                                                  MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForQuote(const CorvanQuote &quote,
+                                                           MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForReminder(const CorvanReminder &reminder,
+                                                              MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForInsuranceClaim(const CorvanInsuranceClaim &claim,
+                                                                    MediaImportCompletion completionHandler);
+
+    // Bytes as a new attachment (never size-checked; the date is now when
+    // none is given).
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanPatientTransaction &forPatientTransaction, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanPatientEvent &forPatientEvent, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate, const CorvanQuote &forQuote,
+                                  bool checkFileSize, MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate, const CorvanReminder &forReminder,
+                                  bool checkFileSize, MediaImportCompletion completionHandler);
+    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanInsuranceClaim &forInsuranceClaim, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
+    // One file as a new attachment.
+    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientTransaction &forPatientTransaction,
+                              bool checkFileSize, MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent, bool checkFileSize,
+                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote, bool checkFileSize,
+                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder, bool checkFileSize,
+                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanInsuranceClaim &forInsuranceClaim,
+                              bool checkFileSize, MediaImportCompletion completionHandler);
+    // Files and folders (the files directly inside), after one size question
+    // for the whole list; the handler once per file.
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientTransaction &forPatientTransaction,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientEvent &forPatientEvent,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanQuote &forQuote,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanReminder &forReminder,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanInsuranceClaim &forInsuranceClaim,
+                                     MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanPatientTransaction &forPatientTransaction,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanPatientEvent &forPatientEvent,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanQuote &forQuote,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanReminder &forReminder,
+                               MediaImportCompletion completionHandler);
+    void importAttachmentFiles(const QStringList &paths, const CorvanInsuranceClaim &forInsuranceClaim,
+                               MediaImportCompletion completionHandler);
+
+    // The attachment row (still as read) deleted; true only when it went.
+    bool permanentlyDeletePatientTransactionAttachment(const CorvanPatientTransactionAttachment &attachment);
+    bool permanentlyDeletePatientEventAttachment(const CorvanPatientEventAttachment &attachment);
+    bool permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment);
+    bool permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment);
+    bool permanentlyDeleteInsuranceClaimAttachment(const CorvanInsuranceClaimAttachment &attachment);
+    // All or none.
+    bool permanentlyDeleteCorvanPatientTransactionAttachments(
+        const QList<CorvanPatientTransactionAttachment> &attachments);
+    bool permanentlyDeleteCorvanPatientEventAttachments(const QList<CorvanPatientEventAttachment> &attachments);
+    bool permanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
+    bool permanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
+    bool permanentlyDeleteCorvanInsuranceClaimAttachments(const QList<CorvanInsuranceClaimAttachment> &attachments);
+    // With the owner kind's permission and after the irreversible-deletion
+    // question; a failure is shown ("File Deletion Problem"). True only when
+    // the attachments were deleted.
+    bool confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
+        const QList<CorvanPatientTransactionAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
+        const QList<CorvanPatientEventAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
+    bool confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
+        const QList<CorvanInsuranceClaimAttachment> &attachments);
+
+    // --- The claim form printout --------------------------------------------
+    //
+    // An insurance claim keeps at most one printout (cms1500PrintoutMetablobID).
+    // Each operation reads the claim as stored now before it writes it, so a
+    // claim record read earlier never undoes another workstation's change.
+
+    // Whether a new printout may be stored now; an existing one is moved
+    // into the attachments first (after asking, unless the user said not to).
+    bool canSavePrintoutToClaim(const CorvanInsuranceClaim &claim);
+    void importCMS1500PrintoutFile(const QUrl &fileURL, const CorvanInsuranceClaim &forInsuranceClaim,
+                                   bool checkFileSize, MediaImportCompletion completionHandler);
+    // The claim with its printout link cleared (the media item stays); the
+    // stored claim when it has no printout; none on failure.
+    std::optional<CorvanInsuranceClaim> deleteCMS1500PrintoutFromInsuranceClaim(
+        const std::optional<CorvanInsuranceClaim> &claim);
+    // Asks for a folder and exports the printout there.
+    void exportCMS1500PrintoutFromInsuranceClaim(const CorvanInsuranceClaim &claim);
+    // The printout as a new attachment; the link stays.
+    bool copyCMS1500PrintoutToAttachmentsForInsuranceClaim(const CorvanInsuranceClaim &claim);
+    // The printout as a new attachment and the link cleared, together; true
+    // with nothing written for a claim without printout.
+    bool moveCMS1500PrintoutToAttachmentsForInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim);
 
     // --- Contact and product pictures ---------------------------------------
 
@@ -291,6 +695,15 @@ private:
                      const QString &property, const QUrl &fileURL, const QByteArray &data,
                      const QString &fileName);
     void showUploadFailedAlert(const QUrl &sourceFileURL);
+    // A confirmed history file: a PDF as a document (one event per page),
+    // anything else as a recording, dated by the file's creation.
+    void importPatientEventFileAtPath(const QString &path, const CorvanPerson &forPatient,
+                                      const QList<CorvanEventGrouping> &addToEventGroupings,
+                                      const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                      const QList<CorvanProduct> &setWithCorvanProducts,
+                                      const std::optional<CorvanStaff> &staff,
+                                      const std::optional<CorvanLocation> &location,
+                                      MediaImportCompletion completion);
 
     QPointer<KRBlobManager> m_blobManager;
 };

@@ -16,8 +16,12 @@
 #include "records/CorvanMetablobProduct.h"
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "records/CorvanPatientMediaGrouping.h"
+#include "results/CorvanMetablobDiagnosisTableViewDataResult.h"
+#include "results/CorvanMetablobProductTableViewDataResult.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +85,35 @@ tagsOf(CorvanQueries *queries, const std::optional<CorvanMetablob> &metablob,
     return tags;
 }
 
+// Deletes one association row per tag (the first found for its ID; a tag
+// without one is passed over), all or none.
+template<class Tag, class Link, class Result>
+bool removeTags(CorvanQueries *queries, const QList<Tag> &tags, const std::optional<CorvanMetablob> &metablob,
+                QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &),
+                Link Result::*linkOfRow, bool (CorvanQueries::*remove)(const Link &, QDError *),
+                std::optional<qint32> Link::*tagColumn)
+{
+    if (tags.isEmpty() || !metablob || !metablob->rowID || !queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    const auto rows = (queries->*listing)(metablob->rowID).execute(nullptr);
+    if (!rows)
+        return false;
+    QList<Link> links;
+    for (const auto &row : *rows)
+        links << (*row).*linkOfRow;
+    for (const Tag &tag : tags) {
+        const auto found = std::find_if(links.begin(), links.end(),
+                                        [&tag, tagColumn](const Link &link) { return link.*tagColumn == tag.rowID; });
+        if (!tag.rowID || found == links.end())
+            continue;
+        if (!(queries->*remove)(*found, nullptr))
+            return false;
+        links.erase(found);
+    }
+    return scope.commit();
+}
+
 } // namespace
 
 bool KRMetablobManager::setCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
@@ -117,6 +150,81 @@ bool KRMetablobManager::copyProductsFromMetablob(const std::optional<CorvanMetab
     const auto products = tagsOf<CorvanProduct>(queriesInstance(), source,
                                                 &CorvanQueries::typedProductRowsAssociatedWithMetablobID);
     return products && setCorvanProducts(*products, toMetablob);
+}
+
+bool KRMetablobManager::setCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
+                                          const std::optional<CorvanMetablob> &toMetablob)
+{
+    return diagnosis && setCorvanDiagnoses({*diagnosis}, toMetablob);
+}
+
+bool KRMetablobManager::setCorvanProduct(const std::optional<CorvanProduct> &product,
+                                        const std::optional<CorvanMetablob> &toMetablob)
+{
+    return product && setCorvanProducts({*product}, toMetablob);
+}
+
+bool KRMetablobManager::removeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
+                                             const std::optional<CorvanMetablob> &fromMetablob)
+{
+    return removeTags(queriesInstance(), diagnoses, fromMetablob,
+                      &CorvanQueries::typedMetablobDiagnosisTableViewDataWithMetablobID,
+                      &CorvanMetablobDiagnosisTableViewDataResult::metablobDiagnosis,
+                      &CorvanQueries::deleteRowForMetablobDiagnosis, &CorvanMetablobDiagnosis::diagnosisID);
+}
+
+bool KRMetablobManager::removeCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
+                                             const std::optional<CorvanMetablob> &fromMetablob)
+{
+    return diagnosis && removeCorvanDiagnoses({*diagnosis}, fromMetablob);
+}
+
+bool KRMetablobManager::removeCorvanProducts(const QList<CorvanProduct> &products,
+                                            const std::optional<CorvanMetablob> &fromMetablob)
+{
+    return removeTags(queriesInstance(), products, fromMetablob,
+                      &CorvanQueries::typedMetablobProductTableViewDataWithMetablobID,
+                      &CorvanMetablobProductTableViewDataResult::metablobProduct,
+                      &CorvanQueries::deleteRowForMetablobProduct, &CorvanMetablobProduct::productID);
+}
+
+bool KRMetablobManager::removeCorvanProduct(const std::optional<CorvanProduct> &product,
+                                           const std::optional<CorvanMetablob> &fromMetablob)
+{
+    return product && removeCorvanProducts({*product}, fromMetablob);
+}
+
+bool KRMetablobManager::moveDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
+                                                 const std::optional<CorvanMetablob> &toMetablob)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!copyDiagnosesFromMetablob(source, toMetablob))
+        return false;
+    // Read again inside the transaction: the ones copied are the ones removed.
+    const auto diagnoses = tagsOf<CorvanDiagnosis>(queries, source,
+                                                   &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID);
+    if (!diagnoses || !removeCorvanDiagnoses(*diagnoses, source))
+        return false;
+    return scope.commit();
+}
+
+bool KRMetablobManager::moveProductsFromMetablob(const std::optional<CorvanMetablob> &source,
+                                                const std::optional<CorvanMetablob> &toMetablob)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!copyProductsFromMetablob(source, toMetablob))
+        return false;
+    const auto products =
+        tagsOf<CorvanProduct>(queries, source, &CorvanQueries::typedProductRowsAssociatedWithMetablobID);
+    if (!products || !removeCorvanProducts(*products, source))
+        return false;
+    return scope.commit();
 }
 
 // --- Grouping links -------------------------------------------------------------
@@ -186,6 +294,34 @@ bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
     QDTransactionScope scope(*queries);
     for (const CorvanEventGrouping &grouping : toCorvanEventGroupings) {
         if (!addPatientEvent(patientEvent, grouping))
+            return false;
+    }
+    return scope.commit();
+}
+
+bool KRMetablobManager::addCorvanMediaFiles(const QList<CorvanPatientMedia> &mediaFiles,
+                                           const QList<CorvanGrouping> &toCorvanGroupings)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || mediaFiles.isEmpty())
+        return false;
+    QDTransactionScope scope(*queries);
+    for (const CorvanPatientMedia &mediaFile : mediaFiles) {
+        if (!addMediaFile(mediaFile, toCorvanGroupings))
+            return false;
+    }
+    return scope.commit();
+}
+
+bool KRMetablobManager::addCorvanPatientEvents(const QList<CorvanPatientEvent> &patientEvents,
+                                              const QList<CorvanEventGrouping> &toCorvanEventGroupings)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || patientEvents.isEmpty())
+        return false;
+    QDTransactionScope scope(*queries);
+    for (const CorvanPatientEvent &patientEvent : patientEvents) {
+        if (!addPatientEvent(patientEvent, toCorvanEventGroupings))
             return false;
     }
     return scope.commit();

@@ -3,6 +3,7 @@
 #include "contacts/ContactPermissions.h"
 #include "interchange/KRChartManager.h"
 #include "interchange/VCardConversionPanelController.h"
+#include "media/MediaPermissions.h"
 
 #include "access/CorvanPermissionResult.h"
 #include "access/CorvanQueries.h"
@@ -89,6 +90,16 @@ KRPermissionsManager *KRPermissionsManager::sharedInstance()
                 model->currentUserStaff().has_value() && model->currentUserStaff()->rowID.has_value();
             rights.superuser = model->hasSuperuserPermissions();
             rights.patientCharts = model->canAccessPatientCharts();
+            return rights;
+        });
+        // The media store asks where it deletes, trashes or moves media
+        // and history entries.
+        MediaPermissions::setRightsSource([model] {
+            MediaPermissions::Rights rights;
+            rights.superuser = model->hasSuperuserPermissions();
+            rights.trashPatientHistory = model->canTrashPatientHistoryEntries();
+            rights.trashPatientMedia = model->canTrashPatientMediaEntries();
+            rights.trashOfficeMedia = model->canTrashOfficeMediaEntries();
             return rights;
         });
         // Merging charts is for administrators; exporting contact data

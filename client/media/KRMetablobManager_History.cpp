@@ -1,0 +1,477 @@
+// The history's operations of KRMetablobManager: trash and deletion for good
+// of events, events made from PDF pages, recordings and typed text, their
+// dates and positions within the day, copies and moves to another chart.
+
+#include "media/KRMetablobManager.h"
+
+#include "media/MediaFileTypes.h"
+#include "media/MediaPDFDocument.h"
+#include "media/MediaPermissions.h"
+#include "media/MediaRowOperations.h"
+
+#include "access/CorvanEventGroupingResult.h"
+#include "access/CorvanPatientEventEventGroupingResult.h"
+#include "access/CorvanPatientEventResult.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanPatientEventEventGrouping.h"
+#include "support/ArrayAdditions.h"
+#include "text/LocalizedStrings.h"
+#include "ui/DateAdditions.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QThreadPool>
+
+using namespace MediaRowOperations;
+
+namespace {
+
+MediaImportResult failure()
+{
+    return MediaImportResult();
+}
+
+// A new event of the chart, not stored yet.
+CorvanPatientEvent newEventOf(const CorvanPerson &patient, const std::optional<CorvanStaff> &staff,
+                              const std::optional<CorvanLocation> &location, std::optional<qint32> index)
+{
+    CorvanPatientEvent event;
+    event.patientID = patient.rowID;
+    event.staffID = staff ? staff->rowID : std::nullopt;
+    event.locationID = location ? location->rowID : std::nullopt;
+    event.index = index;
+    return event;
+}
+
+} // namespace
+
+std::optional<CorvanPatientEvent> KRMetablobManager::fetchPatientEventWithRowID(std::optional<qint32> rowID,
+                                                                                bool lock)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !rowID)
+        return std::nullopt;
+    return lastRecord(queries->typedPatientEventWithRowID(rowID, lock));
+}
+
+std::optional<CorvanPatientEvent> KRMetablobManager::updateTrashStatusOfPatientEvent(
+    const CorvanPatientEvent &patientEvent, bool to)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return std::nullopt;
+    return updateTrashStatus(
+        patientEvent, to, [&](std::optional<qint32> rowID) { return fetchPatientEventWithRowID(rowID, false); },
+        [&](const CorvanPatientEvent &old, const CorvanPatientEvent &with) {
+            return queries->updateExistingPatientEvent(old, with);
+        });
+}
+
+bool KRMetablobManager::updateTrashStatusOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events, bool to)
+{
+    if (events.isEmpty() || (to && !confirmSendToTrash()))
+        return false;
+    return eachInOneTransaction(queriesInstance(), events, [&](const CorvanPatientEvent &event) {
+        return updateTrashStatusOfPatientEvent(event, to).has_value();
+    });
+}
+
+bool KRMetablobManager::permanentlyDeletePatientEvent(const CorvanPatientEvent &patientEvent)
+{
+    CorvanQueries *queries = queriesInstance();
+    return queries && patientEvent.rowID && queries->deleteRowForPatientEvent(patientEvent);
+}
+
+bool KRMetablobManager::permanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
+{
+    return eachInOneTransaction(queriesInstance(), events,
+                                [&](const CorvanPatientEvent &event) { return permanentlyDeletePatientEvent(event); });
+}
+
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
+{
+    if (events.isEmpty())
+        return;
+    if (!MediaPermissions::currentRights().superuser) {
+        showInvalidPermissions(LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory());
+        return;
+    }
+    if (!confirmPermanentDeletion())
+        return;
+    if (!permanentlyDeleteCorvanPatientEvents(events))
+        showDeletionProblem();
+}
+
+void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
+{
+    if (!MediaPermissions::currentRights().trashPatientHistory) {
+        QApplication::beep();
+        return;
+    }
+    const auto [trashed, active] = splitByTrash(events);
+    confirmAndPermanentlyDeleteCorvanPatientEvents(trashed);
+    updateTrashStatusOfCorvanPatientEvents(active, true);
+}
+
+// --- Imports ------------------------------------------------------------------
+
+void KRMetablobManager::importPatientEventFilesAtURLs(
+    const QList<QUrl> &urls, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    MediaImportCompletion completionHandler)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty()) {
+        completionOrNothing(std::move(completionHandler))(failure());
+        return;
+    }
+    importPatientEventFilesAtPaths(paths, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                   setWithCorvanProducts, staff, location, std::move(completionHandler));
+}
+
+void KRMetablobManager::importPatientEventFilesAtPaths(
+    const QStringList &paths, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    if (!forPatient.rowID) {
+        completion(failure());
+        return;
+    }
+    QStringList found;
+    for (const QString &path : paths) {
+        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
+            found << *files;
+    }
+    QStringList kept;
+    for (const QString &path : found) {
+        if (MediaFileTypes::isPatientEventFile(path))
+            kept << path;
+    }
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (kept.isEmpty() && !found.isEmpty()) {
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->filesDoNotIncludePDFOrAudioTypes();
+        alert.informativeText = strings->patientHistoryRequiresPDFOrAudioFilesForImportAlert();
+        runAlert(alert);
+        completion(failure());
+        return;
+    }
+    if (kept.size() < found.size()) {
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->someFilesAreNotPDFOrAudioTypes();
+        alert.informativeText = strings->confirmPatientHistoryPartialFileSelectionImportAlert();
+        alert.buttonTitles = QStringList {strings->continueString(), strings->cancel()};
+        if (runAlert(alert) != AlertPresenter::FirstButtonReturn) {
+            completion(failure());
+            return;
+        }
+    }
+    std::optional<QStringList> confirmed;
+    if (!kept.isEmpty())
+        fileSizeConfirmedForImportingFiles(kept, false,
+                                           [&](const std::optional<QStringList> &sized) { confirmed = sized; });
+    if (!confirmed || confirmed->isEmpty()) {
+        completion(failure());
+        return;
+    }
+    for (const QString &path : *confirmed)
+        importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                     setWithCorvanProducts, staff, location, completion);
+}
+
+void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const CorvanPerson &forPatient,
+                                               const QList<CorvanEventGrouping> &addToEventGroupings,
+                                               const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                               const QList<CorvanProduct> &setWithCorvanProducts,
+                                               const std::optional<CorvanStaff> &staff,
+                                               const std::optional<CorvanLocation> &location, bool confirmFileSize,
+                                               MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
+    if (!forPatient.rowID || path.isEmpty() || !MediaFileTypes::isPatientEventFile(path)) {
+        completion(failure());
+        return;
+    }
+    std::optional<QStringList> confirmed;
+    fileSizeConfirmedForImportingFiles({path}, !confirmFileSize,
+                                       [&](const std::optional<QStringList> &sized) { confirmed = sized; });
+    if (!confirmed || confirmed->isEmpty()) {
+        completion(failure());
+        return;
+    }
+    importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses, setWithCorvanProducts,
+                                 staff, location, std::move(completion));
+}
+
+void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const CorvanPerson &forPatient,
+                                                     const QList<CorvanEventGrouping> &addToEventGroupings,
+                                                     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                                     const QList<CorvanProduct> &setWithCorvanProducts,
+                                                     const std::optional<CorvanStaff> &staff,
+                                                     const std::optional<CorvanLocation> &location,
+                                                     MediaImportCompletion completion)
+{
+    const QDateTime created = DateAdditions::fileSystemCreationDateForFileAtPath(path);
+    const Timestamp date = created.isValid() ? Timestamp::fromDateTime(created) : Timestamp::currentLocal();
+    if (!MediaFileTypes::isPDFFile(path)) {
+        importPatientEventAudioFile(QUrl::fromLocalFile(path), forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                    setWithCorvanProducts, date, staff, location, std::nullopt, std::nullopt,
+                                    std::move(completion));
+        return;
+    }
+    const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+    if (!document) {
+        completion(failure());
+        return;
+    }
+    importPatientEventPDFDocument(document, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                  setWithCorvanProducts, date, staff, location, std::move(completion));
+}
+
+void KRMetablobManager::importPatientEventPDFDocument(
+    const std::shared_ptr<MediaPDFDocument> &document, const CorvanPerson &forPatient,
+    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    if (!document || !forPatient.rowID) {
+        completion(failure());
+        return;
+    }
+    const Timestamp date = withDate.value_or(Timestamp::currentLocal());
+    // The pages are split and read on a thread of the pool and handed to the
+    // main thread one by one, so that the first page is stored while the
+    // others are still being read.
+    QPointer<KRMetablobManager> self(this);
+    QThreadPool::globalInstance()->start([=] {
+        const int pages = document->pageCount();
+        for (int index = 0; index < pages; ++index) {
+            std::optional<MediaPDFPage> page = document->page(index);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [=] {
+                    if (!self) {
+                        completion(failure());
+                        return;
+                    }
+                    self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                                    setWithCorvanProducts, date, staff, location,
+                                                    page ? std::optional<QString>(page->text) : std::nullopt,
+                                                    std::nullopt, completion);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscription(
+    const std::optional<QString> &text, const CorvanPerson &forPatient,
+    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    std::optional<qint32> andIndex)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !text || !forPatient.rowID)
+        return std::nullopt;
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return std::nullopt;
+    CorvanMetablob note;
+    note.eventDate = withDate.value_or(Timestamp::currentLocal());
+    note.transcription = text;
+    const std::optional<CorvanMetablob> metablob = queries->insertRowForMetablob(note);
+    if (!metablob)
+        return std::nullopt;
+    if (!setWithCorvanDiagnoses.isEmpty() && !setCorvanDiagnoses(setWithCorvanDiagnoses, metablob))
+        return std::nullopt;
+    if (!setWithCorvanProducts.isEmpty() && !setCorvanProducts(setWithCorvanProducts, metablob))
+        return std::nullopt;
+    CorvanPatientEvent event = newEventOf(forPatient, staff, location, andIndex);
+    event.noteMetablobID = metablob->rowID;
+    const std::optional<CorvanPatientEvent> stored = queries->insertRowForPatientEvent(event);
+    if (!stored || (!addToEventGroupings.isEmpty() && !addPatientEvent(*stored, addToEventGroupings)))
+        return std::nullopt;
+    if (!scope.commit())
+        return std::nullopt;
+    return stored;
+}
+
+void KRMetablobManager::importPatientEventAudioFile(
+    const QUrl &fileURL, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
+    const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
+    std::optional<qint32> andIndex, MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
+    QFile file(path);
+    if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path) || !file.open(QIODevice::ReadOnly)) {
+        completion(failure());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    importCorvanMetablobUsingData(data, QFileInfo(path).fileName(), withDate.value_or(Timestamp::currentLocal()),
+                                  std::nullopt, transcription, newEventOf(forPatient, staff, location, andIndex),
+                                  QStringLiteral("noteMetablobID"), MediaGroupings {{}, addToEventGroupings},
+                                  setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt, true,
+                                  std::move(completion));
+}
+
+void KRMetablobManager::importPatientEventPDFPage(
+    const std::optional<MediaPDFPage> &page, const CorvanPerson &forPatient,
+    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
+    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
+    const std::optional<QString> &transcription, std::optional<qint32> andIndex,
+    MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    if (!page || page->data.isEmpty() || !forPatient.rowID) {
+        completion(failure());
+        return;
+    }
+    importCorvanMetablobUsingData(page->data, QStringLiteral("xxxx.pdf"), withDate.value_or(Timestamp::currentLocal()),
+                                  std::nullopt, transcription ? transcription : std::optional<QString>(page->text),
+                                  newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
+                                  MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses,
+                                  setWithCorvanProducts, std::nullopt, true, std::move(completion));
+}
+
+// --- Dates and positions ----------------------------------------------------------
+
+bool KRMetablobManager::updateDateOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
+                                                       const std::optional<Timestamp> &to)
+{
+    if (!to || !patientEvent.noteMetablobID)
+        return false;
+    const std::optional<CorvanMetablob> metablob = fetchMetablobWithRowID(patientEvent.noteMetablobID, false);
+    if (!metablob)
+        return false;
+    if (metablob->eventDate == to)
+        return true;
+    return updateEventDateOf(metablob, to).has_value();
+}
+
+bool KRMetablobManager::updateDateOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
+                                                        const std::optional<Timestamp> &to)
+{
+    return eachInOneTransaction(queriesInstance(), events, [&](const CorvanPatientEvent &event) {
+        return updateDateOfCorvanPatientEvent(event, to);
+    });
+}
+
+std::optional<CorvanPatientEvent> KRMetablobManager::updateIndexOfCorvanPatientEvent(
+    const CorvanPatientEvent &patientEvent, std::optional<qint32> to)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !to)
+        return std::nullopt;
+    const std::optional<CorvanPatientEvent> stored = fetchPatientEventWithRowID(patientEvent.rowID, false);
+    if (!stored)
+        return std::nullopt;
+    CorvanPatientEvent with = *stored;
+    with.index = to;
+    return queries->updateExistingPatientEvent(*stored, with);
+}
+
+// --- Copies and moves -----------------------------------------------------------
+
+bool KRMetablobManager::copyCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
+                                                const CorvanPerson &toPatient,
+                                                const QList<CorvanEventGrouping> &addToCorvanEventGroupings)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!toPatient.rowID)
+        return false;
+    return eachInOneTransaction(queries, events, [&](const CorvanPatientEvent &event) {
+        const std::optional<CorvanMetablob> duplicate =
+            duplicateMetablob(fetchMetablobWithRowID(event.noteMetablobID, false));
+        if (!duplicate)
+            return false;
+        CorvanPatientEvent copy;
+        copy.staffID = event.staffID;
+        copy.locationID = event.locationID;
+        copy.patientID = toPatient.rowID;
+        copy.noteMetablobID = duplicate->rowID;
+        const std::optional<CorvanPatientEvent> stored = queries->insertRowForPatientEvent(copy);
+        return stored && (addToCorvanEventGroupings.isEmpty() || addPatientEvent(*stored, addToCorvanEventGroupings));
+    });
+}
+
+bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
+                                                const CorvanPerson &toPatient,
+                                                const QList<CorvanEventGrouping> &addToCorvanEventGroupings)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !toPatient.rowID || events.isEmpty())
+        return false;
+    if (!MediaPermissions::currentRights().trashPatientHistory) {
+        QApplication::beep();
+        return false;
+    }
+    QHash<qint32, QList<CorvanPatientEventEventGrouping>> linksOfChart;
+    return eachInOneTransaction(queries, events, [&](const CorvanPatientEvent &event) {
+        // Locked, so that no one else changes the event until the move ends.
+        const std::optional<CorvanPatientEvent> stored = fetchPatientEventWithRowID(event.rowID, true);
+        if (!stored)
+            return false;
+        const qint32 fromChart = stored->patientID.value_or(0);
+        if (!linksOfChart.contains(fromChart)) {
+            const auto rows = queries->typedPatientEventEventGroupingRowsWithPatientID(fromChart).execute(nullptr);
+            if (!rows)
+                return false;
+            QList<CorvanPatientEventEventGrouping> links;
+            for (const auto &row : *rows) {
+                if (row->record())
+                    links << *row->record();
+            }
+            linksOfChart.insert(fromChart, links);
+        }
+        const auto groupings = queries->typedEventGroupingRowsWithAssociatedPatientEventID(stored->rowID).execute(nullptr);
+        if (!groupings)
+            return false;
+        QHash<qint32, std::optional<qint32>> chartOfGrouping;
+        for (const auto &row : *groupings) {
+            if (row->record() && row->record()->rowID)
+                chartOfGrouping.insert(*row->record()->rowID, row->record()->patientID);
+        }
+        // A link to a grouping of the old chart cannot follow; one to a
+        // system grouping does, with the new chart.
+        for (const CorvanPatientEventEventGrouping &link : linksOfChart.value(fromChart)) {
+            if (link.patientEventID != stored->rowID)
+                continue;
+            const std::optional<qint32> groupingChart = chartOfGrouping.value(link.eventGroupingID.value_or(0));
+            if (groupingChart && groupingChart != toPatient.rowID) {
+                if (!queries->deleteRowForPatientEventEventGrouping(link))
+                    return false;
+            } else {
+                CorvanPatientEventEventGrouping moved = link;
+                moved.patientID = toPatient.rowID;
+                if (!queries->updateExistingPatientEventEventGrouping(link, moved))
+                    return false;
+            }
+        }
+        // The row itself moves: its attachments and dictation, which refer
+        // to it and to its media item, stay with it.
+        CorvanPatientEvent moved = *stored;
+        moved.patientID = toPatient.rowID;
+        const std::optional<CorvanPatientEvent> written = queries->updateExistingPatientEvent(*stored, moved);
+        return written && (addToCorvanEventGroupings.isEmpty() || addPatientEvent(*written, addToCorvanEventGroupings));
+    });
+}

@@ -1,0 +1,49 @@
+#include "media/MediaFileTypes.h"
+
+#include "support/ArrayAdditions.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace MediaFileTypes {
+
+namespace {
+
+// The extensions of the lists in lower case; the four-character type codes
+// ("'PDF '") name no extension and are left out.
+QSet<QString> extensionsOf(const QStringList &types)
+{
+    QSet<QString> extensions;
+    for (const QString &type : types) {
+        if (!type.startsWith(QLatin1Char('\'')))
+            extensions.insert(type.toLower());
+    }
+    return extensions;
+}
+
+QString extensionOf(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+} // namespace
+
+bool isPDFFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanPDFFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+bool isAudioFile(const QString &path)
+{
+    static const QSet<QString> extensions =
+        extensionsOf(ArrayAdditions::corvanAudioFileTypes() + ArrayAdditions::corvanMovieFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+bool isPatientEventFile(const QString &path)
+{
+    return isPDFFile(path) || isAudioFile(path);
+}
+
+} // namespace MediaFileTypes

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The one table of the file types the media store tells apart, by file
+// extension and ignoring case ("Pdf", "WAV"): a history event is made of a
+// PDF document or of a recording (any audio or movie type).
+namespace MediaFileTypes {
+
+bool isPDFFile(const QString &path);
+bool isAudioFile(const QString &path);
+// A PDF or a recording.
+bool isPatientEventFile(const QString &path);
+
+} // namespace MediaFileTypes

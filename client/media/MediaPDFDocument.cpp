@@ -1,0 +1,89 @@
+#include "media/MediaPDFDocument.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QRectF>
+
+#include <poppler-qt6.h>
+// qpdf's smart pointers are std::shared_ptr throughout.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+
+struct MediaPDFDocument::Private
+{
+    QByteArray bytes; // what both libraries read
+    std::unique_ptr<QPDF> pdf;
+    std::vector<QPDFPageObjectHelper> pages;
+    std::unique_ptr<Poppler::Document> text;
+    QMutex mutex;
+};
+
+std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return fromData(file.readAll());
+}
+
+std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return nullptr;
+    auto d = std::make_unique<Private>();
+    d->bytes = data;
+    try {
+        d->pdf = std::make_unique<QPDF>();
+        d->pdf->setSuppressWarnings(true);
+        d->pdf->processMemoryFile("document.pdf", d->bytes.constData(), size_t(d->bytes.size()));
+        QPDFPageDocumentHelper helper(*d->pdf);
+        // A page's size and rotation may be inherited from the page tree;
+        // each one-page document must carry its own.
+        helper.pushInheritedAttributesToPage();
+        d->pages = helper.getAllPages();
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    d->text = Poppler::Document::loadFromData(d->bytes);
+    if (!d->text || d->text->isLocked())
+        return nullptr;
+    return std::shared_ptr<MediaPDFDocument>(new MediaPDFDocument(std::move(d)));
+}
+
+MediaPDFDocument::MediaPDFDocument(std::unique_ptr<Private> d)
+    : d(std::move(d))
+{ }
+
+MediaPDFDocument::~MediaPDFDocument() = default;
+
+int MediaPDFDocument::pageCount() const
+{
+    return int(d->pages.size());
+}
+
+std::optional<MediaPDFPage> MediaPDFDocument::page(int index) const
+{
+    QMutexLocker lock(&d->mutex);
+    if (index < 0 || index >= int(d->pages.size()))
+        return std::nullopt;
+    MediaPDFPage page;
+    try {
+        QPDF single;
+        single.emptyPDF();
+        QPDFPageDocumentHelper(single).addPage(d->pages[size_t(index)], false);
+        QPDFWriter writer(single);
+        writer.setOutputMemory();
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        page.data = QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (const std::unique_ptr<Poppler::Page> textPage = d->text->page(index))
+        page.text = textPage->text(QRectF());
+    return page;
+}

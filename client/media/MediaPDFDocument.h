@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// One page of a PDF document as a document of its own: a one-page PDF that
+// keeps the page's size and rotation, and the page's text.
+struct MediaPDFPage
+{
+    QByteArray data;
+    QString text;
+};
+
+// A PDF document read for an import into the history, one event per page.
+// The pages are written out as one-page documents (qpdf) and their text is
+// read with Poppler. Not for concurrent use: one thread at a time, which may
+// be a background thread.
+class MediaPDFDocument
+{
+public:
+    // The document of the file or bytes; null when they are no readable PDF
+    // (a damaged or encrypted file).
+    static std::shared_ptr<MediaPDFDocument> fromFile(const QString &path);
+    static std::shared_ptr<MediaPDFDocument> fromData(const QByteArray &data);
+    ~MediaPDFDocument();
+    MediaPDFDocument(const MediaPDFDocument &) = delete;
+    MediaPDFDocument &operator=(const MediaPDFDocument &) = delete;
+
+    int pageCount() const;
+    // The page (0 first); none outside the document or when it cannot be
+    // written out.
+    std::optional<MediaPDFPage> page(int index) const;
+
+private:
+    struct Private;
+    explicit MediaPDFDocument(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};

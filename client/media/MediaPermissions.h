@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+// The rights of the logged-in staff member that the media store checks where
+// it writes: deleting for good needs an administrator; the delete command of
+// the history and of the media tab (into the trash) needs the trash right of
+// what it deletes; moving entries or events to another chart takes them
+// away from theirs and needs the same right as the delete command.
+//
+// The program's permission model installs the source at start; until it
+// does, nobody has any right, so nothing is deleted or moved on a guess.
+namespace MediaPermissions {
+
+struct Rights
+{
+    bool superuser = false;
+    bool trashPatientHistory = false; // superuser or permission tag 14
+    bool trashPatientMedia = false; // superuser or permission tag 35
+    bool trashOfficeMedia = false; // superuser or permission tag 36
+};
+
+using RightsSource = std::function<Rights()>;
+void setRightsSource(RightsSource source);
+Rights currentRights();
+
+// Whether the user may send a media entry of the chart to the trash (or
+// move it): office media (chart 1) and patient media (chart 2 and above)
+// have rights of their own; an entry without a chart needs none.
+bool mayTrashPatientMedia(const Rights &rights, std::optional<int> patientID);
+
+} // namespace MediaPermissions

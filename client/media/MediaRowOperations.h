@@ -1,0 +1,93 @@
+#pragma once
+
+// What the trash, delete, copy and move operations of the media store share:
+// one transaction around a batch, the guarded trash write, and alerts asked
+// on the main thread while the caller waits. Internal to the folder.
+
+#include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
+#include "ui/AlertPresenter.h"
+
+#include <QList>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace MediaRowOperations {
+
+// Runs the step for each element in order inside one transaction (a
+// savepoint inside the caller's): false, with every row of the batch as it
+// was, at the first failing step, or for an empty list.
+template<class R, class Step> bool eachInOneTransaction(CorvanQueries *queries, const QList<R> &list, Step step)
+{
+    if (!queries || list.isEmpty())
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return false;
+    for (const R &element : list) {
+        if (!step(element))
+            return false; // the scope undoes the batch
+    }
+    return scope.commit();
+}
+
+// The record of the last row of a typed query run at once; none for a
+// failed query or no row.
+template<class Query> auto lastRecord(const Query &query)
+    -> std::optional<std::remove_cvref_t<decltype(*query.execute(nullptr)->last()->record())>>
+{
+    const auto rows = query.execute(nullptr);
+    if (!rows || rows->isEmpty() || !rows->last()->record())
+        return std::nullopt;
+    return *rows->last()->record();
+}
+
+// Sets the trash flag of the stored row: the row is read again, and only
+// its trash column is written, guarded by the row ID and the trash value
+// read, so that another workstation's change of the flag meanwhile makes the
+// write fail while its changes of other columns do not. A row already in
+// the asked state is not written and answered as it is (null counts as not
+// in the trash). None when the row is gone or the write failed.
+template<class R, class Fetch, class Update>
+std::optional<R> updateTrashStatus(const R &record, bool to, Fetch fetch, Update update)
+{
+    if (!record.rowID)
+        return std::nullopt;
+    const std::optional<R> stored = fetch(record.rowID);
+    if (!stored)
+        return std::nullopt;
+    if (stored->trash.value_or(false) == to)
+        return stored;
+    R old;
+    old.rowID = stored->rowID;
+    old.trash = stored->trash;
+    R with = old;
+    with.trash = to;
+    return update(old, with);
+}
+
+// Splits the records, keeping their order, into those in the trash (trash
+// true) and all others.
+template<class R> std::pair<QList<R>, QList<R>> splitByTrash(const QList<R> &records)
+{
+    std::pair<QList<R>, QList<R>> split;
+    for (const R &record : records)
+        (record.trash.value_or(false) ? split.first : split.second).append(record);
+    return split;
+}
+
+// The alert on the main thread, the caller waiting (at once on the main
+// thread); the button pressed.
+int runAlert(const AlertPresenter::Alert &alert);
+// "Irreversible File Deletion": whether the user chose Delete.
+bool confirmPermanentDeletion();
+// "File Deletion Problem".
+void showDeletionProblem();
+// "Invalid Permissions" with the text.
+void showInvalidPermissions(const QString &text);
+// "Send To Trash": whether the user chose Continue.
+bool confirmSendToTrash();
+
+} // namespace MediaRowOperations
