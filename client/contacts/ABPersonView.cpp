@@ -22,7 +22,7 @@ namespace {
 // Dates before this one stand for "no birthday".
 const QDate noDate(1800, 1, 1);
 
-QString tr(const char *key)
+QString catalogueText(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
@@ -138,13 +138,13 @@ void ABPersonView::retranslate()
     for (int i = 0; i < 5; ++i) {
         if (auto *label = qobject_cast<QLabel *>(m_nameForm->itemAt(i, QFormLayout::LabelRole)->widget())) {
             label->setTextFormat(Qt::PlainText);
-            label->setText(tr(nameKeys[i]));
+            label->setText(catalogueText(nameKeys[i]));
         }
     }
     const char *sectionKeys[] = {"phoneNumbersTitle", "addressLabel", "emailLabel", "websiteTitle"};
     for (int kind = 0; kind < SectionCount; ++kind)
-        m_sections[kind]->header->setText(tr(sectionKeys[kind]));
-    m_noteLabel->setText(tr("noteLabel"));
+        m_sections[kind]->header->setText(catalogueText(sectionKeys[kind]));
+    m_noteLabel->setText(catalogueText("noteLabel"));
     for (int kind = 0; kind < SectionCount; ++kind) {
         if (kind != Addresses)
             continue;
@@ -152,7 +152,7 @@ void ABPersonView::retranslate()
                                    "countryLabel"};
         for (const std::unique_ptr<Row> &row : m_sections[kind]->items)
             for (int i = 0; i < row->fields.size(); ++i)
-                row->fields[i]->setPlaceholderText(tr(fieldKeys[i]));
+                row->fields[i]->setPlaceholderText(catalogueText(fieldKeys[i]));
     }
 }
 
@@ -174,6 +174,10 @@ void ABPersonView::setImageData(const QByteArray &imageData)
     QImage image = imageData.isEmpty() ? QImage() : QImage::fromData(imageData);
     if (image.isNull())
         image = KRDataToImage::corvanContactTypeUserIcon();
+    if (image.isNull()) {
+        m_picture->clear();
+        return;
+    }
     m_picture->setPixmap(QPixmap::fromImage(image.scaled(m_picture->size() * devicePixelRatioF(),
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

@@ -8,6 +8,7 @@
 #include "contacts/ContactInfoPersonWrites.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
+#include "contacts/PersonPickerTableViewController.h"
 #include "database/QDQuery.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
@@ -38,7 +39,7 @@ ContactInfoViewController::PrintoutMerge currentPrintoutMerge()
     return printoutMerge;
 }
 
-QString tr(const char *key)
+QString catalogueText(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
@@ -333,8 +334,9 @@ QString ContactInfoViewController::allergiesStatusTitle() const
         return QString();
     const bool hasText = person->allergies && !person->allergies->trimmed().isEmpty();
     if (hasText)
-        return tr("allergiesLabel");
-    return person->allergiesConfirmed.value_or(false) ? tr("noAllergies") : tr("allergiesUnknown");
+        return catalogueText("allergiesLabel");
+    return person->allergiesConfirmed.value_or(false) ? catalogueText("noAllergies")
+                                                      : catalogueText("allergiesUnknown");
 }
 
 QColor ContactInfoViewController::allergiesStatusColor() const
@@ -444,12 +446,12 @@ void ContactInfoViewController::retranslate()
 {
     if (!m_noContactLabel)
         return;
-    m_noContactLabel->setText(tr("contactNotSelected"));
-    m_mailingList->setText(tr("mailingListTitle"));
-    m_contactButton->setText(tr("contactInfoLabel"));
-    m_editButton->setText(tr("editLabel"));
-    m_pickerButton->setText(tr("personPickerTitle"));
-    m_printoutProgress->setText(tr("processingTruncated"));
+    m_noContactLabel->setText(catalogueText("contactNotSelected"));
+    m_mailingList->setText(catalogueText("mailingListTitle"));
+    m_contactButton->setText(catalogueText("contactInfoLabel"));
+    m_editButton->setText(catalogueText("editLabel"));
+    m_pickerButton->setText(catalogueText("personPickerTitle"));
+    m_printoutProgress->setText(catalogueText("processingTruncated"));
 }
 
 void ContactInfoViewController::showContactPanel()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 
 #include <QColor>
@@ -16,8 +17,6 @@ class ContactDataObject;
 class ContactDetailTableViewController;
 class ContactFlagPanelController;
 class CorvanContact;
-class CorvanPerson;
-class KRPersonViewPanelController;
 class QCheckBox;
 class QLabel;
 class QPushButton;
