@@ -6,6 +6,7 @@
 #include "ui/WeakDelegate.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -109,6 +110,12 @@ public:
     // Whether the overlay is shown: a date of birth whose anniversary lies no
     // more whole days from today than the range.
     bool birthdayOverlayShown() const { return m_birthdayOverlayShown; }
+    // Whether the birthday of someone born on that date is near: the whole
+    // days (cut toward zero) from now to the nearest anniversary at 00:00
+    // (last year's, this year's or next year's; 29 February falls on 1 March
+    // in a common year) are at most the range, either way.
+    static bool isBirthdayNear(const QDate &dateOfBirth, quint64 days,
+                               const QDateTime &now = QDateTime::currentDateTime());
 
     // The picture file shown (the edited version, else the original, from
     // the blob cache); an empty URL shows the default picture.
