@@ -46,4 +46,22 @@ bool isPatientEventFile(const QString &path)
     return isPDFFile(path) || isAudioFile(path);
 }
 
+bool isImageFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanImageFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+bool isMovieFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanMovieFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+bool isSoundFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanAudioFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
 } // namespace MediaFileTypes

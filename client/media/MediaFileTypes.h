@@ -11,5 +11,9 @@ bool isPDFFile(const QString &path);
 bool isAudioFile(const QString &path);
 // A PDF or a recording.
 bool isPatientEventFile(const QString &path);
+// Each list alone, for the viewers: a picture, a movie, a sound.
+bool isImageFile(const QString &path);
+bool isMovieFile(const QString &path);
+bool isSoundFile(const QString &path);
 
 } // namespace MediaFileTypes
