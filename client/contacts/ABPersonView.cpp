@@ -283,23 +283,32 @@ void ABPersonView::setEditing(bool editing)
 void ABPersonView::applyEditingState()
 {
     const bool readOnly = !m_editing || !m_person;
-    for (QLineEdit *field : {m_firstName, m_lastName, m_maidenName, m_organization}) {
+    // Shown only, a field looks like text: no frame, no field background,
+    // and an empty name line is left out.
+    const auto showAs = [readOnly](QLineEdit *field) {
         field->setReadOnly(readOnly);
         field->setFrame(!readOnly);
+        QPalette palette = field->palette();
+        palette.setBrush(QPalette::Base, readOnly ? QBrush(Qt::transparent) : QBrush());
+        field->setPalette(readOnly ? palette : QPalette());
+    };
+    for (QLineEdit *field : {m_firstName, m_lastName, m_maidenName, m_organization}) {
+        showAs(field);
+        m_nameForm->setRowVisible(field, !readOnly || !field->text().isEmpty());
     }
+    m_nameForm->setRowVisible(m_birthday, !readOnly || m_birthday->date() > noDate);
     m_birthday->setReadOnly(readOnly);
     m_birthday->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     m_birthday->setFrame(!readOnly);
     m_note->setReadOnly(readOnly);
+    m_note->setVisible(!readOnly || !m_note->toPlainText().isEmpty());
+    m_noteLabel->setVisible(m_note->isVisibleTo(this));
     for (const std::unique_ptr<Section> &section : m_sections) {
         section->add->setVisible(!readOnly);
         for (const std::unique_ptr<Row> &row : section->items) {
-            row->label->setReadOnly(readOnly);
-            row->label->setFrame(!readOnly);
-            for (QLineEdit *field : std::as_const(row->fields)) {
-                field->setReadOnly(readOnly);
-                field->setFrame(!readOnly);
-            }
+            showAs(row->label);
+            for (QLineEdit *field : std::as_const(row->fields))
+                showAs(field);
             row->remove->setVisible(!readOnly);
         }
         // A kind without rows says nothing while only shown.

@@ -5,6 +5,7 @@
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactImageView.h"
 #include "contacts/ContactInfoPersonWrites.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
@@ -111,10 +112,12 @@ void ContactInfoViewController::loadView()
     m_contactInfoView = new QWidget(root);
     auto *contact = new QHBoxLayout(m_contactInfoView);
     contact->setContentsMargins(0, 0, 0, 0);
-    m_picture = new QLabel(m_contactInfoView);
-    m_picture->setFixedSize(64, 64);
-    m_picture->setAlignment(Qt::AlignCenter);
-    contact->addWidget(m_picture, 0, Qt::AlignTop);
+    // The picture runs no queries of its own: it shows what the pane's view
+    // model holds.
+    m_contactImageView = create<ContactImageView>(m_contactInfoView);
+    m_contactImageView->setPaused(true);
+    m_contactImageView->setFixedSize(64, 64);
+    contact->addWidget(m_contactImageView, 0, Qt::AlignTop);
 
     auto *lines = new QVBoxLayout;
     auto *nameLine = new QHBoxLayout;
@@ -369,11 +372,7 @@ void ContactInfoViewController::updateInterface()
     m_noContactView->setVisible(!hasContact);
     m_contactInfoView->setVisible(hasContact);
 
-    const QImage picture = m_contactDataObject->contactInfoImage();
-    m_picture->setPixmap(picture.isNull()
-                             ? QPixmap()
-                             : QPixmap::fromImage(picture.scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                                                 Qt::SmoothTransformation)));
+    m_contactImageView->loadImageImageFileFromDataObject(m_contactDataObject);
     m_bigName->setText(bigName());
     const QColor chartColor = m_contactDataObject->hasChartDataColor();
     QPalette namePalette = m_bigName->palette();

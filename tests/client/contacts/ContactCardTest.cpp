@@ -3,7 +3,6 @@
 // contacts they show.
 
 #include "ContactScreenTest.h"
-#include "DarkPalette.h"
 #include "PseudoLanguage.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
@@ -383,11 +382,9 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
         QStringLiteral("UPDATE supplier SET name_company = 'Dental Lab North' WHERE row_id = %1").arg(lab));
     CORVAN_TRY_VERIFY(fieldShowing(card->personView(), QStringLiteral("Dental Lab North")));
     Screenshots::save(panel->window(), "contact_panel");
-    {
-        QApplication::setPalette(darkPalette());
-        Screenshots::save(panel->window(), "contact_panel_dark");
-        QApplication::setPalette(QPalette());
-    }
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "contact_panel_dark");
+    panel->window()->setPalette(QPalette());
 
     // Editing through the browser: turning editState off saves the card.
     browser->setEditState(true);

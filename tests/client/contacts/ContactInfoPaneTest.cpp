@@ -2,7 +2,6 @@
 // another workstation's changes; and its printout counter.
 
 #include "ContactScreenTest.h"
-#include "DarkPalette.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 
@@ -160,9 +159,9 @@ TEST_F(ContactInfoPaneTest, followsAnotherWorkstationAndWritesTheMailingListSwit
     CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QStringLiteral("Max Mailer"));
     CORVAN_TRY_VERIFY(pane->contactDataObject()->contactHasEmailAddresses());
     Screenshots::save(pane->view(), "contact_info_pane");
-    QApplication::setPalette(darkPalette());
+    pane->view()->setPalette(darkPalette());
     Screenshots::save(pane->view(), "contact_info_pane_dark");
-    QApplication::setPalette(QPalette());
+    pane->view()->setPalette(QPalette());
 
     // The switch writes the consent alone.
     pane->mailingListSwitch()->click();
