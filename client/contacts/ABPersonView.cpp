@@ -22,7 +22,7 @@ namespace {
 // Dates before this one stand for "no birthday".
 const QDate noDate(1800, 1, 1);
 
-QString tr(const char *key)
+QString catalogueText(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
@@ -138,13 +138,13 @@ void ABPersonView::retranslate()
     for (int i = 0; i < 5; ++i) {
         if (auto *label = qobject_cast<QLabel *>(m_nameForm->itemAt(i, QFormLayout::LabelRole)->widget())) {
             label->setTextFormat(Qt::PlainText);
-            label->setText(tr(nameKeys[i]));
+            label->setText(catalogueText(nameKeys[i]));
         }
     }
     const char *sectionKeys[] = {"phoneNumbersTitle", "addressLabel", "emailLabel", "websiteTitle"};
     for (int kind = 0; kind < SectionCount; ++kind)
-        m_sections[kind]->header->setText(tr(sectionKeys[kind]));
-    m_noteLabel->setText(tr("noteLabel"));
+        m_sections[kind]->header->setText(catalogueText(sectionKeys[kind]));
+    m_noteLabel->setText(catalogueText("noteLabel"));
     for (int kind = 0; kind < SectionCount; ++kind) {
         if (kind != Addresses)
             continue;
@@ -152,7 +152,7 @@ void ABPersonView::retranslate()
                                    "countryLabel"};
         for (const std::unique_ptr<Row> &row : m_sections[kind]->items)
             for (int i = 0; i < row->fields.size(); ++i)
-                row->fields[i]->setPlaceholderText(tr(fieldKeys[i]));
+                row->fields[i]->setPlaceholderText(catalogueText(fieldKeys[i]));
     }
 }
 
@@ -174,6 +174,10 @@ void ABPersonView::setImageData(const QByteArray &imageData)
     QImage image = imageData.isEmpty() ? QImage() : QImage::fromData(imageData);
     if (image.isNull())
         image = KRDataToImage::corvanContactTypeUserIcon();
+    if (image.isNull()) {
+        m_picture->clear();
+        return;
+    }
     m_picture->setPixmap(QPixmap::fromImage(image.scaled(m_picture->size() * devicePixelRatioF(),
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
@@ -279,23 +283,32 @@ void ABPersonView::setEditing(bool editing)
 void ABPersonView::applyEditingState()
 {
     const bool readOnly = !m_editing || !m_person;
-    for (QLineEdit *field : {m_firstName, m_lastName, m_maidenName, m_organization}) {
+    // Shown only, a field looks like text: no frame, no field background,
+    // and an empty name line is left out.
+    const auto showAs = [readOnly](QLineEdit *field) {
         field->setReadOnly(readOnly);
         field->setFrame(!readOnly);
+        QPalette palette = field->palette();
+        palette.setBrush(QPalette::Base, readOnly ? QBrush(Qt::transparent) : QBrush());
+        field->setPalette(readOnly ? palette : QPalette());
+    };
+    for (QLineEdit *field : {m_firstName, m_lastName, m_maidenName, m_organization}) {
+        showAs(field);
+        m_nameForm->setRowVisible(field, !readOnly || !field->text().isEmpty());
     }
+    m_nameForm->setRowVisible(m_birthday, !readOnly || m_birthday->date() > noDate);
     m_birthday->setReadOnly(readOnly);
     m_birthday->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     m_birthday->setFrame(!readOnly);
     m_note->setReadOnly(readOnly);
+    m_note->setVisible(!readOnly || !m_note->toPlainText().isEmpty());
+    m_noteLabel->setVisible(m_note->isVisibleTo(this));
     for (const std::unique_ptr<Section> &section : m_sections) {
         section->add->setVisible(!readOnly);
         for (const std::unique_ptr<Row> &row : section->items) {
-            row->label->setReadOnly(readOnly);
-            row->label->setFrame(!readOnly);
-            for (QLineEdit *field : std::as_const(row->fields)) {
-                field->setReadOnly(readOnly);
-                field->setFrame(!readOnly);
-            }
+            showAs(row->label);
+            for (QLineEdit *field : std::as_const(row->fields))
+                showAs(field);
             row->remove->setVisible(!readOnly);
         }
         // A kind without rows says nothing while only shown.

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QDateEdit;
 class QFormLayout;

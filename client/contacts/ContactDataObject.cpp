@@ -82,8 +82,11 @@ void ContactDataObject::setCurrentContact(const CorvanContact *contact, bool syn
     stopOld(m_contactEmailQuery);
     stopOld(m_contactWebsiteQuery);
 
+    // No contact builds no query (and leaves the contact service's log
+    // quiet).
     const CorvanContact *current = m_currentContact.get();
-    m_contactQuery = KRContactManager::contactWithRowIDQueryForContact(current);
+    if (current)
+        m_contactQuery = KRContactManager::contactWithRowIDQueryForContact(current);
     if (m_contactQuery && synchronously) {
         QDError error;
         const std::optional<QDResultList> results =
@@ -109,10 +112,12 @@ void ContactDataObject::setCurrentContact(const CorvanContact *contact, bool syn
     }
     emit chartDataChanged();
 
-    m_contactPhoneQuery = KRContactManager::contactPhoneViewDataQueryWithContact(current);
-    m_contactAddressQuery = KRContactManager::contactAddressViewDataQueryWithContact(current);
-    m_contactEmailQuery = KRContactManager::contactEmailViewDataQueryWithContact(current);
-    m_contactWebsiteQuery = KRContactManager::contactWebsiteViewDataQueryWithContact(current);
+    if (current) {
+        m_contactPhoneQuery = KRContactManager::contactPhoneViewDataQueryWithContact(current);
+        m_contactAddressQuery = KRContactManager::contactAddressViewDataQueryWithContact(current);
+        m_contactEmailQuery = KRContactManager::contactEmailViewDataQueryWithContact(current);
+        m_contactWebsiteQuery = KRContactManager::contactWebsiteViewDataQueryWithContact(current);
+    }
     const std::pair<std::shared_ptr<QDQuery> *, void (ContactDataObject::*)()> details[] = {
         {&m_contactPhoneQuery, &ContactDataObject::phoneResultsChanged},
         {&m_contactAddressQuery, &ContactDataObject::addressResultsChanged},

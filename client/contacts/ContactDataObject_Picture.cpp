@@ -101,11 +101,12 @@ QImage ContactDataObject::contactInfoImage() const
 QImage ContactDataObject::contactInfoImageWithShadow() const
 {
     if (fetchedBirthdayIsNear())
-        return imageWithShadowedBorder(KRDataToImage::defaultThumbnailForBirthday());
+        return ImageBadge::imageWithShadowedBorder(KRDataToImage::defaultThumbnailForBirthday());
     if (m_imageMetablobDataObject) {
         const QImage image = m_imageMetablobDataObject->bestImageWithShadow();
         if (!image.isNull())
             return image;
     }
-    return imageWithShadowedBorder(KRDataToImage::defaultThumbnailForCorvanContact(m_fetchedContact.get()));
+    return ImageBadge::imageWithShadowedBorder(
+        KRDataToImage::defaultThumbnailForCorvanContact(m_fetchedContact.get()));
 }

@@ -5,9 +5,11 @@
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactImageView.h"
 #include "contacts/ContactInfoPersonWrites.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
+#include "contacts/PersonPickerTableViewController.h"
 #include "database/QDQuery.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
@@ -38,7 +40,7 @@ ContactInfoViewController::PrintoutMerge currentPrintoutMerge()
     return printoutMerge;
 }
 
-QString tr(const char *key)
+QString catalogueText(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
@@ -110,10 +112,12 @@ void ContactInfoViewController::loadView()
     m_contactInfoView = new QWidget(root);
     auto *contact = new QHBoxLayout(m_contactInfoView);
     contact->setContentsMargins(0, 0, 0, 0);
-    m_picture = new QLabel(m_contactInfoView);
-    m_picture->setFixedSize(64, 64);
-    m_picture->setAlignment(Qt::AlignCenter);
-    contact->addWidget(m_picture, 0, Qt::AlignTop);
+    // The picture runs no queries of its own: it shows what the pane's view
+    // model holds.
+    m_contactImageView = create<ContactImageView>(m_contactInfoView);
+    m_contactImageView->setPaused(true);
+    m_contactImageView->setFixedSize(64, 64);
+    contact->addWidget(m_contactImageView, 0, Qt::AlignTop);
 
     auto *lines = new QVBoxLayout;
     auto *nameLine = new QHBoxLayout;
@@ -333,8 +337,9 @@ QString ContactInfoViewController::allergiesStatusTitle() const
         return QString();
     const bool hasText = person->allergies && !person->allergies->trimmed().isEmpty();
     if (hasText)
-        return tr("allergiesLabel");
-    return person->allergiesConfirmed.value_or(false) ? tr("noAllergies") : tr("allergiesUnknown");
+        return catalogueText("allergiesLabel");
+    return person->allergiesConfirmed.value_or(false) ? catalogueText("noAllergies")
+                                                      : catalogueText("allergiesUnknown");
 }
 
 QColor ContactInfoViewController::allergiesStatusColor() const
@@ -367,11 +372,7 @@ void ContactInfoViewController::updateInterface()
     m_noContactView->setVisible(!hasContact);
     m_contactInfoView->setVisible(hasContact);
 
-    const QImage picture = m_contactDataObject->contactInfoImage();
-    m_picture->setPixmap(picture.isNull()
-                             ? QPixmap()
-                             : QPixmap::fromImage(picture.scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                                                 Qt::SmoothTransformation)));
+    m_contactImageView->loadImageImageFileFromDataObject(m_contactDataObject);
     m_bigName->setText(bigName());
     const QColor chartColor = m_contactDataObject->hasChartDataColor();
     QPalette namePalette = m_bigName->palette();
@@ -444,12 +445,12 @@ void ContactInfoViewController::retranslate()
 {
     if (!m_noContactLabel)
         return;
-    m_noContactLabel->setText(tr("contactNotSelected"));
-    m_mailingList->setText(tr("mailingListTitle"));
-    m_contactButton->setText(tr("contactInfoLabel"));
-    m_editButton->setText(tr("editLabel"));
-    m_pickerButton->setText(tr("personPickerTitle"));
-    m_printoutProgress->setText(tr("processingTruncated"));
+    m_noContactLabel->setText(catalogueText("contactNotSelected"));
+    m_mailingList->setText(catalogueText("mailingListTitle"));
+    m_contactButton->setText(catalogueText("contactInfoLabel"));
+    m_editButton->setText(catalogueText("editLabel"));
+    m_pickerButton->setText(catalogueText("personPickerTitle"));
+    m_printoutProgress->setText(catalogueText("processingTruncated"));
 }
 
 void ContactInfoViewController::showContactPanel()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 
 #include <QColor>
@@ -14,10 +15,9 @@
 class Blob;
 class ContactDataObject;
 class ContactDetailTableViewController;
+class ContactImageView;
 class ContactFlagPanelController;
 class CorvanContact;
-class CorvanPerson;
-class KRPersonViewPanelController;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -138,6 +138,7 @@ public:
 
     // Widgets, for the hosts and the tests.
     QLabel *bigNameLabel() const { return m_bigName; }
+    ContactImageView *contactImageView() const { return m_contactImageView; }
     QCheckBox *mailingListSwitch() const { return m_mailingList; }
     QWidget *noContactView() const { return m_noContactView; }
     QWidget *contactInfoView() const { return m_contactInfoView; }
@@ -189,7 +190,7 @@ private:
     QWidget *m_contactInfoView = nullptr;
     QWidget *m_noContactView = nullptr;
     QLabel *m_noContactLabel = nullptr;
-    QLabel *m_picture = nullptr;
+    ContactImageView *m_contactImageView = nullptr;
     QLabel *m_bigName = nullptr;
     QLabel *m_smallName = nullptr;
     QLabel *m_chart = nullptr;

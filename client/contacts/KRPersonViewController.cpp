@@ -12,6 +12,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DatePickerButton.h"
+#include "ui/KRDatePicker.h"
 #include "ui/KRDataToString.h"
 #include "ui/KRPopUpButton.h"
 
@@ -27,9 +28,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <typeinfo>
+
 namespace {
 
-QString tr(const char *key)
+QString catalogueText(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
@@ -281,16 +284,16 @@ void KRPersonViewController::retranslate()
 {
     if (!m_contactInfoSegment)
         return;
-    m_contactInfoSegment->setText(tr("contactInfoLabel"));
-    m_otherInfoSegment->setText(tr("otherInfoLabel"));
-    m_genderLabel->setText(tr("genderLabel"));
-    m_doctorLabel->setText(tr("doctorLabel"));
-    m_referrerLabel->setText(tr("referrerLabel"));
-    m_signatureLabel->setText(tr("signatureOnFileLabel"));
-    m_acceptsMailingListCheckbox->setText(tr("acceptsMailingListTitle"));
+    m_contactInfoSegment->setText(catalogueText("contactInfoLabel"));
+    m_otherInfoSegment->setText(catalogueText("otherInfoLabel"));
+    m_genderLabel->setText(catalogueText("genderLabel"));
+    m_doctorLabel->setText(catalogueText("doctorLabel"));
+    m_referrerLabel->setText(catalogueText("referrerLabel"));
+    m_signatureLabel->setText(catalogueText("signatureOnFileLabel"));
+    m_acceptsMailingListCheckbox->setText(catalogueText("acceptsMailingListTitle"));
     for (QLabel *label : m_npiLabels)
         if (label)
-            label->setText(tr("npiLabel"));
+            label->setText(catalogueText("npiLabel"));
     m_auxiliaryInfoHeading->setText(auxiliaryInfoLabel());
     m_personView->retranslate();
 }
@@ -459,15 +462,15 @@ QString KRPersonViewController::auxiliaryInfoLabel() const
 {
     switch (ContactKinds::kindNumberOf(m_editedContact.get())) {
     case 1:
-        return tr("personAuxiliaryInfoLabel");
+        return catalogueText("personAuxiliaryInfoLabel");
     case 2:
-        return tr("locationAuxiliaryInfoLabel");
+        return catalogueText("locationAuxiliaryInfoLabel");
     case 3:
-        return tr("insuranceCompanyAuxiliaryInfoLabel");
+        return catalogueText("insuranceCompanyAuxiliaryInfoLabel");
     case 4:
-        return tr("supplierAuxiliaryInfoLabel");
+        return catalogueText("supplierAuxiliaryInfoLabel");
     case 5:
-        return tr("referrerAuxiliaryInfoLabel");
+        return catalogueText("referrerAuxiliaryInfoLabel");
     default:
         return QString();
     }
@@ -477,7 +480,7 @@ QString KRPersonViewController::personSignatureOnFileDateString() const
 {
     const CorvanPerson *person = editedPerson();
     if (!person || !person->signatureOnFile)
-        return tr("selectDateTitle");
+        return catalogueText("selectDateTitle");
     return KRDataToString::mediumStyleDateStringForDate(person->signatureOnFile->startOfDay(),
                                                         currentLanguageCode());
 }
@@ -535,7 +538,7 @@ bool KRPersonViewController::saveAllChangesToDatabaseWithAlertOnFailure()
     if (saveAllChangesToDatabase())
         return true;
     ContactAlerts::showExecutionError(PlaceholderFormatter::format(
-        tr("contactDataNotFullySavedAlert"),
+        catalogueText("contactDataNotFullySavedAlert"),
         {KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_fetchedContact)}));
     return false;
 }

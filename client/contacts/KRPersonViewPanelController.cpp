@@ -1,6 +1,7 @@
 #include "contacts/KRPersonViewPanelController.h"
 
 #include "contacts/KRPersonViewController.h"
+#include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 

@@ -99,31 +99,30 @@ template<class Detail, class Contact> std::optional<QList<Detail>> storedRows(co
         return std::nullopt;
     QList<Detail> rows;
     for (const std::shared_ptr<QDResult> &result : *results) {
-        std::unique_ptr<Detail> row;
+        const auto take = [&rows](const auto &record) {
+            const auto *row = dynamic_cast<const Detail *>(record.get());
+            if (row)
+                rows.append(*row);
+            return row != nullptr;
+        };
+        bool taken = false;
         if constexpr (std::is_base_of_v<CorvanPhone, Detail>)
-            row.reset(dynamic_cast<Detail *>(
-                KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(result.get())
-                    .release()));
+            taken = take(
+                KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(result.get()));
         else if constexpr (std::is_base_of_v<CorvanAddress, Detail>)
-            row.reset(dynamic_cast<Detail *>(
-                KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult(result.get())
-                    .release()));
+            taken = take(KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult(
+                result.get()));
         else if constexpr (std::is_base_of_v<CorvanEmail, Detail>)
-            row.reset(dynamic_cast<Detail *>(
-                KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(result.get())
-                    .release()));
+            taken = take(
+                KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(result.get()));
         else if constexpr (std::is_base_of_v<CorvanWebsite, Detail>)
-            row.reset(dynamic_cast<Detail *>(
-                KRContactManager::corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult(result.get())
-                    .release()));
+            taken = take(KRContactManager::corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult(
+                result.get()));
         else
-            row.reset(dynamic_cast<Detail *>(
-                KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult(
-                    result.get())
-                    .release()));
-        if (!row)
+            taken = take(KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult(
+                result.get()));
+        if (!taken)
             return std::nullopt;
-        rows.append(*row);
     }
     return rows;
 }

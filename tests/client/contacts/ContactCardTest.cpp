@@ -3,8 +3,8 @@
 // contacts they show.
 
 #include "ContactScreenTest.h"
-#include "DarkPalette.h"
 #include "PseudoLanguage.h"
+#include "QtTestWaits.h"
 #include "Screenshots.h"
 
 #include "contacts/ABPersonView.h"
@@ -21,6 +21,7 @@
 #include "ui/Window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -55,7 +56,10 @@ protected:
     {
         const std::unique_ptr<CorvanContact> contact = contactOfKind(kind, rowID);
         card.setCurrentContact(contact.get());
-        QTRY_VERIFY(card.fetchedContact() && card.currentPerson());
+        // The previous contact stays until this one's row has arrived.
+        CORVAN_TRY_VERIFY(card.fetchedContact() && ContactKinds::kindNumberOf(card.fetchedContact()) == kind
+                          && KRContactManager::rowIDForCorvanContact(card.fetchedContact()) == rowID
+                          && card.currentPerson());
     }
     // The detail rows of a contact as "table:row_id:value" lines, in row ID
     // order: a rewritten row shows as another row ID.
@@ -69,14 +73,12 @@ protected:
               std::pair {QStringLiteral("email"), QStringLiteral("email")},
               std::pair {QStringLiteral("website"), QStringLiteral("url")},
               std::pair {QStringLiteral("messaging"), QStringLiteral("username")}}) {
-            const QString list =
-                database()
-                    .scalar(QStringLiteral("SELECT string_agg('%1:' || row_id || ':' || %2 || ':' || "
-                                           "coalesce(type, 0) || ':' || coalesce(type_custom_name, ''), "
-                                           "',' ORDER BY row_id) FROM %3_%1 WHERE %4 = %5")
-                                .arg(table, value, kind, owner)
-                                .arg(rowID))
-                    .toString();
+            const QString list = database().scalar(
+                QStringLiteral("SELECT string_agg('%1:' || row_id || ':' || %2 || ':' || "
+                               "coalesce(type, 0) || ':' || coalesce(type_custom_name, ''), "
+                               "',' ORDER BY row_id) FROM %3_%1 WHERE %4 = %5")
+                    .arg(table, value, kind, owner)
+                    .arg(rowID));
             if (!list.isEmpty())
                 rows << list.split(',');
         }
@@ -107,11 +109,9 @@ protected:
     }
     QString personColumn(const QString &column, qint32 rowID)
     {
-        return database()
-            .scalar(QStringLiteral("SELECT coalesce(%1::text, '') FROM person WHERE row_id = %2")
-                        .arg(column)
-                        .arg(rowID))
-            .toString();
+        return database().scalar(QStringLiteral("SELECT coalesce(%1::text, '') FROM person WHERE row_id = %2")
+                                     .arg(column)
+                                     .arg(rowID));
     }
 };
 
@@ -144,19 +144,22 @@ TEST_F(ContactCardTest, showsAndSavesEachKindWithoutLosingOrRewritingAnything)
                     .arg(table)
                     .arg(rowID));
         const QStringList rowsBefore = detailRows(table, rowID);
-        const QString rowBefore =
-            database()
-                .scalar(
-                    QStringLiteral("SELECT row(t.*)::text FROM %1 t WHERE row_id = %2").arg(table).arg(rowID))
-                .toString();
+        const QString rowBefore = database().scalar(
+            QStringLiteral("SELECT row(t.*)::text FROM %1 t WHERE row_id = %2").arg(table).arg(rowID));
 
         const auto card = makeCard();
         show(*card, c.kind, rowID);
         const std::optional<ABPerson> shown = card->currentPerson();
         ASSERT_TRUE(shown);
         // The card shows what the stored contact's card holds, unchanged.
-        EXPECT_EQ(*shown, *KRContactManager::sharedInstance().completeABPersonFromCorvanContact(
-                              card->fetchedContact(), true, true));
+        // (A card made again gets an identifier and a revision time of its
+        // own.)
+        ABPerson expected = *KRContactManager::sharedInstance().completeABPersonFromCorvanContact(
+            card->fetchedContact(), true, true);
+        expected.uid = shown->uid;
+        expected.creationDate = shown->creationDate;
+        EXPECT_TRUE(*shown == expected) << shown->vCardRepresentation().toStdString() << "\n"
+                                        << expected.vCardRepresentation().toStdString();
         EXPECT_EQ(shown->phones.value_or(ABMultiValue<QString>()).size(), c.kind == 1 ? 3 : 1);
         EXPECT_EQ(card->contactType(), c.kind);
         EXPECT_EQ(card->auxiliaryKindView() != nullptr, true);
@@ -169,10 +172,8 @@ TEST_F(ContactCardTest, showsAndSavesEachKindWithoutLosingOrRewritingAnything)
         // contact's row as it was.
         EXPECT_EQ(detailRows(table, rowID), rowsBefore);
         EXPECT_EQ(
-            database()
-                .scalar(
-                    QStringLiteral("SELECT row(t.*)::text FROM %1 t WHERE row_id = %2").arg(table).arg(rowID))
-                .toString(),
+            database().scalar(
+                QStringLiteral("SELECT row(t.*)::text FROM %1 t WHERE row_id = %2").arg(table).arg(rowID)),
             rowBefore);
         if (c.kind == 1)
             Screenshots::save(card->view(), "contact_card_person");
@@ -203,7 +204,7 @@ TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChan
         QStringLiteral("UPDATE person SET note = 'Changed elsewhere' WHERE row_id = %1;"
                        "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0777', 2)")
             .arg(rowID));
-    QTRY_COMPARE(card->fetchedContact()->note, QStringLiteral("Changed elsewhere"));
+    CORVAN_TRY_COMPARE(card->fetchedContact()->note, QStringLiteral("Changed elsewhere"));
     // The delivery did not replace what the user typed.
     EXPECT_EQ(card->currentPerson()->lastName, QStringLiteral("Lee-Moss"));
     const QStringList before = detailRows(QStringLiteral("person"), rowID);
@@ -244,6 +245,7 @@ TEST_F(ContactCardTest, aFailedSaveRollsBackEverythingAndKeepsWhatWasTyped)
     fieldShowing(card->personView(), QStringLiteral("Ann"))->setText(QStringLiteral("Anna"));
     fieldShowing(card->personView(), QStringLiteral("555 0101"))->setText(QStringLiteral("000 REFUSED"));
 
+    alerts->answerNext(1000);
     card->setEditing(false);
     otherWorkstationDoes(QStringLiteral("ALTER TABLE person_phone DROP CONSTRAINT card_test_refused"));
     EXPECT_TRUE(card->editing());
@@ -320,12 +322,13 @@ TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
     int closedWith = -1;
     panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
     KRPersonViewController *card = panel->personViewController();
-    QTRY_VERIFY(card->currentPerson().has_value());
+    CORVAN_TRY_VERIFY(card->currentPerson().has_value());
     fieldShowing(card->personView(), QStringLiteral("Ref"))->setText(QStringLiteral("Referrer"));
 
     // Another workstation deletes the referrer: the save fails, the sheet
     // stays with the typed name.
     otherWorkstationDoes(QStringLiteral("DELETE FROM referrer WHERE row_id = %1").arg(rowID));
+    alerts->answerNext(1000);
     panel->window()->done(0);
     EXPECT_EQ(closedWith, -1);
     EXPECT_TRUE(panel->editing());
@@ -342,16 +345,15 @@ TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
     panel->setEditing(true);
     closedWith = -1;
     panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
-    QTRY_VERIFY(card->currentPerson().has_value()
-                && card->currentPerson()->firstName == QStringLiteral("Rita"));
+    CORVAN_TRY_VERIFY(card->currentPerson().has_value()
+                      && card->currentPerson()->firstName == QStringLiteral("Rita"));
     fieldShowing(card->personView(), QStringLiteral("Rita"))->setText(QStringLiteral("Rita Jo"));
     Screenshots::save(panel->window(), "contact_card_sheet");
     panel->window()->done(0);
     EXPECT_EQ(closedWith, 0);
-    EXPECT_EQ(database()
-                  .scalar(QStringLiteral("SELECT name_first FROM referrer WHERE row_id = %1").arg(second))
-                  .toString(),
-              QStringLiteral("Rita Jo"));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_first FROM referrer WHERE row_id = %1").arg(second)),
+        QStringLiteral("Rita Jo"));
 }
 
 TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
@@ -371,20 +373,18 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
     panel->setContactType(4);
     ContactBrowserViewController *browser = panel->contactBrowserViewController();
     browser->contactListTableViewController()->selectContactWithRowID(lab);
-    QTRY_VERIFY(panel->currentContact());
+    CORVAN_TRY_VERIFY(panel->currentContact());
     KRPersonViewController *card = browser->personViewController();
-    QTRY_VERIFY(card->fetchedContact()
-                && card->fetchedContact()->nameCompany == QStringLiteral("Dental Lab"));
+    CORVAN_TRY_VERIFY(card->fetchedContact()
+                      && card->fetchedContact()->nameCompany == QStringLiteral("Dental Lab"));
 
     otherWorkstationDoes(
         QStringLiteral("UPDATE supplier SET name_company = 'Dental Lab North' WHERE row_id = %1").arg(lab));
-    QTRY_VERIFY(fieldShowing(card->personView(), QStringLiteral("Dental Lab North")));
+    CORVAN_TRY_VERIFY(fieldShowing(card->personView(), QStringLiteral("Dental Lab North")));
     Screenshots::save(panel->window(), "contact_panel");
-    {
-        QApplication::setPalette(darkPalette());
-        Screenshots::save(panel->window(), "contact_panel_dark");
-        QApplication::setPalette(QPalette());
-    }
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "contact_panel_dark");
+    panel->window()->setPalette(QPalette());
 
     // Editing through the browser: turning editState off saves the card.
     browser->setEditState(true);
@@ -393,10 +393,9 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
         ->setText(QStringLiteral("Lab North"));
     browser->setEditState(false);
     EXPECT_FALSE(card->editing());
-    EXPECT_EQ(database()
-                  .scalar(QStringLiteral("SELECT name_company FROM supplier WHERE row_id = %1").arg(lab))
-                  .toString(),
-              QStringLiteral("Lab North"));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_company FROM supplier WHERE row_id = %1").arg(lab)),
+        QStringLiteral("Lab North"));
 
     // Another language re-titles the panel and re-labels the card.
     {

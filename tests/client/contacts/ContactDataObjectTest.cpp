@@ -3,10 +3,12 @@
 // window.
 
 #include "ContactScreenTest.h"
+#include "QtTestWaits.h"
 
 #include "contacts/ContactDataObject.h"
 #include "database/QDQuery.h"
 #include "interchange/ContactKinds.h"
+#include "interchange/KRContactManager.h"
 #include "ui/ConnectionAware.h"
 #include "ui/CorvanColors.h"
 
@@ -81,7 +83,7 @@ TEST_F(ContactDataObjectTest, followsEachKindsRowsAndDerivesItsMarks)
         dataObject->setCurrentContact(contact.get());
         EXPECT_EQ(dataObject->contactType(), 0u) << "the kind comes from the fetched row";
         EXPECT_TRUE(dataObject->hasPendingContactInfoFetches());
-        QTRY_VERIFY(settled(*dataObject));
+        CORVAN_TRY_VERIFY(settled(*dataObject));
 
         EXPECT_EQ(dataObject->contactType(), c.kind);
         EXPECT_EQ(ContactKinds::kindNumberOf(dataObject->fetchedContact()), c.kind);
@@ -95,7 +97,7 @@ TEST_F(ContactDataObjectTest, followsEachKindsRowsAndDerivesItsMarks)
         EXPECT_EQ(dataObject->staffQuery() != nullptr, c.kind == 1);
         EXPECT_EQ(dataObject->personHasDataQuery() != nullptr, c.kind == 1);
 
-        QTRY_COMPARE(dataObject->contactPhoneQueryResults().size(), c.phoneType ? 1 : 0);
+        CORVAN_TRY_COMPARE(dataObject->contactPhoneQueryResults().size(), c.phoneType ? 1 : 0);
         EXPECT_EQ(dataObject->contactHasSMSNumbers(), c.sms);
         EXPECT_EQ(dataObject->contactHasEmailAddresses(), c.email);
         EXPECT_EQ(dataObject->contactEmailQueryResults().size(), c.email ? 1 : 0);
@@ -132,8 +134,8 @@ TEST_F(ContactDataObjectTest, chartDataAndStaffColourOfPersons)
         const auto dataObject = makeDataObject();
         const std::unique_ptr<CorvanContact> contact = contactOfKind(1, c.rowID);
         dataObject->setCurrentContact(contact.get());
-        QTRY_VERIFY(dataObject->personHasDataQuery()->results().has_value());
-        QTRY_VERIFY(dataObject->staffQuery()->results().has_value());
+        CORVAN_TRY_VERIFY(dataObject->personHasDataQuery()->results().has_value());
+        CORVAN_TRY_VERIFY(dataObject->staffQuery()->results().has_value());
         EXPECT_EQ(dataObject->hasChartData(), c.hasChartData);
         EXPECT_EQ(dataObject->hasChartDataColor(), c.colour);
     }
@@ -147,23 +149,23 @@ TEST_F(ContactDataObjectTest, followsAnotherWorkstationsChangesLive)
     QSignalSpy fetched(dataObject.get(), &ContactDataObject::fetchedContactChanged);
     const std::unique_ptr<CorvanContact> contact = contactOfKind(5, rowID);
     dataObject->setCurrentContact(contact.get());
-    QTRY_VERIFY(settled(*dataObject));
+    CORVAN_TRY_VERIFY(settled(*dataObject));
     EXPECT_FALSE(dataObject->contactHasSMSNumbers());
 
     otherWorkstationDoes(
         QStringLiteral("UPDATE referrer SET name_last = 'Renamed' WHERE row_id = %1").arg(rowID));
-    QTRY_COMPARE(dataObject->fetchedContact()->nameLast, QStringLiteral("Renamed"));
+    CORVAN_TRY_COMPARE(dataObject->fetchedContact()->nameLast, QStringLiteral("Renamed"));
     otherWorkstationDoes(
         QStringLiteral("INSERT INTO referrer_phone (referrer_id, number, type) VALUES (%1, '555', 4)")
             .arg(rowID));
-    QTRY_VERIFY(dataObject->contactHasSMSNumbers());
+    CORVAN_TRY_VERIFY(dataObject->contactHasSMSNumbers());
     EXPECT_GE(updates.size(), 3);
     EXPECT_GE(fetched.size(), 2);
 
     // The row deleted elsewhere: nothing fetched any more.
     otherWorkstationDoes(
         QStringLiteral("DELETE FROM referrer_phone; DELETE FROM referrer WHERE row_id = %1").arg(rowID));
-    QTRY_VERIFY(!dataObject->fetchedContact());
+    CORVAN_TRY_VERIFY(!dataObject->fetchedContact());
     EXPECT_EQ(dataObject->contactType(), 0u);
 }
 
@@ -175,13 +177,13 @@ TEST_F(ContactDataObjectTest, anotherContactKeepsTheShownRowUntilItsOwnArrives)
     const auto dataObject = makeDataObject();
     const std::unique_ptr<CorvanContact> firstContact = contactOfKind(4, first);
     dataObject->setCurrentContact(firstContact.get());
-    QTRY_VERIFY(settled(*dataObject));
+    CORVAN_TRY_VERIFY(settled(*dataObject));
 
     const std::unique_ptr<CorvanContact> secondContact = contactOfKind(4, second);
     dataObject->setCurrentContact(secondContact.get());
     EXPECT_EQ(dataObject->fetchedContact()->nameCompany, QStringLiteral("First Ltd"));
     EXPECT_TRUE(dataObject->hasPendingContactInfoFetches());
-    QTRY_COMPARE(dataObject->fetchedContact()->nameCompany, QStringLiteral("Second Ltd"));
+    CORVAN_TRY_COMPARE(dataObject->fetchedContact()->nameCompany, QStringLiteral("Second Ltd"));
 
     // Synchronously: the row is there when the call returns.
     dataObject->setCurrentContact(firstContact.get(), true);
@@ -217,7 +219,7 @@ TEST_F(ContactDataObjectTest, pausedQueriesWaitAndResumeWithOneUpdate)
 
     dataObject->setQueryFetchesPaused(false);
     EXPECT_EQ(updates.size(), 1);
-    QTRY_VERIFY(settled(*dataObject));
+    CORVAN_TRY_VERIFY(settled(*dataObject));
     EXPECT_EQ(dataObject->fetchedContact()->nameCompany, QStringLiteral("Branch"));
 }
 
@@ -228,7 +230,7 @@ TEST_F(ContactDataObjectTest, aNewDataLayerOfTheSameServerRebuildsTheQueries)
     const auto dataObject = makeDataObject();
     const std::unique_ptr<CorvanContact> contact = contactOfKind(3, rowID);
     dataObject->setCurrentContact(contact.get());
-    QTRY_VERIFY(settled(*dataObject));
+    CORVAN_TRY_VERIFY(settled(*dataObject));
     const std::shared_ptr<QDQuery> before = dataObject->contactQuery();
 
     dataObject->resetActiveQueries();
@@ -236,7 +238,7 @@ TEST_F(ContactDataObjectTest, aNewDataLayerOfTheSameServerRebuildsTheQueries)
     otherWorkstationDoes(
         QStringLiteral("UPDATE insurance_company SET name_company = 'Mutual Two' WHERE row_id = %1")
             .arg(rowID));
-    QTRY_COMPARE(dataObject->fetchedContact()->nameCompany, QStringLiteral("Mutual Two"));
+    CORVAN_TRY_COMPARE(dataObject->fetchedContact()->nameCompany, QStringLiteral("Mutual Two"));
 
     dataObject->abortActiveQueries();
     EXPECT_FALSE(dataObject->currentContact());

@@ -2,7 +2,7 @@
 // another workstation's changes; and its printout counter.
 
 #include "ContactScreenTest.h"
-#include "DarkPalette.h"
+#include "QtTestWaits.h"
 #include "Screenshots.h"
 
 #include "contacts/ContactDataObject.h"
@@ -108,7 +108,7 @@ TEST_F(ContactInfoPaneTest, namesAllergiesAndTheEmptyState)
     handedIn.nameLast = QStringLiteral("Handed");
     pane->setCurrentContact(&handedIn);
     EXPECT_EQ(pane->bigName(), QStringLiteral("Zoe Handed"));
-    QTRY_COMPARE(pane->bigName(), QStringLiteral("Zoe Stored"));
+    CORVAN_TRY_COMPARE(pane->bigName(), QStringLiteral("Zoe Stored"));
 
     const struct
     {
@@ -130,9 +130,9 @@ TEST_F(ContactInfoPaneTest, namesAllergiesAndTheEmptyState)
         otherWorkstationDoes(QStringLiteral("UPDATE person SET %1 WHERE row_id = %2")
                                  .arg(QString::fromLatin1(c.update))
                                  .arg(rowID));
-        QTRY_COMPARE(pane->bigNameLabel()->text(), QString::fromLatin1(c.bigName));
+        CORVAN_TRY_COMPARE(pane->allergiesStatusTitle(), QString::fromLatin1(c.allergies));
+        EXPECT_EQ(pane->bigNameLabel()->text(), QString::fromLatin1(c.bigName));
         EXPECT_EQ(pane->smallName(), QString::fromLatin1(c.smallName));
-        EXPECT_EQ(pane->allergiesStatusTitle(), QString::fromLatin1(c.allergies));
         EXPECT_EQ(pane->allergiesStatusColor().isValid(), QByteArray(c.allergies) == "Allergies");
     }
 }
@@ -148,7 +148,7 @@ TEST_F(ContactInfoPaneTest, followsAnotherWorkstationAndWritesTheMailingListSwit
     const auto pane = makePane();
     const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
     pane->setCurrentContact(contact.get());
-    QTRY_VERIFY(!pane->contactDetailTableViewController()->items().isEmpty());
+    CORVAN_TRY_VERIFY(!pane->contactDetailTableViewController()->items().isEmpty());
     EXPECT_TRUE(pane->noteString().contains(QStringLiteral("<b>bold</b>")));
     EXPECT_TRUE(pane->infoString().contains(QLatin1Char('\n')));
 
@@ -156,19 +156,19 @@ TEST_F(ContactInfoPaneTest, followsAnotherWorkstationAndWritesTheMailingListSwit
         QStringLiteral("UPDATE person SET name_last = 'Mailer' WHERE row_id = %1;"
                        "INSERT INTO person_email (person_id, email, type) VALUES (%1, 'max@x.org', 1)")
             .arg(rowID));
-    QTRY_COMPARE(pane->bigNameLabel()->text(), QStringLiteral("Max Mailer"));
-    QTRY_VERIFY(pane->contactDataObject()->contactHasEmailAddresses());
+    CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QStringLiteral("Max Mailer"));
+    CORVAN_TRY_VERIFY(pane->contactDataObject()->contactHasEmailAddresses());
     Screenshots::save(pane->view(), "contact_info_pane");
-    QApplication::setPalette(darkPalette());
+    pane->view()->setPalette(darkPalette());
     Screenshots::save(pane->view(), "contact_info_pane_dark");
-    QApplication::setPalette(QPalette());
+    pane->view()->setPalette(QPalette());
 
     // The switch writes the consent alone.
     pane->mailingListSwitch()->click();
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT accepts_mailing_list FROM person WHERE row_id = %1").arg(rowID)),
-              QVariant(true));
-    QTRY_VERIFY(pane->acceptsMailingList());
+              QStringLiteral("t"));
+    CORVAN_TRY_VERIFY(pane->acceptsMailingList());
 
     // Changed elsewhere meanwhile: nothing written, the pane shows what is
     // stored, without an alert.
@@ -177,9 +177,9 @@ TEST_F(ContactInfoPaneTest, followsAnotherWorkstationAndWritesTheMailingListSwit
     pane->mailingListSwitch()->click();
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT accepts_mailing_list FROM person WHERE row_id = %1").arg(rowID)),
-              QVariant(true));
+              QStringLiteral("t"));
     pane->contactDataObject()->setQueryFetchesPaused(false);
-    QTRY_COMPARE(pane->fetchedPerson()->note, QStringLiteral("elsewhere"));
+    CORVAN_TRY_COMPARE(pane->fetchedPerson()->note, QStringLiteral("elsewhere"));
     EXPECT_TRUE(pane->mailingListSwitch()->isChecked());
     EXPECT_TRUE(alerts->alerts().isEmpty());
 }
@@ -214,10 +214,10 @@ TEST_F(ContactInfoPaneTest, theProgressShowsUntilTheLastOfSeveralPrintoutsHasFin
     EXPECT_TRUE(pane->isProcessingPrintout());
     EXPECT_EQ(pane->runningPrintoutCount(), 2);
     release.release();
-    QTRY_COMPARE(pane->runningPrintoutCount(), 1);
+    CORVAN_TRY_COMPARE(pane->runningPrintoutCount(), 1);
     EXPECT_TRUE(pane->isProcessingPrintout()) << "the first to finish does not end the progress";
     release.release();
-    QTRY_VERIFY(!pane->isProcessingPrintout());
+    CORVAN_TRY_VERIFY(!pane->isProcessingPrintout());
     EXPECT_EQ(merged.load(), 2);
 }
 
