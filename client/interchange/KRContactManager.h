@@ -169,6 +169,23 @@ public:
     // contained; case and accents ignored); none when the count failed.
     std::optional<qint64> duplicateCountForContact(const CorvanContact *contact);
 
+    // Writes what the person holds back into the stored contact, in one
+    // transaction (a savepoint inside the caller's): its names, birthday,
+    // note and type, then its phone, address, e-mail, website and messaging
+    // rows, stopping at the first failure. Without a base person every
+    // column the person carries is written and every detail row replaced.
+    // With the person an editor started from, only what differs from it is
+    // written: changed columns, deleted and added detail values; untouched
+    // rows keep their row IDs and another workstation's changes elsewhere
+    // stand. Refused (none, with a log line) for a contact without row ID
+    // or of no kind, and when a first, last or company name the contact has
+    // would be lost or no name at all would be left. The picture is never
+    // written. The stored contact, or none when anything failed (nothing
+    // written then).
+    std::unique_ptr<CorvanContact> replaceAllInfoForContact(const CorvanContact *contact,
+                                                            const ABPerson &person,
+                                                            const ABPerson *basePerson = nullptr);
+
     // --- vCard and CSV exchange --------------------------------------------
     // The cards of stored contacts with all their detail rows and pictures,
     // one file: locations, insurance companies, persons, suppliers, referrers.

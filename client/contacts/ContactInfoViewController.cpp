@@ -1,0 +1,589 @@
+#include "contacts/ContactInfoViewController.h"
+
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
+#include "contacts/ContactDataObject.h"
+#include "contacts/ContactDetailTableViewController.h"
+#include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactImageView.h"
+#include "contacts/ContactInfoPersonWrites.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "contacts/PersonPickerPanelController.h"
+#include "contacts/PersonPickerTableViewController.h"
+#include "database/QDQuery.h"
+#include "records/CorvanPerson.h"
+#include "text/LocalizedStrings.h"
+#include "ui/CorvanColors.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/Globals.h"
+#include "ui/KRDataToString.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace {
+
+std::mutex printoutMergeMutex;
+ContactInfoViewController::PrintoutMerge printoutMerge;
+
+ContactInfoViewController::PrintoutMerge currentPrintoutMerge()
+{
+    std::lock_guard lock(printoutMergeMutex);
+    return printoutMerge;
+}
+
+QString catalogueText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
+}
+
+QLabel *plainLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+void ContactInfoViewController::setPrintoutMerge(PrintoutMerge merge)
+{
+    std::lock_guard lock(printoutMergeMutex);
+    printoutMerge = std::move(merge);
+}
+
+ContactInfoViewController::ContactInfoViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+ContactInfoViewController::~ContactInfoViewController()
+{
+    for (const TemplateDownload &download : std::as_const(m_templateBlobs))
+        if (download.blob)
+            download.blob->setListener(nullptr);
+}
+
+PersonSmallContactViewController::PersonSmallContactViewController(QObject *parent)
+    : ContactInfoViewController(parent)
+{
+    setFetchContactSynchronously(true);
+}
+
+PersonBigContactViewController::PersonBigContactViewController(QObject *parent)
+    : ContactInfoViewController(parent)
+{
+    setFetchContactSynchronously(true);
+}
+
+void ContactInfoViewController::setUp()
+{
+    KRViewController::setUp();
+    setContactDataObject(nullptr);
+}
+
+ContactDetailTableViewController *ContactInfoViewController::makeDetailTable()
+{
+    return create<ContactDetailTableViewController>(this);
+}
+
+void ContactInfoViewController::loadView()
+{
+    QWidget *root = view();
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(8, 8, 8, 8);
+
+    m_noContactView = new QWidget(root);
+    auto *empty = new QVBoxLayout(m_noContactView);
+    m_noContactLabel = plainLabel(m_noContactView);
+    m_noContactLabel->setAlignment(Qt::AlignCenter);
+    m_noContactLabel->setForegroundRole(QPalette::PlaceholderText);
+    empty->addWidget(m_noContactLabel);
+    layout->addWidget(m_noContactView);
+
+    m_contactInfoView = new QWidget(root);
+    auto *contact = new QHBoxLayout(m_contactInfoView);
+    contact->setContentsMargins(0, 0, 0, 0);
+    // The picture runs no queries of its own: it shows what the pane's view
+    // model holds.
+    m_contactImageView = create<ContactImageView>(m_contactInfoView);
+    m_contactImageView->setPaused(true);
+    m_contactImageView->setFixedSize(64, 64);
+    contact->addWidget(m_contactImageView, 0, Qt::AlignTop);
+
+    auto *lines = new QVBoxLayout;
+    auto *nameLine = new QHBoxLayout;
+    m_bigName = plainLabel(m_contactInfoView);
+    QFont nameFont = m_bigName->font();
+    nameFont.setPointSize(nameFontPointSize());
+    nameFont.setBold(true);
+    m_bigName->setFont(nameFont);
+    m_gender = new QLabel(m_contactInfoView);
+    m_flag = new QToolButton(m_contactInfoView);
+    m_flag->setAutoRaise(true);
+    m_flag->setIconSize(QSize(16, 16));
+    connect(m_flag, &QToolButton::clicked, this, &ContactInfoViewController::showContactFlagPanel);
+    nameLine->addWidget(m_bigName);
+    nameLine->addWidget(m_gender);
+    nameLine->addWidget(m_flag);
+    nameLine->addStretch(1);
+    m_contactButton = new QToolButton(m_contactInfoView);
+    m_editButton = new QToolButton(m_contactInfoView);
+    m_pickerButton = new QToolButton(m_contactInfoView);
+    m_sizeButton = new QToolButton(m_contactInfoView);
+    connect(m_contactButton, &QToolButton::clicked, this, &ContactInfoViewController::showContactPanel);
+    connect(m_editButton, &QToolButton::clicked, this, &ContactInfoViewController::showContactEditorPanel);
+    connect(m_pickerButton, &QToolButton::clicked, this, &ContactInfoViewController::showPersonPickerPanel);
+    connect(m_sizeButton, &QToolButton::clicked, this, &ContactInfoViewController::sizeActionButtonPressed);
+    for (QToolButton *button : {m_contactButton, m_editButton, m_pickerButton, m_sizeButton})
+        nameLine->addWidget(button);
+    m_sizeButton->setText(QStringLiteral("⤢"));
+    lines->addLayout(nameLine);
+    m_smallName = plainLabel(m_contactInfoView);
+    m_chart = plainLabel(m_contactInfoView);
+    m_info = plainLabel(m_contactInfoView);
+    m_note = plainLabel(m_contactInfoView);
+    m_note->setWordWrap(true);
+    for (QLabel *label : {m_smallName, m_chart, m_info, m_note})
+        lines->addWidget(label);
+    auto *switches = new QHBoxLayout;
+    m_mailingList = new QCheckBox(m_contactInfoView);
+    connect(m_mailingList, &QCheckBox::clicked, this, &ContactInfoViewController::setAcceptsMailingList);
+    m_allergies = plainLabel(m_contactInfoView);
+    m_printoutProgress = plainLabel(m_contactInfoView);
+    switches->addWidget(m_mailingList);
+    switches->addWidget(m_allergies);
+    switches->addStretch(1);
+    switches->addWidget(m_printoutProgress);
+    lines->addLayout(switches);
+    m_detailSpace = new QWidget(m_contactInfoView);
+    auto *detailLayout = new QVBoxLayout(m_detailSpace);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(m_detailSpace);
+    contact->addLayout(lines, 1);
+    layout->addWidget(m_contactInfoView);
+    layout->addStretch(1);
+
+    m_detailTable = makeDetailTable();
+    m_detailTable->setFixedNumberOfRows(4);
+    detailLayout->addWidget(m_detailTable->view());
+    connect(m_detailTable, &ContactDetailTableViewController::bestHeightChanged, this,
+            &ContactInfoViewController::tile);
+    connect(this, &ContactInfoViewController::isProcessingPrintoutChanged, this,
+            [this] { m_printoutProgress->setVisible(isProcessingPrintout()); });
+    m_printoutProgress->setVisible(false);
+    retranslate();
+}
+
+void ContactInfoViewController::setContactDataObject(ContactDataObject *dataObject)
+{
+    if (dataObject && dataObject == m_contactDataObject)
+        return;
+    if (m_contactDataObject) {
+        disconnect(m_contactDataObject, nullptr, this, nullptr);
+        if (m_contactDataObject->parent() == this)
+            m_contactDataObject->deleteLater();
+    }
+    m_contactDataObject = dataObject ? dataObject : create<ContactDataObject>(this);
+    m_contactDataObject->setAutomaticallyGenerateBlobImages(false);
+    m_contactDataObject->setNeedsBestImageWithShadow(false);
+    connect(m_contactDataObject, &ContactDataObject::contactDataObjectDidUpdate, this,
+            &ContactInfoViewController::contactDataObjectDidUpdate);
+    connect(m_contactDataObject, &ContactDataObject::fetchedContactChanged, this,
+            &ContactInfoViewController::contactChanged);
+    connect(m_contactDataObject, &ContactDataObject::currentContactChanged, this,
+            &ContactInfoViewController::contactChanged);
+    updateInterface();
+}
+
+const CorvanContact *ContactInfoViewController::currentContact() const
+{
+    return m_contactDataObject->currentContact();
+}
+
+void ContactInfoViewController::setCurrentContact(const CorvanContact *contact)
+{
+    setCurrentContact(contact, m_fetchContactSynchronously);
+}
+
+void ContactInfoViewController::setCurrentContact(const CorvanContact *contact, bool synchronously)
+{
+    m_contactDataObject->setCurrentContact(contact, synchronously);
+    // Fetched already, or empty: show it now. Otherwise the deliveries do.
+    updateInterface();
+}
+
+const CorvanContact *ContactInfoViewController::fetchedContact() const
+{
+    return m_contactDataObject->fetchedContact();
+}
+
+const CorvanPerson *ContactInfoViewController::currentPerson() const
+{
+    return m_contactDataObject->currentPerson();
+}
+
+const CorvanPerson *ContactInfoViewController::fetchedPerson() const
+{
+    return m_contactDataObject->fetchedPerson();
+}
+
+void ContactInfoViewController::contactDataObjectDidUpdate()
+{
+    // Half-arrived data would flicker: wait for the rest.
+    if (m_contactDataObject->hasPendingContactInfoFetches())
+        return;
+    updateInterface();
+}
+
+QString ContactInfoViewController::bigName() const
+{
+    const CorvanContact *contact = fetchedContact() ? fetchedContact() : currentContact();
+    return contact ? KRDataToString::firstNameLastNameMaidenNameStringOrCompanyNameForCorvanContact(*contact)
+                   : QString();
+}
+
+QString ContactInfoViewController::smallName() const
+{
+    const CorvanContact *contact = fetchedContact();
+    const QString name = bigName();
+    if (!contact || name.isEmpty() || !contact->nameCompany || contact->nameCompany->isEmpty()
+        || *contact->nameCompany == name)
+        return QString();
+    return *contact->nameCompany;
+}
+
+QString ContactInfoViewController::chartString() const
+{
+    const CorvanPerson *person = fetchedPerson();
+    if (!person)
+        return QString();
+    return KRDataToString::prefixedChartNumberStringForCorvanContact(*person, true, currentLanguageCode())
+        .value_or(QString());
+}
+
+QString ContactInfoViewController::infoString() const
+{
+    const CorvanContact *contact = fetchedContact();
+    if (!contact)
+        return QString();
+    QStringList lines;
+    const QString language = currentLanguageCode();
+    if (auto age = KRDataToString::prefixedAgeStringForCorvanContact(*contact, language))
+        lines << *age;
+    if (auto birth = KRDataToString::dateOfBirthStringForCorvanContact(*contact, language))
+        lines << *birth;
+    if (const CorvanPerson *person = fetchedPerson()) {
+        if (auto medicare = CorvanStringAdditions::corvanNomalizedStringFromString(person->medicareNumber))
+            lines << *medicare;
+        if (person->doctorID)
+            if (auto doctor = Globals::sharedInstance().labelForStaffWithRowID(*person->doctorID))
+                lines << *doctor;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ContactInfoViewController::noteString() const
+{
+    const CorvanContact *contact = fetchedContact();
+    return contact ? KRDataToString::prefixedLinearNoteStringForCorvanContact(*contact, currentLanguageCode())
+                         .value_or(QString())
+                   : QString();
+}
+
+bool ContactInfoViewController::canEdit() const
+{
+    const CorvanPerson *person = fetchedPerson();
+    return person && person->rowID && *person->rowID != 1;
+}
+
+bool ContactInfoViewController::acceptsMailingList() const
+{
+    const CorvanPerson *person = fetchedPerson();
+    return person && person->acceptsMailingList.value_or(false);
+}
+
+void ContactInfoViewController::setAcceptsMailingList(bool accepts)
+{
+    const CorvanPerson *person = fetchedPerson();
+    CorvanQueries *queries = queriesInstance();
+    if (!person || !queries)
+        return;
+    std::optional<CorvanPerson> stored;
+    const ContactInfoPersonWrites::Outcome outcome =
+        ContactInfoPersonWrites::setAcceptsMailingList(*queries, *person, accepts, &stored);
+    if (outcome != ContactInfoPersonWrites::Outcome::Written) {
+        // The switch shows what is stored; the live query brings any change.
+        m_mailingList->setChecked(acceptsMailingList());
+        if (outcome == ContactInfoPersonWrites::Outcome::RowChanged) {
+            std::unique_ptr<CorvanContact> contact = currentContact() ? currentContact()->copy() : nullptr;
+            setCurrentContact(contact.get());
+        }
+    }
+}
+
+QString ContactInfoViewController::allergiesStatusTitle() const
+{
+    const CorvanPerson *person = fetchedPerson();
+    if (!person)
+        return QString();
+    const bool hasText = person->allergies && !person->allergies->trimmed().isEmpty();
+    if (hasText)
+        return catalogueText("allergiesLabel");
+    return person->allergiesConfirmed.value_or(false) ? catalogueText("noAllergies")
+                                                      : catalogueText("allergiesUnknown");
+}
+
+QColor ContactInfoViewController::allergiesStatusColor() const
+{
+    const CorvanPerson *person = fetchedPerson();
+    if (person && person->allergies && !person->allergies->trimmed().isEmpty())
+        return CorvanColors::corvanLabelMissingEssentialDataColor();
+    return QColor();
+}
+
+void ContactInfoViewController::setShowPersonPickerButton(bool show)
+{
+    m_showPersonPickerButton = show;
+    if (m_pickerButton)
+        m_pickerButton->setVisible(show);
+}
+
+void ContactInfoViewController::setShowSizeActionButton(bool show)
+{
+    m_showSizeActionButton = show;
+    if (m_sizeButton)
+        m_sizeButton->setVisible(show);
+}
+
+void ContactInfoViewController::updateInterface()
+{
+    if (!m_contactInfoView || !m_contactDataObject)
+        return;
+    const bool hasContact = currentContact() != nullptr;
+    m_noContactView->setVisible(!hasContact);
+    m_contactInfoView->setVisible(hasContact);
+
+    m_contactImageView->loadImageImageFileFromDataObject(m_contactDataObject);
+    m_bigName->setText(bigName());
+    const QColor chartColor = m_contactDataObject->hasChartDataColor();
+    QPalette namePalette = m_bigName->palette();
+    namePalette.setColor(QPalette::WindowText,
+                         chartColor.isValid() ? chartColor : view()->palette().color(QPalette::WindowText));
+    m_bigName->setPalette(namePalette);
+    m_smallName->setText(smallName());
+    m_smallName->setVisible(!smallName().isEmpty());
+    m_chart->setText(chartString());
+    m_chart->setVisible(!chartString().isEmpty());
+    m_info->setText(infoString());
+    m_info->setVisible(!infoString().isEmpty());
+    m_note->setText(noteString());
+    m_note->setVisible(!noteString().isEmpty());
+    const QImage gender = m_contactDataObject->genderImage();
+    m_gender->setPixmap(gender.isNull() ? QPixmap()
+                                        : QPixmap::fromImage(gender.scaled(16, 16, Qt::KeepAspectRatio)));
+    m_flag->setIcon(QIcon(QPixmap::fromImage(m_contactDataObject->flagTypeImage())));
+    m_flag->setEnabled(canEdit());
+    m_contactButton->setEnabled(canEdit());
+    m_editButton->setEnabled(canEdit());
+    m_pickerButton->setVisible(m_showPersonPickerButton);
+    m_sizeButton->setVisible(m_showSizeActionButton);
+    const bool person = fetchedPerson() != nullptr;
+    m_mailingList->setVisible(person);
+    m_mailingList->setChecked(acceptsMailingList());
+    m_mailingList->setEnabled(canEdit());
+    m_allergies->setVisible(person);
+    m_allergies->setText(allergiesStatusTitle());
+    QPalette allergyPalette = m_allergies->palette();
+    const QColor allergyColor = allergiesStatusColor();
+    allergyPalette.setColor(QPalette::WindowText, allergyColor.isValid()
+                                                      ? allergyColor
+                                                      : view()->palette().color(QPalette::WindowText));
+    m_allergies->setPalette(allergyPalette);
+
+    m_detailTable->queriesDidUpdate(
+        m_contactDataObject->contactPhoneQuery() ? m_contactDataObject->contactPhoneQuery()->results()
+                                                 : std::nullopt,
+        m_contactDataObject->contactAddressQuery() ? m_contactDataObject->contactAddressQuery()->results()
+                                                   : std::nullopt,
+        m_contactDataObject->contactEmailQuery() ? m_contactDataObject->contactEmailQuery()->results()
+                                                 : std::nullopt,
+        m_contactDataObject->contactWebsiteQuery() ? m_contactDataObject->contactWebsiteQuery()->results()
+                                                   : std::nullopt);
+    tile();
+}
+
+void ContactInfoViewController::tile()
+{
+    if (!view())
+        return;
+    view()->layout()->activate();
+    const double height = view()->sizeHint().height();
+    if (height != m_bestHeight) {
+        m_bestHeight = height;
+        emit bestHeightChanged();
+    }
+}
+
+void ContactInfoViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retranslate();
+    updateInterface();
+    emit contactChanged();
+}
+
+void ContactInfoViewController::retranslate()
+{
+    if (!m_noContactLabel)
+        return;
+    m_noContactLabel->setText(catalogueText("contactNotSelected"));
+    m_mailingList->setText(catalogueText("mailingListTitle"));
+    m_contactButton->setText(catalogueText("contactInfoLabel"));
+    m_editButton->setText(catalogueText("editLabel"));
+    m_pickerButton->setText(catalogueText("personPickerTitle"));
+    m_printoutProgress->setText(catalogueText("processingTruncated"));
+}
+
+void ContactInfoViewController::showContactPanel()
+{
+    showContactPanelForContact(currentContact(), false);
+}
+
+void ContactInfoViewController::showContactEditorPanel()
+{
+    showContactPanelForContact(currentContact(), true);
+}
+
+void ContactInfoViewController::showContactPanelForContact(const CorvanContact *contact, bool editState)
+{
+    if (!contact || !canEdit())
+        return;
+    auto *panel = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    panel->setCurrentContact(contact);
+    panel->setEditing(editState);
+    panel->runSheetForWindow(view()->window(), [](int) {});
+}
+
+void ContactInfoViewController::showContactFlagPanel()
+{
+    if (!currentContact() || !canEdit())
+        return;
+    if (!m_flagPanelController)
+        m_flagPanelController = create<ContactFlagPanelController>(this);
+    m_flagPanelController->setCurrentContact(currentContact());
+    m_flagPanelController->runSheetForWindow(view()->window(), [](int) {});
+}
+
+void ContactInfoViewController::showPersonPickerPanel()
+{
+    auto *picker = KRWindowController::sharedInstance<PersonPickerPanelController>();
+    picker->setSearchString(QString());
+    QPointer<ContactInfoViewController> self(this);
+    picker->runSheetForWindow(view()->window(), [self, picker](int code) {
+        if (!self || !code)
+            return;
+        const std::optional<CorvanPerson> person = picker->selectedPerson();
+        if (!person)
+            return;
+        // The host makes the picked person its own first, then the pane
+        // shows it.
+        emit self->personPicked(*person);
+        self->setCurrentContact(&*person);
+    });
+}
+
+void ContactInfoViewController::sizeActionButtonPressed()
+{
+    emit sizeActionButtonClicked(this);
+}
+
+void ContactInfoViewController::startPrintoutWithTemplate(qint32 fileDataBlobID, const QString &languageCode)
+{
+    BlobManager *blobs = blobManagerInstance();
+    if (!blobs)
+        return;
+    const std::shared_ptr<Blob> blob = blobs->blobWithBlobID(fileDataBlobID);
+    if (!blob)
+        return;
+    m_templateBlobs.append({blob, fileDataBlobID, languageCode});
+    blob->addListener(this, QVariant(fileDataBlobID));
+    blob->startFetchingData();
+}
+
+void ContactInfoViewController::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &)
+{
+    if (!blob || blob->pending())
+        return;
+    for (qsizetype i = 0; i < m_templateBlobs.size(); ++i) {
+        if (m_templateBlobs.at(i).blob != blob)
+            continue;
+        const TemplateDownload download = m_templateBlobs.takeAt(i);
+        // Not in the cache (aborted, failed): no printout.
+        generatePrintoutWithFile(blob->cachedURL(), download.languageCode);
+        return;
+    }
+}
+
+void ContactInfoViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    restartTemplateDownloads();
+}
+
+void ContactInfoViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    // Another server: its templates mean nothing here.
+    for (const TemplateDownload &download : std::as_const(m_templateBlobs))
+        if (download.blob)
+            download.blob->setListener(nullptr);
+    m_templateBlobs.clear();
+}
+
+void ContactInfoViewController::restartTemplateDownloads()
+{
+    const QList<TemplateDownload> pending = std::exchange(m_templateBlobs, {});
+    for (const TemplateDownload &download : pending) {
+        if (download.blob)
+            download.blob->setListener(nullptr);
+        startPrintoutWithTemplate(download.blobID, download.languageCode);
+    }
+}
+
+void ContactInfoViewController::generatePrintoutWithFile(const QUrl &file, const QString &languageCode)
+{
+    const CorvanPerson *person = fetchedPerson();
+    const PrintoutMerge merge = currentPrintoutMerge();
+    if (!file.isLocalFile() || !person || !merge)
+        return;
+    // Each printout counts itself in and out: the pane shows the progress
+    // until the last running one has finished.
+    ++m_runningPrintouts;
+    if (m_runningPrintouts == 1)
+        emit isProcessingPrintoutChanged();
+    const CorvanPerson snapshot = *person;
+    const QString path = file.toLocalFile();
+    QThread *thread =
+        QThread::create([merge, path, languageCode, snapshot] { merge(path, languageCode, snapshot); });
+    connect(thread, &QThread::finished, this, &ContactInfoViewController::printoutFinished);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void ContactInfoViewController::printoutFinished()
+{
+    if (m_runningPrintouts <= 0)
+        return;
+    --m_runningPrintouts;
+    if (m_runningPrintouts == 0)
+        emit isProcessingPrintoutChanged();
+}

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "records/CorvanPerson.h"
+#include "ui/KRViewController.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Blob;
+class ContactDataObject;
+class ContactDetailTableViewController;
+class ContactImageView;
+class ContactFlagPanelController;
+class CorvanContact;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// The header that shows one contact of any of the five kinds: picture, name
+// lines, chart line, info lines (age, date of birth, Medicare number,
+// doctor), note line, gender and flag, the chart-data colour, the
+// mailing-list switch, the allergies status, the first four detail rows and
+// the printouts of person templates. From it the user opens the contact card
+// (to look or to edit), the flag panel, and a person picker.
+//
+// What it shows comes from a ContactDataObject; the detail rows are drawn
+// by a ContactDetailTableViewController of four rows fed from the same
+// object. Every text from a record is plain text.
+//
+// Three sizes, which differ only in their detail table's fonts and whether
+// the contact row is fetched synchronously: SmallContactInfoViewController
+// (popovers of the person picker and duplicates lists),
+// PersonSmallContactViewController (the header of panels) and
+// PersonBigContactViewController (the main patient view).
+class ContactInfoViewController : public KRViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(QString bigName READ bigName NOTIFY contactChanged)
+    Q_PROPERTY(QString smallName READ smallName NOTIFY contactChanged)
+    Q_PROPERTY(QString chartString READ chartString NOTIFY contactChanged)
+    Q_PROPERTY(QString infoString READ infoString NOTIFY contactChanged)
+    Q_PROPERTY(QString noteString READ noteString NOTIFY contactChanged)
+    Q_PROPERTY(
+        bool acceptsMailingList READ acceptsMailingList WRITE setAcceptsMailingList NOTIFY contactChanged)
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY contactChanged)
+    Q_PROPERTY(QString allergiesStatusTitle READ allergiesStatusTitle NOTIFY contactChanged)
+    Q_PROPERTY(bool isProcessingPrintout READ isProcessingPrintout NOTIFY isProcessingPrintoutChanged)
+    Q_PROPERTY(double bestHeight READ bestHeight NOTIFY bestHeightChanged)
+    Q_PROPERTY(bool showPersonPickerButton READ showPersonPickerButton WRITE setShowPersonPickerButton)
+    Q_PROPERTY(bool showSizeActionButton READ showSizeActionButton WRITE setShowSizeActionButton)
+
+public:
+    // The template merge of a printout: merges the template file with the
+    // person's data in the language and opens the merged document. Runs on
+    // a thread of its own per printout; the person is a snapshot. The
+    // document folder's merge manager provides it (the shell sets it).
+    using PrintoutMerge = std::function<void(const QString &templateFile, const QString &languageCode,
+                                             const CorvanPerson &person)>;
+    static void setPrintoutMerge(PrintoutMerge merge);
+
+    explicit ContactInfoViewController(QObject *parent = nullptr);
+    ~ContactInfoViewController() override;
+
+    void setUp() override;
+
+    // The contact shown (the data object's). Setting it fetches the row
+    // synchronously when fetchContactSynchronously is on.
+    const CorvanContact *currentContact() const;
+    void setCurrentContact(const CorvanContact *contact);
+    void setCurrentContact(const CorvanContact *contact, bool synchronously);
+    const CorvanContact *fetchedContact() const;
+    const CorvanPerson *currentPerson() const;
+    const CorvanPerson *fetchedPerson() const;
+    bool fetchContactSynchronously() const { return m_fetchContactSynchronously; }
+    void setFetchContactSynchronously(bool value) { m_fetchContactSynchronously = value; }
+
+    // The view model; never null. Null hands in a new one (the paging
+    // header gives each page its own).
+    ContactDataObject *contactDataObject() const { return m_contactDataObject; }
+    void setContactDataObject(ContactDataObject *dataObject);
+    ContactDetailTableViewController *contactDetailTableViewController() const { return m_detailTable; }
+
+    // The name of the fetched contact (or of the contact handed in, while
+    // nothing is fetched); the company name beneath it when it adds to it.
+    QString bigName() const;
+    QString smallName() const;
+    // "Chart: <number>" (the record number without one) for a person; empty
+    // otherwise.
+    QString chartString() const;
+    // Age, date of birth, Medicare number and doctor, one per line.
+    QString infoString() const;
+    QString noteString() const;
+    // A person with a row ID other than 1 (the office's own chart).
+    bool canEdit() const;
+    bool acceptsMailingList() const;
+    // Writes the consent of the fetched person (nothing else); when the
+    // row changed elsewhere the pane shows what is stored, silently.
+    void setAcceptsMailingList(bool accepts);
+    // "Allergies" (in the missing-data colour), "No Allergies" or "Allergies
+    // Unknown".
+    QString allergiesStatusTitle() const;
+    QColor allergiesStatusColor() const;
+
+    // True while at least one printout runs; several may run at once.
+    bool isProcessingPrintout() const { return m_runningPrintouts > 0; }
+    int runningPrintoutCount() const { return m_runningPrintouts; }
+    // Downloads the template media item's file (its blob) and, once it is
+    // in the cache, merges it with the fetched person. A download that ends
+    // without the file makes no printout.
+    void startPrintoutWithTemplate(qint32 fileDataBlobID, const QString &languageCode);
+    // Merges the template file with the fetched person on a thread of its
+    // own; nothing without a file, a person or a merge.
+    void generatePrintoutWithFile(const QUrl &file, const QString &languageCode);
+    // The template downloads not finished yet.
+    int pendingTemplateCount() const { return int(m_templateBlobs.size()); }
+
+    double bestHeight() const { return m_bestHeight; }
+    bool showPersonPickerButton() const { return m_showPersonPickerButton; }
+    void setShowPersonPickerButton(bool show);
+    bool showSizeActionButton() const { return m_showSizeActionButton; }
+    void setShowSizeActionButton(bool show);
+
+    // Actions; each does nothing when its condition fails.
+    void showContactPanel(); // the card, not editing (canEdit)
+    void showContactEditorPanel(); // the card, editing (canEdit)
+    void showContactPanelForContact(const CorvanContact *contact, bool editState);
+    void showContactFlagPanel(); // canEdit
+    void showPersonPickerPanel();
+    void sizeActionButtonPressed();
+
+    // Widgets, for the hosts and the tests.
+    QLabel *bigNameLabel() const { return m_bigName; }
+    ContactImageView *contactImageView() const { return m_contactImageView; }
+    QCheckBox *mailingListSwitch() const { return m_mailingList; }
+    QWidget *noContactView() const { return m_noContactView; }
+    QWidget *contactInfoView() const { return m_contactInfoView; }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+
+signals:
+    void contactChanged();
+    void isProcessingPrintoutChanged();
+    void bestHeightChanged();
+    // The size action button was pressed.
+    void sizeActionButtonClicked(ContactInfoViewController *pane);
+    // The person picked in the picker (the host makes it its person).
+    void personPicked(const CorvanPerson &person);
+
+protected:
+    void loadView() override;
+    // The detail table of the size; its fonts.
+    virtual ContactDetailTableViewController *makeDetailTable();
+    virtual int nameFontPointSize() const { return 13; }
+
+private:
+    void contactDataObjectDidUpdate();
+    void updateInterface();
+    void tile();
+    void retranslate();
+    void printoutFinished();
+    void restartTemplateDownloads();
+
+    ContactDataObject *m_contactDataObject = nullptr;
+    ContactDetailTableViewController *m_detailTable = nullptr;
+    ContactFlagPanelController *m_flagPanelController = nullptr;
+    bool m_fetchContactSynchronously = false;
+    bool m_showPersonPickerButton = true;
+    bool m_showSizeActionButton = false;
+    int m_runningPrintouts = 0;
+    double m_bestHeight = 0;
+    struct TemplateDownload
+    {
+        std::shared_ptr<Blob> blob;
+        qint32 blobID = 0;
+        QString languageCode;
+    };
+    QList<TemplateDownload> m_templateBlobs;
+
+    QWidget *m_contactInfoView = nullptr;
+    QWidget *m_noContactView = nullptr;
+    QLabel *m_noContactLabel = nullptr;
+    ContactImageView *m_contactImageView = nullptr;
+    QLabel *m_bigName = nullptr;
+    QLabel *m_smallName = nullptr;
+    QLabel *m_chart = nullptr;
+    QLabel *m_info = nullptr;
+    QLabel *m_note = nullptr;
+    QLabel *m_gender = nullptr;
+    QToolButton *m_flag = nullptr;
+    QCheckBox *m_mailingList = nullptr;
+    QLabel *m_allergies = nullptr;
+    QWidget *m_detailSpace = nullptr;
+    QToolButton *m_contactButton = nullptr;
+    QToolButton *m_editButton = nullptr;
+    QToolButton *m_pickerButton = nullptr;
+    QToolButton *m_sizeButton = nullptr;
+    QLabel *m_printoutProgress = nullptr;
+};
+
+class SmallContactInfoViewController : public ContactInfoViewController
+{
+    Q_OBJECT
+public:
+    using ContactInfoViewController::ContactInfoViewController;
+
+protected:
+    int nameFontPointSize() const override { return 12; }
+};
+
+class PersonSmallContactViewController : public ContactInfoViewController
+{
+    Q_OBJECT
+public:
+    explicit PersonSmallContactViewController(QObject *parent = nullptr);
+
+protected:
+    int nameFontPointSize() const override { return 12; }
+};
+
+class PersonBigContactViewController : public ContactInfoViewController
+{
+    Q_OBJECT
+public:
+    explicit PersonBigContactViewController(QObject *parent = nullptr);
+
+protected:
+    int nameFontPointSize() const override { return 17; }
+};

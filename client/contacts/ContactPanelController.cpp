@@ -1,0 +1,104 @@
+#include "contacts/ContactPanelController.h"
+
+#include "contacts/ContactBrowserViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/Window.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ContactPanelController::ContactPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+ContactPanelController::~ContactPanelController() = default;
+
+void ContactPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->resize(900, 600);
+    auto *layout = new QVBoxLayout(panel);
+    auto *top = new QHBoxLayout;
+    m_contactTypePopUpButton = create<KRPopUpButton>(panel);
+    m_contactTypePopUpButton->setAction(KRPopUpButton::Action::None);
+    m_contactTypePopUpButton->loadContactTypeItemsWithoutPatientType();
+    connect(m_contactTypePopUpButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
+        if (tag > 0)
+            setContactType(quint64(tag));
+    });
+    top->addWidget(m_contactTypePopUpButton);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    m_browser = create<ContactBrowserViewController>(this);
+    layout->addWidget(m_browser->view(), 1);
+    connect(this, &ContactPanelController::contactTypeChanged, m_browser,
+            [this] { m_browser->setContactType(m_contactType); });
+    connect(m_browser, &ContactBrowserViewController::currentContactChanged, this,
+            &ContactPanelController::currentContactChanged);
+
+    auto *buttons = new QHBoxLayout;
+    m_cancelButton = new QPushButton(panel);
+    m_acceptButton = new QPushButton(panel);
+    m_acceptButton->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+    connect(m_cancelButton, &QPushButton::clicked, panel, [panel] { panel->done(0); });
+    connect(m_acceptButton, &QPushButton::clicked, panel, [panel] { panel->done(1); });
+    connect(this, &ContactPanelController::panelTitleChanged, this,
+            [this] { window()->setWindowTitle(panelTitle()); });
+    setTitle(QString());
+    retranslate();
+}
+
+void ContactPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    retranslate();
+    emit panelTitleChanged();
+}
+
+void ContactPanelController::retranslate()
+{
+    if (!m_cancelButton)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
+    m_acceptButton->setText(strings->textForKey(QStringLiteral("accept")));
+    window()->setWindowTitle(panelTitle());
+}
+
+void ContactPanelController::setContactType(quint64 type)
+{
+    if (type == m_contactType)
+        return;
+    m_contactType = type;
+    if (m_contactTypePopUpButton && type >= 2 && type <= 5)
+        m_contactTypePopUpButton->selectItemWithTag(qint64(type));
+    emit contactTypeChanged();
+    emit panelTitleChanged();
+}
+
+QString ContactPanelController::panelTitle() const
+{
+    const char *keys[] = {nullptr, "patients", "locations", "insuranceCompanies", "suppliers", "referrers"};
+    if (m_contactType < 1 || m_contactType > 5)
+        return QString();
+    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(keys[m_contactType]));
+}
+
+std::shared_ptr<const CorvanContact> ContactPanelController::currentContact() const
+{
+    return m_browser ? m_browser->currentContact() : nullptr;
+}
+
+void ContactPanelController::showWindow()
+{
+    window()->show();
+    window()->raise();
+    window()->activateWindow();
+}

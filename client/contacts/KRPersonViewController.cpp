@@ -1,0 +1,590 @@
+#include "contacts/KRPersonViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ABPersonView.h"
+#include "contacts/ContactAlerts.h"
+#include "contacts/ContactDataObject.h"
+#include "contacts/ContactFlagPanelController.h"
+#include "database/QDQuery.h"
+#include "database/QDTransactionScope.h"
+#include "interchange/ContactKinds.h"
+#include "interchange/KRContactManager.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/DatePickerButton.h"
+#include "ui/KRDatePicker.h"
+#include "ui/KRDataToString.h"
+#include "ui/KRPopUpButton.h"
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <typeinfo>
+
+namespace {
+
+QString catalogueText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
+}
+
+// The kinds whose "Other Info" shows an NPI.
+bool hasNPI(quint32 kind)
+{
+    return kind == 2 || kind == 3 || kind == 5;
+}
+
+// The current row of the contact, read now on the main session; null when
+// it cannot be read or is gone.
+std::unique_ptr<CorvanContact> readStoredContact(const CorvanContact &contact)
+{
+    const std::shared_ptr<QDQuery> query = KRContactManager::contactWithRowIDQueryForContact(&contact);
+    if (!query)
+        return nullptr;
+    QDError error;
+    const std::optional<QDResultList> results = query->executeWithDefaultSessionUsingError(&error);
+    if (!results || !error.isNull() || results->isEmpty())
+        return nullptr;
+    return KRContactManager::corvanContactFromContactWithRowIDFetchResult(results->last().get());
+}
+
+// The stored row with the columns the user changed (edited against base)
+// applied; null when another workstation changed one of those columns too,
+// since either choice would drop someone's change.
+std::unique_ptr<CorvanContact> applyChanges(const CorvanContact &base, const CorvanContact &edited,
+                                            const CorvanContact &stored)
+{
+    return ContactKinds::withContact(
+        &stored,
+        [&](const auto &storedRecord) -> std::unique_ptr<CorvanContact> {
+            using R = std::decay_t<decltype(storedRecord)>;
+            const auto *from = dynamic_cast<const R *>(&base);
+            const auto *to = dynamic_cast<const R *>(&edited);
+            if (!from || !to)
+                return nullptr;
+            R result = storedRecord;
+            for (const RecordColumn<R> &column : R::columns()) {
+                const QVariant before = column.value(*from);
+                const QVariant after = column.value(*to);
+                if (before == after)
+                    continue;
+                if (column.value(storedRecord) != before)
+                    return nullptr;
+                column.setValue(result, after);
+            }
+            return result.copy();
+        },
+        []() -> std::unique_ptr<CorvanContact> { return nullptr; });
+}
+
+} // namespace
+
+KRPersonViewController::KRPersonViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+KRPersonViewController::~KRPersonViewController() = default;
+
+void KRPersonViewController::setUp()
+{
+    m_contactDataObject = create<ContactDataObject>(this);
+    connect(m_contactDataObject, &ContactDataObject::fetchedContactChanged, this,
+            &KRPersonViewController::fetchedContactDidChange);
+    connect(m_contactDataObject, &ContactDataObject::fetchedContactChanged, this,
+            &KRPersonViewController::contactTypeChanged);
+    connect(m_contactDataObject, &ContactDataObject::currentContactChanged, this,
+            &KRPersonViewController::currentContactChanged);
+    connect(m_contactDataObject, &ContactDataObject::pictureChanged, this, [this] {
+        if (!m_personView)
+            return;
+        // The picture follows the media item; an edit in progress keeps the
+        // rest of what the user typed.
+        const QImage image = m_contactDataObject->contactFileDataImage();
+        if (image.isNull())
+            return;
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_personView->setImageData(data);
+    });
+    KRViewController::setUp();
+}
+
+void KRPersonViewController::loadView()
+{
+    QWidget *root = view();
+    auto *layout = new QVBoxLayout(root);
+
+    auto *top = new QHBoxLayout;
+    m_segmentedControl = new QButtonGroup(this);
+    m_contactInfoSegment = new QToolButton(root);
+    m_otherInfoSegment = new QToolButton(root);
+    for (QToolButton *segment : {m_contactInfoSegment, m_otherInfoSegment}) {
+        segment->setCheckable(true);
+        segment->setAutoRaise(false);
+        top->addWidget(segment);
+    }
+    m_segmentedControl->addButton(m_contactInfoSegment, 0);
+    m_segmentedControl->addButton(m_otherInfoSegment, 1);
+    m_contactInfoSegment->setChecked(true);
+    connect(m_segmentedControl, &QButtonGroup::idClicked, this,
+            &KRPersonViewController::setSelectedSegmentTag);
+    top->addStretch(1);
+    m_flagButton = new QToolButton(root);
+    m_flagButton->setAutoRaise(true);
+    m_flagButton->setIconSize(QSize(18, 18));
+    connect(m_flagButton, &QToolButton::clicked, this, &KRPersonViewController::showContactFlagPanel);
+    top->addWidget(m_flagButton);
+    layout->addLayout(top);
+
+    m_holderView = new QStackedWidget(root);
+    layout->addWidget(m_holderView, 1);
+
+    // "Contact Info".
+    auto *scroll = new QScrollArea(m_holderView);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_personView = new ABPersonView(scroll);
+    scroll->setWidget(m_personView);
+    m_personMainView = scroll;
+    m_holderView->addWidget(m_personMainView);
+
+    // "Other Info": a heading and the kind view.
+    m_otherView = new QWidget(m_holderView);
+    auto *otherLayout = new QVBoxLayout(m_otherView);
+    m_auxiliaryInfoHeading = new QLabel(m_otherView);
+    m_auxiliaryInfoHeading->setTextFormat(Qt::PlainText);
+    QFont bold = m_auxiliaryInfoHeading->font();
+    bold.setBold(true);
+    m_auxiliaryInfoHeading->setFont(bold);
+    otherLayout->addWidget(m_auxiliaryInfoHeading);
+    m_otherViewBottomView = new QStackedWidget(m_otherView);
+    otherLayout->addWidget(m_otherViewBottomView);
+    otherLayout->addStretch(1);
+    m_holderView->addWidget(m_otherView);
+
+    // The person's kind view.
+    auto *personView = new QWidget(m_otherViewBottomView);
+    auto *form = new QFormLayout(personView);
+    m_genderButton = create<KRPopUpButton>(personView);
+    m_genderButton->setAction(KRPopUpButton::Action::None);
+    m_genderButton->loadGenderTypeItems();
+    m_doctorButton = create<KRPopUpButton>(personView);
+    m_doctorButton->setAction(KRPopUpButton::Action::None);
+    // Every doctor, also inactive ones, and "none".
+    m_doctorButton->loadAllDoctorItems();
+    m_doctorButton->setRemovesNullItemIfNotSelected(false);
+    m_referrerButton = create<KRPopUpButton>(personView);
+    m_referrerButton->loadAllReferrerItems();
+    m_referrerButton->setAction(KRPopUpButton::Action::None);
+    m_referrerButton->setIncludeAddItemIfAvailable(false);
+    m_referrerButton->setRemovesNullItemIfNotSelected(false);
+    m_acceptsMailingListCheckbox = new QCheckBox(personView);
+    m_signatureOnFileButton = new DatePickerButton(personView);
+    m_signatureOnFileButton->setCanCancelValue(true);
+    m_signatureOnFileButton->setCanSelectNilValue(false);
+    m_signatureOnFileButton->setCanSelectTimeValue(false);
+    m_genderLabel = new QLabel(personView);
+    m_doctorLabel = new QLabel(personView);
+    m_referrerLabel = new QLabel(personView);
+    m_signatureLabel = new QLabel(personView);
+    form->addRow(m_genderLabel, m_genderButton);
+    form->addRow(m_doctorLabel, m_doctorButton);
+    form->addRow(m_referrerLabel, m_referrerButton);
+    form->addRow(QString(), m_acceptsMailingListCheckbox);
+    form->addRow(m_signatureLabel, m_signatureOnFileButton);
+    m_kindViews[1] = personView;
+    m_otherViewBottomView->addWidget(personView);
+
+    // The picks land in the working copy only; nothing is written before
+    // editing ends.
+    const auto editPerson = [this](auto change) {
+        if (const CorvanPerson *person = editedPerson()) {
+            CorvanPerson copy = *person;
+            change(copy);
+            setEditedContact(copy.copy());
+        }
+    };
+    connect(m_genderButton, &KRPopUpButton::itemPicked, this, [editPerson](qint64 tag) {
+        editPerson(
+            [tag](CorvanPerson &person) { person.gender = tag ? std::optional<qint32>(tag) : std::nullopt; });
+    });
+    connect(m_doctorButton, &KRPopUpButton::itemPicked, this, [editPerson](qint64 tag) {
+        editPerson([tag](CorvanPerson &person) {
+            person.doctorID = tag > 0 ? std::optional<qint32>(tag) : std::nullopt;
+        });
+    });
+    connect(m_referrerButton, &KRPopUpButton::itemPicked, this, [editPerson](qint64 tag) {
+        editPerson([tag](CorvanPerson &person) {
+            person.referrerID = tag > 0 ? std::optional<qint32>(tag) : std::nullopt;
+        });
+    });
+    connect(m_acceptsMailingListCheckbox, &QCheckBox::clicked, this, [editPerson](bool checked) {
+        editPerson([checked](CorvanPerson &person) { person.acceptsMailingList = checked; });
+    });
+    connect(m_signatureOnFileButton, &DatePickerButton::dateValueChanged, this, [this, editPerson] {
+        const QDateTime date = m_signatureOnFileButton->dateValue();
+        const CorvanPerson *person = editedPerson();
+        if (!person
+            || (date.isValid() ? std::optional<QDate>(date.date()) : std::nullopt) == person->signatureOnFile)
+            return;
+        editPerson([date](CorvanPerson &p) {
+            p.signatureOnFile = date.isValid() ? std::optional<QDate>(date.date()) : std::nullopt;
+        });
+    });
+
+    // The other kinds: an NPI where the kind has one.
+    for (quint32 kind = 2; kind <= 5; ++kind) {
+        auto *kindView = new QWidget(m_otherViewBottomView);
+        auto *kindForm = new QFormLayout(kindView);
+        if (hasNPI(kind)) {
+            m_npiLabels[kind] = new QLabel(kindView);
+            m_npiFields[kind] = new QLineEdit(kindView);
+            kindForm->addRow(m_npiLabels[kind], m_npiFields[kind]);
+            connect(m_npiFields[kind], &QLineEdit::textEdited, this, [this](const QString &text) {
+                if (!m_editedContact)
+                    return;
+                std::unique_ptr<CorvanContact> copy = m_editedContact->copy();
+                ContactKinds::withContact(
+                    copy.get(),
+                    [&](auto &record) {
+                        record.setValue("npi", text.isEmpty() ? QVariant() : QVariant(text));
+                    },
+                    [] {});
+                setEditedContact(std::move(copy));
+            });
+        }
+        m_kindViews[kind] = kindView;
+        m_otherViewBottomView->addWidget(kindView);
+    }
+
+    retranslate();
+    updateSelectedView();
+    updateAuxiliaryView();
+    applyEditingState();
+}
+
+void KRPersonViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}
+
+void KRPersonViewController::retranslate()
+{
+    if (!m_contactInfoSegment)
+        return;
+    m_contactInfoSegment->setText(catalogueText("contactInfoLabel"));
+    m_otherInfoSegment->setText(catalogueText("otherInfoLabel"));
+    m_genderLabel->setText(catalogueText("genderLabel"));
+    m_doctorLabel->setText(catalogueText("doctorLabel"));
+    m_referrerLabel->setText(catalogueText("referrerLabel"));
+    m_signatureLabel->setText(catalogueText("signatureOnFileLabel"));
+    m_acceptsMailingListCheckbox->setText(catalogueText("acceptsMailingListTitle"));
+    for (QLabel *label : m_npiLabels)
+        if (label)
+            label->setText(catalogueText("npiLabel"));
+    m_auxiliaryInfoHeading->setText(auxiliaryInfoLabel());
+    m_personView->retranslate();
+}
+
+const CorvanContact *KRPersonViewController::currentContact() const
+{
+    return m_contactDataObject->currentContact();
+}
+
+void KRPersonViewController::setCurrentContact(const CorvanContact *contact)
+{
+    m_contactDataObject->setCurrentContact(contact);
+}
+
+quint32 KRPersonViewController::contactType() const
+{
+    return m_contactDataObject->contactType();
+}
+
+const CorvanLocation *KRPersonViewController::editedLocation() const
+{
+    return dynamic_cast<const CorvanLocation *>(m_editedContact.get());
+}
+
+const CorvanInsuranceCompany *KRPersonViewController::editedInsuranceCompany() const
+{
+    return dynamic_cast<const CorvanInsuranceCompany *>(m_editedContact.get());
+}
+
+const CorvanSupplier *KRPersonViewController::editedSupplier() const
+{
+    return dynamic_cast<const CorvanSupplier *>(m_editedContact.get());
+}
+
+const CorvanPerson *KRPersonViewController::editedPerson() const
+{
+    return dynamic_cast<const CorvanPerson *>(m_editedContact.get());
+}
+
+const CorvanReferrer *KRPersonViewController::editedReferrer() const
+{
+    return dynamic_cast<const CorvanReferrer *>(m_editedContact.get());
+}
+
+std::optional<ABPerson> KRPersonViewController::currentPerson() const
+{
+    return m_personView ? m_personView->person() : std::nullopt;
+}
+
+void KRPersonViewController::fetchedContactDidChange()
+{
+    const CorvanContact *fetched = m_contactDataObject->fetchedContact();
+    m_fetchedContact = fetched ? fetched->copy() : nullptr;
+    emit fetchedContactChanged();
+    if (m_flagButton)
+        m_flagButton->setIcon(QIcon(QPixmap::fromImage(flagTypeImage())));
+    // While the user edits, a new row (another workstation's change, or
+    // this card's own save on the way back) does not replace the edits; the
+    // save measures them against what the card showed.
+    if (m_editing && m_baseContact && m_fetchedContact
+        && KRContactManager::rowIDForCorvanContact(m_baseContact.get())
+               == KRContactManager::rowIDForCorvanContact(m_fetchedContact.get())
+        && typeid(*m_baseContact) == typeid(*m_fetchedContact))
+        return;
+    showFetchedContact();
+}
+
+void KRPersonViewController::showFetchedContact()
+{
+    m_baseContact = m_fetchedContact ? m_fetchedContact->copy() : nullptr;
+    m_basePerson = m_fetchedContact ? KRContactManager::sharedInstance().completeABPersonFromCorvanContact(
+                       m_fetchedContact.get(), true, true)
+                                    : std::nullopt;
+    setEditedContact(m_fetchedContact ? m_fetchedContact->copy() : nullptr);
+    if (m_personView) {
+        m_personView->setPerson(m_basePerson);
+        const QImage image = m_contactDataObject->contactFileDataImage();
+        if (!image.isNull()) {
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            m_personView->setImageData(data);
+        }
+    }
+    updateAuxiliaryView();
+    updateSelectedView();
+}
+
+void KRPersonViewController::setEditedContact(std::unique_ptr<CorvanContact> contact)
+{
+    m_editedContact = std::move(contact);
+    updateOtherInfoControls();
+    if (m_auxiliaryInfoHeading)
+        m_auxiliaryInfoHeading->setText(auxiliaryInfoLabel());
+    emit editedContactChanged();
+}
+
+void KRPersonViewController::updateOtherInfoControls()
+{
+    if (!m_genderButton)
+        return;
+    if (const CorvanPerson *person = editedPerson()) {
+        m_genderButton->selectItemWithTag(person->gender.value_or(0));
+        m_doctorButton->selectItemWithTag(person->doctorID.value_or(0));
+        m_referrerButton->selectItemWithTag(person->referrerID.value_or(0));
+        m_acceptsMailingListCheckbox->setChecked(person->acceptsMailingList.value_or(false));
+        const QDateTime date = person->signatureOnFile ? person->signatureOnFile->startOfDay() : QDateTime();
+        if (date != m_signatureOnFileButton->dateValue())
+            m_signatureOnFileButton->setDateValue(date);
+    }
+    for (quint32 kind = 2; kind <= 5; ++kind) {
+        if (!m_npiFields[kind] || ContactKinds::kindNumberOf(m_editedContact.get()) != kind)
+            continue;
+        const QString npi = ContactKinds::withContact(
+            m_editedContact.get(), [](const auto &record) { return record.value("npi").toString(); },
+            [] { return QString(); });
+        if (m_npiFields[kind]->text() != npi)
+            m_npiFields[kind]->setText(npi);
+    }
+}
+
+void KRPersonViewController::setSelectedSegmentTag(int tag)
+{
+    if (tag == m_selectedSegmentTag)
+        return;
+    m_selectedSegmentTag = tag;
+    if (m_segmentedControl && m_segmentedControl->button(tag))
+        m_segmentedControl->button(tag)->setChecked(true);
+    updateSelectedView();
+    emit selectedSegmentTagChanged();
+}
+
+QWidget *KRPersonViewController::selectedPage() const
+{
+    return m_holderView ? m_holderView->currentWidget() : nullptr;
+}
+
+void KRPersonViewController::updateSelectedView()
+{
+    if (!m_holderView)
+        return;
+    QWidget *page = m_selectedSegmentTag == 1 && m_fetchedContact ? m_otherView : m_personMainView;
+    m_holderView->setCurrentWidget(page);
+}
+
+QWidget *KRPersonViewController::auxiliaryKindView() const
+{
+    const quint32 kind = contactType();
+    return kind >= 1 && kind <= 5 ? m_kindViews[kind] : nullptr;
+}
+
+void KRPersonViewController::updateAuxiliaryView()
+{
+    if (!m_otherViewBottomView)
+        return;
+    QWidget *kindView = auxiliaryKindView();
+    m_otherViewBottomView->setVisible(kindView != nullptr);
+    if (kindView)
+        m_otherViewBottomView->setCurrentWidget(kindView);
+    m_auxiliaryInfoHeading->setText(auxiliaryInfoLabel());
+    updateSelectedView();
+}
+
+QString KRPersonViewController::auxiliaryInfoLabel() const
+{
+    switch (ContactKinds::kindNumberOf(m_editedContact.get())) {
+    case 1:
+        return catalogueText("personAuxiliaryInfoLabel");
+    case 2:
+        return catalogueText("locationAuxiliaryInfoLabel");
+    case 3:
+        return catalogueText("insuranceCompanyAuxiliaryInfoLabel");
+    case 4:
+        return catalogueText("supplierAuxiliaryInfoLabel");
+    case 5:
+        return catalogueText("referrerAuxiliaryInfoLabel");
+    default:
+        return QString();
+    }
+}
+
+QString KRPersonViewController::personSignatureOnFileDateString() const
+{
+    const CorvanPerson *person = editedPerson();
+    if (!person || !person->signatureOnFile)
+        return catalogueText("selectDateTitle");
+    return KRDataToString::mediumStyleDateStringForDate(person->signatureOnFile->startOfDay(),
+                                                        currentLanguageCode());
+}
+
+QImage KRPersonViewController::flagTypeImage() const
+{
+    return m_contactDataObject->flagTypeImage();
+}
+
+void KRPersonViewController::showContactFlagPanel()
+{
+    if (!m_fetchedContact)
+        return;
+    if (!m_flagPanelController)
+        m_flagPanelController = create<ContactFlagPanelController>(this);
+    m_flagPanelController->setCurrentContact(m_fetchedContact.get());
+    m_flagPanelController->runSheetForWindow(view() ? view()->window() : nullptr, [](int) {});
+}
+
+void KRPersonViewController::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    if (!editing && !saveAllChangesToDatabaseWithAlertOnFailure()) {
+        // Still editing, with everything the user typed; tell whoever
+        // asked to end it.
+        emit editingChanged();
+        return;
+    }
+    m_editing = editing;
+    applyEditingState();
+    emit editingChanged();
+}
+
+void KRPersonViewController::applyEditingState()
+{
+    if (!m_personView)
+        return;
+    m_personView->setEditing(m_editing);
+    const bool readOnly = !m_editing;
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_genderButton), static_cast<QWidget *>(m_doctorButton),
+          static_cast<QWidget *>(m_referrerButton), static_cast<QWidget *>(m_acceptsMailingListCheckbox),
+          static_cast<QWidget *>(m_signatureOnFileButton)})
+        control->setEnabled(!readOnly);
+    for (QLineEdit *field : m_npiFields)
+        if (field)
+            field->setReadOnly(readOnly);
+}
+
+bool KRPersonViewController::saveAllChangesToDatabaseWithAlertOnFailure()
+{
+    if (!m_fetchedContact)
+        return true;
+    if (saveAllChangesToDatabase())
+        return true;
+    ContactAlerts::showExecutionError(PlaceholderFormatter::format(
+        catalogueText("contactDataNotFullySavedAlert"),
+        {KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_fetchedContact)}));
+    return false;
+}
+
+bool KRPersonViewController::saveAllChangesToDatabase()
+{
+    const std::optional<ABPerson> person = currentPerson();
+    if (!m_fetchedContact || !person || !m_baseContact || !m_editedContact)
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+    // End any edit in progress inside the card, so that its text counts.
+    if (QWidget *focus = view()->focusWidget())
+        focus->clearFocus();
+
+    QDTransactionScope scope(*queries);
+    const std::unique_ptr<CorvanContact> stored = readStoredContact(*m_baseContact);
+    if (!stored)
+        return false;
+    const std::unique_ptr<CorvanContact> withChanges =
+        applyChanges(*m_baseContact, *m_editedContact, *stored);
+    if (!withChanges)
+        return false;
+    const std::unique_ptr<CorvanContact> updated =
+        KRContactManager::sharedInstance().updateExistingContact(stored.get(), withChanges.get());
+    if (!updated)
+        return false;
+    const std::unique_ptr<CorvanContact> replaced =
+        KRContactManager::sharedInstance().replaceAllInfoForContact(updated.get(), *person,
+                                                                    m_basePerson ? &*m_basePerson : nullptr);
+    if (!replaced || !scope.commit())
+        return false;
+    // What the card shows is stored now: later edits are measured from it.
+    m_baseContact = replaced->copy();
+    m_basePerson = person;
+    setEditedContact(replaced->copy());
+    return true;
+}
+
+void KRPersonViewController::discardEditing()
+{
+    m_editing = false;
+    applyEditingState();
+    std::unique_ptr<CorvanContact> contact = currentContact() ? currentContact()->copy() : nullptr;
+    setCurrentContact(contact.get());
+    showFetchedContact();
+    emit editingChanged();
+}

@@ -1,0 +1,108 @@
+#include "contacts/KRPersonViewPanelController.h"
+
+#include "contacts/KRPersonViewController.h"
+#include "records/CorvanContact.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+KRPersonViewPanelController::KRPersonViewPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+KRPersonViewPanelController::~KRPersonViewPanelController() = default;
+
+void KRPersonViewPanelController::setUp()
+{
+    KRWindowController::setUp();
+    // Every way of closing saves first.
+    window()->setCloseHandler([this](int code) { closeAfterSaving(code); });
+}
+
+void KRPersonViewPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->resize(560, 620);
+    auto *layout = new QVBoxLayout(panel);
+    m_personViewController = create<KRPersonViewController>(this);
+    layout->addWidget(m_personViewController->view(), 1);
+    auto *buttons = new QHBoxLayout;
+    m_cancelButton = new QPushButton(panel);
+    m_doneButton = new QPushButton(panel);
+    m_doneButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_doneButton);
+    layout->addLayout(buttons);
+    const auto retranslate = [this] {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
+        m_doneButton->setText(strings->textForKey(QStringLiteral("ok")));
+    };
+    retranslate();
+    connect(LocalizedStrings::sharedInstance(), &LocalizedStrings::currentLanguageCodeChanged, this,
+            retranslate);
+    connect(m_doneButton, &QPushButton::clicked, panel, [panel] { panel->done(1); });
+    connect(m_cancelButton, &QPushButton::clicked, panel, [panel] { panel->done(0); });
+    // The card follows the panel's edit state; a failed save keeps it
+    // editing, and so the panel.
+    connect(m_personViewController, &KRPersonViewController::editingChanged, this, [this] {
+        const bool editing = m_personViewController->editing();
+        if (editing == m_editing)
+            return;
+        m_editing = editing;
+        emit editingChanged();
+    });
+    setEditing(false);
+}
+
+const CorvanContact *KRPersonViewPanelController::currentContact() const
+{
+    return m_personViewController->currentContact();
+}
+
+void KRPersonViewPanelController::setCurrentContact(const CorvanContact *contact)
+{
+    m_personViewController->setCurrentContact(contact);
+}
+
+void KRPersonViewPanelController::setEditing(bool editing)
+{
+    m_personViewController->setEditing(editing);
+    const bool now = m_personViewController->editing();
+    if (now == m_editing)
+        return;
+    m_editing = now;
+    emit editingChanged();
+}
+
+void KRPersonViewPanelController::resetPanel()
+{
+    KRWindowController::resetPanel();
+    if (!m_personViewController)
+        return;
+    m_personViewController->setCurrentContact(nullptr);
+    m_personViewController->setSelectedSegmentTag(0);
+}
+
+void KRPersonViewPanelController::refreshInterface()
+{
+    KRWindowController::refreshInterface();
+    if (!m_personViewController || !currentContact())
+        return;
+    const std::unique_ptr<CorvanContact> contact = currentContact()->copy();
+    setCurrentContact(contact.get());
+}
+
+void KRPersonViewPanelController::closeAfterSaving(int code)
+{
+    if (m_personViewController->editing()) {
+        m_personViewController->setEditing(false);
+        if (m_personViewController->editing())
+            return;
+    }
+    closeWithCode(code);
+}

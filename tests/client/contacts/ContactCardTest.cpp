@@ -1,0 +1,413 @@
+// The contact card, its sheet, and the contact browser and panel, as real
+// widgets against the test server, with another workstation changing the
+// contacts they show.
+
+#include "ContactScreenTest.h"
+#include "PseudoLanguage.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+
+#include "contacts/ABPersonView.h"
+#include "contacts/ContactBrowserViewController.h"
+#include "contacts/ContactDataObject.h"
+#include "contacts/ContactListTableViewController.h"
+#include "contacts/ContactPanelController.h"
+#include "contacts/KRPersonViewController.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "interchange/ContactKinds.h"
+#include "interchange/KRContactManager.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ContactCardTest : public ContactScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    }
+
+    std::unique_ptr<KRPersonViewController> makeCard()
+    {
+        std::unique_ptr<KRPersonViewController> card(create<KRPersonViewController>());
+        follow(card.get());
+        card->view()->resize(560, 640);
+        return card;
+    }
+    static std::unique_ptr<CorvanContact> contactOfKind(quint32 kind, qint32 rowID)
+    {
+        std::unique_ptr<CorvanContact> contact = KRContactManager::newContactOfType(kind);
+        ContactKinds::withContact(
+            contact.get(), [&](auto &record) { record.rowID = rowID; }, [] {});
+        return contact;
+    }
+    static void show(KRPersonViewController &card, quint32 kind, qint32 rowID)
+    {
+        const std::unique_ptr<CorvanContact> contact = contactOfKind(kind, rowID);
+        card.setCurrentContact(contact.get());
+        // The previous contact stays until this one's row has arrived.
+        CORVAN_TRY_VERIFY(card.fetchedContact() && ContactKinds::kindNumberOf(card.fetchedContact()) == kind
+                          && KRContactManager::rowIDForCorvanContact(card.fetchedContact()) == rowID
+                          && card.currentPerson());
+    }
+    // The detail rows of a contact as "table:row_id:value" lines, in row ID
+    // order: a rewritten row shows as another row ID.
+    QStringList detailRows(const QString &kind, qint32 rowID)
+    {
+        QStringList rows;
+        const QString owner = kind + QStringLiteral("_id");
+        for (const auto &[table, value] :
+             {std::pair {QStringLiteral("phone"), QStringLiteral("number")},
+              std::pair {QStringLiteral("address"), QStringLiteral("street || '/' || coalesce(city, '')")},
+              std::pair {QStringLiteral("email"), QStringLiteral("email")},
+              std::pair {QStringLiteral("website"), QStringLiteral("url")},
+              std::pair {QStringLiteral("messaging"), QStringLiteral("username")}}) {
+            const QString list = database().scalar(
+                QStringLiteral("SELECT string_agg('%1:' || row_id || ':' || %2 || ':' || "
+                               "coalesce(type, 0) || ':' || coalesce(type_custom_name, ''), "
+                               "',' ORDER BY row_id) FROM %3_%1 WHERE %4 = %5")
+                    .arg(table, value, kind, owner)
+                    .arg(rowID));
+            if (!list.isEmpty())
+                rows << list.split(',');
+        }
+        return rows;
+    }
+    // A person with every kind of detail, one of them with a custom label.
+    qint32 storeFullPerson()
+    {
+        const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+        otherWorkstationDoes(
+            QStringLiteral(
+                "UPDATE person SET name_middle = 'Q', name_title = 'Dr', name_nickname = 'Annie', "
+                "name_maiden = 'Moss', date_of_birth = '1970-03-04', note = 'Line one\nline <b>two</b>' "
+                "WHERE row_id = %1;"
+                "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0101', 4), (%1, '555 "
+                "0102', 1);"
+                "INSERT INTO person_phone (person_id, number, type, type_custom_name) VALUES (%1, '555 "
+                "0103', 9, "
+                "'Cottage');"
+                "INSERT INTO person_address (person_id, street, city, state, postal_code, country, type) "
+                "VALUES (%1, '1 Main St', 'Springfield', 'IL', '62701', 'USA', 2);"
+                "INSERT INTO person_email (person_id, email, type) VALUES (%1, 'ann@example.org', 2);"
+                "INSERT INTO person_website (person_id, url, type) VALUES (%1, 'https://ann.example.org', 1);"
+                "INSERT INTO person_messaging (person_id, username, service, type) VALUES (%1, 'annlee', 1, "
+                "1);")
+                .arg(rowID));
+        return rowID;
+    }
+    QString personColumn(const QString &column, qint32 rowID)
+    {
+        return database().scalar(QStringLiteral("SELECT coalesce(%1::text, '') FROM person WHERE row_id = %2")
+                                     .arg(column)
+                                     .arg(rowID));
+    }
+};
+
+QLineEdit *fieldShowing(QWidget *view, const QString &text)
+{
+    for (QLineEdit *field : view->findChildren<QLineEdit *>())
+        if (field->text() == text)
+            return field;
+    return nullptr;
+}
+
+TEST_F(ContactCardTest, showsAndSavesEachKindWithoutLosingOrRewritingAnything)
+{
+    const struct
+    {
+        quint32 kind;
+        const char *table;
+    } cases[] = {{1, "person"}, {2, "location"}, {3, "insurance_company"}, {4, "supplier"}, {5, "referrer"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const qint32 rowID = c.kind == 1
+                                 ? storeFullPerson()
+                                 : store(table, QString(), QString(), QStringLiteral("Acme %1").arg(c.kind));
+        if (c.kind != 1)
+            otherWorkstationDoes(
+                QStringLiteral("INSERT INTO %1_phone (%1_id, number, type, type_custom_name) VALUES "
+                               "(%2, '555 0200', 9, 'Night line');"
+                               "INSERT INTO %1_website (%1_id, url, type) VALUES (%2, 'acme.example', 3)")
+                    .arg(table)
+                    .arg(rowID));
+        const QStringList rowsBefore = detailRows(table, rowID);
+        const QString rowBefore = database().scalar(
+            QStringLiteral("SELECT row(t.*)::text FROM %1 t WHERE row_id = %2").arg(table).arg(rowID));
+
+        const auto card = makeCard();
+        show(*card, c.kind, rowID);
+        const std::optional<ABPerson> shown = card->currentPerson();
+        ASSERT_TRUE(shown);
+        // The card shows what the stored contact's card holds, unchanged.
+        // (A card made again gets an identifier and a revision time of its
+        // own.)
+        ABPerson expected = *KRContactManager::sharedInstance().completeABPersonFromCorvanContact(
+            card->fetchedContact(), true, true);
+        expected.uid = shown->uid;
+        expected.creationDate = shown->creationDate;
+        EXPECT_TRUE(*shown == expected) << shown->vCardRepresentation().toStdString() << "\n"
+                                        << expected.vCardRepresentation().toStdString();
+        EXPECT_EQ(shown->phones.value_or(ABMultiValue<QString>()).size(), c.kind == 1 ? 3 : 1);
+        EXPECT_EQ(card->contactType(), c.kind);
+        EXPECT_EQ(card->auxiliaryKindView() != nullptr, true);
+
+        card->setEditing(true);
+        card->setEditing(false);
+        EXPECT_FALSE(card->editing());
+        EXPECT_TRUE(alerts->alerts().isEmpty());
+        // Nothing was rewritten: the same rows with the same row IDs, the
+        // contact's row as it was.
+        EXPECT_EQ(detailRows(table, rowID), rowsBefore);
+        EXPECT_EQ(
+            database().scalar(
+                QStringLiteral("SELECT row(t.*)::text FROM %1 t WHERE row_id = %2").arg(table).arg(rowID)),
+            rowBefore);
+        if (c.kind == 1)
+            Screenshots::save(card->view(), "contact_card_person");
+    }
+}
+
+TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChanges)
+{
+    const qint32 rowID = storeFullPerson();
+    const auto card = makeCard();
+    show(*card, 1, rowID);
+    card->setEditing(true);
+
+    // The user renames the person, changes one phone, removes the e-mail
+    // address, adds a website and picks a mailing-list consent...
+    QLineEdit *lastName = fieldShowing(card->personView(), QStringLiteral("Lee"));
+    ASSERT_TRUE(lastName);
+    lastName->setText(QStringLiteral("Lee-Moss"));
+    QLineEdit *phone = fieldShowing(card->personView(), QStringLiteral("555 0102"));
+    ASSERT_TRUE(phone);
+    phone->setText(QStringLiteral("555 0199"));
+    ABPerson edited = *card->currentPerson();
+    EXPECT_EQ(edited.lastName, QStringLiteral("Lee-Moss"));
+    card->acceptsMailingListCheckbox()->click();
+
+    // ... while another workstation changes the note and adds a phone.
+    otherWorkstationDoes(
+        QStringLiteral("UPDATE person SET note = 'Changed elsewhere' WHERE row_id = %1;"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0777', 2)")
+            .arg(rowID));
+    CORVAN_TRY_COMPARE(card->fetchedContact()->note, QStringLiteral("Changed elsewhere"));
+    // The delivery did not replace what the user typed.
+    EXPECT_EQ(card->currentPerson()->lastName, QStringLiteral("Lee-Moss"));
+    const QStringList before = detailRows(QStringLiteral("person"), rowID);
+
+    card->setEditing(false);
+    ASSERT_FALSE(card->editing());
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+    EXPECT_EQ(personColumn(QStringLiteral("name_last"), rowID), QStringLiteral("Lee-Moss"));
+    EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QStringLiteral("true"));
+    EXPECT_EQ(personColumn(QStringLiteral("note"), rowID), QStringLiteral("Changed elsewhere"));
+    EXPECT_EQ(personColumn(QStringLiteral("name_middle"), rowID), QStringLiteral("Q"));
+    const QStringList after = detailRows(QStringLiteral("person"), rowID);
+    // The changed phone is the only row that went and came; the other
+    // workstation's phone stays.
+    QStringList gone, came;
+    for (const QString &row : before)
+        if (!after.contains(row))
+            gone << row;
+    for (const QString &row : after)
+        if (!before.contains(row))
+            came << row;
+    ASSERT_EQ(gone.size(), 1);
+    EXPECT_TRUE(gone.first().contains(QStringLiteral("555 0102")));
+    ASSERT_EQ(came.size(), 1);
+    EXPECT_TRUE(came.first().contains(QStringLiteral("555 0199")));
+    EXPECT_TRUE(after.join(',').contains(QStringLiteral("555 0777")));
+}
+
+TEST_F(ContactCardTest, aFailedSaveRollsBackEverythingAndKeepsWhatWasTyped)
+{
+    const qint32 rowID = storeFullPerson();
+    otherWorkstationDoes(QStringLiteral("ALTER TABLE person_phone ADD CONSTRAINT card_test_refused CHECK "
+                                        "(number IS DISTINCT FROM '000 REFUSED')"));
+    const auto card = makeCard();
+    show(*card, 1, rowID);
+    const QStringList rowsBefore = detailRows(QStringLiteral("person"), rowID);
+    card->setEditing(true);
+    fieldShowing(card->personView(), QStringLiteral("Ann"))->setText(QStringLiteral("Anna"));
+    fieldShowing(card->personView(), QStringLiteral("555 0101"))->setText(QStringLiteral("000 REFUSED"));
+
+    alerts->answerNext(1000);
+    card->setEditing(false);
+    otherWorkstationDoes(QStringLiteral("ALTER TABLE person_phone DROP CONSTRAINT card_test_refused"));
+    EXPECT_TRUE(card->editing());
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().messageText, QStringLiteral("Execution Error"));
+    EXPECT_TRUE(alerts->alerts().first().informativeText.contains(QStringLiteral("Ann Lee")));
+    // Nothing was written, the typed values are still there.
+    EXPECT_EQ(personColumn(QStringLiteral("name_first"), rowID), QStringLiteral("Ann"));
+    EXPECT_EQ(detailRows(QStringLiteral("person"), rowID), rowsBefore);
+    EXPECT_EQ(card->currentPerson()->firstName, QStringLiteral("Anna"));
+    EXPECT_TRUE(fieldShowing(card->personView(), QStringLiteral("000 REFUSED")));
+
+    // Corrected, the same edit goes through.
+    fieldShowing(card->personView(), QStringLiteral("000 REFUSED"))->setText(QStringLiteral("555 0111"));
+    card->setEditing(false);
+    EXPECT_FALSE(card->editing());
+    EXPECT_EQ(personColumn(QStringLiteral("name_first"), rowID), QStringLiteral("Anna"));
+}
+
+TEST_F(ContactCardTest, otherInfoFollowsTheKindAndWritesOnlyWhenEditingEnds)
+{
+    const struct
+    {
+        quint32 kind;
+        const char *table;
+        const char *heading;
+    } cases[] = {{1, "person", "Person Auxiliary Info"},
+                 {2, "location", "Location Auxiliary Info"},
+                 {3, "insurance_company", "Insurance Company Auxiliary Info"},
+                 {4, "supplier", "Supplier Auxiliary Info"},
+                 {5, "referrer", "Referrer Auxiliary Info"}};
+    const auto card = makeCard();
+    card->setSelectedSegmentTag(1);
+    // Nothing fetched yet: "Contact Info" whatever is selected.
+    EXPECT_EQ(card->selectedPage(), card->personView()->parentWidget()->parentWidget());
+    EXPECT_TRUE(card->auxiliaryInfoLabel().isEmpty());
+    QWidget *personKindView = nullptr;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qint32 rowID =
+            store(QString::fromLatin1(c.table), QStringLiteral("Kim"), QStringLiteral("Kind"));
+        show(*card, c.kind, rowID);
+        EXPECT_EQ(card->auxiliaryInfoLabel(), QString::fromLatin1(c.heading));
+        EXPECT_NE(card->selectedPage(), card->personView()->parentWidget()->parentWidget());
+        ASSERT_TRUE(card->auxiliaryKindView());
+        if (c.kind == 1)
+            personKindView = card->auxiliaryKindView();
+        else
+            EXPECT_NE(card->auxiliaryKindView(), personKindView);
+    }
+
+    // A person: the mailing-list consent lands in the working copy only.
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Ola"), QStringLiteral("Other"));
+    show(*card, 1, rowID);
+    EXPECT_EQ(card->personSignatureOnFileDateString(), QStringLiteral("Select Date"));
+    card->setEditing(true);
+    card->acceptsMailingListCheckbox()->click();
+    EXPECT_EQ(card->editedPerson()->acceptsMailingList, true);
+    EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QString());
+    Screenshots::save(card->view(), "contact_card_other_info");
+    card->setEditing(false);
+    EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QStringLiteral("true"));
+}
+
+TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
+{
+    const qint32 rowID = store(QStringLiteral("referrer"), QStringLiteral("Rex"), QStringLiteral("Ref"));
+    auto *panel = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(panel);
+    panel->resetPanel();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(5, rowID);
+    panel->setCurrentContact(contact.get());
+    panel->setEditing(true);
+    int closedWith = -1;
+    panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
+    KRPersonViewController *card = panel->personViewController();
+    CORVAN_TRY_VERIFY(card->currentPerson().has_value());
+    fieldShowing(card->personView(), QStringLiteral("Ref"))->setText(QStringLiteral("Referrer"));
+
+    // Another workstation deletes the referrer: the save fails, the sheet
+    // stays with the typed name.
+    otherWorkstationDoes(QStringLiteral("DELETE FROM referrer WHERE row_id = %1").arg(rowID));
+    alerts->answerNext(1000);
+    panel->window()->done(0);
+    EXPECT_EQ(closedWith, -1);
+    EXPECT_TRUE(panel->editing());
+    EXPECT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(card->currentPerson()->lastName, QStringLiteral("Referrer"));
+    panel->personViewController()->discardEditing();
+    panel->window()->done(0);
+    EXPECT_EQ(closedWith, 0);
+
+    // Cancel still saves the edits.
+    const qint32 second = store(QStringLiteral("referrer"), QStringLiteral("Rita"), QStringLiteral("Ref"));
+    const std::unique_ptr<CorvanContact> secondContact = contactOfKind(5, second);
+    panel->setCurrentContact(secondContact.get());
+    panel->setEditing(true);
+    closedWith = -1;
+    panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
+    CORVAN_TRY_VERIFY(card->currentPerson().has_value()
+                      && card->currentPerson()->firstName == QStringLiteral("Rita"));
+    fieldShowing(card->personView(), QStringLiteral("Rita"))->setText(QStringLiteral("Rita Jo"));
+    Screenshots::save(panel->window(), "contact_card_sheet");
+    panel->window()->done(0);
+    EXPECT_EQ(closedWith, 0);
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_first FROM referrer WHERE row_id = %1").arg(second)),
+        QStringLiteral("Rita Jo"));
+}
+
+TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
+{
+    const qint32 lab = store(QStringLiteral("supplier"), QString(), QString(), QStringLiteral("Dental Lab"));
+    store(QStringLiteral("referrer"), QStringLiteral("Rob"), QStringLiteral("Ross"));
+    auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
+    follow(panel);
+    panel->setContactType(2);
+    panel->showWindow();
+    EXPECT_EQ(panel->panelTitle(), QStringLiteral("Locations"));
+    panel->setContactType(5);
+    EXPECT_EQ(panel->panelTitle(), QStringLiteral("Referrers"));
+    EXPECT_EQ(panel->contactBrowserViewController()->contactListTableViewController()->contactType(), 5u);
+    EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Referrers"));
+
+    panel->setContactType(4);
+    ContactBrowserViewController *browser = panel->contactBrowserViewController();
+    browser->contactListTableViewController()->selectContactWithRowID(lab);
+    CORVAN_TRY_VERIFY(panel->currentContact());
+    KRPersonViewController *card = browser->personViewController();
+    CORVAN_TRY_VERIFY(card->fetchedContact()
+                      && card->fetchedContact()->nameCompany == QStringLiteral("Dental Lab"));
+
+    otherWorkstationDoes(
+        QStringLiteral("UPDATE supplier SET name_company = 'Dental Lab North' WHERE row_id = %1").arg(lab));
+    CORVAN_TRY_VERIFY(fieldShowing(card->personView(), QStringLiteral("Dental Lab North")));
+    Screenshots::save(panel->window(), "contact_panel");
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "contact_panel_dark");
+    panel->window()->setPalette(QPalette());
+
+    // Editing through the browser: turning editState off saves the card.
+    browser->setEditState(true);
+    EXPECT_TRUE(card->editing());
+    fieldShowing(card->personView(), QStringLiteral("Dental Lab North"))
+        ->setText(QStringLiteral("Lab North"));
+    browser->setEditState(false);
+    EXPECT_FALSE(card->editing());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_company FROM supplier WHERE row_id = %1").arg(lab)),
+        QStringLiteral("Lab North"));
+
+    // Another language re-titles the panel and re-labels the card.
+    {
+        CorvanTest::PseudoLanguage language(LocalizedStrings::sharedInstance());
+        language.activate();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(panel->window()->windowTitle()));
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(card->auxiliaryInfoLabel()));
+    }
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Suppliers"));
+    panel->window()->hide();
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The contact info pane as a real widget against the test server, following
+// another workstation's changes; and its printout counter.
+
+#include "ContactScreenTest.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+
+#include "contacts/ContactDataObject.h"
+#include "contacts/ContactDetailTableViewController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "interchange/ContactKinds.h"
+#include "interchange/KRContactManager.h"
+#include "records/CorvanPerson.h"
+#include "text/LocalizedStrings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSemaphore>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class ContactInfoPaneTest : public ContactScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    }
+    void TearDown() override
+    {
+        ContactInfoViewController::setPrintoutMerge({});
+        ContactScreenTest::TearDown();
+    }
+    template<class Pane = PersonBigContactViewController>
+    std::unique_ptr<ContactInfoViewController> makePane()
+    {
+        std::unique_ptr<ContactInfoViewController> pane(create<Pane>());
+        follow(pane.get());
+        pane->view()->resize(620, 240);
+        pane->view()->show();
+        return pane;
+    }
+    static std::unique_ptr<CorvanContact> contactOfKind(quint32 kind, qint32 rowID)
+    {
+        std::unique_ptr<CorvanContact> contact = KRContactManager::newContactOfType(kind);
+        ContactKinds::withContact(
+            contact.get(), [&](auto &record) { record.rowID = rowID; }, [] {});
+        return contact;
+    }
+};
+
+TEST_F(ContactInfoPaneTest, personsCanBeEditedOtherKindsAndTheOfficeChartCannot)
+{
+    const struct
+    {
+        quint32 kind;
+        const char *table;
+    } cases[] = {{1, "person"}, {2, "location"}, {3, "insurance_company"}, {4, "supplier"}, {5, "referrer"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qint32 rowID =
+            store(QString::fromLatin1(c.table), QStringLiteral("Ida"), QStringLiteral("Kind"));
+        const auto pane = makePane();
+        const std::unique_ptr<CorvanContact> contact = contactOfKind(c.kind, rowID);
+        pane->setCurrentContact(contact.get());
+        // The person panes fetch synchronously.
+        ASSERT_TRUE(pane->fetchedContact());
+        EXPECT_EQ(pane->bigName(), QStringLiteral("Ida Kind"));
+        EXPECT_EQ(pane->canEdit(), c.kind == 1);
+        EXPECT_EQ(pane->chartString().isEmpty(), c.kind != 1);
+        EXPECT_EQ(pane->mailingListSwitch()->isVisibleTo(pane->view()), c.kind == 1);
+        EXPECT_FALSE(pane->acceptsMailingList());
+        EXPECT_EQ(pane->allergiesStatusTitle().isEmpty(), c.kind != 1);
+        if (c.kind != 1) {
+            // Neither the card nor the flag panel opens.
+            pane->showContactEditorPanel();
+            pane->showContactFlagPanel();
+            EXPECT_FALSE(QApplication::activeModalWidget());
+        }
+    }
+    const auto pane = makePane();
+    const std::unique_ptr<CorvanContact> office = contactOfKind(1, 1);
+    pane->setCurrentContact(office.get());
+    ASSERT_TRUE(pane->fetchedPerson());
+    EXPECT_FALSE(pane->canEdit());
+}
+
+TEST_F(ContactInfoPaneTest, namesAllergiesAndTheEmptyState)
+{
+    const auto pane = makePane<SmallContactInfoViewController>();
+    EXPECT_TRUE(pane->noContactView()->isVisibleTo(pane->view()));
+    EXPECT_FALSE(pane->contactInfoView()->isVisibleTo(pane->view()));
+    Screenshots::save(pane->view(), "contact_info_pane_empty");
+
+    // Before the row arrives the name handed in shows.
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Zoe"), QStringLiteral("Stored"));
+    CorvanPerson handedIn;
+    handedIn.rowID = rowID;
+    handedIn.nameFirst = QStringLiteral("Zoe");
+    handedIn.nameLast = QStringLiteral("Handed");
+    pane->setCurrentContact(&handedIn);
+    EXPECT_EQ(pane->bigName(), QStringLiteral("Zoe Handed"));
+    CORVAN_TRY_COMPARE(pane->bigName(), QStringLiteral("Zoe Stored"));
+
+    const struct
+    {
+        const char *update;
+        const char *bigName;
+        const char *smallName;
+        const char *allergies;
+    } cases[] = {
+        {"name_company = 'Stored Inc', allergies = 'Penicillin', allergies_confirmed = true", "Zoe Stored",
+         "Stored Inc", "Allergies"},
+        {"name_company = 'Zoe Stored', allergies = '   ', allergies_confirmed = false", "Zoe Stored", "",
+         "Allergies Unknown"},
+        {"name_first = NULL, name_last = NULL, name_company = 'Only Co', allergies = NULL, "
+         "allergies_confirmed = true",
+         "Only Co", "", "No Allergies"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.update);
+        otherWorkstationDoes(QStringLiteral("UPDATE person SET %1 WHERE row_id = %2")
+                                 .arg(QString::fromLatin1(c.update))
+                                 .arg(rowID));
+        CORVAN_TRY_COMPARE(pane->allergiesStatusTitle(), QString::fromLatin1(c.allergies));
+        EXPECT_EQ(pane->bigNameLabel()->text(), QString::fromLatin1(c.bigName));
+        EXPECT_EQ(pane->smallName(), QString::fromLatin1(c.smallName));
+        EXPECT_EQ(pane->allergiesStatusColor().isValid(), QByteArray(c.allergies) == "Allergies");
+    }
+}
+
+TEST_F(ContactInfoPaneTest, followsAnotherWorkstationAndWritesTheMailingListSwitch)
+{
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Max"), QStringLiteral("Mail"));
+    otherWorkstationDoes(
+        QStringLiteral("UPDATE person SET note = '<b>bold</b> note', date_of_birth = '1980-01-31' "
+                       "WHERE row_id = %1;"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0123', 4)")
+            .arg(rowID));
+    const auto pane = makePane();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    pane->setCurrentContact(contact.get());
+    CORVAN_TRY_VERIFY(!pane->contactDetailTableViewController()->items().isEmpty());
+    EXPECT_TRUE(pane->noteString().contains(QStringLiteral("<b>bold</b>")));
+    EXPECT_TRUE(pane->infoString().contains(QLatin1Char('\n')));
+
+    otherWorkstationDoes(
+        QStringLiteral("UPDATE person SET name_last = 'Mailer' WHERE row_id = %1;"
+                       "INSERT INTO person_email (person_id, email, type) VALUES (%1, 'max@x.org', 1)")
+            .arg(rowID));
+    CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QStringLiteral("Max Mailer"));
+    CORVAN_TRY_VERIFY(pane->contactDataObject()->contactHasEmailAddresses());
+    Screenshots::save(pane->view(), "contact_info_pane");
+    pane->view()->setPalette(darkPalette());
+    Screenshots::save(pane->view(), "contact_info_pane_dark");
+    pane->view()->setPalette(QPalette());
+
+    // The switch writes the consent alone.
+    pane->mailingListSwitch()->click();
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT accepts_mailing_list FROM person WHERE row_id = %1").arg(rowID)),
+              QStringLiteral("t"));
+    CORVAN_TRY_VERIFY(pane->acceptsMailingList());
+
+    // Changed elsewhere meanwhile: nothing written, the pane shows what is
+    // stored, without an alert.
+    pane->contactDataObject()->setQueryFetchesPaused(true);
+    otherWorkstationDoes(QStringLiteral("UPDATE person SET note = 'elsewhere' WHERE row_id = %1").arg(rowID));
+    pane->mailingListSwitch()->click();
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT accepts_mailing_list FROM person WHERE row_id = %1").arg(rowID)),
+              QStringLiteral("t"));
+    pane->contactDataObject()->setQueryFetchesPaused(false);
+    CORVAN_TRY_COMPARE(pane->fetchedPerson()->note, QStringLiteral("elsewhere"));
+    EXPECT_TRUE(pane->mailingListSwitch()->isChecked());
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+}
+
+TEST_F(ContactInfoPaneTest, theProgressShowsUntilTheLastOfSeveralPrintoutsHasFinished)
+{
+    QSemaphore release;
+    std::atomic<int> merged {0};
+    ContactInfoViewController::setPrintoutMerge(
+        [&](const QString &, const QString &, const CorvanPerson &person) {
+            EXPECT_EQ(person.nameLast, QStringLiteral("Print"));
+            release.acquire();
+            ++merged;
+        });
+    QTemporaryFile templateFile;
+    ASSERT_TRUE(templateFile.open());
+    const QUrl file = QUrl::fromLocalFile(templateFile.fileName());
+
+    const auto pane = makePane();
+    // Without a person nothing runs.
+    pane->generatePrintoutWithFile(file, QStringLiteral("en"));
+    EXPECT_FALSE(pane->isProcessingPrintout());
+
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Pia"), QStringLiteral("Print"));
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    pane->setCurrentContact(contact.get());
+    pane->generatePrintoutWithFile(QUrl(), QStringLiteral("en"));
+    EXPECT_FALSE(pane->isProcessingPrintout());
+
+    pane->generatePrintoutWithFile(file, QStringLiteral("en"));
+    pane->generatePrintoutWithFile(file, QStringLiteral("en"));
+    EXPECT_TRUE(pane->isProcessingPrintout());
+    EXPECT_EQ(pane->runningPrintoutCount(), 2);
+    release.release();
+    CORVAN_TRY_COMPARE(pane->runningPrintoutCount(), 1);
+    EXPECT_TRUE(pane->isProcessingPrintout()) << "the first to finish does not end the progress";
+    release.release();
+    CORVAN_TRY_VERIFY(!pane->isProcessingPrintout());
+    EXPECT_EQ(merged.load(), 2);
+}
+
+} // namespace
