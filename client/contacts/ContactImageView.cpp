@@ -283,20 +283,8 @@ void ContactImageView::setContactDateOfBirth(const std::optional<QDate> &dateOfB
 
 bool ContactImageView::isBirthdayNear(const QDate &dateOfBirth, quint64 days, const QDateTime &now)
 {
-    if (!dateOfBirth.isValid() || !now.isValid())
-        return false;
-    // The anniversary of the year before and after counts too, so that a
-    // birthday on 30 December is near on 2 January.
-    const int year = now.date().year();
-    for (int y = year - 1; y <= year + 1; ++y) {
-        QDate anniversary(y, dateOfBirth.month(), dateOfBirth.day());
-        if (!anniversary.isValid())
-            anniversary = QDate(y, 3, 1);
-        const qint64 wholeDays = now.msecsTo(QDateTime(anniversary, QTime(0, 0))) / (86400 * 1000);
-        if (quint64(std::llabs(wholeDays)) <= days)
-            return true;
-    }
-    return false;
+    // The one birthday window of the contact screens.
+    return ContactDataObject::isBirthdayWithinDays(dateOfBirth, days, now);
 }
 
 void ContactImageView::setBestContactDataBlobImageFile(const QUrl &file)
