@@ -15,13 +15,12 @@
 #include "records/CorvanSupplier.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
 #include "ui/KRDataToImage.h"
+#include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -36,8 +35,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <type_traits>
 #include <typeinfo>
 
@@ -98,7 +97,8 @@ bool sameRow(const CorvanContact *a, const CorvanContact *b)
 // with every column in which the working copy differs from the row as it
 // was read taken from the working copy. A column is compared through the
 // record's own equality, so that decimals and timestamps compare by value.
-template<class T> std::unique_ptr<CorvanContact> rebased(const T &oldFetched, const T &edited, const T &newFetched)
+template<class T>
+std::unique_ptr<CorvanContact> rebased(const T &oldFetched, const T &edited, const T &newFetched)
 {
     auto result = std::make_unique<T>(newFetched);
     for (const RecordColumn<T> &column : T::columns()) {
@@ -159,7 +159,7 @@ std::optional<qint32> optionalInt(const QVariant &value)
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
     return value.isValid() && !value.isNull() && ok && number != 0 ? std::optional<qint32>(qint32(number))
-                                                                    : std::nullopt;
+                                                                   : std::nullopt;
 }
 
 } // namespace
@@ -235,8 +235,9 @@ void ContactEditorViewController::loadView()
         auto *field = new QLineEdit(m_headerView);
         field->setObjectName(QString::fromLatin1(property));
         const QString name = field->objectName();
-        connect(field, &QLineEdit::textEdited, this,
-                [this, name](const QString &typed) { columnEdited(name, typed.isEmpty() ? QVariant() : typed); });
+        connect(field, &QLineEdit::textEdited, this, [this, name](const QString &typed) {
+            columnEdited(name, typed.isEmpty() ? QVariant() : typed);
+        });
         m_nameFields.append(field);
         return field;
     };
@@ -338,9 +339,9 @@ void ContactEditorViewController::loadView()
     m_supplierOtherView = buildKindPage("supplierAuxiliaryInfoLabel", {});
     m_referrerOtherView =
         buildKindPage("referrerAuxiliaryInfoLabel", {{"npi", "npiLabel"},
-                                                      {"upin", "upinLabel"},
-                                                      {"specialty", "specialtyLabel"},
-                                                      {"specialtyCode", "specialtyCodeLabel"}});
+                                                     {"upin", "upinLabel"},
+                                                     {"specialty", "specialtyLabel"},
+                                                     {"specialtyCode", "specialtyCodeLabel"}});
     for (QWidget *page : {m_personOtherView, m_locationOtherView, m_insuranceCompanyOtherView,
                           m_supplierOtherView, m_referrerOtherView}) {
         page->setParent(m_viewPlaceholder);
@@ -380,8 +381,9 @@ void ContactEditorViewController::loadView()
     showEditedContact();
 }
 
-QWidget *ContactEditorViewController::buildKindPage(const char *headingKey,
-                                                    const QList<std::pair<const char *, const char *>> &fields)
+QWidget *
+ContactEditorViewController::buildKindPage(const char *headingKey,
+                                           const QList<std::pair<const char *, const char *>> &fields)
 {
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(headingKey));
@@ -404,8 +406,9 @@ QWidget *ContactEditorViewController::buildKindPage(const char *headingKey,
         auto *field = new QLineEdit(page);
         field->setObjectName(QString::fromLatin1(property));
         const QString name = field->objectName();
-        connect(field, &QLineEdit::textEdited, this,
-                [this, name](const QString &typed) { columnEdited(name, typed.isEmpty() ? QVariant() : typed); });
+        connect(field, &QLineEdit::textEdited, this, [this, name](const QString &typed) {
+            columnEdited(name, typed.isEmpty() ? QVariant() : typed);
+        });
         m_kindFields.append(field);
         form->addRow(label, field);
     }
@@ -536,15 +539,19 @@ void ContactEditorViewController::showEditedContact()
     m_dateOfBirthPickerButton->setDateValue(buttonDate(edited ? edited->dateOfBirth : std::nullopt));
     const CorvanPerson *person = editedPerson();
     m_personSignatureOnFileButton->setDateValue(buttonDate(person ? person->signatureOnFile : std::nullopt));
-    m_flagLabel->setPixmap(QPixmap::fromImage(flagTypeImage()).scaled(
-        m_flagLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    const QImage picture =
-        !m_contactImage.isNull() ? m_contactImage
-                                 : (edited ? KRDataToImage::defaultThumbnailForCorvanContact(edited) : QImage());
-    m_imageLabel->setPixmap(picture.isNull() ? QPixmap()
-                                             : QPixmap::fromImage(picture).scaled(m_imageLabel->size(),
-                                                                                  Qt::KeepAspectRatio,
-                                                                                  Qt::SmoothTransformation));
+    // The pictures as large as their places allow.
+    const auto showImage = [](QLabel *label, const QImage &image) {
+        label->setPixmap(image.isNull() ? QPixmap()
+                                        : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio,
+                                                                           Qt::SmoothTransformation));
+    };
+    showImage(m_flagLabel, flagTypeImage());
+    const QImage picture = !m_contactImage.isNull() ? m_contactImage
+                           : edited                 ? KRDataToImage::defaultThumbnailForCorvanContact(edited)
+                                                    : QImage();
+    showImage(m_imageLabel, picture);
+    // Without any picture the names take its place.
+    m_imageLabel->setVisible(!picture.isNull());
     m_showing = false;
 }
 
@@ -702,12 +709,10 @@ void ContactEditorViewController::setViewMode(std::optional<int> mode)
 bool ContactEditorViewController::makeBigNameFieldFirstResponder()
 {
     setViewMode(0);
-    if (!m_bigNameField || !m_bigNameField->window() || !m_bigNameField->window()->isVisible())
+    if (!m_bigNameField || !m_bigNameField->isVisible() || !m_bigNameField->isEnabled())
         return false;
     m_bigNameField->setFocus(Qt::OtherFocusReason);
-    m_bigNameField->window()->activateWindow();
-    return m_bigNameField->hasFocus() || QApplication::focusWidget() == m_bigNameField
-           || m_bigNameField->window()->focusWidget() == m_bigNameField;
+    return m_bigNameField->window()->focusWidget() == m_bigNameField;
 }
 
 // --- The lists ------------------------------------------------------------------------
@@ -788,9 +793,10 @@ void ContactEditorViewController::tile()
     const QString note = m_noteTextField->toPlainText();
     const int textWidth = std::max(1, width - 2 * m_noteTextField->frameWidth()
                                           - 2 * int(m_noteTextField->document()->documentMargin()));
-    int textHeight = note.isEmpty() ? metrics.lineSpacing()
-                                    : metrics.boundingRect(QRect(0, 0, textWidth, INT_MAX), Qt::TextWordWrap, note)
-                                          .height();
+    int textHeight =
+        note.isEmpty()
+            ? metrics.lineSpacing()
+            : metrics.boundingRect(QRect(0, 0, textWidth, INT_MAX), Qt::TextWordWrap, note).height();
     // A line break at the end opens an empty last line.
     if (note.endsWith(u'\n'))
         textHeight += metrics.lineSpacing();

@@ -8,8 +8,8 @@
 #include <QVariant>
 
 #include <memory>
-#include <utility>
 #include <optional>
+#include <utility>
 
 class ContactAddressEditorViewController;
 class ContactDataObject;
@@ -61,7 +61,8 @@ class ContactEditorViewController : public KRViewController
     Q_PROPERTY(QString dateOfBirthString READ dateOfBirthString NOTIFY editedContactChanged)
     // The working copy's columns the pop-ups choose (null: none chosen).
     Q_PROPERTY(QVariant editedGender READ editedGender WRITE setEditedGender NOTIFY editedContactChanged)
-    Q_PROPERTY(QVariant editedDoctorID READ editedDoctorID WRITE setEditedDoctorID NOTIFY editedContactChanged)
+    Q_PROPERTY(
+        QVariant editedDoctorID READ editedDoctorID WRITE setEditedDoctorID NOTIFY editedContactChanged)
     Q_PROPERTY(
         QVariant editedReferrerID READ editedReferrerID WRITE setEditedReferrerID NOTIFY editedContactChanged)
 
@@ -184,7 +185,8 @@ private:
     template<class Editor> void setDetailEditor(Editor *&held, Editor *editor, double *bestHeight);
     void setBestHeight(double *bestHeight, double height);
     void columnEdited(const QString &property, const QVariant &value);
-    QWidget *buildKindPage(const char *headingKey, const QList<std::pair<const char *, const char *>> &fields);
+    QWidget *buildKindPage(const char *headingKey,
+                           const QList<std::pair<const char *, const char *>> &fields);
 
     ContactDataObject *m_contactDataObject = nullptr;
     std::unique_ptr<CorvanContact> m_fetchedContact;

@@ -197,7 +197,8 @@ void ContactImageView::setCurrentContact(const CorvanContact *contact)
     }
     if (!m_paused && m_contactDataObject)
         m_contactDataObject->setCurrentContact(m_currentContact.get());
-    if (m_image.isNull() || m_bestContactDataBlobImageFile.isEmpty())
+    // Without a picture the default one is of the contact's kind.
+    if (m_bestContactDataBlobImageFile.isEmpty() && !m_loadingPicture)
         loadImage(QImage(), false);
 }
 
@@ -272,19 +273,15 @@ void ContactImageView::setDefaultBirthdayDayRangeIndicator(quint64 days)
 void ContactImageView::setContactDateOfBirth(const std::optional<QDate> &dateOfBirth)
 {
     m_contactDateOfBirth = dateOfBirth;
-    const bool shown = dateOfBirth && isBirthdayNear(*dateOfBirth, m_defaultBirthdayDayRangeIndicator);
+    const bool shown = dateOfBirth
+                       && ContactDataObject::isBirthdayWithinDays(
+                           *dateOfBirth, m_defaultBirthdayDayRangeIndicator, QDateTime::currentDateTime());
     if (shown == m_birthdayOverlayShown)
         return;
     m_birthdayOverlayShown = shown;
     renderFilteredImages();
     update();
     emit pictureChanged();
-}
-
-bool ContactImageView::isBirthdayNear(const QDate &dateOfBirth, quint64 days, const QDateTime &now)
-{
-    // The one birthday window of the contact screens.
-    return ContactDataObject::isBirthdayWithinDays(dateOfBirth, days, now);
 }
 
 void ContactImageView::setBestContactDataBlobImageFile(const QUrl &file)
@@ -301,36 +298,29 @@ void ContactImageView::setBestContactDataBlobImageFile(const QUrl &file)
         loadImage(QImage(), false);
         return;
     }
-    const quint64 generation = ++m_loadGeneration;
-    m_loadingPicture = true;
-    emit pictureChanged();
-    QPointer<ContactImageView> self(this);
     const QString path = file.toLocalFile();
-    QThreadPool::globalInstance()->start([self, generation, path] {
-        const QImage picture = readPictureCutToFace(path);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, picture] {
-                if (self)
-                    self->showPicture(picture, generation);
-            },
-            Qt::QueuedConnection);
-    });
+    loadPictureOffMainThread([path] { return readPictureCutToFace(path); });
 }
 
 void ContactImageView::loadImage(const QImage &image, bool cropToFace)
 {
-    const quint64 generation = ++m_loadGeneration;
     if (!cropToFace || image.isNull()) {
-        showPicture(image, generation);
+        showPicture(image, ++m_loadGeneration);
         return;
     }
+    loadPictureOffMainThread([image] {
+        return ImageFaces::croppedAroundLargestFaceWithAccuracy(image, ImageFaces::Accuracy::Low);
+    });
+}
+
+void ContactImageView::loadPictureOffMainThread(std::function<QImage()> work)
+{
+    const quint64 generation = ++m_loadGeneration;
     m_loadingPicture = true;
     emit pictureChanged();
     QPointer<ContactImageView> self(this);
-    QThreadPool::globalInstance()->start([self, generation, image] {
-        const QImage picture =
-            ImageFaces::croppedAroundLargestFaceWithAccuracy(image, ImageFaces::Accuracy::Low);
+    QThreadPool::globalInstance()->start([self, generation, work = std::move(work)] {
+        const QImage picture = work();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, picture] {

@@ -6,12 +6,12 @@
 #include "ui/WeakDelegate.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -107,15 +107,10 @@ public:
     // The contact's date of birth; decides the birthday overlay.
     const std::optional<QDate> &contactDateOfBirth() const { return m_contactDateOfBirth; }
     void setContactDateOfBirth(const std::optional<QDate> &dateOfBirth);
-    // Whether the overlay is shown: a date of birth whose anniversary lies no
-    // more whole days from today than the range.
+    // Whether the overlay is shown: a date of birth whose nearest
+    // anniversary lies no more whole days from today than the range (the
+    // view model's rule).
     bool birthdayOverlayShown() const { return m_birthdayOverlayShown; }
-    // Whether the birthday of someone born on that date is near: the whole
-    // days (cut toward zero) from now to the nearest anniversary at 00:00
-    // (last year's, this year's or next year's; 29 February falls on 1 March
-    // in a common year) are at most the range, either way.
-    static bool isBirthdayNear(const QDate &dateOfBirth, quint64 days,
-                               const QDateTime &now = QDateTime::currentDateTime());
 
     // The picture file shown (the edited version, else the original, from
     // the blob cache); an empty URL shows the default picture.
@@ -184,6 +179,9 @@ private:
     void bindContactDataObject();
     void unbindContactDataObject();
     void refreshFromContactDataObject();
+    // Runs the work (reading and cutting a picture) on a worker thread and
+    // shows its picture unless a newer one has been asked for meanwhile.
+    void loadPictureOffMainThread(std::function<QImage()> work);
     void showPicture(const QImage &image, quint64 generation);
     void renderFilteredImages();
     // The view model the menu works on: the own one when it has a picture,

@@ -54,7 +54,6 @@ void ContactInfoSwipingViewController::loadView()
     setBestHeight(128.0);
     // The first page: a view model without a contact.
     navigateForwardToObject(create<ContactDataObject>(this));
-    didTransitionToObject(selectedObject());
 }
 
 void ContactInfoSwipingViewController::setContactViewType(quint32 type)
@@ -102,14 +101,15 @@ void ContactInfoSwipingViewController::setPersonSearchTableViewController(
 void ContactInfoSwipingViewController::setSelectedSearchViewPerson(const std::optional<CorvanPerson> &person)
 {
     m_selectedSearchViewPerson = person;
-    if (m_isDoingTransition || !view())
+    if (m_isDoingTransition || m_stopped || !view())
         return;
     // The person's page of the history, when there is one (no person finds
     // the empty first page): its view model and queries are reused.
-    const std::optional<qint32> rowID = person ? person->rowID : std::nullopt;
+    // Row IDs are positive: -1 stands for none.
+    const qint64 rowID = person && person->rowID ? *person->rowID : -1;
     ContactDataObject *page = nullptr;
     for (ContactDataObject *dataObject : std::as_const(m_arrangedObjects)) {
-        if (personRowID(dataObject) == rowID) {
+        if (personRowID(dataObject).value_or(-1) == rowID) {
             page = dataObject;
             break;
         }
@@ -137,6 +137,9 @@ void ContactInfoSwipingViewController::navigateForwardToObject(ContactDataObject
     m_arrangedObjects.append(dataObject);
     m_selectedIndex = m_arrangedObjects.size() - 1;
     showPage();
+    // Going forward is a transition too: the new page alone runs its
+    // queries and its person becomes the current one.
+    didTransitionToObject(dataObject);
 }
 
 void ContactInfoSwipingViewController::showPage()
@@ -170,6 +173,8 @@ void ContactInfoSwipingViewController::showPage()
 void ContactInfoSwipingViewController::followPageHeight()
 {
     disconnect(m_bestHeightBinding);
+    if (m_stopped)
+        return;
     if (!m_currentViewController) {
         setBestHeight(130.0);
         return;
@@ -222,7 +227,7 @@ void ContactInfoSwipingViewController::didTransitionToObject(ContactDataObject *
     const bool changed = bool(current) != bool(m_currentPerson)
                          || (current && m_currentPerson && current->rowID != m_currentPerson->rowID);
     m_currentPerson = current;
-    if (changed)
+    if (changed && !m_stopped)
         emit currentPersonChanged(m_currentPerson);
 
     // The search list selects the page's person, or nothing for the empty
@@ -236,7 +241,7 @@ void ContactInfoSwipingViewController::didTransitionToObject(ContactDataObject *
             list->selectItemsWithRowIDs({}, false);
         }
     }
-    if (!current && m_selectedSearchViewPerson) {
+    if (!current && m_selectedSearchViewPerson && !m_stopped) {
         m_selectedSearchViewPerson.reset();
         emit selectedSearchViewPersonCleared();
     }

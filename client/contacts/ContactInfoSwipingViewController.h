@@ -83,6 +83,12 @@ public:
     // Pauses the queries of every view model given.
     static void pauseQueryFetchesForContactDataObjects(const QList<ContactDataObject *> &dataObjects);
 
+    // Ends the header's links before it is replaced: it no longer follows
+    // the search list's selection or its page's height, and tells nobody of
+    // its person.
+    void stopBindings();
+    bool isStopped() const { return m_stopped; }
+
 signals:
     void bestHeightChanged(double bestHeight);
     // The page on screen shows another person (none for the empty page): the
@@ -107,6 +113,7 @@ private:
     void followPageHeight();
 
     bool m_isDoingTransition = false;
+    bool m_stopped = false;
     bool m_canChangeContactViewType = true;
     quint32 m_contactViewType = BigContactView;
     double m_bestHeight = 0;

@@ -714,6 +714,14 @@ private:
                                       const std::optional<CorvanStaff> &staff,
                                       const std::optional<CorvanLocation> &location,
                                       MediaImportCompletion completion);
+    // Imports the pages of the document that open() gives, each an event,
+    // opening and reading it on a thread of the pool.
+    void importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
+                        const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+                        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                        const QList<CorvanProduct> &setWithCorvanProducts, const Timestamp &date,
+                        const std::optional<CorvanStaff> &staff,
+                        const std::optional<CorvanLocation> &location, MediaImportCompletion completion);
 
     QPointer<KRBlobManager> m_blobManager;
 };

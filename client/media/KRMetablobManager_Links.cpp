@@ -12,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
+#include "media/MediaRowOperations.h"
 #include "records/CorvanMetablobDiagnosis.h"
 #include "records/CorvanMetablobProduct.h"
 #include "records/CorvanPatientEventEventGrouping.h"
@@ -115,6 +116,29 @@ bool removeTags(CorvanQueries *queries, const QList<Tag> &tags, const std::optio
     return scope.commit();
 }
 
+// Copies the source's tags to the target and removes them from the source,
+// in one transaction.
+template<class Tag, class Result>
+bool moveTags(KRMetablobManager &manager, const std::optional<CorvanMetablob> &source,
+              const std::optional<CorvanMetablob> &target,
+              bool (KRMetablobManager::*copy)(const std::optional<CorvanMetablob> &,
+                                              const std::optional<CorvanMetablob> &),
+              QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &),
+              bool (KRMetablobManager::*remove)(const QList<Tag> &, const std::optional<CorvanMetablob> &))
+{
+    CorvanQueries *queries = manager.queriesInstance();
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!(manager.*copy)(source, target))
+        return false;
+    // Read again inside the transaction: the ones copied are the ones removed.
+    const auto tags = tagsOf<Tag>(queries, source, listing);
+    if (!tags || !(manager.*remove)(*tags, source))
+        return false;
+    return scope.commit();
+}
+
 } // namespace
 
 bool KRMetablobManager::setCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
@@ -198,34 +222,17 @@ bool KRMetablobManager::removeCorvanProduct(const std::optional<CorvanProduct> &
 bool KRMetablobManager::moveDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
                                                   const std::optional<CorvanMetablob> &toMetablob)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return false;
-    QDTransactionScope scope(*queries);
-    if (!copyDiagnosesFromMetablob(source, toMetablob))
-        return false;
-    // Read again inside the transaction: the ones copied are the ones removed.
-    const auto diagnoses =
-        tagsOf<CorvanDiagnosis>(queries, source, &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID);
-    if (!diagnoses || !removeCorvanDiagnoses(*diagnoses, source))
-        return false;
-    return scope.commit();
+    return moveTags<CorvanDiagnosis>(*this, source, toMetablob, &KRMetablobManager::copyDiagnosesFromMetablob,
+                                     &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID,
+                                     &KRMetablobManager::removeCorvanDiagnoses);
 }
 
 bool KRMetablobManager::moveProductsFromMetablob(const std::optional<CorvanMetablob> &source,
                                                  const std::optional<CorvanMetablob> &toMetablob)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return false;
-    QDTransactionScope scope(*queries);
-    if (!copyProductsFromMetablob(source, toMetablob))
-        return false;
-    const auto products =
-        tagsOf<CorvanProduct>(queries, source, &CorvanQueries::typedProductRowsAssociatedWithMetablobID);
-    if (!products || !removeCorvanProducts(*products, source))
-        return false;
-    return scope.commit();
+    return moveTags<CorvanProduct>(*this, source, toMetablob, &KRMetablobManager::copyProductsFromMetablob,
+                                   &CorvanQueries::typedProductRowsAssociatedWithMetablobID,
+                                   &KRMetablobManager::removeCorvanProducts);
 }
 
 // --- Grouping links -------------------------------------------------------------
@@ -303,27 +310,16 @@ bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
 bool KRMetablobManager::addCorvanMediaFiles(const QList<CorvanPatientMedia> &mediaFiles,
                                             const QList<CorvanGrouping> &toCorvanGroupings)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || mediaFiles.isEmpty())
-        return false;
-    QDTransactionScope scope(*queries);
-    for (const CorvanPatientMedia &mediaFile : mediaFiles) {
-        if (!addMediaFile(mediaFile, toCorvanGroupings))
-            return false;
-    }
-    return scope.commit();
+    return MediaRowOperations::eachInOneTransaction(
+        queriesInstance(), mediaFiles,
+        [&](const CorvanPatientMedia &mediaFile) { return addMediaFile(mediaFile, toCorvanGroupings); });
 }
 
 bool KRMetablobManager::addCorvanPatientEvents(const QList<CorvanPatientEvent> &patientEvents,
                                                const QList<CorvanEventGrouping> &toCorvanEventGroupings)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || patientEvents.isEmpty())
-        return false;
-    QDTransactionScope scope(*queries);
-    for (const CorvanPatientEvent &patientEvent : patientEvents) {
-        if (!addPatientEvent(patientEvent, toCorvanEventGroupings))
-            return false;
-    }
-    return scope.commit();
+    return MediaRowOperations::eachInOneTransaction(
+        queriesInstance(), patientEvents, [&](const CorvanPatientEvent &patientEvent) {
+            return addPatientEvent(patientEvent, toCorvanEventGroupings);
+        });
 }

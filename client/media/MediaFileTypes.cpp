@@ -64,4 +64,24 @@ bool isSoundFile(const QString &path)
     return extensions.contains(extensionOf(path));
 }
 
+QStringList localPathsOf(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QStringList filesForImportAtPaths(const QStringList &paths)
+{
+    QStringList found;
+    for (const QString &path : paths) {
+        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
+            found << *files;
+    }
+    return found;
+}
+
 } // namespace MediaFileTypes

@@ -93,10 +93,24 @@ QString fileOfType(const QString &type)
     return QStringLiteral("file.") + type;
 }
 
-void debugLog(const char *text)
+// Whether the view model shows a stored file (not a typed note) of the
+// type; without a file type the test named (when one is) says so in the
+// developer log.
+bool isStoredFileOfType(const MetablobDataObject &dataObject, bool (*test)(const QString &),
+                        const char *testName)
 {
-    if (CorvanCoreDebuggingEnabled)
-        qWarning("%s", text);
+    if (!dataObject.fetchedMetablob() || dataObject.isCorvanFreeTextType())
+        return false;
+    const std::optional<QString> type = dataObject.fileType();
+    if (!type) {
+        if (testName && CorvanCoreDebuggingEnabled)
+            qWarning(
+                "MetablobDataObject Alert: cannot return accurate %s' because no fileType is available. Will "
+                "return NO",
+                testName);
+        return false;
+    }
+    return test(fileOfType(*type));
 }
 
 QImage iconForFileType(const QString &fileType)
@@ -662,49 +676,22 @@ bool MetablobDataObject::isCorvanFreeTextType() const
 
 bool MetablobDataObject::isCorvanImageType() const
 {
-    if (!m_fetched || isCorvanFreeTextType())
-        return false;
-    const std::optional<QString> type = fileType();
-    if (!type) {
-        debugLog("MetablobDataObject Alert: cannot return accurate isCorvanImageType' because no fileType is "
-                 "available. Will return NO");
-        return false;
-    }
-    return MediaFileTypes::isImageFile(fileOfType(*type));
+    return isStoredFileOfType(*this, MediaFileTypes::isImageFile, "isCorvanImageType");
 }
 
 bool MetablobDataObject::isCorvanPDFType() const
 {
-    if (!m_fetched || isCorvanFreeTextType())
-        return false;
-    const std::optional<QString> type = fileType();
-    if (!type) {
-        debugLog("MetablobDataObject Alert: cannot return accurate isCorvanPDFType' because no fileType is "
-                 "available. Will return NO");
-        return false;
-    }
-    return MediaFileTypes::isPDFFile(fileOfType(*type));
+    return isStoredFileOfType(*this, MediaFileTypes::isPDFFile, "isCorvanPDFType");
 }
 
 bool MetablobDataObject::isCorvanMovieType() const
 {
-    if (!m_fetched || isCorvanFreeTextType())
-        return false;
-    const std::optional<QString> type = fileType();
-    if (!type) {
-        debugLog("MetablobDataObject Alert: cannot return accurate isCorvanMovieType' because no fileType is "
-                 "available. Will return NO");
-        return false;
-    }
-    return MediaFileTypes::isMovieFile(fileOfType(*type));
+    return isStoredFileOfType(*this, MediaFileTypes::isMovieFile, "isCorvanMovieType");
 }
 
 bool MetablobDataObject::isCorvanAudioType() const
 {
-    if (!m_fetched || isCorvanFreeTextType())
-        return false;
-    const std::optional<QString> type = fileType();
-    return type && MediaFileTypes::isSoundFile(fileOfType(*type));
+    return isStoredFileOfType(*this, MediaFileTypes::isSoundFile, nullptr);
 }
 
 bool MetablobDataObject::isEdited() const
@@ -855,26 +842,25 @@ bool MetablobDataObject::isDownloading() const
     return false;
 }
 
-qint64 MetablobDataObject::totalBytes() const
+qint64 MetablobDataObject::sumOverBlobs(qint64 (Blob::*value)() const) const
 {
     qint64 total = 0;
     for (const std::shared_ptr<Blob> *slot :
          {&m_fileThumbnailBlob, &m_fileDataBlob, &m_editedThumbnailBlob, &m_editedDataBlob}) {
         if (*slot)
-            total += (*slot)->totalBytes();
+            total += ((**slot).*value)();
     }
     return total;
 }
 
+qint64 MetablobDataObject::totalBytes() const
+{
+    return sumOverBlobs(&Blob::totalBytes);
+}
+
 qint64 MetablobDataObject::transferredBytes() const
 {
-    qint64 total = 0;
-    for (const std::shared_ptr<Blob> *slot :
-         {&m_fileThumbnailBlob, &m_fileDataBlob, &m_editedThumbnailBlob, &m_editedDataBlob}) {
-        if (*slot)
-            total += (*slot)->transferredBytes();
-    }
-    return total;
+    return sumOverBlobs(&Blob::transferredBytes);
 }
 
 QVariant MetablobDataObject::imageRepresentation() const

@@ -274,6 +274,8 @@ private:
     void refreshSlot(std::shared_ptr<Blob> &slot, const std::optional<qint32> &blobID, bool includingImages);
     void watchBlob(const std::shared_ptr<Blob> &blob);
     void setBestImageWithShadow(const QImage &image);
+    // The value summed over the blobs there are.
+    qint64 sumOverBlobs(qint64 (Blob::*value)() const) const;
     void incrementImageVersion() { setImageVersion(m_imageVersion + 1); }
     bool hasAnswer() const { return m_hasAnswer; }
 

@@ -19,19 +19,23 @@
 #include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactPanelController.h"
 #include "database/QDTransactionScope.h"
+#include "interchange/KRContactManager.h"
+#include "records/CorvanEmail.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanLocation.h"
+#include "records/CorvanPerson.h"
 #include "records/CorvanReferrer.h"
 #include "records/CorvanSupplier.h"
 #include "ui/DatePickerButton.h"
+#include "ui/KRDatePicker.h"
 #include "ui/KRTableView.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QItemSelectionModel>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,7 +102,7 @@ protected:
         return list->itemAt(row) ? list->itemAt(row)->field(QString::fromLatin1(name)) : nullptr;
     }
 
-    QString stored(const QString &sql) { return database().scalar(sql.arg(personID)).toString(); }
+    QString stored(const QString &sql) { return database().scalar(sql.arg(personID)); }
 
     qint32 personID = 0;
     CorvanPerson person;
@@ -122,9 +126,11 @@ TEST_F(ContactEditor, writesWhatWasChangedInOneTransactionAndKeepsAnotherWorksta
     // Another workstation changes two columns the person left alone, one of
     // them shown in the form: once heard, the form shows it beside the edit.
     otherWorkstationDoes(
-        QStringLiteral("UPDATE person SET name_company = 'Lee Dental', medicare_number = 'M-1' WHERE row_id = %1")
+        QStringLiteral(
+            "UPDATE person SET name_company = 'Lee Dental', medicare_number = 'M-1' WHERE row_id = %1")
             .arg(personID));
-    EXPECT_EVENTUALLY_EQ(editor->fetchedContact()->nameCompany, std::optional<QString>(QStringLiteral("Lee Dental")));
+    EXPECT_EVENTUALLY_EQ(editor->fetchedContact()->nameCompany,
+                         std::optional<QString>(QStringLiteral("Lee Dental")));
     EXPECT_EQ(editor->nameField(QStringLiteral("nameCompany"))->text(), QStringLiteral("Lee Dental"));
     EXPECT_EQ(editor->bigNameField()->text(), QStringLiteral("Anna"));
 
@@ -136,11 +142,12 @@ TEST_F(ContactEditor, writesWhatWasChangedInOneTransactionAndKeepsAnotherWorksta
               QStringLiteral("101"));
     // The form shows what is stored.
     EXPECT_EQ(editor->fetchedContact()->nameFirst, std::optional<QString>(QStringLiteral("Anna")));
-    EXPECT_TRUE(editor->editedPerson() && *editor->editedPerson() == *dynamic_cast<const CorvanPerson *>(
-                                                                          editor->fetchedContact()));
+    EXPECT_TRUE(editor->editedPerson()
+                && *editor->editedPerson() == *dynamic_cast<const CorvanPerson *>(editor->fetchedContact()));
 
     // Nothing changed in the row: the row is not written, the lists are.
-    const QString modified = stored(QStringLiteral("SELECT date_modified::text FROM person WHERE row_id = %1"));
+    const QString modified =
+        stored(QStringLiteral("SELECT date_modified::text FROM person WHERE row_id = %1"));
     type(rowField(editor->emailEditorViewController(), 0, "email"), QStringLiteral("anna@example.org"));
     EXPECT_TRUE(editor->saveAllChangesToDatabase());
     EXPECT_EQ(stored(QStringLiteral("SELECT date_modified::text FROM person WHERE row_id = %1")), modified);
@@ -155,7 +162,7 @@ TEST_F(ContactEditor, aFailingStepUndoesEverythingAndKeepsWhatWasTyped)
                        "INSERT INTO person_email (person_id, type, email) VALUES (%1, 2, 'e0@example.org')")
             .arg(personID));
     open(person);
-        ContactEmailEditorViewController *emails = editor->emailEditorViewController();
+    ContactEmailEditorViewController *emails = editor->emailEditorViewController();
 
     // Each step fails in its own way; the next save, once the cause is
     // gone, stores what was typed.
@@ -169,11 +176,11 @@ TEST_F(ContactEditor, aFailingStepUndoesEverythingAndKeepsWhatWasTyped)
         {"the contact row changed elsewhere, not yet heard",
          [&] {
              otherWorkstationDoes(
-                 QStringLiteral("UPDATE person SET name_maiden = 'Ross' WHERE row_id = %1").arg(personID));
+                 QStringLiteral("UPDATE person SET name_last = 'Leigh' WHERE row_id = %1").arg(personID));
          },
          [&] {
-             EXPECT_EVENTUALLY_EQ(editor->fetchedContact()->nameMaiden,
-                                  std::optional<QString>(QStringLiteral("Ross")));
+             EXPECT_EVENTUALLY_EQ(editor->fetchedContact()->nameLast,
+                                  std::optional<QString>(QStringLiteral("Leigh")));
          }},
         {"the e-mail row changed elsewhere, not yet heard",
          [&] {
@@ -192,10 +199,11 @@ TEST_F(ContactEditor, aFailingStepUndoesEverythingAndKeepsWhatWasTyped)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ++step;
-        const QString before = stored(QStringLiteral("SELECT concat_ws('/', p.name_first, ph.number, e.email) "
-                                                     "FROM person p JOIN person_phone ph ON ph.person_id = p.row_id "
-                                                     "JOIN person_email e ON e.person_id = p.row_id "
-                                                     "WHERE p.row_id = %1"));
+        const QString before =
+            stored(QStringLiteral("SELECT concat_ws('/', p.name_first, ph.number, e.email) "
+                                  "FROM person p JOIN person_phone ph ON ph.person_id = p.row_id "
+                                  "JOIN person_email e ON e.person_id = p.row_id "
+                                  "WHERE p.row_id = %1"));
         const QString name = QStringLiteral("Anna%1").arg(step);
         const QString number = QStringLiteral("10%1").arg(step);
         const QString email = QStringLiteral("e%1@example.org").arg(step);
@@ -222,7 +230,8 @@ TEST_F(ContactEditor, aFailingStepUndoesEverythingAndKeepsWhatWasTyped)
                   QStringList({name, number, email}).join(u'/'));
     }
     // The other workstation's changes stand beside the ones made here.
-    EXPECT_EQ(stored(QStringLiteral("SELECT name_maiden FROM person WHERE row_id = %1")), QStringLiteral("Ross"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT name_last FROM person WHERE row_id = %1")),
+              QStringLiteral("Leigh"));
     ASSERT_EQ(alerts->alerts().size(), 1);
     EXPECT_TRUE(alerts->alerts().first().informativeText.contains(QStringLiteral("Email Type"))
                 || alerts->alerts().first().messageText.contains(QStringLiteral("Email Type")));
@@ -240,7 +249,8 @@ TEST_F(ContactEditor, insideACallersTransactionTheCallerDecides)
         EXPECT_TRUE(source().queriesInstance()->transactionInProgress());
         outer.rollback();
     }
-    EXPECT_EQ(stored(QStringLiteral("SELECT name_first FROM person WHERE row_id = %1")), QStringLiteral("Ann"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT name_first FROM person WHERE row_id = %1")),
+              QStringLiteral("Ann"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_website")), 0);
     EXPECT_EQ(editor->bigNameField()->text(), QStringLiteral("Anna"));
 
@@ -251,7 +261,8 @@ TEST_F(ContactEditor, insideACallersTransactionTheCallerDecides)
         ASSERT_TRUE(outer.commit());
     }
     editor->discardEditing();
-    EXPECT_EQ(stored(QStringLiteral("SELECT name_first FROM person WHERE row_id = %1")), QStringLiteral("Anna"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT name_first FROM person WHERE row_id = %1")),
+              QStringLiteral("Anna"));
     EXPECT_EQ(editor->fetchedContact()->nameFirst, std::optional<QString>(QStringLiteral("Anna")));
     EXPECT_EQ(editor->bigNameField()->text(), QStringLiteral("Anna"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person_website")), 1);
@@ -264,22 +275,18 @@ TEST_F(ContactEditor, eachKindHasItsPageAndAnotherContactReplacesTheEdits)
     struct Case
     {
         const char *table;
-        std::function<std::unique_ptr<CorvanContact>()> make;
+        const char *recordClass;
         const char *page;
         const char *heading;
         const char *field; // a column of the kind's own, or none
     };
     const Case cases[] = {
-        {"location", [] { return std::make_unique<CorvanLocation>(); }, "locationAuxiliaryInfoLabel",
-         "Location Auxiliary Info", "npi"},
-        {"insurance_company", [] { return std::make_unique<CorvanInsuranceCompany>(); },
-         "insuranceCompanyAuxiliaryInfoLabel", "Insurance Company Auxiliary Info", "npi"},
-        {"supplier", [] { return std::make_unique<CorvanSupplier>(); }, "supplierAuxiliaryInfoLabel",
-         "Supplier Auxiliary Info", nullptr},
-        {"referrer", [] { return std::make_unique<CorvanReferrer>(); }, "referrerAuxiliaryInfoLabel",
-         "Referrer Auxiliary Info", "specialty"},
-        {"person", [] { return std::make_unique<CorvanPerson>(); }, "personOtherView", "Person Auxiliary Info",
-         nullptr},
+        {"location", "CorvanLocation", "locationAuxiliaryInfoLabel", "Location Auxiliary Info", "npi"},
+        {"insurance_company", "CorvanInsuranceCompany", "insuranceCompanyAuxiliaryInfoLabel",
+         "Insurance Company Auxiliary Info", "npi"},
+        {"supplier", "CorvanSupplier", "supplierAuxiliaryInfoLabel", "Supplier Auxiliary Info", nullptr},
+        {"referrer", "CorvanReferrer", "referrerAuxiliaryInfoLabel", "Referrer Auxiliary Info", "specialty"},
+        {"person", "CorvanPerson", "personOtherView", "Person Auxiliary Info", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -288,17 +295,13 @@ TEST_F(ContactEditor, eachKindHasItsPageAndAnotherContactReplacesTheEdits)
                 .scalar(QStringLiteral("INSERT INTO %1 (name_company) VALUES ('Acme') RETURNING row_id")
                             .arg(QLatin1String(c.table)))
                 .toInt();
-        std::unique_ptr<CorvanContact> contact = c.make();
-        if (auto *location = dynamic_cast<CorvanLocation *>(contact.get()))
-            location->rowID = rowID;
-        else if (auto *company = dynamic_cast<CorvanInsuranceCompany *>(contact.get()))
-            company->rowID = rowID;
-        else if (auto *supplier = dynamic_cast<CorvanSupplier *>(contact.get()))
-            supplier->rowID = rowID;
-        else if (auto *referrer = dynamic_cast<CorvanReferrer *>(contact.get()))
-            referrer->rowID = rowID;
-        else if (auto *other = dynamic_cast<CorvanPerson *>(contact.get()))
-            other->rowID = rowID;
+        // The record as a host hands it in: its kind and row ID.
+        const std::unique_ptr<CorvanContact> contact =
+            KRContactManager::sharedInstance().corvanContactFromRowInfo(
+                {{QStringLiteral("corvanContact"),
+                  QVariantMap {{QStringLiteral("class"), QString::fromLatin1(c.recordClass)},
+                               {QStringLiteral("rowID"), rowID}}}});
+        ASSERT_TRUE(contact);
         // An edit of the previous contact goes with it.
         type(editor->nameField(QStringLiteral("nameCompany")), QStringLiteral("Unsaved"));
         open(*contact);
@@ -315,12 +318,9 @@ TEST_F(ContactEditor, eachKindHasItsPageAndAnotherContactReplacesTheEdits)
         if (c.field) {
             type(editor->kindField(QLatin1String(c.field)), QStringLiteral("X-1"));
             EXPECT_TRUE(editor->saveAllChangesToDatabase());
-            EXPECT_EQ(database()
-                          .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE row_id = %3")
-                                      .arg(QLatin1String(c.field == QLatin1String("npi") ? "npi" : "specialty"),
-                                           QLatin1String(c.table))
-                                      .arg(rowID))
-                          .toString(),
+            EXPECT_EQ(database().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE row_id = %3")
+                                            .arg(QLatin1String(c.field), QLatin1String(c.table))
+                                            .arg(rowID)),
                       QStringLiteral("X-1"));
         }
         // Any other number shows the form; none changes nothing.
@@ -334,18 +334,27 @@ TEST_F(ContactEditor, eachKindHasItsPageAndAnotherContactReplacesTheEdits)
         }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person WHERE name_company = 'Unsaved'")), 0);
+    // The host's way into the form: the large name field takes the keys.
+    editor->setViewMode(1);
+    EXPECT_TRUE(editor->makeBigNameFieldFirstResponder());
+    EXPECT_EQ(editor->viewMode(), 0);
+    EXPECT_EQ(window->focusWidget(), editor->bigNameField());
 }
 
 TEST_F(ContactEditor, thePersonPageWritesItsChoicesAtTheSave)
 {
     const qint32 doctor =
-        database().scalar(QStringLiteral("INSERT INTO person (name_last) VALUES ('Zed') RETURNING row_id")).toInt();
+        database()
+            .scalar(QStringLiteral("INSERT INTO person (name_last) VALUES ('Zed') RETURNING row_id"))
+            .toInt();
     otherWorkstationDoes(
-        QStringLiteral("INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Zed', true, true)")
+        QStringLiteral(
+            "INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Zed', true, true)")
             .arg(doctor));
     const qint32 referrer =
         database()
-            .scalar(QStringLiteral("INSERT INTO referrer (name_first, name_last) VALUES ('Rae', 'Cole') RETURNING row_id"))
+            .scalar(QStringLiteral(
+                "INSERT INTO referrer (name_first, name_last) VALUES ('Rae', 'Cole') RETURNING row_id"))
             .toInt();
     auto *referrerList = KRWindowController::sharedInstance<ContactPanelController>();
     follow(referrerList);
@@ -354,7 +363,8 @@ TEST_F(ContactEditor, thePersonPageWritesItsChoicesAtTheSave)
     editor->setViewMode(1);
     KRPopUpButton *doctors = editor->personDoctorButton();
     KRPopUpButton *referrers = editor->personReferrerButton();
-    CORVAN_TRY_VERIFY(doctors->indexOfItemWithTag(doctor) >= 0 && referrers->indexOfItemWithTag(referrer) >= 0);
+    CORVAN_TRY_VERIFY(doctors->indexOfItemWithTag(doctor) >= 0
+                      && referrers->indexOfItemWithTag(referrer) >= 0);
 
     PopUpMenus::pick(*doctors, doctor);
     PopUpMenus::pick(*referrers, referrer);
@@ -407,20 +417,22 @@ TEST_F(ContactEditor, theNoteTakesReturnAsANewLineAndIgnoresTab)
     const QWidget *addresses = editor->addressEditorViewController()->view();
     EXPECT_GE(editor->footerView()->y(), addresses->y() + addresses->height());
     EXPECT_TRUE(editor->saveAllChangesToDatabase());
-    EXPECT_EQ(stored(QStringLiteral("SELECT note FROM person WHERE row_id = %1")), QStringLiteral("First\nSecond"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT note FROM person WHERE row_id = %1")),
+              QStringLiteral("First\nSecond"));
 }
 
 TEST_F(ContactEditor, pictures)
 {
     otherWorkstationDoes(
-        QStringLiteral("UPDATE person SET note = 'Prefers mornings.\nAllergic to latex.', name_company = 'Lee "
-                       "Dental' WHERE row_id = %1;"
-                       "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555 0100'), (%1, 4, "
-                       "'555 0101');"
-                       "INSERT INTO person_email (person_id, type, type_custom_name, email) VALUES (%1, 4, 'Clinic', "
-                       "'ann@example.org');"
-                       "INSERT INTO person_address (person_id, type, street, city, postal_code) VALUES (%1, 2, "
-                       "'Main St', 'Leeds', 'LS1 4AB')")
+        QStringLiteral(
+            "UPDATE person SET note = 'Prefers mornings.\nAllergic to latex.', name_company = 'Lee "
+            "Dental' WHERE row_id = %1;"
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555 0100'), (%1, 4, "
+            "'555 0101');"
+            "INSERT INTO person_email (person_id, type, type_custom_name, email) VALUES (%1, 4, 'Clinic', "
+            "'ann@example.org');"
+            "INSERT INTO person_address (person_id, type, street, city, postal_code) VALUES (%1, 2, "
+            "'Main St', 'Leeds', 'LS1 4AB')")
             .arg(personID));
     for (bool dark : {false, true}) {
         const QPalette light = QApplication::palette();
@@ -430,10 +442,12 @@ TEST_F(ContactEditor, pictures)
         editor->setViewMode(0);
         QTest::qWait(50);
         // The parts do not overlap, top to bottom.
-        const QWidget *parts[] = {editor->headerView(), editor->phoneEditorViewController()->view(),
+        const QWidget *parts[] = {editor->headerView(),
+                                  editor->phoneEditorViewController()->view(),
                                   editor->emailEditorViewController()->view(),
                                   editor->websiteEditorViewController()->view(),
-                                  editor->addressEditorViewController()->view(), editor->footerView()};
+                                  editor->addressEditorViewController()->view(),
+                                  editor->footerView()};
         for (std::size_t index = 1; index < std::size(parts); ++index)
             EXPECT_GE(parts[index]->y(), parts[index - 1]->y() + parts[index - 1]->height()) << index;
         Screenshots::save(window.get(), dark ? QStringLiteral("contact-editor-dark")
@@ -466,8 +480,9 @@ TEST_F(ContactEditor, customNamesAreTrimmedAndANameIsRequired)
         QString typed;
         QString name;
     };
-    for (const Case &c : {Case {QStringLiteral(" \t "), QString()}, Case {QStringLiteral("\tClinic  "), QStringLiteral("Clinic")},
-                          Case {QString(), QString()}}) {
+    for (const Case &c :
+         {Case {QStringLiteral(" \t "), QString()},
+          Case {QStringLiteral("\tClinic  "), QStringLiteral("Clinic")}, Case {QString(), QString()}}) {
         panel->setNameString(c.typed);
         EXPECT_EQ(panel->customName(), c.name) << c.typed.toStdString();
         EXPECT_EQ(panel->canAccept(), !c.name.isEmpty()) << c.typed.toStdString();
@@ -495,13 +510,15 @@ TEST_F(ContactEditor, customNamesAreTrimmedAndANameIsRequired)
     EXPECT_EQ(emails->items().at(2)->typeValue, 3);
     EXPECT_EQ(emails->itemAt(1)->popUpButton()->currentText(), QStringLiteral("Clinic"));
     EXPECT_TRUE(editor->saveAllChangesToDatabase());
-    EXPECT_EQ(stored(QStringLiteral("SELECT string_agg(type || ':' || coalesce(type_custom_name, '-'), ',' ORDER BY "
-                                    "row_id) FROM person_email WHERE person_id = %1")),
+    EXPECT_EQ(stored(QStringLiteral(
+                  "SELECT string_agg(type || ':' || coalesce(type_custom_name, '-'), ',' ORDER BY "
+                  "row_id) FROM person_email WHERE person_id = %1")),
               QStringLiteral("4:Clinic,4:Clinic,3:-"));
 }
 
 class ContactDuplicatesConfirmation : public ContactScreenTest
-{ };
+{
+};
 
 TEST_F(ContactDuplicatesConfirmation, aDoubleClickKeepsThatRowAndNoContactShowsNothing)
 {
@@ -520,7 +537,7 @@ TEST_F(ContactDuplicatesConfirmation, aDoubleClickKeepsThatRowAndNoContactShowsN
     typed.nameLast = QStringLiteral("lee");
     whenModal([&] {
         ContactDuplicatesTableViewController *list = panel->duplicatesTableViewController();
-        ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }));
+        ASSERT_TRUE(CorvanTest::waitFor([&] { return list->items().size() == 2; }));
         // The referrer's row, as the person sees it, double-clicked.
         int row = -1;
         for (int index = 0; index < list->controllerArrangedObjects().size(); ++index) {

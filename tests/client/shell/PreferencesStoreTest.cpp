@@ -426,6 +426,9 @@ TEST_F(PreferencesStoreTest, theSharedStoreSetsTheInterfaceLanguageAndReadsThePr
     store->setFileSizeImportTolerancePreference(2048);
     EXPECT_EQ(media.fileSizeImportTolerancePreference(), 2048);
     media.setPdfToMediaCheckSuppressPreference(false);
+    media.setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(true);
+    EXPECT_TRUE(store->moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference());
+    media.setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(false);
 
     EXPECT_EVENTUALLY(store->practiceData().has_value());
     EXPECT_EQ(store->databaseUUID(),
