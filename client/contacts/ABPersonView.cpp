@@ -298,6 +298,7 @@ void ABPersonView::applyEditingState()
     }
     m_nameForm->setRowVisible(m_birthday, !readOnly || m_birthday->date() > noDate);
     m_birthday->setReadOnly(readOnly);
+    m_birthday->setCalendarPopup(!readOnly);
     m_birthday->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     m_birthday->setFrame(!readOnly);
     m_note->setReadOnly(readOnly);

@@ -152,7 +152,9 @@ const CorvanPerson *ContactDataObject::currentPerson() const
 
 void ContactDataObject::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    if (!query)
+    // A query the server's change notices run while paused delivers
+    // nothing here: unpausing takes up what it holds.
+    if (!query || m_queryFetchesPaused)
         return;
     if (query == m_contactQuery && query->results())
         contactQueryDidUpdateWithResults(*query->results());
@@ -176,8 +178,11 @@ void ContactDataObject::setQueryFetchesPaused(bool paused)
     }
     if (changed)
         emit queryFetchesPausedChanged();
-    if (!paused)
-        emit contactDataObjectDidUpdate(this);
+    if (paused)
+        return;
+    if (changed && m_contactQuery && m_contactQuery->results())
+        contactQueryDidUpdateWithResults(*m_contactQuery->results());
+    emit contactDataObjectDidUpdate(this);
 }
 
 void ContactDataObject::contactQueryDidUpdateWithResults(const QDResultList &results)

@@ -374,11 +374,18 @@ void ContactInfoViewController::updateInterface()
 
     m_contactImageView->loadImageImageFileFromDataObject(m_contactDataObject);
     m_bigName->setText(bigName());
-    const QColor chartColor = m_contactDataObject->hasChartDataColor();
-    QPalette namePalette = m_bigName->palette();
-    namePalette.setColor(QPalette::WindowText,
-                         chartColor.isValid() ? chartColor : view()->palette().color(QPalette::WindowText));
-    m_bigName->setPalette(namePalette);
+    // A special colour only where one applies; otherwise the text follows
+    // the window's palette (light or dark).
+    const auto colour = [](QLabel *label, const QColor &colour) {
+        if (!colour.isValid()) {
+            label->setPalette(QPalette());
+            return;
+        }
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    };
+    colour(m_bigName, m_contactDataObject->hasChartDataColor());
     m_smallName->setText(smallName());
     m_smallName->setVisible(!smallName().isEmpty());
     m_chart->setText(chartString());
@@ -402,12 +409,7 @@ void ContactInfoViewController::updateInterface()
     m_mailingList->setEnabled(canEdit());
     m_allergies->setVisible(person);
     m_allergies->setText(allergiesStatusTitle());
-    QPalette allergyPalette = m_allergies->palette();
-    const QColor allergyColor = allergiesStatusColor();
-    allergyPalette.setColor(QPalette::WindowText, allergyColor.isValid()
-                                                      ? allergyColor
-                                                      : view()->palette().color(QPalette::WindowText));
-    m_allergies->setPalette(allergyPalette);
+    colour(m_allergies, allergiesStatusColor());
 
     m_detailTable->queriesDidUpdate(
         m_contactDataObject->contactPhoneQuery() ? m_contactDataObject->contactPhoneQuery()->results()

@@ -12,8 +12,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
 #include "ui/KRDataToString.h"
+#include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
 
 #include <QBuffer>
@@ -103,20 +103,10 @@ void KRPersonViewController::setUp()
             &KRPersonViewController::contactTypeChanged);
     connect(m_contactDataObject, &ContactDataObject::currentContactChanged, this,
             &KRPersonViewController::currentContactChanged);
-    connect(m_contactDataObject, &ContactDataObject::pictureChanged, this, [this] {
-        if (!m_personView)
-            return;
-        // The picture follows the media item; an edit in progress keeps the
-        // rest of what the user typed.
-        const QImage image = m_contactDataObject->contactFileDataImage();
-        if (image.isNull())
-            return;
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        m_personView->setImageData(data);
-    });
+    // The picture follows the media item; an edit in progress keeps the
+    // rest of what the user typed.
+    connect(m_contactDataObject, &ContactDataObject::pictureChanged, this,
+            &KRPersonViewController::showPicture);
     KRViewController::setUp();
 }
 
@@ -370,17 +360,23 @@ void KRPersonViewController::showFetchedContact()
     setEditedContact(m_fetchedContact ? m_fetchedContact->copy() : nullptr);
     if (m_personView) {
         m_personView->setPerson(m_basePerson);
-        const QImage image = m_contactDataObject->contactFileDataImage();
-        if (!image.isNull()) {
-            QByteArray data;
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            m_personView->setImageData(data);
-        }
+        showPicture();
     }
     updateAuxiliaryView();
     updateSelectedView();
+}
+
+void KRPersonViewController::showPicture()
+{
+    // Without a picture of the media store the person keeps the card's own.
+    const QImage image = m_contactDataObject->contactFileDataImage();
+    if (!m_personView || image.isNull())
+        return;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    m_personView->setImageData(data);
 }
 
 void KRPersonViewController::setEditedContact(std::unique_ptr<CorvanContact> contact)

@@ -135,6 +135,8 @@ private:
     void fetchedContactDidChange();
     // Shows the fetched contact: a new working copy and person.
     void showFetchedContact();
+    // The media store's picture on the person shown.
+    void showPicture();
     void setEditedContact(std::unique_ptr<CorvanContact> contact);
     void updateSelectedView();
     void updateAuxiliaryView();
