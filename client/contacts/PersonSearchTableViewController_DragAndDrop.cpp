@@ -1,6 +1,8 @@
 // Persons dragged out of the patient search list and vCards dropped on it.
 
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/VCardImportPanelController.h"
+#include "ui/Window.h"
 
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRContactManager.h"
@@ -210,6 +212,11 @@ bool PersonSearchTableViewController::acceptDrop(const QMimeData *data, bool onR
     }
     if (cards.isEmpty())
         return false;
+    // Dropped cards become patients through the import panel.
+    auto *panel = KRWindowController::sharedInstance<VCardImportPanelController>();
+    panel->window()->show();
+    panel->window()->raise();
+    panel->updatePanelWithVCardArray(cards, 1);
     emit vCardsDropped(cards);
     return true;
 }

@@ -664,6 +664,10 @@ bool KRContactManager::deleteRowForWebsite(const CorvanWebsite *website)
 {
     return deleteDetail(website);
 }
+bool KRContactManager::deleteRowForMessaging(const CorvanMessaging *messaging)
+{
+    return deleteDetail(messaging);
+}
 
 bool KRContactManager::validateContact(const CorvanContact *contact)
 {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class ABPerson;
+struct CNContact;
 struct ABGroup;
 class CorvanAddress;
 class CorvanContact;
@@ -158,6 +159,7 @@ public:
     bool deleteRowForAddress(const CorvanAddress *address);
     bool deleteRowForEmail(const CorvanEmail *email);
     bool deleteRowForWebsite(const CorvanWebsite *website);
+    bool deleteRowForMessaging(const CorvanMessaging *messaging);
     // The record kind's field rules; the first failure is shown to the user.
     bool validateContact(const CorvanContact *contact);
     bool validatePhone(const CorvanPhone *phone);
@@ -244,6 +246,88 @@ public:
     csvFriendlyStringDataFromCorvanPersons(const QList<CorvanPerson> &persons, quint32 phoneRows,
                                            quint32 addressRows, quint32 emailRows, quint32 websiteRows,
                                            quint32 messagingRows);
+
+    // --- Detail replacement from system contacts ---------------------------
+    // Every write here joins the caller's transaction (as a savepoint, so a
+    // failure undoes only its own part and leaves the caller's transaction
+    // usable; the caller decides) or, when none is open, runs in one of its
+    // own that it commits on success and rolls back on failure.
+    //
+    // Deleting: every row of the detail kind owned by the stored contact,
+    // each attempted even after one failed; true when all went (also when
+    // there were none), false for a contact without row ID.
+    bool deletePhoneRowsForContact(const CorvanContact *contact);
+    bool deleteAddressRowsForContact(const CorvanContact *contact);
+    bool deleteEmailRowsForContact(const CorvanContact *contact);
+    bool deleteWebsiteRowsForContact(const CorvanContact *contact);
+    bool deleteMessagingRowsForContact(const CorvanContact *contact);
+    // Replacing: the old rows of the kind go, the system contact's values come
+    // as new rows in its order (unvalidated: they are what the person chose
+    // in the address book). True when every delete and insert succeeded.
+    bool replacePhoneRowsForContact(const CorvanContact *contact,
+                                    const ABPerson &withPhoneNumbersFromABPerson);
+    bool replaceAddressRowsForContact(const CorvanContact *contact,
+                                      const ABPerson &withAddressesFromABPerson);
+    bool replaceEmailRowsForContact(const CorvanContact *contact, const ABPerson &withEmailsFromABPerson);
+    bool replaceWebsiteRowsForContact(const CorvanContact *contact, const ABPerson &withWebsitesFromABPerson);
+    bool replaceMessagingRowsForContact(const CorvanContact *contact,
+                                        const ABPerson &withMessagingsFromABPerson);
+    bool replacePhoneRowsForCorvanContact(const CorvanContact *contact,
+                                          const CNContact &withPhoneNumbersFromCNContact);
+    bool replaceAddressRowsForCorvanContact(const CorvanContact *contact,
+                                            const CNContact &withAddressesFromCNContact);
+    bool replaceEmailRowsForCorvanContact(const CorvanContact *contact,
+                                          const CNContact &withEmailsFromCNContact);
+    bool replaceWebsiteRowsForCorvanContact(const CorvanContact *contact,
+                                            const CNContact &withWebsitesFromCNContact);
+    bool replaceMessagingRowsForCorvanContact(const CorvanContact *contact,
+                                              const CNContact &withMessagingsFromCNContact);
+    // The members of each kind that the dispatchers above call.
+#define CORVAN_DETAIL_REPLACEMENT_OF_KIND(K)                                                                 \
+    bool deletePhoneRowsFor##K(const Corvan##K &contact);                                                    \
+    bool deleteAddressRowsFor##K(const Corvan##K &contact);                                                  \
+    bool deleteEmailRowsFor##K(const Corvan##K &contact);                                                    \
+    bool deleteWebsiteRowsFor##K(const Corvan##K &contact);                                                  \
+    bool deleteMessagingRowsFor##K(const Corvan##K &contact);                                                \
+    bool replacePhoneRowsFor##K(const Corvan##K &contact, const ABPerson &withPhoneNumbersFromABPerson);     \
+    bool replaceAddressRowsFor##K(const Corvan##K &contact, const ABPerson &withAddressesFromABPerson);      \
+    bool replaceEmailRowsFor##K(const Corvan##K &contact, const ABPerson &withEmailsFromABPerson);           \
+    bool replaceWebsiteRowsFor##K(const Corvan##K &contact, const ABPerson &withWebsitesFromABPerson);       \
+    bool replaceMessagingRowsFor##K(const Corvan##K &contact, const ABPerson &withMessagingsFromABPerson);   \
+    bool replacePhoneRowsFor##K(const Corvan##K &contact, const CNContact &withPhoneNumbersFromCNContact);   \
+    bool replaceAddressRowsFor##K(const Corvan##K &contact, const CNContact &withAddressesFromCNContact);    \
+    bool replaceEmailRowsFor##K(const Corvan##K &contact, const CNContact &withEmailsFromCNContact);         \
+    bool replaceWebsiteRowsFor##K(const Corvan##K &contact, const CNContact &withWebsitesFromCNContact);     \
+    bool replaceMessagingRowsFor##K(const Corvan##K &contact, const CNContact &withMessagingsFromCNContact);
+    CORVAN_DETAIL_REPLACEMENT_OF_KIND(Location)
+    CORVAN_DETAIL_REPLACEMENT_OF_KIND(InsuranceCompany)
+    CORVAN_DETAIL_REPLACEMENT_OF_KIND(Supplier)
+    CORVAN_DETAIL_REPLACEMENT_OF_KIND(Person)
+    CORVAN_DETAIL_REPLACEMENT_OF_KIND(Referrer)
+#undef CORVAN_DETAIL_REPLACEMENT_OF_KIND
+    // The stored contact's names, birthday, note and type and all five kinds
+    // of its detail rows replaced by the system contact's, in one
+    // transaction (the caller's when one is open); every other column keeps
+    // its stored value. The contact as it now stands, or none, with nothing
+    // kept of the change when this call owned the transaction. The
+    // address-book form refuses to empty a stored first, last or company
+    // name, and a person without any of the three. With the flag, the
+    // picture follows once the rows are written.
+    std::unique_ptr<CorvanContact> replaceAllInfoForContact(const CorvanContact *contact,
+                                                            const ABPerson &withABPerson,
+                                                            bool includeContactImage);
+    std::unique_ptr<CorvanContact> replaceAllInfoForCorvanContact(const CorvanContact *contact,
+                                                                  const CNContact &withCNContact,
+                                                                  bool includeContactImage);
+    // The contact's picture from image data (either may be empty: no picture
+    // removes it; data that is not an image changes nothing) or from files
+    // (no picture file removes it; the edited file is stored as the
+    // picture's edited version once the picture is stored). The upload
+    // completes later; its outcome is logged, not answered.
+    void setImageData(const QByteArray &imageData, const QByteArray &editedImageData,
+                      const CorvanContact *forCorvanContact);
+    void setImageFile(const QUrl &imageFile, const QUrl &editedImageFile,
+                      const CorvanContact *forCorvanContact);
 
     // --- System contact records --------------------------------------------
     // The client's own marks in the user's address book (ABAddressBook):

@@ -15,10 +15,12 @@
 #include "shell/ReleaseNotesFetcher.h"
 #include "shell/SelfRelaunch.h"
 #include "shell/StaffPermissionsEditorPanelController.h"
+#include "shell/StaffPickerViewController.h"
 #include "shell/UserPasswordPanelController.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/VCardImportPanelController.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "support/NotificationCenter.h"
@@ -37,6 +39,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QSettings>
 #include <QStyle>
 
@@ -44,6 +47,22 @@
 #include <cstdlib>
 
 namespace {
+
+// The staff picker the contact screens borrow to choose a doctor: active
+// staff only, one popover for the program.
+void pickActiveStaff(QWidget *anchor, std::optional<qint64> selectedRowID,
+                     std::function<void(const std::optional<CorvanStaff> &staff)> chosen)
+{
+    static QPointer<StaffPickerPopoverController> popover;
+    if (!popover)
+        popover = new StaffPickerPopoverController;
+    popover->staffPickerViewController()->setShowOnlyActiveStaff(true);
+    popover->selectItemWithRowID(selectedRowID);
+    popover->popInAttachedToCenterOfView(anchor, [chosen](int code) {
+        if (code != 0 && popover)
+            chosen(popover->selectedStaff());
+    });
+}
 
 constexpr char HelpSettingsGroup[] = "Help";
 constexpr char HelpURLKey[] = "HelpURL";
@@ -136,6 +155,7 @@ CorvanAppDelegate::~CorvanAppDelegate()
 void CorvanAppDelegate::install()
 {
     Globals::setAppDelegate(this);
+    VCardImportPanelController::setStaffPicker(pickActiveStaff);
 }
 
 // --- Start-up ------------------------------------------------------------------

@@ -1,0 +1,222 @@
+// The vCard import panel against the real server: dropped data read into
+// rows in card order with progress, the name rule per kind, the live
+// duplicate count, and the import in one transaction that the summary keeps
+// or undoes, with the chosen doctor and the caller's own transaction left
+// alone.
+
+#include "ContactScreenTest.h"
+#include "Screenshots.h"
+#include "access/CorvanQueries.h"
+#include "contacts/ContactDuplicatesTableViewController.h"
+#include "contacts/VCardImportPanelController.h"
+#include "contacts/VCardTableViewController.h"
+#include "database/QDTransactionScope.h"
+#include "ui/KRTableView.h"
+#include "ui/Window.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CorvanTest::waitFor;
+
+QByteArray vCardOf(const QString &first, const QString &last, const QString &company = QString())
+{
+    QString card =
+        QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;%2;;;\r\nFN:%2 %1\r\n").arg(last, first);
+    if (!company.isEmpty())
+        card += QStringLiteral("ORG:%1\r\n").arg(company);
+    card += QStringLiteral("TEL;TYPE=WORK:555-0100\r\nEND:VCARD\r\n");
+    return card.toUtf8();
+}
+
+class VCardImportPanelTest : public ContactScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactScreenTest::SetUp();
+        panel = create<VCardImportPanelController>();
+        panel->setUp();
+        follow(panel);
+        follow(panel->vCardTableViewController());
+        follow(panel->contactDuplicatesTableViewController());
+        QObject::connect(panel, &VCardImportPanelController::progressChanged, panel, [this] {
+            if (!panel->progressMessage().isEmpty())
+                progress << panel->progressMessage();
+        });
+    }
+    void TearDown() override
+    {
+        delete panel;
+        ContactScreenTest::TearDown();
+    }
+
+    // Reads the data as the kind and waits for the list.
+    void read(const QList<QByteArray> &data, quint32 type)
+    {
+        progress.clear();
+        panel->window()->show();
+        panel->updatePanelWithVCardArray(data, type);
+        ASSERT_TRUE(waitFor([&] { return panel->isProcessing(); }));
+        ASSERT_TRUE(waitFor([&] { return !panel->isProcessing(); }));
+    }
+    QList<VCardTableViewController_DataObject *> rows() const
+    {
+        QList<VCardTableViewController_DataObject *> list;
+        for (const auto &row : panel->vCardTableViewController()->controllerArrangedObjects())
+            list << static_cast<VCardTableViewController_DataObject *>(row.get());
+        return list;
+    }
+    void importAnswering(int answer)
+    {
+        alerts->answerNext(answer);
+        bool finished = false;
+        const auto connection = QObject::connect(panel, &VCardImportPanelController::importFinished, panel,
+                                                 [&] { finished = true; });
+        panel->startImporting();
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        QObject::disconnect(connection);
+    }
+    QString patients()
+    {
+        return other->scalar(QStringLiteral("SELECT coalesce(string_agg(name_last || ':' || "
+                                            "coalesce(doctor_id::text, '-'), ',' ORDER BY name_last), '') "
+                                            "FROM person WHERE row_id <> 1"));
+    }
+
+    VCardImportPanelController *panel = nullptr;
+    QStringList progress;
+};
+
+TEST_F(VCardImportPanelTest, CardsOfEveryDroppedItemAreListedInOrderWithProgress)
+{
+    QByteArray three = vCardOf("Ann", "Adams") + vCardOf("Ben", "Brown") + vCardOf("Cid", "Clark");
+    read({three, vCardOf("Dee", "Dunn")}, 1);
+    QStringList names;
+    for (const auto *row : rows())
+        names << row->bigNameString();
+    EXPECT_EQ(names, (QStringList {"Adams, Ann", "Brown, Ben", "Clark, Cid", "Dunn, Dee"}));
+    EXPECT_EQ(panel->progressMaxValue(), 5);
+    EXPECT_EQ(progress, (QStringList {"1/5 Processing 'Ann Adams'...", "2/5 Processing 'Ben Brown'...",
+                                      "3/5 Processing 'Cid Clark'...", "4/5 Processing 'Dee Dunn'..."}));
+    EXPECT_EQ(panel->importContactTypeMessage(), QStringLiteral("Import vCards to Patient Contacts"));
+    EXPECT_TRUE(panel->canImport());
+
+    // The delete key takes a row off the list only.
+    panel->vCardTableViewController()->selectFirstRow();
+    emit panel->vCardTableViewController()->controllerTableViewDeleteKeyPressed(
+        panel->vCardTableViewController());
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM person")), 1);
+
+    // Nothing readable: an alert, and an empty list.
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    read({QByteArray("not a card at all")}, 1);
+    EXPECT_TRUE(rows().isEmpty());
+    ASSERT_FALSE(alerts->alerts().isEmpty());
+    EXPECT_EQ(
+        alerts->alerts().last().informativeText,
+        QStringLiteral("No valid contacts were found during processing. Please review them before trying to "
+                       "import them."));
+}
+
+TEST_F(VCardImportPanelTest, NameRuleAndDuplicateCountDecideTheStatus)
+{
+    // A company-only card is no patient, but a valid supplier or referrer.
+    const struct
+    {
+        quint32 type;
+        bool valid;
+    } kinds[] = {{1, false}, {2, true}, {3, true}, {4, true}, {5, true}};
+    for (const auto &kind : kinds) {
+        read({vCardOf(QString(), QString(), "Smile Lab")}, kind.type);
+        ASSERT_EQ(rows().size(), 1) << kind.type;
+        EXPECT_EQ(rows().first()->hasValidName(), kind.valid) << kind.type;
+        if (!kind.valid) {
+            EXPECT_EQ(rows().first()->alertString(), QStringLiteral("INVALID NAME FOR TYPE: PATIENT"));
+        }
+        EXPECT_EQ(panel->canImport(), kind.valid) << kind.type;
+    }
+
+    // A stored referrer whose names contain the card's counts as a
+    // duplicate, whatever kind is imported, and that row sorts first.
+    store(QStringLiteral("referrer"), QStringLiteral("Annabel"), QStringLiteral("Zander-Smith"));
+    read({vCardOf("Bob", "Young") + vCardOf("Ann", "Zander")}, 1);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2 && rows().first()->hasDuplicates(); }));
+    EXPECT_EQ(rows().first()->bigNameString(), QStringLiteral("Zander, Ann"));
+    EXPECT_EQ(rows().first()->alertString(), QStringLiteral("DUPLICATES"));
+    EXPECT_FALSE(rows().first()->importOutcomeImage().isNull());
+    EXPECT_EQ(rows().last()->alertString(), std::nullopt);
+
+    // Selecting the card shows the resembling stored contacts.
+    panel->vCardTableViewController()->selectFirstRow();
+    EXPECT_TRUE(waitFor([&] { return panel->contactDuplicatesTableViewController()->items().size() == 1; }));
+    Screenshots::save(panel->window(), "vcard_import_panel");
+}
+
+TEST_F(VCardImportPanelTest, TheSummaryKeepsOrUndoesTheWholeImport)
+{
+    const QList<QByteArray> cards {vCardOf("Ann", "Adams"), vCardOf(QString(), QString(), "Lab One"),
+                                   vCardOf("Ben", "Brown"), vCardOf(QString(), QString(), "Lab Two"),
+                                   vCardOf("Cid", "Clark")};
+    read(cards, 1);
+    ASSERT_EQ(rows().size(), 5);
+    panel->vCardTableViewController()->setSortDescriptors({{QStringLiteral("self.contact.nameLast")}});
+
+    // Cancel in the summary: nothing stays, every row stays listed, the
+    // imported ones marked.
+    importAnswering(AlertPresenter::FirstButtonReturn);
+    EXPECT_EQ(alerts->alerts().last().informativeText,
+              QStringLiteral("A total of 3 out of 5 vCards were imported. Do you wish to keep this import?"));
+    EXPECT_EQ(patients(), QString());
+    EXPECT_EQ(rows().size(), 5);
+    int succeeded = 0;
+    for (const auto *row : rows())
+        succeeded += row->processed() && row->importSucceeded();
+    EXPECT_EQ(succeeded, 3);
+    EXPECT_FALSE(source().queriesInstance()->transactionInProgress());
+
+    // Yes, with a doctor chosen: the three are kept with their doctor, the
+    // two others stay listed.
+    CorvanStaff doctor;
+    doctor.rowID = 1;
+    doctor.label = QStringLiteral("Dr. Office");
+    panel->setCurrentStaff(doctor);
+    EXPECT_EQ(panel->staffButtonTitle(), QStringLiteral("Dr. Office"));
+    importAnswering(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_EQ(patients(), QStringLiteral("Adams:1,Brown:1,Clark:1"));
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_FALSE(panel->canImport());
+}
+
+TEST_F(VCardImportPanelTest, TheCallersTransactionAndACancelledImportAreRespected)
+{
+    read({vCardOf("Ann", "Adams"), vCardOf("Ben", "Brown")}, 1);
+
+    // Inside a transaction that was open already, neither answer ends it.
+    {
+        QDTransactionScope caller(*source().queriesInstance());
+        ASSERT_TRUE(caller.isActive());
+        importAnswering(AlertPresenter::FirstButtonReturn);
+        EXPECT_TRUE(source().queriesInstance()->transactionInProgress());
+        caller.rollback();
+    }
+    EXPECT_EQ(patients(), QString());
+
+    // Cancel while importing: the panel's transaction is undone, the panel
+    // closes and empties.
+    read({vCardOf("Ann", "Adams"), vCardOf("Ben", "Brown")}, 1);
+    bool finished = false;
+    QObject::connect(panel, &VCardImportPanelController::importFinished, panel, [&] { finished = true; });
+    panel->startImporting();
+    panel->cancelPressed();
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_EQ(patients(), QString());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(source().queriesInstance()->transactionInProgress());
+}
+
+} // namespace
