@@ -3,7 +3,6 @@
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "contacts/ContactDataObject.h"
-#include "contacts/ContactPictureFiles.h"
 #include "contacts/ImageFaces.h"
 #include "contacts/PersonSearchHost.h"
 #include "interchange/KRContactManager.h"
@@ -518,7 +517,7 @@ void ContactImageView::deleteImage()
     ContactDataObject *dataObject = menuContactDataObject();
     if (!dataObject || !dataObject->currentContact())
         return;
-    ContactPictureFiles::setImageFile(QUrl(), QUrl(), dataObject->currentContact());
+    KRContactManager::sharedInstance().setImageFile(QUrl(), QUrl(), dataObject->currentContact());
 }
 
 void ContactImageView::togglePreviewPanel()
@@ -612,7 +611,7 @@ bool ContactImageView::performDrop(const QMimeData *data)
     const QString path = droppedPictureFile(data);
     if (path.isEmpty())
         return false;
-    ContactPictureFiles::setImageFile(QUrl::fromLocalFile(path), QUrl(), m_currentContact.get());
+    KRContactManager::sharedInstance().setImageFile(QUrl::fromLocalFile(path), QUrl(), m_currentContact.get());
     return true;
 }
 
@@ -652,7 +651,7 @@ bool ContactImageView::storeDroppedMetablob(const CorvanMetablob &metablob)
         if (edited.isEmpty())
             return false;
     }
-    ContactPictureFiles::setImageFile(file, edited, m_currentContact.get());
+    KRContactManager::sharedInstance().setImageFile(file, edited, m_currentContact.get());
     return true;
 }
 

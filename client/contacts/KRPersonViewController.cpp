@@ -564,7 +564,7 @@ bool KRPersonViewController::saveAllChangesToDatabase()
     if (!updated)
         return false;
     const std::unique_ptr<CorvanContact> replaced =
-        KRContactManager::sharedInstance().replaceAllInfoForContact(updated.get(), *person,
+        KRContactManager::sharedInstance().replaceChangedInfoForContact(updated.get(), *person,
                                                                     m_basePerson ? &*m_basePerson : nullptr);
     if (!replaced || !scope.commit())
         return false;

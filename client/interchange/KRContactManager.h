@@ -171,22 +171,19 @@ public:
     // contained; case and accents ignored); none when the count failed.
     std::optional<qint64> duplicateCountForContact(const CorvanContact *contact);
 
-    // Writes what the person holds back into the stored contact, in one
-    // transaction (a savepoint inside the caller's): its names, birthday,
-    // note and type, then its phone, address, e-mail, website and messaging
-    // rows, stopping at the first failure. Without a base person every
-    // column the person carries is written and every detail row replaced.
-    // With the person an editor started from, only what differs from it is
-    // written: changed columns, deleted and added detail values; untouched
-    // rows keep their row IDs and another workstation's changes elsewhere
-    // stand. Refused (none, with a log line) for a contact without row ID
-    // or of no kind, and when a first, last or company name the contact has
-    // would be lost or no name at all would be left. The picture is never
-    // written. The stored contact, or none when anything failed (nothing
-    // written then).
-    std::unique_ptr<CorvanContact> replaceAllInfoForContact(const CorvanContact *contact,
-                                                            const ABPerson &person,
-                                                            const ABPerson *basePerson = nullptr);
+    // The contact card's save: what the person holds written back into the
+    // stored contact in one transaction (a savepoint inside the caller's),
+    // but only what differs from the person the editor started from:
+    // changed columns, deleted and added detail values; untouched rows keep
+    // their row IDs and another workstation's changes elsewhere stand.
+    // Without a base person it is replaceAllInfoForContact without picture.
+    // Refused (none, with a log line) for a contact without row ID or of no
+    // kind, and when a first, last or company name the contact has would be
+    // lost or no name at all would be left. The stored contact, or none when
+    // anything failed (nothing written then).
+    std::unique_ptr<CorvanContact> replaceChangedInfoForContact(const CorvanContact *contact,
+                                                                const ABPerson &person,
+                                                                const ABPerson *basePerson);
 
     // --- vCard and CSV exchange --------------------------------------------
     // The cards of stored contacts with all their detail rows and pictures,

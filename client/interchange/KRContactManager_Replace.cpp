@@ -180,10 +180,12 @@ bool replaceDetails(CorvanQueries &queries, const Contact &contact, const ABPers
 
 } // namespace
 
-std::unique_ptr<CorvanContact> KRContactManager::replaceAllInfoForContact(const CorvanContact *contact,
-                                                                          const ABPerson &person,
-                                                                          const ABPerson *basePerson)
+std::unique_ptr<CorvanContact> KRContactManager::replaceChangedInfoForContact(const CorvanContact *contact,
+                                                                              const ABPerson &person,
+                                                                              const ABPerson *basePerson)
 {
+    if (!basePerson)
+        return replaceAllInfoForContact(contact, person, false);
     if (!rowIDForCorvanContact(contact)) {
         logRefusal("Error: can't replace info data with contact %@ that does not have a rowID", contact);
         return nullptr;

@@ -488,25 +488,24 @@ KRContactManager::replaceAllInfoForCorvanContact(const CorvanContact *contact, c
 namespace {
 
 // Stores the picture (and, once it is stored, its edited version) as the
-// contact's picture media item; then done() runs, whatever the outcome.
+// contact's picture media item; then done() runs with whether every step
+// worked.
 void uploadPicture(const QUrl &imageFile, const QUrl &editedImageFile, const CorvanContact &contact,
-                   std::function<void()> done)
+                   std::function<void(bool success)> done)
 {
+    if (!done)
+        done = [](bool) {};
     const MediaRecord owner = ContactKinds::withContact(
         &contact, [](const auto &record) { return MediaRecord(record); }, [] { return MediaRecord(); });
     KRMetablobManager &media = KRMetablobManager::sharedInstance();
     if (imageFile.isEmpty() || editedImageFile.isEmpty()) {
         // An edited picture without its picture is dropped.
-        media.uploadImageFile(imageFile, owner, [done](const MediaImportResult &) {
-            if (done)
-                done();
-        });
+        media.uploadImageFile(imageFile, owner, [done](const MediaImportResult &result) { done(result.success); });
         return;
     }
     media.uploadImageFile(imageFile, owner, [editedImageFile, done](const MediaImportResult &result) {
-        if (!result.success) {
-            if (done)
-                done();
+        if (!result.success || !result.updatedMetablob) {
+            done(false);
             return;
         }
         KRMetablobManager::sharedInstance().uploadEditedFile(
@@ -515,8 +514,7 @@ void uploadPicture(const QUrl &imageFile, const QUrl &editedImageFile, const Cor
                 if (!edited.success)
                     qWarning().noquote()
                         << "KRContactManager could not upload the editedFile" << editedImageFile.toString();
-                if (done)
-                    done();
+                done(edited.success);
             });
     });
 }
@@ -542,15 +540,17 @@ void KRContactManager::setImageData(const QByteArray &imageData, const QByteArra
     const std::optional<QUrl> edited =
         editedImageData.isEmpty() ? std::nullopt : pictureFileFromData(editedImageData);
     // The files written here hold patient pictures: they go once stored.
-    uploadPicture(picture.value_or(QUrl()), edited.value_or(QUrl()), *forCorvanContact, [picture, edited] {
+    uploadPicture(picture.value_or(QUrl()), edited.value_or(QUrl()), *forCorvanContact, [picture, edited](bool) {
         removeWrittenFile(picture);
         removeWrittenFile(edited);
     });
 }
 
 void KRContactManager::setImageFile(const QUrl &imageFile, const QUrl &editedImageFile,
-                                    const CorvanContact *forCorvanContact)
+                                    const CorvanContact *forCorvanContact, std::function<void(bool success)> completion)
 {
     if (forCorvanContact)
-        uploadPicture(imageFile, editedImageFile, *forCorvanContact, {});
+        uploadPicture(imageFile, editedImageFile, *forCorvanContact, std::move(completion));
+    else if (completion)
+        completion(false);
 }

@@ -12,10 +12,14 @@
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactConversions.h"
 #include "interchange/KRContactManager.h"
+#include "media/KRBlobManager.h"
+#include "media/KRMetablobManager.h"
+#include "ui/ConnectionAware.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,13 +262,20 @@ TEST_F(DetailReplacementTest, FullReplacementGuardsStoredNamesAndKeepsTheOtherCo
 
 TEST_F(DetailReplacementTest, PictureFromDataBecomesTheContactsPictureAndBadDataChangesNothing)
 {
+    // The blob cache in a folder of the test's own, for the whole upload;
+    // the media store's shared managers follow this test's connection.
     QTemporaryDir cacheHome;
     ASSERT_TRUE(cacheHome.isValid());
     const QByteArray previous = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    const auto restore = qScopeGuard([previous] { qputenv("XDG_CACHE_HOME", previous); });
     source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ReplacementTest"),
                                                        QStringLiteral("I-1"), QStringLiteral("D-1"));
-    qputenv("XDG_CACHE_HOME", previous);
+    for (QObject *shared : {static_cast<QObject *>(&KRBlobManager::sharedInstance()),
+                            static_cast<QObject *>(&KRMetablobManager::sharedInstance())}) {
+        if (auto *aware = dynamic_cast<ConnectionAware *>(shared))
+            aware->setLoginManager(&source());
+    }
 
     const CorvanPerson ann = storedPerson(QStringLiteral("Ann"), QStringLiteral("Smith"));
     const auto pictureOf = [&] {
