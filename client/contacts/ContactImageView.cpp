@@ -611,7 +611,8 @@ bool ContactImageView::performDrop(const QMimeData *data)
     const QString path = droppedPictureFile(data);
     if (path.isEmpty())
         return false;
-    KRContactManager::sharedInstance().setImageFile(QUrl::fromLocalFile(path), QUrl(), m_currentContact.get());
+    KRContactManager::sharedInstance().setImageFile(QUrl::fromLocalFile(path), QUrl(),
+                                                    m_currentContact.get());
     return true;
 }
 

@@ -564,8 +564,8 @@ bool KRPersonViewController::saveAllChangesToDatabase()
     if (!updated)
         return false;
     const std::unique_ptr<CorvanContact> replaced =
-        KRContactManager::sharedInstance().replaceChangedInfoForContact(updated.get(), *person,
-                                                                    m_basePerson ? &*m_basePerson : nullptr);
+        KRContactManager::sharedInstance().replaceChangedInfoForContact(
+            updated.get(), *person, m_basePerson ? &*m_basePerson : nullptr);
     if (!replaced || !scope.commit())
         return false;
     // What the card shows is stored now: later edits are measured from it.

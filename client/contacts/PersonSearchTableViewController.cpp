@@ -1,4 +1,5 @@
 #include "contacts/PersonSearchTableViewController.h"
+#include "ui/StaffPicking.h"
 
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
@@ -536,7 +537,19 @@ void PersonSearchTableViewController::loadView()
             [this](qint64 tag) { setArgumentNumber(tag > 0 ? std::optional<qint64>(tag) : std::nullopt); });
     connect(m_customQueryButton, &QPushButton::clicked, this,
             &PersonSearchTableViewController::showCustomQueryPanel);
-    connect(m_staffButton, &QPushButton::clicked, this, [this] { emit staffPickerRequested(m_staffButton); });
+    connect(m_staffButton, &QPushButton::clicked, this, [this] {
+        // The doctor filter: the program's staff picker, doctors only, with
+        // "none" clearing the filter.
+        QPointer<PersonSearchTableViewController> self(this);
+        StaffPicking::Options options;
+        options.onlyDoctors = true;
+        StaffPicking::pick(m_staffButton, m_currentStaff ? m_currentStaff->rowID : std::nullopt, options,
+                           [self](const std::optional<CorvanStaff> &staff) {
+                               if (self)
+                                   self->setCurrentStaff(staff);
+                           });
+        emit staffPickerRequested(m_staffButton);
+    });
     connect(m_addButton, &QToolButton::clicked, this, &PersonSearchTableViewController::newPatientRequested);
     connect(m_exportButton, &QToolButton::clicked, this, &PersonSearchTableViewController::exportCSVFile);
     connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {

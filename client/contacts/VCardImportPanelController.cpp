@@ -8,6 +8,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/KRDataToString.h"
+#include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
 #include <QHBoxLayout>
@@ -17,16 +18,6 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-VCardImportPanelController::StaffPicker &installedStaffPicker()
-{
-    static VCardImportPanelController::StaffPicker picker;
-    return picker;
-}
-
-} // namespace
 
 // One import: the rows in displayed order, the ones not yet imported, and
 // the transaction (none when the caller's was open already).
@@ -44,11 +35,6 @@ VCardImportPanelController::VCardImportPanelController(QObject *parent)
 { }
 
 VCardImportPanelController::~VCardImportPanelController() = default;
-
-void VCardImportPanelController::setStaffPicker(StaffPicker picker)
-{
-    installedStaffPicker() = std::move(picker);
-}
 
 void VCardImportPanelController::loadWindow()
 {
@@ -145,7 +131,7 @@ void VCardImportPanelController::retranslate()
     m_staffButton->setText(staffButtonTitle());
     // Doctors are chosen for patients, and only where the program offers
     // its staff picker.
-    m_staffButton->setVisible(m_currentContactType == 1 && installedStaffPicker());
+    m_staffButton->setVisible(m_currentContactType == 1 && StaffPicking::hasPicker());
     m_importButton->setEnabled(canImport());
 }
 
@@ -195,15 +181,15 @@ QString VCardImportPanelController::staffButtonTitle() const
 
 void VCardImportPanelController::showStaffPickerPopover(QWidget *sender)
 {
-    const StaffPicker &picker = installedStaffPicker();
-    if (!sender || !picker)
-        return;
     QPointer<VCardImportPanelController> self(this);
-    picker(sender, m_currentStaff ? std::optional<qint64>(m_currentStaff->rowID.value_or(0)) : std::nullopt,
-           [self](const std::optional<CorvanStaff> &staff) {
-               if (self)
-                   self->setCurrentStaff(staff);
-           });
+    StaffPicking::Options options;
+    options.onlyActiveStaff = true;
+    StaffPicking::pick(
+        sender, m_currentStaff ? std::optional<qint64>(m_currentStaff->rowID.value_or(0)) : std::nullopt,
+        options, [self](const std::optional<CorvanStaff> &staff) {
+            if (self)
+                self->setCurrentStaff(staff);
+        });
 }
 
 void VCardImportPanelController::setIsProcessing(bool processing)

@@ -500,7 +500,8 @@ void uploadPicture(const QUrl &imageFile, const QUrl &editedImageFile, const Cor
     KRMetablobManager &media = KRMetablobManager::sharedInstance();
     if (imageFile.isEmpty() || editedImageFile.isEmpty()) {
         // An edited picture without its picture is dropped.
-        media.uploadImageFile(imageFile, owner, [done](const MediaImportResult &result) { done(result.success); });
+        media.uploadImageFile(imageFile, owner,
+                              [done](const MediaImportResult &result) { done(result.success); });
         return;
     }
     media.uploadImageFile(imageFile, owner, [editedImageFile, done](const MediaImportResult &result) {
@@ -540,14 +541,16 @@ void KRContactManager::setImageData(const QByteArray &imageData, const QByteArra
     const std::optional<QUrl> edited =
         editedImageData.isEmpty() ? std::nullopt : pictureFileFromData(editedImageData);
     // The files written here hold patient pictures: they go once stored.
-    uploadPicture(picture.value_or(QUrl()), edited.value_or(QUrl()), *forCorvanContact, [picture, edited](bool) {
-        removeWrittenFile(picture);
-        removeWrittenFile(edited);
-    });
+    uploadPicture(picture.value_or(QUrl()), edited.value_or(QUrl()), *forCorvanContact,
+                  [picture, edited](bool) {
+                      removeWrittenFile(picture);
+                      removeWrittenFile(edited);
+                  });
 }
 
 void KRContactManager::setImageFile(const QUrl &imageFile, const QUrl &editedImageFile,
-                                    const CorvanContact *forCorvanContact, std::function<void(bool success)> completion)
+                                    const CorvanContact *forCorvanContact,
+                                    std::function<void(bool success)> completion)
 {
     if (forCorvanContact)
         uploadPicture(imageFile, editedImageFile, *forCorvanContact, std::move(completion));

@@ -20,7 +20,6 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/PersonSearchTableViewController.h"
-#include "contacts/VCardImportPanelController.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "support/NotificationCenter.h"
@@ -31,6 +30,7 @@
 #include "ui/KRTableView.h"
 #include "ui/KRTableViewController.h"
 #include "ui/ShortcutPanelController.h"
+#include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
 #include <QApplication>
@@ -48,15 +48,16 @@
 
 namespace {
 
-// The staff picker the contact screens borrow to choose a doctor: active
-// staff only, one popover for the program.
-void pickActiveStaff(QWidget *anchor, std::optional<qint64> selectedRowID,
-                     std::function<void(const std::optional<CorvanStaff> &staff)> chosen)
+// The staff picker the screens below the shell borrow: one popover for the
+// program.
+void pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID, StaffPicking::Options options,
+               StaffPicking::Chosen chosen)
 {
     static QPointer<StaffPickerPopoverController> popover;
     if (!popover)
         popover = new StaffPickerPopoverController;
-    popover->staffPickerViewController()->setShowOnlyActiveStaff(true);
+    popover->staffPickerViewController()->setShowOnlyActiveStaff(options.onlyActiveStaff);
+    popover->staffPickerViewController()->setShowOnlyDoctors(options.onlyDoctors);
     popover->selectItemWithRowID(selectedRowID);
     popover->popInAttachedToCenterOfView(anchor, [chosen](int code) {
         if (code != 0 && popover)
@@ -155,7 +156,7 @@ CorvanAppDelegate::~CorvanAppDelegate()
 void CorvanAppDelegate::install()
 {
     Globals::setAppDelegate(this);
-    VCardImportPanelController::setStaffPicker(pickActiveStaff);
+    StaffPicking::setPicker(pickStaff);
 }
 
 // --- Start-up ------------------------------------------------------------------
