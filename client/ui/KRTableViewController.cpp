@@ -26,6 +26,14 @@ namespace {
 // update moves a few rows.
 constexpr int MaximumSingleRowMoves = 64;
 
+// A table row removed or inserted in a long table costs the table a pass over
+// all its rows (the header's sections), and each run of them a shift of the
+// shown rows. Beyond this many runs times rows (a filter typed over 20,000
+// rows that leaves every third one) the table's rows are replaced in one
+// removal and one insertion; the rows keep their objects and the list its
+// selection either way.
+constexpr qsizetype MaximumRunsTimesRows = 200000;
+
 // A list of this many rows or more is arranged in slices of about this many
 // milliseconds when its rows need their sort keys or filter answers: the
 // event loop runs between the slices, so that 20,000 new rows never stall
@@ -1021,6 +1029,27 @@ void KRTableViewController::updateVisibleItems()
     const auto shown = [shownMark](const KRDataObject *object) {
         return object->m_listSlot.shownMark == shownMark;
     };
+
+    qsizetype runs = 0;
+    for (qsizetype i = 0; i < m_visibleItems.size(); ++i)
+        if (!inArrangement(m_visibleItems.at(i).get())
+            && (i == 0 || inArrangement(m_visibleItems.at(i - 1).get())))
+            ++runs;
+    for (qsizetype i = 0; i < arranged.size(); ++i)
+        if (!shown(arranged[i].get()) && (i == 0 || shown(arranged[i - 1].get())))
+            ++runs;
+    if (runs > 1 && runs * std::max(arranged.size(), m_visibleItems.size()) > MaximumRunsTimesRows) {
+        if (!m_visibleItems.isEmpty()) {
+            model->beginRemoveRows(QModelIndex(), 0, int(m_visibleItems.size()) - 1);
+            m_visibleItems.clear();
+            model->endRemoveRows();
+        }
+        model->beginInsertRows(QModelIndex(), 0, int(arranged.size()) - 1);
+        m_visibleItems = arranged;
+        model->endInsertRows();
+        for (const std::shared_ptr<KRDataObject> &object : arranged)
+            object->m_listSlot.shownMark = shownMark;
+    }
 
     // m_visibleItems is the working copy that the model serves while it
     // changes: each step changes it between the model's begin and end.
