@@ -8,15 +8,17 @@
 //                           over_query_ms is the difference
 //   KeystrokeToListFilled/1 the same with the second letter typed at once:
 //                           superseded_ran counts the first letter's searches
-//                           that still ran (a search already on the server is
-//                           not interrupted; one still queued never runs)
+//                           that still delivered (a search already on the
+//                           server is cancelled there; one still queued never
+//                           runs)
 //   FilterKeystroke         all 20,000 patients listed; each keystroke of a
 //                           filter text until the list is arranged again,
 //                           on the main thread (filter_*)
 //   AllPatientsPictured     every third patient with a picture; the list of
 //                           all patients opened (the longest stall of the
 //                           main thread meanwhile, a 5 ms timer's lateness:
-//                           open_stall_max_ms) and scrolled page by page to
+//                           open_stall_max_ms; until every row is arranged
+//                           and shown: open_arranged_ms) and scrolled page by page to
 //                           the end with its pictures (stall_max_ms), the most
 //                           media items followed at once (wanted_max) beside
 //                           the rows in view (visible_rows), and the live
@@ -202,11 +204,13 @@ void FilterKeystroke(benchmark::State &state)
             const Clock::time_point start = Clock::now();
             list->filterField()->setText(text.left(length));
             processPendingEvents();
+            EngineTest::processEventsUntil([&] { return !list->isArranging(); });
             keystroke.push_back(ms(Clock::now() - start));
         }
         const Clock::time_point start = Clock::now();
         list->filterField()->clear();
         processPendingEvents();
+        EngineTest::processEventsUntil([&] { return !list->isArranging(); });
         keystroke.push_back(ms(Clock::now() - start));
         state.SetIterationTime(keystroke.back() / 1000.0);
     }
@@ -260,7 +264,7 @@ void AllPatientsPictured(benchmark::State &state)
     Published *p = published(state);
     if (!p || !picturePersons(state, p))
         return;
-    std::vector<double> stalls, openStalls;
+    std::vector<double> stalls, openStalls, openArranged;
     qsizetype wantedMax = 0, visibleRows = 0;
     int pictureQueriesMax = 0;
     for (auto _ : state) {
@@ -278,12 +282,15 @@ void AllPatientsPictured(benchmark::State &state)
         probe.start();
         std::unique_ptr<List> list = shownList();
         since.restart();
+        const Clock::time_point opened = Clock::now();
         list->setSearchCategorySelection(1000);
-        if (!EngineTest::processEventsUntil([&] { return list->items().size() >= 19000; }, 60000)) {
+        if (!EngineTest::processEventsUntil(
+                [&] { return list->items().size() >= 19000 && !list->isArranging(); }, 60000)) {
             state.SkipWithError("the patients did not arrive");
             return;
         }
-        // Opening: the list machinery merges and sorts 20,000 rows at once.
+        openArranged.push_back(ms(Clock::now() - opened));
+        // Opening: 20,000 rows merged, sorted and shown.
         EngineTest::processEventsUntil([] { return false; }, 2000);
         openStalls.push_back(longest);
         longest = 0;
@@ -307,6 +314,7 @@ void AllPatientsPictured(benchmark::State &state)
     state.counters["stall_max_ms"] = percentile(stalls, 1.0);
     state.counters["stall_median_ms"] = percentile(stalls, 0.5);
     state.counters["open_stall_max_ms"] = percentile(openStalls, 1.0);
+    state.counters["open_arranged_ms"] = percentile(openArranged, 0.5);
     state.counters["wanted_max"] = double(wantedMax);
     state.counters["visible_rows"] = double(visibleRows);
     state.counters["picture_queries_max"] = pictureQueriesMax;

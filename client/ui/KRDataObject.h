@@ -3,6 +3,7 @@
 #include "database/QDResult.h"
 #include "ui/KeyPathValueSource.h"
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
 class BlobManager;
 class CorvanQueries;
@@ -156,7 +158,12 @@ private:
         quint64 sortKeysGeneration = 0;
         quint64 filterGeneration = 0;
         bool passesFilter = true;
+        // The row changed since it took its place in the list's order.
+        bool placeStale = false;
         QList<QVariant> sortKeys;
+        // Beside each text key compared as people order text, its collation
+        // key: comparing those is a byte comparison, not a collation.
+        std::vector<std::optional<QCollatorSortKey>> collationKeys;
     };
     ListSlot m_listSlot;
 

@@ -5,7 +5,9 @@
 #include <QCollator>
 #include <QLocale>
 
-int KRSortDescriptor::localizedStandardCompare(const QString &a, const QString &b)
+namespace {
+
+const QCollator &localizedStandardCollator()
 {
     // One collator per thread: a collator is not safe to share, and making
     // one per comparison would dominate the sort of a long list. It follows
@@ -21,8 +23,20 @@ int KRSortDescriptor::localizedStandardCompare(const QString &a, const QString &
         made.setCaseSensitivity(Qt::CaseInsensitive);
         return made;
     }();
-    const int c = collator.compare(a, b);
+    return collator;
+}
+
+} // namespace
+
+int KRSortDescriptor::localizedStandardCompare(const QString &a, const QString &b)
+{
+    const int c = localizedStandardCollator().compare(a, b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QCollatorSortKey KRSortDescriptor::localizedStandardSortKey(const QString &text)
+{
+    return localizedStandardCollator().sortKey(text);
 }
 
 int KRSortDescriptor::compareValues(const QVariant &a, const QVariant &b) const

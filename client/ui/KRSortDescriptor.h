@@ -5,6 +5,7 @@
 #include <QVariant>
 
 class KeyPathValueSource;
+class QCollatorSortKey;
 
 // One key of a list's sort order: the key path of the rows to compare, the
 // direction and the comparison. A list sorts by its descriptors in order,
@@ -45,4 +46,7 @@ struct KRSortDescriptor
     // The text order of localizedStandardCompare:, for callers that sort
     // texts themselves, in the workstation's locale. Any thread.
     static int localizedStandardCompare(const QString &a, const QString &b);
+    // The collation key of a text under that order, on the calling thread:
+    // two keys compare as localizedStandardCompare compares their texts.
+    static QCollatorSortKey localizedStandardSortKey(const QString &text);
 };

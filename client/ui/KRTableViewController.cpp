@@ -4,6 +4,7 @@
 #include "database/QDQueryManager.h"
 #include "ui/KRTableView.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -11,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +25,21 @@ namespace {
 // (a change of sort order, say) is announced as one layout change; a live
 // update moves a few rows.
 constexpr int MaximumSingleRowMoves = 64;
+
+// A table row removed or inserted in a long table costs the table a pass over
+// all its rows (the header's sections), and each run of them a shift of the
+// shown rows. Beyond this many runs times rows (a filter typed over 20,000
+// rows that leaves every third one) the table's rows are replaced in one
+// removal and one insertion; the rows keep their objects and the list its
+// selection either way.
+constexpr qsizetype MaximumRunsTimesRows = 200000;
+
+// A list of this many rows or more is arranged in slices of about this many
+// milliseconds when its rows need their sort keys or filter answers: the
+// event loop runs between the slices, so that 20,000 new rows never stall
+// the program. Shorter lists are arranged at once.
+constexpr qsizetype MinimumRowsArrangedInSlices = 2000;
+constexpr qint64 ArrangeSliceMilliseconds = 8;
 
 QList<qint64> rowIDsOf(const KRDataObjectList &objects)
 {
@@ -64,6 +81,10 @@ KRTableViewController::KRTableViewController(QObject *parent)
     : MobileTableViewController(parent)
     , m_rowObserver(std::make_unique<RowObserver>(this))
 {
+    m_arrangeTimer = new QTimer(this);
+    m_arrangeTimer->setSingleShot(true);
+    m_arrangeTimer->setInterval(0);
+    connect(m_arrangeTimer, &QTimer::timeout, this, [this] { continueArranging(false); });
     updateViewPredicate();
 }
 
@@ -175,8 +196,10 @@ void KRTableViewController::abortActiveQueries()
 void KRTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     MobileTableViewController::setCurrentLanguageCode(languageCode);
-    // Displayed texts, and so their order, follow the language.
-    orderDidChange();
+    // Displayed texts, and so their order and filter answers, follow the
+    // language.
+    sortOrderDidChange();
+    filterDidChange();
     if (!m_items.isEmpty())
         rearrangeObjectsSafely();
     // The first call comes from the set-up, which loads the sort button
@@ -367,7 +390,7 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
     adoptRows(adopted);
     m_items = std::move(newItems);
     emit itemsChanged();
-    arrangeObjects(&hint);
+    arrangeObjects(&hint, true);
     m_isUpdating = false;
     dropped.clear();
 
@@ -385,9 +408,18 @@ void KRTableViewController::adoptRows(const KRDataObjectList &rows)
 
 void KRTableViewController::releaseRows(const KRDataObjectList &rows)
 {
-    for (const std::shared_ptr<KRDataObject> &row : rows)
+    QSet<const KRDataObject *> stale;
+    for (const std::shared_ptr<KRDataObject> &row : rows) {
         if (row->observer() == m_rowObserver.get())
             row->setObserver(nullptr);
+        if (row->m_listSlot.placeStale) {
+            row->m_listSlot.placeStale = false;
+            stale.insert(row.get());
+        }
+    }
+    if (!stale.isEmpty())
+        m_staleRows.removeIf(
+            [&stale](const std::shared_ptr<KRDataObject> &row) { return stale.contains(row.get()); });
 }
 
 // Rows.
@@ -462,7 +494,7 @@ void KRTableViewController::setItems(const KRDataObjectList &items)
     }
     emit itemsChanged();
     m_isUpdating = true;
-    arrangeObjects();
+    arrangeObjects(nullptr, true);
     m_isUpdating = false;
     updateDataObjectStatus();
     selectedRowIDsMayHaveChanged(selectedBefore);
@@ -622,8 +654,11 @@ void KRTableViewController::rearrangeObjectsSafely()
 {
     const QList<qint64> before = selectedRowIDs();
     m_isUpdating = true;
-    arrangeObjects();
+    const bool shown = arrangeObjects(nullptr, false);
     m_isUpdating = false;
+    // Otherwise the last slice selects again.
+    if (!shown)
+        return;
     selectItemsWithRowIDs(before, false);
     updateDataObjectStatus();
     selectedRowIDsMayHaveChanged(before);
@@ -737,7 +772,7 @@ void KRTableViewController::setSortDescriptors(const QList<KRSortDescriptor> &so
     if (sortDescriptors == m_sortDescriptors)
         return;
     m_sortDescriptors = sortDescriptors;
-    orderDidChange();
+    sortOrderDidChange();
     emit sortDescriptorsChanged();
     rearrangeObjectsSafely();
 }
@@ -760,90 +795,184 @@ qsizetype KRTableViewController::indexOfArranged(const KRDataObject *row) const
     return indexOfObject(m_arrangedObjects, row);
 }
 
-void KRTableViewController::arrangeObjects(const MergeHint *hint)
+void KRTableViewController::sortOrderDidChange()
 {
-    didArrange(arrangedFromItems(hint));
+    ++m_sortGeneration;
+    m_sortedValid = false;
+}
+
+bool KRTableViewController::arrangeObjects(const MergeHint *hint, bool itemsChanged)
+{
+    // The sorted rows stay valid across filter changes and follow small
+    // merges row by row; anything else sorts them again.
+    if (!m_sortedValid || (itemsChanged && !hint) || !placeRowsInSortedItems(hint))
+        m_sortedValid = false;
+    for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_staleRows))
+        row->m_listSlot.placeStale = false;
+    m_staleRows.clear();
+    m_arrangeCursor = 0;
+    return continueArranging(true);
+}
+
+bool KRTableViewController::placeRowsInSortedItems(const MergeHint *hint)
+{
+    // Without an order the rows are in the query's order: copied, not placed.
+    if (m_sortDescriptors.isEmpty() || (hint && !hint->survivorsInOrder))
+        return false;
+    const quint64 moving = ++m_markCounter;
+    qsizetype movingCount = 0;
+    const auto markMoving = [&](KRDataObject *row) {
+        if (row->m_listSlot.arrangedMark == moving)
+            return false;
+        row->m_listSlot.arrangedMark = moving;
+        ++movingCount;
+        return true;
+    };
+    QList<KRDataObject *> placing;
+    if (hint) {
+        for (KRDataObject *row : hint->left)
+            markMoving(row);
+        for (KRDataObject *row : hint->changedOrNew)
+            if (markMoving(row))
+                placing.append(row);
+    }
+    for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_staleRows))
+        if (markMoving(row.get()))
+            placing.append(row.get());
+    if (movingCount == 0)
+        return true;
+    // Many moving rows are sorted faster all together.
+    if (movingCount > std::max<qsizetype>(16, m_items.size() / 16))
+        return false;
+    m_sortedItems.removeIf([moving](const std::shared_ptr<KRDataObject> &row) {
+        return row->m_listSlot.arrangedMark == moving;
+    });
+    for (KRDataObject *row : std::as_const(placing)) {
+        const qsizetype index = row->m_listSlot.itemsIndex;
+        // Only rows of items have a place.
+        if (index < 0 || index >= m_items.size() || m_items.at(index).get() != row)
+            continue;
+        const auto at =
+            std::upper_bound(m_sortedItems.begin(), m_sortedItems.end(), row,
+                             [this](KRDataObject *value, const std::shared_ptr<KRDataObject> &element) {
+                                 return arrangedBefore(*value, *element);
+                             });
+        m_sortedItems.insert(at, m_items.at(index));
+    }
+    return true;
+}
+
+bool KRTableViewController::continueArranging(bool firstSlice)
+{
+    // Each row's sort keys (when the rows are sorted again) and its answer
+    // to the filter, the expensive part, a slice at a time.
+    const bool sortAll = !m_sortedValid && !m_sortDescriptors.isEmpty();
+    const bool mayPause = m_items.size() >= MinimumRowsArrangedInSlices;
+    QElapsedTimer clock;
+    clock.start();
+    const auto pause = [this] {
+        m_arrangePending = true;
+        m_arrangeTimer->start();
+        return false;
+    };
+    while (m_arrangeCursor < m_items.size()) {
+        KRDataObject &row = *m_items.at(m_arrangeCursor++);
+        if (sortAll)
+            sortKeysOf(row);
+        rowPasses(row);
+        if (mayPause && m_arrangeCursor % 32 == 0 && clock.elapsed() >= ArrangeSliceMilliseconds)
+            return pause();
+    }
+    // The sort and the table's update make a slice of their own.
+    if (mayPause && clock.elapsed() >= ArrangeSliceMilliseconds / 2)
+        return pause();
+    m_arrangePending = false;
+    m_arrangeTimer->stop();
+    if (!m_sortedValid) {
+        m_sortedItems = m_items;
+        if (sortAll && m_sortedItems.size() > 1)
+            std::stable_sort(
+                m_sortedItems.begin(), m_sortedItems.end(),
+                [this](const std::shared_ptr<KRDataObject> &a, const std::shared_ptr<KRDataObject> &b) {
+                    return arrangedBefore(*a, *b);
+                });
+        m_sortedValid = true;
+    }
+    // Filtering sorted rows keeps them sorted.
+    KRDataObjectList arranged;
+    arranged.reserve(m_sortedItems.size());
+    for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_sortedItems))
+        if (rowPasses(*row))
+            arranged.append(row);
+    if (firstSlice) {
+        didArrange(arranged);
+        return true;
+    }
+    // The last of several slices: the rows move as in a rearrangement, and
+    // the selection made meanwhile stays.
+    const QList<qint64> before = selectedRowIDs();
+    m_isUpdating = true;
+    didArrange(arranged);
+    m_isUpdating = false;
+    selectItemsWithRowIDs(before, false);
+    updateDataObjectStatus();
+    selectedRowIDsMayHaveChanged(before);
+    return true;
 }
 
 bool KRTableViewController::rowPasses(KRDataObject &row)
 {
     KRDataObject::ListSlot &slot = row.m_listSlot;
-    if (slot.filterGeneration != m_orderGeneration) {
+    if (slot.filterGeneration != m_filterGeneration) {
         slot.passesFilter = rowPassesFilter(row);
-        slot.filterGeneration = m_orderGeneration;
+        slot.filterGeneration = m_filterGeneration;
     }
     return slot.passesFilter;
 }
 
-const QList<QVariant> &KRTableViewController::sortKeysOf(KRDataObject &row)
+const KRDataObject::ListSlot &KRTableViewController::sortKeysOf(KRDataObject &row)
 {
     KRDataObject::ListSlot &slot = row.m_listSlot;
-    if (slot.sortKeysGeneration != m_orderGeneration) {
-        slot.sortKeys.resize(m_sortDescriptors.size());
-        for (qsizetype k = 0; k < m_sortDescriptors.size(); ++k)
-            slot.sortKeys[k] = row.valueForKeyPath(m_sortDescriptors[k].keyPath);
-        slot.sortKeysGeneration = m_orderGeneration;
+    if (slot.sortKeysGeneration != m_sortGeneration) {
+        const qsizetype count = m_sortDescriptors.size();
+        slot.sortKeys.resize(count);
+        slot.collationKeys.assign(size_t(count), std::nullopt);
+        for (qsizetype k = 0; k < count; ++k) {
+            const KRSortDescriptor &descriptor = m_sortDescriptors[k];
+            slot.sortKeys[k] = row.valueForKeyPath(descriptor.keyPath);
+            if (descriptor.comparison == KRSortDescriptor::Comparison::LocalizedStandard
+                && slot.sortKeys[k].typeId() == QMetaType::QString)
+                slot.collationKeys[size_t(k)] =
+                    KRSortDescriptor::localizedStandardSortKey(slot.sortKeys[k].toString());
+        }
+        slot.sortKeysGeneration = m_sortGeneration;
     }
-    return slot.sortKeys;
+    return slot;
 }
 
 bool KRTableViewController::arrangedBefore(KRDataObject &a, KRDataObject &b)
 {
-    const QList<QVariant> &keysA = sortKeysOf(a);
-    const QList<QVariant> &keysB = sortKeysOf(b);
+    const KRDataObject::ListSlot &keysA = sortKeysOf(a);
+    const KRDataObject::ListSlot &keysB = sortKeysOf(b);
     for (qsizetype k = 0; k < m_sortDescriptors.size(); ++k) {
-        const int result = m_sortDescriptors[k].compareValues(keysA[k], keysB[k]);
+        const KRSortDescriptor &descriptor = m_sortDescriptors[k];
+        const std::optional<QCollatorSortKey> &collationA = keysA.collationKeys[size_t(k)];
+        const std::optional<QCollatorSortKey> &collationB = keysB.collationKeys[size_t(k)];
+        int result;
+        if (collationA && collationB) {
+            // The same order as the collator's, as a byte comparison.
+            result = collationA->compare(*collationB);
+            result = result < 0 ? -1 : (result > 0 ? 1 : 0);
+            if (!descriptor.ascending)
+                result = -result;
+        } else {
+            result = descriptor.compareValues(keysA.sortKeys[k], keysB.sortKeys[k]);
+        }
         if (result != 0)
             return result < 0;
     }
     // Rows equal on every key keep the query's order.
     return a.m_listSlot.itemsIndex < b.m_listSlot.itemsIndex;
-}
-
-KRDataObjectList KRTableViewController::arrangedFromItems(const MergeHint *hint)
-{
-    // A merge that changed a few rows of a list whose arrangement is still
-    // valid moves those rows alone: the rows that stayed are in order
-    // already.
-    const bool incremental =
-        hint && hint->survivorsInOrder && m_arrangedGeneration == m_orderGeneration
-        && hint->changedOrNew.size() + hint->left.size() <= std::max<qsizetype>(16, m_items.size() / 16);
-    m_arrangedGeneration = m_orderGeneration;
-    if (incremental) {
-        QSet<const KRDataObject *> moving(hint->left.cbegin(), hint->left.cend());
-        for (KRDataObject *row : hint->changedOrNew)
-            moving.insert(row);
-        // Taken over and changed in place: copying tens of thousands of
-        // shared rows costs two atomic counts each.
-        KRDataObjectList arranged = std::move(m_arrangedObjects);
-        m_arrangedObjects = KRDataObjectList();
-        arranged.removeIf(
-            [&moving](const std::shared_ptr<KRDataObject> &row) { return moving.contains(row.get()); });
-        for (KRDataObject *row : hint->changedOrNew) {
-            if (!rowPasses(*row))
-                continue;
-            const auto at =
-                std::upper_bound(arranged.begin(), arranged.end(), row,
-                                 [this](KRDataObject *value, const std::shared_ptr<KRDataObject> &element) {
-                                     return arrangedBefore(*value, *element);
-                                 });
-            arranged.insert(at, m_items.at(row->m_listSlot.itemsIndex));
-        }
-        return arranged;
-    }
-
-    KRDataObjectList passing;
-    passing.reserve(m_items.size());
-    for (const std::shared_ptr<KRDataObject> &item : std::as_const(m_items))
-        if (rowPasses(*item))
-            passing.append(item);
-    if (m_sortDescriptors.isEmpty() || passing.size() < 2)
-        return passing;
-    std::stable_sort(passing.begin(), passing.end(),
-                     [this](const std::shared_ptr<KRDataObject> &a, const std::shared_ptr<KRDataObject> &b) {
-                         return arrangedBefore(*a, *b);
-                     });
-    return passing;
 }
 
 void KRTableViewController::didArrange(const KRDataObjectList &arranged)
@@ -900,6 +1029,27 @@ void KRTableViewController::updateVisibleItems()
     const auto shown = [shownMark](const KRDataObject *object) {
         return object->m_listSlot.shownMark == shownMark;
     };
+
+    qsizetype runs = 0;
+    for (qsizetype i = 0; i < m_visibleItems.size(); ++i)
+        if (!inArrangement(m_visibleItems.at(i).get())
+            && (i == 0 || inArrangement(m_visibleItems.at(i - 1).get())))
+            ++runs;
+    for (qsizetype i = 0; i < arranged.size(); ++i)
+        if (!shown(arranged[i].get()) && (i == 0 || shown(arranged[i - 1].get())))
+            ++runs;
+    if (runs > 1 && runs * std::max(arranged.size(), m_visibleItems.size()) > MaximumRunsTimesRows) {
+        if (!m_visibleItems.isEmpty()) {
+            model->beginRemoveRows(QModelIndex(), 0, int(m_visibleItems.size()) - 1);
+            m_visibleItems.clear();
+            model->endRemoveRows();
+        }
+        model->beginInsertRows(QModelIndex(), 0, int(arranged.size()) - 1);
+        m_visibleItems = arranged;
+        model->endInsertRows();
+        for (const std::shared_ptr<KRDataObject> &object : arranged)
+            object->m_listSlot.shownMark = shownMark;
+    }
 
     // m_visibleItems is the working copy that the model serves while it
     // changes: each step changes it between the model's begin and end.
@@ -1041,6 +1191,19 @@ KRTableViewController::RowChangeBatch::~RowChangeBatch()
 
 void KRTableViewController::rowDidChange(KRDataObject *object, KRDataObjectObserver::Change change)
 {
+    if (change == KRDataObjectObserver::Change::DataResult
+        || change == KRDataObjectObserver::Change::Language) {
+        // Its values changed: its keys and filter answer are made again, and
+        // the next arrangement moves it to its new place.
+        KRDataObject::ListSlot &slot = object->m_listSlot;
+        slot.sortKeysGeneration = 0;
+        slot.filterGeneration = 0;
+        const qsizetype index = slot.itemsIndex;
+        if (!slot.placeStale && index >= 0 && index < m_items.size() && m_items.at(index).get() == object) {
+            slot.placeStale = true;
+            m_staleRows.append(m_items.at(index));
+        }
+    }
     if (!m_dataSource || m_visibleItems.isEmpty())
         return;
     // Flags set row by row over the whole list are told as one change.

@@ -24,6 +24,7 @@
 class KRTableView;
 class QDQuery;
 class QLineEdit;
+class QTimer;
 
 // One column of a list's table: what it shows (a key path of the row
 // objects) under which title.
@@ -45,6 +46,12 @@ struct KRTableColumn
 // selection stays on its row IDs and the row that was most visible stays in
 // view. A run that fails keeps the rows shown and marks the list as not
 // current (isCurrent) until the next good run.
+//
+// The order is kept across filter changes: the list keeps every row in sort
+// order, and a filter only picks from it; each row's sort keys are kept on
+// the row until the row or the sort order changes. A long list (a new result
+// of thousands of rows, a new order) is arranged in slices of a few
+// milliseconds with the event loop running between them (isArranging).
 //
 // A list screen derives from KRTableViewControllerOf<RowClass> (below), sets
 // its query in refreshInterface, names its columns and sort order, and
@@ -111,6 +118,11 @@ public:
     std::shared_ptr<KRDataObject> selectedDataObject() const;
     std::shared_ptr<KRDataObject> onlySelectedDataObject() const;
     bool isUpdating() const { return m_isUpdating; }
+    // Whether new rows, a new order or a new filter are still being arranged:
+    // a long list is arranged a slice at a time with the event loop running
+    // between slices, and meanwhile the table shows the rows as they were
+    // (controllerArrangedObjects and visibleItems are what it shows).
+    bool isArranging() const { return m_arrangePending; }
 
     // A new row object of the list's row class.
     virtual std::shared_ptr<KRDataObject> dataObjectInstance() const;
@@ -280,7 +292,7 @@ private:
     // by those rows alone.
     struct MergeHint
     {
-        QList<const KRDataObject *> left;
+        QList<KRDataObject *> left;
         QList<KRDataObject *> changedOrNew;
         bool survivorsInOrder = false;
     };
@@ -290,15 +302,23 @@ private:
     // The row's ID, asked of the row once and kept on it until its result
     // changes.
     static std::optional<qint64> cachedRowID(KRDataObject &row);
-    // The arrangement path: filter and sort items, then follow.
-    void arrangeObjects(const MergeHint *hint = nullptr);
-    KRDataObjectList arrangedFromItems(const MergeHint *hint);
+    // The arrangement path: filter and sort items, then follow. True when
+    // the new arrangement is shown on return; false when it goes on in
+    // slices, and the table follows once it is complete.
+    bool arrangeObjects(const MergeHint *hint, bool itemsChanged);
+    // One slice of the arrangement under way; the last one shows it.
+    bool continueArranging(bool firstSlice);
+    // Moves the rows that changed (or came or went) to their places in the
+    // sorted rows; false when that is not worth it or not possible.
+    bool placeRowsInSortedItems(const MergeHint *hint);
     bool rowPasses(KRDataObject &row);
-    const QList<QVariant> &sortKeysOf(KRDataObject &row);
-    // The order of two arranged rows: their keys, then their place in items.
+    const KRDataObject::ListSlot &sortKeysOf(KRDataObject &row);
+    // The order of two rows: their keys, then their place in items.
     bool arrangedBefore(KRDataObject &a, KRDataObject &b);
-    // The filter or the order changed: every cached answer is stale.
-    void orderDidChange() { ++m_orderGeneration; }
+    // The order changed: every cached sort key is stale.
+    void sortOrderDidChange();
+    // The filter changed: every cached filter answer is stale.
+    void filterDidChange() { ++m_filterGeneration; }
     void didArrange(const KRDataObjectList &arranged);
     void updateVisibleItems();
     void updateDataObjectStatus();
@@ -316,6 +336,11 @@ private:
     std::shared_ptr<QDQuery> m_viewQuery;
     bool m_isCurrent = true;
     KRDataObjectList m_items;
+    // Every row of items in sort order, filtered or not (m_sortedValid).
+    KRDataObjectList m_sortedItems;
+    bool m_sortedValid = false;
+    // Rows whose values changed since they took their place there.
+    KRDataObjectList m_staleRows;
     KRDataObjectList m_visibleItems;
     KRDataObjectList m_arrangedObjects;
     KRDataObjectList m_selectedDataObjects;
@@ -333,9 +358,13 @@ private:
     Predicate m_viewPredicate;
     QPointer<PreviewPanel> m_previewPanel;
     bool m_isUpdating = false;
-    quint64 m_orderGeneration = 1;
-    quint64 m_arrangedGeneration = 0;
+    quint64 m_sortGeneration = 1;
+    quint64 m_filterGeneration = 1;
     quint64 m_markCounter = 0;
+    // The arrangement under way: the next row of items to prepare.
+    bool m_arrangePending = false;
+    qsizetype m_arrangeCursor = 0;
+    QTimer *m_arrangeTimer = nullptr;
     int m_rowChangeBatchDepth = 0;
     bool m_rowsChangedInBatch = false;
     bool m_pushingSelection = false;

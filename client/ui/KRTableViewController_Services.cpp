@@ -91,7 +91,7 @@ void KRTableViewController::updateViewPredicate()
     if (filter.isNull() && m_viewPredicate.isNull())
         return;
     m_viewPredicate = filter;
-    orderDidChange();
+    filterDidChange();
     emit viewPredicateChanged();
     if (!m_items.isEmpty())
         rearrangeObjectsSafely();

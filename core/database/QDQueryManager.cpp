@@ -28,6 +28,13 @@ QDQueryManager::QDQueryManager(QObject *parent)
 QDQueryManager::~QDQueryManager()
 {
     reset();
+    {
+        std::lock_guard lock(m_runMutex);
+        m_cancellerEnds = true;
+    }
+    m_cancelCondition.notify_one();
+    if (m_cancelThread.joinable())
+        m_cancelThread.join();
     if (m_engineThread.joinable()) {
         // A run under way on a broken or slow server would keep the thread
         // (and so this destructor) waiting: ask the server to cancel it.

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -122,7 +123,11 @@ public:
     void checkForNotifies();
 
     // --- Live-query engine -----------------------------------------------
-    // Queries are started, stopped and listened to through QDQuery.
+    // Queries are started, stopped and listened to through QDQuery. A query
+    // stopped while the run of its start is under way (a search superseded
+    // by the next keystroke) has that statement cancelled on the server: the
+    // run delivers nothing, the background session stays usable and the
+    // next query runs at once.
 
     // Removes every entry for the listener from every query's listeners.
     void removeListener(QObject *listener);
@@ -226,7 +231,13 @@ private:
     // Engine thread: moves the notifications the background session has
     // received into the notified names; false when its connection is gone.
     bool collectBackgroundNotifies(bool readSocket);
-    void processQuery(QDQuery &query);
+    // A started run (taken from the queue) can be cancelled by stopping its
+    // query; a re-run for a notification always runs to its end.
+    void processQuery(QDQuery &query, bool startedRun = false);
+    // Wakes the canceller thread for the started run under way, marked
+    // cancelled (m_runMutex held).
+    void requestCancelWithoutLocking();
+    void cancellerThreadMain();
     qsizetype indexOfQueryWithoutLocking(const QDQuery *query) const;
     void addQueryWithoutLocking(const std::shared_ptr<QDQuery> &query);
     void removeQueryWithoutLocking(const QDQuery *query);
@@ -268,4 +279,27 @@ private:
     std::mutex m_outcomesMutex;
     QList<Outcome> m_outcomes;
     std::atomic<bool> m_engineThreadRunning {false};
+
+    // The started run on the background session and its cancellation
+    // (m_runMutex). The canceller thread sends the cancel request, which
+    // opens a connection of its own and must not stall the main thread on an
+    // unreachable server, while holding m_cancelSendMutex; the engine thread
+    // takes that lock once its statement has returned, before it ends the
+    // run. A request thus reaches the server before the engine sends its
+    // next statement, and never cancels a later one.
+    struct StartedRun
+    {
+        const QDQuery *query = nullptr;
+        bool cancelled = false;
+    };
+    std::mutex m_cancelSendMutex;
+    std::mutex m_runMutex;
+    std::condition_variable m_cancelCondition;
+    StartedRun m_startedRun;
+    bool m_cancelWanted = false;
+    // A cancel was sent since the engine's last statement: should the server
+    // still act on it late, the next statement's cancellation is its doing.
+    bool m_cancelMayLinger = false;
+    bool m_cancellerEnds = false;
+    std::thread m_cancelThread;
 };

@@ -300,7 +300,49 @@ void QDQueryManager::stopQuery(const std::shared_ptr<QDQuery> &query)
             }
         }
     }
+    {
+        std::lock_guard lock(m_runMutex);
+        if (m_startedRun.query == query.get() && !m_startedRun.cancelled) {
+            m_startedRun.cancelled = true;
+            requestCancelWithoutLocking();
+        }
+    }
     query->didStop();
+}
+
+void QDQueryManager::requestCancelWithoutLocking()
+{
+    m_cancelWanted = true;
+    if (!m_cancelThread.joinable() && !m_cancellerEnds)
+        m_cancelThread = std::thread([this] { cancellerThreadMain(); });
+    m_cancelCondition.notify_one();
+}
+
+void QDQueryManager::cancellerThreadMain()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_runMutex);
+            m_cancelCondition.wait(lock, [this] { return m_cancelWanted || m_cancellerEnds; });
+            if (m_cancellerEnds)
+                return;
+            m_cancelWanted = false;
+        }
+        // Held while the request goes out: the engine thread waits for it
+        // before it ends the run, so the request cannot meet a later
+        // statement.
+        std::lock_guard sending(m_cancelSendMutex);
+        {
+            std::lock_guard lock(m_runMutex);
+            // The run may have ended meanwhile; then there is nothing to cancel.
+            if (!m_startedRun.query || !m_startedRun.cancelled || !m_backgroundCancel)
+                continue;
+            m_cancelMayLinger = true;
+        }
+        char message[256];
+        if (!PQcancel(m_backgroundCancel, message, int(sizeof message)))
+            qWarning("Corvan QD: the server was not asked to cancel a superseded query: %s", message);
+    }
 }
 
 void QDQueryManager::removeQuery(const QDQuery *query)
@@ -468,7 +510,7 @@ void QDQueryManager::backgroundThreadMain()
             }
         }
         if (taken) {
-            processQuery(*taken);
+            processQuery(*taken, true);
             taken.reset();
         }
         if (!relnames.isEmpty()) {
@@ -503,13 +545,49 @@ void QDQueryManager::backgroundThreadMain()
     m_engineThreadRunning = false;
 }
 
-void QDQueryManager::processQuery(QDQuery &query)
+void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
 {
     const QString sql = query.sqlWithTokens();
     const QList<QDSession_ParamObjectValue> params = query.paramObjectValues();
     const QDResultClass *resultClass = query.resultObjectClass();
 
-    QDSession_Result result = m_backgroundSession->executeQuerySQL(sql, params);
+    QDSession_Result result;
+    for (bool retried = false;; retried = true) {
+        bool cancelMayLinger;
+        {
+            std::lock_guard lock(m_runMutex);
+            cancelMayLinger = m_cancelMayLinger;
+            m_cancelMayLinger = false;
+            if (startedRun)
+                m_startedRun = StartedRun {&query, false};
+        }
+        result = m_backgroundSession->executeQuerySQL(sql, params);
+        bool cancelled = false;
+        {
+            std::scoped_lock lock(m_cancelSendMutex, m_runMutex);
+            if (startedRun) {
+                cancelled = m_startedRun.cancelled;
+                m_startedRun = StartedRun();
+            }
+        }
+        if (cancelled) {
+            // Stopped while it ran: what came back, rows or the cancel's
+            // error, belongs to a search nobody waits for any more. The
+            // session stays connected; only a broken connection is a loss.
+            result.clearPgResult();
+            if (PQstatus(m_backgroundSession->connection()) != CONNECTION_OK)
+                checkForLostConnection(m_backgroundSession);
+            return;
+        }
+        // A cancel meant for the statement before, acted on late by the
+        // server, ends this one: it runs again (once: a server's statement
+        // time-out ends statements the same way).
+        const PGresult *pg = result.pgResult();
+        const char *state = pg ? PQresultErrorField(pg, PG_DIAG_SQLSTATE) : nullptr;
+        if (retried || !cancelMayLinger || !state || std::strcmp(state, "57014") != 0)
+            break;
+        result.clearPgResult();
+    }
     if (result.resultStatus() == PGRES_TUPLES_OK && resultClass) {
         DeliveredRun *previous = deliveredRunOf(query);
         if (previous && previous->resultClass != resultClass)

@@ -3,6 +3,7 @@
 // moves, the selection kept by row ID, the in-memory order, and a list over
 // person that follows another workstation's commits on the real server.
 
+#include "EngineTestSupport.h"
 #include "OtherWorkstation.h"
 #include "PersonRows.h"
 #include "QtTestWaits.h"
@@ -19,11 +20,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +365,197 @@ TEST_F(ListControllerTest, DraggedRowsCarryTheirRecords)
     ASSERT_EQ(records->size(), 2);
     EXPECT_EQ((*records)[0].rowID, 1);
     EXPECT_EQ((*records)[1].rowID, 3);
+}
+
+// A person row that counts how often its first name is read (the sort key
+// of the lists below; their filter reads the last name), and can be slow to
+// answer it, as a row that builds its display texts is.
+class CountingRow : public PersonRow
+{
+public:
+    inline static int firstNameReads = 0;
+    inline static qint64 firstNameNanoseconds = 0;
+
+    QVariant valueForKey(const QString &key) const override
+    {
+        if (key == QLatin1String("nameFirst")) {
+            ++firstNameReads;
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.nsecsElapsed() < firstNameNanoseconds) { }
+        }
+        return PersonRow::valueForKey(key);
+    }
+};
+
+// Sorted by first name, searched in the last name.
+class CountingList : public KRTableViewControllerOf<CountingRow>
+{
+public:
+    QList<Predicate> predicateTemplates() const override
+    {
+        static const QList<Predicate> templates = {
+            Predicate::comparison(Predicate::Expression::keyPath("nameLast"), Predicate::Like,
+                                  Predicate::Expression::variable("VALUE"), Predicate::CaseInsensitive)};
+        return templates;
+    }
+
+protected:
+    void loadView() override
+    {
+        KRTableViewControllerOf<CountingRow>::loadView();
+        setColumns(personColumns());
+    }
+};
+
+QDResultList namedPeople(const QList<std::tuple<qint64, QString, QString>> &rows)
+{
+    QDResultList results;
+    for (const auto &[id, last, first] : rows)
+        results.append(person(id, last, first));
+    return results;
+}
+
+std::map<qint64, KRDataObject *> objectsByRowID(const KRTableViewController &list)
+{
+    std::map<qint64, KRDataObject *> objects;
+    for (const auto &item : list.items())
+        objects[*item->rowID()] = item.get();
+    return objects;
+}
+
+TEST_F(ListControllerTest, FilterChangesKeepTheOrderWithoutSortingAgain)
+{
+    CountingRow::firstNameReads = 0;
+    CountingRow::firstNameNanoseconds = 0;
+    // No model tester here: it would read the rows' values.
+    std::unique_ptr<CountingList> list(create<CountingList>());
+    list->view()->resize(400, 300);
+    list->setSortDescriptors({{"nameFirst", true, KRSortDescriptor::Comparison::LocalizedStandard}});
+    list->queryDidUpdateWithResults(namedPeople({{1, "Brown", "Zoe"},
+                                                 {2, "Adams", "Yan"},
+                                                 {3, "Baker", "abe"},
+                                                 {4, "Bryce", "Mia"},
+                                                 {5, "Cole", "Ann"}}));
+    ASSERT_EQ(shownRowIDs(*list), (QList<qint64> {3, 5, 4, 2, 1}));
+    list->selectItemsWithRowIDs({3}, false);
+    const int readsAfterSort = CountingRow::firstNameReads;
+    const std::map<qint64, KRDataObject *> objects = objectsByRowID(*list);
+    ModelSignals spy(list->dataSource());
+
+    list->setPredicateSearchString("b");
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {3, 4, 1}));
+    EXPECT_EQ(CountingRow::firstNameReads, readsAfterSort);
+
+    // While filtered, another workstation renames: row 5 comes into the
+    // filter at the top, row 4 moves to the end, row 2 moves while it is
+    // hidden, row 6 is new. Only those four rows are read again.
+    list->queryDidUpdateWithResults(namedPeople({{1, "Brown", "Zoe"},
+                                                 {2, "Adams", "Abby"},
+                                                 {3, "Baker", "abe"},
+                                                 {4, "Bryce", "Zed"},
+                                                 {5, "Bell", "Aaron"},
+                                                 {6, "Blake", "Bea"}}));
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {5, 3, 6, 4, 1}));
+    EXPECT_EQ(CountingRow::firstNameReads, readsAfterSort + 4);
+
+    // Narrower, wider and cleared: every row in its place, nothing read.
+    const QList<std::pair<const char *, QList<qint64>>> steps = {
+        {"ke", {3, 6}}, {"", {5, 2, 3, 6, 4, 1}}, {"r", {3, 4, 1}}, {"", {5, 2, 3, 6, 4, 1}}};
+    for (const auto &[text, expected] : steps) {
+        SCOPED_TRACE(text);
+        list->setPredicateSearchString(QString::fromUtf8(text));
+        EXPECT_FALSE(list->isArranging());
+        EXPECT_EQ(shownRowIDs(*list), expected);
+    }
+    EXPECT_EQ(CountingRow::firstNameReads, readsAfterSort + 4);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {3});
+    for (const auto &[id, object] : objectsByRowID(*list))
+        if (objects.count(id)) {
+            EXPECT_EQ(object, objects.at(id)) << "row " << id << " got a new object";
+        }
+    EXPECT_EQ(spy.resets.count(), 0);
+
+    // A new order reads every row once.
+    list->setSortDescriptors({{"nameFirst", false, KRSortDescriptor::Comparison::LocalizedStandard}});
+    EXPECT_EQ(shownRowIDs(*list), (QList<qint64> {1, 4, 6, 3, 2, 5}));
+    EXPECT_EQ(CountingRow::firstNameReads, readsAfterSort + 4 + 6);
+}
+
+TEST_F(ListControllerTest, ALongResultIsArrangedInSlicesKeepingRowsAndSelection)
+{
+    // Rows slow enough to need several slices: 4,000 rows of 25 us each.
+    CountingRow::firstNameNanoseconds = 25000;
+    const auto result = [](int count, const QString &suffix) {
+        QList<std::tuple<qint64, QString, QString>> rows;
+        for (int id = 1; id <= count; ++id)
+            rows.append(
+                {id, QStringLiteral("Last"), QStringLiteral("First %1 %2").arg(count - id).arg(suffix)});
+        return namedPeople(rows);
+    };
+    const auto expectSortedAndShown = [](const CountingList &list, qsizetype count) {
+        const QList<qint64> shown = shownRowIDs(list);
+        ASSERT_EQ(shown.size(), count);
+        // "First n" descending by id, numbers compared by value.
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(shown[i], count - i) << "at " << i;
+        EXPECT_EQ(list.visibleItems(), list.controllerArrangedObjects());
+    };
+    std::unique_ptr<CountingList> list(create<CountingList>());
+    list->view()->resize(400, 300);
+    list->setSortDescriptors({{"nameFirst", true, KRSortDescriptor::Comparison::LocalizedStandard}});
+    int turns = 0;
+    QTimer turnCounter;
+    turnCounter.setInterval(0);
+    QObject::connect(&turnCounter, &QTimer::timeout, [&] { ++turns; });
+    turnCounter.start();
+
+    // Opening: the merge returns at once; the event loop turns between the
+    // slices; then every row is shown in order.
+    list->queryDidUpdateWithResults(result(4000, "a"));
+    EXPECT_EQ(list->items().size(), 4000);
+    EXPECT_TRUE(list->isArranging());
+    EXPECT_EQ(list->dataSource()->rowCount(), 0);
+    ASSERT_TRUE(EngineTest::processEventsUntil([&] { return !list->isArranging(); }));
+    EXPECT_GE(turns, 3);
+    expectSortedAndShown(*list, 4000);
+
+    // Every result changes (the rows must be sorted again). Meanwhile the
+    // table keeps showing the rows as they were, the user selects another
+    // row, and a newer result supersedes this one: the newer one is shown,
+    // with the selection made meanwhile, every row keeping its object and
+    // the table its rows (no reset).
+    list->selectItemsWithRowIDs({42}, false);
+    const std::map<qint64, KRDataObject *> objects = objectsByRowID(*list);
+    ModelSignals spy(list->dataSource());
+    QSignalSpy told(list.get(), &KRTableViewController::controllerTableViewSelectionDidChange);
+    list->queryDidUpdateWithResults(result(4000, "b"));
+    ASSERT_TRUE(list->isArranging());
+    EXPECT_EQ(list->dataSource()->rowCount(), 4000);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {42});
+    QCoreApplication::processEvents();
+    list->selectItemsWithRowIDs({7}, false);
+    list->queryDidUpdateWithResults(result(3990, "c"));
+    ASSERT_TRUE(EngineTest::processEventsUntil([&] { return !list->isArranging(); }));
+    expectSortedAndShown(*list, 3990);
+    EXPECT_EQ(list->items().first()->valueForKey("nameFirst").toString(), "First 3989 c");
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {7});
+    EXPECT_EQ(list->selectionIndexes(), QList<int> {3990 - 7});
+    EXPECT_TRUE(list->tableView()->selectionModel()->isRowSelected(3990 - 7));
+    for (const auto &[id, object] : objectsByRowID(*list))
+        ASSERT_EQ(object, objects.at(id)) << "row " << id << " got a new object";
+    EXPECT_EQ(spy.resets.count(), 0);
+    EXPECT_EQ(spy.removes.count(), 1);
+    EXPECT_EQ(told.count(), 0);
+
+    // Emptied (a new search with no rows) while arranging: empty at once.
+    list->queryDidUpdateWithResults(result(4000, "d"));
+    ASSERT_TRUE(list->isArranging());
+    list->setViewQuery(std::shared_ptr<QDQuery>());
+    EXPECT_FALSE(list->isArranging());
+    EXPECT_EQ(list->dataSource()->rowCount(), 0);
+    EXPECT_TRUE(list->selectedRowIDs().isEmpty());
+    CountingRow::firstNameNanoseconds = 0;
 }
 
 // The live list against the server.

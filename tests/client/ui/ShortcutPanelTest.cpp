@@ -326,7 +326,10 @@ TEST_F(ShortcutPanelTest, AnotherWorkstationsEditsShowAtOnceAndAnUnsavedEditSurv
     ASSERT_TRUE(waitFor([&] { return bool(!list->locallyCreatedShortcut().has_value()); }));
     list->controls().searchField->clear();
     ASSERT_TRUE(waitFor([&] { return bool(rowLabelled("Hidden") != nullptr); }));
-    EXPECT_NE(list->selectedShortcut()->label, "Hidden");
+    // The filter took the selected row away: none is selected now, and
+    // surely not the hidden one.
+    const std::optional<CorvanShortcut> selected = list->selectedShortcut();
+    EXPECT_FALSE(selected && selected->label == "Hidden");
 
     // Another workstation deletes a row: it goes.
     ASSERT_TRUE(workstation->exec("DELETE FROM shortcut WHERE label = 'Hidden'"));

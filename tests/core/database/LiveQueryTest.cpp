@@ -213,6 +213,70 @@ TEST_F(LiveQueryTest, afterResetNothingRunsAndTheThreadHasEnded)
     EXPECT_EQ(error.domain(), "QDQuery");
 }
 
+TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    QStringList events;
+    QObject::connect(&manager, &QDQueryManager::lostConnection, &manager,
+                     [&](QDQueryManager *) { events.append(QStringLiteral("lost")); });
+    RecordingListener listener;
+    const auto sleeping = [&] {
+        return database()
+            .scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                    "AND query LIKE 'SELECT nextval(''runs_a'')%'")
+            .toInt();
+    };
+    // A search that would take half a minute, superseded by the next one
+    // once the server runs it.
+    auto superseded = countingQuery(manager, "runs_a", {"ta"}, ", pg_sleep(30)::text AS s");
+    auto next = countingQuery(manager, "runs_b", {"tb"});
+    superseded->addListener(&listener);
+    next->addListener(&listener);
+    superseded->start();
+    ASSERT_TRUE(processEventsUntil([&] { return sleeping() == 1; }));
+    superseded->stop();
+    next->start();
+    EXPECT_FALSE(superseded->pending());
+
+    // The next one's rows arrive long before the first would have ended, the
+    // first leaves the server, and it delivers nothing: neither rows nor an
+    // error.
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }, 10000));
+    EXPECT_EQ(listener.calls[0].query, next.get());
+    EXPECT_TRUE(listener.calls[0].error.isNull());
+    EXPECT_EQ(sleeping(), 0);
+    processEventsFor(300);
+    EXPECT_EQ(listener.calls.size(), 1u);
+    EXPECT_FALSE(superseded->results().has_value());
+    EXPECT_TRUE(superseded->error().isNull());
+
+    // The session is as good as before: no loss reported, live queries run
+    // on, and the stopped query can start again and deliver.
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(manager.connectionStatus(), QDQueryManager::Connected);
+    notifyChanges({"tb"});
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+    EXPECT_EQ(valuesOf<NumberResult>(*next->results()).at(0).at(0).toLongLong(), 2);
+
+    // A restart while its run is under way (stop, then start) cancels that
+    // run and delivers the fresh one, once.
+    auto restarted = countingQuery(manager, "runs_a", {"ta"},
+                                   ", pg_sleep(CASE WHEN nextval('runs_c') = 1 "
+                                   "THEN 30 ELSE 0 END)::text AS s");
+    restarted->addListener(&listener);
+    restarted->start();
+    ASSERT_TRUE(processEventsUntil([&] { return sleeping() == 1; }));
+    restarted->stop();
+    restarted->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.callsFor(restarted.get()) == 1; }, 10000));
+    processEventsFor(300);
+    EXPECT_EQ(listener.callsFor(restarted.get()), 1u);
+    EXPECT_TRUE(restarted->error().isNull());
+    EXPECT_EQ(runs("runs_c"), 2);
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsStoredYet)
 {
     QDQueryManager manager;
