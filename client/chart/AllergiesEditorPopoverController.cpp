@@ -1,0 +1,181 @@
+#include "chart/AllergiesEditorPopoverController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactInfoPersonWrites.h"
+#include "text/LocalizedStrings.h"
+#include "ui/DataLayerSource.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AllergiesEditorViewController::AllergiesEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+AllergiesEditorViewController::~AllergiesEditorViewController() = default;
+
+void AllergiesEditorViewController::loadView()
+{
+    QWidget *view = this->view();
+    view->setObjectName(QStringLiteral("AllergiesEditorViewController"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(14, 12, 14, 10);
+    m_titleLabel = new QLabel(view);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
+    m_textView = new QPlainTextEdit(view);
+    m_textView->setTabChangesFocus(true);
+    m_textView->setMinimumSize(300, 110);
+    m_confirmed = new QCheckBox(view);
+    auto *buttons = new QDialogButtonBox(view);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_textView, 1);
+    layout->addWidget(m_confirmed);
+    layout->addWidget(buttons);
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] { accept(m_acceptButton); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    view->resize(view->sizeHint().expandedTo(QSize(340, 0)));
+}
+
+QString AllergiesEditorViewController::titleString() const
+{
+    return m_titleString;
+}
+
+void AllergiesEditorViewController::setTitleString(const QString &title)
+{
+    m_titleString = title;
+    if (m_titleLabel)
+        m_titleLabel->setText(title);
+}
+
+QString AllergiesEditorViewController::stringValue() const
+{
+    return m_textView ? m_textView->toPlainText() : QString();
+}
+
+void AllergiesEditorViewController::setStringValue(const QString &value)
+{
+    if (m_textView)
+        m_textView->setPlainText(value);
+}
+
+bool AllergiesEditorViewController::allergyStatusConfirmed() const
+{
+    return m_confirmed && m_confirmed->isChecked();
+}
+
+void AllergiesEditorViewController::setAllergyStatusConfirmed(bool confirmed)
+{
+    if (m_confirmed)
+        m_confirmed->setChecked(confirmed);
+}
+
+void AllergiesEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    const auto text = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), currentLanguageCode());
+    };
+    m_acceptButton->setText(text("ok"));
+    m_cancelButton->setText(text("cancel"));
+    m_confirmed->setText(text("allergyHistoryConfirmedTitle"));
+    if (m_titleString.isNull())
+        m_titleLabel->setText(text("allergiesLabel"));
+}
+
+// Popover.
+
+AllergiesEditorPopoverController::AllergiesEditorPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+    , m_content(create<AllergiesEditorViewController>())
+{
+    setPopoverViewController(m_content);
+}
+
+AllergiesEditorPopoverController::~AllergiesEditorPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+    delete m_content.data();
+}
+
+AllergiesEditorViewController *AllergiesEditorPopoverController::popoverAllergiesEditorViewController() const
+{
+    return qobject_cast<AllergiesEditorViewController *>(popoverViewController());
+}
+
+QString AllergiesEditorPopoverController::titleString() const
+{
+    AllergiesEditorViewController *content = popoverAllergiesEditorViewController();
+    return content ? content->titleString() : QString();
+}
+
+void AllergiesEditorPopoverController::setTitleString(const QString &title)
+{
+    if (AllergiesEditorViewController *content = popoverAllergiesEditorViewController())
+        content->setTitleString(title);
+}
+
+QString AllergiesEditorPopoverController::stringValue() const
+{
+    AllergiesEditorViewController *content = popoverAllergiesEditorViewController();
+    return content ? content->stringValue() : QString();
+}
+
+void AllergiesEditorPopoverController::setStringValue(const QString &value)
+{
+    if (AllergiesEditorViewController *content = popoverAllergiesEditorViewController())
+        content->setStringValue(value);
+}
+
+bool AllergiesEditorPopoverController::allergyStatusConfirmed() const
+{
+    AllergiesEditorViewController *content = popoverAllergiesEditorViewController();
+    return content && content->allergyStatusConfirmed();
+}
+
+void AllergiesEditorPopoverController::setAllergyStatusConfirmed(bool confirmed)
+{
+    if (AllergiesEditorViewController *content = popoverAllergiesEditorViewController())
+        content->setAllergyStatusConfirmed(confirmed);
+}
+
+bool AllergiesEditorPopoverController::popoverShouldClose(ResizingPopover *)
+{
+    // Half-typed allergies are not taken (nor lost) by a stray click.
+    return false;
+}
+
+void AllergiesEditorPopoverController::editAllergiesOfPerson(const CorvanPerson &person, QWidget *sender,
+                                                             Done done)
+{
+    setStringValue(person.allergies.value_or(QString()));
+    setAllergyStatusConfirmed(person.allergiesConfirmed.value_or(false));
+    QPointer<AllergiesEditorPopoverController> self(this);
+    popInAttachedToCenterOfView(sender, [self, person, done = std::move(done)](int code) {
+        std::optional<CorvanPerson> stored;
+        DataLayerSource *source = DataLayerSource::sharedInstance();
+        CorvanQueries *queries = source ? source->queriesInstance() : nullptr;
+        if (self && code != Cancel && queries) {
+            const ContactInfoPersonWrites::Outcome outcome = ContactInfoPersonWrites::setAllergies(
+                *queries, person, self->stringValue(), self->allergyStatusConfirmed(), &stored);
+            if (outcome != ContactInfoPersonWrites::Outcome::Written)
+                stored.reset();
+        }
+        if (done)
+            done(stored);
+    });
+}
