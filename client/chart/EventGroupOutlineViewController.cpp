@@ -1,6 +1,8 @@
 #include "chart/EventGroupOutlineViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "chart/GroupingTableViewController.h"
+#include "chart/LocalizedGroupingNameTableViewController.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
 #include "media/MediaPermissions.h"
@@ -207,12 +209,14 @@ void EventGroupOutlineViewController::loadView()
     connect(m_outlineView, &KROutlineView::outlineViewEmptySelectionPressed, this, [this] { deselectAll(); });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EventGroupOutlineViewController::outlineSelectionDidChange);
+    // What the user expands or collapses; a rebuild takes rows away and puts
+    // them back, which says nothing about what should be open.
     connect(m_outlineView, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (NodeInfo *info = nodeInfoForItem(m_model->itemFromIndex(index)))
+        if (NodeInfo *info = nodeInfoForItem(m_model->itemFromIndex(index)); info && !m_isUpdatingData)
             info->expanded = true;
     });
     connect(m_outlineView, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        if (NodeInfo *info = nodeInfoForItem(m_model->itemFromIndex(index)))
+        if (NodeInfo *info = nodeInfoForItem(m_model->itemFromIndex(index)); info && !m_isUpdatingData)
             info->expanded = false;
     });
     connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
@@ -223,9 +227,9 @@ void EventGroupOutlineViewController::loadView()
 
     initializeRootNode();
     // The sections of groupings start expanded.
-    m_outlineView->expand(m_model->indexFromItem(m_systemGroupsNode));
-    m_outlineView->expand(m_model->indexFromItem(m_localGroupsNode));
-    synchronizeExpandedProperty();
+    nodeInfoForItem(m_systemGroupsNode)->expanded = true;
+    nodeInfoForItem(m_localGroupsNode)->expanded = true;
+    reexpandNodes();
     if (m_sortButton) {
         const QSignalBlocker blocker(m_sortButton);
         m_sortButton->removeAllItems();
@@ -265,7 +269,6 @@ void EventGroupOutlineViewController::setCurrentLanguageCode(const QString &lang
     KRViewController::setCurrentLanguageCode(languageCode);
     if (!m_model)
         return;
-    synchronizeExpandedProperty();
     initializeRootNode();
     updateQuery();
     setNumberOfTrashItems(m_numberOfTrashItems);
@@ -294,23 +297,22 @@ NodeInfo *EventGroupOutlineViewController::nodeInfoForItem(const QStandardItem *
 
 void EventGroupOutlineViewController::initializeRootNode()
 {
+
     LocalizedStrings *strings = sharedLocalizedStrings();
     auto text = [strings](QString (LocalizedStrings::*key)() const) {
         return strings ? (strings->*key)() : QString();
     };
 
-    // The expansion of the old tree, by what the nodes are.
-    struct Remembered
-    {
-        QString title;
-        bool grouping;
-        bool file;
-        bool expanded;
+    // The expansion of the old tree's sections, by which section they are
+    // (their titles change with the language).
+    auto expandedOf = [this](QStandardItem *node) {
+        const NodeInfo *info = nodeInfoForItem(node);
+        return info && info->expanded;
     };
-    QList<Remembered> remembered;
-    for (QStandardItem *item : allNodes())
-        if (NodeInfo *info = nodeInfoForItem(item))
-            remembered.append({info->nodeTitle, info->isGroupingNode(), info->isFileNode(), info->expanded});
+    const bool systemExpanded = expandedOf(m_systemGroupsNode);
+    const bool localExpanded = expandedOf(m_localGroupsNode);
+    const bool smartExpanded = expandedOf(m_smartSearchesNode);
+    const bool transferExpanded = expandedOf(m_fileTransferNode);
 
     {
         const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
@@ -382,15 +384,11 @@ void EventGroupOutlineViewController::initializeRootNode()
         }
     }
 
-    for (QStandardItem *item : allNodes()) {
-        NodeInfo *info = nodeInfoForItem(item);
-        if (!info)
-            continue;
-        for (const Remembered &old : std::as_const(remembered))
-            if (old.title == info->nodeTitle && old.grouping == info->isGroupingNode()
-                && old.file == info->isFileNode())
-                info->expanded = old.expanded;
-    }
+    for (auto [node, expanded] :
+         {std::pair {m_systemGroupsNode, systemExpanded}, std::pair {m_localGroupsNode, localExpanded},
+          std::pair {m_smartSearchesNode, smartExpanded}, std::pair {m_fileTransferNode, transferExpanded}})
+        if (NodeInfo *info = nodeInfoForItem(node))
+            info->expanded = expanded;
     reexpandNodes();
     setSmartSearchPredicates();
 }
@@ -400,7 +398,6 @@ void EventGroupOutlineViewController::setShowAuxiliaryNodes(bool show)
     m_showAuxiliaryNodes = show;
     if (!m_model)
         return;
-    synchronizeExpandedProperty();
     initializeRootNode();
     const std::optional<CorvanPerson> person = m_currentPerson;
     m_viewQuery.reset();
@@ -580,8 +577,8 @@ void EventGroupOutlineViewController::rebuildGroupingSections(const QDResultList
         return;
     const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
 
-    // What to find again: the selected nodes and the expanded groupings.
-    synchronizeExpandedProperty();
+    // What to find again: the selected nodes and the expanded groupings
+    // (the node infos hold what the user opened).
     QList<NodeKey> selected;
     for (QStandardItem *node : selectedNodes()) {
         const NodeInfo *info = nodeInfoForItem(node);
@@ -939,6 +936,17 @@ void EventGroupOutlineViewController::addLocalGrouping()
         m_brandNewGroupingRowID = stored->rowID ? std::optional<qint64>(*stored->rowID) : std::nullopt;
 }
 
+void EventGroupOutlineViewController::showLocalizationPanel()
+{
+    const std::optional<CorvanEventGrouping> grouping = selectedCorvanEventGrouping();
+    if (!grouping || !grouping->rowID)
+        return;
+    auto *panel = KRWindowController::sharedInstance<LocalizedEventGroupingNamePanelController>();
+    panel->window();
+    panel->localizedEventGroupingNameTableViewController()->setCurrentEventGrouping(grouping);
+    panel->runModalSheetForWindow(alertWindow());
+}
+
 bool EventGroupOutlineViewController::renameNode(QStandardItem *node, const QVariant &value)
 {
     NodeInfo *info = nodeInfoForItem(node);
@@ -1020,7 +1028,9 @@ bool EventGroupOutlineViewController::deleteSelectedNodes()
         const NodeInfo *info = nodeInfoForItem(node);
         if (!ok || !info->isGroupingNode())
             continue;
-        ok = info->eventGrouping() && queries->deleteRowForEventGrouping(*info->eventGrouping());
+        // With its links (of every chart, for a system grouping): the filed
+        // events stay in their histories.
+        ok = info->eventGrouping() && deleteEventGroupingWithLinks(*queries, *info->eventGrouping());
     }
     if (ok)
         ok = scope->commit();

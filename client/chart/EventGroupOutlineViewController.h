@@ -154,6 +154,9 @@ public:
 
     void addSystemGrouping();
     void addLocalGrouping();
+    // The per-language names of the selected grouping, in their window as a
+    // sheet.
+    void showLocalizationPanel();
     // Renames a grouping node; false (with a beep) for any other node, a
     // blank name or a refused write; the title returns to the stored name.
     bool renameNode(QStandardItem *node, const QVariant &value);

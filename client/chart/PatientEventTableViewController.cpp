@@ -70,9 +70,23 @@ void PatientEventTableViewController::setUp()
         updateAllVisibleItemRowHeights();
         setDownloadingDataObjects(arrangedRows());
         QTimer::singleShot(0, this, [this] {
-            for (const PatientEventRowPtr &row : arrangedRows())
-                if (MetablobDataObject *model = row->noteMetablobDataObject())
+            // Downloads for the rows on screen first, then in display order.
+            const PatientEventRowList rows = arrangedRows();
+            auto fetch = [](const PatientEventRowPtr &row) {
+                MetablobDataObject *model = row->noteMetablobDataObject();
+                if (model && !model->automaticallyFetchBlobs())
                     model->setAutomaticallyFetchBlobs(true);
+            };
+            if (KRTableView *table = tableView()) {
+                const int first = std::max(0, table->rowAt(0));
+                int last = table->rowAt(table->viewport()->height() - 1);
+                if (last < 0)
+                    last = int(rows.size()) - 1;
+                for (int i = first; i <= last && i < rows.size(); ++i)
+                    fetch(rows.at(i));
+            }
+            for (const PatientEventRowPtr &row : rows)
+                fetch(row);
             updateActivityIndicator();
             updateVisibleCellRowViewHeightsWithAnimation(false);
             updateAllVisibleItemRowHeights();
@@ -80,6 +94,9 @@ void PatientEventTableViewController::setUp()
     });
     connect(this, &KRTableViewController::itemsChanged, this,
             &PatientEventTableViewController::trashResultsChanged);
+    // A row with a new result (a new page size or rotation, a new text) is
+    // measured again; the others keep their heights.
+    connect(this, &KRTableViewController::itemsChanged, this, [this] { updateAllVisibleItemRowHeights(); });
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { deleteSelectedEventPages(); });
     connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
@@ -424,8 +441,23 @@ int PatientEventTableViewController::heightOfRow(int row) const
     return tableView() ? tableView()->verticalHeader()->defaultSectionSize() : 0;
 }
 
+quint64 PatientEventTableViewController::currentLayoutGeneration()
+{
+    LayoutKey key;
+    if (KRTableView *table = tableView())
+        key.width = table->columnWidth(0) > 0 ? table->columnWidth(0) : table->viewport()->width();
+    key.hideHeaders = m_hidePageHeaders;
+    key.fixedHeight = m_fixedPDFHeight && tableView() ? tableView()->viewport()->height() : 0;
+    if (!(key == m_layoutKey)) {
+        m_layoutKey = key;
+        ++m_layoutGeneration;
+    }
+    return m_layoutGeneration;
+}
+
 QList<int>
-PatientEventTableViewController::synchronizeBestHeightForDataObjects(const PatientEventRowList &rows)
+PatientEventTableViewController::synchronizeBestHeightForDataObjects(const PatientEventRowList &rows,
+                                                                     bool force)
 {
     if (QThread::currentThread() != qApp->thread()) {
         qWarning("Warning: this method (synchronizeBestHeightForDataObjects:) is being used on a background "
@@ -441,8 +473,12 @@ PatientEventTableViewController::synchronizeBestHeightForDataObjects(const Patie
         for (qsizetype i = 0; i < visible.size(); ++i)
             indexOf.insert(visible.at(i).get(), int(i));
     }
+    const quint64 generation = currentLayoutGeneration();
     for (const PatientEventRowPtr &row : rows) {
+        if (!force && row->isMeasuredFor(generation))
+            continue;
         const double height = measuredHeight(*row);
+        row->setMeasuredFor(generation);
         if (row->bestHeight() == height)
             continue;
         row->setBestHeight(height);
@@ -490,7 +526,7 @@ void PatientEventTableViewController::updateViewWithDataObject(PatientEventRow *
         if (visible.at(i).get() != row)
             continue;
         const auto shared = std::static_pointer_cast<PatientEventRow>(visible.at(i));
-        if (!synchronizeBestHeightForDataObjects({shared}).isEmpty())
+        if (!synchronizeBestHeightForDataObjects({shared}, true).isEmpty())
             tableView()->verticalHeader()->resizeSection(int(i), heightOfRow(int(i)));
         tableView()->viewport()->update();
         return;
@@ -540,6 +576,7 @@ void PatientEventTableViewController::rowsDidArrange()
         if (!m_shownRows.contains(row)) {
             row->setDelegate(this);
             row->setBestHeight(measuredHeight(*row));
+            row->setMeasuredFor(currentLayoutGeneration());
             m_shownRows.insert(row);
         }
         row->setPageNumber(++page);

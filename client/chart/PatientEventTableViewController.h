@@ -112,8 +112,10 @@ public:
     // The table's height of a row: the row's measured height rounded down,
     // the table's default height while none is known.
     int heightOfRow(int row) const;
-    // Measures the rows; the table rows whose height changed.
-    QList<int> synchronizeBestHeightForDataObjects(const PatientEventRowList &rows);
+    // Measures the rows; the table rows whose height changed. Rows measured
+    // for their current result at the current width and switches are not
+    // measured again unless forced.
+    QList<int> synchronizeBestHeightForDataObjects(const PatientEventRowList &rows, bool force = false);
     void updateAllVisibleItemRowHeights();
     void updateViewWithDataObject(PatientEventRow *row);
     QList<int> updateVisibleCellRowViewHeightsWithAnimation(bool animate);
@@ -222,6 +224,7 @@ private:
     QWidget *alertWindow() const;
     void showExecutionError();
     void didWriteRow(const PatientEventRowPtr &row);
+    void setStoredEvent(const PatientEventRowPtr &row, const CorvanPatientEvent &stored);
     bool replaceLinks(const PatientEventRowPtr &row, const QList<qint64> &ids, bool diagnoses);
 
     std::optional<CorvanPerson> m_currentPerson;
@@ -238,4 +241,16 @@ private:
     QPointer<DatePopoverController> m_datePopoverController;
     QPointer<ContactPickerPopoverController> m_contactPickerPopoverController;
     bool m_settingSortDescriptors = false;
+    // The layout rows were measured for: width, header switch, fixed page
+    // height; a new one makes every row's height stale.
+    quint64 m_layoutGeneration = 1;
+    struct LayoutKey
+    {
+        double width = -1;
+        bool hideHeaders = false;
+        double fixedHeight = 0;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    LayoutKey m_layoutKey;
+    quint64 currentLayoutGeneration();
 };

@@ -48,6 +48,19 @@ void PatientEventTableViewController::showExecutionError()
     AlertPresenter::shared().runModal(alert);
 }
 
+void PatientEventTableViewController::setStoredEvent(const PatientEventRowPtr &row,
+                                                     const CorvanPatientEvent &stored)
+{
+    if (!row->result())
+        return;
+    auto updated = std::make_shared<CorvanPatientEventTableViewDataResult>(*row->result());
+    updated->patientEvent.dateModified = stored.dateModified;
+    updated->patientEvent.modifiedBy = stored.modifiedBy;
+    updated->patientEvent.staffID = stored.staffID;
+    updated->patientEvent.locationID = stored.locationID;
+    row->setDataResult(updated);
+}
+
 void PatientEventTableViewController::didWriteRow(const PatientEventRowPtr &row)
 {
     rearrangeObjectsSafely();
@@ -102,6 +115,13 @@ bool PatientEventTableViewController::changeEventDate(const PatientEventRowPtr &
         showExecutionError();
         return false;
     }
+    // The row shows the stored values at once (and a next write is guarded
+    // by them), before the live query brings the whole row again.
+    auto updated = std::make_shared<CorvanPatientEventTableViewDataResult>(result);
+    updated->metablob.dateModified = stored->dateModified;
+    updated->metablob.modifiedBy = stored->modifiedBy;
+    updated->metablob.eventDate = stored->eventDate;
+    row->setDataResult(updated);
     didWriteRow(row);
     return true;
 }
@@ -162,10 +182,13 @@ bool PatientEventTableViewController::changeStaff(const PatientEventRowPtr &row,
     CorvanQueries *queries = queriesInstance();
     CorvanPatientEvent changed = event;
     changed.staffID = qint32(*staffID);
-    if (!queries || !queries->updateExistingPatientEvent(event, changed)) {
+    const std::optional<CorvanPatientEvent> stored =
+        queries ? queries->updateExistingPatientEvent(event, changed) : std::nullopt;
+    if (!stored) {
         showExecutionError();
         return false;
     }
+    setStoredEvent(row, *stored);
     didWriteRow(row);
     return true;
 }
@@ -181,10 +204,13 @@ bool PatientEventTableViewController::changeLocation(const PatientEventRowPtr &r
     CorvanQueries *queries = queriesInstance();
     CorvanPatientEvent changed = event;
     changed.locationID = qint32(*locationID);
-    if (!queries || !queries->updateExistingPatientEvent(event, changed)) {
+    const std::optional<CorvanPatientEvent> stored =
+        queries ? queries->updateExistingPatientEvent(event, changed) : std::nullopt;
+    if (!stored) {
         showExecutionError();
         return false;
     }
+    setStoredEvent(row, *stored);
     didWriteRow(row);
     return true;
 }

@@ -127,6 +127,18 @@ public:
     void setPageNumber(std::optional<qint64> pageNumber) { m_pageNumber = pageNumber; }
     double bestHeight() const { return m_bestHeight; }
     void setBestHeight(double height) { m_bestHeight = height; }
+    // What the height was measured for: the row's result and the list's
+    // layout (width and switches). A row measured for both needs no new
+    // measurement.
+    bool isMeasuredFor(quint64 layoutGeneration) const
+    {
+        return m_measuredGeneration == layoutGeneration && m_measuredResult == dataResult().get();
+    }
+    void setMeasuredFor(quint64 layoutGeneration)
+    {
+        m_measuredGeneration = layoutGeneration;
+        m_measuredResult = dataResult().get();
+    }
     PatientEventTableViewController_DataObjectDelegate *delegate() const;
     void setDelegate(PatientEventTableViewController_DataObjectDelegate *delegate);
     const QUrl &noteSizeCacheFileURL() const { return m_noteSizeCacheFileURL; }
@@ -153,6 +165,8 @@ private:
     std::optional<qint64> m_pageNumber;
     QSizeF m_noteSize;
     double m_bestHeight = 0;
+    quint64 m_measuredGeneration = 0;
+    const QDResult *m_measuredResult = nullptr;
     QPointer<QObject> m_delegateObject;
     PatientEventTableViewController_DataObjectDelegate *m_delegate = nullptr;
     QUrl m_noteSizeCacheFileURL;

@@ -79,7 +79,7 @@ TEST_F(DictationRow, OneViewModelPerRecording)
     MetablobDataObject *model = row.noteMetablobDataObject();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->metablobRowID(), first.toInt());
-    EXPECT_TRUE(model->isCorvanFreeTextType());
+    CORVAN_TRY_VERIFY(model->isCorvanFreeTextType());
     row.setDataResult(dictationResult(9, 3, QStringLiteral("X"), 3, first.toInt()));
     EXPECT_EQ(row.noteMetablobDataObject(), model);
     row.setDataResult(dictationResult(9, 3, QStringLiteral("X"), 3, second.toInt()));

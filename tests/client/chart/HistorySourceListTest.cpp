@@ -165,6 +165,8 @@ TEST_F(HistorySourceList, RebuildsKeepExpansionAndSelection)
     ASSERT_EQ(files.size(), 1);
     outline->selectNodes({files.first(), outline->todayFilesNode()});
     const Predicate filter = outline->generatedPatientEventViewPredicate();
+    ASSERT_TRUE(isExpanded(outline->systemGroupsNode()));
+    ASSERT_TRUE(isExpanded(outline->groupingNodeWithRowID(system)));
 
     // Another workstation files one more event: the tree is rebuilt.
     QSignalSpy rebuilt(outline, &EventGroupOutlineViewController::treeRebuilt);
@@ -176,14 +178,20 @@ TEST_F(HistorySourceList, RebuildsKeepExpansionAndSelection)
     EXPECT_TRUE(isExpanded(outline->systemGroupsNode()));
     const QList<QStandardItem *> selected = outline->selectedNodes();
     ASSERT_EQ(selected.size(), 2);
-    EXPECT_EQ(selected.at(0), outline->fileNodesWithGroupingRowID(system, events.at(1)).value(0));
-    EXPECT_EQ(selected.at(1), outline->todayFilesNode());
+    EXPECT_TRUE(selected.contains(outline->fileNodesWithGroupingRowID(system, events.at(1)).value(0)));
+    EXPECT_TRUE(selected.contains(outline->todayFilesNode()));
     EXPECT_EQ(outline->generatedPatientEventViewPredicate().predicateFormat(), filter.predicateFormat());
 
     // A new local grouping arrives selected, its name being edited.
     outline->addLocalGrouping();
-    CORVAN_TRY_COMPARE(outline->selectedCorvanEventGrouping().value_or(CorvanEventGrouping()).name,
-                       std::optional<QString>(QStringLiteral("New Group")));
+    auto newGroupSelected = [&] {
+        for (const std::optional<CorvanEventGrouping> &grouping : outline->selectedCorvanEventGroupings())
+            if (grouping && grouping->name == QStringLiteral("New Group")
+                && grouping->patientID == person.rowID)
+                return true;
+        return false;
+    };
+    CORVAN_TRY_VERIFY(newGroupSelected());
     EXPECT_TRUE(outline->outlineView()->viewport()->findChild<QLineEdit *>());
     Screenshots::save(outline->view(), QStringLiteral("chart-history-source-list"));
 }

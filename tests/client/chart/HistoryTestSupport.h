@@ -9,6 +9,7 @@
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
+#include "access/CorvanQueries.h"
 #include "chart/ChartPreferences.h"
 
 #include <QString>
@@ -29,8 +30,12 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // The data layer without a blob manager: the fixture's pages have
+        // blob rows but no files, and no test here downloads one.
         QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        CorvanQueries *queries = source().connectQueries(&error);
+        ASSERT_TRUE(queries) << error.toStdString();
+        source().publish(queries, nullptr, QStringLiteral("history-test"));
         ChartPreferences::setShared(&preferences);
         other = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(other->isConnected()) << other->errorMessage().toStdString();
@@ -68,8 +73,8 @@ BEGIN
         VALUES (timestamp '2026-01-01 09:00' + ((g * 37) % 50) * interval '1 day', 'Typed note ' || g)
         RETURNING row_id INTO m;
     ELSE
-      INSERT INTO blob (file_name, width, height, pdf_page_rotation)
-        VALUES ('page-' || g || '.pdf', 600, 800, CASE WHEN g % 10 = 1 THEN 90 ELSE 0 END)
+      INSERT INTO blob (row_id, file_name, width, height, pdf_page_rotation)
+        VALUES (next_blob_id(), 'page-' || g || '.pdf', 600, 800, CASE WHEN g % 10 = 1 THEN 90 ELSE 0 END)
         RETURNING row_id INTO b;
       INSERT INTO metablob (event_date, file_data_blob_id)
         VALUES (timestamp '2026-01-01 09:00' + ((g * 37) % 50) * interval '1 day', b)

@@ -76,6 +76,15 @@ protected:
         return nullptr;
     }
 
+    // A staff member (a person with the same row ID); its row ID.
+    QString makeStaff(const QString &label)
+    {
+        return other->scalar(
+            QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id) "
+                           "INSERT INTO staff (row_id, label) SELECT row_id, '%1' FROM p RETURNING row_id")
+                .arg(label));
+    }
+
     PatientEventTableViewController *table = nullptr;
 };
 
@@ -169,6 +178,13 @@ TEST_F(PatientHistory, RotationArithmeticAndOneTransaction)
     const PatientEventRowPtr note = firstRow(false);
     ASSERT_TRUE(upright && turned && note);
     CORVAN_TRY_VERIFY(table->canDragDataObjects({upright, turned, note}));
+    // A page not turned here, measured with the others at the same width.
+    PatientEventRowPtr reference;
+    for (const PatientEventRowPtr &row : table->arrangedRows())
+        if (row != upright && row->isCorvanPDFType() && row->pdfPageRotation() == 0)
+            reference = row;
+    ASSERT_TRUE(reference);
+    ASSERT_GT(reference->bestHeight(), turned->bestHeight());
 
     // Typed notes are passed over; nothing written for them alone.
     EXPECT_TRUE(table->rotatePagesOfDataObjects({note}, 1));
@@ -185,7 +201,8 @@ TEST_F(PatientHistory, RotationArithmeticAndOneTransaction)
     // their heights follow.
     CORVAN_TRY_COMPARE(upright->pdfPageRotation(), 270);
     CORVAN_TRY_COMPARE(turned->rotatedFileDataBlobDimension(), QSizeF(600, 800));
-    CORVAN_TRY_COMPARE(turned->bestHeight(), upright->bestHeight());
+    CORVAN_TRY_COMPARE(turned->bestHeight(), reference->bestHeight());
+    CORVAN_TRY_VERIFY(upright->bestHeight() < reference->bestHeight());
 
     // One blob changed elsewhere meanwhile: the guarded update of that row
     // fails and the other row's rotation is rolled back with it.
@@ -212,8 +229,7 @@ TEST_F(PatientHistory, PickerWritesRefreshTheirRowsAndSameValuesWriteNothing)
     const PatientEventRowPtr row = firstRow(true, 0);
     ASSERT_TRUE(row);
     const qint64 eventID = *row->rowID();
-    const QString staffID =
-        other->scalar(QStringLiteral("INSERT INTO staff (label) VALUES ('Dr. Pick') RETURNING row_id"));
+    const QString staffID = makeStaff(QStringLiteral("Dr. Pick"));
     const QString locationID = other->scalar(
         QStringLiteral("INSERT INTO location (name_company) VALUES ('North Office') RETURNING row_id"));
     ASSERT_FALSE(staffID.isEmpty());
@@ -241,22 +257,18 @@ TEST_F(PatientHistory, PickerWritesRefreshTheirRowsAndSameValuesWriteNothing)
     CORVAN_TRY_COMPARE(row->eventDate()->date(), QDate(2027, 3, 4));
     CORVAN_TRY_COMPARE(table->arrangedRows().last(), row);
 
-    // A write over a row changed elsewhere meanwhile fails with the alert
-    // and leaves the row as the database has it.
+    // Another workstation changed the event a moment ago (its change not
+    // yet shown here): the write is refused with the alert, and the row then
+    // shows the other workstation's change.
     ASSERT_TRUE(other->exec(
-        QStringLiteral("UPDATE patient_event SET staff_id = NULL WHERE row_id = %1").arg(eventID)));
+        QStringLiteral("UPDATE patient_event SET location_id = NULL WHERE row_id = %1").arg(eventID)));
+    const QString otherStaff = makeStaff(QStringLiteral("Dr. Late"));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
-    const CorvanPatientEvent stale = *row->patientEvent();
-    CORVAN_TRY_VERIFY(!row->patientEvent()->staffID);
-    // The row as read before the other change.
-    auto staleRow = std::make_shared<PatientEventRow>();
-    auto staleResult = std::make_shared<CorvanPatientEventTableViewDataResult>(*row->result());
-    staleResult->patientEvent = stale;
-    staleResult->patientEvent.staffID = qint32(staffID.toInt());
-    staleRow->setDataResult(staleResult);
-    EXPECT_FALSE(table->changeStaff(staleRow, staffID.toLongLong() + 1000));
+    EXPECT_FALSE(table->changeStaff(row, otherStaff.toLongLong()));
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(row->staffLabelString(), QStringLiteral("Dr. Pick"));
+    CORVAN_TRY_COMPARE(row->locationNameString(), QStringLiteral("Select Location"));
 }
 
 TEST_F(PatientHistory, DiagnosesAndProductsAreReplacedTogether)
