@@ -545,23 +545,27 @@ public:
                             const CorvanPatientTransaction &asAttachmentForTransaction);
     bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
                             const CorvanPatientEvent &asAttachmentForEvent);
-    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob, const CorvanQuote &asAttachmentForQuote);
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                            const CorvanQuote &asAttachmentForQuote);
     bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
                             const CorvanReminder &asAttachmentForReminder);
     bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
                             const CorvanInsuranceClaim &asAttachmentForInsuranceClaim);
     bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
                              const CorvanPatientTransaction &asAttachmentsForTransaction);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanPatientEvent &asAttachmentsForEvent);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanQuote &asAttachmentsForQuote);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const CorvanReminder &asAttachmentsForReminder);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanPatientEvent &asAttachmentsForEvent);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanQuote &asAttachmentsForQuote);
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                             const CorvanReminder &asAttachmentsForReminder);
     bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
                              const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim);
 
     // Asks for files and folders ("Import Attachment Files") and imports
     // them as attachments; a cancel reports failure.
-    void showFilePickerForImportingAttachmentFilesForPatientTransaction(const CorvanPatientTransaction &transaction,
-                                                                        MediaImportCompletion completionHandler);
+    void showFilePickerForImportingAttachmentFilesForPatientTransaction(
+        const CorvanPatientTransaction &transaction, MediaImportCompletion completionHandler);
     void showFilePickerForImportingAttachmentFilesForPatientEvent(const CorvanPatientEvent &patientEvent,
                                                                   MediaImportCompletion completionHandler);
     void showFilePickerForImportingAttachmentFilesForQuote(const CorvanQuote &quote,
@@ -585,8 +589,9 @@ public:
                                   const std::optional<Timestamp> &withEventDate, const CorvanQuote &forQuote,
                                   bool checkFileSize, MediaImportCompletion completionHandler);
     void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
-                                  const std::optional<Timestamp> &withEventDate, const CorvanReminder &forReminder,
-                                  bool checkFileSize, MediaImportCompletion completionHandler);
+                                  const std::optional<Timestamp> &withEventDate,
+                                  const CorvanReminder &forReminder, bool checkFileSize,
+                                  MediaImportCompletion completionHandler);
     void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
                                   const std::optional<Timestamp> &withEventDate,
                                   const CorvanInsuranceClaim &forInsuranceClaim, bool checkFileSize,
@@ -594,8 +599,8 @@ public:
     // One file as a new attachment.
     void importAttachmentFile(const QUrl &fileURL, const CorvanPatientTransaction &forPatientTransaction,
                               bool checkFileSize, MediaImportCompletion completionHandler);
-    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent, bool checkFileSize,
-                              MediaImportCompletion completionHandler);
+    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent,
+                              bool checkFileSize, MediaImportCompletion completionHandler);
     void importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote, bool checkFileSize,
                               MediaImportCompletion completionHandler);
     void importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder, bool checkFileSize,
@@ -604,7 +609,8 @@ public:
                               bool checkFileSize, MediaImportCompletion completionHandler);
     // Files and folders (the files directly inside), after one size question
     // for the whole list; the handler once per file.
-    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientTransaction &forPatientTransaction,
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls,
+                                     const CorvanPatientTransaction &forPatientTransaction,
                                      MediaImportCompletion completionHandler);
     void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientEvent &forPatientEvent,
                                      MediaImportCompletion completionHandler);
@@ -614,7 +620,8 @@ public:
                                      MediaImportCompletion completionHandler);
     void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanInsuranceClaim &forInsuranceClaim,
                                      MediaImportCompletion completionHandler);
-    void importAttachmentFiles(const QStringList &paths, const CorvanPatientTransaction &forPatientTransaction,
+    void importAttachmentFiles(const QStringList &paths,
+                               const CorvanPatientTransaction &forPatientTransaction,
                                MediaImportCompletion completionHandler);
     void importAttachmentFiles(const QStringList &paths, const CorvanPatientEvent &forPatientEvent,
                                MediaImportCompletion completionHandler);
@@ -634,10 +641,12 @@ public:
     // All or none.
     bool permanentlyDeleteCorvanPatientTransactionAttachments(
         const QList<CorvanPatientTransactionAttachment> &attachments);
-    bool permanentlyDeleteCorvanPatientEventAttachments(const QList<CorvanPatientEventAttachment> &attachments);
+    bool
+    permanentlyDeleteCorvanPatientEventAttachments(const QList<CorvanPatientEventAttachment> &attachments);
     bool permanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
     bool permanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
-    bool permanentlyDeleteCorvanInsuranceClaimAttachments(const QList<CorvanInsuranceClaimAttachment> &attachments);
+    bool permanentlyDeleteCorvanInsuranceClaimAttachments(
+        const QList<CorvanInsuranceClaimAttachment> &attachments);
     // With the owner kind's permission and after the irreversible-deletion
     // question; a failure is shown ("File Deletion Problem"). True only when
     // the attachments were deleted.
@@ -646,7 +655,8 @@ public:
     bool confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
         const QList<CorvanPatientEventAttachment> &attachments);
     bool confirmAndPermanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
+    bool
+    confirmAndPermanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
     bool confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
         const QList<CorvanInsuranceClaimAttachment> &attachments);
 
@@ -663,8 +673,8 @@ public:
                                    bool checkFileSize, MediaImportCompletion completionHandler);
     // The claim with its printout link cleared (the media item stays); the
     // stored claim when it has no printout; none on failure.
-    std::optional<CorvanInsuranceClaim> deleteCMS1500PrintoutFromInsuranceClaim(
-        const std::optional<CorvanInsuranceClaim> &claim);
+    std::optional<CorvanInsuranceClaim>
+    deleteCMS1500PrintoutFromInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim);
     // Asks for a folder and exports the printout there.
     void exportCMS1500PrintoutFromInsuranceClaim(const CorvanInsuranceClaim &claim);
     // The printout as a new attachment; the link stays.
@@ -704,6 +714,14 @@ private:
                                       const std::optional<CorvanStaff> &staff,
                                       const std::optional<CorvanLocation> &location,
                                       MediaImportCompletion completion);
+    // Imports the pages of the document that open() gives, each an event,
+    // opening and reading it on a thread of the pool.
+    void importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
+                        const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+                        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                        const QList<CorvanProduct> &setWithCorvanProducts, const Timestamp &date,
+                        const std::optional<CorvanStaff> &staff,
+                        const std::optional<CorvanLocation> &location, MediaImportCompletion completion);
 
     QPointer<KRBlobManager> m_blobManager;
 };

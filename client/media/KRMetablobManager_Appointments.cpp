@@ -3,7 +3,6 @@
 
 #include "media/KRMetablobManager.h"
 
-#include "media/MediaPermissions.h"
 #include "media/MediaRowOperations.h"
 
 #include "access/CorvanAppointmentResult.h"
@@ -53,15 +52,16 @@ void KRMetablobManager::smartDeleteCorvanAppointments(const QList<CorvanAppointm
     });
 }
 
-bool KRMetablobManager::updateTrashStatusOfCorvanAppointments(const QList<CorvanAppointment> &appointments, bool to)
+bool KRMetablobManager::updateTrashStatusOfCorvanAppointments(const QList<CorvanAppointment> &appointments,
+                                                              bool to)
 {
     return eachInOneTransaction(queriesInstance(), appointments, [&](const CorvanAppointment &appointment) {
         return updateTrashStatusOfAppointment(appointment, to).has_value();
     });
 }
 
-std::optional<CorvanAppointment> KRMetablobManager::updateTrashStatusOfAppointment(const CorvanAppointment &appointment,
-                                                                                   bool to)
+std::optional<CorvanAppointment>
+KRMetablobManager::updateTrashStatusOfAppointment(const CorvanAppointment &appointment, bool to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
@@ -73,7 +73,8 @@ std::optional<CorvanAppointment> KRMetablobManager::updateTrashStatusOfAppointme
         });
 }
 
-std::optional<CorvanAppointment> KRMetablobManager::fetchAppointmentWithRowID(std::optional<qint32> rowID, bool lock)
+std::optional<CorvanAppointment> KRMetablobManager::fetchAppointmentWithRowID(std::optional<qint32> rowID,
+                                                                              bool lock)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !rowID)
@@ -81,28 +82,17 @@ std::optional<CorvanAppointment> KRMetablobManager::fetchAppointmentWithRowID(st
     return lastRecord(queries->typedAppointmentWithRowID(rowID, lock));
 }
 
-void KRMetablobManager::confirmAndPermanentlyDeleteCorvanAppointments(const QList<CorvanAppointment> &appointments,
-                                                                      std::function<void(bool)> completionHandler)
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanAppointments(
+    const QList<CorvanAppointment> &appointments, std::function<void(bool)> completionHandler)
 {
     std::function<void(bool)> completion = handlerOrNothing(std::move(completionHandler));
     if (appointments.isEmpty()) {
         completion(false);
         return;
     }
-    if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(
-            LocalizedStrings::sharedInstance()->invalidPermissionsToPermanentlyDeleteAppointments());
-        completion(false);
-        return;
-    }
-    if (!confirmPermanentDeletion()) {
-        completion(false);
-        return;
-    }
-    const bool deleted = permanentlyDeleteCorvanAppointments(appointments);
-    if (!deleted)
-        showDeletionProblem();
-    completion(deleted);
+    completion(deleteForGoodAsConfirmedAdministrator(
+        LocalizedStrings::sharedInstance()->invalidPermissionsToPermanentlyDeleteAppointments(),
+        [&] { return permanentlyDeleteCorvanAppointments(appointments); }));
 }
 
 bool KRMetablobManager::permanentlyDeleteAppointment(const CorvanAppointment &appointment)

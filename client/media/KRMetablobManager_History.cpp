@@ -57,20 +57,22 @@ std::optional<CorvanPatientEvent> KRMetablobManager::fetchPatientEventWithRowID(
     return lastRecord(queries->typedPatientEventWithRowID(rowID, lock));
 }
 
-std::optional<CorvanPatientEvent> KRMetablobManager::updateTrashStatusOfPatientEvent(
-    const CorvanPatientEvent &patientEvent, bool to)
+std::optional<CorvanPatientEvent>
+KRMetablobManager::updateTrashStatusOfPatientEvent(const CorvanPatientEvent &patientEvent, bool to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return std::nullopt;
     return updateTrashStatus(
-        patientEvent, to, [&](std::optional<qint32> rowID) { return fetchPatientEventWithRowID(rowID, false); },
+        patientEvent, to,
+        [&](std::optional<qint32> rowID) { return fetchPatientEventWithRowID(rowID, false); },
         [&](const CorvanPatientEvent &old, const CorvanPatientEvent &with) {
             return queries->updateExistingPatientEvent(old, with);
         });
 }
 
-bool KRMetablobManager::updateTrashStatusOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events, bool to)
+bool KRMetablobManager::updateTrashStatusOfCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
+                                                               bool to)
 {
     if (events.isEmpty() || (to && !confirmSendToTrash()))
         return false;
@@ -87,22 +89,19 @@ bool KRMetablobManager::permanentlyDeletePatientEvent(const CorvanPatientEvent &
 
 bool KRMetablobManager::permanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
 {
-    return eachInOneTransaction(queriesInstance(), events,
-                                [&](const CorvanPatientEvent &event) { return permanentlyDeletePatientEvent(event); });
+    return eachInOneTransaction(queriesInstance(), events, [&](const CorvanPatientEvent &event) {
+        return permanentlyDeletePatientEvent(event);
+    });
 }
 
-void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(
+    const QList<CorvanPatientEvent> &events)
 {
     if (events.isEmpty())
         return;
-    if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory());
-        return;
-    }
-    if (!confirmPermanentDeletion())
-        return;
-    if (!permanentlyDeleteCorvanPatientEvents(events))
-        showDeletionProblem();
+    deleteForGoodAsConfirmedAdministrator(
+        LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory(),
+        [&] { return permanentlyDeleteCorvanPatientEvents(events); });
 }
 
 void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
@@ -118,17 +117,15 @@ void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatient
 
 // --- Imports ------------------------------------------------------------------
 
-void KRMetablobManager::importPatientEventFilesAtURLs(
-    const QList<QUrl> &urls, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
-    MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
+                                                      const QList<CorvanEventGrouping> &addToEventGroupings,
+                                                      const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                                      const QList<CorvanProduct> &setWithCorvanProducts,
+                                                      const std::optional<CorvanStaff> &staff,
+                                                      const std::optional<CorvanLocation> &location,
+                                                      MediaImportCompletion completionHandler)
 {
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = MediaFileTypes::localPathsOf(urls);
     if (paths.isEmpty()) {
         completionOrNothing(std::move(completionHandler))(failure());
         return;
@@ -137,22 +134,21 @@ void KRMetablobManager::importPatientEventFilesAtURLs(
                                    setWithCorvanProducts, staff, location, std::move(completionHandler));
 }
 
-void KRMetablobManager::importPatientEventFilesAtPaths(
-    const QStringList &paths, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
-    MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
+                                                       const CorvanPerson &forPatient,
+                                                       const QList<CorvanEventGrouping> &addToEventGroupings,
+                                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                                       const std::optional<CorvanStaff> &staff,
+                                                       const std::optional<CorvanLocation> &location,
+                                                       MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!forPatient.rowID) {
         completion(failure());
         return;
     }
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
+    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
     QStringList kept;
     for (const QString &path : found) {
         if (MediaFileTypes::isPatientEventFile(path))
@@ -179,8 +175,8 @@ void KRMetablobManager::importPatientEventFilesAtPaths(
     }
     std::optional<QStringList> confirmed;
     if (!kept.isEmpty())
-        fileSizeConfirmedForImportingFiles(kept, false,
-                                           [&](const std::optional<QStringList> &sized) { confirmed = sized; });
+        fileSizeConfirmedForImportingFiles(
+            kept, false, [&](const std::optional<QStringList> &sized) { confirmed = sized; });
     if (!confirmed || confirmed->isEmpty()) {
         completion(failure());
         return;
@@ -195,8 +191,8 @@ void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const Corvan
                                                const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
                                                const QList<CorvanProduct> &setWithCorvanProducts,
                                                const std::optional<CorvanStaff> &staff,
-                                               const std::optional<CorvanLocation> &location, bool confirmFileSize,
-                                               MediaImportCompletion completionHandler)
+                                               const std::optional<CorvanLocation> &location,
+                                               bool confirmFileSize, MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
@@ -211,8 +207,8 @@ void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const Corvan
         completion(failure());
         return;
     }
-    importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses, setWithCorvanProducts,
-                                 staff, location, std::move(completion));
+    importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                 setWithCorvanProducts, staff, location, std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const CorvanPerson &forPatient,
@@ -226,64 +222,79 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const 
     const QDateTime created = DateAdditions::fileSystemCreationDateForFileAtPath(path);
     const Timestamp date = created.isValid() ? Timestamp::fromDateTime(created) : Timestamp::currentLocal();
     if (!MediaFileTypes::isPDFFile(path)) {
-        importPatientEventAudioFile(QUrl::fromLocalFile(path), forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                    setWithCorvanProducts, date, staff, location, std::nullopt, std::nullopt,
-                                    std::move(completion));
+        importPatientEventAudioFile(QUrl::fromLocalFile(path), forPatient, addToEventGroupings,
+                                    setWithCorvanDiagnoses, setWithCorvanProducts, date, staff, location,
+                                    std::nullopt, std::nullopt, std::move(completion));
         return;
     }
-    const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
-    if (!document) {
-        completion(failure());
-        return;
-    }
-    importPatientEventPDFDocument(document, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                  setWithCorvanProducts, date, staff, location, std::move(completion));
+    // Read off the main thread: a long document takes a while to open.
+    importPDFPages([path] { return MediaPDFDocument::fromFile(path); }, forPatient, addToEventGroupings,
+                   setWithCorvanDiagnoses, setWithCorvanProducts, date, staff, location,
+                   std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFDocument(
     const std::shared_ptr<MediaPDFDocument> &document, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
-    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
-    MediaImportCompletion completionHandler)
+    const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
+    const std::optional<CorvanLocation> &location, MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!document || !forPatient.rowID) {
         completion(failure());
         return;
     }
-    const Timestamp date = withDate.value_or(Timestamp::currentLocal());
-    // The pages are split and read on a thread of the pool and handed to the
-    // main thread one by one, so that the first page is stored while the
-    // others are still being read.
+    importPDFPages([document] { return document; }, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                   setWithCorvanProducts, withDate.value_or(Timestamp::currentLocal()), staff, location,
+                   std::move(completion));
+}
+
+void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
+                                       const CorvanPerson &forPatient,
+                                       const QList<CorvanEventGrouping> &addToEventGroupings,
+                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                       const Timestamp &date, const std::optional<CorvanStaff> &staff,
+                                       const std::optional<CorvanLocation> &location,
+                                       MediaImportCompletion completion)
+{
+    // The document is opened, split and read on a thread of the pool and its
+    // pages handed to the main thread one by one, so that the first page is
+    // stored while the others are still being read.
     QPointer<KRMetablobManager> self(this);
     QThreadPool::globalInstance()->start([=] {
+        const std::shared_ptr<MediaPDFDocument> document = open();
+        const auto onMainThread = [](std::function<void()> block) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+        };
+        if (!document) {
+            onMainThread([completion] { completion(failure()); });
+            return;
+        }
         const int pages = document->pageCount();
         for (int index = 0; index < pages; ++index) {
             std::optional<MediaPDFPage> page = document->page(index);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [=] {
-                    if (!self) {
-                        completion(failure());
-                        return;
-                    }
-                    self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                                    setWithCorvanProducts, date, staff, location,
-                                                    page ? std::optional<QString>(page->text) : std::nullopt,
-                                                    std::nullopt, completion);
-                },
-                Qt::QueuedConnection);
+            onMainThread([=] {
+                if (!self) {
+                    completion(failure());
+                    return;
+                }
+                self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
+                                                setWithCorvanProducts, date, staff, location,
+                                                page ? std::optional<QString>(page->text) : std::nullopt,
+                                                std::nullopt, completion);
+            });
         }
     });
 }
 
 std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscription(
     const std::optional<QString> &text, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
-    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
-    std::optional<qint32> andIndex)
+    const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
+    const std::optional<CorvanLocation> &location, std::optional<qint32> andIndex)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !text || !forPatient.rowID)
@@ -312,7 +323,8 @@ std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscrip
 }
 
 void KRMetablobManager::importPatientEventAudioFile(
-    const QUrl &fileURL, const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QUrl &fileURL, const CorvanPerson &forPatient,
+    const QList<CorvanEventGrouping> &addToEventGroupings,
     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
     const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
     const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
@@ -321,36 +333,38 @@ void KRMetablobManager::importPatientEventAudioFile(
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
     QFile file(path);
-    if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path) || !file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path)
+        || !file.open(QIODevice::ReadOnly)) {
         completion(failure());
         return;
     }
     const QByteArray data = file.readAll();
-    importCorvanMetablobUsingData(data, QFileInfo(path).fileName(), withDate.value_or(Timestamp::currentLocal()),
-                                  std::nullopt, transcription, newEventOf(forPatient, staff, location, andIndex),
-                                  QStringLiteral("noteMetablobID"), MediaGroupings {{}, addToEventGroupings},
-                                  setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt, true,
-                                  std::move(completion));
+    importCorvanMetablobUsingData(
+        data, QFileInfo(path).fileName(), withDate.value_or(Timestamp::currentLocal()), std::nullopt,
+        transcription, newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
+        MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt,
+        true, std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFPage(
     const std::optional<MediaPDFPage> &page, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings, const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-    const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
-    const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
-    const std::optional<QString> &transcription, std::optional<qint32> andIndex,
-    MediaImportCompletion completionHandler)
+    const QList<CorvanEventGrouping> &addToEventGroupings,
+    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
+    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
+    const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
+    std::optional<qint32> andIndex, MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!page || page->data.isEmpty() || !forPatient.rowID) {
         completion(failure());
         return;
     }
-    importCorvanMetablobUsingData(page->data, QStringLiteral("xxxx.pdf"), withDate.value_or(Timestamp::currentLocal()),
-                                  std::nullopt, transcription ? transcription : std::optional<QString>(page->text),
-                                  newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
-                                  MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses,
-                                  setWithCorvanProducts, std::nullopt, true, std::move(completion));
+    importCorvanMetablobUsingData(
+        page->data, QStringLiteral("xxxx.pdf"), withDate.value_or(Timestamp::currentLocal()), std::nullopt,
+        transcription ? transcription : std::optional<QString>(page->text),
+        newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
+        MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt,
+        true, std::move(completion));
 }
 
 // --- Dates and positions ----------------------------------------------------------
@@ -376,8 +390,9 @@ bool KRMetablobManager::updateDateOfCorvanPatientEvents(const QList<CorvanPatien
     });
 }
 
-std::optional<CorvanPatientEvent> KRMetablobManager::updateIndexOfCorvanPatientEvent(
-    const CorvanPatientEvent &patientEvent, std::optional<qint32> to)
+std::optional<CorvanPatientEvent>
+KRMetablobManager::updateIndexOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
+                                                   std::optional<qint32> to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !to)
@@ -410,7 +425,9 @@ bool KRMetablobManager::copyCorvanPatientEvents(const QList<CorvanPatientEvent> 
         copy.patientID = toPatient.rowID;
         copy.noteMetablobID = duplicate->rowID;
         const std::optional<CorvanPatientEvent> stored = queries->insertRowForPatientEvent(copy);
-        return stored && (addToCorvanEventGroupings.isEmpty() || addPatientEvent(*stored, addToCorvanEventGroupings));
+        return stored
+               && (addToCorvanEventGroupings.isEmpty()
+                   || addPatientEvent(*stored, addToCorvanEventGroupings));
     });
 }
 
@@ -425,6 +442,7 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
         QApplication::beep();
         return false;
     }
+    // The links of each source chart, read once per chart.
     QHash<qint32, QList<CorvanPatientEventEventGrouping>> linksOfChart;
     return eachInOneTransaction(queries, events, [&](const CorvanPatientEvent &event) {
         // Locked, so that no one else changes the event until the move ends.
@@ -433,45 +451,32 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
             return false;
         const qint32 fromChart = stored->patientID.value_or(0);
         if (!linksOfChart.contains(fromChart)) {
-            const auto rows = queries->typedPatientEventEventGroupingRowsWithPatientID(fromChart).execute(nullptr);
-            if (!rows)
+            const auto links = recordsOf(queries->typedPatientEventEventGroupingRowsWithPatientID(fromChart));
+            if (!links)
                 return false;
-            QList<CorvanPatientEventEventGrouping> links;
-            for (const auto &row : *rows) {
-                if (row->record())
-                    links << *row->record();
-            }
-            linksOfChart.insert(fromChart, links);
+            linksOfChart.insert(fromChart, *links);
         }
-        const auto groupings = queries->typedEventGroupingRowsWithAssociatedPatientEventID(stored->rowID).execute(nullptr);
-        if (!groupings)
+        const auto groupings =
+            recordsOf(queries->typedEventGroupingRowsWithAssociatedPatientEventID(stored->rowID));
+        if (!groupings
+            || !carryGroupingLinks(
+                linksOfChart.value(fromChart), &CorvanPatientEventEventGrouping::patientEventID,
+                stored->rowID, &CorvanPatientEventEventGrouping::eventGroupingID, *groupings, toPatient.rowID,
+                [&](const CorvanPatientEventEventGrouping &link) {
+                    return queries->deleteRowForPatientEventEventGrouping(link);
+                },
+                [&](const CorvanPatientEventEventGrouping &link,
+                    const CorvanPatientEventEventGrouping &moved) {
+                    return queries->updateExistingPatientEventEventGrouping(link, moved).has_value();
+                }))
             return false;
-        QHash<qint32, std::optional<qint32>> chartOfGrouping;
-        for (const auto &row : *groupings) {
-            if (row->record() && row->record()->rowID)
-                chartOfGrouping.insert(*row->record()->rowID, row->record()->patientID);
-        }
-        // A link to a grouping of the old chart cannot follow; one to a
-        // system grouping does, with the new chart.
-        for (const CorvanPatientEventEventGrouping &link : linksOfChart.value(fromChart)) {
-            if (link.patientEventID != stored->rowID)
-                continue;
-            const std::optional<qint32> groupingChart = chartOfGrouping.value(link.eventGroupingID.value_or(0));
-            if (groupingChart && groupingChart != toPatient.rowID) {
-                if (!queries->deleteRowForPatientEventEventGrouping(link))
-                    return false;
-            } else {
-                CorvanPatientEventEventGrouping moved = link;
-                moved.patientID = toPatient.rowID;
-                if (!queries->updateExistingPatientEventEventGrouping(link, moved))
-                    return false;
-            }
-        }
         // The row itself moves: its attachments and dictation, which refer
         // to it and to its media item, stay with it.
         CorvanPatientEvent moved = *stored;
         moved.patientID = toPatient.rowID;
         const std::optional<CorvanPatientEvent> written = queries->updateExistingPatientEvent(*stored, moved);
-        return written && (addToCorvanEventGroupings.isEmpty() || addPatientEvent(*written, addToCorvanEventGroupings));
+        return written
+               && (addToCorvanEventGroupings.isEmpty()
+                   || addPatientEvent(*written, addToCorvanEventGroupings));
     });
 }

@@ -103,8 +103,9 @@ bool removeTags(CorvanQueries *queries, const QList<Tag> &tags, const std::optio
     for (const auto &row : *rows)
         links << (*row).*linkOfRow;
     for (const Tag &tag : tags) {
-        const auto found = std::find_if(links.begin(), links.end(),
-                                        [&tag, tagColumn](const Link &link) { return link.*tagColumn == tag.rowID; });
+        const auto found = std::find_if(links.begin(), links.end(), [&tag, tagColumn](const Link &link) {
+            return link.*tagColumn == tag.rowID;
+        });
         if (!tag.rowID || found == links.end())
             continue;
         if (!(queries->*remove)(*found, nullptr))
@@ -153,19 +154,19 @@ bool KRMetablobManager::copyProductsFromMetablob(const std::optional<CorvanMetab
 }
 
 bool KRMetablobManager::setCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
-                                          const std::optional<CorvanMetablob> &toMetablob)
+                                           const std::optional<CorvanMetablob> &toMetablob)
 {
     return diagnosis && setCorvanDiagnoses({*diagnosis}, toMetablob);
 }
 
 bool KRMetablobManager::setCorvanProduct(const std::optional<CorvanProduct> &product,
-                                        const std::optional<CorvanMetablob> &toMetablob)
+                                         const std::optional<CorvanMetablob> &toMetablob)
 {
     return product && setCorvanProducts({*product}, toMetablob);
 }
 
 bool KRMetablobManager::removeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
-                                             const std::optional<CorvanMetablob> &fromMetablob)
+                                              const std::optional<CorvanMetablob> &fromMetablob)
 {
     return removeTags(queriesInstance(), diagnoses, fromMetablob,
                       &CorvanQueries::typedMetablobDiagnosisTableViewDataWithMetablobID,
@@ -174,13 +175,13 @@ bool KRMetablobManager::removeCorvanDiagnoses(const QList<CorvanDiagnosis> &diag
 }
 
 bool KRMetablobManager::removeCorvanDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis,
-                                             const std::optional<CorvanMetablob> &fromMetablob)
+                                              const std::optional<CorvanMetablob> &fromMetablob)
 {
     return diagnosis && removeCorvanDiagnoses({*diagnosis}, fromMetablob);
 }
 
 bool KRMetablobManager::removeCorvanProducts(const QList<CorvanProduct> &products,
-                                            const std::optional<CorvanMetablob> &fromMetablob)
+                                             const std::optional<CorvanMetablob> &fromMetablob)
 {
     return removeTags(queriesInstance(), products, fromMetablob,
                       &CorvanQueries::typedMetablobProductTableViewDataWithMetablobID,
@@ -189,13 +190,13 @@ bool KRMetablobManager::removeCorvanProducts(const QList<CorvanProduct> &product
 }
 
 bool KRMetablobManager::removeCorvanProduct(const std::optional<CorvanProduct> &product,
-                                           const std::optional<CorvanMetablob> &fromMetablob)
+                                            const std::optional<CorvanMetablob> &fromMetablob)
 {
     return product && removeCorvanProducts({*product}, fromMetablob);
 }
 
 bool KRMetablobManager::moveDiagnosesFromMetablob(const std::optional<CorvanMetablob> &source,
-                                                 const std::optional<CorvanMetablob> &toMetablob)
+                                                  const std::optional<CorvanMetablob> &toMetablob)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
@@ -204,15 +205,15 @@ bool KRMetablobManager::moveDiagnosesFromMetablob(const std::optional<CorvanMeta
     if (!copyDiagnosesFromMetablob(source, toMetablob))
         return false;
     // Read again inside the transaction: the ones copied are the ones removed.
-    const auto diagnoses = tagsOf<CorvanDiagnosis>(queries, source,
-                                                   &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID);
+    const auto diagnoses =
+        tagsOf<CorvanDiagnosis>(queries, source, &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID);
     if (!diagnoses || !removeCorvanDiagnoses(*diagnoses, source))
         return false;
     return scope.commit();
 }
 
 bool KRMetablobManager::moveProductsFromMetablob(const std::optional<CorvanMetablob> &source,
-                                                const std::optional<CorvanMetablob> &toMetablob)
+                                                 const std::optional<CorvanMetablob> &toMetablob)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
@@ -300,7 +301,7 @@ bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
 }
 
 bool KRMetablobManager::addCorvanMediaFiles(const QList<CorvanPatientMedia> &mediaFiles,
-                                           const QList<CorvanGrouping> &toCorvanGroupings)
+                                            const QList<CorvanGrouping> &toCorvanGroupings)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || mediaFiles.isEmpty())
@@ -314,7 +315,7 @@ bool KRMetablobManager::addCorvanMediaFiles(const QList<CorvanPatientMedia> &med
 }
 
 bool KRMetablobManager::addCorvanPatientEvents(const QList<CorvanPatientEvent> &patientEvents,
-                                              const QList<CorvanEventGrouping> &toCorvanEventGroupings)
+                                               const QList<CorvanEventGrouping> &toCorvanEventGroupings)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || patientEvents.isEmpty())

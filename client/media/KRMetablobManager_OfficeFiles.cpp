@@ -4,6 +4,7 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/MediaFileTypes.h"
 #include "media/MediaRowOperations.h"
 
 #include "access/CorvanOfficeFileNodeResult.h"
@@ -32,12 +33,11 @@ bool isSystemNode(const CorvanOfficeFileNode &node)
 
 } // namespace
 
-void KRMetablobManager::importOfficeFileNodeData(const QByteArray &data, const std::optional<QString> &fileName,
-                                                 const std::optional<Timestamp> &eventDate,
-                                                 const std::optional<QString> &languageCode,
-                                                 const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
-                                                 const std::optional<QString> &templateUUID, bool,
-                                                 MediaImportCompletion completionHandler)
+void KRMetablobManager::importOfficeFileNodeData(
+    const QByteArray &data, const std::optional<QString> &fileName, const std::optional<Timestamp> &eventDate,
+    const std::optional<QString> &languageCode,
+    const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+    const std::optional<QString> &templateUUID, bool, MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (data.isNull() || !fileName) {
@@ -47,15 +47,14 @@ void KRMetablobManager::importOfficeFileNodeData(const QByteArray &data, const s
     CorvanOfficeFileNode node = newNodeUnder(parentOfficeFileNode, FileNode);
     node.templateUUID = templateUUID;
     importCorvanMetablobUsingData(data, fileName, eventDate.value_or(Timestamp::currentLocal()), languageCode,
-                                  std::nullopt, node, QStringLiteral("metablobID"), {}, {}, {}, std::nullopt, true,
-                                  std::move(completion));
+                                  std::nullopt, node, QStringLiteral("metablobID"), {}, {}, {}, std::nullopt,
+                                  true, std::move(completion));
 }
 
-void KRMetablobManager::importOfficeFileNodeFile(const QUrl &fileURL,
-                                                 const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
-                                                 const std::optional<QString> &templateUUID,
-                                                 const std::optional<QString> &languageCode, bool checkFileSize,
-                                                 MediaImportCompletion completionHandler)
+void KRMetablobManager::importOfficeFileNodeFile(
+    const QUrl &fileURL, const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+    const std::optional<QString> &templateUUID, const std::optional<QString> &languageCode,
+    bool checkFileSize, MediaImportCompletion completionHandler)
 {
     CorvanOfficeFileNode node = newNodeUnder(parentOfficeFileNode, FileNode);
     node.templateUUID = templateUUID;
@@ -64,39 +63,31 @@ void KRMetablobManager::importOfficeFileNodeFile(const QUrl &fileURL,
                                   completionOrNothing(std::move(completionHandler)));
 }
 
-void KRMetablobManager::importOfficeFileNodeFilesAtURLs(const QList<QUrl> &urls,
-                                                        const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
-                                                        MediaImportCompletion completionHandler)
+void KRMetablobManager::importOfficeFileNodeFilesAtURLs(
+    const QList<QUrl> &urls, const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+    MediaImportCompletion completionHandler)
 {
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = MediaFileTypes::localPathsOf(urls);
     importOfficeFileNodeFiles(paths, parentOfficeFileNode, std::move(completionHandler));
 }
 
-void KRMetablobManager::importOfficeFileNodeFiles(const QStringList &paths,
-                                                  const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
-                                                  MediaImportCompletion completionHandler)
+void KRMetablobManager::importOfficeFileNodeFiles(
+    const QStringList &paths, const std::optional<CorvanOfficeFileNode> &parentOfficeFileNode,
+    MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
+    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
     std::optional<QStringList> confirmed;
     if (!found.isEmpty())
-        fileSizeConfirmedForImportingFiles(found, false,
-                                           [&](const std::optional<QStringList> &sized) { confirmed = sized; });
+        fileSizeConfirmedForImportingFiles(
+            found, false, [&](const std::optional<QStringList> &sized) { confirmed = sized; });
     if (!confirmed || confirmed->isEmpty()) {
         completion(MediaImportResult());
         return;
     }
     for (const QString &path : *confirmed)
-        importOfficeFileNodeFile(QUrl::fromLocalFile(path), parentOfficeFileNode, std::nullopt, std::nullopt, false,
-                                 completion);
+        importOfficeFileNodeFile(QUrl::fromLocalFile(path), parentOfficeFileNode, std::nullopt, std::nullopt,
+                                 false, completion);
 }
 
 bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
@@ -137,7 +128,8 @@ bool KRMetablobManager::moveCorvanOfficeNodes(const QList<CorvanOfficeFileNode> 
             return false;
         // Under one of its own descendants the node would hang in a cycle,
         // cut off from the tree.
-        const auto descendants = queries->typedOfficeFileNodeDescendentsWithParentNodeID(node.rowID).execute(nullptr);
+        const auto descendants =
+            queries->typedOfficeFileNodeDescendentsWithParentNodeID(node.rowID).execute(nullptr);
         if (!descendants)
             return false;
         for (const auto &row : *descendants) {
@@ -169,14 +161,16 @@ bool KRMetablobManager::setCorvanPersons(const QList<CorvanPerson> &persons,
     });
 }
 
-void KRMetablobManager::setLabel(const std::optional<QString> &label, const CorvanOfficeFileNode &toOfficeFileNode,
+void KRMetablobManager::setLabel(const std::optional<QString> &label,
+                                 const CorvanOfficeFileNode &toOfficeFileNode,
                                  std::function<void(bool)> completionHandler)
 {
     const std::function<void(bool)> completion =
         completionHandler ? std::move(completionHandler) : std::function<void(bool)>([](bool) {});
     CorvanQueries *queries = queriesInstance();
     const CorvanOfficeFileNode &node = toOfficeFileNode;
-    if (!queries || !label || isSystemNode(node) || node.nodeType != FolderNode || node.personID || node.metablobID) {
+    if (!queries || !label || isSystemNode(node) || node.nodeType != FolderNode || node.personID
+        || node.metablobID) {
         completion(false);
         return;
     }
@@ -192,7 +186,8 @@ void KRMetablobManager::setLabel(const std::optional<QString> &label, const Corv
 bool KRMetablobManager::deleteOfficeFileNode(const std::optional<CorvanOfficeFileNode> &node)
 {
     CorvanQueries *queries = queriesInstance();
-    return queries && node && node->rowID && !isSystemNode(*node) && queries->deleteRowForOfficeFileNode(*node);
+    return queries && node && node->rowID && !isSystemNode(*node)
+           && queries->deleteRowForOfficeFileNode(*node);
 }
 
 bool KRMetablobManager::deleteCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes)
@@ -203,7 +198,8 @@ bool KRMetablobManager::deleteCorvanOfficeFileNodes(const QList<CorvanOfficeFile
 
 namespace {
 
-template<class Fetch> QList<CorvanMetablob> metablobsOfNodes(const QList<CorvanOfficeFileNode> &nodes, Fetch fetch)
+template<class Fetch>
+QList<CorvanMetablob> metablobsOfNodes(const QList<CorvanOfficeFileNode> &nodes, Fetch fetch)
 {
     QList<CorvanMetablob> metablobs;
     for (const CorvanOfficeFileNode &node : nodes) {
@@ -215,19 +211,22 @@ template<class Fetch> QList<CorvanMetablob> metablobsOfNodes(const QList<CorvanO
 
 } // namespace
 
-std::optional<QStringList> KRMetablobManager::exportCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes)
+std::optional<QStringList>
+KRMetablobManager::exportCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes)
 {
-    const QList<CorvanMetablob> metablobs =
-        metablobsOfNodes(nodes, [this](std::optional<qint32> id) { return fetchMetablobWithRowID(id, false); });
+    const QList<CorvanMetablob> metablobs = metablobsOfNodes(
+        nodes, [this](std::optional<qint32> id) { return fetchMetablobWithRowID(id, false); });
     if (metablobs.isEmpty())
         return std::nullopt;
     return exportCorvanMetablobs(metablobs);
 }
 
-std::optional<QStringList> KRMetablobManager::exportCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes,
-                                                                          const QString &toDirectory)
+std::optional<QStringList>
+KRMetablobManager::exportCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes,
+                                               const QString &toDirectory)
 {
     return exportCorvanMetablobs(
-        metablobsOfNodes(nodes, [this](std::optional<qint32> id) { return fetchMetablobWithRowID(id, false); }),
+        metablobsOfNodes(nodes,
+                         [this](std::optional<qint32> id) { return fetchMetablobWithRowID(id, false); }),
         toDirectory);
 }

@@ -3,6 +3,7 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/MediaFileTypes.h"
 #include "media/MediaPermissions.h"
 #include "media/MediaRowOperations.h"
 #include "media/OpenPanelPresenter.h"
@@ -31,20 +32,22 @@ std::optional<CorvanPatientMedia> KRMetablobManager::fetchPatientMediaWithRowID(
     return lastRecord(queries->typedPatientMediaWithRowID(rowID, lock));
 }
 
-std::optional<CorvanPatientMedia> KRMetablobManager::updateTrashStatusOfPatientMedia(
-    const CorvanPatientMedia &patientMedia, bool to)
+std::optional<CorvanPatientMedia>
+KRMetablobManager::updateTrashStatusOfPatientMedia(const CorvanPatientMedia &patientMedia, bool to)
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return std::nullopt;
     return updateTrashStatus(
-        patientMedia, to, [&](std::optional<qint32> rowID) { return fetchPatientMediaWithRowID(rowID, false); },
+        patientMedia, to,
+        [&](std::optional<qint32> rowID) { return fetchPatientMediaWithRowID(rowID, false); },
         [&](const CorvanPatientMedia &old, const CorvanPatientMedia &with) {
             return queries->updateExistingPatientMedia(old, with);
         });
 }
 
-bool KRMetablobManager::updateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, bool to)
+bool KRMetablobManager::updateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
+                                                              bool to)
 {
     if (entries.isEmpty() || (to && !confirmSendToTrash()))
         return false;
@@ -52,7 +55,7 @@ bool KRMetablobManager::updateTrashStatusOfCorvanPatientMedia(const QList<Corvan
 }
 
 bool KRMetablobManager::reallyUpdateTrashStatusOfCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
-                                                                     bool to)
+                                                                    bool to)
 {
     return eachInOneTransaction(queriesInstance(), entries, [&](const CorvanPatientMedia &entry) {
         return updateTrashStatusOfPatientMedia(entry, to).has_value();
@@ -72,18 +75,14 @@ bool KRMetablobManager::permanentlyDeleteCorvanPatientMedia(const QList<CorvanPa
     });
 }
 
-void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
+void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientMedia(
+    const QList<CorvanPatientMedia> &entries)
 {
     if (entries.isEmpty())
         return;
-    if (!MediaPermissions::currentRights().superuser) {
-        showInvalidPermissions(LocalizedStrings::sharedInstance()->invalidPermissionsToDeleteMediaFiles());
-        return;
-    }
-    if (!confirmPermanentDeletion())
-        return;
-    if (!permanentlyDeleteCorvanPatientMedia(entries))
-        showDeletionProblem();
+    deleteForGoodAsConfirmedAdministrator(
+        LocalizedStrings::sharedInstance()->invalidPermissionsToDeleteMediaFiles(),
+        [&] { return permanentlyDeleteCorvanPatientMedia(entries); });
 }
 
 void KRMetablobManager::smartDeleteCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
@@ -121,21 +120,22 @@ CorvanPatientMedia newEntryOf(const CorvanPerson &patient)
 
 } // namespace
 
-void KRMetablobManager::importPatientMediaFileData(const QByteArray &data, const std::optional<QString> &withFileName,
+void KRMetablobManager::importPatientMediaFileData(const QByteArray &data,
+                                                   const std::optional<QString> &withFileName,
                                                    const std::optional<Timestamp> &withEventDate,
                                                    const CorvanPerson &forPatient,
-                                                   const QList<CorvanGrouping> &addToPatientMediaGroupings, bool,
-                                                   MediaImportCompletion completionHandler)
+                                                   const QList<CorvanGrouping> &addToPatientMediaGroupings,
+                                                   bool, MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (data.isNull() || !forPatient.rowID || !withFileName) {
         completion(failure());
         return;
     }
-    importCorvanMetablobUsingData(data, withFileName, withEventDate.value_or(Timestamp::currentLocal()),
-                                  std::nullopt, std::nullopt, newEntryOf(forPatient), QStringLiteral("metablobID"),
-                                  MediaGroupings {addToPatientMediaGroupings, {}}, {}, {}, std::nullopt, true,
-                                  std::move(completion));
+    importCorvanMetablobUsingData(
+        data, withFileName, withEventDate.value_or(Timestamp::currentLocal()), std::nullopt, std::nullopt,
+        newEntryOf(forPatient), QStringLiteral("metablobID"), MediaGroupings {addToPatientMediaGroupings, {}},
+        {}, {}, std::nullopt, true, std::move(completion));
 }
 
 void KRMetablobManager::importPatientMediaFile(const QUrl &fileURL, const CorvanPerson &forPatient,
@@ -148,19 +148,16 @@ void KRMetablobManager::importPatientMediaFile(const QUrl &fileURL, const Corvan
         return;
     }
     importCorvanMetablobUsingFile(fileURL, std::nullopt, std::nullopt, std::nullopt, newEntryOf(forPatient),
-                                  QStringLiteral("metablobID"), MediaGroupings {addToPatientMediaGroupings, {}}, {},
-                                  {}, std::nullopt, true, checkFileSize, std::move(completion));
+                                  QStringLiteral("metablobID"),
+                                  MediaGroupings {addToPatientMediaGroupings, {}}, {}, {}, std::nullopt, true,
+                                  checkFileSize, std::move(completion));
 }
 
 void KRMetablobManager::importMediaFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
                                                const QList<CorvanGrouping> &addToGroupings,
                                                MediaImportCompletion completionHandler)
 {
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = MediaFileTypes::localPathsOf(urls);
     importMediaFiles(paths, forPatient, addToGroupings, std::move(completionHandler));
 }
 
@@ -173,11 +170,7 @@ void KRMetablobManager::importMediaFiles(const QStringList &paths, const CorvanP
         completion(failure());
         return;
     }
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
+    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
     std::optional<QStringList> confirmed;
     confirmPDFToMediaForPathArray(found, [&](const std::optional<QStringList> &kept) { confirmed = kept; });
     if (confirmed && !confirmed->isEmpty())
@@ -202,8 +195,9 @@ void KRMetablobManager::showFilePickerForMediaFileImportForPatient(const CorvanP
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString name = KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(patient);
     OpenPanelPresenter::Request request;
-    request.title = name.isEmpty() ? strings->importMediaTitle()
-                                   : PlaceholderFormatter::format(strings->importMediaForPatientPhrase(), {name});
+    request.title = name.isEmpty()
+                        ? strings->importMediaTitle()
+                        : PlaceholderFormatter::format(strings->importMediaForPatientPhrase(), {name});
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
@@ -261,7 +255,8 @@ bool KRMetablobManager::copyCorvanPatientMedia(const QList<CorvanPatientMedia> &
     });
 }
 
-bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries, const CorvanPerson &toPatient,
+bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
+                                               const CorvanPerson &toPatient,
                                                const QList<CorvanGrouping> &addToCorvanGroupings)
 {
     CorvanQueries *queries = queriesInstance();
@@ -271,44 +266,30 @@ bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &
     // The links of each source chart, read once per chart.
     QHash<qint32, QList<CorvanPatientMediaGrouping>> linksOfChart;
     return eachInOneTransaction(queries, entries, [&](const CorvanPatientMedia &entry) {
+        // Locked, so that no one else changes the entry until the move ends.
         const std::optional<CorvanPatientMedia> stored = fetchPatientMediaWithRowID(entry.rowID, true);
         if (!stored || !MediaPermissions::mayTrashPatientMedia(rights, stored->patientID))
             return false;
-        if (stored->patientID && !linksOfChart.contains(*stored->patientID)) {
-            const auto rows = queries->typedPatientMediaGroupingRowsWithPatientID(stored->patientID).execute(nullptr);
-            if (!rows)
+        const qint32 fromChart = stored->patientID.value_or(0);
+        if (!linksOfChart.contains(fromChart)) {
+            const auto links = recordsOf(queries->typedPatientMediaGroupingRowsWithPatientID(fromChart));
+            if (!links)
                 return false;
-            QList<CorvanPatientMediaGrouping> links;
-            for (const auto &row : *rows) {
-                if (row->record())
-                    links << *row->record();
-            }
-            linksOfChart.insert(*stored->patientID, links);
+            linksOfChart.insert(fromChart, *links);
         }
-        const auto groupings = queries->typedGroupingRowsWithAssociatedPatientMediaID(stored->rowID).execute(nullptr);
-        if (!groupings)
+        const auto groupings =
+            recordsOf(queries->typedGroupingRowsWithAssociatedPatientMediaID(stored->rowID));
+        if (!groupings
+            || !carryGroupingLinks(
+                linksOfChart.value(fromChart), &CorvanPatientMediaGrouping::patientMediaID, stored->rowID,
+                &CorvanPatientMediaGrouping::groupingID, *groupings, toPatient.rowID,
+                [&](const CorvanPatientMediaGrouping &link) {
+                    return queries->deleteRowForPatientMediaGrouping(link);
+                },
+                [&](const CorvanPatientMediaGrouping &link, const CorvanPatientMediaGrouping &moved) {
+                    return queries->updateExistingPatientMediaGrouping(link, moved).has_value();
+                }))
             return false;
-        QHash<qint32, std::optional<qint32>> chartOfGrouping;
-        for (const auto &row : *groupings) {
-            if (row->record() && row->record()->rowID)
-                chartOfGrouping.insert(*row->record()->rowID, row->record()->patientID);
-        }
-        // A link to a grouping of the old chart cannot follow; one to a
-        // system grouping does, with the new chart.
-        for (const CorvanPatientMediaGrouping &link : linksOfChart.value(stored->patientID.value_or(0))) {
-            if (link.patientMediaID != stored->rowID)
-                continue;
-            const std::optional<qint32> groupingChart = chartOfGrouping.value(link.groupingID.value_or(0));
-            if (groupingChart && groupingChart != toPatient.rowID) {
-                if (!queries->deleteRowForPatientMediaGrouping(link))
-                    return false;
-            } else {
-                CorvanPatientMediaGrouping moved = link;
-                moved.patientID = toPatient.rowID;
-                if (!queries->updateExistingPatientMediaGrouping(link, moved))
-                    return false;
-            }
-        }
         CorvanPatientMedia moved = *stored;
         moved.patientID = toPatient.rowID;
         const std::optional<CorvanPatientMedia> written = queries->updateExistingPatientMedia(*stored, moved);
@@ -316,7 +297,8 @@ bool KRMetablobManager::moveCorvanPatientMedia(const QList<CorvanPatientMedia> &
     });
 }
 
-std::optional<QStringList> KRMetablobManager::exportCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
+std::optional<QStringList>
+KRMetablobManager::exportCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
 {
     QList<CorvanMetablob> metablobs;
     for (const CorvanPatientMedia &entry : entries)

@@ -46,4 +46,42 @@ bool isPatientEventFile(const QString &path)
     return isPDFFile(path) || isAudioFile(path);
 }
 
+bool isImageFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanImageFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+bool isMovieFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanMovieFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+bool isSoundFile(const QString &path)
+{
+    static const QSet<QString> extensions = extensionsOf(ArrayAdditions::corvanAudioFileTypes());
+    return extensions.contains(extensionOf(path));
+}
+
+QStringList localPathsOf(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QStringList filesForImportAtPaths(const QStringList &paths)
+{
+    QStringList found;
+    for (const QString &path : paths) {
+        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
+            found << *files;
+    }
+    return found;
+}
+
 } // namespace MediaFileTypes

@@ -79,11 +79,14 @@ std::optional<MediaPDFPage> MediaPDFDocument::page(int index) const
         writer.setOutputMemory();
         writer.write();
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        page.data = QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        page.data =
+            QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
     } catch (const std::exception &) {
         return std::nullopt;
     }
     if (const std::unique_ptr<Poppler::Page> textPage = d->text->page(index))
-        page.text = textPage->text(QRectF());
+        // The whole page as shown: Poppler's default area is the unrotated
+        // crop box, which misses the text of a turned page.
+        page.text = textPage->text(QRectF(QPointF(0, 0), textPage->pageSizeF()));
     return page;
 }

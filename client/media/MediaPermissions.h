@@ -19,6 +19,11 @@ struct Rights
     bool trashPatientHistory = false; // superuser or permission tag 14
     bool trashPatientMedia = false; // superuser or permission tag 35
     bool trashOfficeMedia = false; // superuser or permission tag 36
+    // Deleting attachments for good follows the owner's screen: billing
+    // entries and quotes, office reminders, office insurance claims.
+    bool modifyBilling = false;
+    bool accessOfficeReminders = false;
+    bool accessOfficeInsurance = false;
 };
 
 using RightsSource = std::function<Rights()>;

@@ -24,6 +24,10 @@ public:
     // "PDFtoMediaCheckSuppress": false when unset.
     virtual bool pdfToMediaCheckSuppressPreference() const = 0;
     virtual void setPdfToMediaCheckSuppressPreference(bool value) = 0;
+    // "MoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppress": false
+    // when unset.
+    virtual bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const = 0;
+    virtual void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value) = 0;
     // "patientFileSizeTolerance" in bytes; 0 accepts every size.
     virtual qint64 fileSizeImportTolerancePreference() const = 0;
     // The preferences' tolerance slider, shown in the large-file question so
@@ -46,11 +50,20 @@ public:
     void setDownloadAlertSuppressPreference(bool value) override { m_downloadAlertSuppress = value; }
     bool pdfToMediaCheckSuppressPreference() const override { return m_pdfToMediaCheckSuppress; }
     void setPdfToMediaCheckSuppressPreference(bool value) override { m_pdfToMediaCheckSuppress = value; }
+    bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const override
+    {
+        return m_movePrintoutAlertSuppress;
+    }
+    void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value) override
+    {
+        m_movePrintoutAlertSuppress = value;
+    }
     qint64 fileSizeImportTolerancePreference() const override { return m_fileSizeTolerance; }
     void setFileSizeImportTolerancePreference(qint64 bytes) { m_fileSizeTolerance = bytes; }
 
 private:
     bool m_downloadAlertSuppress = false;
     bool m_pdfToMediaCheckSuppress = false;
+    bool m_movePrintoutAlertSuppress = false;
     qint64 m_fileSizeTolerance = DefaultFileSizeTolerance;
 };

@@ -1,5 +1,7 @@
 #include "media/MediaRowOperations.h"
 
+#include "media/MediaPermissions.h"
+
 #include "support/BlocksAdditions.h"
 #include "text/LocalizedStrings.h"
 
@@ -16,31 +18,34 @@ int runAlert(const AlertPresenter::Alert &alert)
     return response;
 }
 
-bool confirmPermanentDeletion()
+bool deleteForGoodAsConfirmedAdministrator(const QString &refusalText, const std::function<bool()> &deleteAll)
+{
+    return deleteForGoodAsConfirmed(MediaPermissions::currentRights().superuser, refusalText, deleteAll);
+}
+
+bool deleteForGoodAsConfirmed(bool permitted, const QString &refusalText,
+                              const std::function<bool()> &deleteAll)
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     AlertPresenter::Alert alert;
+    if (!permitted) {
+        alert.messageText = strings->invalidPermissionsTitle();
+        alert.informativeText = refusalText;
+        runAlert(alert);
+        return false;
+    }
     alert.messageText = strings->irreversibleFileDeletion();
     alert.informativeText = strings->irreversibleFileDeletionAlert();
     alert.buttonTitles = QStringList {strings->cancel(), strings->deleteString()};
-    return runAlert(alert) != AlertPresenter::FirstButtonReturn;
-}
-
-void showDeletionProblem()
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->fileDeletionProblem();
-    alert.informativeText = strings->fileDeletionProblemAlert();
-    runAlert(alert);
-}
-
-void showInvalidPermissions(const QString &text)
-{
-    AlertPresenter::Alert alert;
-    alert.messageText = LocalizedStrings::sharedInstance()->invalidPermissionsTitle();
-    alert.informativeText = text;
-    runAlert(alert);
+    if (runAlert(alert) == AlertPresenter::FirstButtonReturn)
+        return false;
+    if (deleteAll())
+        return true;
+    AlertPresenter::Alert problem;
+    problem.messageText = strings->fileDeletionProblem();
+    problem.informativeText = strings->fileDeletionProblemAlert();
+    runAlert(problem);
+    return false;
 }
 
 bool confirmSendToTrash()

@@ -18,6 +18,8 @@
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "database/QDSession.h"
+#include "database/QDTypedQuery.h"
+#include "media/MediaFileTypes.h"
 #include "media/MetablobRowWatcher.h"
 #include "results/CorvanPatientEventOutlineViewDataResult.h"
 #include "results/CorvanPatientEventTableViewDataResult.h"
@@ -25,13 +27,13 @@
 #include "results/CorvanPatientMediaOutlineViewDataResult.h"
 #include "results/CorvanPatientTransactionAttachmentWithPatientTransactionIDResult.h"
 #include "results/CorvanSummarizedMetablobDataResult.h"
-#include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/ImageBadge.h"
 #include "ui/ImageResources.h"
 #include "ui/KRDataToString.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileIconProvider>
@@ -60,13 +62,15 @@ QHash<QString, QString> &viewerFiles()
 
 QString contentKey(const QString &kind, const QByteArray &content)
 {
-    return kind + u':' + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    return kind + u':'
+           + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
 // The file of the key, written by writer at a new private path of the
 // extension the first time (and again when it has gone); empty when it
 // cannot be written.
-QUrl viewerFile(const QString &key, const QString &extension, const std::function<bool(const QString &)> &writer)
+QUrl viewerFile(const QString &key, const QString &extension,
+                const std::function<bool(const QString &)> &writer)
 {
     QHash<QString, QString> &files = viewerFiles();
     const QString known = files.value(key);
@@ -83,9 +87,10 @@ QUrl viewerFile(const QString &key, const QString &extension, const std::functio
     return QUrl::fromLocalFile(*path);
 }
 
-bool containsType(const QStringList &types, const QString &type)
+// A file name of the type, for the media store's one table of types.
+QString fileOfType(const QString &type)
 {
-    return types.contains(type, Qt::CaseInsensitive);
+    return QStringLiteral("file.") + type;
 }
 
 void debugLog(const char *text)
@@ -99,7 +104,8 @@ QImage iconForFileType(const QString &fileType)
     static const QString folderType = QStringLiteral("'fold'");
     QFileIconProvider provider;
     if (fileType == folderType) {
-        const QIcon icon = QIcon::fromTheme(QStringLiteral("folder"), provider.icon(QFileIconProvider::Folder));
+        const QIcon icon =
+            QIcon::fromTheme(QStringLiteral("folder"), provider.icon(QFileIconProvider::Folder));
         return icon.pixmap(128, 128).toImage();
     }
     const QMimeType mime =
@@ -110,8 +116,8 @@ QImage iconForFileType(const QString &fileType)
     return icon.pixmap(128, 128).toImage();
 }
 
-template<class R>
-std::optional<qint32> columnOf(const std::optional<R> &record, std::optional<qint32> R::*column)
+template<class R, class Base>
+std::optional<qint32> columnOf(const std::optional<R> &record, std::optional<qint32> Base::*column)
 {
     return record ? (*record).*column : std::nullopt;
 }
@@ -126,8 +132,7 @@ template<class R> const R *resultAs(const QDResult *result)
 MetablobDataObject::MetablobDataObject(QObject *parent)
     : MobileObject(parent)
     , m_imageUID(QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{ }
 
 MetablobDataObject::~MetablobDataObject()
 {
@@ -214,7 +219,8 @@ void MetablobDataObject::loadWithMetablobRowID(std::optional<qint32> rowID)
     if (!rowID || !queries)
         return;
     QDError error;
-    const auto rows = queries->typedMetablobWithRowID(rowID, false).query()->executeWithDefaultSessionUsingError(&error);
+    const auto rows =
+        queries->typedMetablobWithRowID(rowID, false).query()->executeWithDefaultSessionUsingError(&error);
     if (!error.isNull())
         qWarning("Could not loadWithMetablobRowID because of a connection error");
     std::shared_ptr<const QDResult> last;
@@ -294,7 +300,8 @@ std::optional<CorvanPatientTransactionAttachment> MetablobDataObject::patientTra
 {
     if (auto *r = resultAs<CorvanPatientTransactionAttachmentResult>(m_dataResult.get()))
         return r->patientTransactionAttachment();
-    if (auto *r = resultAs<CorvanPatientTransactionAttachmentWithPatientTransactionIDResult>(m_dataResult.get()))
+    if (auto *r =
+            resultAs<CorvanPatientTransactionAttachmentWithPatientTransactionIDResult>(m_dataResult.get()))
         return r->patientTransactionAttachment;
     return std::nullopt;
 }
@@ -343,8 +350,8 @@ std::optional<CorvanBlob> MetablobDataObject::fetchedCorvanBlob() const
     return m_fetched->blob;
 }
 
-void MetablobDataObject::watcherDidAnswer(const std::shared_ptr<const CorvanSummarizedMetablobDataResult> &row,
-                                          bool fresh)
+void MetablobDataObject::watcherDidAnswer(
+    const std::shared_ptr<const CorvanSummarizedMetablobDataResult> &row, bool fresh)
 {
     const bool same = (row && m_fetched) ? *row == *m_fetched : row == m_fetched;
     if (!fresh && m_hasAnswer && same)
@@ -372,7 +379,8 @@ void MetablobDataObject::setEditedDataBlobID(std::optional<qint32> blobID)
     std::optional<CorvanBlob> blob;
     if (blobID && m_watcher) {
         blob = m_watcher->editedBlob(*blobID);
-        m_hasEditedBlobAnswer = blob || (m_metablobRowID && m_watcher->didReadEditedBlobsOf(*m_metablobRowID));
+        m_hasEditedBlobAnswer =
+            blob || (m_metablobRowID && m_watcher->didReadEditedBlobsOf(*m_metablobRowID));
     } else {
         m_hasEditedBlobAnswer = false;
     }
@@ -514,6 +522,10 @@ void MetablobDataObject::resetActiveQueries()
 void MetablobDataObject::abortActiveQueries()
 {
     MobileObject::abortActiveQueries();
+    // The rows of the former server are no longer followed.
+    if (m_watcher)
+        m_watcher->unwatch(this);
+    m_watcher.clear();
     clearBlobs();
 }
 
@@ -640,7 +652,7 @@ bool MetablobDataObject::hasBlob() const
         return false;
     const CorvanMetablob &metablob = m_fetched->metablob;
     return metablob.fileDataBlobID || metablob.fileThumbnailBlobID || metablob.editedDataBlobID
-        || metablob.editedThumbnailBlobID;
+           || metablob.editedThumbnailBlobID;
 }
 
 bool MetablobDataObject::isCorvanFreeTextType() const
@@ -658,7 +670,7 @@ bool MetablobDataObject::isCorvanImageType() const
                  "available. Will return NO");
         return false;
     }
-    return containsType(ArrayAdditions::corvanImageFileTypes(), *type);
+    return MediaFileTypes::isImageFile(fileOfType(*type));
 }
 
 bool MetablobDataObject::isCorvanPDFType() const
@@ -671,7 +683,7 @@ bool MetablobDataObject::isCorvanPDFType() const
                  "available. Will return NO");
         return false;
     }
-    return containsType(ArrayAdditions::corvanPDFFileTypes(), *type);
+    return MediaFileTypes::isPDFFile(fileOfType(*type));
 }
 
 bool MetablobDataObject::isCorvanMovieType() const
@@ -684,7 +696,7 @@ bool MetablobDataObject::isCorvanMovieType() const
                  "available. Will return NO");
         return false;
     }
-    return containsType(ArrayAdditions::corvanMovieFileTypes(), *type);
+    return MediaFileTypes::isMovieFile(fileOfType(*type));
 }
 
 bool MetablobDataObject::isCorvanAudioType() const
@@ -692,7 +704,7 @@ bool MetablobDataObject::isCorvanAudioType() const
     if (!m_fetched || isCorvanFreeTextType())
         return false;
     const std::optional<QString> type = fileType();
-    return type && containsType(ArrayAdditions::corvanAudioFileTypes(), *type);
+    return type && MediaFileTypes::isSoundFile(fileOfType(*type));
 }
 
 bool MetablobDataObject::isEdited() const
@@ -707,12 +719,12 @@ QUrl MetablobDataObject::freeTextURL() const
     QString text = transcription().value_or(QString());
     if (text.isEmpty()) {
         LocalizedStrings *strings = sharedLocalizedStrings();
-        text = strings ? strings->textForKey(QStringLiteral("noNotesFound")) : QStringLiteral("No Notes Entered");
+        text = strings ? strings->textForKey(QStringLiteral("noNotesFound"))
+                       : QStringLiteral("No Notes Entered");
     }
     QStringEncoder encoder(QStringEncoder::Utf16, QStringEncoder::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(text);
-    const QString key =
-        contentKey(QStringLiteral("note-%1").arg(m_metablobRowID.value_or(0)), bytes);
+    const QString key = contentKey(QStringLiteral("note-%1").arg(m_metablobRowID.value_or(0)), bytes);
     return viewerFile(key, QStringLiteral("txt"), [&bytes](const QString &path) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size();
@@ -881,8 +893,8 @@ QVariant MetablobDataObject::imageRepresentation() const
 QString MetablobDataObject::imageRepresentationType() const
 {
     return imageRepresentation().typeId() == QMetaType::QUrl
-        ? QStringLiteral("IKImageBrowserQuickLookPathRepresentationType")
-        : QStringLiteral("IKImageBrowserNSImageRepresentationType");
+               ? QStringLiteral("IKImageBrowserQuickLookPathRepresentationType")
+               : QStringLiteral("IKImageBrowserNSImageRepresentationType");
 }
 
 QString MetablobDataObject::imageTitle() const

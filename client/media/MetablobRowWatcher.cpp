@@ -44,8 +44,7 @@ MetablobRowWatcher *MetablobRowWatcher::forQueries(CorvanQueries *queries)
 MetablobRowWatcher::MetablobRowWatcher(CorvanQueries *queries)
     : QObject(queries)
     , m_queries(queries)
-{
-}
+{ }
 
 void MetablobRowWatcher::watch(MetablobDataObject *dataObject, qint32 metablobRowID)
 {
@@ -111,8 +110,8 @@ void MetablobRowWatcher::rebuild()
     const QSet<QString> tables {QStringLiteral("metablob"), QStringLiteral("blob")};
     m_rowsQuery = NamedQuery::make(m_queries, RowsSQL, parameters,
                                    QDResultClass::of<CorvanSummarizedMetablobDataResult>(), tables);
-    m_editedBlobsQuery =
-        NamedQuery::make(m_queries, EditedBlobsSQL, parameters, QDResultClass::of<CorvanBlobResult>(), tables);
+    m_editedBlobsQuery = NamedQuery::make(m_queries, EditedBlobsSQL, parameters,
+                                          QDResultClass::of<CorvanBlobResult>(), tables);
     for (const std::shared_ptr<QDQuery> &query : {m_rowsQuery, m_editedBlobsQuery}) {
         query->addListener(this);
         // A run whose answer equals the empty start tells no listener; the

@@ -100,6 +100,9 @@ KRPermissionsManager *KRPermissionsManager::sharedInstance()
             rights.trashPatientHistory = model->canTrashPatientHistoryEntries();
             rights.trashPatientMedia = model->canTrashPatientMediaEntries();
             rights.trashOfficeMedia = model->canTrashOfficeMediaEntries();
+            rights.modifyBilling = model->canModifyBilling();
+            rights.accessOfficeReminders = model->canAccessOfficeRemindersView();
+            rights.accessOfficeInsurance = model->canAccessOfficeInsuranceView();
             return rights;
         });
         // Merging charts is for administrators; exporting contact data

@@ -163,6 +163,14 @@ public:
     {
         m_store->setPdfToMediaCheckSuppressPreference(value);
     }
+    bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const override
+    {
+        return m_store->moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference();
+    }
+    void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value) override
+    {
+        m_store->setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(value);
+    }
     qint64 fileSizeImportTolerancePreference() const override
     {
         return m_store->fileSizeImportTolerancePreference();

@@ -75,15 +75,17 @@ protected:
     // The tag IDs of the media item, sorted ("3,5,5").
     QString diagnosesOf(const CorvanMetablob &item)
     {
-        return scalar(QStringLiteral("SELECT coalesce(string_agg(diagnosis_id::text, ',' ORDER BY diagnosis_id), "
-                                     "'') FROM metablob_diagnosis WHERE metablob_id = %1")
-                          .arg(*item.rowID));
+        return scalar(
+            QStringLiteral("SELECT coalesce(string_agg(diagnosis_id::text, ',' ORDER BY diagnosis_id), "
+                           "'') FROM metablob_diagnosis WHERE metablob_id = %1")
+                .arg(*item.rowID));
     }
     QString productsOf(const CorvanMetablob &item)
     {
-        return scalar(QStringLiteral("SELECT coalesce(string_agg(product_id::text, ',' ORDER BY product_id), '') "
-                                     "FROM metablob_product WHERE metablob_id = %1")
-                          .arg(*item.rowID));
+        return scalar(
+            QStringLiteral("SELECT coalesce(string_agg(product_id::text, ',' ORDER BY product_id), '') "
+                           "FROM metablob_product WHERE metablob_id = %1")
+                .arg(*item.rowID));
     }
     QString groupingsOf(const CorvanPatientEvent &patientEvent)
     {
@@ -122,33 +124,33 @@ TEST_F(MediaLinks, diagnosesAreAddedOnceRemovedOneRowPerTagAndMovedTogether)
     const std::vector<Step> steps {
         {"add one", [&] { return manager->setCorvanDiagnosis(d1, item); }, true, ids({d1.rowID})},
         {"add one known, one new",
-         [&] { return manager->setCorvanDiagnoses({d1, d2}, item); },
-         true,
-         ids({d1.rowID, d2.rowID})},
+         [&] {
+             return manager->setCorvanDiagnoses({d1, d2}, item);
+         },
+         true, ids({d1.rowID, d2.rowID})},
         {"add only known ones", [&] { return manager->setCorvanDiagnoses({d2}, item); }, true,
          ids({d1.rowID, d2.rowID})},
         {"a new one listed twice is linked twice",
-         [&] { return manager->setCorvanDiagnoses({d3, d3}, item); },
-         true,
-         ids({d1.rowID, d2.rowID, d3.rowID, d3.rowID})},
+         [&] {
+             return manager->setCorvanDiagnoses({d3, d3}, item);
+         },
+         true, ids({d1.rowID, d2.rowID, d3.rowID, d3.rowID})},
         {"a failing insert undoes the call's others",
-         [&] { return manager->setCorvanDiagnoses({d1, d2, missing}, target); },
-         false,
-         ids({d1.rowID, d2.rowID, d3.rowID, d3.rowID})},
+         [&] {
+             return manager->setCorvanDiagnoses({d1, d2, missing}, target);
+         },
+         false, ids({d1.rowID, d2.rowID, d3.rowID, d3.rowID})},
         {"removing a tag linked twice removes one row",
-         [&] { return manager->removeCorvanDiagnosis(d3, item); },
-         true,
-         ids({d1.rowID, d2.rowID, d3.rowID})},
+         [&] { return manager->removeCorvanDiagnosis(d3, item); }, true, ids({d1.rowID, d2.rowID, d3.rowID})},
         {"removing an unlinked tag passes it over",
-         [&] { return manager->removeCorvanDiagnoses({missing}, item); },
-         true,
+         [&] { return manager->removeCorvanDiagnoses({missing}, item); }, true,
          ids({d1.rowID, d2.rowID, d3.rowID})},
         {"an empty list", [&] { return manager->setCorvanDiagnoses({}, item); }, false,
          ids({d1.rowID, d2.rowID, d3.rowID})},
         {"none", [&] { return manager->removeCorvanDiagnosis(std::nullopt, item); }, false,
          ids({d1.rowID, d2.rowID, d3.rowID})},
-        {"a media item not stored", [&] { return manager->setCorvanDiagnoses({d1}, CorvanMetablob()); }, false,
-         ids({d1.rowID, d2.rowID, d3.rowID})},
+        {"a media item not stored", [&] { return manager->setCorvanDiagnoses({d1}, CorvanMetablob()); },
+         false, ids({d1.rowID, d2.rowID, d3.rowID})},
     };
     for (const Step &step : steps) {
         EXPECT_EQ(step.call(), step.answer) << step.what;
@@ -165,13 +167,15 @@ TEST_F(MediaLinks, diagnosesAreAddedOnceRemovedOneRowPerTagAndMovedTogether)
     manager->setCorvanDiagnosis(d1, target);
     const QString before = digest(LinkTables);
     OtherWorkstation workstation(database());
-    ASSERT_TRUE(workstation.exec(
-        "CREATE FUNCTION refuse_delete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; "
-        "END $$; CREATE TRIGGER refuse_delete BEFORE DELETE ON metablob_diagnosis FOR EACH ROW EXECUTE FUNCTION "
-        "refuse_delete()"));
+    ASSERT_TRUE(workstation.exec("CREATE FUNCTION refuse_delete() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                 "BEGIN RAISE EXCEPTION 'refused'; "
+                                 "END $$; CREATE TRIGGER refuse_delete BEFORE DELETE ON metablob_diagnosis "
+                                 "FOR EACH ROW EXECUTE FUNCTION "
+                                 "refuse_delete()"));
     EXPECT_FALSE(manager->moveDiagnosesFromMetablob(item, target));
     EXPECT_EQ(digest(LinkTables), before);
-    ASSERT_TRUE(workstation.exec("DROP TRIGGER refuse_delete ON metablob_diagnosis; DROP FUNCTION refuse_delete()"));
+    ASSERT_TRUE(
+        workstation.exec("DROP TRIGGER refuse_delete ON metablob_diagnosis; DROP FUNCTION refuse_delete()"));
 
     EXPECT_TRUE(manager->moveDiagnosesFromMetablob(item, target));
     EXPECT_EQ(diagnosesOf(item), QString());
@@ -256,7 +260,8 @@ TEST_F(MediaLinks, groupingsTakeTheirOwnChartsRowsAndSystemGroupingsEveryChartsA
     EXPECT_EQ(digest(LinkTables), mediaBefore);
     EXPECT_TRUE(manager->addCorvanMediaFiles({bobMedia, aliceMedia}, {shared}));
     EXPECT_TRUE(manager->addMediaFile(bobMedia, bobsMedia));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM patient_media_grouping WHERE patient_media_id IN (%1, %2)")
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(*) FROM patient_media_grouping WHERE patient_media_id IN (%1, %2)")
                          .arg(*aliceMedia.rowID)
                          .arg(*bobMedia.rowID)),
               QStringLiteral("3"));

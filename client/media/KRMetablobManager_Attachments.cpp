@@ -1,0 +1,746 @@
+// The attachments of patient transactions, history events, quotes,
+// reminders and insurance claims, and the claim form printout an insurance
+// claim keeps. The five kinds differ only in their tables, owner column and
+// deletion right (AttachmentKind below); the operations are written once.
+
+#include "media/KRMetablobManager.h"
+
+#include "access/CorvanInsuranceClaimResult.h"
+#include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
+#include "media/MediaFileTypes.h"
+#include "media/MediaPermissions.h"
+#include "media/MediaPreferences.h"
+#include "media/MediaRowOperations.h"
+#include "media/OpenPanelPresenter.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanQuote.h"
+#include "records/CorvanReminder.h"
+#include "support/BlocksAdditions.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+const QString AttachmentOwnerProperty = QStringLiteral("metablobID");
+const QString PrintoutProperty = QStringLiteral("cms1500PrintoutMetablobID");
+
+template<class Owner> struct AttachmentKind;
+
+template<> struct AttachmentKind<CorvanPatientTransaction>
+{
+    using Attachment = CorvanPatientTransactionAttachment;
+    static constexpr std::optional<qint32> Attachment::*OwnerColumn = &Attachment::patientTransactionID;
+    static std::optional<Attachment> insert(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.insertRowForPatientTransactionAttachment(attachment);
+    }
+    static bool remove(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.deleteRowForPatientTransactionAttachment(attachment);
+    }
+    static bool mayDelete(const MediaPermissions::Rights &rights) { return rights.modifyBilling; }
+    static QString denial(LocalizedStrings &strings)
+    {
+        return strings.invalidPermissionsToDeletePatientBilling();
+    }
+};
+
+template<> struct AttachmentKind<CorvanPatientEvent>
+{
+    using Attachment = CorvanPatientEventAttachment;
+    static constexpr std::optional<qint32> Attachment::*OwnerColumn = &Attachment::patientEventID;
+    static std::optional<Attachment> insert(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.insertRowForPatientEventAttachment(attachment);
+    }
+    static bool remove(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.deleteRowForPatientEventAttachment(attachment);
+    }
+    static bool mayDelete(const MediaPermissions::Rights &rights) { return rights.superuser; }
+    static QString denial(LocalizedStrings &strings)
+    {
+        return strings.invalidPermissionsToDeletePatientHistory();
+    }
+};
+
+template<> struct AttachmentKind<CorvanQuote>
+{
+    using Attachment = CorvanQuoteAttachment;
+    static constexpr std::optional<qint32> Attachment::*OwnerColumn = &Attachment::quoteID;
+    static std::optional<Attachment> insert(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.insertRowForQuoteAttachment(attachment);
+    }
+    static bool remove(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.deleteRowForQuoteAttachment(attachment);
+    }
+    static bool mayDelete(const MediaPermissions::Rights &rights) { return rights.modifyBilling; }
+    static QString denial(LocalizedStrings &strings)
+    {
+        return strings.invalidPermissionsToDeletePatientQuote();
+    }
+};
+
+template<> struct AttachmentKind<CorvanReminder>
+{
+    using Attachment = CorvanReminderAttachment;
+    static constexpr std::optional<qint32> Attachment::*OwnerColumn = &Attachment::reminderID;
+    static std::optional<Attachment> insert(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.insertRowForReminderAttachment(attachment);
+    }
+    static bool remove(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.deleteRowForReminderAttachment(attachment);
+    }
+    static bool mayDelete(const MediaPermissions::Rights &rights) { return rights.accessOfficeReminders; }
+    static QString denial(LocalizedStrings &strings) { return strings.invalidPermissionsToDeleteReminders(); }
+};
+
+template<> struct AttachmentKind<CorvanInsuranceClaim>
+{
+    using Attachment = CorvanInsuranceClaimAttachment;
+    static constexpr std::optional<qint32> Attachment::*OwnerColumn = &Attachment::insuranceClaimID;
+    static std::optional<Attachment> insert(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.insertRowForInsuranceClaimAttachment(attachment);
+    }
+    static bool remove(CorvanQueries &queries, const Attachment &attachment)
+    {
+        return queries.deleteRowForInsuranceClaimAttachment(attachment);
+    }
+    static bool mayDelete(const MediaPermissions::Rights &rights) { return rights.accessOfficeInsurance; }
+    static QString denial(LocalizedStrings &strings)
+    {
+        return strings.invalidPermissionsToDeleteInsuranceClaims();
+    }
+};
+
+void reportFailure(const MediaImportCompletion &completion)
+{
+    completionOrNothing(completion)(MediaImportResult());
+}
+
+// A new attachment row of the owner, not yet naming its media item.
+template<class Owner> typename AttachmentKind<Owner>::Attachment newAttachment(const Owner &owner)
+{
+    typename AttachmentKind<Owner>::Attachment attachment;
+    attachment.*AttachmentKind<Owner>::OwnerColumn = owner.rowID;
+    return attachment;
+}
+
+// The operations of every kind, on the manager's connection.
+template<class Owner> struct Attachments
+{
+    using Kind = AttachmentKind<Owner>;
+    using Attachment = typename Kind::Attachment;
+
+    static bool copy(KRMetablobManager &manager, const std::optional<CorvanMetablob> &metablob,
+                     const Owner &owner)
+    {
+        CorvanQueries *queries = manager.queriesInstance();
+        if (!metablob || !owner.rowID || !queries)
+            return false;
+        // The new media item and its attachment row stand or go together.
+        QDTransactionScope scope(*queries);
+        const std::optional<CorvanMetablob> duplicate = manager.duplicateMetablob(metablob);
+        if (!duplicate || !duplicate->rowID)
+            return false;
+        Attachment attachment = newAttachment(owner);
+        attachment.metablobID = duplicate->rowID;
+        if (!Kind::insert(*queries, attachment))
+            return false;
+        return scope.commit();
+    }
+
+    static bool copyAll(KRMetablobManager &manager, const QList<CorvanMetablob> &metablobs,
+                        const Owner &owner)
+    {
+        if (!owner.rowID)
+            return false;
+        return MediaRowOperations::eachInOneTransaction(
+            manager.queriesInstance(), metablobs,
+            [&](const CorvanMetablob &metablob) { return copy(manager, metablob, owner); });
+    }
+
+    static void showFilePicker(KRMetablobManager &manager, const Owner &owner,
+                               MediaImportCompletion completion)
+    {
+        if (!owner.rowID)
+            return reportFailure(completion);
+        QStringList paths;
+        BlocksAdditions::performBlock(
+            QCoreApplication::instance()->thread(),
+            [&] {
+                OpenPanelPresenter::Request request;
+                request.title = LocalizedStrings::sharedInstance()->importAttachmentTitle();
+                request.canChooseFiles = true;
+                request.canChooseDirectories = true;
+                request.allowsMultipleSelection = true;
+                paths = OpenPanelPresenter::shared().runModal(request, nullptr);
+            },
+            true);
+        if (paths.isEmpty())
+            return reportFailure(completion);
+        importFiles(manager, paths, owner, std::move(completion));
+    }
+
+    static void importData(KRMetablobManager &manager, const QByteArray &data,
+                           const std::optional<QString> &fileName, const std::optional<Timestamp> &eventDate,
+                           const Owner &owner, MediaImportCompletion completion)
+    {
+        if (data.isNull() || !owner.rowID || !fileName)
+            return reportFailure(completion);
+        // Bytes are never size-checked.
+        manager.importCorvanMetablobUsingData(data, fileName, eventDate.value_or(Timestamp::currentLocal()),
+                                              std::nullopt, std::nullopt, MediaRecord(newAttachment(owner)),
+                                              AttachmentOwnerProperty, {}, {}, {}, std::nullopt, true,
+                                              std::move(completion));
+    }
+
+    static void importFile(KRMetablobManager &manager, const QUrl &fileURL, const Owner &owner,
+                           bool checkFileSize, MediaImportCompletion completion)
+    {
+        if (!owner.rowID)
+            return reportFailure(completion);
+        manager.importCorvanMetablobUsingFile(
+            fileURL, std::nullopt, std::nullopt, std::nullopt, MediaRecord(newAttachment(owner)),
+            AttachmentOwnerProperty, {}, {}, {}, std::nullopt, true, checkFileSize, std::move(completion));
+    }
+
+    static void importFilesAtURLs(KRMetablobManager &manager, const QList<QUrl> &urls, const Owner &owner,
+                                  MediaImportCompletion completion)
+    {
+        const QStringList paths = MediaFileTypes::localPathsOf(urls);
+        if (paths.isEmpty())
+            return reportFailure(completion);
+        importFiles(manager, paths, owner, std::move(completion));
+    }
+
+    static void importFiles(KRMetablobManager &manager, const QStringList &paths, const Owner &owner,
+                            MediaImportCompletion completion)
+    {
+        if (!owner.rowID || paths.isEmpty())
+            return reportFailure(completion);
+        // A folder stands for the files directly inside it.
+        const QStringList expanded = MediaFileTypes::filesForImportAtPaths(paths);
+        // One size question for the whole list; each accepted file then goes
+        // without asking again.
+        manager.fileSizeConfirmedForImportingFiles(
+            expanded, false, [&manager, owner, completion](const std::optional<QStringList> &accepted) {
+                if (!accepted || accepted->isEmpty())
+                    return reportFailure(completion);
+                for (const QString &path : *accepted)
+                    importFile(manager, QUrl::fromLocalFile(path), owner, false, completion);
+            });
+    }
+
+    static bool deleteOne(KRMetablobManager &manager, const Attachment &attachment)
+    {
+        CorvanQueries *queries = manager.queriesInstance();
+        return queries && Kind::remove(*queries, attachment);
+    }
+
+    static bool deleteAll(KRMetablobManager &manager, const QList<Attachment> &attachments)
+    {
+        return MediaRowOperations::eachInOneTransaction(
+            manager.queriesInstance(), attachments,
+            [&](const Attachment &attachment) { return deleteOne(manager, attachment); });
+    }
+
+    static bool confirmAndDelete(KRMetablobManager &manager, const QList<Attachment> &attachments)
+    {
+        if (attachments.isEmpty())
+            return false;
+        // Checked here, where the rows are deleted, not only by the screens.
+        return MediaRowOperations::deleteForGoodAsConfirmed(
+            Kind::mayDelete(MediaPermissions::currentRights()),
+            Kind::denial(*LocalizedStrings::sharedInstance()),
+            [&] { return deleteAll(manager, attachments); });
+    }
+};
+
+// The claim as stored now; none without a row ID, a row or a connection.
+std::optional<CorvanInsuranceClaim> storedClaim(CorvanQueries *queries, const std::optional<qint32> &rowID)
+{
+    if (!queries || !rowID)
+        return std::nullopt;
+    return MediaRowOperations::lastRecord(queries->typedInsuranceClaimWithRowID(rowID, false));
+}
+
+} // namespace
+
+// --- Copies as attachments -------------------------------------------------------
+
+bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                                           const CorvanPatientTransaction &asAttachmentForTransaction)
+{
+    return Attachments<CorvanPatientTransaction>::copy(*this, metablob, asAttachmentForTransaction);
+}
+
+bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                                           const CorvanPatientEvent &asAttachmentForEvent)
+{
+    return Attachments<CorvanPatientEvent>::copy(*this, metablob, asAttachmentForEvent);
+}
+
+bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                                           const CorvanQuote &asAttachmentForQuote)
+{
+    return Attachments<CorvanQuote>::copy(*this, metablob, asAttachmentForQuote);
+}
+
+bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                                           const CorvanReminder &asAttachmentForReminder)
+{
+    return Attachments<CorvanReminder>::copy(*this, metablob, asAttachmentForReminder);
+}
+
+bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
+                                           const CorvanInsuranceClaim &asAttachmentForInsuranceClaim)
+{
+    return Attachments<CorvanInsuranceClaim>::copy(*this, metablob, asAttachmentForInsuranceClaim);
+}
+
+bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                            const CorvanPatientTransaction &asAttachmentsForTransaction)
+{
+    return Attachments<CorvanPatientTransaction>::copyAll(*this, metablobs, asAttachmentsForTransaction);
+}
+
+bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                            const CorvanPatientEvent &asAttachmentsForEvent)
+{
+    return Attachments<CorvanPatientEvent>::copyAll(*this, metablobs, asAttachmentsForEvent);
+}
+
+bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                            const CorvanQuote &asAttachmentsForQuote)
+{
+    return Attachments<CorvanQuote>::copyAll(*this, metablobs, asAttachmentsForQuote);
+}
+
+bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                            const CorvanReminder &asAttachmentsForReminder)
+{
+    return Attachments<CorvanReminder>::copyAll(*this, metablobs, asAttachmentsForReminder);
+}
+
+bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                            const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim)
+{
+    return Attachments<CorvanInsuranceClaim>::copyAll(*this, metablobs, asAttachmentsForInsuranceClaim);
+}
+
+// --- Imports ----------------------------------------------------------------------
+
+void KRMetablobManager::showFilePickerForImportingAttachmentFilesForPatientTransaction(
+    const CorvanPatientTransaction &transaction, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientTransaction>::showFilePicker(*this, transaction, std::move(completionHandler));
+}
+
+void KRMetablobManager::showFilePickerForImportingAttachmentFilesForPatientEvent(
+    const CorvanPatientEvent &patientEvent, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientEvent>::showFilePicker(*this, patientEvent, std::move(completionHandler));
+}
+
+void KRMetablobManager::showFilePickerForImportingAttachmentFilesForQuote(
+    const CorvanQuote &quote, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanQuote>::showFilePicker(*this, quote, std::move(completionHandler));
+}
+
+void KRMetablobManager::showFilePickerForImportingAttachmentFilesForReminder(
+    const CorvanReminder &reminder, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanReminder>::showFilePicker(*this, reminder, std::move(completionHandler));
+}
+
+void KRMetablobManager::showFilePickerForImportingAttachmentFilesForInsuranceClaim(
+    const CorvanInsuranceClaim &claim, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanInsuranceClaim>::showFilePicker(*this, claim, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
+                                                 const std::optional<QString> &withFileName,
+                                                 const std::optional<Timestamp> &withEventDate,
+                                                 const CorvanPatientTransaction &forPatientTransaction, bool,
+                                                 MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientTransaction>::importData(*this, data, withFileName, withEventDate,
+                                                      forPatientTransaction, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
+                                                 const std::optional<QString> &withFileName,
+                                                 const std::optional<Timestamp> &withEventDate,
+                                                 const CorvanPatientEvent &forPatientEvent, bool,
+                                                 MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientEvent>::importData(*this, data, withFileName, withEventDate, forPatientEvent,
+                                                std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
+                                                 const std::optional<QString> &withFileName,
+                                                 const std::optional<Timestamp> &withEventDate,
+                                                 const CorvanQuote &forQuote, bool,
+                                                 MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanQuote>::importData(*this, data, withFileName, withEventDate, forQuote,
+                                         std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
+                                                 const std::optional<QString> &withFileName,
+                                                 const std::optional<Timestamp> &withEventDate,
+                                                 const CorvanReminder &forReminder, bool,
+                                                 MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanReminder>::importData(*this, data, withFileName, withEventDate, forReminder,
+                                            std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
+                                                 const std::optional<QString> &withFileName,
+                                                 const std::optional<Timestamp> &withEventDate,
+                                                 const CorvanInsuranceClaim &forInsuranceClaim, bool,
+                                                 MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanInsuranceClaim>::importData(*this, data, withFileName, withEventDate, forInsuranceClaim,
+                                                  std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL,
+                                             const CorvanPatientTransaction &forPatientTransaction,
+                                             bool checkFileSize, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientTransaction>::importFile(*this, fileURL, forPatientTransaction, checkFileSize,
+                                                      std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent,
+                                             bool checkFileSize, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientEvent>::importFile(*this, fileURL, forPatientEvent, checkFileSize,
+                                                std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote,
+                                             bool checkFileSize, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanQuote>::importFile(*this, fileURL, forQuote, checkFileSize,
+                                         std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder,
+                                             bool checkFileSize, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanReminder>::importFile(*this, fileURL, forReminder, checkFileSize,
+                                            std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL,
+                                             const CorvanInsuranceClaim &forInsuranceClaim,
+                                             bool checkFileSize, MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanInsuranceClaim>::importFile(*this, fileURL, forInsuranceClaim, checkFileSize,
+                                                  std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
+                                                    const CorvanPatientTransaction &forPatientTransaction,
+                                                    MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientTransaction>::importFilesAtURLs(*this, urls, forPatientTransaction,
+                                                             std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
+                                                    const CorvanPatientEvent &forPatientEvent,
+                                                    MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientEvent>::importFilesAtURLs(*this, urls, forPatientEvent,
+                                                       std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanQuote &forQuote,
+                                                    MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanQuote>::importFilesAtURLs(*this, urls, forQuote, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
+                                                    const CorvanReminder &forReminder,
+                                                    MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanReminder>::importFilesAtURLs(*this, urls, forReminder, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
+                                                    const CorvanInsuranceClaim &forInsuranceClaim,
+                                                    MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanInsuranceClaim>::importFilesAtURLs(*this, urls, forInsuranceClaim,
+                                                         std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
+                                              const CorvanPatientTransaction &forPatientTransaction,
+                                              MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientTransaction>::importFiles(*this, paths, forPatientTransaction,
+                                                       std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
+                                              const CorvanPatientEvent &forPatientEvent,
+                                              MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanPatientEvent>::importFiles(*this, paths, forPatientEvent, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const CorvanQuote &forQuote,
+                                              MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanQuote>::importFiles(*this, paths, forQuote, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const CorvanReminder &forReminder,
+                                              MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanReminder>::importFiles(*this, paths, forReminder, std::move(completionHandler));
+}
+
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
+                                              const CorvanInsuranceClaim &forInsuranceClaim,
+                                              MediaImportCompletion completionHandler)
+{
+    Attachments<CorvanInsuranceClaim>::importFiles(*this, paths, forInsuranceClaim,
+                                                   std::move(completionHandler));
+}
+
+// --- Deletion ---------------------------------------------------------------------
+
+bool KRMetablobManager::permanentlyDeletePatientTransactionAttachment(
+    const CorvanPatientTransactionAttachment &attachment)
+{
+    return Attachments<CorvanPatientTransaction>::deleteOne(*this, attachment);
+}
+
+bool KRMetablobManager::permanentlyDeletePatientEventAttachment(
+    const CorvanPatientEventAttachment &attachment)
+{
+    return Attachments<CorvanPatientEvent>::deleteOne(*this, attachment);
+}
+
+bool KRMetablobManager::permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment)
+{
+    return Attachments<CorvanQuote>::deleteOne(*this, attachment);
+}
+
+bool KRMetablobManager::permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment)
+{
+    return Attachments<CorvanReminder>::deleteOne(*this, attachment);
+}
+
+bool KRMetablobManager::permanentlyDeleteInsuranceClaimAttachment(
+    const CorvanInsuranceClaimAttachment &attachment)
+{
+    return Attachments<CorvanInsuranceClaim>::deleteOne(*this, attachment);
+}
+
+bool KRMetablobManager::permanentlyDeleteCorvanPatientTransactionAttachments(
+    const QList<CorvanPatientTransactionAttachment> &attachments)
+{
+    return Attachments<CorvanPatientTransaction>::deleteAll(*this, attachments);
+}
+
+bool KRMetablobManager::permanentlyDeleteCorvanPatientEventAttachments(
+    const QList<CorvanPatientEventAttachment> &attachments)
+{
+    return Attachments<CorvanPatientEvent>::deleteAll(*this, attachments);
+}
+
+bool KRMetablobManager::permanentlyDeleteCorvanQuoteAttachments(
+    const QList<CorvanQuoteAttachment> &attachments)
+{
+    return Attachments<CorvanQuote>::deleteAll(*this, attachments);
+}
+
+bool KRMetablobManager::permanentlyDeleteCorvanReminderAttachments(
+    const QList<CorvanReminderAttachment> &attachments)
+{
+    return Attachments<CorvanReminder>::deleteAll(*this, attachments);
+}
+
+bool KRMetablobManager::permanentlyDeleteCorvanInsuranceClaimAttachments(
+    const QList<CorvanInsuranceClaimAttachment> &attachments)
+{
+    return Attachments<CorvanInsuranceClaim>::deleteAll(*this, attachments);
+}
+
+bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
+    const QList<CorvanPatientTransactionAttachment> &attachments)
+{
+    return Attachments<CorvanPatientTransaction>::confirmAndDelete(*this, attachments);
+}
+
+bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
+    const QList<CorvanPatientEventAttachment> &attachments)
+{
+    return Attachments<CorvanPatientEvent>::confirmAndDelete(*this, attachments);
+}
+
+bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanQuoteAttachments(
+    const QList<CorvanQuoteAttachment> &attachments)
+{
+    return Attachments<CorvanQuote>::confirmAndDelete(*this, attachments);
+}
+
+bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanReminderAttachments(
+    const QList<CorvanReminderAttachment> &attachments)
+{
+    return Attachments<CorvanReminder>::confirmAndDelete(*this, attachments);
+}
+
+bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
+    const QList<CorvanInsuranceClaimAttachment> &attachments)
+{
+    return Attachments<CorvanInsuranceClaim>::confirmAndDelete(*this, attachments);
+}
+
+// --- The claim form printout ----------------------------------------------------------
+
+bool KRMetablobManager::canSavePrintoutToClaim(const CorvanInsuranceClaim &claim)
+{
+    if (!claim.rowID)
+        return false;
+    // Whether the claim has a printout is asked of the row as stored now.
+    const std::optional<CorvanInsuranceClaim> stored = storedClaim(queriesInstance(), claim.rowID);
+    if (!stored)
+        return false;
+    if (!stored->cms1500PrintoutMetablobID)
+        return true;
+    MediaPreferences &preferences = MediaPreferences::shared();
+    if (!preferences.moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference()) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->alreadyPrintedTitle();
+        alert.informativeText = PlaceholderFormatter::format(
+            strings->claimAlreadyPrintedMovePrintoutToAttachmentsAndCreateNewPrintoutConfirmationAlert(),
+            {QString::number(*stored->rowID)});
+        alert.buttonTitles = QStringList {strings->continueString(), strings->cancel()};
+        AlertPresenter::Answer answer;
+        answer.response = AlertPresenter::FirstButtonReturn + 1;
+        BlocksAdditions::performBlock(
+            QCoreApplication::instance()->thread(),
+            [&] {
+                answer = AlertPresenter::shared().runModalWithCheckBox(
+                    alert, strings->doNotShowThisMessageAgainAlert());
+            },
+            true);
+        if (answer.suppressionButtonChecked)
+            preferences.setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(true);
+        if (answer.response != AlertPresenter::FirstButtonReturn)
+            return false;
+    }
+    if (!moveCMS1500PrintoutToAttachmentsForInsuranceClaim(stored)) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->executionErrorTitle();
+        alert.informativeText = strings->commandCouldNotBeCompleted();
+        MediaRowOperations::runAlert(alert);
+        return false;
+    }
+    return true;
+}
+
+void KRMetablobManager::importCMS1500PrintoutFile(const QUrl &fileURL,
+                                                  const CorvanInsuranceClaim &forInsuranceClaim,
+                                                  bool checkFileSize, MediaImportCompletion completionHandler)
+{
+    // The former printout is moved (and committed) before the new file goes up.
+    if (fileURL.isEmpty() || !forInsuranceClaim.rowID || !canSavePrintoutToClaim(forInsuranceClaim))
+        return reportFailure(completionHandler);
+    importCorvanMetablobUsingFile(fileURL, std::nullopt, std::nullopt, std::nullopt,
+                                  MediaRecord(forInsuranceClaim), PrintoutProperty, {}, {}, {}, std::nullopt,
+                                  true, checkFileSize, std::move(completionHandler));
+}
+
+std::optional<CorvanInsuranceClaim>
+KRMetablobManager::deleteCMS1500PrintoutFromInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!claim || !claim->rowID || !queries)
+        return std::nullopt;
+    // The claim as stored now: a record read before the printout was stored
+    // (or changed since by another workstation) would clear nothing or
+    // write old values back.
+    const std::optional<CorvanInsuranceClaim> stored = storedClaim(queries, claim->rowID);
+    if (!stored)
+        return std::nullopt;
+    if (!stored->cms1500PrintoutMetablobID)
+        return stored;
+    QDTransactionScope scope(*queries);
+    CorvanInsuranceClaim cleared = *stored;
+    cleared.cms1500PrintoutMetablobID.reset();
+    const std::optional<CorvanInsuranceClaim> updated =
+        queries->updateExistingInsuranceClaim(*stored, cleared);
+    if (!updated || !scope.commit())
+        return std::nullopt;
+    return updated;
+}
+
+void KRMetablobManager::exportCMS1500PrintoutFromInsuranceClaim(const CorvanInsuranceClaim &claim)
+{
+    const std::optional<CorvanInsuranceClaim> stored = storedClaim(queriesInstance(), claim.rowID);
+    if (!stored || !stored->cms1500PrintoutMetablobID)
+        return;
+    if (const std::optional<CorvanMetablob> printout =
+            fetchMetablobWithRowID(stored->cms1500PrintoutMetablobID, false))
+        exportCorvanMetablobs(QList<CorvanMetablob> {*printout});
+}
+
+bool KRMetablobManager::copyCMS1500PrintoutToAttachmentsForInsuranceClaim(const CorvanInsuranceClaim &claim)
+{
+    const std::optional<CorvanInsuranceClaim> stored = storedClaim(queriesInstance(), claim.rowID);
+    if (!stored || !stored->cms1500PrintoutMetablobID)
+        return false;
+    return copyCorvanMetablob(fetchMetablobWithRowID(stored->cms1500PrintoutMetablobID, false), *stored);
+}
+
+bool KRMetablobManager::moveCMS1500PrintoutToAttachmentsForInsuranceClaim(
+    const std::optional<CorvanInsuranceClaim> &claim)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!claim || !claim->rowID)
+        return true;
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    // Read inside the transaction: the link cleared is the one copied, and
+    // the row is written back with its current values.
+    const std::optional<CorvanInsuranceClaim> stored = storedClaim(queries, claim->rowID);
+    if (!stored)
+        return false;
+    if (!stored->cms1500PrintoutMetablobID)
+        return true;
+    const bool copied =
+        copyCorvanMetablob(fetchMetablobWithRowID(stored->cms1500PrintoutMetablobID, false), *stored);
+    CorvanInsuranceClaim cleared = *stored;
+    cleared.cms1500PrintoutMetablobID.reset();
+    const bool unlinked = copied && queries->updateExistingInsuranceClaim(*stored, cleared).has_value();
+    return copied && unlinked && scope.commit();
+}
