@@ -193,11 +193,9 @@ void EventGroupOutlineViewController::loadView()
     auto *add = new QToolButton(view());
     add->setText(QStringLiteral("+"));
     add->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(add);
+    m_addMenu = new QMenu(add);
+    add->setMenu(m_addMenu);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    menu->addAction(strings ? strings->systemGroups() : QString(), this, [this] { addSystemGrouping(); });
-    menu->addAction(strings ? strings->localGroups() : QString(), this, [this] { addLocalGrouping(); });
-    add->setMenu(menu);
     bar->addWidget(add);
     bar->addStretch(1);
     m_sortButton = new KRSortTypeAndOrderPopUpButton(view(), strings);
@@ -230,16 +228,29 @@ void EventGroupOutlineViewController::loadView()
     nodeInfoForItem(m_systemGroupsNode)->expanded = true;
     nodeInfoForItem(m_localGroupsNode)->expanded = true;
     reexpandNodes();
-    if (m_sortButton) {
-        const QSignalBlocker blocker(m_sortButton);
-        m_sortButton->removeAllItems();
-        m_sortButton->addItemWithTitle(strings ? strings->creationDateLabel() : QString(),
-                                       QStringLiteral("representedObject.dataResult.eventGrouping.rowID"));
-        m_sortButton->addItemWithTitle(strings ? strings->nameLabel() : QString(),
-                                       QStringLiteral("representedObject.dataResult.eventGrouping.name"),
-                                       KRSortDescriptor::Comparison::LocalizedStandard);
-        m_sortButton->setShowGroupItem(false);
+    loadSortButton();
+}
+
+void EventGroupOutlineViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return;
+    if (m_addMenu) {
+        m_addMenu->clear();
+        m_addMenu->addAction(strings->systemGroups(), this, [this] { addSystemGrouping(); });
+        m_addMenu->addAction(strings->localGroups(), this, [this] { addLocalGrouping(); });
     }
+    if (!m_sortButton)
+        return;
+    const QSignalBlocker blocker(m_sortButton);
+    m_sortButton->removeAllItems();
+    m_sortButton->addItemWithTitle(strings->creationDateLabel(),
+                                   QStringLiteral("representedObject.dataResult.eventGrouping.rowID"));
+    m_sortButton->addItemWithTitle(strings->nameLabel(),
+                                   QStringLiteral("representedObject.dataResult.eventGrouping.name"),
+                                   KRSortDescriptor::Comparison::LocalizedStandard);
+    m_sortButton->setShowGroupItem(false);
 }
 
 KROutlineView *EventGroupOutlineViewController::outlineView() const
@@ -270,6 +281,7 @@ void EventGroupOutlineViewController::setCurrentLanguageCode(const QString &lang
     if (!m_model)
         return;
     initializeRootNode();
+    loadSortButton();
     updateQuery();
     setNumberOfTrashItems(m_numberOfTrashItems);
 }

@@ -19,6 +19,7 @@ class KROutlineView;
 class KRSortTypeAndOrderPopUpButton;
 class QDQuery;
 class QItemSelection;
+class QMenu;
 class QMimeData;
 class QStandardItem;
 class QStandardItemModel;
@@ -100,6 +101,9 @@ public:
     }
     void setPatientEventSortDescriptors(const QList<KRSortDescriptor> &descriptors);
     QList<KRSortDescriptor> sortDescriptors() const;
+    // The two grouping orders (creation, name) and the add menu, in the
+    // current language.
+    void loadSortButton();
     KRSortTypeAndOrderPopUpButton *sortButton() const;
 
     // The trash's count and image.
@@ -210,6 +214,7 @@ private:
     QList<KRSortDescriptor> m_patientEventSortDescriptors;
     QPointer<KROutlineView> m_outlineView;
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
+    QPointer<QMenu> m_addMenu;
     QStandardItemModel *m_model = nullptr;
     QStandardItem *m_systemGroupsNode = nullptr;
     QStandardItem *m_localGroupsNode = nullptr;

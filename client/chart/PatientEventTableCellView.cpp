@@ -268,6 +268,9 @@ void PatientEventTableCellView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The cell's own font (a table that has the cell draw into its painter
+    // may hold another), the one its layout was measured with.
+    painter.setFont(font());
     const double W = width();
     const double H = height();
     const QColor background = palette().color(QPalette::Base);

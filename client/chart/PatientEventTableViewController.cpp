@@ -129,6 +129,8 @@ void PatientEventTableViewController::loadView()
     m_rowHeightCalculatingCell->hide();
     m_rowHeightCalculatingCell->setDrawsForScreen(false);
     auto *drawing = new PatientEventTableCellView(table->viewport());
+    // Pages on the usual base colour, not the darker one behind them.
+    drawing->setPalette(QApplication::palette());
     drawing->setObjectName(CellIdentifier);
     drawing->hide();
 
