@@ -20,6 +20,7 @@
 // Medians and 95th percentiles in milliseconds. Needs the server that
 // scripts/bench starts.
 
+#include "LiveLatency.h"
 #include "LoadedPractice.h"
 #include "TestDataLayerSource.h"
 
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,20 +45,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
-}
+using CorvanBench::Clock;
+using CorvanBench::ms;
+using CorvanBench::percentile;
 
 // The CPU time of the calling thread.
 double threadCPUms()
@@ -66,23 +57,31 @@ double threadCPUms()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-// Processes events until the condition holds or the time is up.
+// Runs the event loop until the condition holds or the time is up, looking
+// every millisecond; the loop sleeps between events as a workstation's
+// client does, so the main thread's CPU time is its work alone.
 bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return condition();
 }
 
 void idleFor(int milliseconds)
 {
-    processEventsUntil([] { return false; }, milliseconds);
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 constexpr int ChartEvents = 2000;
@@ -213,6 +212,10 @@ void OpenChart(benchmark::State &state)
         }
         open.push_back(ms(Clock::now() - start));
         state.SetIterationTime(open.back() / 1000.0);
+        // The table and its rows go before the next opening is timed.
+        table.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        idleFor(500);
     }
     state.counters["open_median_ms"] = percentile(open, 0.5);
     state.counters["open_p95_ms"] = percentile(open, 0.95);

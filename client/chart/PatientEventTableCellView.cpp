@@ -191,7 +191,7 @@ PatientEventTableCellView::controlRects(const PatientEventTableViewController_Da
     auto add = [&](Control control, const QString &title, const QRect &band) {
         if (title.isEmpty())
             return;
-        const int width = std::min(metrics.horizontalAdvance(title) + 8, std::max(0, band.right() - x));
+        const int width = std::min(metrics.horizontalAdvance(title) + 12, std::max(0, band.right() - x));
         if (width <= 0)
             return;
         rects.append({control,
@@ -324,8 +324,8 @@ void PatientEventTableCellView::paintEvent(QPaintEvent *)
         }
         painter.setPen(color);
         painter.drawText(
-            control.rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-            QFontMetrics(font()).elidedText(control.title, Qt::ElideRight, control.rect.width() - 8));
+            control.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            painter.fontMetrics().elidedText(control.title, Qt::ElideRight, control.rect.width() - 4));
     }
     painter.setPen(text);
     if (!m_layout.diagnosisProduct.isEmpty()) {

@@ -604,18 +604,19 @@ void PatientEventTableViewController::setDownloadingDataObjects(const PatientEve
 void PatientEventTableViewController::dataObjectDownloadingStateDidChange(
     PatientEventTableViewController_DataObject *dataObject)
 {
+    // Many rows report at once when their files arrive: one look-up each,
+    // never a pass over the whole chart per report.
     const auto it =
         std::find_if(m_downloadingDataObjects.cbegin(), m_downloadingDataObjects.cend(),
                      [dataObject](const PatientEventRowPtr &row) { return row.get() == dataObject; });
     const bool listed = it != m_downloadingDataObjects.cend();
-    if (dataObject->isDownloading() && !listed) {
-        for (const PatientEventRowPtr &row : arrangedRows())
-            if (row.get() == dataObject)
-                m_downloadingDataObjects.append(row);
-    } else if (!dataObject->isDownloading() && listed) {
+    if (dataObject->isDownloading() && !listed)
+        m_downloadingDataObjects.append(dataObject->shared_from_this());
+    else if (!dataObject->isDownloading() && listed)
         m_downloadingDataObjects.removeAt(it - m_downloadingDataObjects.cbegin());
-    }
-    updateActivityIndicator();
+    else
+        return;
+    emit isDownloadingChanged();
 }
 
 void PatientEventTableViewController::updateActivityIndicator()
@@ -637,18 +638,15 @@ void PatientEventTableViewController::dataObjectNoteSizeDidUpdate(
 
 void PatientEventTableViewController::goToNextPage()
 {
-    const std::shared_ptr<KRDataObject> first = firstVisibleDataObject();
-    if (!first || !first->rowID() || !tableView())
-        return;
-    const qsizetype i = controllerArrangedObjects().indexOf(first);
-    if (i < 0)
-        return;
-    const qsizetype target = i + 1 < controllerArrangedObjects().size() ? i + 1 : i;
-    tableView()->scrollRowToVisible(int(target), false);
-    emit controllerTableViewScrollingDidEnd(this);
+    goToPage(1);
 }
 
 void PatientEventTableViewController::goToPreviousPage()
+{
+    goToPage(-1);
+}
+
+void PatientEventTableViewController::goToPage(int step)
 {
     const std::shared_ptr<KRDataObject> first = firstVisibleDataObject();
     if (!first || !first->rowID() || !tableView())
@@ -656,7 +654,8 @@ void PatientEventTableViewController::goToPreviousPage()
     const qsizetype i = controllerArrangedObjects().indexOf(first);
     if (i < 0)
         return;
-    const qsizetype target = i - 1 >= 0 ? i - 1 : i;
+    const qsizetype next = i + step;
+    const qsizetype target = next >= 0 && next < controllerArrangedObjects().size() ? next : i;
     tableView()->scrollRowToVisible(int(target), false);
     emit controllerTableViewScrollingDidEnd(this);
 }

@@ -225,6 +225,11 @@ private:
     void showExecutionError();
     void didWriteRow(const PatientEventRowPtr &row);
     void setStoredEvent(const PatientEventRowPtr &row, const CorvanPatientEvent &stored);
+    // The guarded write of one column of the row's event (staff, location).
+    bool changeEventColumn(const PatientEventRowPtr &row, std::optional<qint32> CorvanPatientEvent::*column,
+                           const std::optional<qint64> &value);
+    // One row further (+1) or back (-1) from the most visible row.
+    void goToPage(int step);
     bool replaceLinks(const PatientEventRowPtr &row, const QList<qint64> &ids, bool diagnoses);
 
     std::optional<CorvanPerson> m_currentPerson;

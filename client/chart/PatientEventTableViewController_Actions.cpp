@@ -171,17 +171,18 @@ void PatientEventTableViewController::showLocationPickerPopover(const PatientEve
         });
 }
 
-bool PatientEventTableViewController::changeStaff(const PatientEventRowPtr &row,
-                                                  const std::optional<qint64> &staffID)
+bool PatientEventTableViewController::changeEventColumn(const PatientEventRowPtr &row,
+                                                        std::optional<qint32> CorvanPatientEvent::*column,
+                                                        const std::optional<qint64> &value)
 {
-    if (!row || !row->patientEvent() || !staffID)
+    if (!row || !row->patientEvent() || !value)
         return true;
     const CorvanPatientEvent event = *row->patientEvent();
-    if (event.staffID && qint64(*event.staffID) == *staffID)
+    if (event.*column && qint64(*(event.*column)) == *value)
         return true;
     CorvanQueries *queries = queriesInstance();
     CorvanPatientEvent changed = event;
-    changed.staffID = qint32(*staffID);
+    changed.*column = qint32(*value);
     const std::optional<CorvanPatientEvent> stored =
         queries ? queries->updateExistingPatientEvent(event, changed) : std::nullopt;
     if (!stored) {
@@ -193,26 +194,16 @@ bool PatientEventTableViewController::changeStaff(const PatientEventRowPtr &row,
     return true;
 }
 
+bool PatientEventTableViewController::changeStaff(const PatientEventRowPtr &row,
+                                                  const std::optional<qint64> &staffID)
+{
+    return changeEventColumn(row, &CorvanPatientEvent::staffID, staffID);
+}
+
 bool PatientEventTableViewController::changeLocation(const PatientEventRowPtr &row,
                                                      const std::optional<qint64> &locationID)
 {
-    if (!row || !row->patientEvent() || !locationID)
-        return true;
-    const CorvanPatientEvent event = *row->patientEvent();
-    if (event.locationID && qint64(*event.locationID) == *locationID)
-        return true;
-    CorvanQueries *queries = queriesInstance();
-    CorvanPatientEvent changed = event;
-    changed.locationID = qint32(*locationID);
-    const std::optional<CorvanPatientEvent> stored =
-        queries ? queries->updateExistingPatientEvent(event, changed) : std::nullopt;
-    if (!stored) {
-        showExecutionError();
-        return false;
-    }
-    setStoredEvent(row, *stored);
-    didWriteRow(row);
-    return true;
+    return changeEventColumn(row, &CorvanPatientEvent::locationID, locationID);
 }
 
 // --- Diagnoses and goods and services ------------------------------------------------------
