@@ -231,6 +231,7 @@ private:
     // One row further (+1) or back (-1) from the most visible row.
     void goToPage(int step);
     bool replaceLinks(const PatientEventRowPtr &row, const QList<qint64> &ids, bool diagnoses);
+    void showLinkPicker(const PatientEventRowPtr &row, QWidget *view, const QRect &rect, bool diagnoses);
 
     std::optional<CorvanPerson> m_currentPerson;
     bool m_hidePageHeaders = false;

@@ -211,46 +211,43 @@ bool PatientEventTableViewController::changeLocation(const PatientEventRowPtr &r
 void PatientEventTableViewController::showDiagnosisPickerPopover(const PatientEventRowPtr &row, QWidget *view,
                                                                  const QRect &rect)
 {
-    const ChartPickers::Picker &picker = ChartPickers::diagnosisPicker();
-    CorvanQueries *queries = queriesInstance();
-    if (!row || !view || !picker || !queries || !row->patientEvent() || !row->patientEvent()->noteMetablobID)
-        return;
-    QList<qint64> current;
-    const auto links =
-        queries->typedMetablobDiagnosisTableViewDataWithMetablobID(*row->patientEvent()->noteMetablobID)
-            .execute();
-    for (const auto &link : links.value_or(decltype(links)::value_type()))
-        if (link->metablobDiagnosis.diagnosisID)
-            current.append(*link->metablobDiagnosis.diagnosisID);
-    std::weak_ptr<PatientEventRow> weakRow = row;
-    QPointer<PatientEventTableViewController> self = this;
-    picker(view, rect, current, [self, weakRow](bool accepted, const QList<qint64> &rowIDs) {
-        const PatientEventRowPtr row = weakRow.lock();
-        if (self && row && accepted)
-            self->replaceDiagnoses(row, rowIDs);
-    });
+    showLinkPicker(row, view, rect, true);
 }
 
 void PatientEventTableViewController::showProductPickerPopover(const PatientEventRowPtr &row, QWidget *view,
                                                                const QRect &rect)
 {
-    const ChartPickers::Picker &picker = ChartPickers::productPicker();
+    showLinkPicker(row, view, rect, false);
+}
+
+void PatientEventTableViewController::showLinkPicker(const PatientEventRowPtr &row, QWidget *view,
+                                                     const QRect &rect, bool diagnoses)
+{
+    const ChartPickers::Picker &picker =
+        diagnoses ? ChartPickers::diagnosisPicker() : ChartPickers::productPicker();
     CorvanQueries *queries = queriesInstance();
     if (!row || !view || !picker || !queries || !row->patientEvent() || !row->patientEvent()->noteMetablobID)
         return;
+    // The note's links as stored now are the picker's first choice.
+    const qint32 metablobID = *row->patientEvent()->noteMetablobID;
     QList<qint64> current;
-    const auto links =
-        queries->typedMetablobProductTableViewDataWithMetablobID(*row->patientEvent()->noteMetablobID)
-            .execute();
-    for (const auto &link : links.value_or(decltype(links)::value_type()))
-        if (link->metablobProduct.productID)
-            current.append(*link->metablobProduct.productID);
+    if (diagnoses) {
+        const auto links = queries->typedMetablobDiagnosisTableViewDataWithMetablobID(metablobID).execute();
+        for (const auto &link : links.value_or(decltype(links)::value_type()))
+            if (link->metablobDiagnosis.diagnosisID)
+                current.append(*link->metablobDiagnosis.diagnosisID);
+    } else {
+        const auto links = queries->typedMetablobProductTableViewDataWithMetablobID(metablobID).execute();
+        for (const auto &link : links.value_or(decltype(links)::value_type()))
+            if (link->metablobProduct.productID)
+                current.append(*link->metablobProduct.productID);
+    }
     std::weak_ptr<PatientEventRow> weakRow = row;
     QPointer<PatientEventTableViewController> self = this;
-    picker(view, rect, current, [self, weakRow](bool accepted, const QList<qint64> &rowIDs) {
+    picker(view, rect, current, [self, weakRow, diagnoses](bool accepted, const QList<qint64> &rowIDs) {
         const PatientEventRowPtr row = weakRow.lock();
         if (self && row && accepted)
-            self->replaceProducts(row, rowIDs);
+            self->replaceLinks(row, rowIDs, diagnoses);
     });
 }
 
