@@ -124,9 +124,9 @@ TEST_F(HistorySourceList, SectionsGroupingsAndTheFilterTheyMake)
         return ids;
     };
     EXPECT_EQ(shown(), events);
-    outline->selectNodes({systemNode});
+    outline->selectNodes({outline->groupingNodeWithRowID(system)});
     EXPECT_EQ(shown(), (QList<qint64> {events.at(0), events.at(1)}));
-    outline->selectNodes({emptyNode});
+    outline->selectNodes({outline->groupingNodeWithRowID(empty)});
     EXPECT_TRUE(shown().isEmpty());
     outline->selectNodes({outline->grouplessFilesNode()});
     EXPECT_EQ(shown(), events.mid(3));
@@ -311,9 +311,11 @@ TEST_F(HistorySourceList, DropsOfEventsAndFiles)
         EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Incompatible File"));
     }
 
-    // Without a person nothing is accepted.
+    // Without a person nothing is accepted (the groupings' nodes are gone;
+    // the copy targets stay).
+    EXPECT_TRUE(outline->canDropMimeData(&eventsData, outline->fileCopyToPatientHistoryNode()));
     outline->setCurrentPerson(std::nullopt);
-    EXPECT_FALSE(outline->canDropMimeData(&eventsData, emptyNode));
+    EXPECT_FALSE(outline->canDropMimeData(&eventsData, outline->fileCopyToPatientHistoryNode()));
 }
 
 TEST_F(HistorySourceList, ScreenLoadsInAWindowAndSwapsForTheTrash)
