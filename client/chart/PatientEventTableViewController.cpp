@@ -130,7 +130,9 @@ void PatientEventTableViewController::loadView()
     m_rowHeightCalculatingCell->setDrawsForScreen(false);
     auto *drawing = new PatientEventTableCellView(table->viewport());
     // Pages on the usual base colour, not the darker one behind them.
-    drawing->setPalette(QApplication::palette());
+    QPalette pages = drawing->palette();
+    pages.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    drawing->setPalette(pages);
     drawing->setObjectName(CellIdentifier);
     drawing->hide();
 
