@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+// The preferences the patient history reads and writes: the office-wide
+// switches of the history's page headers and fixed page height, and the
+// user's sort direction. They belong to the preferences store of the shell,
+// above this folder; the program installs an object that reaches it. Until
+// it does (and in tests) an object of this folder keeps them in memory with
+// their defaults. Main thread.
+class ChartPreferences : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ChartPreferences() override;
+
+    // "KEY_HIDE_PATIENT_HISTORY_HEADERS_PREFERENCE": false when missing. The
+    // installed object sends hidePatientHistoryHeadersPreferenceChanged also
+    // when another workstation changes it.
+    virtual bool hidePatientHistoryHeadersPreference() const = 0;
+    virtual void setHidePatientHistoryHeadersPreference(bool value) = 0;
+    // "KEY_FIXED_PATIENT_HISTORY_PDF_HEIGHT_PREFERENCE": false when missing.
+    virtual bool fixedPatientHistoryPDFHeightPreference() const = 0;
+    virtual void setFixedPatientHistoryPDFHeightPreference(bool value) = 0;
+    // "patientEventTableSortDirectionAscending": true when missing.
+    virtual bool patientEventTableSortDirectionAscendingPreference() const = 0;
+    virtual void setPatientEventTableSortDirectionAscendingPreference(bool value) = 0;
+
+    // The object of the process: the installed one, else the in-memory one.
+    static ChartPreferences &shared();
+    // Not owned; null puts the in-memory object back.
+    static void setShared(ChartPreferences *preferences);
+
+signals:
+    void hidePatientHistoryHeadersPreferenceChanged(bool value);
+    void patientEventTableSortDirectionAscendingPreferenceChanged(bool value);
+};
+
+// The preferences kept in memory, starting from their defaults.
+class InMemoryChartPreferences : public ChartPreferences
+{
+    Q_OBJECT
+
+public:
+    bool hidePatientHistoryHeadersPreference() const override { return m_hideHeaders; }
+    void setHidePatientHistoryHeadersPreference(bool value) override;
+    bool fixedPatientHistoryPDFHeightPreference() const override { return m_fixedHeight; }
+    void setFixedPatientHistoryPDFHeightPreference(bool value) override { m_fixedHeight = value; }
+    bool patientEventTableSortDirectionAscendingPreference() const override { return m_ascending; }
+    void setPatientEventTableSortDirectionAscendingPreference(bool value) override;
+
+private:
+    bool m_hideHeaders = false;
+    bool m_fixedHeight = false;
+    bool m_ascending = true;
+};

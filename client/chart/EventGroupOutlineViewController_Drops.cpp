@@ -1,0 +1,161 @@
+// Drops on the history source list: history events, PDF data, media items
+// and files onto groupings and onto the three copy targets. Every drop is
+// outside input: archives are decoded by their checked decoders, files are
+// taken only by their names' extensions as the history accepts them.
+
+#include "chart/ChartPickers.h"
+#include "chart/EventGroupOutlineViewController.h"
+
+#include "media/KRMetablobManager.h"
+#include "records/CorvanPatientEvent.h"
+#include "support/ArrayAdditions.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStandardItem>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// The office's own chart.
+constexpr qint32 OfficeChartRowID = 1;
+
+CorvanPerson officeChart()
+{
+    CorvanPerson person;
+    person.rowID = OfficeChartRowID;
+    return person;
+}
+
+QStringList localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
+bool EventGroupOutlineViewController::canDropMimeData(const QMimeData *data, QStandardItem *node) const
+{
+    const NodeInfo *info = nodeInfoForItem(node);
+    return data && m_currentPerson && m_currentPerson->rowID && info && info->acceptsDrop;
+}
+
+bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStandardItem *node)
+{
+    if (!canDropMimeData(data, node))
+        return false;
+    const NodeInfo *info = nodeInfoForItem(node);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    auto text = [strings](QString (LocalizedStrings::*key)() const) {
+        return strings ? (strings->*key)() : QString();
+    };
+    const bool onGrouping = info->isGroupingNode();
+    const bool onHistory = node == m_fileCopyToPatientHistoryNode;
+    const bool onPatientMedia = node == m_fileCopyToPatientMediaNode;
+    const bool onOfficeMedia = node == m_fileCopyToOfficeMediaNode;
+    auto openPanel = [](const ChartImportPanels::Panel &panel, const ChartImportPanels::Request &request) {
+        return panel && panel(request);
+    };
+
+    // History events.
+    if (data->hasFormat(PatientEventArchivedArrayPboardType) && (onGrouping || onHistory)) {
+        const std::optional<QList<CorvanPatientEvent>> events =
+            CorvanPatientEvent::unarchiveArray(data->data(PatientEventArchivedArrayPboardType));
+        if (!events || events->isEmpty())
+            return false;
+        if (onGrouping && info->eventGrouping())
+            return KRMetablobManager::sharedInstance().addCorvanPatientEvents(*events,
+                                                                              {*info->eventGrouping()});
+        if (onHistory) {
+            const ChartSheets::ChartAndGroupingPanel &panel = ChartSheets::chartAndGroupingPanel();
+            if (!panel)
+                return false;
+            const std::optional<ChartSheets::ChartChoice> choice =
+                panel(text(&LocalizedStrings::selectChartForPatientHistoryCopying), std::nullopt);
+            return choice
+                   && KRMetablobManager::sharedInstance().copyCorvanPatientEvents(*events, choice->person,
+                                                                                  choice->groupings);
+        }
+    }
+
+    // PDF data, as a new file.
+    if (data->hasFormat(QStringLiteral("application/pdf")) && (onPatientMedia || onOfficeMedia)) {
+        const QString path = CorvanStringAdditions::temporaryPathByUsingFileName(
+                                 text(&LocalizedStrings::newFile), QStringLiteral("pdf"))
+                                 .value_or(QString());
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::WriteOnly)
+            || file.write(data->data(QStringLiteral("application/pdf"))) < 0 || !file.flush())
+            return false;
+        file.close();
+        ChartImportPanels::Request request;
+        request.message = text(&LocalizedStrings::selectChartForMediaImportTitle);
+        request.filePaths = {path};
+        if (onOfficeMedia)
+            request.person = officeChart();
+        return openPanel(ChartImportPanels::mediaImportPanel(), request);
+    }
+
+    // Media items.
+    if (data->hasFormat(MetablobArchivedArrayPboardType) && (onHistory || onPatientMedia || onOfficeMedia)) {
+        const std::optional<QList<CorvanMetablob>> metablobs =
+            CorvanMetablob::unarchiveArray(data->data(MetablobArchivedArrayPboardType));
+        if (!metablobs || metablobs->isEmpty())
+            return false;
+        ChartImportPanels::Request request;
+        request.metablobs = *metablobs;
+        if (onHistory) {
+            request.message = text(&LocalizedStrings::selectChartForPatientHistoryImportTitle);
+            request.person = m_currentPerson;
+            return openPanel(ChartImportPanels::historyImportPanel(), request);
+        }
+        request.message = text(&LocalizedStrings::selectChartForMediaImportTitle);
+        request.person = onOfficeMedia ? std::optional<CorvanPerson>(officeChart()) : m_currentPerson;
+        return openPanel(ChartImportPanels::mediaImportPanel(), request);
+    }
+
+    // Files: only PDF and audio files, whatever the target.
+    if (data->hasUrls()) {
+        const QStringList paths = localPaths(data);
+        if (paths.isEmpty())
+            return false;
+        const QStringList &accepted = ArrayAdditions::corvanPatientEventFileTypes();
+        for (const QString &path : paths) {
+            const QFileInfo file(path);
+            if (!file.isFile() || !accepted.contains(file.suffix())) {
+                AlertPresenter::Alert alert;
+                alert.messageText = text(&LocalizedStrings::incompatibleFile);
+                alert.informativeText = text(&LocalizedStrings::notDraggingPDFOrAudioFilesAlert);
+                AlertPresenter::shared().runModal(alert);
+                return false;
+            }
+        }
+        if (onGrouping && info->eventGrouping()) {
+            KRMetablobManager::sharedInstance().importPatientEventFilesAtPaths(
+                paths, *m_currentPerson, {*info->eventGrouping()}, {}, {}, std::nullopt, std::nullopt, {});
+            return true;
+        }
+        ChartImportPanels::Request request;
+        request.filePaths = paths;
+        if (onHistory) {
+            request.message = text(&LocalizedStrings::selectChartForPatientHistoryImportTitle);
+            request.person = m_currentPerson;
+            return openPanel(ChartImportPanels::historyImportPanel(), request);
+        }
+        if (onPatientMedia || onOfficeMedia) {
+            request.message = text(&LocalizedStrings::selectChartForMediaImportTitle);
+            request.person = onOfficeMedia ? std::optional<CorvanPerson>(officeChart()) : m_currentPerson;
+            return openPanel(ChartImportPanels::mediaImportPanel(), request);
+        }
+    }
+    return false;
+}

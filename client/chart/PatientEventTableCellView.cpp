@@ -1,0 +1,446 @@
+#include "chart/PatientEventTableCellView.h"
+
+#include "chart/PatientEventTableViewController.h"
+#include "chart/PatientEventTableViewController_DataObject.h"
+#include "ui/AttributedString.h"
+#include "ui/KRTableView.h"
+
+#include <QAbstractItemView>
+#include <QCache>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <poppler-qt6.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The bands inside the page: their inner padding and fixed heights.
+constexpr int InnerPadding = 12;
+constexpr int HeaderHeight = 24;
+constexpr int ControlHeight = 20;
+constexpr int ControlSpacing = 14;
+constexpr int NoteTypeHeight = 22;
+
+// Rendered pages, shared by every cell: a list drawing a few pages at a time
+// redraws them on every scroll step.
+QCache<QString, QImage> &renderedPages()
+{
+    static QCache<QString, QImage> cache(48 * 1024 * 1024);
+    return cache;
+}
+
+QImage renderPage(const QString &path, int rotation, const QSize &size)
+{
+    const QString key =
+        QStringLiteral("%1|%2|%3x%4").arg(path).arg(rotation).arg(size.width()).arg(size.height());
+    if (const QImage *cached = renderedPages().object(key))
+        return *cached;
+    QImage image;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (document && !document->isLocked() && document->numPages() > 0) {
+        document->setRenderHint(Poppler::Document::Antialiasing);
+        document->setRenderHint(Poppler::Document::TextAntialiasing);
+        if (std::unique_ptr<Poppler::Page> page = document->page(0)) {
+            const QSizeF points = page->pageSizeF();
+            const bool sideways = rotation == 90 || rotation == 270;
+            const double across = sideways ? points.height() : points.width();
+            const double dpi = across > 0 ? 72.0 * size.width() / across : 72.0;
+            Poppler::Page::Rotation turn = Poppler::Page::Rotate0;
+            if (rotation == 90)
+                turn = Poppler::Page::Rotate90;
+            else if (rotation == 180)
+                turn = Poppler::Page::Rotate180;
+            else if (rotation == 270)
+                turn = Poppler::Page::Rotate270;
+            image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, turn);
+        }
+    }
+    if (!image.isNull()) {
+        const qsizetype cost = qsizetype(image.sizeInBytes());
+        renderedPages().insert(key, new QImage(image), cost);
+    }
+    return image;
+}
+
+} // namespace
+
+PatientEventTableCellView::PatientEventTableCellView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+PatientEventTableCellView::~PatientEventTableCellView()
+{
+    m_isDeallocating = true;
+}
+
+void PatientEventTableCellView::setObjectValue(
+    const std::shared_ptr<PatientEventTableViewController_DataObject> &row)
+{
+    if (m_dataObject == row && row)
+        return;
+    m_dataObject = row;
+    m_isSelected = row && row->isSelected();
+    tile();
+}
+
+void PatientEventTableCellView::setHideHeaderInfo(bool hide)
+{
+    m_hideHeaderInfo = hide;
+    tile();
+}
+
+void PatientEventTableCellView::setIsSelected(bool selected)
+{
+    m_isSelected = selected;
+    update();
+}
+
+void PatientEventTableCellView::tile()
+{
+    if (m_isDeallocating)
+        return;
+    m_layout = layoutForDataObject(m_dataObject.get(), width());
+    m_bestHeight = m_layout.height;
+    update();
+}
+
+int PatientEventTableCellView::textHeight(const QString &text, const QFont &font, int width) const
+{
+    const QFontMetrics metrics(font);
+    const int oneLine = metrics.height();
+    if (text.isEmpty() || width <= 0)
+        return oneLine;
+    const QRect bounds =
+        metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text);
+    return std::max(oneLine, bounds.height());
+}
+
+PatientEventTableCellView::Layout
+PatientEventTableCellView::layoutForDataObject(const PatientEventTableViewController_DataObject *row,
+                                               double cellWidth) const
+{
+    Layout layout;
+    const int pageLeft = PageMargin;
+    const int pageWidth = std::max(0, int(std::floor(cellWidth)) - 2 * PageMargin);
+    const int left = pageLeft + InnerPadding;
+    const int innerWidth = std::max(0, pageWidth - 2 * InnerPadding);
+    int y = PageMargin;
+    auto chain = [&](int height) {
+        y += BandSpacing;
+        const QRect rect(left, y, innerWidth, height);
+        y += height;
+        return rect;
+    };
+
+    // The header starts at the page's top edge, inside the chain's first gap.
+    layout.header = QRect(left, y + BandSpacing, innerWidth, HeaderHeight);
+    y = layout.header.bottom() + 1;
+
+    if (!m_hideHeaderInfo) {
+        // Diagnoses on the left half, goods and services on the right; the
+        // band is as tall as the taller of the two texts.
+        const int half = std::max(0, (innerWidth - ControlSpacing) / 2);
+        const QString diagnoses = row ? row->diagnosisString().value_or(QString()) : QString();
+        const QString products = row ? row->productString().value_or(QString()) : QString();
+        const int textHeight =
+            std::max(this->textHeight(diagnoses, font(), half), this->textHeight(products, font(), half));
+        layout.diagnosisProduct = chain(ControlHeight + textHeight);
+    }
+    const bool audio = row && row->isCorvanAudioType();
+    if (!m_hideHeaderInfo || audio)
+        layout.noteType = chain(NoteTypeHeight);
+    if (row && (row->isCorvanFreeTextType() || audio))
+        layout.transcription =
+            chain(textHeight(row->noteTranscription().value_or(QString()), font(), innerWidth));
+    const QSizeF page = row ? row->rotatedFileDataBlobDimension() : QSizeF();
+    if (row && page.width() > 0 && row->isCorvanPDFType()) {
+        const double height =
+            m_fixedPDFHeight > 0 ? m_fixedPDFHeight : innerWidth * (page.height() / page.width());
+        layout.page = chain(int(std::round(height)));
+    }
+    // The last band ends 16 points above the page's lower edge, the page 16
+    // points above the cell's.
+    layout.height = double(y + BottomSpacing - PageMargin) + 2 * PageMargin;
+    return layout;
+}
+
+double PatientEventTableCellView::estimatedViewHeightForDataObject(
+    const PatientEventTableViewController_DataObject *row, double cellWidth) const
+{
+    return layoutForDataObject(row, cellWidth).height;
+}
+
+QList<PatientEventTableCellView::ControlRect>
+PatientEventTableCellView::controlRects(const PatientEventTableViewController_DataObject *row,
+                                        const QRect &header) const
+{
+    QList<ControlRect> rects;
+    if (!row || header.isEmpty())
+        return rects;
+    const QFontMetrics metrics(font());
+    int x = header.left();
+    auto add = [&](Control control, const QString &title, const QRect &band) {
+        if (title.isEmpty())
+            return;
+        const int width = std::min(metrics.horizontalAdvance(title) + 12, std::max(0, band.right() - x));
+        if (width <= 0)
+            return;
+        rects.append({control,
+                      QRect(x, band.top() + (band.height() - ControlHeight) / 2, width, ControlHeight),
+                      title});
+        x += width + ControlSpacing;
+    };
+    add(Control::Date, row->pageNumberAndDateString(), header);
+    add(Control::Staff, row->staffLabelString(), header);
+    add(Control::Location, row->locationNameString(), header);
+    if (const std::optional<QString> title = row->dictationButtonTitle())
+        add(Control::Transcription, *title, header);
+    if (!m_layout.diagnosisProduct.isEmpty()) {
+        const QRect band = m_layout.diagnosisProduct;
+        const int half = std::max(0, (band.width() - ControlSpacing) / 2);
+        x = band.left();
+        add(Control::Diagnosis, row->diagnosisButtonTitle(),
+            QRect(band.left(), band.top(), half, ControlHeight));
+        x = band.left() + half + ControlSpacing;
+        add(Control::Product, row->productButtonTitle(),
+            QRect(x, band.top(), band.right() - x, ControlHeight));
+    }
+    return rects;
+}
+
+PatientEventTableCellView::Control PatientEventTableCellView::controlAt(const QPoint &point) const
+{
+    for (const ControlRect &control : controlRects(m_dataObject.get(), m_layout.header))
+        if (control.rect.contains(point))
+            return control.control;
+    return Control::None;
+}
+
+QRect PatientEventTableCellView::rectOfControl(Control control) const
+{
+    for (const ControlRect &candidate : controlRects(m_dataObject.get(), m_layout.header))
+        if (candidate.control == control)
+            return candidate.rect;
+    return QRect();
+}
+
+void PatientEventTableCellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    tile();
+}
+
+QImage PatientEventTableCellView::pageImage(const QSize &size)
+{
+    if (!m_dataObject || size.isEmpty())
+        return QImage();
+    const QUrl url = m_dataObject->noteURL();
+    if (!url.isLocalFile())
+        return QImage();
+    return renderPage(url.toLocalFile(), m_dataObject->pdfPageRotation(), size);
+}
+
+void PatientEventTableCellView::drawPage(QPainter &painter, const QRect &rect)
+{
+    const QImage image = pageImage(rect.size());
+    if (!image.isNull()) {
+        painter.drawImage(rect, image);
+        return;
+    }
+    // Not downloaded yet (or unreadable): a quiet blank page.
+    painter.save();
+    QColor shade = palette().color(QPalette::Text);
+    shade.setAlphaF(0.06);
+    painter.fillRect(rect, shade);
+    painter.restore();
+}
+
+void PatientEventTableCellView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The cell's own font (a table that has the cell draw into its painter
+    // may hold another), the one its layout was measured with.
+    painter.setFont(font());
+    const double W = width();
+    const double H = height();
+    const QColor background = palette().color(QPalette::Base);
+    QColor shadow = palette().color(QPalette::Shadow);
+    shadow.setAlphaF(0.35);
+
+    if (m_drawsForScreen) {
+        // The curled shadow: a path whose lower edge dips at the corners,
+        // drawn offset below the page and covered by it except at its edge.
+        const double r = W - 22;
+        QPainterPath path;
+        path.moveTo(22, H - 16);
+        path.cubicTo(QPointF(22, H - 16), QPointF(r / 4, H - 22), QPointF(r / 2, H - 22));
+        path.cubicTo(QPointF(3 * r / 4, H - 22), QPointF(r, H - 16), QPointF(r, H - 16));
+        path.lineTo(r, 16);
+        path.lineTo(22, 16);
+        path.closeSubpath();
+        for (int i = 6; i >= 1; --i) {
+            QColor layer = shadow;
+            layer.setAlphaF(shadow.alphaF() / 6);
+            painter.fillPath(path.translated(0, i), layer);
+        }
+    }
+
+    const QRectF page(16, 16, W - 32, H - 32);
+    if (m_drawsForScreen && m_isSelected) {
+        QColor glow = palette().color(QPalette::Highlight);
+        for (int i = 6; i >= 1; --i) {
+            glow.setAlphaF(0.12);
+            painter.setPen(QPen(glow, i));
+            painter.drawRect(page);
+        }
+    }
+    painter.fillRect(page, background);
+    QColor outline = palette().color(QPalette::WindowText);
+    outline.setAlphaF(0.7);
+    painter.setPen(QPen(outline, 0.2));
+    painter.drawRect(page);
+
+    const PatientEventTableViewController_DataObject *row = m_dataObject.get();
+    if (!row)
+        return;
+    const QColor text = palette().color(QPalette::Text);
+    const QColor link = palette().color(QPalette::Link);
+    for (const ControlRect &control : controlRects(row, m_layout.header)) {
+        QColor color = link;
+        if (control.control == Control::Staff) {
+            const std::optional<AttributedString> staff = row->staffLabelAttrString();
+            if (staff && row->patientEvent() && row->patientEvent()->staffID)
+                color = text;
+        }
+        painter.setPen(color);
+        painter.drawText(
+            control.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            painter.fontMetrics().elidedText(control.title, Qt::ElideRight, control.rect.width() - 4));
+    }
+    painter.setPen(text);
+    if (!m_layout.diagnosisProduct.isEmpty()) {
+        const QRect band = m_layout.diagnosisProduct;
+        const int half = std::max(0, (band.width() - ControlSpacing) / 2);
+        const QRect textBand(band.left(), band.top() + ControlHeight, half, band.height() - ControlHeight);
+        painter.drawText(textBand, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         row->diagnosisString().value_or(QString()));
+        painter.drawText(textBand.translated(half + ControlSpacing, 0),
+                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         row->productString().value_or(QString()));
+    }
+    if (!m_layout.noteType.isEmpty()) {
+        const QRect band = m_layout.noteType;
+        int x = band.left();
+        const QImage image = row->noteTypeImage();
+        if (!image.isNull()) {
+            const QRect icon(x, band.top() + (band.height() - 16) / 2, 16, 16);
+            painter.drawImage(icon, image);
+            x += 22;
+        }
+        QColor secondary = text;
+        secondary.setAlphaF(0.6);
+        painter.setPen(secondary);
+        painter.drawText(QRect(x, band.top(), band.right() - x, band.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, row->noteTypeComment().value_or(QString()));
+        painter.setPen(text);
+    }
+    if (!m_layout.transcription.isEmpty())
+        painter.drawText(m_layout.transcription, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         row->noteTranscription().value_or(QString()));
+    if (!m_layout.page.isEmpty())
+        drawPage(painter, m_layout.page);
+}
+
+QImage PatientEventTableCellView::cellViewImage()
+{
+    return grab().toImage();
+}
+
+// --- PatientEventTableCellDelegate ----------------------------------------------
+
+PatientEventTableCellDelegate::PatientEventTableCellDelegate(PatientEventTableViewController *list)
+    : QStyledItemDelegate(list)
+    , m_list(list)
+{ }
+
+void PatientEventTableCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const
+{
+    PatientEventTableCellView *cell = m_list->drawingCell();
+    const auto row = std::dynamic_pointer_cast<PatientEventTableViewController_DataObject>(
+        m_list->dataObjectRepresentingTableRowAtIndex(index.row()));
+    if (!cell || !row)
+        return;
+    m_list->prepareCell(cell);
+    if (cell->size() != option.rect.size())
+        cell->resize(option.rect.size());
+    cell->setObjectValue(row);
+    cell->setIsSelected(option.state.testFlag(QStyle::State_Selected));
+    painter->save();
+    painter->translate(option.rect.topLeft());
+    cell->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->restore();
+}
+
+QSize PatientEventTableCellDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const
+{
+    return QSize(option.rect.width(), m_list->heightOfRow(index.row()));
+}
+
+bool PatientEventTableCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                                const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    PatientEventTableCellView *cell = m_list->drawingCell();
+    const auto row = std::dynamic_pointer_cast<PatientEventTableViewController_DataObject>(
+        m_list->dataObjectRepresentingTableRowAtIndex(index.row()));
+    if (!cell || !row)
+        return false;
+    m_list->prepareCell(cell);
+    cell->resize(option.rect.size());
+    cell->setObjectValue(row);
+    const QPoint point = mouse->position().toPoint() - option.rect.topLeft();
+    const PatientEventTableCellView::Control control = cell->controlAt(point);
+    if (control == PatientEventTableCellView::Control::None)
+        return false;
+    QWidget *view = m_list->tableView() ? m_list->tableView()->viewport() : nullptr;
+    const QRect rect = cell->rectOfControl(control).translated(option.rect.topLeft());
+    switch (control) {
+    case PatientEventTableCellView::Control::Date:
+        m_list->showDatePickerPopover(row, view, rect);
+        break;
+    case PatientEventTableCellView::Control::Staff:
+        m_list->showStaffPickerPopover(row, view, rect);
+        break;
+    case PatientEventTableCellView::Control::Location:
+        m_list->showLocationPickerPopover(row, view, rect);
+        break;
+    case PatientEventTableCellView::Control::Diagnosis:
+        m_list->showDiagnosisPickerPopover(row, view, rect);
+        break;
+    case PatientEventTableCellView::Control::Product:
+        m_list->showProductPickerPopover(row, view, rect);
+        break;
+    case PatientEventTableCellView::Control::Transcription:
+        m_list->transcriptionButtonPressed(row);
+        break;
+    case PatientEventTableCellView::Control::None:
+        break;
+    }
+    return true;
+}
