@@ -1,4 +1,5 @@
 #include "contacts/ABPersonView.h"
+#include "contacts/ContactTexts.h"
 
 #include "text/LocalizedStrings.h"
 #include "ui/KRDataToImage.h"
@@ -21,11 +22,6 @@ namespace {
 
 // Dates before this one stand for "no birthday".
 const QDate noDate(1800, 1, 1);
-
-QString catalogueText(const char *key)
-{
-    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
-}
 
 // The edited text as the person holds it: the original value when the text
 // is unchanged (so that none and an empty text stay apart), else the text,
@@ -138,13 +134,13 @@ void ABPersonView::retranslate()
     for (int i = 0; i < 5; ++i) {
         if (auto *label = qobject_cast<QLabel *>(m_nameForm->itemAt(i, QFormLayout::LabelRole)->widget())) {
             label->setTextFormat(Qt::PlainText);
-            label->setText(catalogueText(nameKeys[i]));
+            label->setText(contactCatalogueText(nameKeys[i]));
         }
     }
     const char *sectionKeys[] = {"phoneNumbersTitle", "addressLabel", "emailLabel", "websiteTitle"};
     for (int kind = 0; kind < SectionCount; ++kind)
-        m_sections[kind]->header->setText(catalogueText(sectionKeys[kind]));
-    m_noteLabel->setText(catalogueText("noteLabel"));
+        m_sections[kind]->header->setText(contactCatalogueText(sectionKeys[kind]));
+    m_noteLabel->setText(contactCatalogueText("noteLabel"));
     for (int kind = 0; kind < SectionCount; ++kind) {
         if (kind != Addresses)
             continue;
@@ -152,7 +148,7 @@ void ABPersonView::retranslate()
                                    "countryLabel"};
         for (const std::unique_ptr<Row> &row : m_sections[kind]->items)
             for (int i = 0; i < row->fields.size(); ++i)
-                row->fields[i]->setPlaceholderText(catalogueText(fieldKeys[i]));
+                row->fields[i]->setPlaceholderText(contactCatalogueText(fieldKeys[i]));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactTexts.h"
 
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
@@ -38,11 +39,6 @@ ContactInfoViewController::PrintoutMerge currentPrintoutMerge()
 {
     std::lock_guard lock(printoutMergeMutex);
     return printoutMerge;
-}
-
-QString catalogueText(const char *key)
-{
-    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
 }
 
 QLabel *plainLabel(QWidget *parent)
@@ -337,9 +333,9 @@ QString ContactInfoViewController::allergiesStatusTitle() const
         return QString();
     const bool hasText = person->allergies && !person->allergies->trimmed().isEmpty();
     if (hasText)
-        return catalogueText("allergiesLabel");
-    return person->allergiesConfirmed.value_or(false) ? catalogueText("noAllergies")
-                                                      : catalogueText("allergiesUnknown");
+        return contactCatalogueText("allergiesLabel");
+    return person->allergiesConfirmed.value_or(false) ? contactCatalogueText("noAllergies")
+                                                      : contactCatalogueText("allergiesUnknown");
 }
 
 QColor ContactInfoViewController::allergiesStatusColor() const
@@ -447,12 +443,12 @@ void ContactInfoViewController::retranslate()
 {
     if (!m_noContactLabel)
         return;
-    m_noContactLabel->setText(catalogueText("contactNotSelected"));
-    m_mailingList->setText(catalogueText("mailingListTitle"));
-    m_contactButton->setText(catalogueText("contactInfoLabel"));
-    m_editButton->setText(catalogueText("editLabel"));
-    m_pickerButton->setText(catalogueText("personPickerTitle"));
-    m_printoutProgress->setText(catalogueText("processingTruncated"));
+    m_noContactLabel->setText(contactCatalogueText("contactNotSelected"));
+    m_mailingList->setText(contactCatalogueText("mailingListTitle"));
+    m_contactButton->setText(contactCatalogueText("contactInfoLabel"));
+    m_editButton->setText(contactCatalogueText("editLabel"));
+    m_pickerButton->setText(contactCatalogueText("personPickerTitle"));
+    m_printoutProgress->setText(contactCatalogueText("processingTruncated"));
 }
 
 void ContactInfoViewController::showContactPanel()

@@ -1,4 +1,5 @@
 #include "contacts/KRPersonViewController.h"
+#include "contacts/ContactTexts.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ABPersonView.h"
@@ -31,11 +32,6 @@
 #include <typeinfo>
 
 namespace {
-
-QString catalogueText(const char *key)
-{
-    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
-}
 
 // The kinds whose "Other Info" shows an NPI.
 bool hasNPI(quint32 kind)
@@ -274,16 +270,16 @@ void KRPersonViewController::retranslate()
 {
     if (!m_contactInfoSegment)
         return;
-    m_contactInfoSegment->setText(catalogueText("contactInfoLabel"));
-    m_otherInfoSegment->setText(catalogueText("otherInfoLabel"));
-    m_genderLabel->setText(catalogueText("genderLabel"));
-    m_doctorLabel->setText(catalogueText("doctorLabel"));
-    m_referrerLabel->setText(catalogueText("referrerLabel"));
-    m_signatureLabel->setText(catalogueText("signatureOnFileLabel"));
-    m_acceptsMailingListCheckbox->setText(catalogueText("acceptsMailingListTitle"));
+    m_contactInfoSegment->setText(contactCatalogueText("contactInfoLabel"));
+    m_otherInfoSegment->setText(contactCatalogueText("otherInfoLabel"));
+    m_genderLabel->setText(contactCatalogueText("genderLabel"));
+    m_doctorLabel->setText(contactCatalogueText("doctorLabel"));
+    m_referrerLabel->setText(contactCatalogueText("referrerLabel"));
+    m_signatureLabel->setText(contactCatalogueText("signatureOnFileLabel"));
+    m_acceptsMailingListCheckbox->setText(contactCatalogueText("acceptsMailingListTitle"));
     for (QLabel *label : m_npiLabels)
         if (label)
-            label->setText(catalogueText("npiLabel"));
+            label->setText(contactCatalogueText("npiLabel"));
     m_auxiliaryInfoHeading->setText(auxiliaryInfoLabel());
     m_personView->retranslate();
 }
@@ -458,15 +454,15 @@ QString KRPersonViewController::auxiliaryInfoLabel() const
 {
     switch (ContactKinds::kindNumberOf(m_editedContact.get())) {
     case 1:
-        return catalogueText("personAuxiliaryInfoLabel");
+        return contactCatalogueText("personAuxiliaryInfoLabel");
     case 2:
-        return catalogueText("locationAuxiliaryInfoLabel");
+        return contactCatalogueText("locationAuxiliaryInfoLabel");
     case 3:
-        return catalogueText("insuranceCompanyAuxiliaryInfoLabel");
+        return contactCatalogueText("insuranceCompanyAuxiliaryInfoLabel");
     case 4:
-        return catalogueText("supplierAuxiliaryInfoLabel");
+        return contactCatalogueText("supplierAuxiliaryInfoLabel");
     case 5:
-        return catalogueText("referrerAuxiliaryInfoLabel");
+        return contactCatalogueText("referrerAuxiliaryInfoLabel");
     default:
         return QString();
     }
@@ -476,7 +472,7 @@ QString KRPersonViewController::personSignatureOnFileDateString() const
 {
     const CorvanPerson *person = editedPerson();
     if (!person || !person->signatureOnFile)
-        return catalogueText("selectDateTitle");
+        return contactCatalogueText("selectDateTitle");
     return KRDataToString::mediumStyleDateStringForDate(person->signatureOnFile->startOfDay(),
                                                         currentLanguageCode());
 }
@@ -534,7 +530,7 @@ bool KRPersonViewController::saveAllChangesToDatabaseWithAlertOnFailure()
     if (saveAllChangesToDatabase())
         return true;
     ContactAlerts::showExecutionError(PlaceholderFormatter::format(
-        catalogueText("contactDataNotFullySavedAlert"),
+        contactCatalogueText("contactDataNotFullySavedAlert"),
         {KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_fetchedContact)}));
     return false;
 }

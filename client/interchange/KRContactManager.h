@@ -320,11 +320,13 @@ public:
     // removes it; data that is not an image changes nothing) or from files
     // (no picture file removes it; the edited file is stored as the
     // picture's edited version once the picture is stored). The upload
-    // completes later; its outcome is logged, not answered.
+    // completes later; its outcome is logged. The completion of the files'
+    // form (optional) runs once on the main thread with whether every step
+    // worked.
     void setImageData(const QByteArray &imageData, const QByteArray &editedImageData,
                       const CorvanContact *forCorvanContact);
-    void setImageFile(const QUrl &imageFile, const QUrl &editedImageFile,
-                      const CorvanContact *forCorvanContact);
+    void setImageFile(const QUrl &imageFile, const QUrl &editedImageFile, const CorvanContact *forCorvanContact,
+                      std::function<void(bool success)> completion = {});
 
     // --- System contact records --------------------------------------------
     // The client's own marks in the user's address book (ABAddressBook):

@@ -29,11 +29,6 @@ using namespace MediaRowOperations;
 
 namespace {
 
-MediaImportResult failure()
-{
-    return MediaImportResult();
-}
-
 // A new event of the chart, not stored yet.
 CorvanPatientEvent newEventOf(const CorvanPerson &patient, const std::optional<CorvanStaff> &staff,
                               const std::optional<CorvanLocation> &location, std::optional<qint32> index)
@@ -127,7 +122,7 @@ void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, c
 {
     const QStringList paths = MediaFileTypes::localPathsOf(urls);
     if (paths.isEmpty()) {
-        completionOrNothing(std::move(completionHandler))(failure());
+        completionOrNothing(std::move(completionHandler))(MediaImportResult());
         return;
     }
     importPatientEventFilesAtPaths(paths, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
@@ -145,7 +140,7 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!forPatient.rowID) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
@@ -160,7 +155,7 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         alert.messageText = strings->filesDoNotIncludePDFOrAudioTypes();
         alert.informativeText = strings->patientHistoryRequiresPDFOrAudioFilesForImportAlert();
         runAlert(alert);
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     if (kept.size() < found.size()) {
@@ -169,7 +164,7 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         alert.informativeText = strings->confirmPatientHistoryPartialFileSelectionImportAlert();
         alert.buttonTitles = QStringList {strings->continueString(), strings->cancel()};
         if (runAlert(alert) != AlertPresenter::FirstButtonReturn) {
-            completion(failure());
+            completion(MediaImportResult());
             return;
         }
     }
@@ -178,7 +173,7 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         fileSizeConfirmedForImportingFiles(
             kept, false, [&](const std::optional<QStringList> &sized) { confirmed = sized; });
     if (!confirmed || confirmed->isEmpty()) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     for (const QString &path : *confirmed)
@@ -197,14 +192,14 @@ void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const Corvan
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
     if (!forPatient.rowID || path.isEmpty() || !MediaFileTypes::isPatientEventFile(path)) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     std::optional<QStringList> confirmed;
     fileSizeConfirmedForImportingFiles({path}, !confirmFileSize,
                                        [&](const std::optional<QStringList> &sized) { confirmed = sized; });
     if (!confirmed || confirmed->isEmpty()) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
@@ -242,7 +237,7 @@ void KRMetablobManager::importPatientEventPDFDocument(
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!document || !forPatient.rowID) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     importPDFPages([document] { return document; }, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
@@ -269,7 +264,7 @@ void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<Media
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
         };
         if (!document) {
-            onMainThread([completion] { completion(failure()); });
+            onMainThread([completion] { completion(MediaImportResult()); });
             return;
         }
         const int pages = document->pageCount();
@@ -277,7 +272,7 @@ void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<Media
             std::optional<MediaPDFPage> page = document->page(index);
             onMainThread([=] {
                 if (!self) {
-                    completion(failure());
+                    completion(MediaImportResult());
                     return;
                 }
                 self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
@@ -335,7 +330,7 @@ void KRMetablobManager::importPatientEventAudioFile(
     QFile file(path);
     if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path)
         || !file.open(QIODevice::ReadOnly)) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     const QByteArray data = file.readAll();
@@ -356,7 +351,7 @@ void KRMetablobManager::importPatientEventPDFPage(
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!page || page->data.isEmpty() || !forPatient.rowID) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     importCorvanMetablobUsingData(

@@ -106,11 +106,6 @@ void KRMetablobManager::smartDeleteCorvanPatientMedia(const QList<CorvanPatientM
 
 namespace {
 
-MediaImportResult failure()
-{
-    return MediaImportResult();
-}
-
 CorvanPatientMedia newEntryOf(const CorvanPerson &patient)
 {
     CorvanPatientMedia entry;
@@ -129,7 +124,7 @@ void KRMetablobManager::importPatientMediaFileData(const QByteArray &data,
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (data.isNull() || !forPatient.rowID || !withFileName) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     importCorvanMetablobUsingData(
@@ -144,7 +139,7 @@ void KRMetablobManager::importPatientMediaFile(const QUrl &fileURL, const Corvan
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!forPatient.rowID) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     importCorvanMetablobUsingFile(fileURL, std::nullopt, std::nullopt, std::nullopt, newEntryOf(forPatient),
@@ -167,7 +162,7 @@ void KRMetablobManager::importMediaFiles(const QStringList &paths, const CorvanP
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!forPatient.rowID || paths.isEmpty()) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
@@ -177,7 +172,7 @@ void KRMetablobManager::importMediaFiles(const QStringList &paths, const CorvanP
         fileSizeConfirmedForImportingFiles(*confirmed, false,
                                            [&](const std::optional<QStringList> &kept) { confirmed = kept; });
     if (!confirmed || confirmed->isEmpty()) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     for (const QString &path : *confirmed)
@@ -189,7 +184,7 @@ void KRMetablobManager::showFilePickerForMediaFileImportForPatient(const CorvanP
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     if (!patient.rowID) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
@@ -203,7 +198,7 @@ void KRMetablobManager::showFilePickerForMediaFileImportForPatient(const CorvanP
     request.allowsMultipleSelection = true;
     const QStringList chosen = OpenPanelPresenter::shared().runModal(request, nullptr);
     if (chosen.isEmpty()) {
-        completion(failure());
+        completion(MediaImportResult());
         return;
     }
     importMediaFiles(chosen, patient, {}, std::move(completion));
