@@ -5,6 +5,7 @@
 // before), and the contact picture set from data.
 
 #include "ScreenTest.h"
+#include "ScriptedAlertPresenter.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTransactionScope.h"
@@ -19,7 +20,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,6 +31,11 @@ class DetailReplacementTest : public ScreenTest
 protected:
     void SetUp() override
     {
+        // The blob cache in a folder of the test's own, set before the
+        // connection makes its blob manager.
+        ASSERT_TRUE(cacheHome.isValid());
+        previousCacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
         ScreenTest::SetUp();
         QString why;
         ASSERT_TRUE(source().connectAndPublish(&why)) << why.toStdString();
@@ -50,10 +55,15 @@ protected:
     }
     void TearDown() override
     {
+        qputenv("XDG_CACHE_HOME", previousCacheHome);
         database().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_row ON person_email;"
                                        "DROP TRIGGER IF EXISTS refuse_row ON person_phone"));
         ScreenTest::TearDown();
     }
+
+    QTemporaryDir cacheHome;
+    QByteArray previousCacheHome;
+    ScriptedAlertPresenter alerts;
 
     KRContactManager &manager() { return KRContactManager::sharedInstance(); }
     CorvanQueries &queries() { return *source().queriesInstance(); }
@@ -262,13 +272,7 @@ TEST_F(DetailReplacementTest, FullReplacementGuardsStoredNamesAndKeepsTheOtherCo
 
 TEST_F(DetailReplacementTest, PictureFromDataBecomesTheContactsPictureAndBadDataChangesNothing)
 {
-    // The blob cache in a folder of the test's own, for the whole upload;
-    // the media store's shared managers follow this test's connection.
-    QTemporaryDir cacheHome;
-    ASSERT_TRUE(cacheHome.isValid());
-    const QByteArray previous = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
-    const auto restore = qScopeGuard([previous] { qputenv("XDG_CACHE_HOME", previous); });
+    // The media store's shared managers follow this test's connection.
     source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ReplacementTest"),
                                                        QStringLiteral("I-1"), QStringLiteral("D-1"));
     for (QObject *shared : {static_cast<QObject *>(&KRBlobManager::sharedInstance()),

@@ -144,7 +144,10 @@ TEST_F(MetablobViewModel, followsAnotherWorkstationsRowAndBlobChangesThroughShar
     ASSERT_TRUE(other(QStringLiteral("UPDATE metablob SET edited_data_blob_id = %1 WHERE row_id = %2")
                           .arg(edited)
                           .arg(*item.rowID)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->bestImage().size() == QSize(10, 12); }, 10000));
+    // The edited blob's row comes through the second shared query, which
+    // may answer a moment after the item's own.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->bestImage().size() == QSize(10, 12) && view->fetchedCorvanEditedBlob(); }, 10000));
     EXPECT_TRUE(view->isEdited());
     EXPECT_EQ(view->imageTitle(), QStringLiteral("✎renamed.png"));
     ASSERT_TRUE(view->fetchedCorvanEditedBlob());
