@@ -325,7 +325,8 @@ public:
     // worked.
     void setImageData(const QByteArray &imageData, const QByteArray &editedImageData,
                       const CorvanContact *forCorvanContact);
-    void setImageFile(const QUrl &imageFile, const QUrl &editedImageFile, const CorvanContact *forCorvanContact,
+    void setImageFile(const QUrl &imageFile, const QUrl &editedImageFile,
+                      const CorvanContact *forCorvanContact,
                       std::function<void(bool success)> completion = {});
 
     // --- System contact records --------------------------------------------
