@@ -4,7 +4,6 @@ namespace {
 
 struct Installed
 {
-    ChartPickers::Picker staff;
     ChartPickers::Picker diagnosis;
     ChartPickers::Picker product;
     ChartSheets::TranscriptionSheet transcription;
@@ -22,16 +21,6 @@ Installed &installed()
 }
 
 } // namespace
-
-void ChartPickers::setStaffPicker(Picker picker)
-{
-    installed().staff = std::move(picker);
-}
-
-const ChartPickers::Picker &ChartPickers::staffPicker()
-{
-    return installed().staff;
-}
 
 void ChartPickers::setDiagnosisPicker(Picker picker)
 {

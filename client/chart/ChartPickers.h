@@ -14,9 +14,9 @@
 
 class QWidget;
 
-// The pickers the history opens beside an event that live above this folder
-// (the staff picker belongs to the shell) or in other areas of the chart
-// (the diagnosis and goods-and-services pickers). The program installs each;
+// The pickers the history opens beside an event that live in other areas of
+// the chart (the diagnosis and goods-and-services pickers; the staff picker
+// is the shell's, lent through StaffPicking). The program installs each;
 // a picker that is not installed is not offered (its action does nothing).
 //
 // A picker is shown at a rectangle of a view with the current choice (row
@@ -28,9 +28,6 @@ using Completion = std::function<void(bool accepted, const QList<qint64> &rowIDs
 using Picker =
     std::function<void(QWidget *view, const QRect &rect, const QList<qint64> &current, Completion done)>;
 
-// Staff members (one choice, all staff members, active or not).
-void setStaffPicker(Picker picker);
-const Picker &staffPicker();
 // Diagnoses and goods and services of a media item (several choices).
 void setDiagnosisPicker(Picker picker);
 const Picker &diagnosisPicker();

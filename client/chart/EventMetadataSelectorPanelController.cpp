@@ -1,4 +1,5 @@
 #include "chart/EventMetadataSelectorPanelController.h"
+#include "ui/StaffPicking.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactPickerPopoverController.h"
@@ -408,30 +409,11 @@ std::shared_ptr<QDQuery> ProductChecklistTableViewController::countQuery()
 
 // The sheet.
 
-StaffPickerPopover::~StaffPickerPopover() = default;
-
-namespace {
-EventMetadataSelectorPanelController::StaffPickerFactory &staffPickerFactory()
-{
-    static EventMetadataSelectorPanelController::StaffPickerFactory factory;
-    return factory;
-}
-} // namespace
-
-void EventMetadataSelectorPanelController::setStaffPickerFactory(StaffPickerFactory factory)
-{
-    staffPickerFactory() = std::move(factory);
-}
-
 EventMetadataSelectorPanelController::EventMetadataSelectorPanelController(QObject *parent)
     : KRWindowController(parent)
 { }
 
-EventMetadataSelectorPanelController::~EventMetadataSelectorPanelController()
-{
-    if (m_staffPicker)
-        m_staffPicker->popover()->closeWithReturnCode(KRPopoverController::Cancel);
-}
+EventMetadataSelectorPanelController::~EventMetadataSelectorPanelController() = default;
 
 void EventMetadataSelectorPanelController::loadWindow()
 {
@@ -580,21 +562,15 @@ QString EventMetadataSelectorPanelController::locationButtonTitle() const
 
 void EventMetadataSelectorPanelController::showStaffPickerPopover(QWidget *sender)
 {
-    if (!sender)
-        return;
-    if (!m_staffPicker) {
-        if (!staffPickerFactory())
-            return;
-        m_staffPicker = staffPickerFactory()();
-        if (!m_staffPicker)
-            return;
-        m_staffPicker->setShowOnlyActiveStaff(true);
-    }
     QPointer<EventMetadataSelectorPanelController> self(this);
-    m_staffPicker->popover()->popInAttachedToCenterOfView(sender, [self](int code) {
-        if (self && self->m_staffPicker && code != KRPopoverController::Cancel)
-            self->setCurrentStaff(self->m_staffPicker->selectedStaff());
-    });
+    StaffPicking::Options options;
+    options.onlyActiveStaff = true;
+    StaffPicking::pick(
+        sender, m_currentStaff ? std::optional<qint64>(m_currentStaff->rowID.value_or(0)) : std::nullopt,
+        options, [self](const std::optional<CorvanStaff> &staff) {
+            if (self)
+                self->setCurrentStaff(staff);
+        });
 }
 
 void EventMetadataSelectorPanelController::showLocationPickerPopover(QWidget *sender)

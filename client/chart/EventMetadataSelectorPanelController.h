@@ -198,19 +198,6 @@ protected:
 
 // --- The sheet --------------------------------------------------------------
 
-// What the sheet needs of a staff picker. The picker belongs to the
-// program's shell, above this folder: the shell registers how to make one
-// (EventMetadataSelectorPanelController::setStaffPickerFactory).
-class StaffPickerPopover
-{
-public:
-    virtual ~StaffPickerPopover();
-    virtual KRPopoverController *popover() = 0;
-    // Limits the picker to active staff (the sheet asks this once).
-    virtual void setShowOnlyActiveStaff(bool only) = 0;
-    virtual std::optional<CorvanStaff> selectedStaff() const = 0;
-};
-
 // The sheet in which the user chooses, once for every page, recording or
 // typed note about to become a history event, the staff member, the
 // location, the diagnoses and the products. The import panels own one each:
@@ -221,9 +208,6 @@ class EventMetadataSelectorPanelController : public KRWindowController
     Q_OBJECT
 
 public:
-    using StaffPickerFactory = std::function<std::unique_ptr<StaffPickerPopover>()>;
-    static void setStaffPickerFactory(StaffPickerFactory factory);
-
     explicit EventMetadataSelectorPanelController(QObject *parent = nullptr);
     ~EventMetadataSelectorPanelController() override;
 
@@ -258,7 +242,6 @@ public:
     QWidget *productTableSpace() const { return m_productTableSpace; }
     QPushButton *staffButton() const { return m_staffButton; }
     QPushButton *locationButton() const { return m_locationButton; }
-    StaffPickerPopover *staffPicker() const { return m_staffPicker.get(); }
     ContactPickerPopoverController *locationPicker() const { return m_locationPicker; }
 
 signals:
@@ -285,6 +268,5 @@ private:
     QList<QLabel *> m_labels;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_acceptButton = nullptr;
-    std::unique_ptr<StaffPickerPopover> m_staffPicker;
     QPointer<ContactPickerPopoverController> m_locationPicker;
 };

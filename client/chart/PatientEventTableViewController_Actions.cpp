@@ -4,6 +4,7 @@
 
 #include "chart/ChartPickers.h"
 #include "chart/PatientEventTableViewController.h"
+#include "ui/StaffPicking.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactPickerPopoverController.h"
@@ -129,20 +130,20 @@ bool PatientEventTableViewController::changeEventDate(const PatientEventRowPtr &
 void PatientEventTableViewController::showStaffPickerPopover(const PatientEventRowPtr &row, QWidget *view,
                                                              const QRect &rect)
 {
-    const ChartPickers::Picker &picker = ChartPickers::staffPicker();
-    if (!row || !view || !row->patientEvent() || !picker)
+    if (!row || !view || !row->patientEvent())
         return;
-    QList<qint64> current;
-    if (row->patientEvent()->staffID)
-        current.append(*row->patientEvent()->staffID);
+    const std::optional<qint32> current = row->patientEvent()->staffID;
     std::weak_ptr<PatientEventRow> weakRow = row;
     QPointer<PatientEventTableViewController> self = this;
-    picker(view, rect, current, [self, weakRow](bool accepted, const QList<qint64> &rowIDs) {
-        const PatientEventRowPtr row = weakRow.lock();
-        if (!self || !row || !accepted || rowIDs.isEmpty())
-            return;
-        self->changeStaff(row, rowIDs.first());
-    });
+    StaffPicking::Options options;
+    options.rect = rect;
+    StaffPicking::pick(view, current ? std::optional<qint64>(*current) : std::nullopt, options,
+                       [self, weakRow](const std::optional<CorvanStaff> &staff) {
+                           const PatientEventRowPtr row = weakRow.lock();
+                           if (!self || !row || !staff || !staff->rowID)
+                               return;
+                           self->changeStaff(row, *staff->rowID);
+                       });
 }
 
 void PatientEventTableViewController::showLocationPickerPopover(const PatientEventRowPtr &row, QWidget *view,

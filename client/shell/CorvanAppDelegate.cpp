@@ -59,10 +59,14 @@ void pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID, StaffPickin
     popover->staffPickerViewController()->setShowOnlyActiveStaff(options.onlyActiveStaff);
     popover->staffPickerViewController()->setShowOnlyDoctors(options.onlyDoctors);
     popover->selectItemWithRowID(selectedRowID);
-    popover->popInAttachedToCenterOfView(anchor, [chosen](int code) {
+    auto done = [chosen](int code) {
         if (code != 0 && popover)
             chosen(popover->selectedStaff());
-    });
+    };
+    if (options.rect.isEmpty())
+        popover->popInAttachedToCenterOfView(anchor, done);
+    else
+        popover->popInAttachedRelativeToRect(options.rect, anchor, done);
 }
 
 constexpr char HelpSettingsGroup[] = "Help";

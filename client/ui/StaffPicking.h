@@ -2,6 +2,8 @@
 
 #include "records/CorvanStaff.h"
 
+#include <QRect>
+
 #include <functional>
 #include <optional>
 
@@ -17,6 +19,9 @@ struct Options
 {
     bool onlyActiveStaff = false;
     bool onlyDoctors = false;
+    // Where in the anchor the picker points (a cell of a table); empty: at
+    // the anchor's centre.
+    QRect rect;
 };
 using Chosen = std::function<void(const std::optional<CorvanStaff> &staff)>;
 // Shows the picker at the anchor with the current choice selected; chosen
