@@ -80,6 +80,8 @@ TEST_F(QueryManagerTest, aSuccessfulAttemptOpensThePoolAndAnnouncesInOrder)
 {
     for (const quint64 extra : {quint64(0), quint64(4)}) {
         SCOPED_TRACE(extra);
+        // The server ends the backends of the round before on its own time.
+        ASSERT_TRUE(processEventsUntil([&] { return backendCount() == 0; }));
         QDQueryManager manager;
         Announcements heard(manager);
         ASSERT_TRUE(connectManager(manager, database(), extra));
