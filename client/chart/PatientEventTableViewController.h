@@ -218,6 +218,8 @@ protected:
     void loadView() override;
 
 private:
+    // Copies or moves the selected events to the chart the user chooses.
+    void transferSelectedEventsToDifferentChart(bool move);
     void rowsDidArrange();
     void setDownloadingDataObjects(const PatientEventRowList &rows);
     double measuredHeight(PatientEventRow &row);

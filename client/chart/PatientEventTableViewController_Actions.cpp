@@ -502,32 +502,30 @@ void PatientEventTableViewController::deleteSelectedEventPages()
 
 void PatientEventTableViewController::copySelectedEventsToDifferentChart()
 {
-    const QList<CorvanPatientEvent> events = selectedPatientEvents();
-    const ChartSheets::ChartAndGroupingPanel &panel = ChartSheets::chartAndGroupingPanel();
-    if (events.isEmpty() || !panel)
-        return;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    const std::optional<ChartSheets::ChartChoice> choice =
-        panel(strings ? strings->selectChartForPatientHistoryCopying() : QString(), std::nullopt);
-    if (!choice)
-        return;
-    if (!KRMetablobManager::sharedInstance().copyCorvanPatientEvents(events, choice->person,
-                                                                     choice->groupings))
-        showExecutionError();
+    transferSelectedEventsToDifferentChart(false);
 }
 
 void PatientEventTableViewController::moveSelectedEventsToDifferentChart()
+{
+    transferSelectedEventsToDifferentChart(true);
+}
+
+void PatientEventTableViewController::transferSelectedEventsToDifferentChart(bool move)
 {
     const QList<CorvanPatientEvent> events = selectedPatientEvents();
     const ChartSheets::ChartAndGroupingPanel &panel = ChartSheets::chartAndGroupingPanel();
     if (events.isEmpty() || !panel)
         return;
     LocalizedStrings *strings = sharedLocalizedStrings();
-    const std::optional<ChartSheets::ChartChoice> choice =
-        panel(strings ? strings->selectChartForPatientHistoryMoving() : QString(), std::nullopt);
+    const QString message = !strings ? QString()
+                            : move   ? strings->selectChartForPatientHistoryMoving()
+                                     : strings->selectChartForPatientHistoryCopying();
+    const std::optional<ChartSheets::ChartChoice> choice = panel(message, std::nullopt);
     if (!choice)
         return;
-    if (!KRMetablobManager::sharedInstance().moveCorvanPatientEvents(events, choice->person,
-                                                                     choice->groupings))
+    KRMetablobManager &media = KRMetablobManager::sharedInstance();
+    const bool done = move ? media.moveCorvanPatientEvents(events, choice->person, choice->groupings)
+                           : media.copyCorvanPatientEvents(events, choice->person, choice->groupings);
+    if (!done)
         showExecutionError();
 }

@@ -1,4 +1,5 @@
 #include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactTexts.h"
 
 #include "contacts/ContactPermissions.h"
 #include "interchange/KRContactManager.h"
@@ -49,16 +50,6 @@
 
 namespace {
 
-LocalizedStrings *strings()
-{
-    return LocalizedStrings::sharedInstance();
-}
-
-QString catalogueText(const char *key)
-{
-    return strings()->localizedStringForProperty(QString::fromLatin1(key), strings()->currentLanguageCode());
-}
-
 bool hasText(const std::optional<QString> &text)
 {
     return text && !text->trimmed().isEmpty();
@@ -88,7 +79,7 @@ template<> struct ContactDetailFamily<CorvanPhone>
         std::make_tuple(&CorvanPhone::number, &CorvanPhone::type, &CorvanPhone::typeCustomName);
     static void loadTypeItems(KRPopUpButton &button) { button.loadPhoneTypeItems(); }
     static QStringList fields() { return {QStringLiteral("number")}; }
-    static QStringList placeholders() { return {catalogueText("phoneNumberLabel")}; }
+    static QStringList placeholders() { return {contactCatalogueText("phoneNumberLabel")}; }
     static bool hasValidData(const CorvanPhone &phone) { return phone.type && hasText(phone.number); }
     static std::optional<QString> value(const CorvanPhone &phone, const QString &) { return phone.number; }
     static void setValue(CorvanPhone &phone, const QString &, const QString &text)
@@ -105,7 +96,7 @@ template<> struct ContactDetailFamily<CorvanEmail>
         std::make_tuple(&CorvanEmail::email, &CorvanEmail::type, &CorvanEmail::typeCustomName);
     static void loadTypeItems(KRPopUpButton &button) { button.loadEmailTypeItems(); }
     static QStringList fields() { return {QStringLiteral("email")}; }
-    static QStringList placeholders() { return {catalogueText("emailNotSet")}; }
+    static QStringList placeholders() { return {contactCatalogueText("emailNotSet")}; }
     static bool hasValidData(const CorvanEmail &email) { return email.type && hasText(email.email); }
     static std::optional<QString> value(const CorvanEmail &email, const QString &) { return email.email; }
     static void setValue(CorvanEmail &email, const QString &, const QString &text)
@@ -122,7 +113,7 @@ template<> struct ContactDetailFamily<CorvanWebsite>
         std::make_tuple(&CorvanWebsite::URL, &CorvanWebsite::type, &CorvanWebsite::typeCustomName);
     static void loadTypeItems(KRPopUpButton &button) { button.loadWebsiteTypeItems(); }
     static QStringList fields() { return {QStringLiteral("URL")}; }
-    static QStringList placeholders() { return {catalogueText("websiteNotSet")}; }
+    static QStringList placeholders() { return {contactCatalogueText("websiteNotSet")}; }
     static bool hasValidData(const CorvanWebsite &website) { return website.type && hasText(website.URL); }
     static std::optional<QString> value(const CorvanWebsite &website, const QString &) { return website.URL; }
     static void setValue(CorvanWebsite &website, const QString &, const QString &text)
@@ -146,9 +137,9 @@ template<> struct ContactDetailFamily<CorvanAddress>
     }
     static QStringList placeholders()
     {
-        return {catalogueText("streetLabel"),     catalogueText("streetLabel"),
-                catalogueText("cityLabel"),       catalogueText("stateLabel"),
-                catalogueText("postalCodeLabel"), catalogueText("countryLabel")};
+        return {contactCatalogueText("streetLabel"),     contactCatalogueText("streetLabel"),
+                contactCatalogueText("cityLabel"),       contactCatalogueText("stateLabel"),
+                contactCatalogueText("postalCodeLabel"), contactCatalogueText("countryLabel")};
     }
     static bool hasValidData(const CorvanAddress &address)
     {
@@ -240,7 +231,7 @@ void CustomNamePanelController::resetPanel()
     SimpleNamePanelController::resetPanel();
     if (!nameTextField())
         return;
-    setNameString(catalogueText("defaultTypeCustomPhoneName"));
+    setNameString(contactCatalogueText("defaultTypeCustomPhoneName"));
     nameTextField()->selectAll();
 }
 
@@ -248,7 +239,7 @@ void CustomNamePanelController::setCurrentLanguageCode(const QString &languageCo
 {
     SimpleNamePanelController::setCurrentLanguageCode(languageCode);
     if (window())
-        window()->setWindowTitle(catalogueText("defaultTypeCustomPhoneName"));
+        window()->setWindowTitle(contactCatalogueText("defaultTypeCustomPhoneName"));
 }
 
 // --- Row views ---------------------------------------------------------------
@@ -804,10 +795,10 @@ template<class Detail> void ContactDetailEditorOf<Detail>::deleteRow(int index)
             // is no longer the one read (changed or deleted elsewhere) or
             // other rows still refer to it.
             AlertPresenter::Alert alert;
-            alert.messageText = catalogueText("executionErrorTitle");
-            alert.informativeText = queriesInstance()
-                                        ? catalogueText("itemDeletionFailedReason")
-                                        : catalogueText("commandCouldNotBeCompletedBecauseOfNoConnection");
+            alert.messageText = contactCatalogueText("executionErrorTitle");
+            alert.informativeText =
+                queriesInstance() ? contactCatalogueText("itemDeletionFailedReason")
+                                  : contactCatalogueText("commandCouldNotBeCompletedBecauseOfNoConnection");
             AlertPresenter::shared().runModal(alert);
             return;
         }

@@ -1,4 +1,5 @@
 #include "contacts/ContactEditorViewController.h"
+#include "contacts/ContactTexts.h"
 
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailEditorViewController.h"
@@ -41,12 +42,6 @@
 #include <typeinfo>
 
 namespace {
-
-QString editorText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
 
 // Space around and between the parts of the form.
 constexpr int FormMargin = 16;
@@ -444,16 +439,16 @@ void ContactEditorViewController::retranslate()
 {
     if (!m_bigNameField)
         return;
-    m_bigNameField->setPlaceholderText(editorText("firstNameLabel"));
-    nameField(QStringLiteral("nameLast"))->setPlaceholderText(editorText("lastNameLabel"));
-    nameField(QStringLiteral("nameCompany"))->setPlaceholderText(editorText("nameCompanyLabel"));
-    m_showAsCompanyCheckBox->setText(editorText("showAsCompanyTitle"));
-    m_noContactLabel->setText(editorText("contactNotSelected"));
-    m_noteLabel->setText(editorText("noteLabel"));
+    m_bigNameField->setPlaceholderText(contactCatalogueText("firstNameLabel"));
+    nameField(QStringLiteral("nameLast"))->setPlaceholderText(contactCatalogueText("lastNameLabel"));
+    nameField(QStringLiteral("nameCompany"))->setPlaceholderText(contactCatalogueText("nameCompanyLabel"));
+    m_showAsCompanyCheckBox->setText(contactCatalogueText("showAsCompanyTitle"));
+    m_noContactLabel->setText(contactCatalogueText("contactNotSelected"));
+    m_noteLabel->setText(contactCatalogueText("noteLabel"));
     for (QLabel *label : std::as_const(m_kindHeadings))
-        label->setText(editorText(label->property("textKey").toByteArray().constData()));
+        label->setText(contactCatalogueText(label->property("textKey").toByteArray().constData()));
     for (QLabel *label : std::as_const(m_kindLabels))
-        label->setText(editorText(label->property("textKey").toByteArray().constData()));
+        label->setText(contactCatalogueText(label->property("textKey").toByteArray().constData()));
     emit editedContactChanged(); // the date of birth's label
     tile();
 }
@@ -602,7 +597,7 @@ QImage ContactEditorViewController::flagTypeImage() const
 
 QString ContactEditorViewController::dateOfBirthString() const
 {
-    return editorText("dateOfBirthLabel") + QStringLiteral(": ");
+    return contactCatalogueText("dateOfBirthLabel") + QStringLiteral(": ");
 }
 
 QVariant ContactEditorViewController::editedGender() const

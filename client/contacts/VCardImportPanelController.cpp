@@ -7,7 +7,6 @@
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRDataToString.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
@@ -252,10 +251,7 @@ void VCardImportPanelController::startLoadingWithVCardArray(const QList<QByteArr
                      AlertPresenter::Style::Warning});
                 return;
             }
-            m_vCardList->setItems(rows);
-            m_vCardList->updateCanImport();
-            for (const auto &row : rows)
-                std::static_pointer_cast<VCardTableViewController_DataObject>(row)->setDelegate(m_vCardList);
+            m_vCardList->showCards(rows);
         });
 }
 
@@ -294,14 +290,10 @@ void VCardImportPanelController::importNext(std::shared_ptr<VCardImportRun> run)
         return;
     }
     const auto row = std::static_pointer_cast<VCardTableViewController_DataObject>(run->rows[run->next++]);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    QString processing = strings ? strings->processingContactNameTruncatedAlert() : QString();
-    processing.replace(
-        QStringLiteral("%@"),
-        row->contact() ? KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*row->contact())
-                       : QString());
-    setProgress(int(run->next),
-                QStringLiteral("%1/%2 %3").arg(run->next).arg(m_progressMaxValue).arg(processing));
+    setProgress(int(run->next), QStringLiteral("%1/%2 %3")
+                                    .arg(run->next)
+                                    .arg(m_progressMaxValue)
+                                    .arg(VCardReading::processingText(row->contact())));
     if (const auto written = row->importCardData()) {
         run->remaining.removeOne(std::static_pointer_cast<KRDataObject>(row));
         ++run->imported;

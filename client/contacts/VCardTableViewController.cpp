@@ -38,7 +38,9 @@ public:
     }
 };
 
-QString processingText(const std::optional<CorvanPerson> &contact)
+} // namespace
+
+QString VCardReading::processingText(const std::optional<CorvanPerson> &contact)
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString name =
@@ -46,8 +48,6 @@ QString processingText(const std::optional<CorvanPerson> &contact)
     return strings ? strings->processingContactNameTruncatedAlert().replace(QStringLiteral("%@"), name)
                    : name;
 }
-
-} // namespace
 
 void VCardReading::start(const QList<QByteArray> &vCardArray, quint32 type, QObject *context,
                          std::shared_ptr<std::atomic_bool> cancelFlag,
@@ -189,14 +189,19 @@ void VCardTableViewController::startLoadingWithVCardArray(
             m_progressMessage.clear();
             if (cancelled)
                 return;
-            for (const auto &row : rows)
-                std::static_pointer_cast<CardRow>(row)->setDelegate(this);
-            setItems(rows);
-            updateCanImport();
+            showCards(rows);
             rearrangeObjectsSafely();
             if (finished)
                 finished(this);
         });
+}
+
+void VCardTableViewController::showCards(const KRDataObjectList &rows)
+{
+    for (const auto &row : rows)
+        std::static_pointer_cast<CardRow>(row)->setDelegate(this);
+    setItems(rows);
+    updateCanImport();
 }
 
 void VCardTableViewController::resetPanel()

@@ -27,6 +27,9 @@ using ProgressHandler = std::function<void(const Progress &progress)>;
 // The kept rows in card order; cancelled when the flag was set meanwhile.
 using FinishedHandler = std::function<void(const KRDataObjectList &rows, bool cancelled)>;
 
+// "Processing 'Ann Adams'..." for a card's person.
+QString processingText(const std::optional<CorvanPerson> &contact);
+
 // Nothing happens for an empty list. started() runs first with the maximum
 // (on the main thread, like everything handed back); the handlers are
 // dropped when the context goes.
@@ -60,6 +63,8 @@ public:
     // progress): the rows replace the list, then finished runs.
     void startLoadingWithVCardArray(const QList<QByteArray> &vCardArray, quint32 type,
                                     std::function<void(VCardTableViewController *list)> finished);
+    // The read cards become the list, which hears their counts.
+    void showCards(const KRDataObjectList &rows);
     void cancelConversion() { m_cancelConversionPressed->store(true); }
     int progressValue() const { return m_progressValue; }
     int progressMaxValue() const { return m_progressMaxValue; }
