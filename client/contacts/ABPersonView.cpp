@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,7 +78,6 @@ ABPersonView::ABPersonView(QWidget *parent)
     m_birthday->setMinimumDate(noDate);
     m_birthday->setSpecialValueText(QStringLiteral("—"));
     m_birthday->setCalendarPopup(true);
-    m_birthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     for (QWidget *field : {static_cast<QWidget *>(m_firstName), static_cast<QWidget *>(m_lastName),
                            static_cast<QWidget *>(m_maidenName), static_cast<QWidget *>(m_organization),
                            static_cast<QWidget *>(m_birthday)})
@@ -141,6 +141,13 @@ void ABPersonView::retranslate()
     for (int kind = 0; kind < SectionCount; ++kind)
         m_sections[kind]->header->setText(contactCatalogueText(sectionKeys[kind]));
     m_noteLabel->setText(contactCatalogueText("noteLabel"));
+    // The birthday as the interface language writes dates, with the whole
+    // year (a short format's two digits make 1970 and 2070 alike).
+    QString dateFormat =
+        QLocale(LocalizedStrings::sharedInstance()->currentLanguageCode()).dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(QLatin1String("yyyy")))
+        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    m_birthday->setDisplayFormat(dateFormat);
     for (int kind = 0; kind < SectionCount; ++kind) {
         if (kind != Addresses)
             continue;
@@ -297,6 +304,9 @@ void ABPersonView::applyEditingState()
     m_birthday->setCalendarPopup(!readOnly);
     m_birthday->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     m_birthday->setFrame(!readOnly);
+    // Read only, it reads as the text beside it, not as a field.
+    m_birthday->setStyleSheet(readOnly ? QStringLiteral("QDateEdit { background: transparent; }")
+                                       : QString());
     m_note->setReadOnly(readOnly);
     m_note->setVisible(!readOnly || !m_note->toPlainText().isEmpty());
     m_noteLabel->setVisible(m_note->isVisibleTo(this));

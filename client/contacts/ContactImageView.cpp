@@ -1,4 +1,5 @@
 #include "contacts/ContactImageView.h"
+#include "contacts/ContactTexts.h"
 
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
@@ -409,6 +410,16 @@ void ContactImageView::paintEvent(QPaintEvent *)
             const QSizeF fitted = QSizeF(birthday.size()).scaled(frame.size(), Qt::KeepAspectRatio);
             painter.drawImage(
                 QRectF(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), birthday);
+        } else {
+            // Without the picture of a cake the veil says it in words, so
+            // that it does not read as a blurred, broken picture.
+            QFont font = painter.font();
+            font.setBold(true);
+            font.setPixelSize(std::max(9, int(frame.height() / 7)));
+            painter.setFont(font);
+            painter.setPen(QColor(60, 60, 60));
+            painter.drawText(frame.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                             contactCatalogueText("birthdayTitle"));
         }
         painter.setPen(QPen(QColor(Qt::lightGray), 2.0));
         painter.drawPath(shape);
