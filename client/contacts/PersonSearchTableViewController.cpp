@@ -548,7 +548,6 @@ void PersonSearchTableViewController::loadView()
                                if (self)
                                    self->setCurrentStaff(staff);
                            });
-        emit staffPickerRequested(m_staffButton);
     });
     connect(m_addButton, &QToolButton::clicked, this, &PersonSearchTableViewController::newPatientRequested);
     connect(m_exportButton, &QToolButton::clicked, this, &PersonSearchTableViewController::exportCSVFile);

@@ -194,7 +194,6 @@ signals:
     void canExportChanged();
     // The list's buttons: the owners of those panels listen.
     void newPatientRequested();
-    void staffPickerRequested(QWidget *anchor);
     // vCards dropped on the list, one card each, for the vCard import.
     void vCardsDropped(const QList<QByteArray> &cards);
 
