@@ -424,8 +424,11 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         return std::nullopt;
     }
     KRVCardImportResult result;
+    // The pictures of the stored cards, set once the rows stand.
+    QList<std::pair<std::shared_ptr<CorvanContact>, QByteArray>> pictures;
     for (qsizetype index = 0; index < cards.size(); ++index) {
         QString reason;
+        QByteArray picture;
         QString name;
         std::shared_ptr<CorvanContact> stored;
         // Each card in a savepoint of its own: a refused card takes back only
@@ -433,6 +436,7 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         QDTransactionScope card(*queries);
         if (const std::optional<ABPerson> person = ABPerson::fromVCard(cards[index])) {
             name = cardName(*person);
+            picture = person->imageData;
             stored = card.isActive() ? withKindNumber(
                          contactType,
                          [&](auto kind) { return storeCard<decltype(kind)>(*queries, *person, &reason); },
@@ -450,6 +454,8 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         }
         if (stored) {
             result.stored.append(stored);
+            if (!picture.isEmpty())
+                pictures.append({stored, picture});
         } else {
             card.rollback();
             result.failures.append({int(index), name, reason});
@@ -460,6 +466,8 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         QDError::fail(error, commitError);
         return std::nullopt;
     }
+    for (const auto &[contact, picture] : std::as_const(pictures))
+        setImageData(picture, QByteArray(), contact.get());
     return result;
 }
 

@@ -2,7 +2,7 @@
 // the real server: delete-then-insert per detail kind in the system
 // contact's order, the full replacement's name guards and kept columns, the
 // transaction it joins or owns (a refusal mid-way leaves every table as
-// before), and the contact picture set from data.
+// before), and the contact picture set from data, also by a vCard import.
 
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
@@ -304,6 +304,19 @@ TEST_F(DetailReplacementTest, PictureFromDataBecomesTheContactsPictureAndBadData
     // No picture at all removes it.
     manager().setImageFile(QUrl(), QUrl(), &ann);
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(pictureOf().isEmpty(), 10000);
+
+    // A card imported with its picture brings the picture along.
+    ABPerson withPicture = addressBookPerson(QStringLiteral("Pia"), QStringLiteral("Photo"), {});
+    withPicture.imageData = png;
+    const auto imported = manager().importPersonVCard(withPicture.vCardRepresentation());
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(imported->stored.size(), 1);
+    const qint32 piaID = *KRContactManager::rowIDForCorvanContact(imported->stored.first().get());
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+        !scalar(QStringLiteral("SELECT coalesce(image_metablob_id::text, '') FROM person WHERE row_id = %1")
+                    .arg(piaID))
+             .isEmpty(),
+        10000);
 }
 
 } // namespace

@@ -105,8 +105,13 @@ TEST_F(MetablobViewModel, followsAnotherWorkstationsRowAndBlobChangesThroughShar
     MetablobDataObject *view = model(item);
     view->setDelegate(&delegate);
     MetablobDataObject *second = model(neighbour);
+    // The picture is read from the cached file after the download ends.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !view->bestCachedDataURL().isEmpty() && !view->isDownloading(); }, 10000));
+        [&] {
+            return !view->bestCachedDataURL().isEmpty() && !view->isDownloading()
+                   && view->bestImage().size() == QSize(40, 30);
+        },
+        10000));
     EXPECT_EQ(view->fileName(), QStringLiteral("scan.png"));
     EXPECT_TRUE(view->isCorvanImageType());
     EXPECT_FALSE(view->isEdited());
