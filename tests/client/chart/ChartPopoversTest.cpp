@@ -10,7 +10,7 @@
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
-#include "chart/AllergiesEditorPopoverController.h"
+#include "contacts/AllergiesEditorPopoverController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"

@@ -1,4 +1,4 @@
-#include "chart/AllergiesEditorPopoverController.h"
+#include "contacts/AllergiesEditorPopoverController.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoPersonWrites.h"
