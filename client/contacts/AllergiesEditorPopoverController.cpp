@@ -43,6 +43,7 @@ void AllergiesEditorViewController::loadView()
     layout->addWidget(buttons);
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { accept(m_acceptButton); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    connect(m_confirmed, &QCheckBox::toggled, this, &AllergiesEditorViewController::updatePlaceholder);
     view->resize(view->sizeHint().expandedTo(QSize(340, 0)));
 }
 
@@ -78,6 +79,18 @@ void AllergiesEditorViewController::setAllergyStatusConfirmed(bool confirmed)
 {
     if (m_confirmed)
         m_confirmed->setChecked(confirmed);
+    updatePlaceholder();
+}
+
+void AllergiesEditorViewController::updatePlaceholder()
+{
+    // An empty text says what the check means: none, or not known.
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_textView)
+        return;
+    m_textView->setPlaceholderText(strings->localizedStringForProperty(
+        QString::fromLatin1(allergyStatusConfirmed() ? "noAllergies" : "allergiesUnknown"),
+        currentLanguageCode()));
 }
 
 void AllergiesEditorViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -94,12 +107,13 @@ void AllergiesEditorViewController::setCurrentLanguageCode(const QString &langua
     m_confirmed->setText(text("allergyHistoryConfirmedTitle"));
     if (m_titleString.isNull())
         m_titleLabel->setText(text("allergiesLabel"));
+    updatePlaceholder();
 }
 
 // Popover.
 
 AllergiesEditorPopoverController::AllergiesEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
+    : EditorPopoverController(parent)
     , m_content(create<AllergiesEditorViewController>())
 {
     setPopoverViewController(m_content);
@@ -153,12 +167,6 @@ void AllergiesEditorPopoverController::setAllergyStatusConfirmed(bool confirmed)
         content->setAllergyStatusConfirmed(confirmed);
 }
 
-bool AllergiesEditorPopoverController::popoverShouldClose(ResizingPopover *)
-{
-    // Half-typed allergies are not taken (nor lost) by a stray click.
-    return false;
-}
-
 void AllergiesEditorPopoverController::editAllergiesOfPerson(const CorvanPerson &person, QWidget *sender,
                                                              Done done)
 {
@@ -174,6 +182,9 @@ void AllergiesEditorPopoverController::editAllergiesOfPerson(const CorvanPerson 
                 *queries, person, self->stringValue(), self->allergyStatusConfirmed(), &stored);
             if (outcome != ContactInfoPersonWrites::Outcome::Written)
                 stored.reset();
+            if (outcome == ContactInfoPersonWrites::Outcome::RowChanged
+                || outcome == ContactInfoPersonWrites::Outcome::Failed)
+                emit self->writeRefused();
         }
         if (done)
             done(stored);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRPopoverController.h"
 #include "ui/KRViewController.h"
 
 #include <QPointer>
@@ -44,6 +44,8 @@ protected:
     void loadView() override;
 
 private:
+    void updatePlaceholder();
+
     QString m_titleString;
     QLabel *m_titleLabel = nullptr;
     QPlainTextEdit *m_textView = nullptr;
@@ -52,10 +54,10 @@ private:
     QPushButton *m_cancelButton = nullptr;
 };
 
-// The popover that edits a patient's allergies. Unlike most popovers it
-// stays open when the user clicks elsewhere: it closes only through its own
-// OK and Cancel (1 and 0). Its values are its content's.
-class AllergiesEditorPopoverController : public KRPopoverController
+// The popover that edits a patient's allergies. Only its OK stores
+// anything (return code 1); Cancel, Escape and a click elsewhere close it
+// with 0. Its values are its content's.
+class AllergiesEditorPopoverController : public EditorPopoverController
 {
     Q_OBJECT
 
@@ -71,15 +73,21 @@ public:
     bool allergyStatusConfirmed() const;
     void setAllergyStatusConfirmed(bool confirmed);
 
-    bool popoverShouldClose(ResizingPopover *popover) override;
-
-    // What the chart's pages do with it: fills it from the person, shows it
-    // at the centre of the sender and, on OK, writes the trimmed text (none
-    // when blank) and the check into the person's row, guarded by the values
-    // read; a write that does not go through is reported. done hears the row
-    // as stored, or none when nothing was written.
+    // What the chart's pages and the contact header do with it: fills it
+    // from the person as read, shows it at the centre of the sender and, on
+    // OK, writes the trimmed text (none when blank) and the check into the
+    // person's row, guarded by that person as read when the popover opened:
+    // a change another workstation made meanwhile is not overwritten, and
+    // the refusal is reported with "Execution Error". done hears the row as
+    // stored, or none when nothing was written (cancelled, unchanged or
+    // refused; the caller then reads the row again).
     using Done = std::function<void(std::optional<CorvanPerson> stored)>;
     void editAllergiesOfPerson(const CorvanPerson &person, QWidget *sender, Done done = {});
+
+signals:
+    // The OK's write was refused (the row changed elsewhere) or failed, and
+    // the person was told: the shown row is stale.
+    void writeRefused();
 
 private:
     QPointer<AllergiesEditorViewController> m_content;

@@ -1,12 +1,12 @@
 #include "contacts/ContactInfoPersonWrites.h"
 
+#include "contacts/ContactAlerts.h"
 #include "contacts/ContactPermissions.h"
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanPerson.h"
 #include "support/QDError.h"
-#include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
+#include "support/TypeOid.h"
 #include "ui/CorvanQueryAdditions.h"
 
 namespace ContactInfoPersonWrites {
@@ -30,6 +30,21 @@ Outcome write(CorvanQueries &queries, const CorvanPerson &fetched, const CorvanP
     return error.code() == CorvanQueries::RowChanged ? Outcome::RowChanged : Outcome::Failed;
 }
 
+// A refused or failed write of an editor is told, so that the person knows
+// nothing was saved.
+Outcome reported(Outcome outcome)
+{
+    if (outcome == Outcome::RowChanged || outcome == Outcome::Failed)
+        ContactAlerts::showExecutionError();
+    return outcome;
+}
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
 } // namespace
 
 Outcome setAcceptsMailingList(CorvanQueries &queries, const CorvanPerson &fetched, bool accepts,
@@ -47,18 +62,27 @@ Outcome setAllergies(CorvanQueries &queries, const CorvanPerson &fetched, const 
                      bool allergiesConfirmed, std::optional<CorvanPerson> *stored)
 {
     CorvanPerson edited = fetched;
-    const QString trimmed = allergies.trimmed();
-    edited.allergies = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    edited.allergies = trimmedOrNone(allergies);
     edited.allergiesConfirmed = allergiesConfirmed;
-    const Outcome outcome = write(queries, fetched, edited, stored);
-    if (outcome == Outcome::RowChanged || outcome == Outcome::Failed) {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        AlertPresenter::Alert alert;
-        alert.messageText = strings->executionErrorTitle();
-        alert.informativeText = strings->commandCouldNotBeCompleted();
-        AlertPresenter::shared().runModal(alert);
-    }
-    return outcome;
+    return reported(write(queries, fetched, edited, stored));
+}
+
+bool isTextColumn(const QString &key)
+{
+    const auto *column = CorvanPerson::column(key);
+    return column && (column->typeOid == TypeOid::Text || column->typeOid == TypeOid::Varchar);
+}
+
+Outcome setText(CorvanQueries &queries, const CorvanPerson &fetched, const QString &key, const QString &text,
+                std::optional<CorvanPerson> *stored)
+{
+    if (!isTextColumn(key))
+        return Outcome::Failed;
+    CorvanPerson edited = fetched;
+    const std::optional<QString> value = trimmedOrNone(text);
+    if (!edited.setValue(key, value ? QVariant(*value) : QVariant()))
+        return Outcome::Failed;
+    return reported(write(queries, fetched, edited, stored));
 }
 
 } // namespace ContactInfoPersonWrites

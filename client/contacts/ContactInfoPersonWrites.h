@@ -7,8 +7,8 @@
 class CorvanPerson;
 class CorvanQueries;
 
-// The two writes the contact info pane makes to the person it shows: the
-// mailing-list switch and the allergies. Each writes only the columns it
+// The writes the contact info pane makes to the person it shows: the
+// mailing-list switch, the allergies and the free texts. Each writes only the columns it
 // changes, and only while the stored row still holds the person as the pane
 // read it, so that another workstation's change to any other column stands.
 namespace ContactInfoPersonWrites {
@@ -33,5 +33,14 @@ Outcome setAcceptsMailingList(CorvanQueries &queries, const CorvanPerson &fetche
 // again.
 Outcome setAllergies(CorvanQueries &queries, const CorvanPerson &fetched, const QString &allergies,
                      bool allergiesConfirmed, std::optional<CorvanPerson> *stored);
+
+// Whether key names a text column of the person row (note, medications...).
+bool isTextColumn(const QString &key);
+
+// Sets the text column key (trimmed; none when blank). A write that does not
+// go through is reported as for the allergies; an unknown key writes
+// nothing (Failed).
+Outcome setText(CorvanQueries &queries, const CorvanPerson &fetched, const QString &key, const QString &text,
+                std::optional<CorvanPerson> *stored);
 
 } // namespace ContactInfoPersonWrites

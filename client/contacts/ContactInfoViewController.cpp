@@ -3,14 +3,18 @@
 
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
+#include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactFlagPanelController.h"
 #include "contacts/ContactImageView.h"
 #include "contacts/ContactInfoPersonWrites.h"
+#include "contacts/EmailSenderPopoverController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonPickerTableViewController.h"
+#include "contacts/SMSSenderPopoverController.h"
+#include "contacts/TextEditorPopoverController.h"
 #include "database/QDQuery.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
@@ -153,11 +157,31 @@ void ContactInfoViewController::loadView()
     auto *switches = new QHBoxLayout;
     m_mailingList = new QCheckBox(m_contactInfoView);
     connect(m_mailingList, &QCheckBox::clicked, this, &ContactInfoViewController::setAcceptsMailingList);
-    m_allergies = plainLabel(m_contactInfoView);
+    // Buttons of plain text: their titles come from the catalogue and the
+    // person's row, never as markup.
+    const auto popoverButton = [this](void (ContactInfoViewController::*action)(QObject *)) {
+        auto *button = new QToolButton(m_contactInfoView);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(button, &QToolButton::clicked, this, [this, button, action] { (this->*action)(button); });
+        return button;
+    };
+    m_allergies = popoverButton(&ContactInfoViewController::showAllergiesEditorPopover);
+    m_noteButton = new QToolButton(m_contactInfoView);
+    m_noteButton->setAutoRaise(true);
+    connect(m_noteButton, &QToolButton::clicked, this, [this] {
+        editTextWithPopoverFromView(m_noteButton, fetchedPerson(), QStringLiteral("note"),
+                                    contactCatalogueText("noteLabel"));
+    });
+    m_emailButton = popoverButton(&ContactInfoViewController::showEmailSenderPopover);
+    m_smsButton = popoverButton(&ContactInfoViewController::showSMSSenderPopover);
     m_printoutProgress = plainLabel(m_contactInfoView);
     switches->addWidget(m_mailingList);
     switches->addWidget(m_allergies);
+    switches->addWidget(m_noteButton);
     switches->addStretch(1);
+    switches->addWidget(m_emailButton);
+    switches->addWidget(m_smsButton);
     switches->addWidget(m_printoutProgress);
     lines->addLayout(switches);
     m_detailSpace = new QWidget(m_contactInfoView);
@@ -405,7 +429,18 @@ void ContactInfoViewController::updateInterface()
     m_mailingList->setEnabled(canEdit());
     m_allergies->setVisible(person);
     m_allergies->setText(allergiesStatusTitle());
-    colour(m_allergies, allergiesStatusColor());
+    // The button's own text colour: the missing-data colour for allergies
+    // on record, the palette's otherwise.
+    const QColor allergiesColour = allergiesStatusColor();
+    QPalette allergiesPalette;
+    if (allergiesColour.isValid())
+        allergiesPalette.setColor(QPalette::ButtonText, allergiesColour);
+    m_allergies->setPalette(allergiesPalette);
+    m_noteButton->setVisible(person);
+    m_emailButton->setVisible(person);
+    m_emailButton->setEnabled(contactHasEmailAddresses());
+    m_smsButton->setVisible(person);
+    m_smsButton->setEnabled(contactHasSMSNumber());
 
     m_detailTable->queriesDidUpdate(
         m_contactDataObject->contactPhoneQuery() ? m_contactDataObject->contactPhoneQuery()->results()
@@ -449,6 +484,9 @@ void ContactInfoViewController::retranslate()
     m_editButton->setText(contactCatalogueText("editLabel"));
     m_pickerButton->setText(contactCatalogueText("personPickerTitle"));
     m_printoutProgress->setText(contactCatalogueText("processingTruncated"));
+    m_noteButton->setText(contactCatalogueText("noteLabel"));
+    m_emailButton->setText(contactCatalogueText("showEmailLabel"));
+    m_smsButton->setText(contactCatalogueText("showSMSLabel"));
 }
 
 void ContactInfoViewController::showContactPanel()
@@ -497,6 +535,87 @@ void ContactInfoViewController::showPersonPickerPanel()
         emit self->personPicked(*person);
         self->setCurrentContact(&*person);
     });
+}
+
+bool ContactInfoViewController::contactHasEmailAddresses() const
+{
+    return m_contactDataObject->contactHasEmailAddresses();
+}
+
+bool ContactInfoViewController::contactHasSMSNumber() const
+{
+    return m_contactDataObject->contactHasSMSNumbers();
+}
+
+void ContactInfoViewController::fetchContactAgain()
+{
+    std::unique_ptr<CorvanContact> contact = currentContact() ? currentContact()->copy() : nullptr;
+    setCurrentContact(contact.get());
+}
+
+void ContactInfoViewController::showAllergiesEditorPopover(QObject *sender)
+{
+    auto *anchor = qobject_cast<QWidget *>(sender);
+    const CorvanPerson *person = fetchedPerson();
+    if (!anchor || !person)
+        return;
+    if (!m_allergiesEditorPopoverController) {
+        m_allergiesEditorPopoverController = new AllergiesEditorPopoverController(this);
+        connect(m_allergiesEditorPopoverController, &AllergiesEditorPopoverController::writeRefused, this,
+                &ContactInfoViewController::fetchContactAgain);
+    }
+    // The live contact query brings the stored row, and the status with it.
+    m_allergiesEditorPopoverController->editAllergiesOfPerson(*person, anchor);
+}
+
+void ContactInfoViewController::editTextWithPopoverFromView(QWidget *view, const CorvanPerson *person,
+                                                            const QString &key, const QString &title)
+{
+    if (!view || !person || key.isEmpty() || !ContactInfoPersonWrites::isTextColumn(key))
+        return;
+    if (!m_textEditorPopoverController)
+        m_textEditorPopoverController = new TextEditorPopoverController(this);
+    m_textEditorPopoverController->setStringValue(person->value(key).toString());
+    m_textEditorPopoverController->setTitleString(title);
+    // The write is guarded by the person as read now, not as it may have
+    // been read again by the time the person accepts.
+    const CorvanPerson read = *person;
+    QPointer<ContactInfoViewController> self(this);
+    m_textEditorPopoverController->popInAttachedToCenterOfView(view, [self, read, key](int code) {
+        CorvanQueries *queries = self ? self->queriesInstance() : nullptr;
+        if (!self || code == 0 || !queries)
+            return;
+        const QString text = self->m_textEditorPopoverController->stringValue();
+        const ContactInfoPersonWrites::Outcome outcome =
+            ContactInfoPersonWrites::setText(*queries, read, key, text, nullptr);
+        if (outcome == ContactInfoPersonWrites::Outcome::RowChanged
+            || outcome == ContactInfoPersonWrites::Outcome::Failed)
+            self->fetchContactAgain();
+    });
+}
+
+void ContactInfoViewController::showEmailSenderPopover(QObject *sender)
+{
+    auto *anchor = qobject_cast<QWidget *>(sender);
+    const CorvanPerson *person = fetchedPerson();
+    if (!anchor || !person)
+        return;
+    if (!m_emailSenderPopoverController)
+        m_emailSenderPopoverController = new EmailSenderPopoverController(this);
+    m_emailSenderPopoverController->popoverEmailSenderViewController()->loadWithContact(person);
+    m_emailSenderPopoverController->popInAttachedToCenterOfView(anchor, [](int) {});
+}
+
+void ContactInfoViewController::showSMSSenderPopover(QObject *sender)
+{
+    auto *anchor = qobject_cast<QWidget *>(sender);
+    const CorvanPerson *person = fetchedPerson();
+    if (!anchor || !person)
+        return;
+    if (!m_smsSenderPopoverController)
+        m_smsSenderPopoverController = new SMSSenderPopoverController(this);
+    m_smsSenderPopoverController->popoverSMSSenderViewController()->loadWithContact(person);
+    m_smsSenderPopoverController->popInAttachedToCenterOfView(anchor, [](int) {});
 }
 
 void ContactInfoViewController::sizeActionButtonPressed()

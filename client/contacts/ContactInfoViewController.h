@@ -12,12 +12,16 @@
 #include <memory>
 #include <optional>
 
+class AllergiesEditorPopoverController;
 class Blob;
 class ContactDataObject;
 class ContactDetailTableViewController;
 class ContactImageView;
 class ContactFlagPanelController;
 class CorvanContact;
+class EmailSenderPopoverController;
+class SMSSenderPopoverController;
+class TextEditorPopoverController;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -29,7 +33,14 @@ class QVBoxLayout;
 // doctor), note line, gender and flag, the chart-data colour, the
 // mailing-list switch, the allergies status, the first four detail rows and
 // the printouts of person templates. From it the user opens the contact card
-// (to look or to edit), the flag panel, and a person picker.
+// (to look or to edit), the flag panel, a person picker, and the popovers
+// that edit the person's allergies and note or write to the person by
+// e-mail or text message.
+//
+// The popovers write only on their own OK (Escape and a click elsewhere
+// cancel), and only over the person as it was read when the popover
+// opened: when another workstation changed the row meanwhile, the write is
+// refused with "Execution Error" and the row is read again.
 //
 // What it shows comes from a ContactDataObject; the detail rows are drawn
 // by a ContactDetailTableViewController of four rows fed from the same
@@ -108,6 +119,10 @@ public:
     // Unknown".
     QString allergiesStatusTitle() const;
     QColor allergiesStatusColor() const;
+    // At least one e-mail address; at least one phone that takes text
+    // messages (types 3 and 4).
+    bool contactHasEmailAddresses() const;
+    bool contactHasSMSNumber() const;
 
     // True while at least one printout runs; several may run at once.
     bool isProcessingPrintout() const { return m_runningPrintouts > 0; }
@@ -135,11 +150,35 @@ public:
     void showContactFlagPanel(); // canEdit
     void showPersonPickerPanel();
     void sizeActionButtonPressed();
+    // The popovers, at the centre of the sender (a widget); each needs a
+    // fetched person.
+    void showAllergiesEditorPopover(QObject *sender);
+    void showEmailSenderPopover(QObject *sender);
+    void showSMSSenderPopover(QObject *sender);
+    // Edits the text column key of the person (as read) under the title;
+    // nothing without a person or for a key that is no text column.
+    void editTextWithPopoverFromView(QWidget *view, const CorvanPerson *person, const QString &key,
+                                     const QString &title);
+    // The popovers, created on first use and kept.
+    AllergiesEditorPopoverController *allergiesEditorPopoverController() const
+    {
+        return m_allergiesEditorPopoverController;
+    }
+    TextEditorPopoverController *textEditorPopoverController() const { return m_textEditorPopoverController; }
+    EmailSenderPopoverController *emailSenderPopoverController() const
+    {
+        return m_emailSenderPopoverController;
+    }
+    SMSSenderPopoverController *smsSenderPopoverController() const { return m_smsSenderPopoverController; }
 
     // Widgets, for the hosts and the tests.
     QLabel *bigNameLabel() const { return m_bigName; }
     ContactImageView *contactImageView() const { return m_contactImageView; }
     QCheckBox *mailingListSwitch() const { return m_mailingList; }
+    QToolButton *allergiesButton() const { return m_allergies; }
+    QToolButton *noteButton() const { return m_noteButton; }
+    QToolButton *emailButton() const { return m_emailButton; }
+    QToolButton *smsButton() const { return m_smsButton; }
     QWidget *noContactView() const { return m_noContactView; }
     QWidget *contactInfoView() const { return m_contactInfoView; }
 
@@ -170,10 +209,16 @@ private:
     void retranslate();
     void printoutFinished();
     void restartTemplateDownloads();
+    // After a write that was refused (or failed): the row as stored now.
+    void fetchContactAgain();
 
     ContactDataObject *m_contactDataObject = nullptr;
     ContactDetailTableViewController *m_detailTable = nullptr;
     ContactFlagPanelController *m_flagPanelController = nullptr;
+    AllergiesEditorPopoverController *m_allergiesEditorPopoverController = nullptr;
+    TextEditorPopoverController *m_textEditorPopoverController = nullptr;
+    EmailSenderPopoverController *m_emailSenderPopoverController = nullptr;
+    SMSSenderPopoverController *m_smsSenderPopoverController = nullptr;
     bool m_fetchContactSynchronously = false;
     bool m_showPersonPickerButton = true;
     bool m_showSizeActionButton = false;
@@ -199,7 +244,10 @@ private:
     QLabel *m_gender = nullptr;
     QToolButton *m_flag = nullptr;
     QCheckBox *m_mailingList = nullptr;
-    QLabel *m_allergies = nullptr;
+    QToolButton *m_allergies = nullptr;
+    QToolButton *m_noteButton = nullptr;
+    QToolButton *m_emailButton = nullptr;
+    QToolButton *m_smsButton = nullptr;
     QWidget *m_detailSpace = nullptr;
     QToolButton *m_contactButton = nullptr;
     QToolButton *m_editButton = nullptr;

@@ -6,6 +6,7 @@
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactPickerButton.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/ContactKinds.h"
@@ -13,9 +14,11 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DatePickerButton.h"
+#include "ui/Globals.h"
 #include "ui/KRDataToString.h"
 #include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
+#include "ui/StaffPicking.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -24,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -165,16 +170,11 @@ void KRPersonViewController::loadView()
     m_genderButton = create<KRPopUpButton>(personView);
     m_genderButton->setAction(KRPopUpButton::Action::None);
     m_genderButton->loadGenderTypeItems();
-    m_doctorButton = create<KRPopUpButton>(personView);
-    m_doctorButton->setAction(KRPopUpButton::Action::None);
-    // Every doctor, also inactive ones, and "none".
-    m_doctorButton->loadAllDoctorItems();
-    m_doctorButton->setRemovesNullItemIfNotSelected(false);
-    m_referrerButton = create<KRPopUpButton>(personView);
-    m_referrerButton->loadAllReferrerItems();
-    m_referrerButton->setAction(KRPopUpButton::Action::None);
-    m_referrerButton->setIncludeAddItemIfAvailable(false);
-    m_referrerButton->setRemovesNullItemIfNotSelected(false);
+    m_doctorButton = new QPushButton(personView);
+    m_referrerButton = create<ContactPickerButton>(personView);
+    m_referrerButton->setContactType(5);
+    m_referrerButton->setCanSelectNilValue(true);
+    m_referrerButton->setCanCancelValue(true);
     m_acceptsMailingListCheckbox = new QCheckBox(personView);
     m_signatureOnFileButton = new DatePickerButton(personView);
     m_signatureOnFileButton->setCanCancelValue(true);
@@ -205,15 +205,13 @@ void KRPersonViewController::loadView()
         editPerson(
             [tag](CorvanPerson &person) { person.gender = tag ? std::optional<qint32>(tag) : std::nullopt; });
     });
-    connect(m_doctorButton, &KRPopUpButton::itemPicked, this, [editPerson](qint64 tag) {
-        editPerson([tag](CorvanPerson &person) {
-            person.doctorID = tag > 0 ? std::optional<qint32>(tag) : std::nullopt;
-        });
-    });
-    connect(m_referrerButton, &KRPopUpButton::itemPicked, this, [editPerson](qint64 tag) {
-        editPerson([tag](CorvanPerson &person) {
-            person.referrerID = tag > 0 ? std::optional<qint32>(tag) : std::nullopt;
-        });
+    connect(m_doctorButton, &QPushButton::clicked, this, &KRPersonViewController::showDoctorPicker);
+    connect(m_referrerButton, &ContactPickerButton::currentContactRowIDChanged, this, [this, editPerson] {
+        const std::optional<qint32> referrer = m_referrerButton->currentContactRowID();
+        const CorvanPerson *person = editedPerson();
+        if (!person || person->referrerID == referrer)
+            return;
+        editPerson([referrer](CorvanPerson &p) { p.referrerID = referrer; });
     });
     connect(m_acceptsMailingListCheckbox, &QCheckBox::clicked, this, [editPerson](bool checked) {
         editPerson([checked](CorvanPerson &person) { person.acceptsMailingList = checked; });
@@ -275,6 +273,7 @@ void KRPersonViewController::retranslate()
     m_genderLabel->setText(contactCatalogueText("genderLabel"));
     m_doctorLabel->setText(contactCatalogueText("doctorLabel"));
     m_referrerLabel->setText(contactCatalogueText("referrerLabel"));
+    m_doctorButton->setText(doctorButtonTitle());
     m_signatureLabel->setText(contactCatalogueText("signatureOnFileLabel"));
     m_acceptsMailingListCheckbox->setText(contactCatalogueText("acceptsMailingListTitle"));
     for (QLabel *label : m_npiLabels)
@@ -390,8 +389,10 @@ void KRPersonViewController::updateOtherInfoControls()
         return;
     if (const CorvanPerson *person = editedPerson()) {
         m_genderButton->selectItemWithTag(person->gender.value_or(0));
-        m_doctorButton->selectItemWithTag(person->doctorID.value_or(0));
-        m_referrerButton->selectItemWithTag(person->referrerID.value_or(0));
+        m_doctorButton->setText(doctorButtonTitle());
+        // The button reads the referrer's row only when it is another one.
+        if (m_referrerButton->currentContactRowID() != person->referrerID)
+            m_referrerButton->setCurrentContactRowID(person->referrerID);
         m_acceptsMailingListCheckbox->setChecked(person->acceptsMailingList.value_or(false));
         const QDateTime date = person->signatureOnFile ? person->signatureOnFile->startOfDay() : QDateTime();
         if (date != m_signatureOnFileButton->dateValue())
@@ -406,6 +407,39 @@ void KRPersonViewController::updateOtherInfoControls()
         if (m_npiFields[kind]->text() != npi)
             m_npiFields[kind]->setText(npi);
     }
+}
+
+QString KRPersonViewController::doctorButtonTitle() const
+{
+    const CorvanPerson *person = editedPerson();
+    if (person && person->doctorID)
+        if (std::optional<QString> label =
+                Globals::sharedInstance().labelForStaffWithRowID(*person->doctorID);
+            label && !label->isEmpty())
+            return *label;
+    return contactCatalogueText("selectDoctorTitle");
+}
+
+void KRPersonViewController::showDoctorPicker()
+{
+    const CorvanPerson *person = editedPerson();
+    if (!person || !m_editing)
+        return;
+    StaffPicking::Options options;
+    options.onlyDoctors = true;
+    options.onlyActiveStaff = false;
+    QPointer<KRPersonViewController> self(this);
+    StaffPicking::pick(m_doctorButton,
+                       person->doctorID ? std::optional<qint64>(*person->doctorID) : std::nullopt, options,
+                       [self](const std::optional<CorvanStaff> &staff) {
+                           const CorvanPerson *edited = self ? self->editedPerson() : nullptr;
+                           if (!edited)
+                               return;
+                           // The pick lands in the working copy only.
+                           CorvanPerson copy = *edited;
+                           copy.doctorID = staff ? staff->rowID : std::nullopt;
+                           self->setEditedContact(copy.copy());
+                       });
 }
 
 void KRPersonViewController::setSelectedSegmentTag(int tag)
@@ -513,11 +547,12 @@ void KRPersonViewController::applyEditingState()
         return;
     m_personView->setEditing(m_editing);
     const bool readOnly = !m_editing;
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_genderButton), static_cast<QWidget *>(m_doctorButton),
-          static_cast<QWidget *>(m_referrerButton), static_cast<QWidget *>(m_acceptsMailingListCheckbox),
-          static_cast<QWidget *>(m_signatureOnFileButton)})
+    for (QWidget *control : {static_cast<QWidget *>(m_genderButton), static_cast<QWidget *>(m_referrerButton),
+                             static_cast<QWidget *>(m_acceptsMailingListCheckbox),
+                             static_cast<QWidget *>(m_signatureOnFileButton)})
         control->setEnabled(!readOnly);
+    // Without the program's staff picker there is nothing to choose from.
+    m_doctorButton->setEnabled(!readOnly && StaffPicking::hasPicker());
     for (QLineEdit *field : m_npiFields)
         if (field)
             field->setReadOnly(readOnly);

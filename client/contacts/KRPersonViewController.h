@@ -10,6 +10,7 @@
 
 class ABPersonView;
 class ContactDataObject;
+class ContactPickerButton;
 class ContactFlagPanelController;
 class CorvanContact;
 class CorvanInsuranceCompany;
@@ -23,6 +24,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -97,8 +99,13 @@ public:
 
     // The controls of the person's "Other Info" view.
     KRPopUpButton *genderButton() const { return m_genderButton; }
-    KRPopUpButton *personDoctorPickerButton() const { return m_doctorButton; }
-    KRPopUpButton *personReferrerPickerButton() const { return m_referrerButton; }
+    // The doctor opens the program's staff picker (doctors only, inactive
+    // ones included, and "none"); without one installed the button stays
+    // disabled. The referrer opens the contact picker of referrers.
+    QPushButton *personDoctorPickerButton() const { return m_doctorButton; }
+    ContactPickerButton *personReferrerPickerButton() const { return m_referrerButton; }
+    // The doctor's label of the working copy, or "Select Doctor".
+    QString doctorButtonTitle() const;
     QCheckBox *acceptsMailingListCheckbox() const { return m_acceptsMailingListCheckbox; }
     DatePickerButton *signatureOnFileButton() const { return m_signatureOnFileButton; }
     // The kind view shown on "Other Info" (null without a contact).
@@ -141,6 +148,7 @@ private:
     void updateSelectedView();
     void updateAuxiliaryView();
     void updateOtherInfoControls();
+    void showDoctorPicker();
     void applyEditingState();
     void retranslate();
 
@@ -175,8 +183,8 @@ private:
     QLabel *m_referrerLabel = nullptr;
     QLabel *m_signatureLabel = nullptr;
     KRPopUpButton *m_genderButton = nullptr;
-    KRPopUpButton *m_doctorButton = nullptr;
-    KRPopUpButton *m_referrerButton = nullptr;
+    QPushButton *m_doctorButton = nullptr;
+    ContactPickerButton *m_referrerButton = nullptr;
     QCheckBox *m_acceptsMailingListCheckbox = nullptr;
     DatePickerButton *m_signatureOnFileButton = nullptr;
 };

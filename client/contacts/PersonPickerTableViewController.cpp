@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactInfoPopoverController.h"
 #include "contacts/PersonPictureLoader.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
@@ -152,6 +153,13 @@ QRect flagRectOfRow(const QRect &rowRect)
     return QRect(rect.right() - FlagSize, rect.top() + (rect.height() - FlagSize) / 2, FlagSize, FlagSize);
 }
 
+// Where a row's picture sits: at the left, centred in height.
+QRect imageRectOfRow(const QRect &rowRect)
+{
+    const QRect rect = rowRect.adjusted(8, 0, -8, 0);
+    return QRect(rect.left(), rect.top() + (rect.height() - ImageSize) / 2, ImageSize, ImageSize);
+}
+
 // Paints a row: the picture on the left, the lines of infoString beside it
 // in the row's colour mark, the flag on the right.
 class PersonPickerRowView : public KRTableRowView
@@ -176,8 +184,7 @@ public:
         if (const std::optional<qint32> metablobID = row.imageMetablobID())
             picture = m_list->pictureLoader()->picture(*metablobID);
         const QImage image = row.contactImage(picture);
-        const QRect imageRect(rect.left(), rect.top() + (rect.height() - ImageSize) / 2, ImageSize,
-                              ImageSize);
+        const QRect imageRect = imageRectOfRow(option.rect);
         if (!image.isNull())
             painter->drawImage(imageRect, image);
         const QImage flag = row.flagTypeImage();
@@ -216,6 +223,14 @@ public:
         if (event->type() == QEvent::MouseButtonRelease
             && flagRectOfRow(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
             m_list->showPersonFlagPanel(m_list->dataObjectRepresentingTableRowAtIndex(index.row()));
+            return true;
+        }
+        // A click on the picture shows the person's header in a popover.
+        if (event->type() == QEvent::MouseButtonRelease
+            && imageRectOfRow(option.rect)
+                   .contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            m_list->showPersonInfoPopover(m_list->dataObjectRepresentingTableRowAtIndex(index.row()),
+                                          imageRectOfRow(option.rect));
             return true;
         }
         return KRTableRowView::editorEvent(event, model, option, index);
@@ -373,6 +388,24 @@ void PersonPickerTableViewController::showPersonFlagPanel(const std::shared_ptr<
     m_contactFlagPanelController->setCurrentContact(person);
     QWidget *parent = view() ? view()->window() : nullptr;
     m_contactFlagPanelController->runSheetForWindow(parent, [](int) {});
+}
+
+ContactInfoPopoverController *PersonPickerTableViewController::contactInfoPopoverController() const
+{
+    return m_contactInfoPopoverController;
+}
+
+void PersonPickerTableViewController::showPersonInfoPopover(const std::shared_ptr<KRDataObject> &row,
+                                                            const QRect &rect)
+{
+    const CorvanPerson *person = row ? cast(row)->corvanPerson() : nullptr;
+    KRTableView *table = tableView();
+    if (!person || !table)
+        return;
+    if (!m_contactInfoPopoverController)
+        m_contactInfoPopoverController = new ContactInfoPopoverController(this);
+    m_contactInfoPopoverController->setCurrentContact(person);
+    m_contactInfoPopoverController->popInAttachedRelativeToRect(rect, table->viewport());
 }
 
 void PersonPickerTableViewController::updateVisiblePictures()

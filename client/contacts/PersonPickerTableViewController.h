@@ -16,6 +16,7 @@
 #include <optional>
 
 class ContactFlagPanelController;
+class ContactInfoPopoverController;
 class PersonPictureLoader;
 
 // One row of the person picker: a person found by a last-name search, with
@@ -101,6 +102,11 @@ public:
     // panel is made on first use and kept; it stores the flag itself.
     void showPersonFlagPanel(const std::shared_ptr<KRDataObject> &row);
     ContactFlagPanelController *contactFlagPanelController() const;
+    // Shows the row's person in the contact popover (a click on the row's
+    // picture), pointing at rect of the list's rows; nothing for an empty
+    // row. The popover is made on first use and kept.
+    void showPersonInfoPopover(const std::shared_ptr<KRDataObject> &row, const QRect &rect);
+    ContactInfoPopoverController *contactInfoPopoverController() const;
 
     QLineEdit *searchTextField() const { return m_searchTextField; }
     // The pictures of the rows in view, loaded through one live query.
@@ -125,6 +131,7 @@ private:
     QLineEdit *m_searchTextField = nullptr;
     PersonPictureLoader *m_pictureLoader = nullptr;
     QPointer<ContactFlagPanelController> m_contactFlagPanelController;
+    QPointer<ContactInfoPopoverController> m_contactInfoPopoverController;
     class KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     std::optional<qint64> m_lastSelectedRowID;
 };

@@ -2,19 +2,19 @@
 // grouping picker reports its list's choice and follows another workstation
 // while open; the per-language names list, proposes names (translated only
 // when the office allows it) and reports refused writes; the event metadata
-// sheet keeps its checks and choices; the allergies popover stays open on a
-// stray click and writes only over what it read.
+// sheet keeps its checks and choices; the allergies popover takes nothing on
+// a stray click and writes only over what it read.
 
 #include "../contacts/DarkPalette.h"
 #include "ChartScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
-#include "contacts/AllergiesEditorPopoverController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
+#include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactPermissions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanTranslationService.h"
@@ -280,11 +280,19 @@ TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)
     EXPECT_EQ(content->textView()->toPlainText(), "Penicillin");
     EXPECT_FALSE(content->confirmedCheckBox()->isChecked());
 
-    // A click elsewhere does not close it.
+    // A click elsewhere cancels: nothing typed so far is taken.
+    content->textView()->setPlainText(QStringLiteral("Typed, then clicked away"));
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(400, 380));
-    QTest::qWait(50);
-    EXPECT_TRUE(popover->popover()->isShown());
-    EXPECT_FALSE(outcome);
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_FALSE(popover->popover());
+    EXPECT_EQ(value(QStringLiteral("SELECT allergies FROM person WHERE row_id = %1").arg(person)),
+              "Penicillin");
+    outcome.reset();
+    popover->editAllergiesOfPerson(*read, anchor,
+                                   [&](std::optional<CorvanPerson> stored) { outcome = stored; });
+    ASSERT_TRUE(popover->popover() && popover->popover()->isShown());
+    EXPECT_EQ(content->textView()->toPlainText(), "Penicillin");
 
     content->textView()->setPlainText(QStringLiteral("  Penicillin, latex \n"));
     content->confirmedCheckBox()->setChecked(true);

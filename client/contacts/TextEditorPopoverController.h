@@ -1,0 +1,66 @@
+#pragma once
+
+#include "contacts/EditorPopoverController.h"
+#include "ui/KRViewController.h"
+
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// A titled plain text with OK and Cancel: the content of the free-text
+// popover (a person's note, medications, histories).
+class TextEditorViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit TextEditorViewController(QObject *parent = nullptr);
+    ~TextEditorViewController() override;
+
+    QString titleString() const { return m_titleString; }
+    void setTitleString(const QString &title);
+    // The text as typed; a null text shows an empty field and reads back as
+    // the empty text.
+    QString stringValue() const;
+    void setStringValue(const QString &value);
+
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QPlainTextEdit *textView() const { return m_textView; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    void loadView() override;
+
+private:
+    QString m_titleString;
+    QLabel *m_titleLabel = nullptr;
+    QPlainTextEdit *m_textView = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};
+
+// The popover around a TextEditorViewController; its values are its
+// content's. Return code 1 only for OK.
+class TextEditorPopoverController : public EditorPopoverController
+{
+    Q_OBJECT
+
+public:
+    explicit TextEditorPopoverController(QObject *parent = nullptr);
+    ~TextEditorPopoverController() override;
+
+    TextEditorViewController *popoverTextEditorViewController() const;
+    QString titleString() const;
+    void setTitleString(const QString &title);
+    QString stringValue() const;
+    void setStringValue(const QString &value);
+
+private:
+    QPointer<TextEditorViewController> m_content;
+};

@@ -1,0 +1,421 @@
+// The contact header's popovers and the card's two pickers as real widgets
+// against the test server: the allergies and note popovers write only on
+// OK, never over another workstation's change made while they were open;
+// the e-mail and text-message composers hand the desktop one encoded link,
+// only on Send; the person picker's contact popover shows its person
+// fetched; the card's referrer and doctor pickers land in the row when
+// editing ends.
+
+#include "ContactScreenTest.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+
+#include "contacts/AllergiesEditorPopoverController.h"
+#include "contacts/ContactInfoPopoverController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactListTableViewController.h"
+#include "contacts/ContactMessageSenderViewController.h"
+#include "contacts/ContactPickerButton.h"
+#include "contacts/ContactPickerPopoverController.h"
+#include "contacts/ContactPickerViewController.h"
+#include "contacts/EmailSenderPopoverController.h"
+#include "contacts/KRPersonViewController.h"
+#include "contacts/PersonPickerTableViewController.h"
+#include "contacts/SMSSenderPopoverController.h"
+#include "contacts/TextEditorPopoverController.h"
+#include "interchange/KRContactManager.h"
+#include "records/CorvanPerson.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KRTableView.h"
+#include "ui/ResizingPopover.h"
+#include "ui/StaffPicking.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+// Stands in for the desktop's handler of a link scheme: Qt hands it every
+// link of that scheme that the program opens.
+class PopoverTestLinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> links;
+public slots:
+    void openLink(const QUrl &url) { links.append(url); }
+};
+
+namespace {
+
+class ContactInfoPopoversTest : public ContactScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+        for (const char *scheme : {"mailto", "sms"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "openLink");
+    }
+    void TearDown() override
+    {
+        for (const char *scheme : {"mailto", "sms"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        StaffPicking::setPicker({});
+        ContactScreenTest::TearDown();
+    }
+
+    std::unique_ptr<PersonBigContactViewController> makePane(qint32 person)
+    {
+        std::unique_ptr<PersonBigContactViewController> pane(create<PersonBigContactViewController>());
+        pane->view()->resize(640, 260);
+        pane->view()->show();
+        CorvanPerson contact;
+        contact.rowID = person;
+        pane->setCurrentContact(&contact);
+        return pane;
+    }
+    QString personColumn(const QString &column, qint32 rowID)
+    {
+        return database().scalar(
+            QStringLiteral("SELECT coalesce(%1::text, '<null>') FROM person WHERE row_id = %2")
+                .arg(column)
+                .arg(rowID));
+    }
+    static void screenshots(QWidget *popover, const QString &name)
+    {
+        Screenshots::save(popover, name);
+        const QPalette light = popover->palette();
+        popover->setPalette(darkPalette());
+        Screenshots::save(popover, name + QStringLiteral("-dark"));
+        popover->setPalette(light);
+    }
+    // A click outside the open popover, as the popup hears it.
+    static void clickOutside(ResizingPopover *popover)
+    {
+        QTest::mouseClick(popover, Qt::LeftButton, {}, QPoint(-30, -30));
+    }
+
+    PopoverTestLinkRecorder recorder;
+};
+
+// The two popovers of the header that edit a text of the person.
+struct PopoverTestTextCase
+{
+    const char *name;
+    const char *column;
+    QToolButton *(ContactInfoViewController::*button)() const;
+    KRPopoverController *(*popover)(ContactInfoViewController &);
+    QPlainTextEdit *(*textView)(ContactInfoViewController &);
+    QPushButton *(*acceptButton)(ContactInfoViewController &);
+};
+
+AllergiesEditorViewController *popoverTestAllergiesContent(ContactInfoViewController &pane)
+{
+    return pane.allergiesEditorPopoverController()->popoverAllergiesEditorViewController();
+}
+
+TextEditorViewController *popoverTestNoteContent(ContactInfoViewController &pane)
+{
+    return pane.textEditorPopoverController()->popoverTextEditorViewController();
+}
+
+const PopoverTestTextCase popoverTestTextCases[] = {
+    {"allergies", "allergies", &ContactInfoViewController::allergiesButton,
+     [](ContactInfoViewController &pane) -> KRPopoverController * {
+         return pane.allergiesEditorPopoverController();
+     },
+     [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->textView(); },
+     [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->acceptButton(); }},
+    {"note", "note", &ContactInfoViewController::noteButton,
+     [](ContactInfoViewController &pane) -> KRPopoverController * {
+         return pane.textEditorPopoverController();
+     },
+     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->textView(); },
+     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->acceptButton(); }},
+};
+
+TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWorkstationsChange)
+{
+    for (const PopoverTestTextCase &c : popoverTestTextCases) {
+        SCOPED_TRACE(c.name);
+        const QString column = QString::fromLatin1(c.column);
+        const qint32 person = store(QStringLiteral("person"), QStringLiteral("Ida"), QStringLiteral("Kind"));
+        otherWorkstationDoes(
+            QStringLiteral("UPDATE person SET %1 = 'Penicillin' WHERE row_id = %2").arg(column).arg(person));
+        const auto pane = makePane(person);
+        ASSERT_TRUE(pane->fetchedPerson());
+        QToolButton *button = (pane.get()->*c.button)();
+        ASSERT_TRUE(button->isVisibleTo(pane->view()));
+        const auto open = [&] {
+            button->click();
+            KRPopoverController *popover = c.popover(*pane);
+            return popover && popover->popover() && popover->popover()->isShown();
+        };
+
+        // Escape and a click outside close it with nothing written.
+        ASSERT_TRUE(open());
+        QPlainTextEdit *text = c.textView(*pane);
+        EXPECT_EQ(text->toPlainText(), "Penicillin");
+        text->setPlainText(QStringLiteral("Typed, then Escape"));
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Escape);
+        EXPECT_FALSE(c.popover(*pane)->popover());
+        ASSERT_TRUE(open());
+        EXPECT_EQ(c.textView(*pane)->toPlainText(), "Penicillin");
+        c.textView(*pane)->setPlainText(QStringLiteral("Typed, then clicked away"));
+        clickOutside(c.popover(*pane)->popover());
+        EXPECT_FALSE(c.popover(*pane)->popover());
+        EXPECT_EQ(personColumn(column, person), "Penicillin");
+
+        // OK stores the trimmed text.
+        ASSERT_TRUE(open());
+        c.textView(*pane)->setPlainText(QStringLiteral("  Penicillin, latex \n"));
+        screenshots(c.popover(*pane)->popover(), QStringLiteral("contact_info_%1_popover").arg(c.name));
+        c.acceptButton(*pane)->click();
+        EXPECT_EQ(personColumn(column, person), "Penicillin, latex");
+        CORVAN_TRY_VERIFY(pane->fetchedPerson()->value(column).toString() == "Penicillin, latex");
+
+        // Another workstation changes the row while the popover is open, and
+        // the pane already shows that change: OK is refused, reported, and
+        // the other workstation's text stands.
+        ASSERT_TRUE(open());
+        otherWorkstationDoes(
+            QStringLiteral("UPDATE person SET %1 = 'Aspirin' WHERE row_id = %2").arg(column).arg(person));
+        CORVAN_TRY_VERIFY(pane->fetchedPerson()->value(column).toString() == "Aspirin");
+        c.textView(*pane)->setPlainText(QStringLiteral("Sulfa"));
+        const qsizetype alertsBefore = alerts->alerts().size();
+        alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        c.acceptButton(*pane)->click();
+        ASSERT_EQ(alerts->alerts().size(), alertsBefore + 1);
+        EXPECT_EQ(alerts->alerts().last().messageText, "Execution Error");
+        EXPECT_EQ(personColumn(column, person), "Aspirin");
+        EXPECT_EQ(pane->fetchedPerson()->value(column).toString(), "Aspirin");
+    }
+}
+
+TEST_F(ContactInfoPopoversTest, allergyStatusFollowsTheStoredRowAndBlankTextIsNone)
+{
+    const qint32 person = store(QStringLiteral("person"), QStringLiteral("Ola"), QStringLiteral("Status"));
+    const auto pane = makePane(person);
+    EXPECT_EQ(pane->allergiesButton()->text(), "Allergies Unknown");
+    pane->allergiesButton()->click();
+    AllergiesEditorViewController *content = popoverTestAllergiesContent(*pane);
+    ASSERT_TRUE(content);
+    // The placeholder says what the check means.
+    EXPECT_EQ(content->textView()->placeholderText(), "Allergies Unknown");
+    content->textView()->setPlainText(QStringLiteral(" \n "));
+    content->confirmedCheckBox()->click();
+    EXPECT_EQ(content->textView()->placeholderText(), "No Allergies");
+    content->acceptButton()->click();
+    EXPECT_EQ(personColumn(QStringLiteral("allergies"), person), "<null>");
+    EXPECT_EQ(personColumn(QStringLiteral("allergies_confirmed"), person), "true");
+    EXPECT_EVENTUALLY_EQ(pane->allergiesButton()->text(), "No Allergies");
+    Screenshots::save(pane->view(), "contact_info_pane_with_popover_buttons");
+}
+
+TEST_F(ContactInfoPopoversTest, composersHandTheDesktopOneEncodedLinkOnlyOnSend)
+{
+    const qint32 person = store(QStringLiteral("person"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    otherWorkstationDoes(
+        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'ann@example.org', 2);"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '+1 555 0101', 4),"
+                       " (%1, '555 0102', 1);")
+            .arg(person));
+    const auto pane = makePane(person);
+    CORVAN_TRY_VERIFY(pane->emailButton()->isEnabled() && pane->smsButton()->isEnabled());
+
+    const struct
+    {
+        const char *name;
+        QToolButton *(ContactInfoViewController::*button)() const;
+        std::function<ContactMessageSenderViewController *()> composer;
+        std::function<KRPopoverController *()> popover;
+        QStringList recipients;
+        QString link;
+    } cases[] = {
+        {"email",
+         &ContactInfoViewController::emailButton,
+         [&] { return pane->emailSenderPopoverController()->popoverEmailSenderViewController(); },
+         [&] { return pane->emailSenderPopoverController(); },
+         {"ann@example.org"},
+         "mailto:ann@example.org?subject=Visit%20%26%20results%3D%3F&body=Line%20one%0D%0A2%2B2%20%C3%A9"},
+        {"sms",
+         &ContactInfoViewController::smsButton,
+         [&] { return pane->smsSenderPopoverController()->popoverSMSSenderViewController(); },
+         [&] { return pane->smsSenderPopoverController(); },
+         {"+1 555 0101"},
+         "sms:+15550101?body=Line%20one%0D%0A2%2B2%20%C3%A9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto open = [&] {
+            (pane.get()->*c.button)()->click();
+            ContactMessageSenderViewController *composer = c.composer();
+            EXPECT_TRUE(waitFor([&] { return composer->recipientButton()->count() > 0; }));
+            composer->subjectField()->setText(QStringLiteral("Visit & results=?"));
+            composer->messageView()->setPlainText(QStringLiteral("Line one\n2+2 é"));
+            return composer;
+        };
+        ContactMessageSenderViewController *composer = open();
+        QStringList targets;
+        for (const ContactMessageSenderViewController::Recipient &recipient : composer->recipients())
+            targets << recipient.target;
+        EXPECT_EQ(targets, c.recipients);
+        QTest::keyClick(composer->messageView(), Qt::Key_Escape);
+        EXPECT_FALSE(c.popover()->popover());
+        composer = open();
+        clickOutside(c.popover()->popover());
+        EXPECT_FALSE(c.popover()->popover());
+        EXPECT_TRUE(recorder.links.isEmpty());
+
+        composer = open();
+        screenshots(c.popover()->popover(), QStringLiteral("contact_info_%1_composer").arg(c.name));
+        composer->sendButton()->click();
+        ASSERT_EQ(recorder.links.size(), 1);
+        EXPECT_EQ(recorder.links.first().toEncoded(), c.link.toLatin1());
+        EXPECT_FALSE(c.popover()->popover());
+        recorder.links.clear();
+    }
+}
+
+TEST_F(ContactInfoPopoversTest, messageLinksCannotBeWidenedByWhatTheyCarry)
+{
+    const struct
+    {
+        QUrl link;
+        const char *encoded;
+    } cases[] = {
+        // An address from a record cannot add recipients or headers.
+        {MessageLinks::mailtoUrl(QStringLiteral("ann@example.org?bcc=eve@example.org"), QString(), QString()),
+         "mailto:ann@example.org%3Fbcc%3Deve@example.org"},
+        {MessageLinks::mailtoUrl(QStringLiteral(" ann@example.org "), QStringLiteral("a&cc=eve@example.org"),
+                                 QStringLiteral("x\r\ny")),
+         "mailto:ann@example.org?subject=a%26cc%3Deve%40example.org&body=x%0D%0Ay"},
+        {MessageLinks::mailtoUrl(QStringLiteral("  "), QStringLiteral("s"), QString()), ""},
+        {MessageLinks::smsUrl(QStringLiteral("+44 (20) 7946-0958 ext"), QStringLiteral("a&b")),
+         "sms:+442079460958?body=a%26b"},
+        {MessageLinks::smsUrl(QStringLiteral("555+0101?body=x"), QString()), "sms:5550101"},
+        {MessageLinks::smsUrl(QStringLiteral("mobile"), QStringLiteral("x")), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.link.toEncoded(), QByteArray(c.encoded));
+}
+
+TEST_F(ContactInfoPopoversTest, aClickOnAPickerRowsPictureShowsItsPersonFetchedInBothPanes)
+{
+    const qint32 person = store(QStringLiteral("person"), QStringLiteral("Pia"), QStringLiteral("Pop"));
+    std::unique_ptr<PersonPickerTableViewController> list(create<PersonPickerTableViewController>());
+    list->view()->resize(420, 300);
+    list->view()->show();
+    CorvanPerson row;
+    row.rowID = person;
+    list->setCorvanPersonArray({row});
+    CORVAN_TRY_VERIFY(list->items().size() == 1);
+    KRTableView *table = list->tableView();
+    const QRect rect = table->visualRect(list->dataSource()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 20, rect.center().y()));
+
+    ContactInfoPopoverController *popover = list->contactInfoPopoverController();
+    ASSERT_TRUE(popover && popover->popover() && popover->popover()->isShown());
+    // The popover and the window it tears off into each have a pane of
+    // their own, both showing the person as stored.
+    EXPECT_NE(popover->popoverContactInfoViewController(), popover->detachedContactInfoViewController());
+    for (SmallContactInfoViewController *pane :
+         {popover->popoverContactInfoViewController(), popover->detachedContactInfoViewController()}) {
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(pane->fetchedPerson());
+        EXPECT_EQ(pane->bigName(), "Pia Pop");
+    }
+    screenshots(popover->popover(), QStringLiteral("contact_info_popover"));
+    popover->closeWithReturnCode(KRPopoverController::Cancel);
+}
+
+TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds)
+{
+    const qint32 person = store(QStringLiteral("person"), QStringLiteral("Cara"), QStringLiteral("Card"));
+    const qint32 referrer = store(QStringLiteral("referrer"), QStringLiteral("Rex"), QStringLiteral("Ref"));
+    store(QStringLiteral("referrer"), QStringLiteral("Rue"), QStringLiteral("Other"));
+    const qint32 doctor = store(QStringLiteral("person"), QStringLiteral("Dee"), QStringLiteral("Doc"));
+    otherWorkstationDoes(
+        QStringLiteral(
+            "INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Doc', false, true)")
+            .arg(doctor));
+
+    StaffPicking::setPicker({});
+    std::unique_ptr<KRPersonViewController> card(create<KRPersonViewController>());
+    card->view()->resize(560, 640);
+    card->view()->show();
+    CorvanPerson contact;
+    contact.rowID = person;
+    card->setCurrentContact(&contact);
+    CORVAN_TRY_VERIFY(card->editedPerson());
+    card->setSelectedSegmentTag(1);
+
+    // Without the program's staff picker the doctor cannot be chosen.
+    card->setEditing(true);
+    EXPECT_FALSE(card->personDoctorPickerButton()->isEnabled());
+    card->setEditing(false);
+
+    struct Asked
+    {
+        std::optional<qint64> selected;
+        StaffPicking::Options options;
+    };
+    std::optional<Asked> asked;
+    StaffPicking::setPicker([&](QWidget *anchor, std::optional<qint64> selected,
+                                StaffPicking::Options options, StaffPicking::Chosen chosen) {
+        EXPECT_EQ(anchor, card->personDoctorPickerButton());
+        asked = Asked {selected, options};
+        CorvanStaff staff;
+        staff.rowID = doctor;
+        chosen(staff);
+    });
+    card->setEditing(true);
+    ASSERT_TRUE(card->personDoctorPickerButton()->isEnabled());
+    card->personDoctorPickerButton()->click();
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(asked->selected);
+    // Doctors only, the inactive ones too.
+    EXPECT_TRUE(asked->options.onlyDoctors);
+    EXPECT_FALSE(asked->options.onlyActiveStaff);
+
+    ContactPickerButton *referrerButton = card->personReferrerPickerButton();
+    EXPECT_EQ(referrerButton->text(), "Select Referrer");
+    referrerButton->click();
+    ContactPickerViewController *picker =
+        referrerButton->contactPickerPopoverController()->contactPickerViewController();
+    CORVAN_TRY_VERIFY(picker->contactListTableViewController()->items().size() == 2);
+    picker->contactListTableViewController()->selectContactWithRowID(referrer);
+    picker->accept(picker->contactListTableViewController()->view());
+    EXPECT_EVENTUALLY_EQ(referrerButton->text(), "Ref, Rex");
+    Screenshots::save(card->view(), "contact_card_pickers");
+
+    // Only the working copy changed so far.
+    EXPECT_EQ(card->editedPerson()->doctorID, doctor);
+    EXPECT_EQ(card->editedPerson()->referrerID, referrer);
+    EXPECT_EQ(personColumn(QStringLiteral("doctor_id"), person), "<null>");
+    card->setEditing(false);
+    EXPECT_EQ(personColumn(QStringLiteral("doctor_id"), person), QString::number(doctor));
+    EXPECT_EQ(personColumn(QStringLiteral("referrer_id"), person), QString::number(referrer));
+
+    // The none row of the referrer picker clears it.
+    card->setEditing(true);
+    referrerButton->click();
+    picker->selectNonePressed();
+    card->setEditing(false);
+    EXPECT_EQ(personColumn(QStringLiteral("referrer_id"), person), "<null>");
+    EXPECT_EQ(personColumn(QStringLiteral("doctor_id"), person), QString::number(doctor));
+}
+
+} // namespace
+
+#include "ContactInfoPopoversTest.moc"
