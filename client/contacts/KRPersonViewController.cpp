@@ -175,6 +175,8 @@ void KRPersonViewController::loadView()
     m_referrerButton->setContactType(5);
     m_referrerButton->setCanSelectNilValue(true);
     m_referrerButton->setCanCancelValue(true);
+    // Titled for its kind ("Select Referrer") until a referrer is read.
+    m_referrerButton->setCurrentContactRowID(std::nullopt);
     m_acceptsMailingListCheckbox = new QCheckBox(personView);
     m_signatureOnFileButton = new DatePickerButton(personView);
     m_signatureOnFileButton->setCanCancelValue(true);

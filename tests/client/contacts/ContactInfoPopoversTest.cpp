@@ -260,7 +260,7 @@ TEST_F(ContactInfoPopoversTest, composersHandTheDesktopOneEncodedLinkOnlyOnSend)
         const auto open = [&] {
             (pane.get()->*c.button)()->click();
             ContactMessageSenderViewController *composer = c.composer();
-            EXPECT_TRUE(waitFor([&] { return composer->recipientButton()->count() > 0; }));
+            EXPECT_TRUE(CorvanTest::waitFor([&] { return composer->recipientButton()->count() > 0; }));
             composer->subjectField()->setText(QStringLiteral("Visit & results=?"));
             composer->messageView()->setPlainText(QStringLiteral("Line one\n2+2 é"));
             return composer;
@@ -408,6 +408,8 @@ TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds
     EXPECT_EQ(personColumn(QStringLiteral("referrer_id"), person), QString::number(referrer));
 
     // The none row of the referrer picker clears it.
+    CORVAN_TRY_VERIFY(card->editedPerson() && card->editedPerson()->referrerID == referrer
+                      && static_cast<const CorvanPerson *>(card->fetchedContact())->referrerID == referrer);
     card->setEditing(true);
     referrerButton->click();
     picker->selectNonePressed();
