@@ -9,7 +9,8 @@ ContactInfoPopoverController::ContactInfoPopoverController(QObject *parent)
     : KRPopoverController(parent)
 {
     auto *popoverPane = create<SmallContactInfoViewController>(this);
-    popoverPane->view()->resize(420, 200);
+    // Wide enough for the header's row of switches and buttons.
+    popoverPane->view()->resize(600, 200);
     setPopoverViewController(popoverPane);
     auto *detachedPane = create<SmallContactInfoViewController>(this);
     detachedPane->setDetachedWindow(new QWidget(nullptr, Qt::Window));
