@@ -282,7 +282,9 @@ TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)
 
     // A click elsewhere cancels: nothing typed so far is taken.
     content->textView()->setPlainText(QStringLiteral("Typed, then clicked away"));
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(400, 380));
+    // (The popup hears every click while it is open, a click elsewhere as
+    // one outside its own rectangle.)
+    QTest::mouseClick(popover->popover(), Qt::LeftButton, {}, QPoint(-30, -30));
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(*outcome);
     EXPECT_FALSE(popover->popover());
