@@ -52,7 +52,8 @@ LocalizedStrings *historyDocumentStrings()
 // the folder it is made in.
 QString historyExportFolderName(const QString &name)
 {
-    QString safe = sanitizedFileNameReplacingCharactersWith(name, QStringLiteral("_"), true);
+    QString safe =
+        CorvanStringAdditions::sanitizedFileNameReplacingCharactersWith(name, QStringLiteral("_"), true);
     for (QChar &c : safe)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
@@ -189,9 +190,10 @@ int PatientEventHistoryDocuments::progressMaximum() const
 void PatientEventHistoryDocuments::setProgress(int value, int total)
 {
     pdfCreationPanel();
+    // The text first: the bar's listeners read it.
+    m_progressField->setText(QStringLiteral("%1/%2").arg(value).arg(total));
     m_progressBar->setMaximum(total);
     m_progressBar->setValue(value);
-    m_progressField->setText(QStringLiteral("%1/%2").arg(value).arg(total));
 }
 
 void PatientEventHistoryDocuments::jobStarted(bool showProgressSheet, int total)
@@ -264,7 +266,8 @@ void PatientEventHistoryDocuments::step(const std::shared_ptr<Assembly> &assembl
 
 void PatientEventHistoryDocuments::finishLoading(const std::shared_ptr<Assembly> &assembly)
 {
-    assembly->path = temporaryPathByUsingPathExtension(QStringLiteral("pdf")).value_or(QString());
+    assembly->path =
+        CorvanStringAdditions::temporaryPathByUsingPathExtension(QStringLiteral("pdf")).value_or(QString());
     if (assembly->path.isEmpty()) {
         deliver(assembly, false);
         return;

@@ -12,6 +12,9 @@
 #include <QSaveFile>
 
 #include <poppler-qt6.h>
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -109,7 +112,8 @@ void PatientEventMultiplePageView::flushView()
 
 std::optional<QString> PatientEventMultiplePageView::pdfDocumentFromPages() const
 {
-    const std::optional<QString> path = temporaryPathByUsingPathExtension(QStringLiteral("pdf"));
+    const std::optional<QString> path =
+        CorvanStringAdditions::temporaryPathByUsingPathExtension(QStringLiteral("pdf"));
     if (!path || !writePDF(m_pages, m_printInfo, *path))
         return std::nullopt;
     return path;

@@ -18,6 +18,9 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -121,7 +124,8 @@ bool PatientEventPrintoutManager::loadPDFPage()
 {
     if (!m_queries || !m_blobManager)
         return false;
-    const std::optional<QString> path = temporaryPathByUsingPathExtension(QStringLiteral("pdf"));
+    const std::optional<QString> path =
+        CorvanStringAdditions::temporaryPathByUsingPathExtension(QStringLiteral("pdf"));
     if (!path)
         return false;
     QDSession *session = m_queries->availableSession();

@@ -84,7 +84,11 @@ QString pdfText(const QString &path, int page = 0)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
                   << QString::number(page);
     arguments << path << QStringLiteral("-");
-    return runHistoryTool("pdftotext", arguments).output.simplified();
+    // Ligatures that the fonts draw come back as one character each.
+    return runHistoryTool("pdftotext", arguments)
+        .output.replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl"))
+        .simplified();
 }
 
 // Answers the print panel with a PDF printer writing to the path.
@@ -375,14 +379,17 @@ TEST_F(HistoryDocuments, PrintoutsOfAMixedSelection)
         EXPECT_EQ(runHistoryTool("qpdf", {QStringLiteral("--check"), path}).exitCode, 0);
         EXPECT_EQ(pdfPageCount(path), c.pages);
         const QString text = pdfText(path);
-        for (const QString &expected : c.texts)
+        for (const QString &expected : c.texts) {
             EXPECT_TRUE(text.contains(expected))
                 << expected.toStdString() << " in " << text.left(300).toStdString();
-        if (!c.absent.isEmpty())
+        }
+        if (!c.absent.isEmpty()) {
             EXPECT_FALSE(text.contains(c.absent)) << text.left(300).toStdString();
+        }
         // The event's header is on each of its pages.
-        for (int page = 1; page <= c.pages; ++page)
+        for (int page = 1; page <= c.pages; ++page) {
             EXPECT_TRUE(pdfText(path, page).contains(QStringLiteral("KR%1").arg(c.eventID)));
+        }
         events << eventWithID(c.eventID);
         total += c.pages;
     }
@@ -458,7 +465,10 @@ TEST_F(HistoryDocuments, ProgressAndCancelOfAnAssembly)
 
     QStringList texts;
     QProgressBar *bar = documents().pdfCreationPanel()->findChild<QProgressBar *>();
-    QObject::connect(bar, &QProgressBar::valueChanged, [&] { texts << documents().progressText(); });
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0)
+            texts << documents().progressText();
+    });
     int delivered = 0;
     ASSERT_TRUE(documents().startMakingPDFDocument(
         rows, [&](const std::optional<QString> &path) { delivered += path ? 1 : 100; }, true));
