@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "chart/ChartPreferences.h"
+#include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableCellView.h"
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
@@ -34,7 +35,16 @@ PatientEventRow *historyRow(KRDataObject *object)
 
 PatientEventTableViewController::PatientEventTableViewController(QObject *parent)
     : KRTableViewControllerOf<PatientEventTableViewController_DataObject>(parent)
+    , m_historyDocuments(new PatientEventHistoryDocuments(this))
 { }
+
+void PatientEventTableViewController::setIsCreatingPDFDocument(bool creating)
+{
+    if (m_isCreatingPDFDocument == creating)
+        return;
+    m_isCreatingPDFDocument = creating;
+    emit isCreatingPDFDocumentChanged(creating);
+}
 
 PatientEventTableViewController::~PatientEventTableViewController()
 {

@@ -18,6 +18,7 @@
 class ContactPickerPopoverController;
 class DatePopoverController;
 class KRSortTypeAndOrderPopUpButton;
+class PatientEventHistoryDocuments;
 class PatientEventTableCellView;
 class PatientEventTableCellDelegate;
 class QPushButton;
@@ -106,6 +107,7 @@ public:
     bool isDownloading() const;
     const PatientEventRowList &downloadingDataObjects() const { return m_downloadingDataObjects; }
     bool isCreatingPDFDocument() const { return m_isCreatingPDFDocument; }
+    void setIsCreatingPDFDocument(bool creating);
 
     // --- Row heights ----------------------------------------------------------
 
@@ -187,9 +189,11 @@ public:
 
     // --- History documents ------------------------------------------------------
     //
-    // Export as one PDF, export as original files and printing are made by
-    // the history document assembly; until it is installed these actions
-    // only announce the rows (signals below).
+    // Export as one PDF, export as original files and printing: these
+    // actions announce the rows (signals below), and the list's history
+    // documents make them.
+
+    PatientEventHistoryDocuments *historyDocuments() const { return m_historyDocuments; }
 
     void exportAllEventPages() { emit exportPagesRequested(arrangedRows()); }
     void exportSelectedEventPages() { emit exportPagesRequested(selectedRows()); }
@@ -246,6 +250,7 @@ private:
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
     QPointer<PatientEventTableCellView> m_rowHeightCalculatingCell;
     PatientEventTableCellDelegate *m_cellDelegate = nullptr;
+    PatientEventHistoryDocuments *m_historyDocuments = nullptr;
     QPointer<DatePopoverController> m_datePopoverController;
     QPointer<ContactPickerPopoverController> m_contactPickerPopoverController;
     bool m_settingSortDescriptors = false;

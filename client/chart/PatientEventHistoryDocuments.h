@@ -1,0 +1,133 @@
+#pragma once
+
+#include "chart/PatientEventMultiplePageView.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PatientEventTableViewController;
+class PatientEventTableViewController_DataObject;
+class QDialog;
+class QLabel;
+class QPrinter;
+class QProgressBar;
+class QWidget;
+
+// Printing goes through this service, so that tests answer the print panel
+// without a person (like AlertPresenter for alerts).
+class PrintPanelPresenter
+{
+public:
+    virtual ~PrintPanelPresenter();
+    // Shows the print panel for the printer; true when the user prints.
+    virtual bool runModal(QPrinter &printer, QWidget *window) = 0;
+
+    // The presenter of the process: the print dialog unless a test installed
+    // its own (not owned; null puts the print dialog back).
+    static PrintPanelPresenter &shared();
+    static void setShared(PrintPanelPresenter *presenter);
+};
+
+// The history documents of one history table: any set of its rows becomes
+// one PDF document (one or more pages per event) that is exported to a file,
+// printed, or written with each event's original file, transcription and
+// attachments as a folder tree.
+//
+// An assembly takes one event per turn of the main thread's event loop (the
+// rows' own results, no query per event), with a progress sheet whose
+// cancel button stops every running assembly before its next event; the
+// collected pages are then written on a thread of their own, and the
+// document arrives on the main thread. A cancelled assembly delivers
+// nothing.
+//
+// The export as original files is one queue with the same sheet and cancel:
+// it reports its outcome once, when everything has been written (or has
+// failed, or was cancelled), through originalFilesExportFinished and, on a
+// failure, an alert.
+class PatientEventHistoryDocuments : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Row = PatientEventTableViewController_DataObject;
+    using RowList = QList<std::shared_ptr<Row>>;
+    // The document's temporary file; none when it could not be made.
+    using DocumentCompletion = std::function<void(const std::optional<QString> &pdfPath)>;
+
+    enum class Outcome { Succeeded, Failed, Cancelled };
+    Q_ENUM(Outcome)
+
+    // Follows the table's export and print requests.
+    explicit PatientEventHistoryDocuments(PatientEventTableViewController *table);
+    ~PatientEventHistoryDocuments() override;
+
+    // Starts an assembly of the rows; false (and no completion) when the
+    // list holds none. The completion runs on the main thread, unless the
+    // assembly was cancelled.
+    bool startMakingPDFDocument(const RowList &rows, DocumentCompletion completion, bool showProgressSheet);
+
+    // Assembles the rows and writes the document to the path, or asks for
+    // one with the save panel when none is given.
+    bool startExportingPages(const RowList &rows, const QString &toPath = QString());
+    bool printDocumentFromDataObjects(const RowList &rows);
+    // Asks for a file and writes the document there; false when cancelled
+    // or not written.
+    bool exportDocument(const std::optional<QString> &pdfPath);
+    bool exportDocument(const std::optional<QString> &pdfPath, const QString &toPath);
+    // Shows the print panel and prints the document.
+    bool printDocument(const std::optional<QString> &pdfPath);
+
+    // Asks for a folder and starts the export; false when nothing was
+    // started (no rows, the panel cancelled, the export folder not made, no
+    // current person). The outcome follows with originalFilesExportFinished.
+    bool exportPagesAsOriginalFiles(const RowList &rows);
+    // The same into a folder already chosen.
+    bool exportPagesAsOriginalFiles(const RowList &rows, const QString &chosenFolder);
+    // The export folder of the running or last export.
+    const QString &exportFolderPath() const { return m_exportFolderPath; }
+
+    void cancelPDFCreation();
+    bool isCreatingPDFDocument() const { return m_runningJobs > 0; }
+
+    // The progress sheet (built on first use) and its parts.
+    QDialog *pdfCreationPanel();
+    QString progressText() const;
+    int progressValue() const;
+    int progressMaximum() const;
+
+signals:
+    void documentExported(bool written);
+    void documentPrinted(bool printed);
+    void originalFilesExportFinished(PatientEventHistoryDocuments::Outcome outcome);
+
+private:
+    struct Assembly;
+    struct OriginalFilesExport;
+
+    void step(const std::shared_ptr<Assembly> &assembly);
+    void finishLoading(const std::shared_ptr<Assembly> &assembly);
+    void deliver(const std::shared_ptr<Assembly> &assembly, bool written);
+    void exportStep(const std::shared_ptr<OriginalFilesExport> &job);
+    void finishExport(const std::shared_ptr<OriginalFilesExport> &job, Outcome outcome);
+    void jobStarted(bool showProgressSheet, int total);
+    void jobEnded();
+    void setProgress(int value, int total);
+    QWidget *window() const;
+    void showExportProblem();
+
+    QPointer<PatientEventTableViewController> m_table;
+    QList<std::shared_ptr<std::atomic_bool>> m_cancelFlags;
+    int m_runningJobs = 0;
+    QString m_exportFolderPath;
+    QPointer<QDialog> m_panel;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_progressField = nullptr;
+};
