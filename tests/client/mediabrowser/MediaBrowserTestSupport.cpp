@@ -1,6 +1,7 @@
 #include "MediaBrowserTestSupport.h"
 
 #include "blobs/BlobManager.h"
+#include "contacts/ContactPermissions.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaPermissions.h"
@@ -30,6 +31,7 @@ void MediaBrowserTest::SetUp()
         rights.superuser = rights.trashPatientMedia = rights.trashOfficeMedia = true;
         return rights;
     });
+    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
     follow(&KRBlobManager::sharedInstance());
     follow(&KRMetablobManager::sharedInstance());
     host = std::make_unique<QWidget>();
@@ -40,6 +42,7 @@ void MediaBrowserTest::SetUp()
 void MediaBrowserTest::TearDown()
 {
     host.reset();
+    ContactPermissions::setRightsSource({});
     MediaPermissions::setRightsSource({});
     MediaPreferences::setShared(nullptr);
     source().loseConnection();
