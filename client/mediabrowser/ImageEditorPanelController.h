@@ -1,12 +1,12 @@
 #pragma once
 
+#include "mediabrowser/ImageEditorViewController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRWindowController.h"
 
 #include <QList>
 #include <QPointer>
 
-class ImageEditorViewController;
 class QWidget;
 
 // The one window of the image editor, shown beside the other windows (not

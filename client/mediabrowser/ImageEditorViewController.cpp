@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
+#include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/KRImageEditorView.h"
@@ -393,12 +394,12 @@ void ImageEditorViewController::saveEdit()
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString name = fileName();
-    if (!UTTypeForFileName(name)) {
+    if (!CorvanStringAdditions::UTTypeForFileName(name)) {
         showEditorAlert(strings->fileTypeUnknownTitle(), strings->fileTypeUnknown());
         return;
     }
     const QString extension = QFileInfo(name).suffix();
-    const std::optional<QString> path = temporaryPathByUsingPathExtension(extension);
+    const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingPathExtension(extension);
     QImageWriter writer;
     if (path) {
         writer.setFileName(*path);
@@ -430,8 +431,8 @@ void ImageEditorViewController::saveAsNewPatientMediaFileToDatabase()
 {
     if (!m_imageView || m_imageView->image().isNull())
         return;
-    const std::optional<QString> path =
-        temporaryPathByUsingFileName(QFileInfo(fileName()).completeBaseName(), QStringLiteral("jpg"));
+    const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
+        QFileInfo(fileName()).completeBaseName(), QStringLiteral("jpg"));
     if (!path || !m_imageView->image().convertToFormat(QImage::Format_RGB32).save(*path, "JPEG", 100))
         return;
     const QString file = *path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRViewController.h"
 
@@ -8,8 +10,6 @@
 #include <QUrl>
 
 class KRImageEditorView;
-class MetablobBrowserViewController;
-class MetablobDataObject;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;

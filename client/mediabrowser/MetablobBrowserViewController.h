@@ -1,9 +1,11 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "media/MetablobDataObject.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientMedia.h"
 #include "ui/KRViewController.h"
+#include <QListView>
 
 #include <QList>
 #include <QPointer>
@@ -11,8 +13,6 @@
 #include <optional>
 
 class MetablobBrowserModel;
-class MetablobDataObject;
-class QListView;
 
 // The grid of media items that the media panels embed (the picker, the
 // image editor's strip, the trash): each query result handed in is shown as

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mediabrowser/MetablobPickerViewController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
@@ -9,8 +10,6 @@
 
 #include <optional>
 
-class MetablobDataObject;
-class MetablobPickerViewController;
 class QPushButton;
 class QWidget;
 

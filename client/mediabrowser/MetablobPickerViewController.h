@@ -1,19 +1,17 @@
 #pragma once
 
 #include "database/QDTypedQuery.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "ui/KRViewController.h"
+#include <QLabel>
 
 #include <QList>
 #include <QPointer>
 
 #include <optional>
-
-class MetablobBrowserViewController;
-class MetablobDataObject;
-class QLabel;
 
 // The content of the media picker: the name of the person above a grid of
 // that person's media (the entries in the trash too), from a live query, so

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
 #include "ui/KRViewController.h"
 
 #include <QPointer>
 
-class MetablobBrowserViewController;
 class QLabel;
 class QPushButton;
 

@@ -103,17 +103,16 @@ TEST_F(ContactPictureMedia, selectImageTakesTheChosenImageWithItsEditAndEditImag
     EXPECT_EVENTUALLY(!pictureOf(ann).isEmpty());
     const QString picture = pictureOf(ann);
     EXPECT_NE(picture.toInt(), photo);
-    EXPECT_EVENTUALLY(
-        !scalar(QStringLiteral("SELECT edited_data_blob_id FROM metablob WHERE row_id = %1").arg(picture))
-             .isEmpty());
-    EXPECT_EQ(number(QStringLiteral(
-                         "SELECT b.file_size FROM metablob m JOIN blob b ON b.row_id = m.file_data_blob_id "
-                         "WHERE m.row_id = %1")
-                         .arg(picture)),
-              number(QStringLiteral(
-                         "SELECT b.file_size FROM metablob m JOIN blob b ON b.row_id = m.file_data_blob_id "
-                         "WHERE m.row_id = %1")
-                         .arg(photo)));
+    // The same bytes as the chosen image's original and edited version.
+    const auto md5 = [this](qint32 metablobID, const char *column) {
+        return scalar(QStringLiteral("SELECT b.file_md5 FROM metablob m JOIN blob b ON b.row_id = m.%1 "
+                                     "WHERE m.row_id = %2")
+                          .arg(QLatin1String(column))
+                          .arg(metablobID));
+    };
+    EXPECT_FALSE(md5(photo, "edited_data_blob_id").isEmpty());
+    EXPECT_EQ(md5(picture.toInt(), "file_data_blob_id"), md5(photo, "file_data_blob_id"));
+    EXPECT_EVENTUALLY_EQ(md5(picture.toInt(), "edited_data_blob_id"), md5(photo, "edited_data_blob_id"));
 
     // With a picture the menu offers its editing.
     EXPECT_EVENTUALLY(menuTitles().contains(QStringLiteral("Edit Image")));
