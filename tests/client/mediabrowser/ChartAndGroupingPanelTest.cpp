@@ -39,8 +39,8 @@ protected:
         follow(panel);
         ann = storePerson("Ann", "Source");
         bob = storePerson("Bob", "Target");
-        bobsGrouping = storeGrouping("Bob's X-rays", bob.rowID);
-        annsGrouping = storeGrouping("Ann's letters", ann.rowID);
+        bobsGrouping = storeGrouping("X-rays of Bob", bob.rowID);
+        annsGrouping = storeGrouping("Letters of Ann", ann.rowID);
         photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
     }
     void TearDown() override
@@ -119,7 +119,6 @@ TEST_F(ChartAndGroupingPanel, offersTheChosenChartsGroupingsOnly)
 
 TEST_F(ChartAndGroupingPanel, copiesAndMovesOnlyWhenTheUserAcceptsAChart)
 {
-    const QStringList tables = {"patient_media", "patient_media_grouping", "metablob"};
     struct Case
     {
         const char *name;
@@ -135,7 +134,7 @@ TEST_F(ChartAndGroupingPanel, copiesAndMovesOnlyWhenTheUserAcceptsAChart)
     };
     for (const Case &c : refused) {
         SCOPED_TRACE(c.name);
-        const QString before = digest(tables);
+        const QString before = mediaState();
         whenPanelRuns(c.withChart ? std::optional(bob) : std::nullopt, {bobsGrouping}, c.accept);
         const bool done =
             c.copy ? KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientMedia(
@@ -145,7 +144,7 @@ TEST_F(ChartAndGroupingPanel, copiesAndMovesOnlyWhenTheUserAcceptsAChart)
         EXPECT_FALSE(done);
         EXPECT_EQ(shownMessage, c.copy ? QStringLiteral("Select target chart for media file copying...")
                                        : QStringLiteral("Select target chart for media file moving..."));
-        EXPECT_EQ(digest(tables), before);
+        EXPECT_EQ(mediaState(), before);
     }
 
     // An accepted copy: a new entry of Bob's, in his grouping; Ann keeps hers.
@@ -172,7 +171,7 @@ TEST_F(ChartAndGroupingPanel, importsIntoTheChosenChartAndNothingWhenCancelled)
 
     int answers = 0;
     bool success = true;
-    const QString before = digest({"patient_media", "metablob"});
+    const QString before = mediaState();
     whenPanelRuns(bob, {bobsGrouping}, false);
     KRMetablobManager::sharedInstance().selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
         {QUrl::fromLocalFile(path)}, [&](const MediaImportResult &result) {
@@ -182,7 +181,7 @@ TEST_F(ChartAndGroupingPanel, importsIntoTheChosenChartAndNothingWhenCancelled)
     EXPECT_EQ(shownMessage, QStringLiteral("Select target chart for media file importing..."));
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(success);
-    EXPECT_EQ(digest({"patient_media", "metablob"}), before);
+    EXPECT_EQ(mediaState(), before);
 
     answers = 0;
     whenPanelRuns(bob, {bobsGrouping}, true);

@@ -162,10 +162,10 @@ TEST_F(ImageEditor, savingAsANewMediaItemImportsAJpegIntoTheChosenChart)
 
     // A cancelled choice imports nothing.
     KRMetablobManager::setTargetChartChooser([](const QString &) { return std::nullopt; });
-    const QString before = digest({"patient_media", "metablob"});
+    const QString before = mediaState();
     editor->saveAsNewPatientMediaFileToDatabase();
     QTest::qWait(200);
-    EXPECT_EQ(digest({"patient_media", "metablob"}), before);
+    EXPECT_EQ(mediaState(), before);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ CorvanPerson MediaBrowserTest::storePerson(const QString &first, const QString &
 qint32 MediaBrowserTest::storeGrouping(const QString &name, std::optional<qint32> patientID)
 {
     const QString rowID = other->scalar(
-        QStringLiteral("INSERT INTO grouping (name, patient_id) VALUES ('%1', %2) RETURNING row_id")
+        QStringLiteral("INSERT INTO \"grouping\" (name, patient_id) VALUES ('%1', %2) RETURNING row_id")
             .arg(name, patientID ? QString::number(*patientID) : QStringLiteral("NULL")));
     EXPECT_FALSE(rowID.isEmpty()) << qPrintable(other->errorMessage());
     return rowID.toInt();

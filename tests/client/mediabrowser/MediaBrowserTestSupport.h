@@ -51,6 +51,13 @@ protected:
     long long number(const QString &sql);
     // Every row of the tables, in key order, as one text.
     QString digest(const QStringList &tables);
+    // The media entries and their grouping links as they are, and how many
+    // media items there are (their thumbnails may still be on their way).
+    QString mediaState()
+    {
+        return digest({"patient_media", "patient_media_grouping"}) + u'/'
+               + scalar(QStringLiteral("SELECT count(*) FROM metablob"));
+    }
 
     std::unique_ptr<ScriptedAlertPresenter> alerts;
     std::unique_ptr<OtherWorkstation> other;

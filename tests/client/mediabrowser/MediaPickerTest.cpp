@@ -117,6 +117,7 @@ TEST_F(MediaPicker, theSheetCompletesWithTheUsersAnswer)
     const qint32 photo = importMedia(ann, "photo.png", png(quarters(40, 40)));
     panel->setCurrentPerson(ann);
     EXPECT_EVENTUALLY_EQ(shownIDs(), QList<qint32>({photo}));
+    EXPECT_EVENTUALLY(browser()->metablobDataObjects().first()->fetchedMetablob());
 
     struct Case
     {

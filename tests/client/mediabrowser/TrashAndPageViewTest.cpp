@@ -5,6 +5,8 @@
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "database/QDTypedQuery.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/LayeredImageView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
