@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mediabrowser/MetablobPickerPanelController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/MobileView.h"
 #include "ui/PreviewPanel.h"
@@ -16,7 +17,7 @@
 #include <optional>
 
 class ContactDataObject;
-class MetablobPickerPanelController;
+
 class CorvanContact;
 class QMenu;
 class QMimeData;
