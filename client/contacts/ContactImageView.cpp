@@ -526,7 +526,7 @@ void ContactImageView::selectImage()
     if (!person)
         return;
     if (!m_metablobPickerPanelController) {
-        m_metablobPickerPanelController = create<MetablobPickerPanelController>(this);
+        m_metablobPickerPanelController = ::create<MetablobPickerPanelController>(this);
         m_metablobPickerPanelController->metablobPickerViewController()->setAllowsMultipleSelection(false);
     }
     MetablobPickerPanelController *panel = m_metablobPickerPanelController;
