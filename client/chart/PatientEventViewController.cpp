@@ -2,6 +2,7 @@
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/PatientEventTableViewController.h"
+#include "mediabrowser/MetablobTrashViewController.h"
 #include "ui/KRTableView.h"
 
 #include <QHBoxLayout>
@@ -53,6 +54,12 @@ void PatientEventViewController::setUp()
     connect(m_outline, &EventGroupOutlineViewController::selectionChanged, this,
             [this] { setShowTrash(m_outline->trashSelected()); });
     connect(this, &KRViewController::viewHasWindowChanged, this, [this] { personToDisplayMayHaveChanged(); });
+    // The media browser's trash lists the trashed events while the source
+    // list's trash is selected.
+    auto *trash = create<MetablobTrashViewController>(this);
+    connect(m_table, &PatientEventTableViewController::trashResultsChanged, trash,
+            [this, trash] { trash->setQueryDesignerResultsArray(m_table->trashResults()); });
+    setTrashView(trash->view());
     m_table->setAuxiliaryPredicate(m_outline->generatedPatientEventViewPredicate());
     m_outline->setPatientEventSortDescriptors(m_table->sortDescriptors());
     setShowTrash(false);

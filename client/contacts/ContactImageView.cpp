@@ -2,6 +2,7 @@
 #include "contacts/ContactTexts.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ImageFaces.h"
@@ -9,7 +10,11 @@
 #include "interchange/KRContactManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/ImageEditorPanelController.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
+#include "mediabrowser/MetablobPickerViewController.h"
 #include "records/CorvanContact.h"
+#include "records/CorvanPerson.h"
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -491,7 +496,10 @@ QMenu *ContactImageView::buildContextMenu(QWidget *parent)
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings)
         return menu;
+    menu->addAction(strings->selectImageLabel(), this, &ContactImageView::selectImage);
     const std::optional<CorvanMetablob> metablob = menuMetablob();
+    if (metablob)
+        menu->addAction(strings->editImageLabel(), this, &ContactImageView::editImage);
     if (metablob && metablob->editedDataBlobID)
         menu->addAction(strings->revertToOriginalTitle(), this, &ContactImageView::deleteEditedImage);
     const ContactDataObject *dataObject = menuContactDataObject();
@@ -506,6 +514,49 @@ void ContactImageView::contextMenuEvent(QContextMenuEvent *event)
     if (!menu->actions().isEmpty())
         menu->exec(event->globalPos());
     delete menu;
+}
+
+void ContactImageView::selectImage()
+{
+    const CorvanPerson *person = nullptr;
+    if (m_contactDataObject && m_contactDataObject->fetchedPerson())
+        person = m_contactDataObject->fetchedPerson();
+    else if (m_sideLoadedContactDataObject && m_sideLoadedContactDataObject->fetchedPerson())
+        person = m_sideLoadedContactDataObject->fetchedPerson();
+    if (!person)
+        return;
+    if (!m_metablobPickerPanelController) {
+        m_metablobPickerPanelController = ::create<MetablobPickerPanelController>(this);
+        m_metablobPickerPanelController->metablobPickerViewController()->setAllowsMultipleSelection(false);
+    }
+    MetablobPickerPanelController *panel = m_metablobPickerPanelController;
+    panel->setCurrentPerson(*person);
+    QPointer<ContactImageView> self(this);
+    panel->runSheetForWindow(window(), [self, panel](int code) {
+        if (!code || !self)
+            return;
+        const QList<MetablobDataObject *> chosen = panel->selectedEditableImageMetablobDataObjects();
+        const std::optional<CorvanPerson> person = panel->currentPerson();
+        if (chosen.isEmpty() || !person)
+            return;
+        MetablobDataObject *image = chosen.last();
+        const QUrl file = image->fileDataBlob() ? image->fileDataBlob()->cachedURL() : QUrl();
+        const QUrl edited = image->editedDataBlob() ? image->editedDataBlob()->cachedURL() : QUrl();
+        // An image whose file is not here yet is no choice: an empty file
+        // would remove the person's picture instead.
+        if (file.isEmpty())
+            return;
+        KRContactManager::sharedInstance().setImageFile(file, edited, &*person);
+    });
+}
+
+void ContactImageView::editImage()
+{
+    const std::optional<CorvanMetablob> metablob = menuMetablob();
+    if (!metablob)
+        return;
+    KRWindowController::sharedInstance<ImageEditorPanelController>()->showPanelWithCorvanMetablobs(
+        {*metablob});
 }
 
 void ContactImageView::deleteEditedImage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mediabrowser/MetablobPickerPanelController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/MobileView.h"
 #include "ui/PreviewPanel.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class ContactDataObject;
+
 class CorvanContact;
 class QMenu;
 class QMimeData;
@@ -129,14 +131,25 @@ public:
     // A picture file is being read and cut.
     bool isLoadingPicture() const { return m_loadingPicture; }
 
-    // The context menu as it would open now: "Revert To Original" when the
+    // The context menu as it would open now: "Select Image", then "Edit
+    // Image" when the contact has a picture, "Revert To Original" when the
     // picture has an edited version, then "Delete Image" when there is a
-    // picture. It works on the own view model when that has a picture,
+    // picture file. It works on the own view model when that has a picture,
     // else on the host's.
     QMenu *buildContextMenu(QWidget *parent);
-    // The menu's actions.
+    // The menu's actions. Select Image offers a person's own images (in a
+    // sheet on the view's window) and makes the one chosen, with its edited
+    // version, the person's picture; nothing for other contact kinds.
+    void selectImage();
+    // Opens the image editor on the picture's media item.
+    void editImage();
     void deleteEditedImage();
     void deleteImage();
+    // The panel of selectImage, made on first use; null before.
+    MetablobPickerPanelController *metablobPickerPanelController() const
+    {
+        return m_metablobPickerPanelController;
+    }
 
     // Opens the preview panel on the picture (and the delegate's items), or
     // closes it when it is open.
@@ -205,6 +218,7 @@ private:
     QList<QMetaObject::Connection> m_bindings;
     QList<std::shared_ptr<PreviewItem>> m_quicklookItems;
     QPointer<PreviewPanel> m_previewPanel;
+    QPointer<MetablobPickerPanelController> m_metablobPickerPanelController;
     QList<CorvanMetablob> m_draggedImageMetablobs;
 
     QImage m_image;

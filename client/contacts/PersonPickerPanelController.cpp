@@ -52,6 +52,17 @@ void PersonPickerPanelController::loadWindow()
     connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
 }
 
+void PersonPickerPanelController::pickPerson(QWidget *window,
+                                             std::function<void(const std::optional<CorvanPerson> &)> chosen)
+{
+    auto *picker = sharedInstance<PersonPickerPanelController>();
+    picker->setSearchString(QString());
+    picker->runSheetForWindow(window, [picker, chosen = std::move(chosen)](int code) {
+        if (code && chosen)
+            chosen(picker->selectedPerson());
+    });
+}
+
 std::optional<CorvanPerson> PersonPickerPanelController::selectedPerson() const
 {
     return m_list ? m_list->selectedPerson() : std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class PersonPickerTableViewController;
@@ -27,6 +28,11 @@ class PersonPickerPanelController : public KRWindowController
     Q_OBJECT
 
 public:
+    // The shared picker as a sheet on the window, its search emptied;
+    // chosen hears the selected person only when the user accepts. Lent to
+    // the screens below this folder that let the user choose a chart.
+    static void pickPerson(QWidget *window, std::function<void(const std::optional<CorvanPerson> &)> chosen);
+
     explicit PersonPickerPanelController(QObject *parent = nullptr);
     ~PersonPickerPanelController() override;
 

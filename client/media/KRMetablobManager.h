@@ -197,6 +197,27 @@ public:
     void importMediaFiles(const QStringList &paths, const CorvanPerson &forPatient,
                           const QList<CorvanGrouping> &addToGroupings,
                           MediaImportCompletion completionHandler);
+    // The chart (and its media groupings) that the user chose for files to
+    // go to; none when they cancelled. The question itself belongs to the
+    // media browser, which the program installs at start; until then every
+    // choice counts as cancelled.
+    struct TargetChart
+    {
+        std::optional<CorvanPerson> person;
+        QList<CorvanGrouping> groupings;
+    };
+    using TargetChartChooser = std::function<std::optional<TargetChart>(const QString &message)>;
+    static void setTargetChartChooser(TargetChartChooser chooser);
+    // Asks for the chart and its groupings, then imports the files there;
+    // a cancelled choice (or a chart without row ID) reports failure once.
+    void selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(const QList<QUrl> &urls,
+                                                                    MediaImportCompletion completionHandler);
+    // Asks for the chart and its groupings, then copies or moves the
+    // entries there; false, with nothing written, when the user cancels.
+    bool selectTargetPersonToTransferCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
+                                                        bool performCopy);
+    bool selectTargetPersonAndCopyCorvanPatientMedia(const QList<CorvanPatientMedia> &entries);
+    bool selectTargetPersonAndMoveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries);
     // Asks for files and folders and imports them into the chart.
     void showFilePickerForMediaFileImportForPatient(const CorvanPerson &patient,
                                                     MediaImportCompletion completionHandler);

@@ -204,6 +204,68 @@ void KRMetablobManager::showFilePickerForMediaFileImportForPatient(const CorvanP
     importMediaFiles(chosen, patient, {}, std::move(completion));
 }
 
+// --- Choosing the target chart ---------------------------------------------------
+
+namespace {
+KRMetablobManager::TargetChartChooser &installedTargetChartChooser()
+{
+    static KRMetablobManager::TargetChartChooser chooser;
+    return chooser;
+}
+
+std::optional<KRMetablobManager::TargetChart> chooseTargetChart(const QString &message)
+{
+    const KRMetablobManager::TargetChartChooser &chooser = installedTargetChartChooser();
+    return chooser ? chooser(message) : std::nullopt;
+}
+} // namespace
+
+void KRMetablobManager::setTargetChartChooser(TargetChartChooser chooser)
+{
+    installedTargetChartChooser() = std::move(chooser);
+}
+
+void KRMetablobManager::selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
+    const QList<QUrl> &urls, MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const std::optional<TargetChart> target =
+        chooseTargetChart(strings ? strings->selectChartForMediaFileImporting() : QString());
+    if (!target || !target->person) {
+        completion(MediaImportResult());
+        return;
+    }
+    importMediaFilesAtURLs(urls, *target->person, target->groupings, std::move(completion));
+}
+
+bool KRMetablobManager::selectTargetPersonToTransferCorvanPatientMedia(
+    const QList<CorvanPatientMedia> &entries, bool performCopy)
+{
+    if (entries.isEmpty())
+        return false;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    QString message;
+    if (strings)
+        message = performCopy ? strings->selectChartForMediaFileCopying()
+                              : strings->selectChartForMediaFileMoving();
+    const std::optional<TargetChart> target = chooseTargetChart(message);
+    if (!target || !target->person)
+        return false;
+    return performCopy ? copyCorvanPatientMedia(entries, *target->person, target->groupings)
+                       : moveCorvanPatientMedia(entries, *target->person, target->groupings);
+}
+
+bool KRMetablobManager::selectTargetPersonAndCopyCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
+{
+    return selectTargetPersonToTransferCorvanPatientMedia(entries, true);
+}
+
+bool KRMetablobManager::selectTargetPersonAndMoveCorvanPatientMedia(const QList<CorvanPatientMedia> &entries)
+{
+    return selectTargetPersonToTransferCorvanPatientMedia(entries, false);
+}
+
 // --- Copies and moves -----------------------------------------------------------
 
 bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,

@@ -19,9 +19,11 @@
 #include "shell/UserPasswordPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
+#include "mediabrowser/MediaBrowserServices.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -161,6 +163,7 @@ void CorvanAppDelegate::install()
 {
     Globals::setAppDelegate(this);
     StaffPicking::setPicker(pickStaff);
+    MediaBrowserServices::install(PersonPickerPanelController::pickPerson);
 }
 
 // --- Start-up ------------------------------------------------------------------

@@ -1,0 +1,59 @@
+#include "mediabrowser/ImageEditorPanelController.h"
+
+#include "mediabrowser/ImageEditorViewController.h"
+#include "ui/Window.h"
+
+#include <QVBoxLayout>
+
+ImageEditorPanelController::ImageEditorPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+ImageEditorPanelController::~ImageEditorPanelController()
+{
+    if (m_editor) {
+        m_editor->setDelegate(nullptr);
+        if (m_editor->view())
+            m_editor->view()->setParent(nullptr);
+        delete m_editor.data();
+    }
+}
+
+void ImageEditorPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(windowNibIdentifier());
+    panel->resize(820, 700);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_viewSpace = new QWidget(panel);
+    auto *spaceLayout = new QVBoxLayout(m_viewSpace);
+    spaceLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_viewSpace);
+    m_editor = create<ImageEditorViewController>();
+    m_editor->setDelegate(this);
+    spaceLayout->addWidget(m_editor->view());
+}
+
+bool ImageEditorPanelController::loadPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
+{
+    if (metablobs.isEmpty() || !m_editor)
+        return false;
+    return m_editor->loadWithCorvanMetablobs(metablobs);
+}
+
+bool ImageEditorPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
+{
+    if (!loadPanelWithCorvanMetablobs(metablobs))
+        return false;
+    window()->show();
+    window()->raise();
+    return true;
+}
+
+void ImageEditorPanelController::resetPanel()
+{
+    // Closing the window empties the editor.
+    if (m_editor)
+        m_editor->loadWithCorvanMetablobs({});
+}

@@ -1,0 +1,491 @@
+#include "mediabrowser/ImageEditorViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "database/QDQuery.h"
+#include "media/KRMetablobManager.h"
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageEditorView.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanQueryAdditions.h"
+#include "ui/CorvanStringAdditions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The editor's tool pictures, drawn in the palette's text colour so that
+// they read in light and dark appearances alike.
+enum class EditorIcon { Move, Select, Crop, RotateLeft, RotateRight };
+
+QIcon editorIcon(EditorIcon kind, const QColor &color)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, 3);
+    painter.setPen(pen);
+    switch (kind) {
+    case EditorIcon::Move:
+        painter.drawLine(20, 6, 20, 34);
+        painter.drawLine(6, 20, 34, 20);
+        painter.drawPolyline(QPolygon({{15, 11}, {20, 6}, {25, 11}}));
+        painter.drawPolyline(QPolygon({{15, 29}, {20, 34}, {25, 29}}));
+        painter.drawPolyline(QPolygon({{11, 15}, {6, 20}, {11, 25}}));
+        painter.drawPolyline(QPolygon({{29, 15}, {34, 20}, {29, 25}}));
+        break;
+    case EditorIcon::Select:
+        pen.setStyle(Qt::DashLine);
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(7, 9, 26, 22);
+        break;
+    case EditorIcon::Crop:
+        painter.drawPolyline(QPolygon({{12, 4}, {12, 28}, {36, 28}}));
+        painter.drawPolyline(QPolygon({{4, 12}, {28, 12}, {28, 36}}));
+        break;
+    case EditorIcon::RotateLeft:
+    case EditorIcon::RotateRight: {
+        const bool left = kind == EditorIcon::RotateLeft;
+        QPainterPath arc;
+        arc.arcMoveTo(8, 8, 24, 24, left ? 60 : 120);
+        arc.arcTo(8, 8, 24, 24, left ? 60 : 120, left ? 260 : -260);
+        painter.drawPath(arc);
+        const QPointF tip = arc.pointAtPercent(0);
+        painter.setBrush(color);
+        const double side = left ? -1 : 1;
+        painter.drawPolygon(QPolygonF(
+            {tip + QPointF(-6 * side, -5), tip + QPointF(6 * side, -1), tip + QPointF(-2 * side, 7)}));
+        break;
+    }
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+void showEditorAlert(const QString &title, const QString &text)
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = title;
+    alert.informativeText = text;
+    AlertPresenter::shared().runModal(alert);
+}
+
+} // namespace
+
+ImageEditorViewController::ImageEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+ImageEditorViewController::~ImageEditorViewController()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
+        disconnect(connection);
+    delete m_browser.data();
+}
+
+void ImageEditorViewController::loadView()
+{
+    view()->setObjectName(viewNibIdentifier());
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(8, 8, 8, 8);
+
+    auto *tools = new QHBoxLayout;
+    const auto toolButton = [this](const char *name) {
+        auto *button = new QToolButton(view());
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIconSize(QSize(20, 20));
+        button->setAutoRaise(true);
+        return button;
+    };
+    m_moveButton = toolButton("moveToolButton");
+    m_moveButton->setCheckable(true);
+    m_selectButton = toolButton("selectToolButton");
+    m_selectButton->setCheckable(true);
+    m_cropButton = toolButton("cropButton");
+    m_rotateLeftButton = toolButton("rotateLeftButton");
+    m_rotateRightButton = toolButton("rotateRightButton");
+    for (QToolButton *button : {m_moveButton, m_selectButton, m_cropButton})
+        tools->addWidget(button);
+    tools->addSpacing(12);
+    tools->addWidget(m_rotateLeftButton);
+    tools->addWidget(m_rotateRightButton);
+    tools->addSpacing(12);
+    m_zoomSlider = new QSlider(Qt::Horizontal, view());
+    m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
+    m_zoomSlider->setRange(int(std::lround(minZoomFactor() * 100)), int(maxZoomFactor() * 100));
+    m_zoomSlider->setMaximumWidth(180);
+    tools->addWidget(m_zoomSlider);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    m_imageView = new KRImageEditorView(view());
+    m_imageView->setObjectName(QStringLiteral("imageEditorView"));
+    layout->addWidget(m_imageView, 1);
+
+    auto *info = new QHBoxLayout;
+    m_fileNameLabel = new QLabel(view());
+    m_fileNameField = new QLineEdit(view());
+    m_fileNameField->setObjectName(QStringLiteral("fileNameField"));
+    m_eventDateLabel = new QLabel(view());
+    m_eventDateLabel->setTextFormat(Qt::PlainText);
+    m_eventDateLabel->setObjectName(QStringLiteral("eventDateLabel"));
+    info->addWidget(m_fileNameLabel);
+    info->addWidget(m_fileNameField, 1);
+    info->addWidget(m_eventDateLabel);
+    layout->addLayout(info);
+
+    m_browser = create<MetablobBrowserViewController>();
+    m_browser->setAllowsMultipleSelection(false);
+    m_browser->setAvoidsEmptySelection(true);
+    m_browser->setZoomValue(0.25);
+    m_browser->browserView()->setFlow(QListView::LeftToRight);
+    m_browser->browserView()->setWrapping(false);
+    m_browser->view()->setFixedHeight(150);
+    layout->addWidget(m_browser->view());
+
+    auto *actions = new QHBoxLayout;
+    const auto actionButton = [this](const char *name) {
+        auto *button = new QPushButton(view());
+        button->setObjectName(QString::fromLatin1(name));
+        return button;
+    };
+    m_refreshButton = actionButton("refreshImageButton");
+    m_revertButton = actionButton("revertToOriginalButton");
+    m_saveAsNewButton = actionButton("saveAsNewFileToDatabaseButton");
+    m_saveEditButton = actionButton("saveEditButton");
+    actions->addWidget(m_refreshButton);
+    actions->addWidget(m_revertButton);
+    actions->addStretch(1);
+    actions->addWidget(m_saveAsNewButton);
+    actions->addWidget(m_saveEditButton);
+    layout->addLayout(actions);
+
+    connect(m_moveButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(0); });
+    connect(m_selectButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(1); });
+    connect(m_cropButton, &QToolButton::clicked, this, &ImageEditorViewController::crop);
+    connect(m_rotateLeftButton, &QToolButton::clicked, this, [this] { rotateImageByAngle(270); });
+    connect(m_rotateRightButton, &QToolButton::clicked, this, [this] { rotateImageByAngle(90); });
+    connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (std::lround(m_zoomFactor * 100) != value)
+            setZoomFactor(value / 100.0);
+    });
+    connect(m_imageView, &KRImageEditorView::zoomFactorChanged, this, [this](double zoom) {
+        m_zoomFactor = zoom;
+        const QSignalBlocker blocker(m_zoomSlider);
+        m_zoomSlider->setValue(int(std::lround(std::clamp(zoom, minZoomFactor(), maxZoomFactor()) * 100)));
+        emit zoomFactorChanged();
+    });
+    connect(m_imageView, &KRImageEditorView::selectionChanged, this,
+            [this] { m_cropButton->setEnabled(canCrop() && !m_imageView->selection().isEmpty()); });
+    connect(m_fileNameField, &QLineEdit::editingFinished, this, [this] {
+        if (m_fileNameField->text() != fileName())
+            setFileName(m_fileNameField->text());
+    });
+    connect(m_saveEditButton, &QAbstractButton::clicked, this, &ImageEditorViewController::saveEdit);
+    connect(m_saveAsNewButton, &QAbstractButton::clicked, this,
+            &ImageEditorViewController::saveAsNewPatientMediaFileToDatabase);
+    connect(m_revertButton, &QAbstractButton::clicked, this, &ImageEditorViewController::revertToOriginal);
+    connect(m_refreshButton, &QAbstractButton::clicked, this, &ImageEditorViewController::refreshImage);
+    connect(m_browser, &MetablobBrowserViewController::selectionChanged, this, [this] {
+        setSelectedMetablobDataObject(m_browser->firstSelectedEditableImageMetablobDataObject());
+    });
+    connect(m_browser, &MetablobBrowserViewController::metablobUpdated, this, [this] {
+        setSelectedMetablobDataObject(m_browser->firstSelectedEditableImageMetablobDataObject());
+    });
+
+    const QColor iconColor = view()->palette().color(QPalette::WindowText);
+    m_moveButton->setIcon(editorIcon(EditorIcon::Move, iconColor));
+    m_selectButton->setIcon(editorIcon(EditorIcon::Select, iconColor));
+    m_cropButton->setIcon(editorIcon(EditorIcon::Crop, iconColor));
+    m_rotateLeftButton->setIcon(editorIcon(EditorIcon::RotateLeft, iconColor));
+    m_rotateRightButton->setIcon(editorIcon(EditorIcon::RotateRight, iconColor));
+    setSelectedToolMode(0);
+    updateInformation();
+}
+
+bool ImageEditorViewController::loadWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
+{
+    if (!m_browser)
+        return false;
+    m_browser->setQueryDesignerResultsArray({});
+    QStringList rowIDs;
+    for (const CorvanMetablob &metablob : metablobs)
+        if (metablob.rowID)
+            rowIDs << QString::number(*metablob.rowID);
+    CorvanQueries *queries = queriesInstance();
+    if (rowIDs.isEmpty() || !queries)
+        return false;
+    const std::shared_ptr<QDQuery> query =
+        queries->metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(rowIDs.join(u',')));
+    QDError error;
+    const std::optional<QDResultList> results =
+        query ? query->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+    if (!results) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return false;
+    }
+    if (results->isEmpty())
+        return false;
+    m_browser->clearSelection();
+    m_browser->setQueryDesignerResultsArray(*results);
+    return true;
+}
+
+void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject *dataObject)
+{
+    if (dataObject != m_selected) {
+        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
+            disconnect(connection);
+        m_selectedConnections.clear();
+        m_selected = dataObject;
+        if (dataObject) {
+            // The file shown follows the item's blobs (a finished download,
+            // a new edited version, a revert).
+            m_selectedConnections << connect(dataObject, &MetablobDataObject::imageVersionChanged, this,
+                                             &ImageEditorViewController::updateImageURL);
+            m_selectedConnections << connect(dataObject, &MetablobDataObject::metablobChanged, this, [this] {
+                updateImageURL();
+                updateInformation();
+            });
+            m_selectedConnections << connect(dataObject, &MetablobDataObject::datesChanged, this,
+                                             &ImageEditorViewController::updateInformation);
+        }
+        emit selectedMetablobDataObjectChanged();
+    }
+    updateImageURL();
+    updateInformation();
+}
+
+QUrl ImageEditorViewController::imageURL() const
+{
+    if (!m_selected)
+        return {};
+    const std::shared_ptr<Blob> &blob =
+        m_selected->isEdited() ? m_selected->editedDataBlob() : m_selected->fileDataBlob();
+    return blob ? blob->cachedURL() : QUrl();
+}
+
+bool ImageEditorViewController::isDownloading() const
+{
+    return m_selected && m_selected->isDownloading();
+}
+
+void ImageEditorViewController::updateImageURL()
+{
+    if (m_imageView)
+        m_imageView->setDisplayedURL(imageURL());
+}
+
+void ImageEditorViewController::updateInformation()
+{
+    if (!m_fileNameField)
+        return;
+    if (!m_fileNameField->hasFocus())
+        m_fileNameField->setText(fileName());
+    m_fileNameField->setEnabled(!m_selected.isNull());
+    m_eventDateLabel->setText(fileEventDateString());
+    const bool hasItem = m_selected && m_selected->fetchedMetablob();
+    m_saveEditButton->setEnabled(hasItem);
+    m_saveAsNewButton->setEnabled(hasItem);
+    m_refreshButton->setEnabled(hasItem);
+    m_revertButton->setEnabled(hasItem && m_selected->isEdited());
+}
+
+void ImageEditorViewController::setSelectedToolMode(int mode)
+{
+    if (mode < 0 || mode > 4)
+        return;
+    m_toolMode = mode;
+    if (m_imageView) {
+        m_imageView->setToolMode(KRImageEditorView::ToolMode(mode));
+        m_moveButton->setChecked(mode == 0);
+        m_selectButton->setChecked(mode == 1);
+        m_cropButton->setEnabled(canCrop() && !m_imageView->selection().isEmpty());
+    }
+    emit toolModeChanged();
+}
+
+void ImageEditorViewController::setZoomFactor(double zoom)
+{
+    zoom = std::clamp(zoom, minZoomFactor(), maxZoomFactor());
+    m_zoomFactor = zoom;
+    if (m_imageView)
+        m_imageView->setZoomFactor(zoom);
+    emit zoomFactorChanged();
+}
+
+void ImageEditorViewController::incrementZoomBy(double step)
+{
+    setZoomFactor(m_zoomFactor + step);
+}
+
+QString ImageEditorViewController::fileName() const
+{
+    return m_selected ? m_selected->fileNameString() : QString();
+}
+
+void ImageEditorViewController::setFileName(const QString &name)
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob)
+        return;
+    QPointer<ImageEditorViewController> self(this);
+    KRMetablobManager::sharedInstance().updateFilenameOf(
+        metablob, name, [self, name](const MediaImportResult &result) {
+            if (result.success || !self)
+                return;
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            showEditorAlert(
+                strings->executionErrorTitle(),
+                PlaceholderFormatter::format(strings->nameChangeCouldNotBeCompletedFormatAlert(), {name}));
+            self->updateInformation();
+        });
+}
+
+QString ImageEditorViewController::fileEventDateString() const
+{
+    if (!m_selected || !m_selected->fetchedMetablob())
+        return QString();
+    const QString date = m_selected->eventDateString();
+    return date.isEmpty() ? LocalizedStrings::sharedInstance()->selectDateTitle() : date;
+}
+
+void ImageEditorViewController::rotateImageByAngle(double degrees)
+{
+    if (!m_imageView)
+        return;
+    // 270 is a quarter turn to the left, 90 one to the right.
+    const int turns = int(std::lround(degrees / 90.0)) % 4;
+    m_imageView->rotateByQuarterTurns(turns == 3 ? -1 : turns);
+}
+
+void ImageEditorViewController::crop()
+{
+    if (canCrop() && m_imageView)
+        m_imageView->crop();
+}
+
+void ImageEditorViewController::saveEdit()
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob || !m_imageView)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString name = fileName();
+    if (!CorvanStringAdditions::UTTypeForFileName(name)) {
+        showEditorAlert(strings->fileTypeUnknownTitle(), strings->fileTypeUnknown());
+        return;
+    }
+    const QString extension = QFileInfo(name).suffix();
+    const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingPathExtension(extension);
+    QImageWriter writer;
+    if (path) {
+        writer.setFileName(*path);
+        writer.setFormat(extension.toLower().toLatin1());
+    }
+    if (!path || m_imageView->image().isNull() || !writer.write(m_imageView->image())) {
+        showEditorAlert(strings->fileCouldNotBeSavedTitle(), strings->fileCouldNotBeSaved());
+        return;
+    }
+    QPointer<ImageEditorViewController> self(this);
+    const QString file = *path;
+    KRMetablobManager::sharedInstance().uploadEditedFile(
+        QUrl::fromLocalFile(file), metablob, [self, file](const MediaImportResult &result) {
+            if (result.success) {
+                QFile::remove(file);
+            } else if (self) {
+                // The media store shows its own alert as well.
+                LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+                showEditorAlert(strings->executionErrorTitle(),
+                                PlaceholderFormatter::format(strings->fileUploadFailedAlert(),
+                                                             {QFileInfo(file).fileName()}));
+            }
+            if (self)
+                emit self->editSaved(result.success);
+        });
+}
+
+void ImageEditorViewController::saveAsNewPatientMediaFileToDatabase()
+{
+    if (!m_imageView || m_imageView->image().isNull())
+        return;
+    const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
+        QFileInfo(fileName()).completeBaseName(), QStringLiteral("jpg"));
+    if (!path || !m_imageView->image().convertToFormat(QImage::Format_RGB32).save(*path, "JPEG", 100))
+        return;
+    const QString file = *path;
+    // The picture is patient data: it goes whether the import was done or
+    // the chart choice cancelled.
+    KRMetablobManager::sharedInstance().selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
+        {QUrl::fromLocalFile(file)}, [file](const MediaImportResult &) { QFile::remove(file); });
+}
+
+void ImageEditorViewController::revertToOriginal()
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert alert;
+    alert.messageText = strings->revertImageFilesToOriginalVersionTitle();
+    alert.informativeText = strings->revertImageFilesToOriginalVersionConfirmation();
+    alert.buttonTitles = {strings->cancel(), strings->ok()};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob);
+}
+
+void ImageEditorViewController::refreshImage()
+{
+    if (!m_browser || !m_imageView)
+        return;
+    // Drops the edits made and shows the stored picture anew.
+    m_imageView->setDisplayedURL(QUrl());
+    updateImageURL();
+}
+
+void ImageEditorViewController::resetPanel()
+{
+    loadWithCorvanMetablobs({});
+}
+
+void ImageEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}
+
+void ImageEditorViewController::retranslate()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_saveEditButton)
+        return;
+    m_saveEditButton->setText(strings->saveEditTitle());
+    m_saveAsNewButton->setText(strings->saveAsNewFileToDatabaseTruncatedTitle());
+    m_revertButton->setText(strings->revertToOriginalTitle());
+    m_refreshButton->setText(strings->refreshImageDataTitle());
+    m_fileNameLabel->setText(strings->fileNameLabel());
+    updateInformation();
+}

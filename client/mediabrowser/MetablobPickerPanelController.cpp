@@ -1,0 +1,84 @@
+#include "mediabrowser/MetablobPickerPanelController.h"
+
+#include "mediabrowser/MetablobPickerViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MetablobPickerPanelController::MetablobPickerPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+MetablobPickerPanelController::~MetablobPickerPanelController()
+{
+    if (m_picker) {
+        m_picker->setDelegate(nullptr);
+        if (m_picker->view())
+            m_picker->view()->setParent(nullptr);
+        delete m_picker.data();
+    }
+}
+
+void MetablobPickerPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(windowNibIdentifier());
+    panel->resize(640, 520);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 12, 12, 12);
+    m_pickerSpace = new QWidget(panel);
+    auto *spaceLayout = new QVBoxLayout(m_pickerSpace);
+    spaceLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pickerSpace, 1);
+    m_picker = create<MetablobPickerViewController>();
+    m_picker->setDelegate(this);
+    spaceLayout->addWidget(m_picker->view());
+
+    auto *buttons = new QDialogButtonBox(panel);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    layout->addWidget(buttons);
+    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+}
+
+std::optional<CorvanPerson> MetablobPickerPanelController::currentPerson() const
+{
+    return m_picker ? m_picker->currentPerson() : std::nullopt;
+}
+
+void MetablobPickerPanelController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    if (m_picker)
+        m_picker->setCurrentPerson(person);
+}
+
+QList<CorvanMetablob> MetablobPickerPanelController::selectedCorvanMetablobs() const
+{
+    return m_picker ? m_picker->selectedCorvanMetablobs() : QList<CorvanMetablob>();
+}
+
+QList<MetablobDataObject *> MetablobPickerPanelController::selectedEditableImageMetablobDataObjects() const
+{
+    return m_picker ? m_picker->selectedEditableImageMetablobDataObjects() : QList<MetablobDataObject *>();
+}
+
+void MetablobPickerPanelController::refreshInterface()
+{
+    if (m_picker)
+        m_picker->setCurrentPerson(m_picker->currentPerson());
+}
+
+void MetablobPickerPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_acceptButton || !strings)
+        return;
+    m_acceptButton->setText(strings->ok());
+    m_cancelButton->setText(strings->cancel());
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "mediabrowser/MetablobPickerViewController.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanPerson.h"
+#include "ui/KRWindowController.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class QPushButton;
+class QWidget;
+
+// The sheet in which the user picks media of one chart for another screen:
+//
+//     panel->metablobPickerViewController()->setAllowsMultipleSelection(false);
+//     panel->setCurrentPerson(person);        // the row ID is enough
+//     panel->runSheetForWindow(window, [panel](int code) {
+//         if (code == 1) use(panel->selectedEditableImageMetablobDataObjects());
+//     });
+//
+// Accepting with nothing selected completes with 1 and an empty selection.
+class MetablobPickerPanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit MetablobPickerPanelController(QObject *parent = nullptr);
+    ~MetablobPickerPanelController() override;
+
+    static QString windowNibIdentifier() { return QStringLiteral("MetablobPickerPanelController"); }
+
+    MetablobPickerViewController *metablobPickerViewController() const { return m_picker; }
+
+    std::optional<CorvanPerson> currentPerson() const;
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+
+    QList<CorvanMetablob> selectedCorvanMetablobs() const;
+    QList<MetablobDataObject *> selectedEditableImageMetablobDataObjects() const;
+
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+    void refreshInterface() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+protected:
+    void loadWindow() override;
+
+private:
+    QPointer<MetablobPickerViewController> m_picker;
+    QPointer<QWidget> m_pickerSpace;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

@@ -1,0 +1,115 @@
+#include "mediabrowser/MetablobPickerViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/CorvanQueryAdditions.h"
+#include "ui/KRDataToString.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+MetablobPickerViewController::MetablobPickerViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+MetablobPickerViewController::~MetablobPickerViewController()
+{
+    delete m_browser.data();
+}
+
+void MetablobPickerViewController::loadView()
+{
+    view()->setObjectName(viewNibIdentifier());
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_header = new QLabel(view());
+    m_header->setObjectName(QStringLiteral("personHeader"));
+    m_header->setTextFormat(Qt::PlainText);
+    QFont bold = m_header->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    m_header->setFont(bold);
+    layout->addWidget(m_header);
+    m_browser = create<MetablobBrowserViewController>();
+    m_browser->setAllowsMultipleSelection(m_allowsMultipleSelection);
+    layout->addWidget(m_browser->view(), 1);
+    connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
+            &MetablobPickerViewController::selectionChanged);
+}
+
+void MetablobPickerViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    showPerson();
+}
+
+void MetablobPickerViewController::showPerson()
+{
+    m_fetchedPerson.reset();
+    CorvanQueries *queries = queriesInstance();
+    if (m_currentPerson && m_currentPerson->rowID && queries) {
+        m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentPerson->rowID);
+        m_viewQuery = queries->typedPatientMediaBrowserViewDataWithPersonRowID(m_currentPerson->rowID);
+        m_viewQuery.onUpdate(this, [this](const auto &, const QDError &error) {
+            // A failed run keeps what is shown.
+            if (error.isNull() && m_browser)
+                m_browser->setQueryDesignerResultsArray(
+                    m_viewQuery.query()->results().value_or(QDResultList()));
+        });
+        m_viewQuery.start();
+    } else {
+        m_viewQuery = {};
+        if (m_browser)
+            m_browser->setQueryDesignerResultsArray({});
+    }
+    updateHeader();
+}
+
+void MetablobPickerViewController::updateHeader()
+{
+    if (!m_header)
+        return;
+    const std::optional<CorvanPerson> &person = m_fetchedPerson ? m_fetchedPerson : m_currentPerson;
+    m_header->setText(person ? KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(*person)
+                             : QString());
+}
+
+void MetablobPickerViewController::setAllowsMultipleSelection(bool allows)
+{
+    m_allowsMultipleSelection = allows;
+    if (m_browser)
+        m_browser->setAllowsMultipleSelection(allows);
+}
+
+bool MetablobPickerViewController::hasFilesSelected() const
+{
+    return m_browser && m_browser->hasFilesSelected();
+}
+
+QList<CorvanMetablob> MetablobPickerViewController::selectedCorvanMetablobs() const
+{
+    return m_browser ? m_browser->selectedMetablobs() : QList<CorvanMetablob>();
+}
+
+QList<MetablobDataObject *> MetablobPickerViewController::selectedEditableImageMetablobDataObjects() const
+{
+    return m_browser ? m_browser->selectedEditableImageMetablobDataObjects() : QList<MetablobDataObject *>();
+}
+
+void MetablobPickerViewController::refreshInterface()
+{
+    // A new data layer: the same person again, from the new connection.
+    showPerson();
+}
+
+void MetablobPickerViewController::resetPanel()
+{
+    setCurrentPerson(std::nullopt);
+}
+
+void MetablobPickerViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    updateHeader();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanPerson.h"
+#include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "ui/KRViewController.h"
+#include <QLabel>
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+// The content of the media picker: the name of the person above a grid of
+// that person's media (the entries in the trash too), from a live query, so
+// that another workstation's changes show while the sheet is open. It
+// imports nothing and takes no drops.
+class MetablobPickerViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit MetablobPickerViewController(QObject *parent = nullptr);
+    ~MetablobPickerViewController() override;
+
+    static QString viewNibIdentifier() { return QStringLiteral("MetablobPickerViewController"); }
+
+    // Only the row ID is needed; none (or none with a row ID) shows nothing.
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+
+    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    void setAllowsMultipleSelection(bool allows);
+
+    bool hasFilesSelected() const;
+    QList<CorvanMetablob> selectedCorvanMetablobs() const;
+    QList<MetablobDataObject *> selectedEditableImageMetablobDataObjects() const;
+
+    MetablobBrowserViewController *browserViewController() const { return m_browser; }
+    QLabel *headerLabel() const { return m_header; }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void selectionChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void showPerson();
+    void updateHeader();
+
+    std::optional<CorvanPerson> m_currentPerson;
+    // The person as stored, for the header.
+    std::optional<CorvanPerson> m_fetchedPerson;
+    bool m_allowsMultipleSelection = false;
+    QDTypedQuery<CorvanPatientMediaBrowserViewDataResult> m_viewQuery;
+    QPointer<MetablobBrowserViewController> m_browser;
+    QPointer<QLabel> m_header;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "records/CorvanGrouping.h"
+#include "records/CorvanPerson.h"
+#include "results/CorvanPatientMediaOutlineViewDataResult.h"
+#include "ui/KRWindowController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+// The window in which the user chooses the chart that files go to and, in
+// it, the media groupings to file them in (the chart's own and the system
+// groupings, none required). The media store asks it before it imports
+// files into a chart the user picks, and before it copies or moves media to
+// another chart:
+//
+//     panel->setMessage(text);
+//     if (panel->showModalPanelWithCorvanPerson(std::nullopt))
+//         use(panel->currentPerson(), panel->selectedCorvanGroupings());
+//
+// Accepting without a chart answers true with no person; the caller then
+// does nothing.
+class PersonFileGroupingPanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    // Lets the user choose a person in a sheet on the window; chosen runs
+    // only when they accept. The person picker belongs to the contact
+    // screens, which sit above this folder; the program installs it.
+    using PersonChosen = std::function<void(const std::optional<CorvanPerson> &person)>;
+    using PersonPicker = std::function<void(QWidget *window, PersonChosen chosen)>;
+    static void setPersonPicker(PersonPicker picker);
+
+    explicit PersonFileGroupingPanelController(QObject *parent = nullptr);
+    ~PersonFileGroupingPanelController() override;
+
+    static QString windowNibIdentifier() { return QStringLiteral("PersonFileGroupingPanelController"); }
+
+    // The instruction shown at the top: "Select Chart" in the interface's
+    // language until a caller sets its own; a change of language puts
+    // "Select Chart" back.
+    const QString &message() const { return m_message; }
+    void setMessage(const QString &message);
+
+    // The chosen chart (only its row ID counts); none: no chart chosen.
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    // The groupings chosen in the chart's list, in list order.
+    QList<CorvanGrouping> selectedCorvanGroupings() const;
+    // The groupings the list offers now.
+    QList<CorvanGrouping> offeredCorvanGroupings() const;
+    // Selects the offered groupings with those row IDs.
+    void selectGroupingRowIDs(const QList<qint32> &rowIDs);
+
+    // Runs the panel application-modally with the person (none clears an
+    // earlier choice); true when the user accepted.
+    bool showModalPanelWithCorvanPerson(const std::optional<CorvanPerson> &person);
+    // Opens the person picker as a sheet on the panel; accepting it makes
+    // its person the chart, cancelling keeps the chart as it was.
+    void showPersonPickerPanel();
+
+    QLabel *messageLabel() const { return m_messageLabel; }
+    QLabel *personLabel() const { return m_personLabel; }
+    QPushButton *personButton() const { return m_personButton; }
+    QListWidget *groupingList() const { return m_groupingList; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+    void refreshInterface() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void groupingsChanged();
+
+protected:
+    void loadWindow() override;
+
+private:
+    void showPerson();
+    void groupingsDidUpdate(const QDTypedQuery<CorvanPatientMediaOutlineViewDataResult>::Rows &rows);
+
+    QString m_message;
+    std::optional<CorvanPerson> m_currentPerson;
+    std::optional<CorvanPerson> m_fetchedPerson;
+    QList<CorvanGrouping> m_groupings;
+    QDTypedQuery<CorvanPatientMediaOutlineViewDataResult> m_groupingQuery;
+    QLabel *m_messageLabel = nullptr;
+    QLabel *m_personLabel = nullptr;
+    QPushButton *m_personButton = nullptr;
+    QListWidget *m_groupingList = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

@@ -1,0 +1,199 @@
+// The chart-and-grouping panel as the media store's question before a copy,
+// a move or an import into a chart the user picks: the accepted chart and
+// groupings are used, and a cancel (or no chart) changes nothing.
+
+#include "MediaBrowserTestSupport.h"
+#include "Screenshots.h"
+#include "media/KRMetablobManager.h"
+#include "mediabrowser/MediaBrowserServices.h"
+#include "mediabrowser/PersonFileGroupingPanelController.h"
+#include "records/CorvanPatientMedia.h"
+#include "ui/Window.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class ChartAndGroupingPanel : public MediaBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaBrowserTest::SetUp();
+        // The person picker of the contact screens stands in as one that
+        // hands over the person the test names.
+        MediaBrowserServices::install(
+            [this](QWidget *, PersonFileGroupingPanelController::PersonChosen chosen) {
+                if (pickerChoice)
+                    chosen(pickerChoice);
+            });
+        panel = KRWindowController::sharedInstance<PersonFileGroupingPanelController>();
+        follow(panel);
+        ann = storePerson("Ann", "Source");
+        bob = storePerson("Bob", "Target");
+        bobsGrouping = storeGrouping("X-rays of Bob", bob.rowID);
+        annsGrouping = storeGrouping("Letters of Ann", ann.rowID);
+        photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    }
+    void TearDown() override
+    {
+        KRMetablobManager::setTargetChartChooser({});
+        PersonFileGroupingPanelController::setPersonPicker({});
+        MediaBrowserTest::TearDown();
+    }
+
+    // Answers the panel the next time it runs: picks the person (none: no
+    // chart), selects the groupings and accepts, or cancels.
+    void whenPanelRuns(std::optional<CorvanPerson> person, QList<qint32> groupings, bool accept)
+    {
+        QTimer::singleShot(0, [=, this] {
+            shownMessage = panel->messageLabel()->text();
+            pickerChoice = person;
+            panel->showPersonPickerPanel();
+            if (person) {
+                CorvanTest::waitFor([&] {
+                    const QList<CorvanGrouping> offered = panel->offeredCorvanGroupings();
+                    return std::any_of(offered.cbegin(), offered.cend(),
+                                       [&](const CorvanGrouping &g) { return g.rowID == bobsGrouping; });
+                });
+                panel->selectGroupingRowIDs(groupings);
+                Screenshots::save(panel->window(), "chart_and_grouping_panel");
+            }
+            accept ? panel->accept() : panel->cancel();
+        });
+    }
+    CorvanPatientMedia entryOf(qint32 metablobID)
+    {
+        CorvanPatientMedia entry;
+        entry.rowID = int(number(
+            QStringLiteral("SELECT row_id FROM patient_media WHERE metablob_id = %1").arg(metablobID)));
+        entry.patientID = ann.rowID;
+        entry.metablobID = metablobID;
+        return entry;
+    }
+    long long entriesOf(const CorvanPerson &person)
+    {
+        return number(
+            QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*person.rowID));
+    }
+    long long linksTo(qint32 groupingID)
+    {
+        return number(QStringLiteral("SELECT count(*) FROM patient_media_grouping WHERE grouping_id = %1")
+                          .arg(groupingID));
+    }
+
+    PersonFileGroupingPanelController *panel = nullptr;
+    std::optional<CorvanPerson> pickerChoice;
+    QString shownMessage;
+    CorvanPerson ann;
+    CorvanPerson bob;
+    qint32 bobsGrouping = 0;
+    qint32 annsGrouping = 0;
+    qint32 photo = 0;
+};
+
+TEST_F(ChartAndGroupingPanel, offersTheChosenChartsGroupingsOnly)
+{
+    panel->setCurrentPerson(bob);
+    EXPECT_EVENTUALLY(!panel->offeredCorvanGroupings().isEmpty());
+    QList<qint32> offered;
+    for (const CorvanGrouping &grouping : panel->offeredCorvanGroupings())
+        offered << grouping.rowID.value_or(0);
+    EXPECT_TRUE(offered.contains(bobsGrouping));
+    EXPECT_FALSE(offered.contains(annsGrouping));
+    EXPECT_EQ(panel->personLabel()->text(), QStringLiteral("Bob Target"));
+
+    // Cancelling the person picker keeps the chart chosen before.
+    pickerChoice.reset();
+    panel->showPersonPickerPanel();
+    EXPECT_EQ(panel->currentPerson()->rowID, bob.rowID);
+}
+
+TEST_F(ChartAndGroupingPanel, copiesAndMovesOnlyWhenTheUserAcceptsAChart)
+{
+    struct Case
+    {
+        const char *name;
+        bool copy;
+        bool withChart;
+        bool accept;
+    };
+    const Case refused[] = {
+        {"copy cancelled", true, true, false},
+        {"move cancelled", false, true, false},
+        {"copy accepted without a chart", true, false, true},
+        {"move accepted without a chart", false, false, true},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        const QString before = mediaState();
+        whenPanelRuns(c.withChart ? std::optional(bob) : std::nullopt, {bobsGrouping}, c.accept);
+        const bool done =
+            c.copy ? KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientMedia(
+                {entryOf(photo)})
+                   : KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientMedia(
+                       {entryOf(photo)});
+        EXPECT_FALSE(done);
+        EXPECT_EQ(shownMessage, c.copy ? QStringLiteral("Select target chart for media file copying...")
+                                       : QStringLiteral("Select target chart for media file moving..."));
+        EXPECT_EQ(mediaState(), before);
+    }
+
+    // An accepted copy: a new entry of Bob's, in his grouping; Ann keeps hers.
+    whenPanelRuns(bob, {bobsGrouping}, true);
+    EXPECT_TRUE(
+        KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientMedia({entryOf(photo)}));
+    EXPECT_EQ(entriesOf(bob), 1);
+    EXPECT_EQ(entriesOf(ann), 1);
+    EXPECT_EQ(linksTo(bobsGrouping), 1);
+
+    // An accepted move: Ann's entry goes to Bob.
+    whenPanelRuns(bob, {}, true);
+    EXPECT_TRUE(
+        KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientMedia({entryOf(photo)}));
+    EXPECT_EQ(entriesOf(bob), 2);
+    EXPECT_EQ(entriesOf(ann), 0);
+}
+
+TEST_F(ChartAndGroupingPanel, importsIntoTheChosenChartAndNothingWhenCancelled)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scan.png"));
+    ASSERT_TRUE(quarters(16, 16).save(path));
+
+    int answers = 0;
+    bool success = true;
+    const QString before = mediaState();
+    whenPanelRuns(bob, {bobsGrouping}, false);
+    KRMetablobManager::sharedInstance().selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
+        {QUrl::fromLocalFile(path)}, [&](const MediaImportResult &result) {
+            ++answers;
+            success = result.success;
+        });
+    EXPECT_EQ(shownMessage, QStringLiteral("Select target chart for media file importing..."));
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(mediaState(), before);
+
+    answers = 0;
+    whenPanelRuns(bob, {bobsGrouping}, true);
+    KRMetablobManager::sharedInstance().selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
+        {QUrl::fromLocalFile(path)}, [&](const MediaImportResult &result) {
+            ++answers;
+            success = result.success;
+        });
+    EXPECT_EVENTUALLY_EQ(answers, 1);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(entriesOf(bob), 1);
+    EXPECT_EQ(linksTo(bobsGrouping), 1);
+}
+
+} // namespace

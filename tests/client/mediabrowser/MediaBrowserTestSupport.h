@@ -1,0 +1,69 @@
+#pragma once
+
+// The fixture of the media browser's tests: the suite's database on the test
+// server published as the connection, with a blob cache of its own; the
+// program's shared media store and panels following it; alerts answered by
+// script; another workstation; a window to open sheets on; and helpers that
+// make charts, groupings and media the way the program does.
+
+#include "OtherWorkstation.h"
+#include "QtTestWaits.h"
+#include "ScreenTest.h"
+#include "ScriptedAlertPresenter.h"
+#include "media/MediaPreferences.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanPerson.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class MediaBrowserTest : public ScreenTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The shared object, and the connection-aware objects it owns, follow
+    // this test's source.
+    void follow(QObject *object);
+
+    // A new chart (a person row) stored by the other workstation.
+    CorvanPerson storePerson(const QString &first, const QString &last);
+    // A media grouping of the chart (none: a system grouping).
+    qint32 storeGrouping(const QString &name, std::optional<qint32> patientID);
+    // A file of the chart's media, imported through the media store; its
+    // media item's row ID (0 when the import failed).
+    qint32 importMedia(const CorvanPerson &person, const QString &fileName, const QByteArray &bytes);
+    // Sends the chart's entry of the media item to the trash.
+    void trash(qint32 metablobID);
+
+    static QByteArray png(const QImage &image);
+    // A picture of four coloured quarters (red, green / blue, yellow), so
+    // that turns and crops can be told apart.
+    static QImage quarters(int width, int height);
+
+    QString scalar(const QString &sql);
+    long long number(const QString &sql);
+    // Every row of the tables, in key order, as one text.
+    QString digest(const QStringList &tables);
+    // The media entries and their grouping links as they are, and how many
+    // media items there are (their thumbnails may still be on their way).
+    QString mediaState()
+    {
+        return digest({"patient_media", "patient_media_grouping"}) + u'/'
+               + scalar(QStringLiteral("SELECT count(*) FROM metablob"));
+    }
+
+    std::unique_ptr<ScriptedAlertPresenter> alerts;
+    std::unique_ptr<OtherWorkstation> other;
+    std::unique_ptr<QWidget> host;
+    InMemoryMediaPreferences preferences;
+
+private:
+    QTemporaryDir m_folder;
+};

@@ -1,0 +1,154 @@
+// The media picker on the test server: one chart's media (its trash too)
+// and no other's, the images among the chosen items, single and multiple
+// choice, the sheet's outcome, and another workstation's new media.
+
+#include "MediaBrowserTestSupport.h"
+#include "Screenshots.h"
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
+#include "mediabrowser/MetablobPickerViewController.h"
+#include "ui/Window.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class MediaPicker : public MediaBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaBrowserTest::SetUp();
+        panel = create<MetablobPickerPanelController>();
+    }
+    void TearDown() override
+    {
+        delete panel;
+        MediaBrowserTest::TearDown();
+    }
+
+    MetablobBrowserViewController *browser() const
+    {
+        return panel->metablobPickerViewController()->browserViewController();
+    }
+    QList<qint32> shownIDs() const
+    {
+        QList<qint32> ids;
+        for (MetablobDataObject *item : browser()->metablobDataObjects())
+            ids << item->metablobRowID().value_or(0);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static QList<qint32> sorted(QList<qint32> ids)
+    {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static QList<qint32> idsOf(const QList<CorvanMetablob> &metablobs)
+    {
+        QList<qint32> ids;
+        for (const CorvanMetablob &metablob : metablobs)
+            ids << metablob.rowID.value_or(0);
+        return sorted(ids);
+    }
+
+    MetablobPickerPanelController *panel = nullptr;
+};
+
+TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
+{
+    const CorvanPerson ann = storePerson("Ann", "Picker");
+    const CorvanPerson bob = storePerson("Bob", "Elsewhere");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(60, 40)));
+    const qint32 letter = importMedia(ann, "letter.txt", "Dear Ann");
+    const qint32 trashed = importMedia(ann, "old.png", png(quarters(20, 20)));
+    trash(trashed);
+    importMedia(bob, "bob.png", png(quarters(30, 30)));
+
+    panel->setCurrentPerson(ann);
+    // The trashed item is offered too; Bob's is not.
+    EXPECT_EVENTUALLY_EQ(shownIDs(), sorted({photo, letter, trashed}));
+    EXPECT_EQ(panel->metablobPickerViewController()->headerLabel()->text(), QStringLiteral("Ann Picker"));
+    EXPECT_EVENTUALLY([this] {
+        const QList<MetablobDataObject *> items = browser()->metablobDataObjects();
+        return std::none_of(items.cbegin(), items.cend(),
+                            [](MetablobDataObject *item) { return item->isDownloading(); });
+    }());
+
+    // Multiple choice: every chosen item, but only the images among them.
+    panel->metablobPickerViewController()->setAllowsMultipleSelection(true);
+    browser()->selectMetablobRowIDs({photo, letter, trashed});
+    EXPECT_EQ(idsOf(panel->selectedCorvanMetablobs()), sorted({photo, letter, trashed}));
+    QList<qint32> images;
+    for (MetablobDataObject *item : panel->selectedEditableImageMetablobDataObjects())
+        images << item->metablobRowID().value_or(0);
+    EXPECT_EQ(sorted(images), sorted({photo, trashed}));
+
+    // Single choice keeps one, and choosing another replaces it.
+    panel->metablobPickerViewController()->setAllowsMultipleSelection(false);
+    EXPECT_EQ(panel->selectedCorvanMetablobs().size(), 1);
+    browser()->selectMetablobRowIDs({letter});
+    browser()->selectMetablobRowIDs({photo});
+    EXPECT_EQ(idsOf(panel->selectedCorvanMetablobs()), QList<qint32>({photo}));
+    panel->window()->resize(640, 520);
+    panel->window()->show();
+    Screenshots::save(panel->window(), "media_picker");
+    panel->window()->hide();
+
+    // Another workstation's new media of the chart shows while it is open.
+    const qint32 later = importMedia(ann, "later.png", png(quarters(10, 10)));
+    EXPECT_EVENTUALLY_EQ(shownIDs(), sorted({photo, letter, trashed, later}));
+    EXPECT_EQ(idsOf(panel->selectedCorvanMetablobs()), QList<qint32>({photo})) << "the choice was lost";
+
+    // A person without a row ID shows nothing.
+    panel->setCurrentPerson(CorvanPerson());
+    EXPECT_TRUE(shownIDs().isEmpty());
+    EXPECT_TRUE(panel->selectedCorvanMetablobs().isEmpty());
+}
+
+TEST_F(MediaPicker, theSheetCompletesWithTheUsersAnswer)
+{
+    const CorvanPerson ann = storePerson("Ann", "Sheet");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(40, 40)));
+    panel->setCurrentPerson(ann);
+    EXPECT_EVENTUALLY_EQ(shownIDs(), QList<qint32>({photo}));
+    EXPECT_EVENTUALLY(browser()->metablobDataObjects().first()->fetchedMetablob());
+
+    struct Case
+    {
+        const char *name;
+        bool choose;
+        bool accept;
+        int code;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"cancel", true, false, 0, 1},
+        {"accept with a choice", true, true, 1, 1},
+        {"accept with nothing chosen", false, true, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        browser()->clearSelection();
+        if (c.choose)
+            browser()->selectMetablobRowIDs({photo});
+        int code = -1;
+        qsizetype chosen = -1;
+        panel->runSheetForWindow(host.get(), [&](int answer) {
+            code = answer;
+            chosen = panel->selectedCorvanMetablobs().size();
+        });
+        EXPECT_TRUE(panel->isSheet());
+        c.accept ? panel->accept() : panel->cancel();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_FALSE(panel->window()->isVisible());
+    }
+}
+
+} // namespace
