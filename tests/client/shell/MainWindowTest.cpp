@@ -28,6 +28,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/KRTableView.h"
 #include "ui/MainWindowViewController.h"
+#include "ui/Window.h"
 
 #include <QAction>
 #include <QComboBox>
