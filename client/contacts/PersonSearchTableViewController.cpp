@@ -4,6 +4,9 @@
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
+#include "contacts/ContactFlagPanelController.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonPictureLoader.h"
 #include "contacts/PersonPredicateEditorPanelController.h"
 #include "contacts/PersonSearchHost.h"
@@ -26,6 +29,8 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -43,6 +48,8 @@ namespace Categories = PersonSearchCategories;
 
 constexpr int PictureSide = 40;
 constexpr int SearchRowHeight = 62;
+// The side of the flag and balance marks.
+constexpr int FlagMarkSide = 16;
 // Rows above and below the visible ones whose pictures are loaded too, so a
 // short scroll finds them ready.
 constexpr int PictureRowMargin = 3;
@@ -190,6 +197,28 @@ public:
         return {option.rect.width(), SearchRowHeight};
     }
 
+    // The place of the flag mark in a row: a click there opens the row's
+    // flag panel, flagged or not.
+    static QRect flagRect(const QRect &rowRect)
+    {
+        const QRect rect = rowRect.adjusted(8, 0, -8, 0);
+        return {rect.right() - FlagMarkSide, rect.top() + 10, FlagMarkSide, FlagMarkSide};
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && m_list) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton
+                && flagRect(option.rect).contains(mouse->position().toPoint())) {
+                m_list->showContactFlagPanelForRow(index.row());
+                return true;
+            }
+        }
+        return KRTableRowView::editorEvent(event, model, option, index);
+    }
+
 private:
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const Row &row,
                   bool onHighlight) const
@@ -220,8 +249,8 @@ private:
         const QImage flag = row.flagTypeImage();
         const QImage balance = row.balanceImage();
         if (!flag.isNull() || !balance.isNull()) {
-            const int side = 16;
-            const QRect flagRect(right - side, rect.top() + 10, side, side);
+            const int side = FlagMarkSide;
+            const QRect flagRect = PersonSearchCellView::flagRect(option.rect);
             if (!flag.isNull())
                 painter->drawImage(flagRect, flag);
             if (!balance.isNull())
@@ -549,7 +578,28 @@ void PersonSearchTableViewController::loadView()
                                    self->setCurrentStaff(staff);
                            });
     });
-    connect(m_addButton, &QToolButton::clicked, this, &PersonSearchTableViewController::newPatientRequested);
+    connect(m_addButton, &QToolButton::clicked, this, [this] {
+        emit newPatientRequested();
+        showNewPatientPanel();
+    });
+    // A row's menu: its person's card to edit, and its flag.
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint &position) {
+        const int row = table->rowAt(position.y());
+        const auto object = row >= 0 ? dataObjectRepresentingTableRowAtIndex(row) : nullptr;
+        const CorvanPerson *person = object ? static_cast<Row &>(*object).person() : nullptr;
+        LocalizedStrings *strings = sharedLocalizedStrings();
+        if (!person || !strings)
+            return;
+        auto *menu = new QMenu(table);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const CorvanPerson shown = *person;
+        connect(menu->addAction(strings->textForKey(QStringLiteral("contactInfoLabel"))), &QAction::triggered,
+                this, [this, shown] { showContactEditorPanelForContact(&shown); });
+        connect(menu->addAction(strings->textForKey(QStringLiteral("contactFlagPanelTitle"))),
+                &QAction::triggered, this, [this, row] { showContactFlagPanelForRow(row); });
+        menu->popup(table->viewport()->mapToGlobal(position));
+    });
     connect(m_exportButton, &QToolButton::clicked, this, &PersonSearchTableViewController::exportCSVFile);
     connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
         if (const auto descriptors = m_sortButton->sortDescriptors())
@@ -969,6 +1019,71 @@ void PersonSearchTableViewController::selectLocallyCreatedPerson()
     }
 }
 
+// The panels of the list's buttons.
+
+QWidget *PersonSearchTableViewController::sheetWindow() const
+{
+    return view() ? view()->window() : nullptr;
+}
+
+void PersonSearchTableViewController::showNewPatientPanel()
+{
+    auto *panel = KRWindowController::sharedInstance<NewPersonPanelController>();
+    panel->window();
+    panel->resetPanel();
+    QPointer<PersonSearchTableViewController> self(this);
+    panel->runSheetForWindow(sheetWindow(), [self, panel](int code) {
+        const std::optional<CorvanPerson> person = code != 0 ? panel->newPerson() : std::nullopt;
+        if (!self || !person)
+            return;
+        // The card opens once the first sheet has gone, to edit the new
+        // chart; whatever it ends with, the list then finds and selects the
+        // new person.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, person] {
+                if (!self)
+                    return;
+                auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+                card->window();
+                card->resetPanel();
+                card->setCurrentContact(&*person);
+                card->setEditing(true);
+                card->runSheetForWindow(self->sheetWindow(), [self, person](int) {
+                    if (self)
+                        self->didCreateNewPatient(*person);
+                });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PersonSearchTableViewController::showContactEditorPanelForContact(const CorvanContact *contact)
+{
+    if (!contact)
+        return;
+    auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    card->window();
+    card->resetPanel();
+    card->setCurrentContact(contact);
+    card->setEditing(true);
+    card->runSheetForWindow(sheetWindow(), [](int) {});
+}
+
+void PersonSearchTableViewController::showContactFlagPanelForRow(int row)
+{
+    const std::shared_ptr<KRDataObject> object =
+        row >= 0 ? dataObjectRepresentingTableRowAtIndex(row) : nullptr;
+    const CorvanPerson *person = object ? static_cast<Row &>(*object).person() : nullptr;
+    if (!person)
+        return;
+    if (!m_contactFlagPanelController)
+        m_contactFlagPanelController = create<ContactFlagPanelController>(this);
+    m_contactFlagPanelController->window();
+    m_contactFlagPanelController->setCurrentContact(person);
+    m_contactFlagPanelController->runSheetForWindow(sheetWindow(), [](int) {});
+}
+
 // The saved search.
 
 QVariantMap PersonSearchTableViewController::searchSettings() const
@@ -1041,7 +1156,9 @@ void PersonSearchTableViewController::setPersonSearchTableViewControllerSearchSe
     const QVariantMap &settings)
 {
     m_personSearchTableViewControllerSearchSettings = settings;
-    if (m_didLoadSearchSettings)
+    // Without a data layer the search could not run and the state would be
+    // spent on an empty list: a later value is tried instead.
+    if (m_didLoadSearchSettings || !queriesInstance())
         return;
     PersonSearchHost &host = PersonSearchHost::shared();
     const std::optional<QString> database = host.practiceDatabaseUUID();

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class ContactFlagPanelController;
+class CorvanContact;
 class KRPopUpButton;
 class KRDatePicker;
 class KRSortTypeAndOrderPopUpButton;
@@ -49,8 +51,9 @@ class QToolButton;
 // the next keystroke is taken off the engine's queue rather than run.
 //
 // The shell reaches the program's side (preferences, delegate) through
-// PersonSearchHost; the new-patient and doctor buttons are announced
-// (newPatientRequested, ...) to whoever owns those panels.
+// PersonSearchHost. The list opens its own panels: the new patient (then
+// his card), a person's card from a row's menu, and a row's flag panel
+// from its flag mark or its menu.
 class PersonSearchTableViewController : public KRTableViewController
 {
     Q_OBJECT
@@ -144,6 +147,17 @@ public:
     void setPersonSearchTableViewControllerSearchSettings(const QVariantMap &settings);
     bool didLoadPersonSearchTableViewControllerSearchSettings() const { return m_didLoadSearchSettings; }
 
+    // The list's panels, each a sheet on the list's window. The new patient:
+    // the new-person panel, then the new person's card to edit, then the
+    // list searches and selects him.
+    void showNewPatientPanel();
+    // The card of that contact, editing; nothing for none.
+    void showContactEditorPanelForContact(const CorvanContact *contact);
+    // The flag panel of the person of that table row (the list's own panel,
+    // made on first use); nothing for a row without a person.
+    void showContactFlagPanelForRow(int row);
+    ContactFlagPanelController *contactFlagPanelController() const { return m_contactFlagPanelController; }
+
     // Export of the shown persons' contact data, for users who may open
     // patient charts.
     void exportCSVFile();
@@ -192,7 +206,7 @@ signals:
     void fetchMessageChanged();
     void staffButtonTitleChanged();
     void canExportChanged();
-    // The list's buttons: the owners of those panels listen.
+    // The new-patient button was pressed (the panel opens too).
     void newPatientRequested();
     // vCards dropped on the list, one card each, for the vCard import.
     void vCardsDropped(const QList<QByteArray> &cards);
@@ -219,6 +233,7 @@ private:
     void prepareRowTexts();
     QString vCardFileName(const QList<CorvanPerson> &persons) const;
     void showAlert(const QString &title, const QString &message) const;
+    QWidget *sheetWindow() const;
 
     std::optional<qint64> m_searchCategorySelection;
     quint64 m_searchViewMode = 0;
@@ -238,6 +253,7 @@ private:
     bool m_syncingControls = false;
     QList<CorvanPerson> m_draggedPersonArray;
     PersonPictureLoader *m_pictureLoader = nullptr;
+    ContactFlagPanelController *m_contactFlagPanelController = nullptr;
     // The filter text folded once per text, not once per row.
     mutable QString m_filterText;
     mutable std::optional<QString> m_foldedFilterText;

@@ -13,12 +13,15 @@
 #include "shell/PreferencesPanelController.h"
 #include "shell/ReconnectionPanelController.h"
 #include "shell/ReleaseNotesFetcher.h"
+#include "shell/ScreenServices.h"
 #include "shell/SelfRelaunch.h"
 #include "shell/StaffPermissionsEditorPanelController.h"
 #include "shell/StaffPickerViewController.h"
 #include "shell/UserPasswordPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "chart/PatientEventViewController.h"
+#include "contacts/ContactPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDSession.h"
@@ -145,8 +148,10 @@ CorvanAppDelegate::CorvanAppDelegate(LoginManager *loginManager, QObject *parent
 
 CorvanAppDelegate::~CorvanAppDelegate()
 {
-    if (Globals::appDelegate() == this)
+    if (Globals::appDelegate() == this) {
         Globals::setAppDelegate(nullptr);
+        ScreenServices::uninstall();
+    }
     if (m_madeUpdateManager)
         UpdateManager::sharedInstance().setContext(nullptr);
     if (m_loginManager && m_loginManager->delegate() == this)
@@ -164,6 +169,7 @@ void CorvanAppDelegate::install()
     Globals::setAppDelegate(this);
     StaffPicking::setPicker(pickStaff);
     MediaBrowserServices::install(PersonPickerPanelController::pickPerson);
+    ScreenServices::install(*this, *m_preferences);
 }
 
 // --- Start-up ------------------------------------------------------------------
@@ -230,8 +236,38 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
     if (m_mainWindowController)
         return;
     m_mainWindowController = new MainWindowController(this);
-    m_mainWindowController->toolbarController()->setApplicationDelegate(this);
+    MainToolbarController *toolbar = m_mainWindowController->toolbarController();
+    toolbar->setApplicationDelegate(this);
+    // The current person follows the patient header's page, the selected
+    // search person the search list; the patient screens follow the
+    // current person.
+    connect(toolbar, &MainToolbarController::currentPersonChanged, this,
+            &CorvanAppDelegate::setCurrentPerson);
+    connect(toolbar, &MainToolbarController::selectedSearchViewPersonCleared, this, [this] {
+        m_selectedSearchViewPerson.reset();
+        emit selectedSearchViewPersonChanged();
+    });
+    connect(this, &CorvanAppDelegate::currentPersonChanged, toolbar, [this, toolbar] {
+        PatientEventViewController *history = toolbar->patientEventViewController();
+        if (!history)
+            return;
+        // The same chart again (a new header on the same page) keeps the
+        // history as it is.
+        const std::optional<CorvanPerson> &shown = history->currentPerson();
+        const auto rowID = [](const std::optional<CorvanPerson> &person) {
+            return person ? person->rowID : std::nullopt;
+        };
+        if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
+            history->setCurrentPerson(m_currentPerson);
+    });
     QMainWindow *window = m_mainWindowController->window();
+    if (PersonSearchTableViewController *list = toolbar->personSearchTableViewController()) {
+        connect(list, &PersonSearchTableViewController::selectedPersonChanged, this,
+                [this](const std::optional<CorvanPerson> &person) {
+                    m_selectedSearchViewPerson = person;
+                    emit selectedSearchViewPersonChanged();
+                });
+    }
     window->setMenuBar(m_mainMenu->menuBar());
     window->show();
 }
@@ -307,6 +343,15 @@ void CorvanAppDelegate::setCurrentPerson(const std::optional<CorvanPerson> &pers
 
 void CorvanAppDelegate::updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person)
 {
+    // Exactly that person's row in the search list; none selects nothing.
+    if (MainToolbarController *toolbar = toolbarController()) {
+        if (PersonSearchTableViewController *list = toolbar->personSearchTableViewController()) {
+            QList<qint64> rowIDs;
+            if (person && person->rowID)
+                rowIDs << *person->rowID;
+            list->selectItemsWithRowIDs(rowIDs, false);
+        }
+    }
     m_selectedSearchViewPerson = person;
     emit selectedSearchViewPersonChanged();
 }
@@ -731,6 +776,13 @@ void CorvanAppDelegate::showOfficeFilesPanel(QObject *)
 void CorvanAppDelegate::logoutSession()
 {
     logout();
+}
+
+void CorvanAppDelegate::showContactPanel(quint64 contactType)
+{
+    auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
+    panel->showWindow();
+    panel->setContactType(contactType);
 }
 
 void CorvanAppDelegate::showShortcutPanel()

@@ -189,6 +189,9 @@ public:
     // There is no office files window yet: a beep.
     Q_INVOKABLE void showOfficeFilesPanel(QObject *sender = nullptr);
     void logoutSession();
+    // The contact panel on that kind (2 locations, 3 insurance companies,
+    // 4 suppliers, 5 referrers): the Tools menu's contact items.
+    void showContactPanel(quint64 contactType);
     void showShortcutPanel();
     void showStaffPermissionsPanel();
     void showHelpWebsite();

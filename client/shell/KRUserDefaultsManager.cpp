@@ -80,6 +80,8 @@ const QString DiagnosisHistorySortAscendingName = QStringLiteral("DiagnosisHisto
 const QString ProductHistorySortAscendingName = QStringLiteral("ProductHistorySortAscendingPreference");
 const QString EnableUSInsuranceName = QStringLiteral("enableUSInsurance");
 const QString EnableOHIPInsuranceName = QStringLiteral("enableOHIPInsurance");
+const QString AllowGroupingNameTranslationName =
+    QStringLiteral("KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE");
 const QString EnforceStrongPasswordName = QStringLiteral("KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE");
 const QString DefaultQuoteExpiryMonthsName =
     QStringLiteral("KEY_DEFAULT_QUOTE_EXPIRY_MONTHS_INTERVAL_PREFERENCE");
@@ -826,6 +828,8 @@ CORVAN_OFFICE_FLAG(productHistorySortAscendingPreference, setProductHistorySortA
 CORVAN_OFFICE_FLAG(enableUSInsurancePreference, setEnableUSInsurancePreference, EnableUSInsuranceName, false)
 CORVAN_OFFICE_FLAG(enableOHIPInsurancePreference, setEnableOHIPInsurancePreference, EnableOHIPInsuranceName,
                    false)
+CORVAN_OFFICE_FLAG(allowGroupingNameTranslationPreference, setAllowGroupingNameTranslationPreference,
+                   AllowGroupingNameTranslationName, false)
 
 #undef CORVAN_OFFICE_FLAG
 

@@ -75,6 +75,8 @@ class KRUserDefaultsManager : public MobileObject
     Q_PROPERTY(bool enableOHIPInsurancePreference READ enableOHIPInsurancePreference WRITE
                    setEnableOHIPInsurancePreference NOTIFY integerDefaultsChanged)
     Q_PROPERTY(bool usesAnyInsurancePreference READ usesAnyInsurancePreference NOTIFY integerDefaultsChanged)
+    Q_PROPERTY(bool allowGroupingNameTranslationPreference READ allowGroupingNameTranslationPreference WRITE
+                   setAllowGroupingNameTranslationPreference NOTIFY integerDefaultsChanged)
     Q_PROPERTY(bool enforceStrongPasswordPreference READ enforceStrongPasswordPreference NOTIFY
                    integerDefaultsChanged)
     Q_PROPERTY(quint64 defaultQuoteExpiryMonthsInterval READ defaultQuoteExpiryMonthsInterval WRITE
@@ -217,6 +219,11 @@ public:
     bool enableOHIPInsurancePreference() const;
     void setEnableOHIPInsurancePreference(bool value);
     bool usesAnyInsurancePreference() const;
+    // Whether grouping names may be sent to the translation service: a name
+    // can tell a patient's condition, so it is off unless the office turns
+    // it on ("KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE").
+    bool allowGroupingNameTranslationPreference() const;
+    void setAllowGroupingNameTranslationPreference(bool value);
     bool enforceStrongPasswordPreference() const;
     // Only an administrator changes the office's password policy: false,
     // writing nothing, for anybody else (the database refuses it too).

@@ -266,6 +266,15 @@ void MainMenu::buildMenus()
     addTextAlignmentItems(addMenu(format, QStringLiteral("format_textMenu")), QStringLiteral("format_text_"));
 
     QMenu *tools = addMenu(nullptr, QStringLiteral("toolsMenu"));
+    // The contact panel, opened on the kind of its item.
+    const std::pair<const char *, quint64> contactItems[] = {{"tools_locationMenuItem", 2},
+                                                             {"tools_insuranceCompanyMenuItem", 3},
+                                                             {"tools_supplierMenuItem", 4},
+                                                             {"tools_referrerMenuItem", 5}};
+    for (const auto &[outlet, contactType] : contactItems) {
+        connect(addItem(tools, QString::fromLatin1(outlet)), &QAction::triggered, delegate,
+                [delegate, type = contactType] { delegate->showContactPanel(type); });
+    }
     connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
             &CorvanAppDelegate::showShortcutPanel);
 

@@ -1,9 +1,10 @@
 #include "shell/MainToolbarController.h"
 
+#include "chart/PatientEventViewController.h"
+#include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
-#include "shell/PatientHeaderViewController.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/SearchWindowViewController.h"
 #include "shell/UnbuiltScreenViewController.h"
@@ -24,6 +25,9 @@
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
+
+#include <algorithm>
+#include <limits>
 
 #define ITEM_IDENTIFIER(name) const QString MainToolbarController::name = QStringLiteral(#name);
 ITEM_IDENTIFIER(OfficeCalendarItemIdentifier)
@@ -325,7 +329,30 @@ void MainToolbarController::createScreens()
         if (key == ContactInfoSwipingViewControllerKey)
             continue;
         if (key == PersonSearchTableViewControllerKey) {
-            addScreen(key, create<PersonSearchTableViewController>(this));
+            auto *list = create<PersonSearchTableViewController>(this);
+            addScreen(key, list);
+            // The header follows the list's choice, whichever header it is.
+            connect(list, &PersonSearchTableViewController::selectedPersonChanged, this,
+                    [this](const std::optional<CorvanPerson> &person) {
+                        if (ContactInfoSwipingViewController *header = contactInfoSwipingViewController())
+                            header->setSelectedSearchViewPerson(person);
+                    });
+            connectHeaderToSearchList(contactInfoSwipingViewController());
+            // The user's saved search, each time his preferences or the
+            // practice record arrive: the list applies it once, when both
+            // name the same database.
+            if (KRUserDefaultsManager *defaults = m_userDefaultsManager) {
+                const auto passSavedSearch = [list, defaults] {
+                    list->setPersonSearchTableViewControllerSearchSettings(
+                        defaults->personSearchTableViewControllerSearchSettings());
+                };
+                connect(defaults, &KRUserDefaultsManager::userPreferencesChanged, list, passSavedSearch);
+                connect(defaults, &KRUserDefaultsManager::practiceDataChanged, list, passSavedSearch);
+            }
+            continue;
+        }
+        if (key == PatientEventViewControllerKey) {
+            addScreen(key, create<PatientEventViewController>(this));
             continue;
         }
         QString titleKey;
@@ -381,9 +408,9 @@ MobileViewController *MainToolbarController::patientUSInsuranceViewController() 
 {
     return viewController(PatientUSInsuranceViewControllerKey);
 }
-MobileViewController *MainToolbarController::patientEventViewController() const
+PatientEventViewController *MainToolbarController::patientEventViewController() const
 {
-    return viewController(PatientEventViewControllerKey);
+    return qobject_cast<PatientEventViewController *>(viewController(PatientEventViewControllerKey));
 }
 MobileViewController *MainToolbarController::dictationViewController() const
 {
@@ -397,9 +424,10 @@ MobileViewController *MainToolbarController::calendarViewController() const
 {
     return viewController(OfficeCalendarViewControllerKey);
 }
-PatientHeaderViewController *MainToolbarController::contactInfoSwipingViewController() const
+ContactInfoSwipingViewController *MainToolbarController::contactInfoSwipingViewController() const
 {
-    return qobject_cast<PatientHeaderViewController *>(viewController(ContactInfoSwipingViewControllerKey));
+    return qobject_cast<ContactInfoSwipingViewController *>(
+        viewController(ContactInfoSwipingViewControllerKey));
 }
 
 // --- Showing a screen --------------------------------------------------------
@@ -418,7 +446,7 @@ void MainToolbarController::showInSearchWindow(const QString &mainKey, bool with
     setCurrentWindowViewController(m_searchWindowViewController);
     m_searchWindowViewController->replaceLeftSideSubviewWith(screenView(PersonSearchTableViewControllerKey));
     m_searchWindowViewController->replaceMainSubviewWith(screenView(mainKey));
-    PatientHeaderViewController *header = contactInfoSwipingViewController();
+    ContactInfoSwipingViewController *header = contactInfoSwipingViewController();
     if (withPatientHeader && header) {
         m_searchWindowViewController->replaceHeaderSubviewWith(header->view(), false);
         m_searchWindowViewController->setHeightOfHeaderViewTo(header->bestHeight());
@@ -770,23 +798,25 @@ void MainToolbarController::setLastMainToolbarConfigurationPreference(
 
 void MainToolbarController::updateContactInfoSwipingViewControllerToType(quint64 type)
 {
-    PatientHeaderViewController *old = contactInfoSwipingViewController();
+    ContactInfoSwipingViewController *old = contactInfoSwipingViewController();
     if (old && old->contactViewType() == type)
         return;
     const bool oldWasShown = old && old->view() && old->view()->parentWidget();
     if (old)
         old->stopBindings();
 
-    auto *header = create<PatientHeaderViewController>(this);
-    header->setContactViewType(type);
-    connect(header, &PatientHeaderViewController::sizeActionButtonPressed, this,
-            [this](PatientHeaderViewController *sender) {
+    auto *header = create<ContactInfoSwipingViewController>(this);
+    // Types the header has no page for leave it without a page.
+    header->setContactViewType(quint32(std::min<quint64>(type, std::numeric_limits<quint32>::max())));
+    connect(header, &ContactInfoSwipingViewController::sizeActionButtonPressed, this,
+            [this](ContactInfoSwipingViewController *sender) {
                 contactInfoSwipingViewControllerDidPressSizeActionButton(sender);
             });
 
     QObject::disconnect(m_bestHeightConnection);
     addScreen(ContactInfoSwipingViewControllerKey, header);
-    m_bestHeightConnection = connect(header, &PatientHeaderViewController::bestHeightChanged, this,
+    connectHeaderToSearchList(header);
+    m_bestHeightConnection = connect(header, &ContactInfoSwipingViewController::bestHeightChanged, this,
                                      &MainToolbarController::setContactInfoSwipingViewBestHeight);
     setContactInfoSwipingViewBestHeight(header->bestHeight());
 
@@ -801,19 +831,36 @@ void MainToolbarController::updateContactInfoSwipingViewControllerToType(quint64
         defaults->setSelectedPersonContactViewType(type);
 }
 
+void MainToolbarController::connectHeaderToSearchList(ContactInfoSwipingViewController *header)
+{
+    PersonSearchTableViewController *list = personSearchTableViewController();
+    if (!header || !list)
+        return;
+    header->setPersonSearchTableViewController(list);
+    connect(header, &ContactInfoSwipingViewController::currentPersonChanged, this,
+            &MainToolbarController::currentPersonChanged);
+    connect(header, &ContactInfoSwipingViewController::selectedSearchViewPersonCleared, this,
+            &MainToolbarController::selectedSearchViewPersonCleared);
+    // A new header starts on the list's choice, and its page's person is
+    // the current one.
+    header->setSelectedSearchViewPerson(list->selectedPerson());
+    emit currentPersonChanged(header->currentPerson());
+}
+
 void MainToolbarController::contactInfoSwipingViewControllerDidPressSizeActionButton(QObject *)
 {
-    PatientHeaderViewController *header = contactInfoSwipingViewController();
-    const quint64 type = header ? header->contactViewType() : PatientHeaderViewController::BigContactView;
-    updateContactInfoSwipingViewControllerToType(type == PatientHeaderViewController::BigContactView
-                                                     ? PatientHeaderViewController::SmallContactView
-                                                     : PatientHeaderViewController::BigContactView);
+    ContactInfoSwipingViewController *header = contactInfoSwipingViewController();
+    const quint64 type =
+        header ? header->contactViewType() : ContactInfoSwipingViewController::BigContactView;
+    updateContactInfoSwipingViewControllerToType(type == ContactInfoSwipingViewController::BigContactView
+                                                     ? ContactInfoSwipingViewController::SmallContactView
+                                                     : ContactInfoSwipingViewController::BigContactView);
 }
 
 void MainToolbarController::setContactInfoSwipingViewBestHeight(double height)
 {
     m_contactInfoSwipingViewBestHeight = height;
-    PatientHeaderViewController *header = contactInfoSwipingViewController();
+    ContactInfoSwipingViewController *header = contactInfoSwipingViewController();
     QWidget *view = header ? header->view() : nullptr;
     if (!view)
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/CustomizableToolbar.h"
+
+#include "records/CorvanPerson.h"
 #include "ui/MobileObject.h"
 
 #include <QHash>
@@ -16,7 +18,8 @@ class KRPermissionsManager;
 class KRUserDefaultsManager;
 class MainWindowViewController;
 class MobileViewController;
-class PatientHeaderViewController;
+class ContactInfoSwipingViewController;
+class PatientEventViewController;
 class PersonSearchTableViewController;
 class PropertyLink;
 class QMainWindow;
@@ -167,11 +170,12 @@ public:
     MobileViewController *patientQuoteViewController() const;
     MobileViewController *patientBillingViewController() const;
     MobileViewController *patientUSInsuranceViewController() const;
-    MobileViewController *patientEventViewController() const;
+    PatientEventViewController *patientEventViewController() const;
     MobileViewController *dictationViewController() const;
     MobileViewController *reminderViewController() const;
     MobileViewController *calendarViewController() const;
-    PatientHeaderViewController *contactInfoSwipingViewController() const;
+    // The patient header: pages of the persons chosen in the search list.
+    ContactInfoSwipingViewController *contactInfoSwipingViewController() const;
 
     // The show actions: each selects its item, saves it, runs the permission
     // gate and, when the gate lets it through, puts its screens in place.
@@ -262,6 +266,11 @@ signals:
     // The first showing of the dictation screen in a run asks its editor for
     // the autosave notice (sent also when the screen has no editor yet).
     void transcriptionsAutosavedAlertRequested();
+    // The patient header's page shows another person (none for the empty
+    // page): the application's current person follows it.
+    void currentPersonChanged(const std::optional<CorvanPerson> &person);
+    // The user paged back to the empty page: no person is selected.
+    void selectedSearchViewPersonCleared();
 
 private:
     // The steps of a show action for an item of the search window or the
@@ -275,6 +284,9 @@ private:
     QWidget *screenView(const QString &key) const;
     void createScreens();
     void addScreen(const QString &key, MobileViewController *controller);
+    // The header pages through the search list's choices and selects its
+    // page's person there.
+    void connectHeaderToSearchList(ContactInfoSwipingViewController *header);
     void removeLoadingView();
     // The delegate's method, at once on the main thread, queued elsewhere.
     void askApplicationDelegate(const char *method, QObject *sender);

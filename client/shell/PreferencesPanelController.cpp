@@ -211,6 +211,13 @@ QWidget *PreferencesPanelController::buildGeneralView()
     form->addRow(CORVAN_TEXT_LABEL(pane, "phoneNumbersTitle"), m_formatPhonesBox);
     connect(m_formatPhonesBox, &QCheckBox::clicked, this,
             [this](bool checked) { store()->setAutomaticallyFormatPhoneNumbersPreference(checked); });
+    // Grouping names can tell a patient's condition: they leave the office
+    // for translation only when the office turns this on.
+    m_groupingNameTranslationBox = new QCheckBox(pane);
+    m_groupingNameTranslationBox->setObjectName(QStringLiteral("groupingNameTranslationBox"));
+    form->addRow(CORVAN_TEXT_LABEL(pane, "groupingNameTranslationTitle"), m_groupingNameTranslationBox);
+    connect(m_groupingNameTranslationBox, &QCheckBox::clicked, this,
+            [this](bool checked) { store()->setAllowGroupingNameTranslationPreference(checked); });
     m_resetAlertsButton = new QPushButton(pane);
     form->addRow(CORVAN_TEXT_LABEL(pane, "alertsTitle"), m_resetAlertsButton);
     connect(m_resetAlertsButton, &QPushButton::clicked, this,
@@ -693,6 +700,8 @@ void PreferencesPanelController::retranslate()
     for (QPushButton *button : std::as_const(m_appearanceButtons))
         button->setText(strings->textForKey(button->property("textKey").toString()));
     m_formatPhonesBox->setText(strings->automaticallyFormatTitle());
+    m_groupingNameTranslationBox->setText(
+        strings->textForKey(QStringLiteral("allowGroupingNameTranslationTitle")));
     m_resetAlertsButton->setText(strings->resetAlertsTitle());
     m_resetCacheButton->setText(strings->resetCacheTitle());
     m_enforceStrongPasswordBox->setText(strings->enforceStrongPasswordForAllUsersTitle());
@@ -724,6 +733,7 @@ void PreferencesPanelController::updateControls()
             m_taxFields[i]->setText(taxes[i]);
     }
     m_formatPhonesBox->setChecked(defaults->automaticallyFormatPhoneNumbersPreference());
+    m_groupingNameTranslationBox->setChecked(defaults->allowGroupingNameTranslationPreference());
     for (QPushButton *button : m_changePasswordButtons) {
         button->setText(changePasswordTitle());
         button->setEnabled(canChangePassword());

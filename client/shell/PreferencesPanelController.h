@@ -134,6 +134,7 @@ public:
     QPushButton *saveEmailButton() const { return m_saveEmailButton; }
     QPlainTextEdit *messageTextView() const { return m_messageText; }
     QCheckBox *enforceStrongPasswordBox() const { return m_enforceStrongPasswordBox; }
+    QCheckBox *groupingNameTranslationBox() const { return m_groupingNameTranslationBox; }
 
 protected:
     void loadWindow() override;
@@ -175,6 +176,7 @@ private:
     QLabel *m_birthdayRangeTitleLabel = nullptr;
     QLineEdit *m_taxFields[4] = {};
     QCheckBox *m_formatPhonesBox = nullptr;
+    QCheckBox *m_groupingNameTranslationBox = nullptr;
     QPushButton *m_resetAlertsButton = nullptr;
     QPushButton *m_resetCacheButton = nullptr;
     QPushButton *m_changePasswordButtons[2] = {};

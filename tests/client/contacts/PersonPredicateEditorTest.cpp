@@ -315,7 +315,11 @@ TEST_F(PersonPredicateEditorTest, TheSearchListRunsTheQueryOfTheSharedEditor)
     window.resize(400, 560);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The process keeps one shared editor: it follows this test's
+    // connection, not the one of the test that made it.
     auto *shared = KRWindowController::sharedInstance<PersonPredicateEditorPanelController>();
+    if (shared->loginManager() != &source())
+        shared->setLoginManager(&source());
 
     list->setSearchCategorySelection(10000);
     ASSERT_TRUE(shared->isSheet());

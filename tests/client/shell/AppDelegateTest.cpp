@@ -2,6 +2,11 @@
 // login manager (its host monitors told what to report), the real login and
 // reconnection sheets, and for logins a cluster of the suite's own.
 
+#include "chart/ChartPreferences.h"
+#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/PatientEventViewController.h"
+#include "contacts/ContactInfoSwipingViewController.h"
+#include "contacts/ContactPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
@@ -12,7 +17,9 @@
 #include "shell/LoginPanelController.h"
 #include "shell/MainMenu.h"
 #include "shell/MainToolbarController.h"
+#include "shell/PreferencesPanelController.h"
 #include "shell/ReconnectionPanelController.h"
+#include "shell/ScreenServices.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
 
@@ -20,6 +27,7 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 
+#include "database/QDQuery.h"
 #include "database/QDSession.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
@@ -35,6 +43,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -42,6 +51,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -405,6 +415,24 @@ TEST_F(AppDelegateTest, helpCommandsOpenTheHelpSiteToggleDebuggingAndCrashOnlyWh
 
 // Logins on a cluster of the suite's own, as the staff member login_staff,
 // who has a staff row there.
+TEST_F(AppDelegateTest, theToolsMenusContactItemsOpenTheContactPanelOnTheirKind)
+{
+    auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
+    const QList<std::pair<const char *, quint64>> cases {{"tools_locationMenuItem", 2},
+                                                         {"tools_insuranceCompanyMenuItem", 3},
+                                                         {"tools_supplierMenuItem", 4},
+                                                         {"tools_referrerMenuItem", 5}};
+    for (const auto &[outlet, contactType] : cases) {
+        SCOPED_TRACE(outlet);
+        ASSERT_NE(item(outlet), nullptr);
+        EXPECT_FALSE(item(outlet)->text().isEmpty());
+        item(outlet)->trigger();
+        EXPECT_TRUE(panel->window()->isVisible());
+        EXPECT_EQ(panel->contactType(), contactType);
+    }
+    panel->window()->close();
+}
+
 class AppDelegateOnServer : public AppDelegateTest
 {
 protected:
@@ -583,6 +611,155 @@ TEST_F(AppDelegateOnServer, quittingStoresTheSessionInOneWriteAndNothingWhenNotC
     delegate->setCurrentPerson(person);
     delegate->applicationWillTerminate();
     EXPECT_EQ(storedPreferences().value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), 42);
+}
+
+// The search and the person shown are kept at quit and come back at the next
+// start: the list finds the same persons, selects the same row, and the
+// current person (the patient header's page, which the history follows) is
+// the one of the last session.
+TEST_F(AppDelegateOnServer, theSearchAndTheCurrentPersonComeBackAtTheNextStart)
+{
+    sql(QStringLiteral("DELETE FROM person WHERE name_last = 'Brandtner';"
+                       "INSERT INTO person (type, name_first, name_last) VALUES "
+                       "(0, 'Nadia', 'Brandtner'), (0, 'Nils', 'Brandtner')"));
+    const qint64 nils =
+        scalar(
+            QStringLiteral("SELECT row_id FROM person WHERE name_first = 'Nils' AND name_last = 'Brandtner'"))
+            .toLongLong();
+    ASSERT_GT(nils, 0);
+    launchAndLogIn();
+    PersonSearchTableViewController *list = delegate->toolbarController()->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Brandtner"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+    list->selectItemsWithRowIDs({nils}, false);
+    // The selection is the search person; the header's page, the current
+    // person, whom the history follows.
+    ASSERT_TRUE(delegate->selectedSearchViewPerson() && delegate->selectedSearchViewPerson()->rowID == nils);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == nils);
+    PatientEventViewController *history = delegate->toolbarController()->patientEventViewController();
+    EXPECT_TRUE(history->currentPerson() && history->currentPerson()->rowID == nils);
+
+    delegate->applicationWillTerminate();
+    const QVariantMap stored = storedPreferences();
+    EXPECT_EQ(stored.value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), nils);
+    const QVariantMap search =
+        stored.value(QStringLiteral("PersonSearchTableViewControllerSearchSettings")).toMap();
+    EXPECT_EQ(search.value(QStringLiteral("searchCategorySelection")).toLongLong(), 32);
+    EXPECT_EQ(search.value(QStringLiteral("argumentString")).toString(), QStringLiteral("Brandtner"));
+    EXPECT_FALSE(search.value(QStringLiteral("databaseUUIDString")).toString().isEmpty());
+    const QVariantList selected = search.value(QStringLiteral("selectedRowIDs")).toList();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().toLongLong(), nils);
+
+    // The next start: a new application delegate and main window; the saved
+    // values arrive with the user's preferences after the login.
+    delegate->logout();
+    CORVAN_TRY_VERIFY(!delegate->isConnected());
+    delegate.reset();
+    delegate = std::make_unique<CorvanAppDelegate>(manager.get());
+    delegate->install();
+    launchAndLogIn();
+    list = delegate->toolbarController()->personSearchTableViewController();
+    CORVAN_TRY_VERIFY(list->didLoadPersonSearchTableViewControllerSearchSettings());
+    EXPECT_EQ(list->searchCategorySelection(), 32);
+    EXPECT_EQ(list->arguments().string, QStringLiteral("Brandtner"));
+    EXPECT_EQ(list->controllerArrangedObjects().size(), 2);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {nils});
+    ASSERT_TRUE(delegate->selectedSearchViewPerson() && delegate->selectedSearchViewPerson()->rowID == nils);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == nils);
+    history = delegate->toolbarController()->patientEventViewController();
+    EXPECT_TRUE(history->currentPerson() && history->currentPerson()->rowID == nils);
+    sql(QStringLiteral("DELETE FROM person WHERE name_last = 'Brandtner'"));
+}
+
+// The history's preferences are the preferences store's: the office's two
+// page switches as rows of integer_default, the sort direction in the user's
+// row, and a change from another workstation reaches the history. The switch
+// that lets grouping names go to the translation service is off until the
+// office turns it on in the preferences window.
+TEST_F(AppDelegateOnServer, theHistorysPreferencesAndTheTranslationSwitchLiveInThePreferencesStore)
+{
+    sql(QStringLiteral(
+        "DELETE FROM integer_default WHERE name IN ('KEY_HIDE_PATIENT_HISTORY_HEADERS_PREFERENCE', "
+        "'KEY_FIXED_PATIENT_HISTORY_PDF_HEIGHT_PREFERENCE', "
+        "'KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE')"));
+    launchAndLogIn();
+    ChartPreferences &chart = ChartPreferences::shared();
+    ASSERT_NE(dynamic_cast<ShellChartPreferences *>(&chart), nullptr);
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    CORVAN_TRY_VERIFY(store->integerDefaultsQuery() && store->integerDefaultsQuery()->results().has_value());
+
+    QSignalSpy headerChanges(&chart, &ChartPreferences::hidePatientHistoryHeadersPreferenceChanged);
+    QSignalSpy orderChanges(&chart,
+                            &ChartPreferences::patientEventTableSortDirectionAscendingPreferenceChanged);
+    const auto officeValue = [](const char *name) {
+        return scalar(QStringLiteral("SELECT default_value FROM integer_default WHERE name = '%1'")
+                          .arg(QLatin1String(name)));
+    };
+    struct Case
+    {
+        const char *name;
+        bool (ChartPreferences::*get)() const;
+        void (ChartPreferences::*set)(bool);
+        bool unset;
+        std::function<QString()> stored;
+    };
+    const QList<Case> cases {
+        {"headers", &ChartPreferences::hidePatientHistoryHeadersPreference,
+         &ChartPreferences::setHidePatientHistoryHeadersPreference, false,
+         [&] { return officeValue("KEY_HIDE_PATIENT_HISTORY_HEADERS_PREFERENCE"); }},
+        {"page height", &ChartPreferences::fixedPatientHistoryPDFHeightPreference,
+         &ChartPreferences::setFixedPatientHistoryPDFHeightPreference, false,
+         [&] { return officeValue("KEY_FIXED_PATIENT_HISTORY_PDF_HEIGHT_PREFERENCE"); }},
+        {"order", &ChartPreferences::patientEventTableSortDirectionAscendingPreference,
+         &ChartPreferences::setPatientEventTableSortDirectionAscendingPreference, true,
+         [] {
+             const QVariant value =
+                 storedPreferences().value(QStringLiteral("patientEventTableSortDirectionAscending"));
+             return value.isValid() ? QString::number(int(value.toBool())) : QString();
+         }},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ((chart.*each.get)(), each.unset);
+        EXPECT_TRUE(each.stored().isEmpty());
+        (chart.*each.set)(!each.unset);
+        EXPECT_EQ((chart.*each.get)(), !each.unset);
+        EXPECT_EQ(each.stored(), QString::number(int(!each.unset)));
+    }
+    EXPECT_EQ(headerChanges.size(), 1);
+    EXPECT_EQ(orderChanges.size(), 1);
+    // Another workstation shows the headers again: the history hears of it.
+    sql(QStringLiteral("UPDATE integer_default SET default_value = 0 "
+                       "WHERE name = 'KEY_HIDE_PATIENT_HISTORY_HEADERS_PREFERENCE'"));
+    CORVAN_TRY_COMPARE(headerChanges.size(), 2);
+    EXPECT_FALSE(headerChanges.last().at(0).toBool());
+    EXPECT_FALSE(chart.hidePatientHistoryHeadersPreference());
+
+    // The translation switch: off by default, on from the preferences
+    // window's office pane, off again when another workstation turns it off.
+    EXPECT_FALSE(GroupingNameTranslation::officeAllowsTranslation());
+    auto *preferences = KRWindowController::sharedInstance<PreferencesPanelController>();
+    preferences->window()->show();
+    preferences->showGeneralView();
+    QCheckBox *box = preferences->groupingNameTranslationBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisibleTo(preferences->window()));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->text().isEmpty());
+    box->click();
+    CORVAN_TRY_VERIFY(GroupingNameTranslation::officeAllowsTranslation());
+    EXPECT_EQ(officeValue("KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE"), QStringLiteral("1"));
+    Screenshots::save(preferences->window(), QStringLiteral("PreferencesWindow_groupingNameTranslation"));
+    sql(QStringLiteral("UPDATE integer_default SET default_value = 0 "
+                       "WHERE name = 'KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE'"));
+    CORVAN_TRY_VERIFY(!GroupingNameTranslation::officeAllowsTranslation());
+    CORVAN_TRY_VERIFY(!box->isChecked());
+    preferences->window()->close();
+    sql(QStringLiteral(
+        "DELETE FROM integer_default WHERE name IN ('KEY_HIDE_PATIENT_HISTORY_HEADERS_PREFERENCE', "
+        "'KEY_FIXED_PATIENT_HISTORY_PDF_HEIGHT_PREFERENCE', "
+        "'KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE')"));
 }
 
 TEST_F(AppDelegateOnServer, theMarkedInstallationUUIDIsReplacedOnlyWhenTheUserAgrees)

@@ -8,25 +8,34 @@
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
 
+#include "chart/PatientEventViewController.h"
+#include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactInfoSwipingViewController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "contacts/NewPersonPanelController.h"
+#include "contacts/PersonSearchTableViewController.h"
 #include "shell/CorvanVersions.h"
 #include "shell/CustomizableToolbar.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/MainToolbarController.h"
 #include "shell/MainWindowController.h"
-#include "shell/PatientHeaderViewController.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/SearchWindowViewController.h"
 #include "shell/ToolbarCustomizationDialog.h"
 #include "shell/UnbuiltScreenViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/KRTableView.h"
 #include "ui/MainWindowViewController.h"
+#include "ui/Window.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -110,6 +119,13 @@ protected:
     // The program's shared store: here another workstation of the same user.
     static KRUserDefaultsManager *otherStore() { return KRUserDefaultsManager::sharedInstance(); }
     QWidget *screen(const QString &key) const { return controller()->viewController(key)->view(); }
+    // The size button of the header's page, as the user presses it.
+    static void pressSizeButton(ContactInfoSwipingViewController *header)
+    {
+        ASSERT_NE(header->currentViewController(), nullptr);
+        EXPECT_TRUE(header->currentViewController()->showSizeActionButton());
+        header->currentViewController()->sizeActionButtonPressed();
+    }
 
     // The views directly in a slot.
     static QList<QWidget *> content(QWidget *slot)
@@ -183,7 +199,7 @@ TEST_F(MainWindow, everyActionShowsItsContainerAndScreens)
         {C::ReminderItemIdentifier, C::ReminderViewControllerKey, true, Header::None},
     };
     QSignalSpy autosaveNotices(controller(), &MainToolbarController::transcriptionsAutosavedAlertRequested);
-    PatientHeaderViewController *header = controller()->contactInfoSwipingViewController();
+    ContactInfoSwipingViewController *header = controller()->contactInfoSwipingViewController();
     QWidget *searchList = screen(C::PersonSearchTableViewControllerKey);
     for (const Case &each : cases) {
         SCOPED_TRACE(qPrintable(each.identifier));
@@ -386,14 +402,14 @@ TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
 {
     logInAs(administrator);
     openWindow();
-    PatientHeaderViewController *big = controller()->contactInfoSwipingViewController();
+    ContactInfoSwipingViewController *big = controller()->contactInfoSwipingViewController();
     ASSERT_EQ(big->contactViewType(), 0u);
     ASSERT_EQ(content(searchWindow()->headerView()), QList<QWidget *> {big->view()});
 
     // The size button: 0 gives 1, 1 gives 0, a new header in the old one's
     // place, the type saved.
-    big->sizeActionButton()->click();
-    PatientHeaderViewController *small = controller()->contactInfoSwipingViewController();
+    pressSizeButton(big);
+    ContactInfoSwipingViewController *small = controller()->contactInfoSwipingViewController();
     ASSERT_NE(small, big);
     EXPECT_TRUE(big->isStopped());
     EXPECT_EQ(small->contactViewType(), 1u);
@@ -401,7 +417,7 @@ TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
     EXPECT_EQ(searchWindow()->headerHeight(), small->bestHeight());
     EXPECT_EQ(preferences()->selectedPersonContactViewType(), 1u);
     EXPECT_EQ(controller()->viewController(C::ContactInfoSwipingViewControllerKey), small);
-    small->sizeActionButton()->click();
+    pressSizeButton(small);
     EXPECT_EQ(controller()->contactInfoSwipingViewController()->contactViewType(), 0u);
     EXPECT_EQ(preferences()->selectedPersonContactViewType(), 0u);
 
@@ -416,7 +432,7 @@ TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
     EXPECT_TRUE(content(searchWindow()->headerView()).isEmpty());
     EXPECT_EQ(searchWindow()->headerHeight(), 0.0);
     controller()->contactInfoSwipingViewControllerDidPressSizeActionButton(nullptr);
-    PatientHeaderViewController *waiting = controller()->contactInfoSwipingViewController();
+    ContactInfoSwipingViewController *waiting = controller()->contactInfoSwipingViewController();
     EXPECT_EQ(waiting->view()->parentWidget(), nullptr);
     EXPECT_EQ(searchWindow()->headerHeight(), 0.0);
     EXPECT_EQ(waiting->view()->height(), int(waiting->bestHeight()));
@@ -595,6 +611,176 @@ TEST_F(MainWindow, everyTextFollowsTheLanguage)
     }
     EXPECT_TRUE(PseudoLanguage::isMarked(toolbar()->customizationDialog()->windowTitle()));
     toolbar()->customizationDialog()->accept();
+}
+
+// The contact and chart screens in their containers: the search list on the
+// left, the patient header paging through the persons chosen there (big or
+// small contact views), the history as the History item's screen, each
+// following the person chosen in the list.
+TEST_F(MainWindow, theContactAndChartScreensTakeTheirPlacesAndFollowTheChosenPerson)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "DELETE FROM person WHERE name_last = 'Wexcombe';"
+        "INSERT INTO person (type, name_first, name_last, date_of_birth, chart_number) VALUES "
+        "(0, 'Ada', 'Wexcombe', '1984-03-09', 'W-17'), (0, 'Bert', 'Wexcombe', '1979-11-30', 'W-18')")));
+    logInAs(administrator);
+    openWindow();
+    window()->resize(1180, 760);
+
+    // Which class fills which slot, by item.
+    struct Case
+    {
+        QString identifier;
+        const char *mainClass;
+        bool withHeader;
+    };
+    const QList<Case> cases {
+        {C::PatientHistoryItemIdentifier, "PatientEventViewController", true},
+        {C::PatientInfoItemIdentifier, "UnbuiltScreenViewController", true},
+        {C::OfficeCalendarItemIdentifier, "UnbuiltScreenViewController", false},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(qPrintable(each.identifier));
+        controller()->setSelectedToolbarItemIdentifier(each.identifier);
+        const QList<QWidget *> main = content(searchWindow()->mainView());
+        ASSERT_EQ(main.size(), 1);
+        const C::Item *item = C::itemForIdentifier(each.identifier);
+        EXPECT_STREQ(controller()->viewController(item->screenKey)->metaObject()->className(),
+                     each.mainClass);
+        EXPECT_EQ(main.first(), screen(item->screenKey));
+        EXPECT_EQ(content(searchWindow()->leftSideView()),
+                  QList<QWidget *> {controller()->personSearchTableViewController()->view()});
+        const QList<QWidget *> header = content(searchWindow()->headerView());
+        if (each.withHeader)
+            EXPECT_EQ(header, QList<QWidget *> {controller()->contactInfoSwipingViewController()->view()});
+        else
+            EXPECT_TRUE(header.isEmpty());
+    }
+
+    // The header pages through big contact views, or small ones.
+    ContactInfoSwipingViewController *header = controller()->contactInfoSwipingViewController();
+    ASSERT_NE(header->currentViewController(), nullptr);
+    EXPECT_STREQ(header->currentViewController()->metaObject()->className(),
+                 "PersonBigContactViewController");
+
+    // A person chosen in the list: the header's page shows him and the
+    // toolbar announces him as the current person.
+    QObject probe;
+    QList<std::optional<CorvanPerson>> currentPersons;
+    QObject::connect(
+        controller(), &MainToolbarController::currentPersonChanged, &probe,
+        [&currentPersons](const std::optional<CorvanPerson> &person) { currentPersons << person; });
+    PersonSearchTableViewController *list = controller()->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Wexcombe"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+    const qint64 ada = database()
+                           .scalar(QStringLiteral("SELECT row_id FROM person WHERE name_first = 'Ada' "
+                                                  "AND name_last = 'Wexcombe'"))
+                           .toLongLong();
+    list->selectItemsWithRowIDs({ada}, false);
+    ASSERT_TRUE(header->currentPerson() && header->currentPerson()->rowID == ada);
+    ASSERT_FALSE(currentPersons.isEmpty());
+    const std::optional<CorvanPerson> announced = currentPersons.last();
+    EXPECT_TRUE(announced && announced->rowID == ada);
+    CORVAN_TRY_VERIFY(header->currentViewController()->bigName().contains(QStringLiteral("Wexcombe")));
+
+    // The history shows the current person (the application delegate
+    // hands him on; here the test does).
+    PatientEventViewController *history = controller()->patientEventViewController();
+    ASSERT_NE(history, nullptr);
+    history->setCurrentPerson(header->currentPerson());
+    controller()->showPatientHistoryView();
+    CORVAN_TRY_VERIFY(history->personToDisplay() && history->personToDisplay()->rowID == ada);
+    Screenshots::save(window(), "main-window-history");
+    controller()->showPatientInfoView();
+    Screenshots::save(window(), "main-window-big-contact");
+    window()->setPalette(darkPalette());
+    Screenshots::save(window(), "main-window-big-contact-dark");
+    controller()->showPatientHistoryView();
+    Screenshots::save(window(), "main-window-history-dark");
+    window()->setPalette(QPalette());
+
+    // The small header keeps the person.
+    pressSizeButton(header);
+    ContactInfoSwipingViewController *small = controller()->contactInfoSwipingViewController();
+    ASSERT_NE(small->currentViewController(), nullptr);
+    EXPECT_STREQ(small->currentViewController()->metaObject()->className(),
+                 "PersonSmallContactViewController");
+    EXPECT_TRUE(small->currentPerson() && small->currentPerson()->rowID == ada);
+    Screenshots::save(window(), "main-window-small-contact");
+    pressSizeButton(small);
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM person WHERE name_last = 'Wexcombe'")));
+}
+
+// The search list's buttons open their panels as sheets on the main window:
+// the new patient (then his card, then the list finds and selects him), a
+// row's flag panel from its flag mark, and a person's card from the row's
+// menu.
+TEST_F(MainWindow, theSearchListsButtonsOpenTheirPanels)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "DELETE FROM person WHERE name_last IN ('Quillfeather', 'Quarringford');"
+        "INSERT INTO person (type, name_first, name_last) VALUES (0, 'Iris', 'Quarringford')")));
+    logInAs(administrator);
+    openWindow();
+    PersonSearchTableViewController *list = controller()->personSearchTableViewController();
+
+    // New patient.
+    auto *newPerson = KRWindowController::sharedInstance<NewPersonPanelController>();
+    follow(newPerson);
+    QToolButton *add = nullptr;
+    for (QToolButton *button : list->view()->findChildren<QToolButton *>())
+        if (button->text() == QStringLiteral("+"))
+            add = button;
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(newPerson->isSheet());
+    EXPECT_EQ(newPerson->window()->parentWidget(), window());
+    newPerson->setNameFirst(QStringLiteral("Zora"));
+    newPerson->setNameLast(QStringLiteral("Quillfeather"));
+    newPerson->acceptButton()->click();
+    auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    CORVAN_TRY_VERIFY(card->isSheet());
+    const qint64 zora = database()
+                            .scalar(QStringLiteral("SELECT row_id FROM person WHERE name_last = "
+                                                   "'Quillfeather'"))
+                            .toLongLong();
+    ASSERT_GT(zora, 0);
+    ASSERT_NE(card->currentContact(), nullptr);
+    EXPECT_TRUE(card->editing());
+    card->closeWithCode(1);
+    CORVAN_TRY_VERIFY(list->selectedPerson() && list->selectedPerson()->rowID == zora);
+    EXPECT_EQ(list->arguments().string, QStringLiteral("Quillfeather"));
+
+    // The flag mark of a row opens that row's flag panel.
+    list->setArgumentString(QStringLiteral("Quarringford"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
+    KRTableView *table = list->tableView();
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    const QRect rowBox = row.adjusted(8, 0, -8, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rowBox.right() - 8, rowBox.top() + 18));
+    ContactFlagPanelController *flag = list->contactFlagPanelController();
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->isSheet());
+    const auto *flagged = dynamic_cast<const CorvanPerson *>(flag->currentContact());
+    ASSERT_NE(flagged, nullptr);
+    EXPECT_EQ(flagged->nameLast, QStringLiteral("Quarringford"));
+    flag->closeWithCode(0);
+
+    // The row's menu opens the person's card.
+    emit table->customContextMenuRequested(row.center());
+    QMenu *menu = table->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions().first()->trigger();
+    menu->close();
+    EXPECT_TRUE(card->isSheet());
+    const auto *carded = dynamic_cast<const CorvanPerson *>(card->currentContact());
+    ASSERT_NE(carded, nullptr);
+    EXPECT_EQ(carded->nameLast, QStringLiteral("Quarringford"));
+    card->closeWithCode(0);
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM person WHERE name_last IN ('Quillfeather', 'Quarringford')")));
 }
 
 } // namespace

@@ -1,0 +1,238 @@
+#include "shell/ScreenServices.h"
+
+#include "shell/CorvanAppDelegate.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/LoginManager.h"
+
+#include "access/CorvanQueries.h"
+#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "documents/CatalogueMergeTexts.h"
+#include "documents/KRMailMergeManager.h"
+#include "documents/MergeEnvironment.h"
+#include "ui/DataLayerSource.h"
+#include "ui/Globals.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QThread>
+#include <QUrl>
+
+// --- The search list's host -------------------------------------------------------
+
+ShellPersonSearchHost::ShellPersonSearchHost(CorvanAppDelegate &delegate, KRUserDefaultsManager &preferences)
+    : m_delegate(delegate)
+    , m_preferences(&preferences)
+{ }
+
+QVariantMap ShellPersonSearchHost::personSearchTableViewControllerSearchSettings() const
+{
+    return m_preferences ? m_preferences->personSearchTableViewControllerSearchSettings() : QVariantMap();
+}
+
+std::optional<qint64> ShellPersonSearchHost::lastCurrentPersonRowID() const
+{
+    return m_preferences ? m_preferences->lastCurrentPersonRowID() : std::nullopt;
+}
+
+std::optional<QString> ShellPersonSearchHost::practiceDatabaseUUID() const
+{
+    // The login manager's record, while its database is the published one:
+    // a saved search is applied only where it can run.
+    LoginManager *login = m_delegate.loginManager();
+    if (!login || !login->queriesInstance())
+        return std::nullopt;
+    const std::optional<CorvanPracticeData> practice = login ? login->practiceData() : std::nullopt;
+    return practice ? practice->databaseUUID : std::nullopt;
+}
+
+bool ShellPersonSearchHost::isDemo() const
+{
+    return m_delegate.isDemo();
+}
+
+quint64 ShellPersonSearchHost::defaultBirthdayDayRangeIndicator() const
+{
+    return m_preferences ? m_preferences->defaultBirthdayDayRangeIndicator() : 10;
+}
+
+bool ShellPersonSearchHost::enableUSInsurancePreference() const
+{
+    return m_preferences && m_preferences->enableUSInsurancePreference();
+}
+
+void ShellPersonSearchHost::updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person)
+{
+    m_delegate.updateMainViewPersonSelectionTo(person);
+}
+
+// --- The history's preferences ---------------------------------------------------------
+
+ShellChartPreferences::ShellChartPreferences(KRUserDefaultsManager &preferences, QObject *parent)
+    : m_preferences(&preferences)
+{
+    setParent(parent);
+    m_hideHeaders = preferences.hidePatientHistoryHeadersPreference();
+    m_ascending = preferences.patientEventTableSortDirectionAscendingPreference();
+    connect(&preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
+            &ShellChartPreferences::announceChanges);
+    connect(&preferences, &KRUserDefaultsManager::userPreferencesChanged, this,
+            &ShellChartPreferences::announceChanges);
+}
+
+void ShellChartPreferences::announceChanges()
+{
+    if (!m_preferences)
+        return;
+    // The store announces every delivery of its rows; the history hears
+    // only a value that changed.
+    if (const bool hide = m_preferences->hidePatientHistoryHeadersPreference(); hide != m_hideHeaders) {
+        m_hideHeaders = hide;
+        emit hidePatientHistoryHeadersPreferenceChanged(hide);
+    }
+    if (const bool ascending = m_preferences->patientEventTableSortDirectionAscendingPreference();
+        ascending != m_ascending) {
+        m_ascending = ascending;
+        emit patientEventTableSortDirectionAscendingPreferenceChanged(ascending);
+    }
+}
+
+bool ShellChartPreferences::hidePatientHistoryHeadersPreference() const
+{
+    return m_preferences ? m_preferences->hidePatientHistoryHeadersPreference() : false;
+}
+
+void ShellChartPreferences::setHidePatientHistoryHeadersPreference(bool value)
+{
+    if (m_preferences)
+        m_preferences->setHidePatientHistoryHeadersPreference(value);
+    announceChanges();
+}
+
+bool ShellChartPreferences::fixedPatientHistoryPDFHeightPreference() const
+{
+    return m_preferences ? m_preferences->fixedPatientHistoryPDFHeightPreference() : false;
+}
+
+void ShellChartPreferences::setFixedPatientHistoryPDFHeightPreference(bool value)
+{
+    if (m_preferences)
+        m_preferences->setFixedPatientHistoryPDFHeightPreference(value);
+}
+
+bool ShellChartPreferences::patientEventTableSortDirectionAscendingPreference() const
+{
+    return m_preferences ? m_preferences->patientEventTableSortDirectionAscendingPreference() : true;
+}
+
+void ShellChartPreferences::setPatientEventTableSortDirectionAscendingPreference(bool value)
+{
+    if (m_preferences)
+        m_preferences->setPatientEventTableSortDirectionAscendingPreference(value);
+    announceChanges();
+}
+
+// --- Installing them ------------------------------------------------------------------
+
+namespace {
+
+struct InstalledScreenServices
+{
+    std::unique_ptr<ShellPersonSearchHost> host;
+    std::unique_ptr<ShellChartPreferences> chartPreferences;
+};
+
+InstalledScreenServices &installedScreenServices()
+{
+    static InstalledScreenServices services;
+    return services;
+}
+
+// What a printout's merge reads, taken on the main thread when it starts.
+struct PrintoutMergeContext
+{
+    QPointer<CorvanQueries> queries;
+    MergeEnvironment environment;
+};
+
+PrintoutMergeContext printoutMergeContext()
+{
+    PrintoutMergeContext context;
+    if (DataLayerSource *source = DataLayerSource::sharedInstance())
+        context.queries = source->queriesInstance();
+    MergeEnvironment &environment = context.environment;
+    environment.texts = std::make_shared<CatalogueMergeTexts>();
+    environment.workstationLocale = QLocale::system();
+    if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance()) {
+        environment.tax1 = {preferences->tax1Name(), preferences->tax1Rate(),
+                            preferences->tax1RatePercentString()};
+        environment.tax2 = {preferences->tax2Name(), preferences->tax2Rate(),
+                            preferences->tax2RatePercentString()};
+        environment.automaticallyFormatPhoneNumbers =
+            preferences->automaticallyFormatPhoneNumbersPreference();
+    }
+    const Globals &globals = Globals::sharedInstance();
+    environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());
+    environment.locations = globals.allLocationRows().value_or(QList<CorvanLocation>());
+    return context;
+}
+
+// A person printout, on the printout's own thread: the workstation's values
+// are read on the main thread, the merge runs here, and the merged document
+// (always one of ours: the merge writes only Word, Pages and RTF files into
+// the private merge folder) opens on the main thread.
+void mergePersonPrintout(const QString &templateFile, const QString &languageCode, const CorvanPerson &person)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    PrintoutMergeContext context;
+    if (QThread::currentThread() == application->thread())
+        context = printoutMergeContext();
+    else
+        QMetaObject::invokeMethod(
+            application, [&context] { context = printoutMergeContext(); }, Qt::BlockingQueuedConnection);
+    CorvanQueries *queries = context.queries.data();
+    if (!queries)
+        return;
+    KRMailMergeManager manager(*queries);
+    const QString merged =
+        manager.mailMergePersonTemplate(templateFile, languageCode, person, context.environment);
+    if (merged.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        application, [merged] { QDesktopServices::openUrl(QUrl::fromLocalFile(merged)); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager &preferences)
+{
+    InstalledScreenServices &services = installedScreenServices();
+    services.host = std::make_unique<ShellPersonSearchHost>(delegate, preferences);
+    PersonSearchHost::setShared(services.host.get());
+    services.chartPreferences = std::make_unique<ShellChartPreferences>(preferences);
+    ChartPreferences::setShared(services.chartPreferences.get());
+    // Grouping names leave the office for translation only when the office
+    // has said so.
+    GroupingNameTranslation::setOfficeAllowsTranslationCheck([] {
+        KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+        return store && store->allowGroupingNameTranslationPreference();
+    });
+    ContactInfoViewController::setPrintoutMerge(mergePersonPrintout);
+}
+
+void ScreenServices::uninstall()
+{
+    InstalledScreenServices &services = installedScreenServices();
+    if (services.host && &PersonSearchHost::shared() == services.host.get())
+        PersonSearchHost::setShared(nullptr);
+    if (services.chartPreferences && &ChartPreferences::shared() == services.chartPreferences.get())
+        ChartPreferences::setShared(nullptr);
+    GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
+    ContactInfoViewController::setPrintoutMerge({});
+    services.host.reset();
+    services.chartPreferences.reset();
+}
