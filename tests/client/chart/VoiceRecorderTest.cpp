@@ -7,6 +7,7 @@
 #include "VirtualMicrophone.h"
 #include "chart/AudioPlaybackViewController.h"
 #include "chart/VoiceRecordingPanelController.h"
+#include "services/TemporaryItems.h"
 #include "ui/Window.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace {
 
@@ -78,6 +80,18 @@ double dominantFrequency(const QString &recording, double start, double length, 
     const QRegularExpression line(QStringLiteral("Rough\\s+frequency:\\s+(\\d+)"));
     const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(sox.readAll()));
     return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+// The recorder's working files in the private folder, named by a UUID.
+QStringList recorderWorkingFiles()
+{
+    QStringList names;
+    const QDir privateFolder(CorvanTemporaryDirectory().toLocalFile());
+    for (const QFileInfo &file : privateFolder.entryInfoList({QStringLiteral("*.m4a")}, QDir::Files)) {
+        if (!QUuid::fromString(file.completeBaseName()).isNull())
+            names.append(file.fileName());
+    }
+    return names;
 }
 
 class VoiceRecorder : public ChartScreenTest
@@ -170,11 +184,8 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
               QFile::Permissions());
     EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & (QFile::ReadOther | QFile::ExeOther),
               QFile::Permissions());
-    // The recorder's working file is gone: one file per recording.
-    EXPECT_EQ(QDir(QFileInfo(path).path())
-                  .entryList({QStringLiteral("*.m4a")}, QDir::Files)
-                  .count(QFileInfo(path).fileName()),
-              1);
+    // The recorder's working file became the offered one: nothing else stays.
+    EXPECT_TRUE(recorderWorkingFiles().isEmpty());
 
     const std::optional<ProbedAudio> audio = probeRecording(path);
     ASSERT_TRUE(audio);
@@ -242,13 +253,15 @@ TEST_F(VoiceRecorder, RecordingsNotHandedOverAreRemoved)
     EXPECT_FALSE(QFileInfo::exists(offered));
 
     // Dropped while capturing: the panel's reset takes the working file too.
-    const QDir privateFolder(QFileInfo(offered).path());
-    const QStringList before = privateFolder.entryList(QDir::Files);
+    // The recorder's working files are named by a UUID.
+    const QStringList before = recorderWorkingFiles();
+    ASSERT_EQ(before.size(), 1);
     panel->startRecording();
     QTest::qWait(600);
-    EXPECT_GT(privateFolder.entryList(QDir::Files).size(), before.size());
     panel->resetPanel();
-    EXPECT_EQ(privateFolder.entryList(QDir::Files).size(), before.size());
+    const QStringList after = recorderWorkingFiles();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after, before);
 }
 
 TEST_F(VoiceRecorder, AFileThatDoesNotPlayIsNotOffered)
