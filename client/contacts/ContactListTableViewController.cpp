@@ -8,6 +8,7 @@
 #include "contacts/ContactListTableViewController_DataObject.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/NewContactPanelController.h"
+#include "contacts/VCardDrops.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
 #include "interchange/KRContactManager.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,19 +56,44 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        const Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        const Qt::ItemFlags flags = KRDataSourceArrayController::flags(index) | Qt::ItemIsDropEnabled;
         return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
     }
     QStringList mimeTypes() const override
     {
-        return {ContactListTableViewController::VCardMimeType, QStringLiteral("text/uri-list")};
+        return {ContactListTableViewController::VCardMimeType, QStringLiteral("text/x-vcard"),
+                QStringLiteral("text/uri-list")};
     }
     QMimeData *mimeData(const QModelIndexList &indexes) const override
     {
         auto *list = static_cast<ContactListTableViewController *>(controller());
         return list->mimeDataForDraggedRows(dataObjectsForIndexes(indexes));
     }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
+                         const QModelIndex &parent) const override
+    {
+        auto *list = static_cast<ContactListTableViewController *>(controller());
+        return list && list->canAcceptDrop(data, isDropOnRow(row, column, parent));
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
+                      const QModelIndex &parent) override
+    {
+        auto *list = static_cast<ContactListTableViewController *>(controller());
+        return list && list->acceptDrop(data, isDropOnRow(row, column, parent));
+    }
+
+private:
+    // A drop on a row (not between rows) comes with the row as parent.
+    static bool isDropOnRow(int row, int column, const QModelIndex &parent)
+    {
+        Q_UNUSED(column);
+        return row < 0 && parent.isValid();
+    }
 };
+
+// The format that marks a drag as the list's own.
+const QString ContactListDragSourceType = QStringLiteral("application/x-corvan-contact-list-source");
 
 // Why a contact may not go: the office's own chart, or a staff member's
 // person (the staff row shares the person's row ID). Empty when it may.
@@ -92,6 +119,7 @@ const QString ContactListTableViewController::VCardMimeType = QStringLiteral("te
 
 ContactListTableViewController::ContactListTableViewController(QObject *parent)
     : KRTableViewController(parent)
+    , m_dragMark(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
 {
     connect(this, &KRTableViewController::selectedRowIDsChanged, this,
             &ContactListTableViewController::selectedContactChanged);
@@ -127,7 +155,10 @@ void ContactListTableViewController::loadView()
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { deleteSelectedRows(); });
     tableView()->setDragEnabled(true);
-    tableView()->setDragDropMode(QAbstractItemView::DragOnly);
+    tableView()->setAcceptDrops(true);
+    tableView()->setDropIndicatorShown(true);
+    tableView()->setDragDropMode(QAbstractItemView::DragDrop);
+    tableView()->setDefaultDropAction(Qt::CopyAction);
 }
 
 void ContactListTableViewController::setShowAddButton(bool show)
@@ -333,8 +364,35 @@ QMimeData *ContactListTableViewController::mimeDataForDraggedRows(const KRDataOb
     }
     auto *data = new QMimeData;
     data->setData(VCardMimeType, vCard);
+    data->setData(ContactListDragSourceType, m_dragMark);
     data->setUrls({QUrl::fromLocalFile(path)});
     return data;
+}
+
+bool ContactListTableViewController::canAcceptDrop(const QMimeData *data, bool onRow) const
+{
+    if (!data || onRow || m_contactType < 1 || m_contactType > 5)
+        return false;
+    if (data->data(ContactListDragSourceType) == m_dragMark)
+        return false;
+    return ContactPermissions::may(ContactPermissions::Action::Create) && VCardDrops::offersVCards(data);
+}
+
+bool ContactListTableViewController::acceptDrop(const QMimeData *data, bool onRow)
+{
+    if (!data || onRow || data->data(ContactListDragSourceType) == m_dragMark
+        || !VCardDrops::offersVCards(data))
+        return false;
+    if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Create))
+        return false;
+    if (m_contactType < 1 || m_contactType > 5)
+        return false;
+    const QList<QByteArray> cards = VCardDrops::cardsOfDrop(data);
+    if (cards.isEmpty())
+        return false;
+    VCardDrops::openImportPanel(cards, quint32(m_contactType));
+    emit vCardsDropped(cards);
+    return true;
 }
 
 void ContactListTableViewController::showContactEntryPanel()

@@ -2,6 +2,7 @@
 
 #include "ui/KRTableViewController.h"
 
+#include <QByteArray>
 #include <QList>
 
 #include <memory>
@@ -74,6 +75,13 @@ public:
     QMimeData *mimeDataForDraggedRows(const KRDataObjectList &rows);
     static const QString VCardMimeType;
 
+    // vCards dropped on the list (vCard data or vCard files, between rows,
+    // not the list's own drag) open the vCard import panel with the cards
+    // read as contacts of the list's kind. Taking them needs the right to
+    // create contacts; without it the user is told and nothing opens.
+    bool canAcceptDrop(const QMimeData *data, bool onRow) const;
+    bool acceptDrop(const QMimeData *data, bool onRow);
+
     // Opens the new-contact panel for the list's kind as a sheet on the
     // list's window.
     void showContactEntryPanel();
@@ -88,6 +96,8 @@ signals:
     void contactTypeChanged();
     // The selected contacts changed.
     void selectedContactChanged();
+    // vCards dropped on the list, one card each, handed to the import panel.
+    void vCardsDropped(const QList<QByteArray> &cards);
 
 protected:
     void loadView() override;
@@ -103,4 +113,6 @@ private:
     QToolButton *m_addButton = nullptr;
     // A contact to select as soon as the list has it.
     std::optional<qint64> m_pendingSelection;
+    // Marks the list's own drags, which it does not take back.
+    QByteArray m_dragMark;
 };

@@ -1,7 +1,7 @@
 // Persons dragged out of the patient search list and vCards dropped on it.
 
 #include "contacts/PersonSearchTableViewController.h"
-#include "contacts/VCardImportPanelController.h"
+#include "contacts/VCardDrops.h"
 #include "ui/Window.h"
 
 #include "interchange/KRAddressBookConversions.h"
@@ -25,10 +25,6 @@ using Row = PersonSearchTableViewController_DataObject;
 // back on the list is refused.
 const QString DragSourceType = QStringLiteral("application/x-corvan-person-search-source");
 
-// Dropped files are outside input: a vCard file larger than this is no
-// list of contacts anybody meant to import.
-constexpr qint64 MaximumVCardFileSize = 32 * 1024 * 1024;
-
 // The cards of persons, as the contact interchange writes them; empty when
 // none could be written.
 QByteArray vCardOfPersons(const QList<CorvanPerson> &persons)
@@ -44,12 +40,6 @@ QByteArray listMark(const PersonSearchTableViewController *list)
     if (mark.isEmpty())
         mark = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     return mark;
-}
-
-bool isVCardFile(const QUrl &url)
-{
-    return url.isLocalFile()
-           && QFileInfo(url.toLocalFile()).suffix().compare(QLatin1String("vcf"), Qt::CaseInsensitive) == 0;
 }
 
 // What a drop offers, by the first of the list's types it carries: the
@@ -175,7 +165,7 @@ bool PersonSearchTableViewController::canAcceptDrop(const QMimeData *data, bool 
         return true;
     case Offer::Files: {
         const QList<QUrl> urls = data->urls();
-        return std::any_of(urls.begin(), urls.end(), isVCardFile);
+        return std::any_of(urls.begin(), urls.end(), VCardDrops::isVCardFile);
     }
     case Offer::PersonArchive:
     case Offer::None:
@@ -194,29 +184,11 @@ bool PersonSearchTableViewController::acceptDrop(const QMimeData *data, bool onR
     }
     if (!canAcceptDrop(data, onRow))
         return false;
-    QList<QByteArray> cards;
-    if (firstOffer(data) == Offer::VCardData) {
-        QByteArray vCard = data->data(VCardMimeType);
-        if (vCard.isEmpty())
-            vCard = data->data(QStringLiteral("text/x-vcard"));
-        cards = KRAddressBookConversions::vCardsBySplittingData(vCard);
-    } else {
-        for (const QUrl &url : data->urls()) {
-            if (!isVCardFile(url))
-                continue;
-            QFile file(url.toLocalFile());
-            if (file.size() > MaximumVCardFileSize || !file.open(QIODevice::ReadOnly))
-                continue;
-            cards << KRAddressBookConversions::vCardsBySplittingData(file.readAll());
-        }
-    }
+    const QList<QByteArray> cards = VCardDrops::cardsOfDrop(data);
     if (cards.isEmpty())
         return false;
     // Dropped cards become patients through the import panel.
-    auto *panel = KRWindowController::sharedInstance<VCardImportPanelController>();
-    panel->window()->show();
-    panel->window()->raise();
-    panel->updatePanelWithVCardArray(cards, 1);
+    VCardDrops::openImportPanel(cards, 1);
     emit vCardsDropped(cards);
     return true;
 }

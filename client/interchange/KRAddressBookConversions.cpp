@@ -1,6 +1,7 @@
 #include "interchange/KRAddressBookConversions.h"
 
 #include "interchange/ContactKinds.h"
+#include "interchange/KRContactConversions.h"
 #include "interchange/VCardCodec.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanStringAdditions.h"
@@ -127,18 +128,27 @@ QString localizedTypeLabel(const std::optional<QString> &customName, const std::
 template<class Detail, class TypeString>
 std::optional<QString> displayLabel(const Detail &row, const QString &languageCode,
                                     const QMap<qint32, QString> &table, TypeString typeString,
-                                    bool knownTypesInAskedLanguage)
+                                    bool contactStore)
 {
-    bool found = false;
-    // In the address book a row of a type the table knows is labelled in the
-    // workstation's language, as the address book labels it, the others in
-    // the language asked for; the contact store labels them all in the
-    // language asked for.
-    const QString label =
-        localizedTypeLabel(row.typeCustomName, row.type, table,
-                           typeString(row, knownTypesInAskedLanguage ? languageCode : QString()),
-                           typeString(row, languageCode), &found);
-    return found ? std::optional<QString>(label) : std::nullopt;
+    if (!contactStore) {
+        // The address book labels a row of a type its table knows in the
+        // workstation's language, as it shows it; the others are named in
+        // the language asked for.
+        bool found = false;
+        const QString label =
+            localizedTypeLabel(row.typeCustomName, row.type, table, typeString(row, QString()),
+                               typeString(row, languageCode), &found);
+        return found ? std::optional<QString>(label) : std::nullopt;
+    }
+    // The contact store names its own labels in the language asked for,
+    // falling back to the type's name in that language.
+    if (row.typeCustomName)
+        return row.typeCustomName;
+    const std::optional<QString> typeName = typeString(row, languageCode);
+    if (row.type && table.contains(*row.type))
+        return KRContactConversions::localizedStringForKey(
+            table.value(*row.type), KRContactConversions::labelTextsRoot(), languageCode, typeName);
+    return typeName;
 }
 
 // The cells of fixedRows slots: the rows' cells in order, then empty cells

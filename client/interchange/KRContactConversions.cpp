@@ -1,5 +1,14 @@
 #include "interchange/KRContactConversions.h"
 
+#include "support/LanguageFolders.h"
+#include "text/LocalizedStrings.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
+// Every label lookup is logged; a debugging aid, off unless asked for.
+Q_LOGGING_CATEGORY(lcContactStoreLabels, "corvan.interchange.contactstorelabels", QtInfoMsg)
+
 KRContactConversions &KRContactConversions::sharedInstance()
 {
     static KRContactConversions shared;
@@ -28,3 +37,57 @@ KRContactConversions::KRContactConversions()
             .messagingServices = KRAddressBookConversions::sharedInstance().messagingServiceKeys(),
         })
 { }
+
+QList<CNContact> KRContactConversions::contactsWithData(const QByteArray &data, QString *error)
+{
+    QList<CNContact> contacts;
+    QString firstError;
+    for (const QByteArray &card : vCardsBySplittingData(data)) {
+        QString why;
+        if (std::optional<ABPerson> person = ABPerson::fromVCard(card, &why))
+            contacts.append({std::move(*person), {}});
+        else if (firstError.isEmpty())
+            firstError = why;
+    }
+    if (error)
+        *error = contacts.isEmpty() ? firstError : QString();
+    return contacts;
+}
+
+QString KRContactConversions::defaultLanguageCode()
+{
+    return LanguageFolders::defaultLanguageCode(LanguageFolders::preferredLanguages(),
+                                                LocalizedStrings::applicationResourceRoot());
+}
+
+QString KRContactConversions::labelTextsRoot()
+{
+    return QStringLiteral(":/corvan/contactstore");
+}
+
+QString KRContactConversions::localizedStringForKey(const QString &key, const QString &root,
+                                                    std::optional<QString> languageCode,
+                                                    const std::optional<QString> &defaultValue)
+{
+    const QString fallback = defaultValue.value_or(QString());
+    if (!languageCode || languageCode->isEmpty())
+        languageCode = defaultLanguageCode();
+    if (languageCode->isEmpty())
+        return fallback;
+    // The language's own folder, else its first part's; no other language.
+    QString code = *languageCode;
+    if (!LanguageFolders::hasFolder(root, code)) {
+        const qsizetype dash = code.indexOf(QLatin1Char('-'));
+        code = dash > 0 ? code.left(dash) : QString();
+        if (code.isEmpty() || !LanguageFolders::hasFolder(root, code))
+            return fallback;
+    }
+    const std::shared_ptr<const LanguageBundle> bundle =
+        LanguageBundle::open(QDir(root).filePath(code + LanguageFolders::folderSuffix));
+    if (!bundle)
+        return fallback;
+    const QString text = bundle->localizedString(key, fallback);
+    qCDebug(lcContactStoreLabels).noquote()
+        << QStringLiteral("LocalizedString %1, forKey: %2 laguageCode: %3").arg(text, key, code);
+    return text;
+}

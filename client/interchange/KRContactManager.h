@@ -354,6 +354,10 @@ public:
     std::optional<ABPerson> completeABPersonFromCorvanContact(const CorvanContact *contact,
                                                               bool isTemporaryRecord,
                                                               bool includeContactRowInfo);
+    // The contact-store contact of one stored contact, read back from its
+    // card by the store's reader, its note set again from the record when
+    // the card lost it. None for no contact or a card the store cannot read.
+    std::optional<CNContact> completeCNContactFromCorvanContact(const CorvanContact *contact);
 
 private:
     KRContactManager() = default;

@@ -3,6 +3,7 @@
 // address book.
 
 #include "interchange/ABAddressBook.h"
+#include "interchange/KRContactConversions.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 
@@ -110,4 +111,33 @@ std::optional<ABPerson> KRContactManager::completeABPersonFromCorvanContact(cons
     if (includeContactRowInfo)
         person->customProperties.insert(ContactProperty, rowInfoForCorvanContact(contact));
     return person;
+}
+
+std::optional<CNContact> KRContactManager::completeCNContactFromCorvanContact(const CorvanContact *contact)
+{
+    if (!contact)
+        return std::nullopt;
+    const std::optional<QByteArray> vCard =
+        vCardFromCorvanContacts({std::shared_ptr<const CorvanContact>(contact->copy())});
+    QString error;
+    QList<CNContact> contacts;
+    if (vCard)
+        contacts = KRContactConversions::contactsWithData(*vCard, &error);
+    else
+        error = QStringLiteral("no vCard could be made of the contact");
+    if (contacts.isEmpty()) {
+        qWarning().noquote()
+            << QStringLiteral("KRContactManager Problem creating contactArray with error: %1").arg(error);
+        return std::nullopt;
+    }
+    CNContact copy = contacts.first();
+    if (contact->note) {
+        if (copy.person.note == contact->note) {
+            qDebug("YAY! - note did carry over to CNContact");
+        } else {
+            qDebug("BOO! - note did not carry over to CNContact");
+            copy.person.note = contact->note;
+        }
+    }
+    return copy;
 }

@@ -7,14 +7,17 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "interchange/ABPerson.h"
+#include "interchange/ContactDataExportPickerPanelController.h"
 #include "interchange/ContactKinds.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRCSVReader.h"
 #include "interchange/KRContactManager.h"
 #include "interchange/VCardConversionPanelController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -332,6 +335,85 @@ TEST_F(ContactExportPanelTest, CsvListHasTheChosenGroupsAndNeverReplacesAFile)
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(delegate.messages.size(), 1, 10000);
     EXPECT_EQ(delegate.messages[0].kind, u"CSV cancelled"_qs);
     EXPECT_EQ(delegate.messages[0].url, unwritable);
+}
+
+} // namespace
+
+namespace {
+
+class PickerSavePanel : public SavePanelPresenter
+{
+public:
+    PickerSavePanel() { setShared(this); }
+    ~PickerSavePanel() override { setShared(nullptr); }
+    QString answer;
+    QList<Request> requests;
+    QString runModal(const Request &request, QWidget *) override
+    {
+        requests.append(request);
+        return answer;
+    }
+};
+
+TEST_F(ContactExportPanelTest, PickedDetailKindsAloneGoIntoTheContactDataExport)
+{
+    const KRContactList persons {stored(u"Ann"_qs, u"Zeller"_qs, 2, 1), std::make_shared<CorvanLocation>()};
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("INSERT INTO person_address (person_id, type, city) VALUES (%1, 1, "
+                                       "'Townsville')")
+                            .arg(*KRContactManager::rowIDForCorvanContact(persons[0].get()))));
+    auto *picker = KRWindowController::sharedInstance<ContactDataExportPickerPanelController>();
+    PickerSavePanel savePanel;
+
+    // The columns of the file written with the kinds the user leaves ticked.
+    const auto exportWith = [&](const QString &name, const QList<int> &untick) -> QStringList {
+        savePanel.answer = folder.filePath(name);
+        delegate.messages.clear();
+        ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(&host, persons, &delegate);
+        EXPECT_TRUE(picker->isSheet());
+        // A new run starts with every kind ticked.
+        for (int kind = 0; kind < 5; ++kind)
+            EXPECT_TRUE(picker->checkBox(kind)->isChecked()) << kind;
+        for (const int kind : untick)
+            picker->checkBox(kind)->click();
+        if (untick.size() == 2)
+            Screenshots::save(picker->window(), u"ContactDataExportPickerPanelController"_qs);
+        picker->exportButton()->click();
+        if (!QTest::qWaitFor([&] { return !delegate.messages.isEmpty(); }, 10000))
+            return {u"no export"_qs};
+        EXPECT_EQ(delegate.messages[0].kind, u"CSV saved"_qs);
+        const auto rows = KRCSVReader::rows(contents(savePanel.answer));
+        return rows && rows->size() == 1 ? rows->first() : QStringList {u"unreadable"_qs};
+    };
+
+    const QStringList all = exportWith(u"all.csv"_qs, {});
+    EXPECT_TRUE(all.contains(u"555-2"_qs));
+    EXPECT_TRUE(all.contains(u"Ann1@example.org"_qs));
+    EXPECT_TRUE(all.contains(u"Townsville"_qs));
+
+    // Phones and e-mail addresses unticked: their column groups go.
+    const QStringList picked = exportWith(u"picked.csv"_qs, {0, 2});
+    EXPECT_FALSE(picked.contains(u"555-1"_qs));
+    EXPECT_FALSE(picked.contains(u"Ann1@example.org"_qs));
+    EXPECT_TRUE(picked.contains(u"Townsville"_qs));
+    EXPECT_EQ(all.size() - picked.size(), 2 * 2 + 1 * 2) << "two phone slots and one e-mail slot";
+    ASSERT_EQ(savePanel.requests.size(), 2);
+    EXPECT_EQ(savePanel.requests[0].allowedFileTypes, QStringList {u"csv"_qs});
+
+    // Cancelling the picker asks for no file and writes nothing.
+    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(&host, persons, &delegate);
+    picker->cancelButton()->click();
+    EXPECT_EQ(savePanel.requests.size(), 2);
+    EXPECT_FALSE(picker->isSheet());
+
+    // Without the right to export: the alert, and no picker.
+    VCardConversionPanelController::setExportPermissionCheck([] { return false; });
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(&host, persons, &delegate);
+    EXPECT_FALSE(picker->isSheet());
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+    EXPECT_EQ(alerts.alerts().last().informativeText,
+              LocalizedStrings::sharedInstance()->invalidPermissionsToExportFiles());
 }
 
 } // namespace

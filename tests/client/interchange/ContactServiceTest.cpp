@@ -17,6 +17,7 @@
 #include "interchange/ContactRowOperations.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRCSVReader.h"
+#include "interchange/KRContactConversions.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanMetablob.h"
 #include "support/QDError.h"
@@ -353,6 +354,94 @@ TEST_F(ContactServiceTest, EveryKindRoundTripsThroughExportAndImport)
     expectStoredRoundTrip<Kind<CorvanInsuranceCompany>>(manager(), queries());
     expectStoredRoundTrip<Kind<CorvanSupplier>>(manager(), queries());
     expectStoredRoundTrip<Kind<CorvanReferrer>>(manager(), queries());
+}
+
+// The contact-store contact of a stored contact reads back, through the
+// store's own factories, into the stored names and detail rows.
+template<class K>
+void expectContactStoreCompletion(KRContactManager &manager, CorvanQueries &queries, qint32 type)
+{
+    SCOPED_TRACE(K::Contact::ClassName);
+    typename K::Contact contact;
+    contact.nameCompany = QStringLiteral("Bay Clinic");
+    contact.nameFirst = QStringLiteral("Zoë");
+    contact.nameLast = QStringLiteral("Ng");
+    contact.nameTitle = QStringLiteral("Dr.");
+    contact.dateOfBirth = QDate(1979, 2, 28);
+    contact.note = QStringLiteral("two\nlines");
+    contact.type = type;
+    const auto row = manager.insertRowForCorvanContact(&contact);
+    ASSERT_TRUE(row);
+    const auto &original = dynamic_cast<const typename K::Contact &>(*row);
+
+    typename K::Phone phone;
+    phone.type = 4;
+    phone.number = QStringLiteral("+1 555 0100");
+    typename K::Address address;
+    address.type = 20;
+    address.typeCustomName = QStringLiteral("Annex");
+    address.city = QStringLiteral("Trois-Rivières");
+    typename K::Email email;
+    email.type = 2;
+    email.email = QStringLiteral("zoe@example.org");
+    typename K::Website website;
+    website.type = 1;
+    website.URL = QStringLiteral("https://example.org");
+    typename K::Messaging messaging;
+    messaging.type = 2;
+    messaging.service = 9;
+    messaging.username = QStringLiteral("zoe.ng");
+    for (auto *owner :
+         {&ownerID(phone), &ownerID(address), &ownerID(email), &ownerID(website), &ownerID(messaging)})
+        *owner = original.rowID;
+    ASSERT_TRUE(ContactRowOperations::insertRow(queries, phone));
+    ASSERT_TRUE(ContactRowOperations::insertRow(queries, address));
+    ASSERT_TRUE(ContactRowOperations::insertRow(queries, email));
+    ASSERT_TRUE(ContactRowOperations::insertRow(queries, website));
+    ASSERT_TRUE(ContactRowOperations::insertRow(queries, messaging));
+
+    const std::optional<CNContact> completed = manager.completeCNContactFromCorvanContact(&original);
+    ASSERT_TRUE(completed);
+    const KRContactConversions &store = KRContactConversions::sharedInstance();
+    const auto back = store.corvanFromCNContact<typename K::Contact>(*completed);
+    for (const char *field : {"nameFirst", "nameLast", "nameTitle", "dateOfBirth", "note", "type"})
+        EXPECT_EQ(back.value(field), original.value(field)) << field;
+    EXPECT_EQ(store.bestNameLabelForCNContact(*completed), QStringLiteral("Ng, Zoë  (Bay Clinic)"));
+
+    // Detail rows as (type, custom name, value).
+    auto rows = [](const auto &list, auto value) {
+        QStringList texts;
+        for (const auto &r : list.value_or(std::remove_cvref_t<decltype(*list)>()))
+            texts << QStringLiteral("%1|%2|%3")
+                         .arg(r.type.value_or(-1))
+                         .arg(r.typeCustomName.value_or(QString()), value(r));
+        return texts;
+    };
+    EXPECT_EQ(rows(store.corvanDetailsFromCNContact<typename K::Phone>(*completed),
+                   [](const auto &r) { return *r.number; }),
+              QStringList {"4||+1 555 0100"});
+    EXPECT_EQ(rows(store.corvanDetailsFromCNContact<typename K::Address>(*completed),
+                   [](const auto &r) { return *r.city; }),
+              QStringList {"3|Annex|Trois-Rivières"});
+    EXPECT_EQ(rows(store.corvanDetailsFromCNContact<typename K::Email>(*completed),
+                   [](const auto &r) { return *r.email; }),
+              QStringList {"2||zoe@example.org"});
+    EXPECT_EQ(rows(store.corvanDetailsFromCNContact<typename K::Website>(*completed),
+                   [](const auto &r) { return *r.URL; }),
+              QStringList {"1||https://example.org"});
+    EXPECT_EQ(rows(store.corvanDetailsFromCNContact<typename K::Messaging>(*completed),
+                   [](const auto &r) { return *r.username + QString::number(r.service.value_or(0)); }),
+              QStringList {"2||zoe.ng9"});
+}
+
+TEST_F(ContactServiceTest, EveryKindCompletesAsAContactStoreContactAndReadsBack)
+{
+    expectContactStoreCompletion<Kind<CorvanPerson>>(manager(), queries(), 0);
+    expectContactStoreCompletion<Kind<CorvanLocation>>(manager(), queries(), 1);
+    expectContactStoreCompletion<Kind<CorvanInsuranceCompany>>(manager(), queries(), 0);
+    expectContactStoreCompletion<Kind<CorvanSupplier>>(manager(), queries(), 1);
+    expectContactStoreCompletion<Kind<CorvanReferrer>>(manager(), queries(), 0);
+    EXPECT_FALSE(manager().completeCNContactFromCorvanContact(nullptr));
 }
 
 QByteArray card(const QString &first, const QString &last, const QString &phone = QString())

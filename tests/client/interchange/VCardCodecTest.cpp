@@ -16,10 +16,13 @@
 #include "interchange/KRContactConversions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRCSVWriter.h"
+#include "ui/KRDataToString.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -531,6 +534,74 @@ TEST(ContactStoreConversions, LabelsTypesAndTrimmingFollowTheStore)
     EXPECT_FALSE(c.corvanDetailsFromABPerson<CorvanSupplierMessaging>(bare));
     EXPECT_FALSE(
         KRAddressBookConversions::sharedInstance().corvanDetailsFromABPerson<CorvanSupplierEmail>(bare));
+}
+
+TEST(ContactStoreConversions, KnownLabelsAreNamedInTheLanguageAskedForWithFallbacks)
+{
+    const KRContactConversions &c = KRContactConversions::sharedInstance();
+    CorvanPersonPhone mobile;
+    mobile.type = 4;
+    CorvanPersonPhone otherFax;
+    otherFax.type = 10;
+    CorvanPersonPhone custom;
+    custom.type = 4;
+    custom.typeCustomName = QStringLiteral("Cabin");
+    CorvanPersonEmail iCloud;
+    iCloud.type = 3;
+    const struct
+    {
+        const char *language;
+        std::optional<QString> phone, fax, email;
+    } cases[] = {
+        {"en", u"mobile"_qs, u"other fax"_qs, u"iCloud"_qs},
+        {"de-CH", u"Mobil"_qs, u"Weiteres Fax"_qs, u"iCloud"_qs}, // no de-CH folder: de
+        {"fr", u"portable"_qs, u"autre fax"_qs, u"iCloud"_qs},
+        // No folder at all: the code table's name of the type.
+        {"xx-YY", KRDataToString::typeStringForCorvanPhone(mobile, u"xx-YY"_qs),
+         KRDataToString::typeStringForCorvanPhone(otherFax, u"xx-YY"_qs),
+         KRDataToString::typeStringForCorvanEmail(iCloud, u"xx-YY"_qs)},
+    };
+    for (const auto &row : cases) {
+        const QString language = QString::fromLatin1(row.language);
+        SCOPED_TRACE(row.language);
+        EXPECT_EQ(c.localizedLabelForPhone(mobile, language), row.phone);
+        EXPECT_EQ(c.localizedLabelForPhone(otherFax, language), row.fax);
+        EXPECT_EQ(c.localizedLabelForEmail(iCloud, language), row.email);
+        EXPECT_EQ(c.localizedLabelForPhone(custom, language), QStringLiteral("Cabin"));
+    }
+
+    // A language's own folder comes before its first part's; a key the table
+    // lacks gives the default.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const auto &[code, text] : {std::pair {"de", "Mobil"}, std::pair {"de-CH", "Natel"}}) {
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("%1.lproj").arg(QLatin1String(code))));
+        QFile table(QStringLiteral("%1/%2.lproj/Localizable.strings").arg(root.path(), QLatin1String(code)));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write(QStringLiteral("\"mobile\" = \"%1\";\n").arg(QLatin1String(text)).toUtf8());
+    }
+    EXPECT_EQ(KRContactConversions::localizedStringForKey(u"mobile"_qs, root.path(), u"de-CH"_qs, {}),
+              u"Natel"_qs);
+    EXPECT_EQ(KRContactConversions::localizedStringForKey(u"mobile"_qs, root.path(), u"de-AT"_qs, {}),
+              u"Mobil"_qs);
+    EXPECT_EQ(KRContactConversions::localizedStringForKey(u"pager"_qs, root.path(), u"de"_qs, u"P"_qs),
+              u"P"_qs);
+    EXPECT_EQ(KRContactConversions::localizedStringForKey(u"mobile"_qs, root.path(), u"fr"_qs, {}),
+              QString());
+}
+
+TEST(ContactStoreConversions, ReaderGivesOneContactPerCardInFileOrder)
+{
+    ABPerson ann, bo;
+    ann.firstName = QStringLiteral("Ann");
+    bo.firstName = QStringLiteral("Bo");
+    const QByteArray data = "junk\r\n" + ann.vCardRepresentation() + bo.vCardRepresentation();
+    const QList<CNContact> contacts = KRContactConversions::contactsWithData(data);
+    ASSERT_EQ(contacts.size(), 2);
+    const KRContactConversions &c = KRContactConversions::sharedInstance();
+    EXPECT_EQ(c.firstNameForCNContact(contacts[0]), QStringLiteral("Ann"));
+    EXPECT_EQ(c.firstNameForCNContact(contacts[1]), QStringLiteral("Bo"));
+    EXPECT_TRUE(KRContactConversions::contactsWithData("no card here").isEmpty());
 }
 
 TEST(ContactCsv, FieldsWithQuotesCommasAndLineFeedsSurviveWriteAndRead)
