@@ -55,7 +55,10 @@ public:
     explicit InsuranceClaimAttachmentViewController(QObject *parent = nullptr);
     ~InsuranceClaimAttachmentViewController() override;
 
-    const std::optional<CorvanInsuranceClaim> &currentInsuranceClaim() const { return m_currentInsuranceClaim; }
+    const std::optional<CorvanInsuranceClaim> &currentInsuranceClaim() const
+    {
+        return m_currentInsuranceClaim;
+    }
     void setCurrentInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim);
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
 

@@ -11,7 +11,8 @@
 
 // The diagnoses attached to one media item, by name; they follow the
 // office. Nothing here writes.
-class MetablobDiagnosisTableViewController : public KRTableViewControllerOf<MetablobDiagnosisTableView_DataObject>
+class MetablobDiagnosisTableViewController
+    : public KRTableViewControllerOf<MetablobDiagnosisTableView_DataObject>
 {
     Q_OBJECT
 
