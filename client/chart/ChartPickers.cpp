@@ -16,7 +16,14 @@ struct Installed
 
 Installed &installed()
 {
-    static Installed instance;
+    // The diagnosis and product pickers are the chart's own until the
+    // program installs others.
+    static Installed instance = [] {
+        Installed chartOwn;
+        chartOwn.diagnosis = ChartPickers::chartDiagnosisPicker();
+        chartOwn.product = ChartPickers::chartProductPicker();
+        return chartOwn;
+    }();
     return instance;
 }
 

@@ -28,7 +28,10 @@ using Completion = std::function<void(bool accepted, const QList<qint64> &rowIDs
 using Picker =
     std::function<void(QWidget *view, const QRect &rect, const QList<qint64> &current, Completion done)>;
 
-// Diagnoses and goods and services of a media item (several choices).
+// Diagnoses and goods and services of a media item (several choices). The
+// chart's own check-list pickers answer until others are installed.
+Picker chartDiagnosisPicker();
+Picker chartProductPicker();
 void setDiagnosisPicker(Picker picker);
 const Picker &diagnosisPicker();
 void setProductPicker(Picker picker);

@@ -3,6 +3,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactPickerPopoverController.h"
+#include "database/QDQuery.h"
 #include "records/CorvanContact.h"
 #include "results/CorvanAllMetablobDiagnosisCountResult.h"
 #include "results/CorvanAllMetablobProductCountResult.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace CorvanStringAdditions;
@@ -267,8 +269,10 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->horizontalHeader()->hide();
-    // Rows sorted by name, then row ID.
-    this->setSortDescriptors({{QStringLiteral("unaccented") + name.left(1).toUpper() + name.mid(1), true,
+    // Checked rows first, then by name and row ID: what the person chose
+    // stays in sight at the top.
+    this->setSortDescriptors({{QStringLiteral("checkboxSelected"), false},
+                              {QStringLiteral("unaccented") + name.left(1).toUpper() + name.mid(1), true,
                                KRSortDescriptor::Comparison::LocalizedStandard},
                               {QStringLiteral("rowID"), true}});
     QObject::connect(this, &KRTableViewController::itemsChanged, this, [this] { adoptRows(); });
@@ -308,7 +312,7 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::setPersonRowID(
 template<class Row, class Record> QList<Record> ChecklistOf<Row, Record>::selectedRecords() const
 {
     QList<Record> records;
-    for (const std::shared_ptr<KRDataObject> &item : this->controllerArrangedObjects()) {
+    for (const std::shared_ptr<KRDataObject> &item : this->items()) {
         Row *row = this->cast(item).get();
         if (!row->checkboxSelected())
             continue;
@@ -340,11 +344,39 @@ void ChecklistOf<Row, Record>::setSelectedRecords(const QList<Record> &records)
     if (KRDataSourceArrayController *model = this->dataSource(); model && model->rowCount() > 0)
         emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0),
                                 {Qt::CheckStateRole});
+    this->rearrangeObjectsSafely();
+    checkedSetDidChange();
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::checkedSetDidChange()
+{
+    ++m_didUpdateCount;
     announceCheckedArray();
+}
+
+template<class Row, class Record>
+bool ChecklistOf<Row, Record>::rowPassesFilter(const KRDataObject &row) const
+{
+    return KRTableViewControllerOf<Row>::rowPassesFilter(row)
+           || row.valueForKey(QStringLiteral("checkboxSelected")).toBool();
 }
 
 template<class Row, class Record> void ChecklistOf<Row, Record>::adoptRows()
 {
+    // A checked entry that another workstation deleted leaves the checked
+    // set once the query has delivered the office's rows without it, so that
+    // it does not come back checked (nor is handed back) later.
+    const std::shared_ptr<QDQuery> &query = this->viewQuery();
+    if (query && query->results() && this->isCurrent()) {
+        QSet<qint64> present;
+        for (const std::shared_ptr<KRDataObject> &item : this->items())
+            if (const std::optional<qint64> rowID = item->rowID())
+                present.insert(*rowID);
+        const qsizetype before = m_wantedRowIDs.size();
+        m_wantedRowIDs.removeIf([&present](qint64 rowID) { return !present.contains(rowID); });
+        if (m_wantedRowIDs.size() != before)
+            checkedSetDidChange();
+    }
     // Rows that arrive after the checks were set take them.
     for (const std::shared_ptr<KRDataObject> &item : this->items()) {
         Row *row = this->cast(item).get();
@@ -371,7 +403,7 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::dataObjectDidUp
             m_wantedRowIDs.append(*rowID);
     }
     this->rearrangeObjectsSafely();
-    announceCheckedArray();
+    checkedSetDidChange();
 }
 
 template class ChecklistOf<DiagnosisChecklistTableView_DataObject, CorvanDiagnosis>;

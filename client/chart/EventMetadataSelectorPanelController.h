@@ -48,7 +48,11 @@ public:
     // Stores the check and tells the delegate.
     void setCheckboxSelected(bool selected)
     {
+        const bool changed = m_checkboxSelected != selected;
         m_checkboxSelected = selected;
+        // The list sorts and filters by the check: it must see the row anew.
+        if (changed)
+            this->announce(KRDataObjectObserver::Change::DataResult);
         if (m_delegate)
             m_delegate->dataObjectDidUpdate(this);
     }
@@ -133,24 +137,37 @@ public:
     std::optional<qint32> personRowID() const { return m_personRowID; }
     void setPersonRowID(std::optional<qint32> rowID);
 
+    // The records of the checked rows, in the order the query delivered
+    // them (not the order shown).
     QList<Record> selectedRecords() const;
-    // Checks exactly the rows whose record's row ID is among the records'.
+    // Checks exactly the rows whose record's row ID is among the records'
+    // (records holding only a row ID will do), as one change.
     void setSelectedRecords(const QList<Record> &records);
+    // Whether any row is checked; unchecks every row as one change.
+    bool canDeselectAll() const { return !m_wantedRowIDs.isEmpty(); }
+    void deselectAll() { setSelectedRecords({}); }
+    // Counts the changes of the checked set (one per click, one per applied
+    // selection, one when checked rows vanish from the office).
+    quint64 didUpdateCount() const { return m_didUpdateCount; }
 
     void dataObjectDidUpdate(KRDataObject *row) override;
 
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    // Checked rows stay in view whatever the search text.
+    bool rowPassesFilter(const KRDataObject &row) const override;
     virtual void announceCheckedArray() = 0;
     virtual std::shared_ptr<QDQuery> countQuery() = 0;
 
 private:
     void adoptRows();
+    void checkedSetDidChange();
 
     std::optional<qint32> m_personRowID;
     QList<qint64> m_wantedRowIDs;
     bool m_isSettingChecks = false;
+    quint64 m_didUpdateCount = 0;
 };
 
 class DiagnosisChecklistTableViewController

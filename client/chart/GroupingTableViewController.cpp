@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "database/QDTransactionScope.h"
+#include "media/MediaPermissions.h"
 #include "results/CorvanSummarizedEventGroupingDataResult.h"
 #include "results/CorvanSummarizedGroupingDataResult.h"
 #include "text/LocalizedStrings.h"
@@ -405,7 +406,8 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
             localizationButtonPressed(row, sender);
         },
         drawingCell));
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several groupings may be deleted at once; a picker takes the first.
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -678,9 +680,19 @@ void GroupingListOf<Kind, Row, Cell>::showGroupingEditorPopover(QWidget *sender)
 
 template<class Kind, class Row, class Cell> bool GroupingListOf<Kind, Row, Cell>::deleteSelectedGrouping()
 {
-    const std::optional<Record> grouping = selectedGroupingRecord();
-    if (!grouping)
+    QList<Record> groupings;
+    for (const std::shared_ptr<KRDataObject> &row : this->selectedDataObjects())
+        if (const std::optional<Record> grouping = this->cast(row)->groupingRecord();
+            grouping && grouping->rowID)
+            groupings.append(*grouping);
+    if (groupings.isEmpty())
         return false;
+    // Groupings are the office's filing scheme: like the history's source
+    // list, only an administrator removes them.
+    if (!MediaPermissions::currentRights().superuser) {
+        QApplication::beep();
+        return false;
+    }
     AlertPresenter::Alert alert;
     alert.messageText = ShortcutListSupport::text(this, "irreversibleGroupDeletion");
     alert.informativeText = ShortcutListSupport::text(this, "irreversibleGroupDeletionAlert");
@@ -688,11 +700,18 @@ template<class Kind, class Row, class Cell> bool GroupingListOf<Kind, Row, Cell>
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
         return false;
     CorvanQueries *queries = this->queriesInstance();
-    if (!queries || !deleteWithLinks<Kind>(*queries, *grouping)) {
-        showExecutionError();
-        return false;
+    bool deleted = queries != nullptr;
+    if (deleted) {
+        // Every selected grouping, or none.
+        QDTransactionScope scope(*queries);
+        for (const Record &grouping : groupings)
+            if (!(deleted = deleteWithLinks<Kind>(*queries, grouping)))
+                break;
+        deleted = deleted && scope.commit();
     }
-    return true;
+    if (!deleted)
+        showExecutionError();
+    return deleted;
 }
 
 template class GroupingListOf<EventGroupingKind, EventGroupingTableViewController_DataObject,

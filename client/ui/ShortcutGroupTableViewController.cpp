@@ -101,7 +101,8 @@ void ShortcutGroupTableViewController::loadView()
             &ShortcutGroupTableViewController::selectedShortcutGroupChanged);
     KRTableView *table = tableView();
     table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several groups may be deleted at once; the picker takes the first.
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->verticalHeader()->setDefaultSectionSize(24);
     retitleColumns();
 }
@@ -187,10 +188,24 @@ void ShortcutGroupTableViewController::showShortcutGroupInsertPanel()
 
 void ShortcutGroupTableViewController::deleteSelectedShortcutGroup()
 {
-    const std::optional<CorvanShortcutGroup> group = selectedShortcutGroup();
-    if (!group || !ShortcutListSupport::confirmDeleteSelection(this))
+    QList<CorvanShortcutGroup> groups;
+    for (const std::shared_ptr<KRDataObject> &row : selectedDataObjects())
+        if (const std::optional<CorvanShortcutGroup> group = cast(row)->shortcutGroup();
+            group && group->rowID)
+            groups.append(*group);
+    if (groups.isEmpty() || !ShortcutListSupport::confirmDeleteSelection(this))
         return;
-    if (!deleteRowForShortcutGroup(*group))
+    // Every selected group, or none.
+    CorvanQueries *queries = queriesInstance();
+    bool deleted = queries != nullptr;
+    if (deleted) {
+        QDTransactionScope scope(*queries);
+        for (const CorvanShortcutGroup &group : groups)
+            if (!(deleted = deleteRowForShortcutGroup(group)))
+                break;
+        deleted = deleted && scope.commit();
+    }
+    if (!deleted)
         ShortcutListSupport::showExecutionError(this);
 }
 

@@ -389,8 +389,12 @@ TEST_F(ChartPopoversTest, EventMetadataSheetKeepsChecksAndChoices)
     panel->setCurrentLocation(unsaved);
     EXPECT_EQ(panel->staffButton()->text(), "Dr. Hill");
     EXPECT_EQ(panel->locationButton()->text(), "Main Street");
+    // A search keeps the checked rows in view.
     diagnoses->searchField()->setText(QStringLiteral("Car"));
+    rowOf(gingivitis)->setCheckboxSelected(false);
     ASSERT_TRUE(waitFor([&] { return diagnoses->controllerArrangedObjects().size() == 1; }));
+    rowOf(gingivitis)->setCheckboxSelected(true);
+    ASSERT_TRUE(waitFor([&] { return diagnoses->controllerArrangedObjects().size() == 2; }));
     Screenshots::save(panel->window(), "event-metadata-sheet");
     panel->window()->setPalette(darkPalette());
     Screenshots::save(panel->window(), "event-metadata-sheet-dark");

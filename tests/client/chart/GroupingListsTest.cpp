@@ -10,6 +10,7 @@
 #include "access/CorvanQueries.h"
 #include "chart/GroupingTableViewController.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
+#include "media/MediaPermissions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRTableView.h"
 #include "ui/TextFieldPopoverController.h"
@@ -42,9 +43,12 @@ protected:
         SetUpWithEmptyTables({"patient_event_event_grouping", "patient_media_grouping",
                               "localized_event_grouping_name", "localized_grouping_name", "event_grouping",
                               "grouping", "patient_event", "patient_media"});
+        // Removing groupings is an administrator's task.
+        MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {true}; });
     }
     void TearDown() override
     {
+        MediaPermissions::setRightsSource({});
         tester.reset();
         window.reset();
         eventList.reset();
@@ -312,6 +316,32 @@ TEST_F(GroupingListsTest, MediaGroupingsAreDeletedWithTheirLinksInOneTransaction
     EXPECT_EQ(value("SELECT count(*) FROM patient_media_grouping"), "0");
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM patient_media WHERE row_id = %1").arg(media)), "1");
     ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().isEmpty(); }));
+}
+
+TEST_F(GroupingListsTest, DeletingTakesEverySelectedGroupingAndOnlyForAnAdministrator)
+{
+    const int lab = insert("INSERT INTO grouping (name) VALUES ('Lab')");
+    const int scans = insert("INSERT INTO grouping (name) VALUES ('Scans')");
+    const int letters = insert("INSERT INTO grouping (name) VALUES ('Letters')");
+    mediaList.reset(create<GroupingTableViewController>());
+    show(mediaList.get());
+    ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().size() == 3; }));
+    mediaList->selectItemsWithRowIDs({lab, scans}, false);
+    ASSERT_EQ(mediaList->selectedDataObjects().size(), 2);
+
+    // Without the right nothing is asked and nothing goes.
+    MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {}; });
+    EXPECT_FALSE(mediaList->deleteSelectedGrouping());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_EQ(value("SELECT count(*) FROM grouping"), "3");
+
+    // An administrator's OK deletes both selected groupings.
+    MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {true}; });
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_TRUE(mediaList->deleteSelectedGrouping());
+    EXPECT_EQ(value("SELECT string_agg(name, ',') FROM grouping"), "Letters");
+    ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().size() == 1; }));
+    EXPECT_EQ(mediaList->controllerArrangedObjects().first()->rowID(), letters);
 }
 
 } // namespace

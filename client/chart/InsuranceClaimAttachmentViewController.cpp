@@ -1,0 +1,253 @@
+#include "chart/InsuranceClaimAttachmentViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "media/KRMetablobManager.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/KRDataToString.h"
+#include "ui/KRTableView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+InsuranceClaimAttachmentViewController::MediaPicker &installedClaimMediaPicker()
+{
+    static InsuranceClaimAttachmentViewController::MediaPicker picker;
+    return picker;
+}
+
+} // namespace
+
+// Rows.
+
+std::optional<qint64>
+InsuranceClaimAttachmentTableView_DataObject::rowIDForResult(const CorvanMetablobResult &result)
+{
+    return result.metablob() && result.metablob()->rowID ? std::optional<qint64>(*result.metablob()->rowID)
+                                                         : std::nullopt;
+}
+
+std::optional<CorvanMetablob> InsuranceClaimAttachmentTableView_DataObject::metablob() const
+{
+    return result() ? result()->metablob() : std::nullopt;
+}
+
+QString InsuranceClaimAttachmentTableView_DataObject::eventDateString() const
+{
+    const std::optional<CorvanMetablob> item = metablob();
+    if (!item || !item->eventDate)
+        return QString();
+    return KRDataToString::mediumStyleDateStringForDate(
+        item->eventDate->toLocalDateTime(), LocalizedStrings::sharedInstance()->currentLanguageCode());
+}
+
+std::optional<QString> InsuranceClaimAttachmentTableView_DataObject::transcription() const
+{
+    const std::optional<CorvanMetablob> item = metablob();
+    return item ? item->transcription : std::nullopt;
+}
+
+QVariant InsuranceClaimAttachmentTableView_DataObject::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("eventDateString"))
+        return eventDateString();
+    if (key == QLatin1String("eventDate")) {
+        const std::optional<CorvanMetablob> item = metablob();
+        return item && item->eventDate ? QVariant::fromValue(*item->eventDate) : QVariant();
+    }
+    if (key == QLatin1String("transcription")) {
+        const std::optional<QString> text = transcription();
+        return text ? QVariant(text->simplified()) : QVariant();
+    }
+    return KRDataObject::valueForKey(key);
+}
+
+std::optional<QStringList> InsuranceClaimAttachmentTableView_DataObject::csvFriendlyStringData() const
+{
+    return QStringList {prefixedRowIDString().value_or(QString()), eventDateString(),
+                        transcription().value_or(QString())};
+}
+
+void InsuranceClaimAttachmentTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    setColumns({{QStringLiteral("date"), QString(), QStringLiteral("eventDateString")},
+                {QStringLiteral("text"), QString(), QStringLiteral("transcription")}});
+    tableView()->horizontalHeader()->hide();
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+    tableView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSortDescriptors({{QStringLiteral("eventDate"), false}, {QStringLiteral("rowID"), false}});
+}
+
+// The view.
+
+InsuranceClaimAttachmentViewController::InsuranceClaimAttachmentViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+InsuranceClaimAttachmentViewController::~InsuranceClaimAttachmentViewController()
+{
+    delete m_list.data();
+}
+
+void InsuranceClaimAttachmentViewController::setMediaPicker(MediaPicker picker)
+{
+    installedClaimMediaPicker() = std::move(picker);
+}
+
+void InsuranceClaimAttachmentViewController::loadView()
+{
+    QWidget *view = this->view();
+    view->setObjectName(QStringLiteral("InsuranceClaimAttachmentViewController"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_browserViewSpace = new QWidget(view);
+    auto *spaceLayout = new QVBoxLayout(m_browserViewSpace);
+    spaceLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browserViewSpace, 1);
+    m_list = create<InsuranceClaimAttachmentTableViewController>();
+    m_list->setParent(this);
+    spaceLayout->addWidget(m_list->view());
+    auto *buttons = new QHBoxLayout;
+    m_addFilesButton = new QPushButton(view);
+    m_addMediaButton = new QPushButton(view);
+    buttons->addWidget(m_addFilesButton);
+    buttons->addWidget(m_addMediaButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_addFilesButton, &QPushButton::clicked, this, [this] { addAttachmentFromFileSystem(); });
+    connect(m_addMediaButton, &QPushButton::clicked, this, [this] { addAttachmentFromMediaView(); });
+    connect(m_list, &KRTableViewController::itemsChanged, this,
+            &InsuranceClaimAttachmentViewController::hasFilesChanged);
+    updateButtons();
+}
+
+void InsuranceClaimAttachmentViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_addFilesButton)
+        return;
+    m_addFilesButton->setText(
+        strings->localizedStringForProperty(QStringLiteral("addAttachmentsLabel"), currentLanguageCode()));
+    m_addMediaButton->setText(strings->localizedStringForProperty(
+        QStringLiteral("patientMediaToolbarPaletteLabel"), currentLanguageCode()));
+}
+
+void InsuranceClaimAttachmentViewController::updateButtons()
+{
+    if (m_addFilesButton) {
+        m_addFilesButton->setEnabled(canImportFilesFromFileSystem());
+        m_addMediaButton->setEnabled(canImportFilesFromFileSystem() && bool(installedClaimMediaPicker()));
+    }
+}
+
+void InsuranceClaimAttachmentViewController::setCurrentInsuranceClaim(
+    const std::optional<CorvanInsuranceClaim> &claim)
+{
+    m_currentInsuranceClaim = claim;
+    CorvanQueries *queries = queriesInstance();
+    if (claim && claim->rowID && queries) {
+        m_viewQuery = queries->insuranceClaimAttachmentMetablobsWithInsuranceClaimID(claim->rowID);
+        m_viewQuery->addListener(this);
+    } else {
+        m_viewQuery.reset();
+    }
+    // The list listens to and starts the query; without one it empties.
+    if (m_list)
+        m_list->setViewQuery(m_viewQuery);
+    updateButtons();
+}
+
+void InsuranceClaimAttachmentViewController::refreshInterface()
+{
+    setCurrentInsuranceClaim(m_currentInsuranceClaim);
+}
+
+void InsuranceClaimAttachmentViewController::resetPanel()
+{
+    setCurrentInsuranceClaim(std::nullopt);
+}
+
+bool InsuranceClaimAttachmentViewController::hasFiles() const
+{
+    return m_list && !m_list->items().isEmpty();
+}
+
+bool InsuranceClaimAttachmentViewController::hasSelectedFiles() const
+{
+    return m_list && m_list->hasSelectedRows();
+}
+
+bool InsuranceClaimAttachmentViewController::canImportFilesFromFileSystem() const
+{
+    return m_currentInsuranceClaim.has_value() && m_currentInsuranceClaim->rowID.has_value();
+}
+
+bool InsuranceClaimAttachmentViewController::canImportFilesAtPaths(const QStringList &paths) const
+{
+    return canImportFilesFromFileSystem() && !paths.isEmpty();
+}
+
+bool InsuranceClaimAttachmentViewController::importFilesAtPaths(const QStringList &paths,
+                                                                bool deleteSourceFilesAfterCompletion)
+{
+    if (!canImportFilesAtPaths(paths))
+        return false;
+    QPointer<InsuranceClaimAttachmentViewController> self(this);
+    KRMetablobManager::sharedInstance().importAttachmentFiles(
+        paths, *m_currentInsuranceClaim,
+        [self, deleteSourceFilesAfterCompletion](const MediaImportResult &result) {
+            const QString path = result.sourceFileURL.toLocalFile();
+            if (result.success) {
+                // A moved file goes only once its copy is stored.
+                if (deleteSourceFilesAfterCompletion && !path.isEmpty())
+                    QFile::remove(path);
+                return;
+            }
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            AlertPresenter::Alert alert;
+            alert.messageText = strings->executionErrorTitle();
+            alert.informativeText =
+                PlaceholderFormatter::format(strings->fileUploadFailedAlert(), {QFileInfo(path).fileName()});
+            AlertPresenter::shared().runModal(alert);
+        });
+    return true;
+}
+
+bool InsuranceClaimAttachmentViewController::importFilesFromFileSystem()
+{
+    if (!canImportFilesFromFileSystem())
+        return false;
+    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFilesForInsuranceClaim(
+        *m_currentInsuranceClaim, {});
+    return true;
+}
+
+void InsuranceClaimAttachmentViewController::addAttachmentFromFileSystem()
+{
+    importFilesFromFileSystem();
+}
+
+void InsuranceClaimAttachmentViewController::addAttachmentFromMediaView()
+{
+    const MediaPicker &picker = installedClaimMediaPicker();
+    if (!picker || !canImportFilesFromFileSystem())
+        return;
+    // The claim's patient, not the person the main window shows.
+    CorvanPerson patient;
+    patient.rowID = m_currentInsuranceClaim->patientID;
+    const CorvanInsuranceClaim claim = *m_currentInsuranceClaim;
+    picker(view()->window(), patient, [claim](const QList<CorvanMetablob> &picked) {
+        if (!picked.isEmpty())
+            KRMetablobManager::sharedInstance().copyCorvanMetablobs(picked, claim);
+    });
+}

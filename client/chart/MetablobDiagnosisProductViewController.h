@@ -1,0 +1,86 @@
+#pragma once
+
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "records/CorvanMetablob.h"
+#include "ui/KRTableViewController.h"
+#include "ui/KRViewController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+// The diagnoses attached to one media item, by name; they follow the
+// office. Nothing here writes.
+class MetablobDiagnosisTableViewController
+    : public KRTableViewControllerOf<MetablobDiagnosisTableView_DataObject>
+{
+    Q_OBJECT
+
+public:
+    using KRTableViewControllerOf::KRTableViewControllerOf;
+
+    const std::optional<CorvanMetablob> &currentMetablob() const { return m_currentMetablob; }
+    // The item's links become the list's query; without a row ID the list
+    // empties.
+    void setCurrentMetablob(const std::optional<CorvanMetablob> &metablob);
+    void refreshInterface() override;
+    void resetPanel() override;
+    QList<Predicate> predicateTemplates() const override;
+
+protected:
+    void loadView() override;
+
+private:
+    std::optional<CorvanMetablob> m_currentMetablob;
+};
+
+// The products attached to one media item.
+class MetablobProductTableViewController : public KRTableViewControllerOf<MetablobProductTableView_DataObject>
+{
+    Q_OBJECT
+
+public:
+    using KRTableViewControllerOf::KRTableViewControllerOf;
+
+    const std::optional<CorvanMetablob> &currentMetablob() const { return m_currentMetablob; }
+    void setCurrentMetablob(const std::optional<CorvanMetablob> &metablob);
+    void refreshInterface() override;
+    void resetPanel() override;
+    QList<Predicate> predicateTemplates() const override;
+
+protected:
+    void loadView() override;
+
+private:
+    std::optional<CorvanMetablob> m_currentMetablob;
+};
+
+// The two lists side by side; as tall as the taller list needs, never
+// lower than its designed height.
+class MetablobDiagnosisProductViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit MetablobDiagnosisProductViewController(QObject *parent = nullptr);
+    ~MetablobDiagnosisProductViewController() override;
+
+    MetablobDiagnosisTableViewController *metablobDiagnosisTableViewController() const { return m_diagnoses; }
+    MetablobProductTableViewController *metablobProductTableViewController() const { return m_products; }
+    // Both lists show the media item's links.
+    void setCurrentMetablob(const std::optional<CorvanMetablob> &metablob);
+    QWidget *diagnosisViewSpace() const { return m_diagnosisViewSpace; }
+    QWidget *productViewSpace() const { return m_productViewSpace; }
+    double minHeight() const { return m_minHeight; }
+    double bestHeight() const;
+
+protected:
+    void loadView() override;
+
+private:
+    QWidget *m_diagnosisViewSpace = nullptr;
+    QWidget *m_productViewSpace = nullptr;
+    QPointer<MetablobDiagnosisTableViewController> m_diagnoses;
+    QPointer<MetablobProductTableViewController> m_products;
+    double m_minHeight = 40.0;
+};

@@ -1,0 +1,297 @@
+#include "chart/SummaryPopoverEditors.h"
+
+#include "text/LocalizedStrings.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *summaryEditorButtons(KRViewController *controller, QBoxLayout *layout, QPushButton **cancel)
+{
+    auto *buttons = new QDialogButtonBox(controller->view());
+    QPushButton *accept = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    *cancel = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    accept->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(accept, &QPushButton::clicked, controller,
+                     [controller, accept] { controller->accept(accept); });
+    QPushButton *cancelButton = *cancel;
+    QObject::connect(cancelButton, &QPushButton::clicked, controller,
+                     [controller, cancelButton] { controller->cancel(cancelButton); });
+    return accept;
+}
+
+const char *const habitVocabularies[] = {"CorvanStrings_Smoker", "CorvanStrings_Alcohol",
+                                         "CorvanStrings_DrugUse"};
+const char *const habitTitles[] = {"smokerLabel", "alcoholUseLabel", "drugUseLabel"};
+
+} // namespace
+
+void SummaryEditorPopoverController::popoverDidClose(ResizingPopover *)
+{
+    // A click outside is not a decision to store what was typed.
+    if (!closeMessageSent())
+        closeWithReturnCode(Cancel);
+}
+
+// Text editor.
+
+TextEditorViewController::TextEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+TextEditorViewController::~TextEditorViewController() = default;
+
+void TextEditorViewController::loadView()
+{
+    QWidget *view = this->view();
+    view->setObjectName(QStringLiteral("TextEditorViewController"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(14, 12, 14, 10);
+    m_titleLabel = new QLabel(view);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
+    m_textView = new QPlainTextEdit(view);
+    m_textView->setTabChangesFocus(true);
+    m_textView->setMinimumSize(320, 140);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_textView, 1);
+    m_acceptButton = summaryEditorButtons(this, layout, &m_cancelButton);
+    view->resize(view->sizeHint().expandedTo(QSize(360, 0)));
+}
+
+void TextEditorViewController::setTitleString(const QString &title)
+{
+    m_titleString = title;
+    if (m_titleLabel)
+        m_titleLabel->setText(title);
+}
+
+QString TextEditorViewController::stringValue() const
+{
+    return m_textView ? m_textView->toPlainText() : QString(QStringLiteral(""));
+}
+
+void TextEditorViewController::setStringValue(const QString &value)
+{
+    if (m_textView)
+        m_textView->setPlainText(value.isNull() ? QString(QStringLiteral("")) : value);
+}
+
+void TextEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), currentLanguageCode()));
+    m_cancelButton->setText(
+        strings->localizedStringForProperty(QStringLiteral("cancel"), currentLanguageCode()));
+}
+
+TextEditorPopoverController::TextEditorPopoverController(QObject *parent)
+    : SummaryEditorPopoverController(parent)
+    , m_content(create<TextEditorViewController>())
+{
+    setPopoverViewController(m_content);
+}
+
+TextEditorPopoverController::~TextEditorPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+    delete m_content.data();
+}
+
+TextEditorViewController *TextEditorPopoverController::popoverTextEditorViewController() const
+{
+    return qobject_cast<TextEditorViewController *>(popoverViewController());
+}
+
+QString TextEditorPopoverController::titleString() const
+{
+    TextEditorViewController *content = popoverTextEditorViewController();
+    return content ? content->titleString() : QString();
+}
+
+void TextEditorPopoverController::setTitleString(const QString &title)
+{
+    if (TextEditorViewController *content = popoverTextEditorViewController())
+        content->setTitleString(title);
+}
+
+QString TextEditorPopoverController::stringValue() const
+{
+    TextEditorViewController *content = popoverTextEditorViewController();
+    return content ? content->stringValue() : QString();
+}
+
+void TextEditorPopoverController::setStringValue(const QString &value)
+{
+    if (TextEditorViewController *content = popoverTextEditorViewController())
+        content->setStringValue(value);
+}
+
+// Habits editor.
+
+HabitsEditorViewController::HabitsEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+HabitsEditorViewController::~HabitsEditorViewController() = default;
+
+QList<int> HabitsEditorViewController::codes(Habit habit)
+{
+    switch (habit) {
+    case Smoker:
+        return {1, 2};
+    case Alcohol:
+        return {1, 2, 3, 4, 5};
+    case Drug:
+        return {1, 2, 3, 4, 9};
+    }
+    return {};
+}
+
+QString HabitsEditorViewController::valueLabel(Habit habit, int code) const
+{
+    LocalizedStrings *strings =
+        sharedLocalizedStrings() ? sharedLocalizedStrings() : LocalizedStrings::sharedInstance();
+    if (code == 0)
+        return strings->localizedStringForProperty(QStringLiteral("unknown"), currentLanguageCode());
+    return strings->stringForCorvanStringKey(QString::fromLatin1(habitVocabularies[habit]), code,
+                                             currentLanguageCode());
+}
+
+void HabitsEditorViewController::loadView()
+{
+    QWidget *view = this->view();
+    view->setObjectName(QStringLiteral("HabitsEditorViewController"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(14, 12, 14, 10);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(18);
+    for (int habit = Smoker; habit <= Drug; ++habit) {
+        m_titles[habit] = new QLabel(view);
+        m_titles[habit]->setTextFormat(Qt::PlainText);
+        QFont bold = m_titles[habit]->font();
+        bold.setBold(true);
+        m_titles[habit]->setFont(bold);
+        grid->addWidget(m_titles[habit], 0, habit);
+        m_groups[habit] = new QButtonGroup(this);
+        QList<int> all = codes(Habit(habit));
+        all.prepend(0);
+        int row = 1;
+        for (int code : all) {
+            auto *choice = new QRadioButton(view);
+            m_groups[habit]->addButton(choice, code);
+            grid->addWidget(choice, row++, habit);
+        }
+        m_groups[habit]->button(0)->setChecked(true);
+    }
+    grid->setRowStretch(7, 1);
+    layout->addLayout(grid);
+    m_acceptButton = summaryEditorButtons(this, layout, &m_cancelButton);
+}
+
+int HabitsEditorViewController::selectedValue(Habit habit) const
+{
+    return m_groups[habit] ? qMax(0, m_groups[habit]->checkedId()) : 0;
+}
+
+void HabitsEditorViewController::setSelectedValue(Habit habit, int code)
+{
+    if (!m_groups[habit])
+        return;
+    // A code without a choice of its own reads as unset.
+    QAbstractButton *button = m_groups[habit]->button(code);
+    (button ? button : m_groups[habit]->button(0))->setChecked(true);
+}
+
+std::optional<qint32> HabitsEditorViewController::value(Habit habit) const
+{
+    const int code = selectedValue(habit);
+    return code == 0 ? std::nullopt : std::optional<qint32>(code);
+}
+
+void HabitsEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    for (int habit = Smoker; habit <= Drug; ++habit) {
+        m_titles[habit]->setText(strings->localizedStringForProperty(QString::fromLatin1(habitTitles[habit]),
+                                                                     currentLanguageCode()));
+        for (QAbstractButton *button : m_groups[habit]->buttons())
+            button->setText(valueLabel(Habit(habit), m_groups[habit]->id(button)));
+    }
+    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), currentLanguageCode()));
+    m_cancelButton->setText(
+        strings->localizedStringForProperty(QStringLiteral("cancel"), currentLanguageCode()));
+    view()->resize(view()->sizeHint());
+}
+
+HabitsEditorPopoverController::HabitsEditorPopoverController(QObject *parent)
+    : SummaryEditorPopoverController(parent)
+    , m_content(create<HabitsEditorViewController>())
+{
+    setPopoverViewController(m_content);
+}
+
+HabitsEditorPopoverController::~HabitsEditorPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+    delete m_content.data();
+}
+
+HabitsEditorViewController *HabitsEditorPopoverController::popoverHabitsEditorViewController() const
+{
+    return qobject_cast<HabitsEditorViewController *>(popoverViewController());
+}
+
+std::optional<qint32> HabitsEditorPopoverController::smokerValue() const
+{
+    HabitsEditorViewController *content = popoverHabitsEditorViewController();
+    return content ? content->smokerValue() : std::nullopt;
+}
+
+std::optional<qint32> HabitsEditorPopoverController::alcoholValue() const
+{
+    HabitsEditorViewController *content = popoverHabitsEditorViewController();
+    return content ? content->alcoholValue() : std::nullopt;
+}
+
+std::optional<qint32> HabitsEditorPopoverController::drugValue() const
+{
+    HabitsEditorViewController *content = popoverHabitsEditorViewController();
+    return content ? content->drugValue() : std::nullopt;
+}
+
+void HabitsEditorPopoverController::setSmokerValue(std::optional<qint32> code)
+{
+    if (HabitsEditorViewController *content = popoverHabitsEditorViewController())
+        content->setSmokerValue(code);
+}
+
+void HabitsEditorPopoverController::setAlcoholValue(std::optional<qint32> code)
+{
+    if (HabitsEditorViewController *content = popoverHabitsEditorViewController())
+        content->setAlcoholValue(code);
+}
+
+void HabitsEditorPopoverController::setDrugValue(std::optional<qint32> code)
+{
+    if (HabitsEditorViewController *content = popoverHabitsEditorViewController())
+        content->setDrugValue(code);
+}

@@ -1,0 +1,242 @@
+// The diagnosis and product check-lists and their pickers on the server:
+// the checked set survives another workstation's inserts and deletes, checked
+// rows lead the list and stay in view whatever the search, and the history's
+// picker hooks hand the checked row IDs back.
+
+#include "ChartScreenTest.h"
+#include "Screenshots.h"
+#include "chart/ChartPickers.h"
+#include "chart/MetablobChecklistPickers.h"
+#include "chart/MetablobDiagnosisProductViewController.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/ResizingPopover.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CorvanTest::waitFor;
+using DiagnosisRow = DiagnosisChecklistTableView_DataObject;
+
+class ChartChecklistTest : public ChartScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SetUpWithEmptyTables({"metablob_diagnosis", "metablob_product"});
+        if (HasFatalFailure())
+            return;
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        anchor = new QPushButton(QStringLiteral("Anchor"), window.get());
+        layout->addWidget(anchor);
+        layout->addStretch(1);
+        window->resize(520, 520);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        picker.reset();
+        window.reset();
+        ChartScreenTest::TearDown();
+    }
+
+    QStringList names(const QList<CorvanDiagnosis> &diagnoses) const
+    {
+        QStringList result;
+        for (const CorvanDiagnosis &diagnosis : diagnoses)
+            result << diagnosis.name.value_or(QString());
+        return result;
+    }
+    // This test's rows as the list shows them, by name.
+    QStringList shown(DiagnosisChecklistTableViewController *list, const QString &marker) const
+    {
+        QStringList result;
+        for (const std::shared_ptr<KRDataObject> &item : list->controllerArrangedObjects()) {
+            const QString name =
+                KRTableViewControllerOf<DiagnosisRow>::cast(item)->diagnosisNameString().value_or(QString());
+            if (name.contains(marker))
+                result << name;
+        }
+        return result;
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPushButton *anchor = nullptr;
+    std::unique_ptr<MetablobDiagnosisPickerPopoverController> picker;
+};
+
+TEST_F(ChartChecklistTest, CheckedSetSurvivesTheOfficeAndLeadsTheList)
+{
+    const int asthma = insert("INSERT INTO diagnosis (name) VALUES ('Asthma ckl')");
+    const int bronchitis = insert("INSERT INTO diagnosis (name) VALUES ('Bronchitis ckl')");
+    insert("INSERT INTO diagnosis (name) VALUES ('Cough ckl')");
+
+    // The picker's rows are there as soon as it is made.
+    picker = std::make_unique<MetablobDiagnosisPickerPopoverController>();
+    DiagnosisChecklistTableViewController *list =
+        picker->metablobDiagnosisPickerViewController()->diagnosisChecklistTableViewController();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(shown(list, "ckl"), QStringList({"Asthma ckl", "Bronchitis ckl", "Cough ckl"}));
+
+    // A choice given by row IDs alone checks those rows, moves them to the
+    // top and reads back as full records.
+    QSignalSpy changed(list, &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged);
+    CorvanDiagnosis onlyID;
+    onlyID.rowID = bronchitis;
+    picker->setSelectedCorvanDiagnosisArray({onlyID});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(names(picker->selectedCorvanDiagnosisArray()), QStringList({"Bronchitis ckl"}));
+    EXPECT_EQ(shown(list, "ckl"), QStringList({"Bronchitis ckl", "Asthma ckl", "Cough ckl"}));
+    EXPECT_TRUE(list->canDeselectAll());
+
+    // A search the checked row does not match keeps it in view.
+    list->searchField()->setText(QStringLiteral("asth"));
+    ASSERT_TRUE(waitFor([&] { return shown(list, "ckl").size() == 2; }));
+    EXPECT_EQ(shown(list, "ckl"), QStringList({"Bronchitis ckl", "Asthma ckl"}));
+    picker->popInAttachedToCenterOfView(anchor);
+    Screenshots::save(picker->popover(), "diagnosis-picker-search");
+    list->searchField()->clear();
+
+    // Another workstation adds a diagnosis: it comes unchecked, the checked
+    // set stays.
+    insert("INSERT INTO diagnosis (name) VALUES ('Dermatitis ckl')");
+    ASSERT_TRUE(waitFor([&] { return shown(list, "ckl").size() == 4; }));
+    EXPECT_EQ(names(list->selectedCorvanDiagnosisArray()), QStringList({"Bronchitis ckl"}));
+    EXPECT_EQ(shown(list, "ckl").first(), "Bronchitis ckl");
+
+    // The person checks Asthma: it joins the top at once.
+    KRDataSourceArrayController *model = list->dataSource();
+    const auto rowIndex = [&](int rowID) {
+        for (int i = 0; i < list->controllerArrangedObjects().size(); ++i)
+            if (list->controllerArrangedObjects()[i]->rowID() == rowID)
+                return i;
+        return -1;
+    };
+    changed.clear();
+    ASSERT_TRUE(model->setData(model->index(rowIndex(asthma), 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(shown(list, "ckl").mid(0, 2), QStringList({"Asthma ckl", "Bronchitis ckl"}));
+
+    // Another workstation deletes a checked diagnosis: it leaves the set.
+    changed.clear();
+    ASSERT_TRUE(workstation->exec(QStringLiteral("DELETE FROM diagnosis WHERE row_id = %1").arg(bronchitis)));
+    ASSERT_TRUE(waitFor([&] { return shown(list, "ckl").size() == 3; }));
+    EXPECT_EQ(names(list->selectedCorvanDiagnosisArray()), QStringList({"Asthma ckl"}));
+    EXPECT_GE(changed.count(), 1);
+
+    // Unchecking all is one change.
+    changed.clear();
+    list->deselectAll();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(list->canDeselectAll());
+    EXPECT_TRUE(list->selectedCorvanDiagnosisArray().isEmpty());
+    EXPECT_EQ(shown(list, "ckl"), QStringList({"Asthma ckl", "Cough ckl", "Dermatitis ckl"}));
+}
+
+TEST_F(ChartChecklistTest, HistoryPickerHooksHandBackTheCheckedRowIDs)
+{
+    const int caries = insert("INSERT INTO diagnosis (name) VALUES ('Caries hook')");
+    const int gingivitis = insert("INSERT INTO diagnosis (name) VALUES ('Gingivitis hook')");
+    const int floss = insert("INSERT INTO product (name) VALUES ('Floss hook')");
+
+    struct Case
+    {
+        const char *name;
+        ChartPickers::Picker picker;
+        QList<qint64> current;
+        bool accept;
+        QList<qint64> expected;
+    };
+    const QList<Case> cases = {
+        {"diagnoses accepted", ChartPickers::diagnosisPicker(), {caries}, true, {caries}},
+        {"diagnoses cancelled", ChartPickers::diagnosisPicker(), {gingivitis}, false, {}},
+        {"products accepted", ChartPickers::productPicker(), {floss}, true, {floss}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.picker) << c.name;
+        std::optional<std::pair<bool, QList<qint64>>> outcome;
+        c.picker(anchor, anchor->rect(), c.current, [&](bool accepted, const QList<qint64> &rowIDs) {
+            outcome = {accepted, rowIDs};
+        });
+        KRPopoverController &host =
+            c.name[0] == 'd'
+                ? static_cast<KRPopoverController &>(MetablobChecklistPickers::sharedDiagnosisPicker())
+                : MetablobChecklistPickers::sharedProductPicker();
+        ASSERT_TRUE(host.popover() && host.popover()->isShown()) << c.name;
+        // The current choice is checked (at once, or as soon as a picker
+        // made earlier has the new rows).
+        const bool diagnosisSide = c.name[0] == 'd';
+        ASSERT_TRUE(waitFor([&] {
+            return (diagnosisSide
+                        ? MetablobChecklistPickers::sharedDiagnosisPicker()
+                              .selectedCorvanDiagnosisArray()
+                              .size()
+                        : MetablobChecklistPickers::sharedProductPicker().selectedCorvanProductArray().size())
+                   == c.current.size();
+        })) << c.name;
+        // A click elsewhere leaves the picker open.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(400, 480));
+        QTest::qWait(30);
+        EXPECT_FALSE(outcome) << c.name;
+        host.closeWithReturnCode(c.accept ? KRPopoverController::Accept : KRPopoverController::Cancel);
+        ASSERT_TRUE(outcome) << c.name;
+        EXPECT_EQ(outcome->first, c.accept) << c.name;
+        EXPECT_EQ(outcome->second, c.expected) << c.name;
+    }
+}
+
+TEST_F(ChartChecklistTest, MediaItemListsShowItsLinksAndFollowTheOffice)
+{
+    const int caries = insert("INSERT INTO diagnosis (name) VALUES ('Caries two')");
+    const int abscess = insert("INSERT INTO diagnosis (name) VALUES ('Abscess two')");
+    const int floss = insert("INSERT INTO product (name) VALUES ('Floss two')");
+    const int metablob = insert("INSERT INTO metablob (transcription) VALUES ('note')");
+    const int other = insert("INSERT INTO metablob (transcription) VALUES ('other')");
+    for (const auto &[item, diagnosis] : {std::pair {metablob, caries}, std::pair {other, abscess}})
+        insert(QStringLiteral("INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (%1, %2)")
+                   .arg(item)
+                   .arg(diagnosis));
+    insert(QStringLiteral("INSERT INTO metablob_product (metablob_id, product_id) VALUES (%1, %2)")
+               .arg(metablob)
+               .arg(floss));
+
+    std::unique_ptr<MetablobDiagnosisProductViewController> both(
+        create<MetablobDiagnosisProductViewController>());
+    CorvanMetablob item;
+    item.rowID = metablob;
+    both->setCurrentMetablob(item);
+    const auto names = [](KRTableViewController *list, const char *key) {
+        QStringList result;
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            result << row->valueForKey(QString::fromLatin1(key)).toString();
+        return result;
+    };
+    MetablobDiagnosisTableViewController *diagnoses = both->metablobDiagnosisTableViewController();
+    MetablobProductTableViewController *products = both->metablobProductTableViewController();
+    ASSERT_TRUE(waitFor([&] { return diagnoses->items().size() == 1 && products->items().size() == 1; }));
+    EXPECT_EQ(names(diagnoses, "diagnosisNameString"), QStringList({"Caries two"}));
+    EXPECT_EQ(names(products, "productNameString"), QStringList({"Floss two"}));
+
+    // Another workstation tags the item: the list follows, sorted by name.
+    insert(QStringLiteral("INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (%1, %2)")
+               .arg(metablob)
+               .arg(abscess));
+    ASSERT_TRUE(waitFor([&] { return diagnoses->items().size() == 2; }));
+    EXPECT_EQ(names(diagnoses, "diagnosisNameString"), QStringList({"Abscess two", "Caries two"}));
+    EXPECT_GE(both->bestHeight(), both->minHeight());
+    EXPECT_GE(both->bestHeight(), diagnoses->bestHeight());
+
+    // No media item: both lists empty.
+    both->setCurrentMetablob(std::nullopt);
+    EXPECT_TRUE(waitFor([&] { return diagnoses->items().isEmpty() && products->items().isEmpty(); }));
+}
+
+} // namespace

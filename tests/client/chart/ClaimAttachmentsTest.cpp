@@ -1,0 +1,125 @@
+// The attachments of an insurance claim on the server: dropped files become
+// attachments (a moved file goes only once stored), a claim not yet stored
+// takes nothing, and
+// media items picked from the claim's patient's chart are attached as
+// copies.
+
+#include "ChartScreenTest.h"
+#include "Screenshots.h"
+#include "access/CorvanInsuranceClaimResult.h"
+#include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "chart/InsuranceClaimAttachmentViewController.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CorvanTest::waitFor;
+
+class ClaimAttachmentsTest : public ChartScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("cache"))));
+        SetUpWithEmptyTables({"insurance_claim_attachment"});
+        if (HasFatalFailure())
+            return;
+        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ClaimTest"),
+                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
+        view = create<InsuranceClaimAttachmentViewController>();
+        view->view()->resize(480, 300);
+        view->view()->show();
+    }
+    void TearDown() override
+    {
+        InsuranceClaimAttachmentViewController::setMediaPicker({});
+        delete view.data();
+        ChartScreenTest::TearDown();
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    CorvanInsuranceClaim claimRecord(int rowID)
+    {
+        const auto rows = source().queriesInstance()->typedInsuranceClaimWithRowID(rowID, false).execute();
+        EXPECT_TRUE(rows && !rows->isEmpty());
+        return rows && !rows->isEmpty() ? *rows->first()->insuranceClaim() : CorvanInsuranceClaim();
+    }
+    QString attachedCount(int claim)
+    {
+        return value(
+            QStringLiteral("SELECT count(*) FROM insurance_claim_attachment WHERE insurance_claim_id = %1")
+                .arg(claim));
+    }
+
+    QTemporaryDir folder;
+    QPointer<InsuranceClaimAttachmentViewController> view;
+};
+
+TEST_F(ClaimAttachmentsTest, FilesAndChartMediaBecomeAttachmentsOfTheStoredClaim)
+{
+    const int patient = insert("INSERT INTO person (name_last) VALUES ('Claimtest')");
+    const int claim =
+        insert(QStringLiteral("INSERT INTO insurance_claim (patient_id) VALUES (%1)").arg(patient));
+
+    // A claim not yet stored shows nothing and takes nothing.
+    CorvanInsuranceClaim unsaved;
+    unsaved.patientID = patient;
+    view->setCurrentInsuranceClaim(unsaved);
+    EXPECT_FALSE(view->canImportFilesFromFileSystem());
+    EXPECT_FALSE(view->importFilesAtPaths({writeFile("early.txt", "early")}, false));
+    EXPECT_FALSE(view->importFilesFromFileSystem());
+    EXPECT_FALSE(view->hasFiles());
+    EXPECT_DOUBLE_EQ(view->zoomValue(), 1.0);
+
+    view->setCurrentInsuranceClaim(claimRecord(claim));
+    ASSERT_TRUE(view->canImportFilesAtPaths({QStringLiteral("x")}));
+    EXPECT_FALSE(view->canImportFilesAtPaths({}));
+
+    // A moved file goes once it is stored; a copied one stays.
+    const QString moved = writeFile("referral.txt", "Referral letter");
+    const QString kept = writeFile("xray.txt", "X-ray report");
+    ASSERT_TRUE(view->importFilesAtPaths({moved}, true));
+    ASSERT_TRUE(view->importFilesAtPaths({kept}, false));
+    ASSERT_TRUE(waitFor([&] { return attachedCount(claim) == "2"; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return view->attachmentList()->items().size() == 2; }));
+    EXPECT_TRUE(view->hasFiles());
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    Screenshots::save(view->view(), "claim-attachments");
+
+    // The picker lists the claim's patient; its picks are attached as copies.
+    std::optional<qint32> askedFor;
+    InsuranceClaimAttachmentViewController::setMediaPicker(
+        [&](QWidget *, const CorvanPerson &person, std::function<void(const QList<CorvanMetablob> &)> done) {
+            askedFor = person.rowID;
+            done(view->attachmentList()->items().isEmpty()
+                     ? QList<CorvanMetablob>()
+                     : QList<CorvanMetablob> {*InsuranceClaimAttachmentTableViewController::cast(
+                                                   view->attachmentList()->items().first())
+                                                   ->metablob()});
+        });
+    view->addAttachmentFromMediaView();
+    EXPECT_EQ(askedFor, patient);
+    EXPECT_EQ(attachedCount(claim), "3");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(DISTINCT metablob_id) FROM insurance_claim_attachment "
+                                   "WHERE insurance_claim_id = %1")
+                        .arg(claim)),
+              "3");
+}
+
+} // namespace
