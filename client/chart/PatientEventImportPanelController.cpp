@@ -1028,8 +1028,9 @@ bool PatientEventImportPanelController::showPanelWithMediaFileItems(const QList<
         return false;
     setCurrentPerson(person);
     for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (!m_writing.contains(item))
+        if (!m_writing.contains(item) && !kept.contains(item))
             dropItem(item);
+    m_items.removeIf([&](MediaFileItem *item) { return kept.contains(item); });
     for (MediaFileItem *item : std::as_const(kept)) {
         item->setShowDateAsTitle(true);
         item->setDelegate(this);

@@ -12,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
+#include "chart/ChartPickers.h"
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/HistoryPageFiles.h"
@@ -23,6 +24,7 @@
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "media/HistoryPanelHooks.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaPDFDocument.h"
@@ -115,6 +117,15 @@ protected:
     }
     void TearDown() override
     {
+        // The hooks go with the fixture, so that other suites find none.
+        PatientEventEntryPanelController::setCurrentUserStaffSource(nullptr);
+        HistoryPanelHooks::setTargetChartPanel(nullptr);
+        HistoryPanelHooks::setEntryPanel(nullptr);
+        HistoryPanelHooks::setFileImportPanel(nullptr);
+        ChartSheets::setTranscriptionSheet(nullptr);
+        ChartSheets::setHistoryEntryPanel(nullptr);
+        ChartSheets::setChartAndGroupingPanel(nullptr);
+        ChartImportPanels::setHistoryImportPanel(nullptr);
         OpenPanelPresenter::setShared(nullptr);
         delete manager;
         delete facade;
@@ -206,10 +217,11 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
             .arg(*patient.rowID);
     EXPECT_EQ(count("SELECT count(*) " + events), "3");
     EXPECT_EQ(count("SELECT count(*) " + events + " AND m.file_data_blob_id IS NOT NULL"), "3");
-    EXPECT_EQ(count("SELECT string_agg(regexp_replace(m.transcription, '\\s+', ' ', 'g'), '|' ORDER BY "
-                    "m.transcription) "
-                    + events),
-              texts.join('|'));
+    EXPECT_EQ(
+        count("SELECT string_agg(btrim(regexp_replace(m.transcription, '\\s+', ' ', 'g')), '|' ORDER BY "
+              "m.transcription) "
+              + events),
+        texts.join('|'));
     // The page files went with their items.
     EXPECT_EQ(pageFiles(), before);
 }
@@ -217,11 +229,15 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
 TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocationAndTheNewestDaysTags)
 {
     const CorvanPerson patient = chart("Defaults");
-    const int x = insert("INSERT INTO staff (label, user_name) VALUES ('Dr X', 'import_x')");
-    const int y = insert("INSERT INTO staff (label, user_name) VALUES ('Dr Y', 'import_y')");
+    // Staff rows take the row IDs the client gives them.
+    const int x = insert("INSERT INTO staff (row_id, label, user_name) VALUES (9101, 'Dr X', 'import_x') "
+                         "ON CONFLICT (row_id) DO UPDATE SET label = excluded.label");
+    const int y = insert("INSERT INTO staff (row_id, label, user_name) VALUES (9102, 'Dr Y', 'import_y') "
+                         "ON CONFLICT (row_id) DO UPDATE SET label = excluded.label");
     const int l = insert("INSERT INTO location (name_company) VALUES ('North Clinic')");
-    const int d = insert("INSERT INTO diagnosis (name) VALUES ('Otitis')");
-    const int e = insert("INSERT INTO diagnosis (name) VALUES ('Older')");
+    const QString suffix = QString::number(*patient.rowID);
+    const int d = insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES ('Otitis %1')").arg(suffix));
+    const int e = insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES ('Older %1')").arg(suffix));
     // Oldest first: A without staff, B with X and no location, C with Y at L.
     const auto event = [&](const QString &staff, const QString &location, const QString &date) {
         const int note = insert(

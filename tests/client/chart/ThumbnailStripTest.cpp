@@ -6,6 +6,7 @@
 #include "HistoryTestSupport.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventThumbnailTableViewController.h"
@@ -241,6 +242,8 @@ TEST_F(ThumbnailStrip, passesOnlyPdfAndRecordingFilesToTheImportPanel)
     ASSERT_TRUE(strip->acceptFileDrop(&recording));
     EXPECT_EQ(panel->currentPerson()->rowID, person.rowID);
     EXPECT_EQ(panel->itemArray().size(), 1);
+    if (panel->metadataPanel())
+        panel->metadataPanel()->closeWithCode(0);
     panel->closeWithCode(0);
     EXPECT_TRUE(panel->itemArray().isEmpty());
 }
