@@ -333,6 +333,7 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     const CorvanPerson patient = chart("Entry");
     auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
     entry->resetPanel();
+    entry->window()->show();
     entry->setCurrentPerson(patient);
     CORVAN_TRY_VERIFY(entry->fetchedPerson().has_value());
     auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
