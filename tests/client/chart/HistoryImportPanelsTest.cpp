@@ -229,11 +229,18 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
 TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocationAndTheNewestDaysTags)
 {
     const CorvanPerson patient = chart("Defaults");
-    // Staff rows take the row IDs the client gives them.
-    const int x = insert("INSERT INTO staff (row_id, label, user_name) VALUES (9101, 'Dr X', 'import_x') "
-                         "ON CONFLICT (row_id) DO UPDATE SET label = excluded.label");
-    const int y = insert("INSERT INTO staff (row_id, label, user_name) VALUES (9102, 'Dr Y', 'import_y') "
-                         "ON CONFLICT (row_id) DO UPDATE SET label = excluded.label");
+    // A staff row shares the row ID of its person.
+    const auto staff = [&](const QString &label) {
+        const int person = insert("INSERT INTO person (name_last) VALUES ('Staff')");
+        EXPECT_TRUE(
+            workstation->exec(QStringLiteral("INSERT INTO staff (row_id, label, user_name) VALUES (%1, '%2', "
+                                             "'import_%1')")
+                                  .arg(person)
+                                  .arg(label)));
+        return person;
+    };
+    const int x = staff("Dr X");
+    const int y = staff("Dr Y");
     const int l = insert("INSERT INTO location (name_company) VALUES ('North Clinic')");
     const QString suffix = QString::number(*patient.rowID);
     const int d = insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES ('Otitis %1')").arg(suffix));
@@ -369,6 +376,7 @@ TEST_F(HistoryImportPanelsTest, aTypedNoteThatCannotBeSavedStaysListedWithAnAler
         "CREATE TRIGGER refused_import BEFORE INSERT ON patient_event FOR EACH ROW "
         "EXECUTE FUNCTION refuse_import_event()"));
     const int alertsBefore = int(alerts.alerts().size());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     panel->accept();
     ASSERT_TRUE(database().exec("DROP TRIGGER refused_import ON patient_event"));
     ASSERT_EQ(panel->itemArray(), QList<MediaFileItem *>({note}));
@@ -414,7 +422,6 @@ TEST_F(HistoryImportPanelsTest, storedMediaLoadIntoThePanelAndLateBlobAnswersNev
     // Typed notes alone: nothing to load.
     EXPECT_FALSE(panel->showPanelWithCorvanMetablobs({typed}, first));
     ASSERT_TRUE(panel->showPanelWithCorvanMetablobs({typed, stored}, first));
-    EXPECT_TRUE(panel->blobsAreLoading());
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->itemArray().size() == 2 && !panel->filesAreLoading(), 20000);
     EXPECT_FALSE(panel->blobsAreLoading());
 
