@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -145,6 +146,8 @@ public:
 protected:
     void startDrag(Qt::DropActions) override
     {
+        if (!m_strip)
+            return;
         QMimeData *data = m_strip->mimeDataForDrag();
         if (!data)
             return;
@@ -169,6 +172,10 @@ protected:
     }
     void dropEvent(QDropEvent *event) override
     {
+        if (!m_strip) {
+            event->ignore();
+            return;
+        }
         bool done = false;
         if (isOwnDrag(event->mimeData())) {
             int row = dropRow(event);
@@ -188,7 +195,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QListView::resizeEvent(event);
-        m_strip->makeSquare();
+        if (m_strip)
+            m_strip->makeSquare();
     }
 
 private:
@@ -196,7 +204,7 @@ private:
     {
         return data
                && data->data(PatientEventThumbnailTableViewController::ThumbnailRowsPboardType)
-                      == QByteArray::number(quintptr(m_strip));
+                      == QByteArray::number(quintptr(m_strip.data()));
     }
     int dropRow(QDropEvent *event) const
     {
@@ -208,6 +216,8 @@ private:
     }
     bool accepts(QDropEvent *event) const
     {
+        if (!m_strip)
+            return false;
         if (isOwnDrag(event->mimeData())) {
             int row = dropRow(event);
             return m_strip->validateReorderDrop(row, false);
@@ -215,7 +225,7 @@ private:
         return !m_strip->patientEventFilePathsInDrop(event->mimeData()).isEmpty();
     }
 
-    PatientEventThumbnailTableViewController *m_strip;
+    QPointer<PatientEventThumbnailTableViewController> m_strip;
 };
 
 // --- The strip -------------------------------------------------------------------------------------
@@ -226,7 +236,9 @@ PatientEventThumbnailTableViewController::PatientEventThumbnailTableViewControll
 
 PatientEventThumbnailTableViewController::~PatientEventThumbnailTableViewController()
 {
-    setPatientEventTableViewController(nullptr);
+    // The list may have gone with the screen's widgets already.
+    for (const QMetaObject::Connection &connection : std::as_const(m_historyConnections))
+        disconnect(connection);
 }
 
 void PatientEventThumbnailTableViewController::setHistoryAccessCheck(HistoryAccess check)
@@ -245,6 +257,8 @@ void PatientEventThumbnailTableViewController::loadView()
     m_listView->setUniformItemSizes(true);
     m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A steady width keeps the square rows from resizing the list in turn.
+    m_listView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(m_listView);
     m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_listView, &QWidget::customContextMenuRequested, this,
@@ -276,7 +290,10 @@ void PatientEventThumbnailTableViewController::setPatientEventTableViewControlle
     m_historyConnections << connect(history, &KRTableViewController::controllerTableViewScrollingDidEnd, this,
                                     &PatientEventThumbnailTableViewController::historyScrollingDidEnd);
     m_historyConnections << connect(history, &KRTableViewController::controllerTableViewDidScroll, this,
-                                    [this] { m_listView->viewport()->update(); });
+                                    [this] {
+                                        if (m_listView)
+                                            m_listView->viewport()->update();
+                                    });
     makeSquare();
 }
 
@@ -285,8 +302,13 @@ void PatientEventThumbnailTableViewController::setRowHeight(double height)
     if (qFuzzyCompare(height, m_rowHeight))
         return;
     m_rowHeight = height;
+    // Laid out after the resize that asked for it has ended: a layout inside
+    // it can show or hide the scroll bar, which resizes the list again.
     if (m_listView)
-        m_listView->doItemsLayout();
+        QTimer::singleShot(0, m_listView.data(), [view = m_listView] {
+            if (view)
+                view->doItemsLayout();
+        });
 }
 
 void PatientEventThumbnailTableViewController::makeSquare()

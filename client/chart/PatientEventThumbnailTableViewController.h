@@ -4,10 +4,10 @@
 #include "chart/PatientEventTableViewController_DataObject.h"
 #include "ui/KRViewController.h"
 
+#include <QListView>
 #include <QPointer>
 #include <QStringList>
 
-class QListView;
 class QMimeData;
 
 // The narrow strip of page pictures beside a patient's history: the very
@@ -90,7 +90,7 @@ public:
 
     // The row of the strip at a position (the history's arranged rows).
     PatientEventRowPtr rowAt(int position) const;
-    QListView *listView() const { return m_listView; }
+    QListView *listView() const { return m_listView.data(); }
 
 protected:
     void loadView() override;
@@ -105,7 +105,7 @@ private:
     QMimeData *mimeDataForDrag() const;
     void showContextMenu(const QPoint &globalPosition);
 
-    QListView *m_listView = nullptr;
+    QPointer<QListView> m_listView;
 
     QPointer<PatientEventTableViewController> m_history;
     QList<QMetaObject::Connection> m_historyConnections;
