@@ -35,10 +35,12 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -79,7 +81,7 @@ public:
         case Qt::DecorationRole: {
             const QImage thumbnail = m_panel->thumbnailForItem(item);
             if (!thumbnail.isNull())
-                return thumbnail;
+                return QIcon(QPixmap::fromImage(thumbnail));
             QStyle *style = QApplication::style();
             return style->standardIcon(item->isCorvanFreeTextType() ? QStyle::SP_FileIcon
                                                                     : QStyle::SP_MediaVolume);
@@ -264,6 +266,7 @@ void PatientEventImportPanelController::loadWindow()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
+    splitter->setSizes({260, 440, 280});
 
     auto *buttons = new QDialogButtonBox(window);
     m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
