@@ -462,30 +462,15 @@ void PatientEventTableViewController::createNewHistoryEntry()
 {
     if (!m_currentPerson || !m_currentPerson->rowID)
         return;
-    if (const ChartSheets::HistoryEntryPanel &panel = ChartSheets::historyEntryPanel())
-        panel(alertWindow(), *m_currentPerson);
+    KRMetablobManager::sharedInstance().makeEntryToPatientEventForPatient(*m_currentPerson, std::nullopt);
 }
 
 void PatientEventTableViewController::importHistoryFiles()
 {
     if (!m_currentPerson || !m_currentPerson->rowID)
         return;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    OpenPanelPresenter::Request request;
-    const QString name =
-        KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_currentPerson);
-    request.title = !strings ? QString()
-                    : name.isEmpty()
-                        ? strings->importHistoryFilesTitle()
-                        : PlaceholderFormatter::format(strings->importHistoryFilesForPatientPhrase(), {name});
-    request.canChooseFiles = true;
-    request.canChooseDirectories = true;
-    request.allowsMultipleSelection = true;
-    const QStringList paths = OpenPanelPresenter::shared().runModal(request, alertWindow());
-    if (paths.isEmpty())
-        return;
-    KRMetablobManager::sharedInstance().importPatientEventFilesAtPaths(paths, *m_currentPerson, {}, {}, {},
-                                                                       std::nullopt, std::nullopt, {});
+    // The import panel with its file chooser, through the media store.
+    KRMetablobManager::sharedInstance().importFilesToPatientEventForPatient(*m_currentPerson);
 }
 
 void PatientEventTableViewController::deleteSelectedEventPages()

@@ -2,6 +2,7 @@
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/PatientEventTableViewController.h"
+#include "chart/PatientEventThumbnailTableViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "ui/KRTableView.h"
 
@@ -104,6 +105,11 @@ void PatientEventViewController::loadView()
 
     place(m_table->view(), tableSpace);
     place(m_outline->view(), m_outlineViewSpace);
+    // The page strip beside the table follows the table itself.
+    auto *strip = create<PatientEventThumbnailTableViewController>(this);
+    strip->setPatientEventTableViewController(m_table);
+    m_patientEventThumbnailTableSpace->setFixedWidth(120);
+    setThumbnailView(strip->view());
     m_table->tableViewLiveResizeDidEnd();
 }
 

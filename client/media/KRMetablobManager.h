@@ -340,6 +340,31 @@ public:
     bool moveCorvanPatientEvents(const QList<CorvanPatientEvent> &events, const CorvanPerson &toPatient,
                                  const QList<CorvanEventGrouping> &addToCorvanEventGroupings);
 
+    // The chart's panels, through the hooks the chart installs
+    // (HistoryPanelHooks): a new typed note or recording, files chosen for
+    // import, and the choice of a target chart before a copy, move or import.
+    void makeEntryToPatientEventForPatient(const CorvanPerson &forPatient,
+                                           const std::optional<QString> &defaultNote);
+    void importFilesToPatientEventForPatient(const CorvanPerson &forPatient);
+    // A PDF from another program: asks for the chart and groupings, then
+    // imports every page. A cancelled choice imports nothing and reports
+    // nothing; a null document reports failure.
+    void importToPatientEvent(const std::shared_ptr<MediaPDFDocument> &document,
+                              const std::optional<Timestamp> &withDate,
+                              MediaImportCompletion completionHandler);
+    // Asks for the chart and groupings, then copies or moves; false when
+    // the user cancels (nothing is written) or the copy or move fails.
+    bool selectTargetPersonToTransferCorvanPatientEvents(const QList<CorvanPatientEvent> &events,
+                                                         bool performCopy);
+    bool selectTargetPersonAndCopyCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
+    {
+        return selectTargetPersonToTransferCorvanPatientEvents(events, true);
+    }
+    bool selectTargetPersonAndMoveCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
+    {
+        return selectTargetPersonToTransferCorvanPatientEvents(events, false);
+    }
+
     // --- Appointments ----------------------------------------------------------
     //
     // Deleting an appointment sends it to the trash; one already there is

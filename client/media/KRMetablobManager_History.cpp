@@ -2,6 +2,7 @@
 // of events, events made from PDF pages, recordings and typed text, their
 // dates and positions within the day, copies and moves to another chart.
 
+#include "media/HistoryPanelHooks.h"
 #include "media/KRMetablobManager.h"
 
 #include "media/MediaFileTypes.h"
@@ -474,4 +475,57 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
                && (addToCorvanEventGroupings.isEmpty()
                    || addPatientEvent(*written, addToCorvanEventGroupings));
     });
+}
+
+// --- The chart's panels ---------------------------------------------------------------------
+
+void KRMetablobManager::makeEntryToPatientEventForPatient(const CorvanPerson &forPatient,
+                                                          const std::optional<QString> &defaultNote)
+{
+    if (const HistoryPanelHooks::EntryPanel &panel = HistoryPanelHooks::entryPanel())
+        panel(forPatient, defaultNote);
+}
+
+void KRMetablobManager::importFilesToPatientEventForPatient(const CorvanPerson &forPatient)
+{
+    if (const HistoryPanelHooks::FileImportPanel &panel = HistoryPanelHooks::fileImportPanel())
+        panel(forPatient);
+}
+
+void KRMetablobManager::importToPatientEvent(const std::shared_ptr<MediaPDFDocument> &document,
+                                             const std::optional<Timestamp> &withDate,
+                                             MediaImportCompletion completionHandler)
+{
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    const HistoryPanelHooks::TargetChartPanel &panel = HistoryPanelHooks::targetChartPanel();
+    if (!document || !panel) {
+        completion(MediaImportResult());
+        return;
+    }
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const std::optional<HistoryPanelHooks::TargetChart> target =
+        panel(strings ? strings->selectChartForPatientHistoryImportTitle() : QString());
+    // Cancelled: nothing is imported and nobody is told.
+    if (!target)
+        return;
+    importPatientEventPDFDocument(document, target->person, target->groupings, {}, {},
+                                  withDate.value_or(Timestamp::currentLocal()), std::nullopt, std::nullopt,
+                                  std::move(completion));
+}
+
+bool KRMetablobManager::selectTargetPersonToTransferCorvanPatientEvents(
+    const QList<CorvanPatientEvent> &events, bool performCopy)
+{
+    const HistoryPanelHooks::TargetChartPanel &panel = HistoryPanelHooks::targetChartPanel();
+    if (events.isEmpty() || !panel)
+        return false;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString message = !strings      ? QString()
+                            : performCopy ? strings->selectChartForPatientHistoryCopying()
+                                          : strings->selectChartForPatientHistoryMoving();
+    const std::optional<HistoryPanelHooks::TargetChart> target = panel(message);
+    if (!target)
+        return false;
+    return performCopy ? copyCorvanPatientEvents(events, target->person, target->groupings)
+                       : moveCorvanPatientEvents(events, target->person, target->groupings);
 }

@@ -65,7 +65,7 @@ int MediaPDFDocument::pageCount() const
     return int(d->pages.size());
 }
 
-std::optional<MediaPDFPage> MediaPDFDocument::page(int index) const
+std::optional<MediaPDFPage> MediaPDFDocument::page(int index, bool withText) const
 {
     QMutexLocker lock(&d->mutex);
     if (index < 0 || index >= int(d->pages.size()))
@@ -84,9 +84,20 @@ std::optional<MediaPDFPage> MediaPDFDocument::page(int index) const
     } catch (const std::exception &) {
         return std::nullopt;
     }
+    if (!withText)
+        return page;
     if (const std::unique_ptr<Poppler::Page> textPage = d->text->page(index))
         // The whole page as shown: Poppler's default area is the unrotated
         // crop box, which misses the text of a turned page.
         page.text = textPage->text(QRectF(QPointF(0, 0), textPage->pageSizeF()));
     return page;
+}
+
+QImage MediaPDFDocument::renderPage(int index, double dotsPerInch) const
+{
+    QMutexLocker lock(&d->mutex);
+    if (index < 0 || index >= int(d->pages.size()))
+        return QImage();
+    const std::unique_ptr<Poppler::Page> page = d->text->page(index);
+    return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -32,7 +33,13 @@ public:
     int pageCount() const;
     // The page (0 first); none outside the document or when it cannot be
     // written out.
-    std::optional<MediaPDFPage> page(int index) const;
+    std::optional<MediaPDFPage> page(int index) const { return page(index, true); }
+    // Without its text when withText is false (a split that only needs the
+    // files).
+    std::optional<MediaPDFPage> page(int index, bool withText) const;
+    // The page drawn at the resolution (dots per inch), as shown (turned by
+    // its rotation); a null image when it cannot be drawn.
+    QImage renderPage(int index, double dotsPerInch) const;
 
 private:
     struct Private;

@@ -1,0 +1,71 @@
+#include "chart/HistoryPanels.h"
+
+#include "chart/ChartPickers.h"
+#include "chart/PatientEventImportPanelController.h"
+#include "chart/PersonEventGroupingPanelController.h"
+#include "chart/TranscriptionPanelController.h"
+
+#include "media/HistoryPanelHooks.h"
+#include "media/KRMetablobManager.h"
+
+namespace {
+
+PatientEventImportPanelController *historyImportPanel()
+{
+    return KRWindowController::sharedInstance<PatientEventImportPanelController>();
+}
+
+} // namespace
+
+void HistoryPanels::install(PatientEventEntryPanelController::CurrentUserStaff currentUserStaff)
+{
+    PatientEventEntryPanelController::setCurrentUserStaffSource(std::move(currentUserStaff));
+
+    HistoryPanelHooks::setTargetChartPanel(&PersonEventGroupingPanelController::askForTargetChart);
+    HistoryPanelHooks::setEntryPanel(
+        [](const CorvanPerson &person, const std::optional<QString> &defaultNote) {
+            historyImportPanel()->showEventEntryPanelForPerson(person, defaultNote, true);
+        });
+    HistoryPanelHooks::setFileImportPanel([](const CorvanPerson &person) {
+        historyImportPanel()->showFileSelectionPanelForPerson(person, true);
+    });
+
+    ChartSheets::setTranscriptionSheet(
+        [](QWidget *window, const std::optional<QString> &text, ChartSheets::TranscriptionCompletion done) {
+            auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+            sheet->resetPanel();
+            sheet->setCorvanStringValue(text);
+            sheet->runSheetForWindow(window, [sheet, done](int code) {
+                if (done)
+                    done(code == 1, code == 1 ? sheet->corvanStringValue() : std::nullopt);
+            });
+        });
+    ChartSheets::setHistoryEntryPanel([](QWidget *, const CorvanPerson &person) {
+        KRMetablobManager::sharedInstance().makeEntryToPatientEventForPatient(person, std::nullopt);
+    });
+    ChartSheets::setChartAndGroupingPanel(
+        [](const QString &message,
+           const std::optional<CorvanPerson> &preselected) -> std::optional<ChartSheets::ChartChoice> {
+            auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
+            panel->setMessage(message);
+            if (!panel->showModalPanelWithCorvanPerson(preselected))
+                return std::nullopt;
+            const std::optional<CorvanPerson> chart = panel->fetchedPerson();
+            if (!chart || !chart->rowID)
+                return std::nullopt;
+            ChartSheets::ChartChoice choice;
+            choice.person = *chart;
+            for (const std::optional<CorvanEventGrouping> &grouping : panel->selectedCorvanEventGroupings())
+                if (grouping)
+                    choice.groupings.append(*grouping);
+            return choice;
+        });
+    ChartImportPanels::setHistoryImportPanel([](const ChartImportPanels::Request &request) {
+        PatientEventImportPanelController *panel = historyImportPanel();
+        if (!request.message.isEmpty())
+            panel->setMessage(request.message);
+        if (!request.filePaths.isEmpty())
+            return panel->showPanelWithFilePaths(request.filePaths, request.person);
+        return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
+    });
+}

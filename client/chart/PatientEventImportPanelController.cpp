@@ -1,0 +1,1320 @@
+#include "chart/PatientEventImportPanelController.h"
+
+#include "chart/EventGroupOutlineViewController.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/HistoryPageFiles.h"
+#include "chart/PatientEventEntryPanelController.h"
+#include "chart/TranscriptionPanelController.h"
+
+#include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
+#include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactPickerPopoverController.h"
+#include "database/QDTypedQuery.h"
+#include "media/KRMetablobManager.h"
+#include "media/MediaFileTypes.h"
+#include "media/MediaPDFDocument.h"
+#include "media/OpenPanelPresenter.h"
+#include "results/CorvanDiagnosisHistoryListResult.h"
+#include "results/CorvanPatientEventTableViewDataResult.h"
+#include "results/CorvanProductHistoryListResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Globals.h"
+#include "ui/KRDataToString.h"
+#include "ui/StaffPicking.h"
+#include "ui/Window.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcHistoryImport, "corvan.chart.historyimport")
+
+// --- The browser's model ------------------------------------------------------------------------
+
+// The items as the browser shows them: the page's picture (or the kind's
+// icon) and the date as title.
+class PatientEventImportItemModel : public QAbstractListModel
+{
+public:
+    explicit PatientEventImportItemModel(PatientEventImportPanelController *panel)
+        : QAbstractListModel(panel)
+        , m_panel(panel)
+    { }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return QVariant();
+        MediaFileItem *item = m_rows[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return item->imageTitle().value_or(QString());
+        case Qt::ToolTipRole:
+            return item->imageSubtitle().value_or(QString());
+        case Qt::DecorationRole: {
+            const QImage thumbnail = m_panel->thumbnailForItem(item);
+            if (!thumbnail.isNull())
+                return QIcon(QPixmap::fromImage(thumbnail));
+            QStyle *style = QApplication::style();
+            return style->standardIcon(item->isCorvanFreeTextType() ? QStyle::SP_FileIcon
+                                                                    : QStyle::SP_MediaVolume);
+        }
+        default:
+            return QVariant();
+        }
+    }
+    // Follows the panel's list by inserting and removing rows, so that the
+    // selection and the scroll position survive.
+    void follow(const QList<MediaFileItem *> &items)
+    {
+        for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+            if (!items.contains(m_rows[row])) {
+                beginRemoveRows(QModelIndex(), row, row);
+                m_rows.removeAt(row);
+                endRemoveRows();
+            }
+        }
+        // New items only ever come at the end.
+        const QList<MediaFileItem *> added = [&] {
+            QList<MediaFileItem *> list;
+            for (MediaFileItem *item : items)
+                if (!m_rows.contains(item))
+                    list.append(item);
+            return list;
+        }();
+        if (!added.isEmpty()) {
+            beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
+            m_rows.append(added);
+            endInsertRows();
+        }
+    }
+    void itemChanged(MediaFileItem *item)
+    {
+        const int row = int(m_rows.indexOf(item));
+        if (row >= 0)
+            emit dataChanged(index(row), index(row));
+    }
+    MediaFileItem *itemAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr; }
+    int rowOf(MediaFileItem *item) const { return int(m_rows.indexOf(item)); }
+
+private:
+    PatientEventImportPanelController *m_panel;
+    QList<MediaFileItem *> m_rows;
+};
+
+// --- Page loads ------------------------------------------------------------------------------------
+
+// One PDF being split on the pool. The panel cancels it when it resets; the
+// pages that arrive afterwards are thrown away with their files.
+struct PatientEventImportPanelController::PageLoad
+{
+    quint64 generation = 0;
+    std::atomic<bool> cancelled {false};
+};
+
+namespace {
+
+// The thumbnails are drawn at the resolution of a contact sheet.
+constexpr double ImportThumbnailDotsPerInch = 36.0;
+
+LocalizedStrings *importPanelStrings()
+{
+    return LocalizedStrings::sharedInstance();
+}
+
+void runOnMainThreadForImport(std::function<void()> block)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+}
+
+} // namespace
+
+// --- Set-up ------------------------------------------------------------------------------------------
+
+PatientEventImportPanelController::PatientEventImportPanelController(QObject *parent)
+    : KRWindowController(parent)
+{
+    m_pool = new QThreadPool(this);
+    m_pool->setMaxThreadCount(1);
+}
+
+PatientEventImportPanelController::~PatientEventImportPanelController()
+{
+    cancelLoads();
+    m_pool->waitForDone();
+    for (MediaFileItem *item : std::as_const(m_items))
+        HistoryPageFiles::remove(item->fileURL().toLocalFile());
+}
+
+KRMetablobManager &PatientEventImportPanelController::metablobManager() const
+{
+    return m_manager ? *m_manager : KRMetablobManager::sharedInstance();
+}
+
+void PatientEventImportPanelController::loadWindow()
+{
+    Window *window = this->window();
+    window->setObjectName(windowNibIdentifier());
+    auto *layout = new QVBoxLayout(window);
+    m_messageLabel = new QLabel(window);
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    QFont bold = m_messageLabel->font();
+    bold.setBold(true);
+    m_messageLabel->setFont(bold);
+    layout->addWidget(m_messageLabel);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, window);
+    layout->addWidget(splitter, 1);
+
+    // The target chart and its groupings.
+    auto *left = new QWidget(splitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_personDetailSpace = new QWidget(left);
+    new QVBoxLayout(m_personDetailSpace);
+    m_personDetailSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(m_personDetailSpace);
+    m_outlineViewSpace = new QWidget(left);
+    new QVBoxLayout(m_outlineViewSpace);
+    m_outlineViewSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(m_outlineViewSpace, 1);
+
+    // The items.
+    auto *middle = new QWidget(splitter);
+    auto *middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QListView(middle);
+    m_browser->setViewMode(QListView::IconMode);
+    m_browser->setResizeMode(QListView::Adjust);
+    m_browser->setMovement(QListView::Static);
+    m_browser->setUniformItemSizes(true);
+    m_browser->setIconSize(QSize(96, 124));
+    m_browser->setGridSize(QSize(132, 160));
+    m_browser->setWordWrap(true);
+    m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_browser->setStyleSheet(QStringLiteral("QListView { background: palette(alternate-base); }"));
+    m_model = new PatientEventImportItemModel(this);
+    m_browser->setModel(m_model);
+    middleLayout->addWidget(m_browser, 1);
+    // Pages still being split, or stored files still being fetched.
+    m_loadingIndicator = new QProgressBar(middle);
+    m_loadingIndicator->setRange(0, 0);
+    m_loadingIndicator->setTextVisible(false);
+    m_loadingIndicator->setMaximumHeight(8);
+    middleLayout->addWidget(m_loadingIndicator);
+
+    // The selected item's values.
+    auto *right = new QWidget(splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *values = new QGridLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_labels.append(new QLabel(right));
+        values->addWidget(m_labels.last(), i, 0);
+    }
+    m_dateEdit = new QDateTimeEdit(right);
+    m_dateEdit->setCalendarPopup(true);
+    m_staffButton = new QPushButton(right);
+    m_locationButton = new QPushButton(right);
+    values->addWidget(m_dateEdit, 0, 1);
+    values->addWidget(m_staffButton, 1, 1);
+    values->addWidget(m_locationButton, 2, 1);
+    values->setColumnStretch(1, 1);
+    rightLayout->addLayout(values);
+    m_applyDateStaffLocationButton = new QPushButton(right);
+    rightLayout->addWidget(m_applyDateStaffLocationButton);
+    m_transcriptionButton = new QPushButton(right);
+    rightLayout->addWidget(m_transcriptionButton);
+    m_diagnosisViewSpace = new QWidget(right);
+    m_productViewSpace = new QWidget(right);
+    for (QWidget *space : {m_diagnosisViewSpace, m_productViewSpace}) {
+        auto *spaceLayout = new QVBoxLayout(space);
+        spaceLayout->setContentsMargins(0, 0, 0, 0);
+        m_labels.append(new QLabel(space));
+        spaceLayout->addWidget(m_labels.last());
+        rightLayout->addWidget(space, 1);
+    }
+    m_applyDiagnosisProductButton = new QPushButton(right);
+    rightLayout->addWidget(m_applyDiagnosisProductButton);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({260, 440, 280});
+
+    auto *buttons = new QDialogButtonBox(window);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    layout->addWidget(buttons);
+
+    m_pane = create<PersonSmallContactViewController>(this);
+    m_personDetailSpace->layout()->addWidget(m_pane->view());
+    connect(m_pane, &ContactInfoViewController::personPicked, this,
+            [this](const CorvanPerson &person) { setCurrentPerson(person); });
+    connect(m_pane, &ContactInfoViewController::contactChanged, this,
+            &PatientEventImportPanelController::fetchedPersonFromPane);
+    m_outline = create<EventGroupOutlineViewController>(this);
+    m_outline->setShowAuxiliaryNodes(false);
+    m_outlineViewSpace->layout()->addWidget(m_outline->view());
+    m_diagnoses = create<DiagnosisChecklistTableViewController>(this);
+    m_diagnosisViewSpace->layout()->addWidget(m_diagnoses->view());
+    m_products = create<ProductChecklistTableViewController>(this);
+    m_productViewSpace->layout()->addWidget(m_products->view());
+
+    // Ticking in the check lists changes the selected item.
+    connect(m_diagnoses, &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged, this,
+            [this] {
+                if (m_selectedItem && !m_bindingSelection)
+                    m_selectedItem->setProposedCorvanDiagnoses(m_diagnoses->selectedCorvanDiagnosisArray());
+            });
+    connect(m_products, &ProductChecklistTableViewController::selectedCorvanProductArrayChanged, this,
+            [this] {
+                if (m_selectedItem && !m_bindingSelection)
+                    m_selectedItem->setProposedCorvanProducts(m_products->selectedCorvanProductArray());
+            });
+    connect(m_browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PatientEventImportPanelController::selectionFromView);
+    connect(m_dateEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
+        if (m_selectedItem && !m_bindingSelection)
+            m_selectedItem->setProposedEventDate(date);
+    });
+    connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
+    connect(m_locationButton, &QPushButton::clicked, this,
+            [this] { showLocationPickerPopover(m_locationButton); });
+    connect(m_transcriptionButton, &QPushButton::clicked, this,
+            &PatientEventImportPanelController::showTranscriptionPanel);
+    connect(m_applyDateStaffLocationButton, &QPushButton::clicked, this,
+            &PatientEventImportPanelController::applySelectedItemDateStaffAndLocationToAllPages);
+    connect(m_applyDiagnosisProductButton, &QPushButton::clicked, this,
+            &PatientEventImportPanelController::applySelectedItemDiagnosisProductToAllPages);
+    connect(m_acceptButton, &QPushButton::clicked, this, &PatientEventImportPanelController::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    window->resize(1000, 680);
+    if (LocalizedStrings *strings = importPanelStrings())
+        m_message = strings->selectChartForPatientHistoryImportTitle();
+    updateControls();
+}
+
+void PatientEventImportPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = importPanelStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    const auto text = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    };
+    const char *keys[] = {"dateLabel", "staffLabel", "locationLabel", "diagnosisLabel", "productLabel"};
+    for (int index = 0; index < m_labels.size() && index < 5; ++index)
+        m_labels[index]->setText(text(keys[index]));
+    m_applyDateStaffLocationButton->setText(text("applyToAllPagesTitle"));
+    m_applyDiagnosisProductButton->setText(text("applyToAllPagesTitle"));
+    m_acceptButton->setText(text("accept"));
+    m_cancelButton->setText(text("cancel"));
+    window()->setWindowTitle(text("importHistoryFilesTitle"));
+    updateControls();
+}
+
+void PatientEventImportPanelController::setMessage(const QString &message)
+{
+    m_message = message;
+    updateControls();
+    emit messageChanged();
+}
+
+// --- Chart and its history --------------------------------------------------------------------
+
+void PatientEventImportPanelController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    if (m_pane)
+        m_pane->setCurrentContact(person ? &*person : nullptr);
+    fetchedPersonFromPane();
+}
+
+void PatientEventImportPanelController::fetchedPersonFromPane()
+{
+    const CorvanPerson *fetched = m_pane ? m_pane->fetchedPerson() : nullptr;
+    const std::optional<CorvanPerson> person = fetched ? std::optional<CorvanPerson>(*fetched) : std::nullopt;
+    const bool same = person.has_value() == m_fetchedPerson.has_value()
+                      && (!person || person->rowID == m_fetchedPerson->rowID);
+    if (same && person)
+        return;
+    setFetchedPerson(person);
+}
+
+void PatientEventImportPanelController::setFetchedPerson(const std::optional<CorvanPerson> &person)
+{
+    m_fetchedPerson = person;
+    if (m_outline)
+        m_outline->setCurrentPerson(person);
+    const std::optional<qint32> rowID = person ? person->rowID : std::nullopt;
+    if (m_diagnoses)
+        m_diagnoses->setPersonRowID(rowID);
+    if (m_products)
+        m_products->setPersonRowID(rowID);
+    startQueries();
+    updateControls();
+    emit fetchedPersonChanged();
+}
+
+void PatientEventImportPanelController::startQueries()
+{
+    m_patientEventQuery.reset();
+    m_diagnosisHistoryQuery.reset();
+    m_productHistoryQuery.reset();
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !m_fetchedPerson || !m_fetchedPerson->rowID)
+        return;
+    const qint32 rowID = *m_fetchedPerson->rowID;
+    m_patientEventQuery = queries->typedPatientEventTableViewDataWithPersonID(rowID).query();
+    m_diagnosisHistoryQuery = queries->typedDiagnosisHistoryListWithPatientID(rowID).query();
+    m_productHistoryQuery = queries->typedProductHistoryListWithPatientID(rowID).query();
+    for (const std::shared_ptr<QDQuery> &query :
+         {m_patientEventQuery, m_diagnosisHistoryQuery, m_productHistoryQuery}) {
+        if (!query)
+            continue;
+        query->addListener(this);
+        query->start();
+    }
+}
+
+void PatientEventImportPanelController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    Q_UNUSED(query);
+}
+
+bool PatientEventImportPanelController::chartHistoryIsLoaded() const
+{
+    for (const std::shared_ptr<QDQuery> &query :
+         {m_patientEventQuery, m_diagnosisHistoryQuery, m_productHistoryQuery})
+        if (!query || !query->results())
+            return false;
+    return true;
+}
+
+QList<CorvanPatientEvent> PatientEventImportPanelController::orderedPatientEventRowsForCurrentPerson() const
+{
+    QList<CorvanPatientEvent> events;
+    const std::optional<QDResultList> results =
+        m_patientEventQuery ? m_patientEventQuery->results() : std::nullopt;
+    if (!results)
+        return events;
+    for (const std::shared_ptr<QDResult> &result : *results)
+        if (const auto *row = dynamic_cast<const CorvanPatientEventTableViewDataResult *>(result.get()))
+            events.append(row->patientEvent);
+    // Oldest first; an event without a creation time counts as the oldest.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CorvanPatientEvent &a, const CorvanPatientEvent &b) {
+                         const auto key = [](const CorvanPatientEvent &e) {
+                             return e.dateCreated ? e.dateCreated->toLocalDateTime() : QDateTime();
+                         };
+                         const QDateTime ka = key(a), kb = key(b);
+                         if (!ka.isValid() || !kb.isValid())
+                             return !ka.isValid() && kb.isValid();
+                         return ka < kb;
+                     });
+    return events;
+}
+
+std::optional<CorvanStaff> PatientEventImportPanelController::lastPatientEventStaffForCurrentPerson() const
+{
+    for (const CorvanPatientEvent &event : orderedPatientEventRowsForCurrentPerson())
+        if (event.staffID)
+            return Globals::sharedInstance().staffWithRowID(*event.staffID);
+    return std::nullopt;
+}
+
+std::optional<CorvanLocation>
+PatientEventImportPanelController::lastPatientEventLocationForCurrentPerson() const
+{
+    for (const CorvanPatientEvent &event : orderedPatientEventRowsForCurrentPerson())
+        if (event.locationID)
+            return Globals::sharedInstance().locationWithRowID(*event.locationID);
+    return std::nullopt;
+}
+
+namespace {
+
+// The tags of the newest day of a chart's history, newest first, a tag
+// given twice that day listed twice.
+template<class Result, class Record>
+QList<Record> importPanelRecentTags(const std::shared_ptr<QDQuery> &query, Record Result::*member)
+{
+    QList<Record> tags;
+    const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
+    if (!results)
+        return tags;
+    QList<const Result *> rows;
+    for (const std::shared_ptr<QDResult> &result : *results)
+        if (const auto *row = dynamic_cast<const Result *>(result.get()); row && row->metablob.eventDate)
+            rows.append(row);
+    std::stable_sort(rows.begin(), rows.end(), [](const Result *a, const Result *b) {
+        return b->metablob.eventDate->toLocalDateTime() < a->metablob.eventDate->toLocalDateTime();
+    });
+    if (rows.isEmpty())
+        return tags;
+    const QDate latest = rows.first()->metablob.eventDate->date();
+    for (const Result *row : std::as_const(rows)) {
+        if (row->metablob.eventDate->date() != latest)
+            continue;
+        if ((row->*member).rowID)
+            tags.append(row->*member);
+    }
+    return tags;
+}
+
+} // namespace
+
+QList<CorvanDiagnosis> PatientEventImportPanelController::recentDiagnosesForCurrentPerson() const
+{
+    return importPanelRecentTags(m_diagnosisHistoryQuery, &CorvanDiagnosisHistoryListResult::diagnosis);
+}
+
+QList<CorvanProduct> PatientEventImportPanelController::recentProductsForCurrentPerson() const
+{
+    return importPanelRecentTags(m_productHistoryQuery, &CorvanProductHistoryListResult::product);
+}
+
+// --- Items ------------------------------------------------------------------------------------------
+
+bool PatientEventImportPanelController::canAccept() const
+{
+    if (!m_fetchedPerson || !m_fetchedPerson->rowID || m_items.isEmpty())
+        return false;
+    // Items already being written are not written again.
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [this](MediaFileItem *item) { return !m_writing.contains(item); });
+}
+
+MediaFileItem *PatientEventImportPanelController::newItem(const QUrl &fileURL)
+{
+    auto *item = new MediaFileItem(this);
+    item->setShowDateAsTitle(true);
+    item->setDelegate(this);
+    if (!fileURL.isEmpty())
+        item->setFileURL(fileURL);
+    item->setMetablob(std::nullopt);
+    return item;
+}
+
+void PatientEventImportPanelController::appendItems(const QList<MediaFileItem *> &items)
+{
+    if (items.isEmpty())
+        return;
+    m_items.append(items);
+    itemsChanged();
+}
+
+void PatientEventImportPanelController::itemsChanged()
+{
+    if (m_model)
+        m_model->follow(m_items);
+    updateControls();
+    emit itemArrayChanged();
+    emit canAcceptChanged();
+}
+
+std::optional<QList<MediaFileItem *>> PatientEventImportPanelController::addFileURL(const QUrl &url)
+{
+    const QString path = url.toLocalFile();
+    // One table of types, whatever the case of the extension ("M4A").
+    if (!url.isLocalFile() || !MediaFileTypes::isPatientEventFile(path)) {
+        qCWarning(lcHistoryImport).noquote()
+            << QStringLiteral("PatientEventImportPanelController Error: Attempting to add URL %1 which is "
+                              "neither a PDF nor Audio File in addFileURL:. URL will be ignored.")
+                   .arg(url.toString());
+        return std::nullopt;
+    }
+    if (MediaFileTypes::isPDFFile(path)) {
+        if (!QFileInfo(path).isFile())
+            return QList<MediaFileItem *>();
+        startPageLoad(path);
+        return QList<MediaFileItem *>();
+    }
+    if (!QFileInfo(path).isFile())
+        return QList<MediaFileItem *>();
+    MediaFileItem *item = newItem(url);
+    appendItems({item});
+    return QList<MediaFileItem *>({item});
+}
+
+void PatientEventImportPanelController::startPageLoad(const QString &path)
+{
+    auto load = std::make_shared<PageLoad>();
+    load->generation = m_generation;
+    m_loads.append(load);
+    ++m_pendingLoads;
+    emit filesAreLoadingChanged();
+    updateControls();
+    QPointer<PatientEventImportPanelController> self(this);
+    m_pool->start([self, load, path] {
+        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+        const int pageCount = document ? document->pageCount() : 0;
+        int written = 0;
+        QList<LoadedPage> batch;
+        QElapsedTimer sinceLastBatch;
+        sinceLastBatch.start();
+        const auto hand = [&](bool last) {
+            if (batch.isEmpty() && !last)
+                return;
+            QList<LoadedPage> pages = std::move(batch);
+            batch.clear();
+            runOnMainThreadForImport([self, load, pages, last, pageCount, written] {
+                if (self)
+                    self->pagesDidLoad(load, pages);
+                else
+                    for (const LoadedPage &page : pages)
+                        HistoryPageFiles::remove(page.path);
+                if (last && self)
+                    self->pageLoadDidEnd(load, pageCount, written);
+            });
+            sinceLastBatch.restart();
+        };
+        for (int index = 0; index < pageCount && !load->cancelled; ++index) {
+            const std::optional<MediaPDFPage> page = document->page(index, false);
+            const QString file = page ? HistoryPageFiles::write(page->data) : QString();
+            if (file.isEmpty())
+                continue;
+            ++written;
+            batch.append({file, document->renderPage(index, ImportThumbnailDotsPerInch)});
+            // The first page at once, then in batches a few times a second,
+            // so that the list fills without flooding the main thread.
+            if (written == 1 || sinceLastBatch.elapsed() >= 100)
+                hand(false);
+        }
+        hand(true);
+    });
+}
+
+void PatientEventImportPanelController::pagesDidLoad(const std::shared_ptr<PageLoad> &load,
+                                                     const QList<LoadedPage> &pages)
+{
+    if (load->cancelled || load->generation != m_generation) {
+        for (const LoadedPage &page : pages)
+            HistoryPageFiles::remove(page.path);
+        return;
+    }
+    QList<MediaFileItem *> items;
+    for (const LoadedPage &page : pages) {
+        MediaFileItem *item = newItem(QUrl::fromLocalFile(page.path));
+        m_thumbnails.insert(item, page.thumbnail);
+        items.append(item);
+        if (m_metadataAfterLoad)
+            m_itemsAwaitingMetadata.append(item);
+    }
+    appendItems(items);
+    selectFirstItemIfNone();
+}
+
+void PatientEventImportPanelController::pageLoadDidEnd(const std::shared_ptr<PageLoad> &load, int pageCount,
+                                                       int written)
+{
+    if (!m_loads.removeOne(load))
+        return;
+    if (written < pageCount)
+        qCWarning(lcHistoryImport) << "Some of the pages could not be loaded in the paper chart import panel";
+    --m_pendingLoads;
+    emit filesAreLoadingChanged();
+    if (m_pendingLoads == 0)
+        loadsDidEnd();
+    updateControls();
+}
+
+void PatientEventImportPanelController::loadsDidEnd()
+{
+    if (m_pendingLoads > 0 || !m_blobArray.isEmpty())
+        return;
+    if (m_items.isEmpty()) {
+        LocalizedStrings *strings = importPanelStrings();
+        showAlert(strings ? strings->failedToLoadFilesTitle() : QString(),
+                  strings ? strings->failedToLoadFilesAlert() : QString());
+        closeWithCode(0);
+        return;
+    }
+    selectFirstItemIfNone();
+    if (m_metadataAfterLoad) {
+        m_metadataAfterLoad = false;
+        QList<MediaFileItem *> items;
+        for (const QPointer<MediaFileItem> &item : std::as_const(m_itemsAwaitingMetadata))
+            if (item)
+                items.append(item);
+        m_itemsAwaitingMetadata.clear();
+        showMetadataPanelForItems(items);
+    }
+}
+
+void PatientEventImportPanelController::cancelLoads()
+{
+    for (const std::shared_ptr<PageLoad> &load : std::as_const(m_loads))
+        load->cancelled = true;
+    m_loads.clear();
+    if (m_pendingLoads) {
+        m_pendingLoads = 0;
+        emit filesAreLoadingChanged();
+    }
+}
+
+void PatientEventImportPanelController::removeMediaFileItem(MediaFileItem *item)
+{
+    if (!item || !m_items.contains(item))
+        return;
+    dropItem(item);
+    itemsChanged();
+    if (m_items.isEmpty() && m_pendingLoads == 0 && m_blobArray.isEmpty())
+        closeWithCode(0);
+}
+
+void PatientEventImportPanelController::dropItem(MediaFileItem *item)
+{
+    m_items.removeOne(item);
+    m_selectedObjects.removeOne(item);
+    m_writing.remove(item);
+    m_thumbnails.remove(item);
+    if (m_selectedItem == item) {
+        m_selectedItem = nullptr;
+        emit selectedItemChanged();
+    }
+    // The single-page file is ours; a recording chosen by the user is not.
+    HistoryPageFiles::remove(item->fileURL().toLocalFile());
+    item->setDelegate(nullptr);
+    if (item->parent() == this)
+        item->deleteLater();
+}
+
+void PatientEventImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
+{
+    QList<MediaFileItem *> doomed;
+    for (int index : indexes)
+        if (MediaFileItem *item = m_model ? m_model->itemAt(index) : nullptr)
+            doomed.append(item);
+    // An item on its way into the database stays until its write ends.
+    for (MediaFileItem *item : std::as_const(doomed))
+        if (!m_writing.contains(item))
+            dropItem(item);
+    itemsChanged();
+    if (m_items.isEmpty() && m_pendingLoads == 0 && m_blobArray.isEmpty())
+        closeWithCode(0);
+}
+
+// --- Selection -----------------------------------------------------------------------------------
+
+void PatientEventImportPanelController::selectFirstItemIfNone()
+{
+    if (!m_browser || m_items.isEmpty() || m_browser->selectionModel()->hasSelection())
+        return;
+    m_browser->selectionModel()->select(m_model->index(0), QItemSelectionModel::ClearAndSelect);
+    m_browser->setCurrentIndex(m_model->index(0));
+}
+
+void PatientEventImportPanelController::selectionFromView()
+{
+    QList<MediaFileItem *> selected;
+    QModelIndexList indexes = m_browser->selectionModel()->selectedIndexes();
+    std::sort(indexes.begin(), indexes.end());
+    for (const QModelIndex &index : std::as_const(indexes))
+        if (MediaFileItem *item = m_model->itemAt(index.row()))
+            selected.append(item);
+    setSelectedObjects(selected);
+}
+
+void PatientEventImportPanelController::setSelectedObjects(const QList<MediaFileItem *> &items)
+{
+    m_selectedObjects = items;
+    MediaFileItem *one = items.size() == 1 ? items.first() : nullptr;
+    if (m_selectedItem != one) {
+        m_selectedItem = one;
+        emit selectedItemChanged();
+    }
+    bindSelectedItem();
+}
+
+void PatientEventImportPanelController::bindSelectedItem()
+{
+    m_bindingSelection = true;
+    MediaFileItem *item = m_selectedItem;
+    if (m_diagnoses)
+        m_diagnoses->setSelectedCorvanDiagnosisArray(
+            item ? item->proposedCorvanDiagnoses().value_or(QList<CorvanDiagnosis>())
+                 : QList<CorvanDiagnosis>());
+    if (m_products)
+        m_products->setSelectedCorvanProductArray(
+            item ? item->proposedCorvanProducts().value_or(QList<CorvanProduct>()) : QList<CorvanProduct>());
+    if (m_dateEdit)
+        m_dateEdit->setDateTime(item ? item->proposedEventDate() : QDateTime());
+    m_bindingSelection = false;
+    updateControls();
+}
+
+// --- Per-item editing ------------------------------------------------------------------------
+
+QString PatientEventImportPanelController::staffButtonTitle() const
+{
+    if (!m_selectedItem)
+        return QString();
+    const std::optional<CorvanStaff> &staff = m_selectedItem->proposedStaff();
+    if (staff && staff->label && !staff->label->isEmpty())
+        return *staff->label;
+    LocalizedStrings *strings = importPanelStrings();
+    return strings ? strings->selectStaffTitle() : QString();
+}
+
+QString PatientEventImportPanelController::locationButtonTitle() const
+{
+    if (!m_selectedItem)
+        return QString();
+    const std::optional<CorvanLocation> &location = m_selectedItem->proposedLocation();
+    if (location && location->rowID)
+        return KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(*location);
+    LocalizedStrings *strings = importPanelStrings();
+    return strings ? strings->selectLocationTitle() : QString();
+}
+
+QString PatientEventImportPanelController::transcriptionButtonTitle() const
+{
+    if (!m_selectedItem)
+        return QString();
+    LocalizedStrings *strings = importPanelStrings();
+    if (!strings)
+        return QString();
+    return m_selectedItem->proposedTranscription() ? strings->editTranscriptionTitle()
+                                                   : strings->addTranscriptionTitle();
+}
+
+void PatientEventImportPanelController::updateControls()
+{
+    if (!m_acceptButton)
+        return;
+    m_messageLabel->setText(m_message);
+    const bool one = m_selectedItem;
+    m_staffButton->setText(staffButtonTitle());
+    m_locationButton->setText(locationButtonTitle());
+    m_transcriptionButton->setText(transcriptionButtonTitle());
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_dateEdit), static_cast<QWidget *>(m_staffButton),
+          static_cast<QWidget *>(m_locationButton), static_cast<QWidget *>(m_transcriptionButton),
+          static_cast<QWidget *>(m_applyDateStaffLocationButton),
+          static_cast<QWidget *>(m_applyDiagnosisProductButton)})
+        control->setEnabled(one && !m_writing.contains(m_selectedItem));
+    m_acceptButton->setEnabled(canAccept());
+    m_loadingIndicator->setVisible(filesAreLoading() || blobsAreLoading());
+}
+
+void PatientEventImportPanelController::mediaFileItemDidUpdate(MediaFileItem *item)
+{
+    if (m_model)
+        m_model->itemChanged(item);
+    if (item == m_selectedItem)
+        updateControls();
+}
+
+void PatientEventImportPanelController::showStaffPickerPopover(QWidget *sender)
+{
+    if (!sender || !m_selectedItem)
+        return;
+    QPointer<MediaFileItem> item = m_selectedItem.data();
+    QPointer<PatientEventImportPanelController> self(this);
+    StaffPicking::Options options;
+    options.onlyActiveStaff = true;
+    const std::optional<CorvanStaff> &staff = item->proposedStaff();
+    StaffPicking::pick(sender, staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt,
+                       options, [self, item](const std::optional<CorvanStaff> &chosen) {
+                           if (!self || !item)
+                               return;
+                           item->setProposedStaff(chosen);
+                           self->updateControls();
+                       });
+}
+
+void PatientEventImportPanelController::showLocationPickerPopover(QWidget *sender)
+{
+    if (!sender || !m_selectedItem)
+        return;
+    if (!m_locationPicker) {
+        m_locationPicker = new ContactPickerPopoverController(this);
+        m_locationPicker->setContactType(2);
+    }
+    QPointer<MediaFileItem> item = m_selectedItem.data();
+    QPointer<PatientEventImportPanelController> self(this);
+    m_locationPicker->popInAttachedToCenterOfView(sender, [self, item](int code) {
+        if (!self || !item || !self->m_locationPicker || code == KRPopoverController::Cancel)
+            return;
+        const std::shared_ptr<const CorvanContact> contact = self->m_locationPicker->selectedContact();
+        const auto *location = dynamic_cast<const CorvanLocation *>(contact.get());
+        item->setProposedLocation(location ? std::optional<CorvanLocation>(*location) : std::nullopt);
+        self->updateControls();
+    });
+}
+
+void PatientEventImportPanelController::showTranscriptionPanel()
+{
+    if (!m_selectedItem)
+        return;
+    QPointer<MediaFileItem> item = m_selectedItem.data();
+    auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    sheet->resetPanel();
+    sheet->setCorvanStringValue(item->proposedTranscription());
+    QPointer<PatientEventImportPanelController> self(this);
+    sheet->runSheetForWindow(window(), [self, item, sheet](int code) {
+        if (!self || !item || code != 1)
+            return;
+        item->setProposedTranscription(sheet->corvanStringValue());
+        self->updateControls();
+    });
+}
+
+void PatientEventImportPanelController::showPersonPickerPanel()
+{
+    if (m_pane)
+        m_pane->showPersonPickerPanel();
+}
+
+void PatientEventImportPanelController::applySelectedItemDateStaffAndLocationToAllPages()
+{
+    MediaFileItem *selected = m_selectedItem;
+    if (!selected || !selected->proposedEventDate().isValid())
+        return;
+    for (MediaFileItem *item : std::as_const(m_items)) {
+        if (m_writing.contains(item))
+            continue;
+        item->setProposedEventDate(selected->proposedEventDate());
+        item->setProposedStaff(selected->proposedStaff());
+        item->setProposedLocation(selected->proposedLocation());
+    }
+    updateControls();
+}
+
+void PatientEventImportPanelController::applySelectedItemDiagnosisProductToAllPages()
+{
+    MediaFileItem *selected = m_selectedItem;
+    if (!selected)
+        return;
+    for (MediaFileItem *item : std::as_const(m_items)) {
+        if (m_writing.contains(item))
+            continue;
+        item->setProposedCorvanDiagnoses(selected->proposedCorvanDiagnoses());
+        item->setProposedCorvanProducts(selected->proposedCorvanProducts());
+    }
+}
+
+// --- Metadata step ---------------------------------------------------------------------------
+
+void PatientEventImportPanelController::showMetadataPanelForItems(const QList<MediaFileItem *> &items)
+{
+    if (items.isEmpty())
+        return;
+    if (!m_metadataPanel) {
+        m_metadataPanel = create<EventMetadataSelectorPanelController>(this);
+    }
+    m_metadataPanel->resetPanel();
+    m_metadataPanel->setPersonRowID(m_fetchedPerson ? m_fetchedPerson->rowID : std::nullopt);
+    const QList<MediaFileItem *> remembered = m_selectedObjects;
+    setSelectedObjects({});
+    m_metadataPanel->setCurrentStaff(lastPatientEventStaffForCurrentPerson());
+    m_metadataPanel->setCurrentLocation(lastPatientEventLocationForCurrentPerson());
+    m_metadataPanel->diagnosisChecklistTableViewController()->setSelectedCorvanDiagnosisArray(
+        recentDiagnosesForCurrentPerson());
+    m_metadataPanel->productChecklistTableViewController()->setSelectedCorvanProductArray(
+        recentProductsForCurrentPerson());
+    QList<QPointer<MediaFileItem>> targets;
+    for (MediaFileItem *item : items)
+        targets.append(item);
+    QPointer<PatientEventImportPanelController> self(this);
+    QPointer<EventMetadataSelectorPanelController> panel = m_metadataPanel.data();
+    const quint64 generation = m_generation;
+    m_metadataPanel->runSheetForWindow(window(), [self, panel, targets, remembered, generation](int code) {
+        if (!self || !panel || self->m_generation != generation)
+            return;
+        if (code == 1) {
+            const QList<CorvanDiagnosis> diagnoses = panel->selectedCorvanDiagnosisArray();
+            const QList<CorvanProduct> products = panel->selectedCorvanProductArray();
+            for (const QPointer<MediaFileItem> &item : targets) {
+                if (!item)
+                    continue;
+                item->setProposedStaff(panel->currentStaff());
+                item->setProposedLocation(panel->currentLocation());
+                item->setProposedCorvanProducts(products);
+                item->setProposedCorvanDiagnoses(diagnoses);
+            }
+        }
+        QList<MediaFileItem *> still;
+        for (MediaFileItem *item : remembered)
+            if (self->m_items.contains(item))
+                still.append(item);
+        self->setSelectedObjects(still);
+    });
+}
+
+// --- Entry points -------------------------------------------------------------------------------
+
+bool PatientEventImportPanelController::showPanelWithFilePaths(const QStringList &paths,
+                                                               const std::optional<CorvanPerson> &person)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return showPanelWithFileURLs(urls, person);
+}
+
+bool PatientEventImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
+                                                              const std::optional<CorvanPerson> &person)
+{
+    QList<QUrl> files;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files.append(url);
+    if (files.isEmpty())
+        return false;
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        if (!m_writing.contains(item))
+            dropItem(item);
+    itemsChanged();
+    m_metadataAfterLoad = true;
+    m_itemsAwaitingMetadata.clear();
+    bool any = false;
+    for (const QUrl &url : std::as_const(files)) {
+        const std::optional<QList<MediaFileItem *>> added = addFileURL(url);
+        if (!added)
+            continue;
+        any = true;
+        for (MediaFileItem *item : *added)
+            m_itemsAwaitingMetadata.append(item);
+    }
+    if (!any) {
+        m_metadataAfterLoad = false;
+        m_itemsAwaitingMetadata.clear();
+        return false;
+    }
+    setCurrentPerson(person);
+    window()->show();
+    window()->raise();
+    selectFirstItemIfNone();
+    loadsDidEnd();
+    return true;
+}
+
+bool PatientEventImportPanelController::showPanelWithMediaFileItems(const QList<MediaFileItem *> &items,
+                                                                    const std::optional<CorvanPerson> &person)
+{
+    QList<MediaFileItem *> kept;
+    for (MediaFileItem *item : items)
+        if (item)
+            kept.append(item);
+    if (kept.isEmpty())
+        return false;
+    setCurrentPerson(person);
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        if (!m_writing.contains(item) && !kept.contains(item))
+            dropItem(item);
+    m_items.removeIf([&](MediaFileItem *item) { return kept.contains(item); });
+    for (MediaFileItem *item : std::as_const(kept)) {
+        item->setShowDateAsTitle(true);
+        item->setDelegate(this);
+        item->setParent(this);
+    }
+    appendItems(kept);
+    window()->show();
+    window()->raise();
+    selectFirstItemIfNone();
+    showMetadataPanelForItems(kept);
+    return true;
+}
+
+bool PatientEventImportPanelController::showPanelWithCorvanMetablobs(
+    const QList<CorvanMetablob> &metablobs, const std::optional<CorvanPerson> &person)
+{
+    if (metablobs.isEmpty())
+        return false;
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        if (!m_writing.contains(item))
+            dropItem(item);
+    itemsChanged();
+    setCurrentPerson(person);
+    m_blobArray.clear();
+    BlobManager *blobs = blobManagerInstance();
+    if (blobs) {
+        for (const CorvanMetablob &metablob : metablobs) {
+            if (!metablob.fileDataBlobID)
+                continue;
+            const std::shared_ptr<Blob> blob = blobs->blobWithBlobID(*metablob.fileDataBlobID);
+            if (!blob)
+                continue;
+            m_blobArray.append(blob);
+            QVariantMap info;
+            info.insert(QStringLiteral("generation"), m_generation);
+            info.insert(QStringLiteral("metablob"), metablob.rowID.value_or(0));
+            info.insert(QStringLiteral("blob"), *metablob.fileDataBlobID);
+            blob->addListener(this, info);
+        }
+    }
+    if (m_blobArray.isEmpty()) {
+        emit blobsAreLoadingChanged();
+        return false;
+    }
+    emit blobsAreLoadingChanged();
+    window()->show();
+    window()->raise();
+    updateControls();
+    for (const std::shared_ptr<Blob> &blob : QList<std::shared_ptr<Blob>>(m_blobArray))
+        blob->startFetchingData();
+    return true;
+}
+
+void PatientEventImportPanelController::blobDidUpdate(const std::shared_ptr<Blob> &blob,
+                                                      const QVariant &userInfo)
+{
+    // Only this showing's own blobs: a late answer for a panel closed since
+    // (or opened again for another chart) is dropped.
+    const QVariantMap info = userInfo.toMap();
+    if (!blob || info.value(QStringLiteral("generation")).toULongLong() != m_generation
+        || !m_blobArray.contains(blob))
+        return;
+    if (blob->pending())
+        return;
+    const QUrl cached = blob->cachedURL();
+    m_blobArray.removeOne(blob);
+    emit blobsAreLoadingChanged();
+    if (cached.isLocalFile())
+        addFileURL(cached);
+    updateControls();
+    if (m_blobArray.isEmpty() && m_pendingLoads == 0)
+        loadsDidEnd();
+}
+
+void PatientEventImportPanelController::showEventEntryPanelForPerson(
+    const CorvanPerson &person, const std::optional<QString> &defaultNote, bool closeOnFailure)
+{
+    window()->show();
+    setCurrentPerson(person);
+    auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
+    entry->resetPanel();
+    entry->setCurrentPerson(person);
+    entry->setDefaultTranscription(defaultNote);
+    QPointer<PatientEventImportPanelController> self(this);
+    entry->runSheetForWindow(window(), [self, entry, person, closeOnFailure](int code) {
+        if (!self)
+            return;
+        if (code != 1) {
+            if (closeOnFailure)
+                self->closeWithCode(0);
+            return;
+        }
+        QList<MediaFileItem *> items;
+        if (MediaFileItem *item = entry->takeMediaFileItem())
+            items.append(item);
+        if (!self->showPanelWithMediaFileItems(items, person) && closeOnFailure)
+            self->closeWithCode(0);
+    });
+}
+
+void PatientEventImportPanelController::showFileSelectionPanelForPerson(const CorvanPerson &person,
+                                                                        bool closeOnFailure)
+{
+    window()->show();
+    setCurrentPerson(person);
+    LocalizedStrings *strings = importPanelStrings();
+    OpenPanelPresenter::Request request;
+    const QString name = KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(person);
+    request.title = !strings ? QString()
+                    : name.isEmpty()
+                        ? strings->importHistoryFilesTitle()
+                        : PlaceholderFormatter::format(strings->importHistoryFilesForPatientPhrase(), {name});
+    request.canChooseFiles = true;
+    request.canChooseDirectories = true;
+    request.allowsMultipleSelection = true;
+    const QStringList chosen = OpenPanelPresenter::shared().runModal(request, window());
+    // A folder stands for the files directly inside it.
+    const QStringList files = MediaFileTypes::filesForImportAtPaths(chosen);
+    if ((chosen.isEmpty() || !showPanelWithFilePaths(files, person)) && closeOnFailure)
+        closeWithCode(0);
+}
+
+// --- Accept ---------------------------------------------------------------------------------------
+
+void PatientEventImportPanelController::accept()
+{
+    if (!canAccept())
+        return;
+    const CorvanPerson chart = *m_fetchedPerson;
+    QList<CorvanEventGrouping> groupings;
+    if (m_outline)
+        for (const std::optional<CorvanEventGrouping> &grouping : m_outline->selectedCorvanEventGroupings())
+            if (grouping)
+                groupings.append(*grouping);
+    QList<QPointer<MediaFileItem>> snapshot;
+    for (MediaFileItem *item : std::as_const(m_items))
+        if (!m_writing.contains(item))
+            snapshot.append(item);
+    for (const QPointer<MediaFileItem> &item : std::as_const(snapshot))
+        if (item && m_items.contains(item.data()))
+            writeItem(item, chart, groupings);
+    updateControls();
+    emit canAcceptChanged();
+}
+
+bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const CorvanPerson &chart,
+                                                  const QList<CorvanEventGrouping> &groupings)
+{
+    KRMetablobManager &media = metablobManager();
+    const QList<CorvanDiagnosis> diagnoses =
+        item->proposedCorvanDiagnoses().value_or(QList<CorvanDiagnosis>());
+    const QList<CorvanProduct> products = item->proposedCorvanProducts().value_or(QList<CorvanProduct>());
+    const std::optional<Timestamp> date =
+        item->proposedEventDate().isValid()
+            ? std::optional<Timestamp>(Timestamp::fromDateTime(item->proposedEventDate()))
+            : std::nullopt;
+    LocalizedStrings *strings = importPanelStrings();
+    if (item->fileURL().isEmpty()) {
+        if (!item->proposedTranscription())
+            return false;
+        const std::optional<CorvanPatientEvent> stored = media.insertPatientEventTranscription(
+            item->proposedTranscription(), chart, groupings, diagnoses, products, date, item->proposedStaff(),
+            item->proposedLocation(), std::nullopt);
+        if (stored) {
+            item->uploadOperationDidEndWithSuccess(true);
+            return true;
+        }
+        // The note stays listed, so that nothing the user typed is lost, and
+        // the user is told.
+        showAlert(strings ? strings->executionErrorTitle() : QString(),
+                  strings ? strings->commandCouldNotBeCompleted() : QString());
+        return false;
+    }
+    const QString path = item->fileURL().toLocalFile();
+    QPointer<PatientEventImportPanelController> self(this);
+    QPointer<MediaFileItem> watched(item);
+    const quint64 generation = m_generation;
+    const QString fileName = QFileInfo(path).fileName();
+    if (MediaFileTypes::isPDFFile(path)) {
+        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+        const std::optional<MediaPDFPage> page =
+            document && document->pageCount() > 0 ? document->page(0) : std::nullopt;
+        if (!page)
+            return false;
+        m_writing.insert(item);
+        media.importPatientEventPDFPage(
+            page, chart, groupings, diagnoses, products, date, item->proposedStaff(),
+            item->proposedLocation(), item->proposedTranscription(), std::nullopt,
+            [self, watched, generation, fileName](const MediaImportResult &result) {
+                if (self && watched && self->m_generation == generation)
+                    watched->uploadOperationDidEndWithSuccess(result.success);
+                if (result.success)
+                    return;
+                runOnMainThreadForImport([fileName] {
+                    LocalizedStrings *texts = importPanelStrings();
+                    AlertPresenter::Alert alert;
+                    alert.messageText = texts ? texts->executionErrorTitle() : QString();
+                    alert.informativeText =
+                        texts
+                            ? PlaceholderFormatter::format(texts->fileUploadFailedAlert(),
+                                                           {fileName.isEmpty() ? texts->unknown() : fileName})
+                            : QString();
+                    AlertPresenter::shared().runModal(alert);
+                });
+            });
+        return true;
+    }
+    if (MediaFileTypes::isAudioFile(path)) {
+        m_writing.insert(item);
+        media.importPatientEventAudioFile(item->fileURL(), chart, groupings, diagnoses, products, date,
+                                          item->proposedStaff(), item->proposedLocation(),
+                                          item->proposedTranscription(), std::nullopt,
+                                          [self, watched, generation](const MediaImportResult &result) {
+                                              if (self && watched && self->m_generation == generation)
+                                                  watched->uploadOperationDidEndWithSuccess(result.success);
+                                          });
+        return true;
+    }
+    return false;
+}
+
+void PatientEventImportPanelController::mediaFileItemDidUploadWithSuccess(MediaFileItem *item)
+{
+    removeMediaFileItem(item);
+}
+
+void PatientEventImportPanelController::mediaFileItemDidUploadWithFailure(MediaFileItem *item)
+{
+    removeMediaFileItem(item);
+}
+
+void PatientEventImportPanelController::showAlert(const QString &title, const QString &text)
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = title;
+    alert.informativeText = text;
+    AlertPresenter::shared().runModal(alert);
+}
+
+// --- Life cycle ------------------------------------------------------------------------------------
+
+void PatientEventImportPanelController::refreshInterface()
+{
+    const std::optional<CorvanPerson> person = m_currentPerson;
+    setCurrentPerson(person);
+    setFetchedPerson(m_fetchedPerson);
+    BlobManager *blobs = blobManagerInstance();
+    QList<std::shared_ptr<Blob>> renewed;
+    for (const std::shared_ptr<Blob> &old : std::as_const(m_blobArray)) {
+        const std::shared_ptr<Blob> blob = blobs ? blobs->blobWithBlobID(old->blobID()) : nullptr;
+        if (!blob)
+            continue;
+        QVariantMap info;
+        info.insert(QStringLiteral("generation"), m_generation);
+        info.insert(QStringLiteral("blob"), old->blobID());
+        blob->addListener(this, info);
+        renewed.append(blob);
+    }
+    m_blobArray = renewed;
+    for (const std::shared_ptr<Blob> &blob : QList<std::shared_ptr<Blob>>(m_blobArray))
+        blob->startFetchingData();
+}
+
+void PatientEventImportPanelController::resetPanel()
+{
+    // A new showing: whatever of this one is still on its way is dropped.
+    ++m_generation;
+    cancelLoads();
+    m_metadataAfterLoad = false;
+    m_itemsAwaitingMetadata.clear();
+    m_blobArray.clear();
+    emit blobsAreLoadingChanged();
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        dropItem(item);
+    m_writing.clear();
+    itemsChanged();
+    m_currentPerson.reset();
+    if (m_pane)
+        m_pane->setCurrentContact(nullptr);
+    setFetchedPerson(std::nullopt);
+    if (LocalizedStrings *strings = importPanelStrings())
+        m_message = strings->selectChartForPatientHistoryImportTitle();
+    updateControls();
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "chart/EventGroupOutlineViewController.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/MediaFileItem.h"
+#include "contacts/ContactInfoViewController.h"
+#include "media/KRMetablobManager.h"
+#include "records/CorvanEventGrouping.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanPatientEvent.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanStaff.h"
+#include "ui/KRWindowController.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class Blob;
+
+class QDQuery;
+class QDateTimeEdit;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QThreadPool;
+class PatientEventImportItemModel;
+
+// The window in which new entries of a patient's history are prepared: one
+// item per PDF page, recording or typed note, each with its date, staff
+// member, location, diagnoses, products and transcription, and the target
+// chart with its history groupings. Accept hands every item to the media
+// store, which writes one history event each; an item leaves the list when
+// its write has ended and the panel closes when the list is empty.
+//
+// A PDF is split into one-page files on a thread of its own, the pages
+// arriving in the list while the rest are still being split; the files lie
+// in a private folder (HistoryPageFiles) and go when their item goes.
+class PatientEventImportPanelController : public KRWindowController, public MediaFileItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static QString windowNibIdentifier() { return QStringLiteral("PatientEventImportPanelController"); }
+
+    explicit PatientEventImportPanelController(QObject *parent = nullptr);
+    ~PatientEventImportPanelController() override;
+
+    // The media store that writes the items (the program's unless set).
+    void setMetablobManager(KRMetablobManager *manager) { m_manager = manager; }
+    KRMetablobManager &metablobManager() const;
+
+    // --- Entry points (main thread; true when the panel was shown) ------
+
+    void showEventEntryPanelForPerson(const CorvanPerson &person, const std::optional<QString> &defaultNote,
+                                      bool closeOnFailure);
+    void showFileSelectionPanelForPerson(const CorvanPerson &person, bool closeOnFailure);
+    bool showPanelWithFilePaths(const QStringList &paths, const std::optional<CorvanPerson> &person);
+    // False, showing nothing, when no URL is a PDF or a recording. The pages
+    // of PDFs arrive afterwards; a load that ends with no item at all says
+    // so and closes the panel.
+    bool showPanelWithFileURLs(const QList<QUrl> &urls, const std::optional<CorvanPerson> &person);
+    // Items made elsewhere (the reminder list's typed note); the panel
+    // takes them over (becomes their parent and delegate).
+    bool showPanelWithMediaFileItems(const QList<MediaFileItem *> &items,
+                                     const std::optional<CorvanPerson> &person);
+    bool showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                      const std::optional<CorvanPerson> &person);
+    // The metadata sheet for the items: staff, location, diagnoses and
+    // products proposed from the chart's history, copied into every item on
+    // acceptance.
+    void showMetadataPanelForItems(const QList<MediaFileItem *> &items);
+    // Loads one file: a recording becomes an item at once (returned); a PDF
+    // is split on a thread and its pages arrive later (an empty list). None,
+    // with a line in the log, for a file of another type.
+    std::optional<QList<MediaFileItem *>> addFileURL(const QUrl &url);
+    // Removes that very item (and its page file); closes the panel when the
+    // list is empty.
+    void removeMediaFileItem(MediaFileItem *item);
+
+    // --- State ------------------------------------------------------------
+
+    const QList<MediaFileItem *> &itemArray() const { return m_items; }
+    const QList<MediaFileItem *> &selectedObjects() const { return m_selectedObjects; }
+    void setSelectedObjects(const QList<MediaFileItem *> &items);
+    // The one selected item; none when none or several are selected.
+    MediaFileItem *selectedItem() const { return m_selectedItem; }
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    // The target chart: its record once the contact pane has fetched it.
+    const std::optional<CorvanPerson> &fetchedPerson() const { return m_fetchedPerson; }
+    const QString &message() const { return m_message; }
+    void setMessage(const QString &message);
+    bool canAccept() const override;
+    // Stored files or PDF pages still on their way into the list.
+    bool blobsAreLoading() const { return !m_blobArray.isEmpty(); }
+    bool filesAreLoading() const { return m_pendingLoads > 0; }
+    // Items whose write has started and not ended; Accept passes them over.
+    bool isWriting(MediaFileItem *item) const { return m_writing.contains(item); }
+
+    // The defaults of the metadata step, from the chart's history as its
+    // queries hold it now.
+    QList<CorvanPatientEvent> orderedPatientEventRowsForCurrentPerson() const;
+    std::optional<CorvanStaff> lastPatientEventStaffForCurrentPerson() const;
+    std::optional<CorvanLocation> lastPatientEventLocationForCurrentPerson() const;
+    QList<CorvanDiagnosis> recentDiagnosesForCurrentPerson() const;
+    QList<CorvanProduct> recentProductsForCurrentPerson() const;
+    // The queries answered at least once.
+    bool chartHistoryIsLoaded() const;
+
+    QString staffButtonTitle() const;
+    QString locationButtonTitle() const;
+    QString transcriptionButtonTitle() const;
+
+    // --- Actions ------------------------------------------------------------
+
+    void accept();
+    void showStaffPickerPopover(QWidget *sender);
+    void showLocationPickerPopover(QWidget *sender);
+    void showTranscriptionPanel();
+    void showPersonPickerPanel();
+    void applySelectedItemDateStaffAndLocationToAllPages();
+    void applySelectedItemDiagnosisProductToAllPages();
+    // The browser's delete of its selected items.
+    void removeItemsAtIndexes(const QList<int> &indexes);
+
+    // --- Item and blob callbacks -------------------------------------------
+
+    int answeredMessages() const override { return DidUpdate | DidUploadWithSuccess | DidUploadWithFailure; }
+    void mediaFileItemDidUpdate(MediaFileItem *item) override;
+    void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) override;
+    void mediaFileItemDidUploadWithFailure(MediaFileItem *item) override;
+    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+
+    // --- Widgets, for the tests --------------------------------------------
+
+    QListView *browserView() const { return m_browser; }
+    PatientEventImportItemModel *itemModel() const { return m_model; }
+    EventGroupOutlineViewController *outlineViewController() const { return m_outline; }
+    PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
+    DiagnosisChecklistTableViewController *diagnosisChecklistTableViewController() const
+    {
+        return m_diagnoses;
+    }
+    ProductChecklistTableViewController *productChecklistTableViewController() const { return m_products; }
+    EventMetadataSelectorPanelController *metadataPanel() const { return m_metadataPanel; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    // The thumbnail of an item's page (null until drawn, and for others).
+    QImage thumbnailForItem(MediaFileItem *item) const { return m_thumbnails.value(item); }
+
+signals:
+    void itemArrayChanged();
+    void selectedItemChanged();
+    void fetchedPersonChanged();
+    void filesAreLoadingChanged();
+    void blobsAreLoadingChanged();
+    void messageChanged();
+
+protected:
+    void loadWindow() override;
+
+private:
+    struct PageLoad;
+    struct LoadedPage
+    {
+        QString path;
+        QImage thumbnail;
+    };
+    void appendItems(const QList<MediaFileItem *> &items);
+    MediaFileItem *newItem(const QUrl &fileURL);
+    void itemsChanged();
+    void startPageLoad(const QString &path);
+    void pagesDidLoad(const std::shared_ptr<PageLoad> &load, const QList<LoadedPage> &pages);
+    void pageLoadDidEnd(const std::shared_ptr<PageLoad> &load, int pageCount, int written);
+    void loadsDidEnd();
+    void cancelLoads();
+    void setFetchedPerson(const std::optional<CorvanPerson> &person);
+    void fetchedPersonFromPane();
+    void startQueries();
+    void updateControls();
+    void selectFirstItemIfNone();
+    void selectionFromView();
+    void bindSelectedItem();
+    void dropItem(MediaFileItem *item);
+    void showAlert(const QString &title, const QString &text);
+    bool writeItem(MediaFileItem *item, const CorvanPerson &chart,
+                   const QList<CorvanEventGrouping> &groupings);
+
+    QPointer<KRMetablobManager> m_manager;
+    QList<MediaFileItem *> m_items;
+    QList<MediaFileItem *> m_selectedObjects;
+    QPointer<MediaFileItem> m_selectedItem;
+    QSet<MediaFileItem *> m_writing;
+    QHash<MediaFileItem *, QImage> m_thumbnails;
+    std::optional<CorvanPerson> m_currentPerson;
+    std::optional<CorvanPerson> m_fetchedPerson;
+    std::shared_ptr<QDQuery> m_patientEventQuery;
+    std::shared_ptr<QDQuery> m_diagnosisHistoryQuery;
+    std::shared_ptr<QDQuery> m_productHistoryQuery;
+    QList<std::shared_ptr<Blob>> m_blobArray;
+    QString m_message;
+    // Which showing of the panel a load, blob or upload belongs to: a reset
+    // starts a new one, so that nothing late reaches the next showing.
+    quint64 m_generation = 1;
+    int m_pendingLoads = 0;
+    QList<std::shared_ptr<PageLoad>> m_loads;
+    // Items of the current file load that still want the metadata step.
+    QList<QPointer<MediaFileItem>> m_itemsAwaitingMetadata;
+    bool m_metadataAfterLoad = false;
+    QThreadPool *m_pool = nullptr;
+
+    QLabel *m_messageLabel = nullptr;
+    QProgressBar *m_loadingIndicator = nullptr;
+    QListView *m_browser = nullptr;
+    PatientEventImportItemModel *m_model = nullptr;
+    QWidget *m_personDetailSpace = nullptr;
+    QWidget *m_outlineViewSpace = nullptr;
+    QWidget *m_diagnosisViewSpace = nullptr;
+    QWidget *m_productViewSpace = nullptr;
+    QDateTimeEdit *m_dateEdit = nullptr;
+    QPushButton *m_staffButton = nullptr;
+    QPushButton *m_locationButton = nullptr;
+    QPushButton *m_transcriptionButton = nullptr;
+    QPushButton *m_applyDateStaffLocationButton = nullptr;
+    QPushButton *m_applyDiagnosisProductButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QList<QLabel *> m_labels;
+    QPointer<PersonSmallContactViewController> m_pane;
+    QPointer<EventGroupOutlineViewController> m_outline;
+    QPointer<DiagnosisChecklistTableViewController> m_diagnoses;
+    QPointer<ProductChecklistTableViewController> m_products;
+    QPointer<EventMetadataSelectorPanelController> m_metadataPanel;
+    QPointer<ContactPickerPopoverController> m_locationPicker;
+    bool m_bindingSelection = false;
+};

@@ -1,0 +1,66 @@
+#include "chart/TranscriptionPanelController.h"
+
+#include "text/LocalizedStrings.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/Window.h"
+
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TranscriptionPanelController::TranscriptionPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+TranscriptionPanelController::~TranscriptionPanelController() = default;
+
+void TranscriptionPanelController::loadWindow()
+{
+    Window *window = this->window();
+    window->setObjectName(windowNibIdentifier());
+    auto *layout = new QVBoxLayout(window);
+    m_textView = new QPlainTextEdit(window);
+    layout->addWidget(m_textView, 1);
+    auto *buttons = new QDialogButtonBox(window);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    window->resize(480, 320);
+    resetPanel();
+}
+
+void TranscriptionPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (!strings || !m_acceptButton)
+        return;
+    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("accept"), languageCode));
+    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
+    window()->setWindowTitle(
+        strings->localizedStringForProperty(QStringLiteral("addTranscriptionTitle"), languageCode));
+}
+
+void TranscriptionPanelController::resetPanel()
+{
+    if (!m_textView)
+        return;
+    m_textView->setPlainText(QString());
+    m_textView->setFocus();
+}
+
+std::optional<QString> TranscriptionPanelController::corvanStringValue() const
+{
+    return m_textView ? CorvanStringAdditions::corvanNomalizedStringFromString(m_textView->toPlainText())
+                      : std::nullopt;
+}
+
+void TranscriptionPanelController::setCorvanStringValue(const std::optional<QString> &text)
+{
+    if (m_textView)
+        m_textView->setPlainText(
+            CorvanStringAdditions::corvanNomalizedStringFromString(text).value_or(QString()));
+}

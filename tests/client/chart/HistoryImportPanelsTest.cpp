@@ -1,0 +1,577 @@
+// The history's import and entry panels, the target chart panel and the
+// print inbox's page records, against the test server with a blob store of
+// their own: PDFs split into private page files, the events, blobs and page
+// texts Accept writes, the defaults taken from the chart's history, and the
+// faults these panels must not have (a cancelled target still copying,
+// typed notes lost on a failed save, double writes, late blob answers).
+
+#include "../contacts/DarkPalette.h"
+#include "ChartScreenTest.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+#include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
+#include "chart/ChartPickers.h"
+#include "chart/EventGroupOutlineViewController.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/HistoryPageFiles.h"
+#include "chart/HistoryPanels.h"
+#include "chart/MediaFileItem.h"
+#include "chart/PageData.h"
+#include "chart/PatientEventEntryPanelController.h"
+#include "chart/PatientEventImportPanelController.h"
+#include "chart/PersonEventGroupingPanelController.h"
+#include "chart/TranscriptionPanelController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "media/HistoryPanelHooks.h"
+#include "media/KRBlobManager.h"
+#include "media/KRMetablobManager.h"
+#include "media/MediaPDFDocument.h"
+#include "media/MediaPreferences.h"
+#include "media/OpenPanelPresenter.h"
+#include "ui/Globals.h"
+#include "ui/Window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A PDF of A5 pages, one per text.
+void writeImportTestPDF(const QString &path, const QStringList &texts)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(24);
+    painter.setFont(font);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawText(QPointF(200, 600), texts[i]);
+    }
+}
+
+int importTestMode(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// The open panel answered by the test.
+class ChosenFilesPresenter : public OpenPanelPresenter
+{
+public:
+    QStringList runModal(const Request &request, QWidget *) override
+    {
+        titles << request.title;
+        return answer;
+    }
+    QStringList answer;
+    QStringList titles;
+};
+
+// The second party of an item (the reminder list's role).
+class ImportTestListener : public QObject, public MediaFileItemDelegate
+{
+public:
+    int answeredMessages() const override { return DidUploadWithSuccess | DidUploadWithFailure; }
+    void mediaFileItemDidUploadWithSuccess(MediaFileItem *) override { successes++; }
+    void mediaFileItemDidUploadWithFailure(MediaFileItem *) override { failures++; }
+    int successes = 0;
+    int failures = 0;
+};
+
+} // namespace
+
+class HistoryImportPanelsTest : public ChartScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.filePath("cache")));
+        SetUpWithEmptyTables({});
+        ASSERT_NE(source().blobManagerInstance(), nullptr);
+        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.HistoryImport"),
+                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
+        MediaPreferences::setShared(&m_preferences);
+        facade = create<KRBlobManager>();
+        manager = create<KRMetablobManager>(facade);
+        HistoryPanels::install([this] { return userStaff; });
+    }
+    void TearDown() override
+    {
+        // The hooks go with the fixture, so that other suites find none.
+        PatientEventEntryPanelController::setCurrentUserStaffSource(nullptr);
+        HistoryPanelHooks::setTargetChartPanel(nullptr);
+        HistoryPanelHooks::setEntryPanel(nullptr);
+        HistoryPanelHooks::setFileImportPanel(nullptr);
+        ChartSheets::setTranscriptionSheet(nullptr);
+        ChartSheets::setHistoryEntryPanel(nullptr);
+        ChartSheets::setChartAndGroupingPanel(nullptr);
+        ChartImportPanels::setHistoryImportPanel(nullptr);
+        OpenPanelPresenter::setShared(nullptr);
+        delete manager;
+        delete facade;
+        MediaPreferences::setShared(nullptr);
+        ChartScreenTest::TearDown();
+    }
+
+    CorvanPerson chart(const QString &name)
+    {
+        CorvanPerson person;
+        person.rowID = insert(
+            QStringLiteral("INSERT INTO person (name_last, name_first) VALUES ('%1', 'Pat')").arg(name));
+        person.nameLast = name;
+        person.nameFirst = QStringLiteral("Pat");
+        return person;
+    }
+    QString pdf(const QString &name, const QStringList &texts)
+    {
+        const QString path = m_folder.filePath(name);
+        writeImportTestPDF(path, texts);
+        return path;
+    }
+    // A panel of the test's own over its media store, its window loaded.
+    PatientEventImportPanelController *importPanel()
+    {
+        auto *panel = create<PatientEventImportPanelController>();
+        panel->setMetablobManager(manager);
+        m_panels.emplace_back(panel);
+        return panel;
+    }
+    QStringList pageFiles() const { return QDir(HistoryPageFiles::folder()).entryList(QDir::Files); }
+    QString count(const QString &sql) { return value(sql); }
+
+    std::optional<CorvanStaff> userStaff;
+    KRBlobManager *facade = nullptr;
+    KRMetablobManager *manager = nullptr;
+
+private:
+    QTemporaryDir m_folder;
+    InMemoryMediaPreferences m_preferences;
+    std::vector<std::unique_ptr<PatientEventImportPanelController>> m_panels;
+};
+
+TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEventsWithTheirPagesAndTexts)
+{
+    const CorvanPerson patient = chart("Pager");
+    const QStringList texts {"Alpha opening page", "Bravo second page", "Charlie third page"};
+    const QString file = pdf("letter.pdf", texts);
+    const QStringList before = pageFiles();
+
+    PatientEventImportPanelController *panel = importPanel();
+    ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
+    CORVAN_TRY_VERIFY(panel->itemArray().size() == 3 && !panel->filesAreLoading());
+    // The metadata sheet opens once the pages are in; accepted unchanged.
+    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+    panel->metadataPanel()->closeWithCode(1);
+
+    // Three one-page files of the process's own, readable by the user only.
+    EXPECT_EQ(importTestMode(HistoryPageFiles::folder()), 0700);
+    QStringList pages;
+    for (MediaFileItem *item : panel->itemArray()) {
+        const QString path = item->fileURL().toLocalFile();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(HistoryPageFiles::folder()).absolutePath());
+        EXPECT_EQ(importTestMode(path), 0600);
+        const std::shared_ptr<MediaPDFDocument> page = MediaPDFDocument::fromFile(path);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageCount(), 1);
+        pages << page->page(0)->text.simplified();
+        EXPECT_TRUE(item->showDateAsTitle());
+        EXPECT_FALSE(panel->thumbnailForItem(item).isNull());
+    }
+    EXPECT_EQ(pages, texts);
+    EXPECT_EQ(pageFiles().size(), before.size() + 3);
+    CORVAN_TRY_VERIFY(panel->canAccept());
+    panel->browserView()->window()->resize(1000, 680);
+    Screenshots::save(panel->window(), "history-import-panel");
+    panel->window()->setPalette(darkPalette());
+    Screenshots::save(panel->window(), "history-import-panel-dark");
+
+    // Accept twice while the uploads run: each page is written once.
+    panel->accept();
+    EXPECT_FALSE(panel->canAccept());
+    panel->accept();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->itemArray().isEmpty(), 20000);
+    EXPECT_FALSE(panel->window()->isVisible());
+    const QString events =
+        QStringLiteral("FROM patient_event pe JOIN metablob m ON m.row_id = pe.note_metablob_id "
+                       "WHERE pe.patient_id = %1")
+            .arg(*patient.rowID);
+    EXPECT_EQ(count("SELECT count(*) " + events), "3");
+    EXPECT_EQ(count("SELECT count(*) " + events + " AND m.file_data_blob_id IS NOT NULL"), "3");
+    EXPECT_EQ(
+        count("SELECT string_agg(btrim(regexp_replace(m.transcription, '\\s+', ' ', 'g')), '|' ORDER BY "
+              "m.transcription) "
+              + events),
+        texts.join('|'));
+    // The page files went with their items.
+    EXPECT_EQ(pageFiles(), before);
+}
+
+TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocationAndTheNewestDaysTags)
+{
+    const CorvanPerson patient = chart("Defaults");
+    // A staff row shares the row ID of its person.
+    const auto staff = [&](const QString &label) {
+        const int person = insert("INSERT INTO person (name_last) VALUES ('Staff')");
+        EXPECT_TRUE(
+            workstation->exec(QStringLiteral("INSERT INTO staff (row_id, label, user_name) VALUES (%1, '%2', "
+                                             "'import_%1')")
+                                  .arg(person)
+                                  .arg(label)));
+        return person;
+    };
+    const int x = staff("Dr X");
+    const int y = staff("Dr Y");
+    const int l = insert("INSERT INTO location (name_company) VALUES ('North Clinic')");
+    const QString suffix = QString::number(*patient.rowID);
+    const int d = insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES ('Otitis %1')").arg(suffix));
+    const int e = insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES ('Older %1')").arg(suffix));
+    // Oldest first: A without staff, B with X and no location, C with Y at L.
+    const auto event = [&](const QString &staff, const QString &location, const QString &date) {
+        const int note = insert(
+            QStringLiteral("INSERT INTO metablob (transcription, event_date) VALUES ('n', '%1')").arg(date));
+        insert(
+            QStringLiteral("INSERT INTO patient_event (patient_id, note_metablob_id, staff_id, location_id) "
+                           "VALUES (%1, %2, %3, %4)")
+                .arg(*patient.rowID)
+                .arg(note)
+                .arg(staff, location));
+        return note;
+    };
+    const int a = event("NULL", "NULL", "2026-03-01 09:00");
+    const int b = event(QString::number(x), "NULL", "2026-03-02 09:00");
+    const int c = event(QString::number(y), QString::number(l), "2026-03-02 15:00");
+    // The newest day's two notes both carry Otitis; an older note another.
+    for (const auto &[note, diagnosis] : {std::pair(b, d), std::pair(c, d), std::pair(a, e)})
+        insert(QStringLiteral("INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (%1, %2)")
+                   .arg(note)
+                   .arg(diagnosis));
+
+    PatientEventImportPanelController *panel = importPanel();
+    panel->setCurrentPerson(patient);
+    CORVAN_TRY_VERIFY(panel->chartHistoryIsLoaded());
+    CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(x).has_value()
+                      && Globals::sharedInstance().locationWithRowID(l).has_value());
+    EXPECT_EQ(panel->lastPatientEventStaffForCurrentPerson()->rowID, x);
+    EXPECT_EQ(panel->lastPatientEventLocationForCurrentPerson()->rowID, l);
+    QList<qint32> proposed;
+    for (const CorvanDiagnosis &diagnosis : panel->recentDiagnosesForCurrentPerson())
+        proposed << diagnosis.rowID.value_or(0);
+    EXPECT_EQ(proposed, QList<qint32>({d, d}));
+    EXPECT_TRUE(panel->recentProductsForCurrentPerson().isEmpty());
+
+    // The step hands them to every item it runs for.
+    auto *note = new MediaFileItem;
+    note->setProposedTranscription(QStringLiteral("Seen today"));
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({note}, patient));
+    ASSERT_TRUE(panel->metadataPanel()->isSheet());
+    EXPECT_EQ(panel->metadataPanel()->currentStaff()->rowID, x);
+    EXPECT_EQ(panel->metadataPanel()->currentLocation()->rowID, l);
+    panel->metadataPanel()->closeWithCode(1);
+    EXPECT_EQ(note->proposedStaff()->rowID, x);
+    EXPECT_EQ(note->proposedLocation()->rowID, l);
+
+    // Apply to all without a date changes nothing, not even staff.
+    auto *other = new MediaFileItem;
+    other->setProposedTranscription(QStringLiteral("Second"));
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({note, other}, patient));
+    panel->metadataPanel()->closeWithCode(0);
+    CorvanStaff staffY;
+    staffY.rowID = y;
+    note->setProposedStaff(staffY);
+    note->setProposedEventDate(QDateTime());
+    panel->setSelectedObjects({note});
+    other->setProposedStaff(std::nullopt);
+    panel->applySelectedItemDateStaffAndLocationToAllPages();
+    EXPECT_FALSE(other->proposedStaff());
+    const QDateTime when(QDate(2026, 5, 4), QTime(10, 0));
+    note->setProposedEventDate(when);
+    panel->applySelectedItemDateStaffAndLocationToAllPages();
+    EXPECT_EQ(other->proposedStaff()->rowID, y);
+    EXPECT_EQ(other->proposedEventDate(), when);
+    Q_UNUSED(c);
+}
+
+TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOfficeLoginAndKeepsNoEmptyNote)
+{
+    struct Case
+    {
+        std::optional<qint32> staffRowID;
+        bool proposed;
+    };
+    for (const Case &c : {Case {std::nullopt, false}, Case {1, false}, Case {7, true}}) {
+        if (c.staffRowID) {
+            CorvanStaff staff;
+            staff.rowID = c.staffRowID;
+            staff.label = QStringLiteral("Dr Seven");
+            userStaff = staff;
+        } else {
+            userStaff.reset();
+        }
+        auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
+        entry->resetPanel();
+        const QDateTime now = QDateTime::currentDateTime();
+        EXPECT_LE(qAbs(entry->mediaFileItem()->proposedEventDate().secsTo(now)), 5);
+        EXPECT_EQ(entry->mediaFileItem()->proposedStaff().has_value(), c.proposed);
+        EXPECT_EQ(entry->currentStep(), 1);
+    }
+
+    // A typed note made only of spaces and tabs leaves nothing to accept; a
+    // note of line breaks counts.
+    const CorvanPerson patient = chart("Entry");
+    auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
+    entry->resetPanel();
+    entry->window()->show();
+    entry->setCurrentPerson(patient);
+    CORVAN_TRY_VERIFY(entry->fetchedPerson().has_value());
+    auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    for (const auto &[typed, accepted] :
+         {std::pair(QStringLiteral(" \t "), false), std::pair(QStringLiteral("\n\n"), true),
+          std::pair(QStringLiteral("  Sore throat\t"), true)}) {
+        entry->showTranscriptionPanel();
+        ASSERT_TRUE(sheet->isSheet());
+        sheet->textView()->setPlainText(typed);
+        sheet->closeWithCode(1);
+        EXPECT_EQ(entry->canAccept(), accepted) << typed.toStdString();
+    }
+    EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
+    EXPECT_EQ(entry->currentStep(), 2);
+    Screenshots::save(entry->window(), "history-entry-panel");
+}
+
+TEST_F(HistoryImportPanelsTest, aTypedNoteThatCannotBeSavedStaysListedWithAnAlertAndIsWrittenLater)
+{
+    const CorvanPerson patient = chart("Noted");
+    ImportTestListener listener;
+    auto *note = new MediaFileItem;
+    note->setProposedTranscription(QStringLiteral("Call back on Monday"));
+    note->setListener(&listener);
+    PatientEventImportPanelController *panel = importPanel();
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({note}, patient));
+    panel->metadataPanel()->closeWithCode(0);
+    CORVAN_TRY_VERIFY(panel->canAccept());
+
+    ASSERT_TRUE(database().exec(
+        "CREATE OR REPLACE FUNCTION refuse_import_event() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+        "CREATE TRIGGER refused_import BEFORE INSERT ON patient_event FOR EACH ROW "
+        "EXECUTE FUNCTION refuse_import_event()"));
+    const int alertsBefore = int(alerts.alerts().size());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    panel->accept();
+    ASSERT_TRUE(database().exec("DROP TRIGGER refused_import ON patient_event"));
+    ASSERT_EQ(panel->itemArray(), QList<MediaFileItem *>({note}));
+    ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(listener.successes, 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)),
+        "0");
+
+    // Once the database takes it, the note is written, the listener told
+    // after the panel, and the panel closes.
+    panel->accept();
+    EXPECT_TRUE(panel->itemArray().isEmpty());
+    EXPECT_EQ(listener.successes, 1);
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT m.transcription FROM patient_event pe JOIN metablob m ON m.row_id = "
+                             "pe.note_metablob_id WHERE pe.patient_id = %1")
+                  .arg(*patient.rowID)),
+        "Call back on Monday");
+}
+
+TEST_F(HistoryImportPanelsTest, storedMediaLoadIntoThePanelAndLateBlobAnswersNeverReachALaterShowing)
+{
+    const CorvanPerson first = chart("First");
+    const CorvanPerson second = chart("Second");
+    QFile letter(pdf("stored.pdf", {"Stored one", "Stored two"}));
+    ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+    QDSession *session = source().queriesInstance()->availableSession();
+    const std::optional<qint32> blobID = source().blobManagerInstance()->createBlobWithData(
+        letter.readAll(), QStringLiteral("stored.pdf"), QDateTime(), QDateTime(), session);
+    source().queriesInstance()->makeSessionAvailable(session);
+    ASSERT_TRUE(blobID);
+    CorvanMetablob stored;
+    stored.rowID =
+        insert(QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES (%1)").arg(*blobID));
+    stored.fileDataBlobID = blobID;
+    CorvanMetablob typed;
+    typed.rowID = insert("INSERT INTO metablob (transcription) VALUES ('typed')");
+
+    PatientEventImportPanelController *panel = importPanel();
+    // Typed notes alone: nothing to load.
+    EXPECT_FALSE(panel->showPanelWithCorvanMetablobs({typed}, first));
+    ASSERT_TRUE(panel->showPanelWithCorvanMetablobs({typed, stored}, first));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->itemArray().size() == 2 && !panel->filesAreLoading(), 20000);
+    EXPECT_FALSE(panel->blobsAreLoading());
+
+    // A blob of a showing closed since answers late: the panel, opened again
+    // for another chart, takes nothing of it.
+    const std::shared_ptr<Blob> blob = source().blobManagerInstance()->blobWithBlobID(*blobID);
+    QVariantMap staleInfo;
+    staleInfo.insert(QStringLiteral("generation"), 1);
+    panel->closeWithCode(0);
+    EXPECT_TRUE(panel->itemArray().isEmpty());
+    auto *note = new MediaFileItem;
+    note->setProposedTranscription(QStringLiteral("Second chart"));
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({note}, second));
+    panel->metadataPanel()->closeWithCode(0);
+    panel->blobDidUpdate(blob, staleInfo);
+    QTest::qWait(300);
+    EXPECT_EQ(panel->itemArray(), QList<MediaFileItem *>({note}));
+    EXPECT_EQ(panel->currentPerson()->rowID, second.rowID);
+}
+
+TEST_F(HistoryImportPanelsTest, theTargetChartPanelCopiesMovesAndImportsOnlyOnAccept)
+{
+    const CorvanPerson from = chart("From");
+    const CorvanPerson to = chart("To");
+    const int grouping =
+        insert(QStringLiteral("INSERT INTO event_grouping (name, patient_id) VALUES ('Letters', %1)")
+                   .arg(*to.rowID));
+    const int note = insert("INSERT INTO metablob (transcription, event_date) VALUES ('copy me', now())");
+    const int eventID =
+        insert(QStringLiteral("INSERT INTO patient_event (patient_id, note_metablob_id) VALUES (%1, %2)")
+                   .arg(*from.rowID)
+                   .arg(note));
+    const std::optional<CorvanPatientEvent> event = manager->fetchPatientEventWithRowID(eventID, false);
+    ASSERT_TRUE(event);
+    auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
+    const QString inTo =
+        QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*to.rowID);
+
+    // The user picks the chart and its grouping, then closes with the code.
+    const auto answer = [&](int code, bool pickChart) {
+        QTimer::singleShot(0, panel, [=] {
+            if (pickChart) {
+                panel->setCurrentPerson(to);
+                EventGroupOutlineViewController *outline = panel->eventGroupOutlineViewController();
+                if (!CorvanTest::waitFor([&] { return outline->groupingNodeWithRowID(grouping) != nullptr; }))
+                    ADD_FAILURE() << "the grouping never showed";
+                outline->selectNodes({outline->groupingNodeWithRowID(grouping)});
+            }
+            panel->closeWithCode(code);
+        });
+    };
+    struct Step
+    {
+        int code;
+        bool pickChart;
+        bool copy;
+        bool answered;
+        const char *countAfter;
+    };
+    for (const Step &step : {Step {0, true, true, false, "0"}, Step {0, true, false, false, "0"},
+                             Step {1, false, true, false, "0"}, Step {1, true, true, true, "1"}}) {
+        answer(step.code, step.pickChart);
+        const bool done = step.copy ? manager->selectTargetPersonAndCopyCorvanPatientEvents({*event})
+                                    : manager->selectTargetPersonAndMoveCorvanPatientEvents({*event});
+        EXPECT_EQ(done, step.answered);
+        EXPECT_EQ(count(inTo), step.countAfter);
+    }
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM patient_event_event_grouping WHERE event_grouping_id = %1")
+                  .arg(grouping)),
+        "1");
+    EXPECT_EQ(panel->message(), QStringLiteral("Select target chart for patient history copying..."));
+
+    // A PDF from another program: cancelled, nothing is imported and the
+    // handler is never called.
+    int reports = 0;
+    answer(0, true);
+    manager->importToPatientEvent(MediaPDFDocument::fromFile(pdf("inbox.pdf", {"Inbox page"})), std::nullopt,
+                                  [&](const MediaImportResult &) { reports++; });
+    QTest::qWait(300);
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(count(inTo), "1");
+    Screenshots::save(panel->window(), "target-chart-panel");
+}
+
+TEST_F(HistoryImportPanelsTest, filesOfOtherTypesAreRefusedAndRecordingsAreTakenWhateverTheirCase)
+{
+    const CorvanPerson patient = chart("Types");
+    const QString folder = QFileInfo(pdf("placeholder.pdf", {"x"})).absolutePath();
+    const auto write = [&](const QString &name) {
+        QFile file(folder + '/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'a'));
+        return file.fileName();
+    };
+    PatientEventImportPanelController *panel = importPanel();
+    EXPECT_FALSE(panel->addFileURL(QUrl::fromLocalFile(write("notes.txt"))).has_value());
+    EXPECT_FALSE(panel->showPanelWithFilePaths({write("photo.jpg")}, patient));
+    const QString upper = write("Visit.M4A");
+    const std::optional<QList<MediaFileItem *>> items = panel->addFileURL(QUrl::fromLocalFile(upper));
+    ASSERT_TRUE(items && items->size() == 1);
+
+    // The file chooser: a folder stands for the recordings and PDFs in it.
+    ChosenFilesPresenter chooser;
+    chooser.answer = {folder};
+    OpenPanelPresenter::setShared(&chooser);
+    panel->showFileSelectionPanelForPerson(patient, true);
+    ASSERT_EQ(chooser.titles.size(), 1);
+    EXPECT_EQ(chooser.titles.first(), QStringLiteral("Import History Files for Patient 'Pat Types'"));
+    CORVAN_TRY_VERIFY(!panel->filesAreLoading() && panel->itemArray().size() == 2);
+    panel->metadataPanel()->closeWithCode(0);
+    CORVAN_TRY_VERIFY(panel->canAccept());
+    panel->accept();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->itemArray().isEmpty(), 20000);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT string_agg(b.file_name, ',' ORDER BY b.file_name) FROM patient_event pe "
+                             "JOIN metablob m ON m.row_id = pe.note_metablob_id JOIN blob b ON b.row_id = "
+                             "m.file_data_blob_id WHERE pe.patient_id = %1")
+                  .arg(*patient.rowID)),
+        "Visit.M4A,xxxx.pdf");
+}
+
+TEST_F(HistoryImportPanelsTest, aPageRecordKeepsOneFileOfItsPageAndOnlyItsOwnTags)
+{
+    const std::shared_ptr<MediaPDFDocument> document =
+        MediaPDFDocument::fromFile(pdf("record.pdf", {"First words", ""}));
+    ASSERT_TRUE(document && document->pageCount() == 2);
+    const QStringList before = pageFiles();
+    QString firstFile;
+    {
+        PageData record;
+        record.setPage(document->page(0));
+        firstFile = record.pageURL().toLocalFile();
+        EXPECT_TRUE(QFile::exists(firstFile));
+        EXPECT_EQ(importTestMode(firstFile), 0600);
+        EXPECT_EQ(record.transcription()->simplified(), QStringLiteral("First words"));
+        record.setTranscription(QStringLiteral("typed over"));
+        // A second page: a new file, the first one gone, its text taken
+        // over (a page without text: none).
+        record.setPage(document->page(1));
+        EXPECT_FALSE(QFile::exists(firstFile));
+        EXPECT_TRUE(QFile::exists(record.pageURL().toLocalFile()));
+        EXPECT_FALSE(record.transcription());
+        record.setCorvanDiagnoses({});
+        EXPECT_FALSE(record.corvanDiagnoses());
+        CorvanDiagnosis diagnosis;
+        diagnosis.rowID = 3;
+        record.setCorvanDiagnoses({diagnosis});
+        EXPECT_EQ(record.corvanDiagnoses()->size(), 1);
+    }
+    // The record takes its file with it.
+    EXPECT_EQ(pageFiles(), before);
+}

@@ -1,0 +1,251 @@
+// The thumbnail strip beside the history: it shows the history's own rows
+// and selection, reorders the pages of one day in one transaction (a
+// savepoint inside an open one), refuses moves across days, and passes
+// only PDF and recording files on to the import panel.
+
+#include "HistoryTestSupport.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/PatientEventImportPanelController.h"
+#include "chart/PatientEventTableViewController.h"
+#include "chart/PatientEventThumbnailTableViewController.h"
+#include "database/QDTransactionScope.h"
+#include "ui/KRTableView.h"
+#include "ui/Window.h"
+
+#include <QFile>
+#include <QListView>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace {
+
+class ThumbnailStrip : public HistoryTest
+{
+protected:
+    void SetUp() override
+    {
+        HistoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        history = create<PatientEventTableViewController>();
+        history->view()->resize(600, 800);
+        history->view()->show();
+        strip = create<PatientEventThumbnailTableViewController>();
+        strip->view()->resize(120, 800);
+        strip->view()->show();
+        strip->setPatientEventTableViewController(history);
+
+        person.rowID = makePerson(QStringLiteral("Strip"));
+        // Day one: three pages in places 0 to 2; day two: one page.
+        for (int place = 0; place < 3; ++place)
+            day.append(event("2026-02-01 09:00", place));
+        lone = event("2026-02-02 09:00", 0);
+        history->setCurrentPerson(person, true);
+        ASSERT_EQ(history->arrangedRows().size(), 4);
+    }
+    void TearDown() override
+    {
+        delete strip;
+        delete history;
+        HistoryTest::TearDown();
+    }
+
+    qint64 event(const QString &date, int place)
+    {
+        const QString note = other->scalar(
+            QStringLiteral(
+                "INSERT INTO metablob (event_date, transcription) VALUES ('%1', 'page') RETURNING row_id")
+                .arg(date));
+        return other
+            ->scalar(
+                QStringLiteral("INSERT INTO patient_event (patient_id, note_metablob_id, \"index\") VALUES "
+                               "(%1, %2, %3) RETURNING row_id")
+                    .arg(*person.rowID)
+                    .arg(note)
+                    .arg(place))
+            .toLongLong();
+    }
+    int positionOf(qint64 rowID) const
+    {
+        const PatientEventRowList rows = history->arrangedRows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i]->rowID() == rowID)
+                return i;
+        return -1;
+    }
+    // The day's events by their stored place.
+    QList<qint64> storedDayOrder()
+    {
+        QList<qint64> ids;
+        const QString list = other->scalar(
+            QStringLiteral(
+                "SELECT string_agg(row_id::text, ',' ORDER BY \"index\", row_id) FROM patient_event "
+                "WHERE row_id IN (%1, %2, %3)")
+                .arg(day[0])
+                .arg(day[1])
+                .arg(day[2]));
+        for (const QString &id : list.split(','))
+            ids.append(id.toLongLong());
+        return ids;
+    }
+    QString places()
+    {
+        return other->scalar(QStringLiteral("SELECT string_agg(\"index\"::text, ',' ORDER BY row_id) FROM "
+                                            "patient_event WHERE patient_id = %1")
+                                 .arg(*person.rowID));
+    }
+    // Drags the event to the position (validated first, as a drop does).
+    bool drag(qint64 rowID, int to)
+    {
+        history->selectItemsWithRowIDs({rowID}, false);
+        int row = to;
+        return strip->validateReorderDrop(row, false) && strip->acceptReorderDrop(row);
+    }
+
+    PatientEventTableViewController *history = nullptr;
+    PatientEventThumbnailTableViewController *strip = nullptr;
+    CorvanPerson person;
+    QList<qint64> day;
+    qint64 lone = 0;
+};
+
+TEST_F(ThumbnailStrip, showsTheHistorysRowsAndSelectionAndReordersADayAsZeroToN)
+{
+    EXPECT_EQ(strip->listView()->model()->rowCount(), 4);
+    history->selectItemsWithRowIDs({day[1]}, false);
+    EXPECT_TRUE(strip->listView()->selectionModel()->isSelected(
+        strip->listView()->model()->index(positionOf(day[1]), 0)));
+    strip->view()->resize(120, 600);
+    Screenshots::save(strip->view(), "history-thumbnail-strip");
+
+    // The first page dragged onto the third lands below it: 1, 2, 0.
+    const int first = positionOf(day[0]);
+    ASSERT_TRUE(drag(day[0], first + 2));
+    EXPECT_EQ(storedDayOrder(), QList<qint64>({day[1], day[2], day[0]}));
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT string_agg(\"index\"::text, ',' ORDER BY \"index\") FROM "
+                                           "patient_event WHERE row_id IN (%1, %2, %3)")
+                                .arg(day[0])
+                                .arg(day[1])
+                                .arg(day[2])),
+              "0,1,2");
+    // The lists show the new order at once.
+    CORVAN_TRY_VERIFY(positionOf(day[1]) < positionOf(day[2]) && positionOf(day[2]) < positionOf(day[0]));
+
+    // Up again, to the top of the day.
+    ASSERT_TRUE(drag(day[0], positionOf(day[1])));
+    EXPECT_EQ(storedDayOrder(), QList<qint64>({day[0], day[1], day[2]}));
+}
+
+TEST_F(ThumbnailStrip, refusesDropsAcrossDaysOntoRowsPastTheEndWithTwoRowsOrOfALonePage)
+{
+    const QString before = places();
+    struct Refusal
+    {
+        const char *what;
+        std::function<bool()> attempt;
+    };
+    const int last = int(history->arrangedRows().size());
+    const QList<Refusal> refusals {
+        {"to the other day", [&] { return drag(day[2], positionOf(lone)); }},
+        {"the lone page", [&] { return drag(lone, positionOf(day[0])); }},
+        {"past the last row", [&] { return drag(day[0], last); }},
+        {"onto its own place", [&] { return drag(day[1], positionOf(day[1])); }},
+        {"onto a row",
+         [&] {
+             history->selectItemsWithRowIDs({day[0]}, false);
+             int row = positionOf(day[2]);
+             return strip->validateReorderDrop(row, true);
+         }},
+        {"with two rows selected",
+         [&] {
+             history->selectItemsWithRowIDs({day[0], day[1]}, false);
+             int row = positionOf(day[2]);
+             return strip->validateReorderDrop(row, false) || strip->acceptReorderDrop(row);
+         }},
+    };
+    for (const Refusal &refusal : refusals)
+        EXPECT_FALSE(refusal.attempt()) << refusal.what;
+    EXPECT_EQ(places(), before);
+}
+
+TEST_F(ThumbnailStrip, aFailedReorderIsUndoneWholeAndInsideAnOpenTransactionOnlyToItsSavepoint)
+{
+    const QString before = places();
+    // The last row of the new order cannot be written.
+    ASSERT_TRUE(other->exec(
+        QStringLiteral("CREATE OR REPLACE FUNCTION refuse_strip_row() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                       "CREATE TRIGGER refused_strip BEFORE UPDATE ON patient_event FOR EACH ROW "
+                       "WHEN (OLD.row_id = %1) EXECUTE FUNCTION refuse_strip_row()")
+            .arg(day[0])));
+    const int first = positionOf(day[0]);
+    EXPECT_FALSE(drag(day[0], first + 2));
+    EXPECT_EQ(places(), before);
+
+    // Inside an editor's transaction: the drop fails alone, the editor's
+    // own work stands and commits.
+    CorvanQueries *queries = source().queriesInstance();
+    {
+        QDTransactionScope outer(*queries);
+        ASSERT_TRUE(outer.ownsTransaction());
+        ASSERT_TRUE(queries->executeCommandSQL(
+            QStringLiteral("UPDATE person SET name_first = 'Edited' WHERE row_id = %1").arg(*person.rowID)));
+        EXPECT_FALSE(drag(day[0], first + 2));
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(
+        other->scalar(QStringLiteral("SELECT name_first FROM person WHERE row_id = %1").arg(*person.rowID)),
+        "Edited");
+    EXPECT_EQ(places(), before);
+    ASSERT_TRUE(other->exec("DROP TRIGGER refused_strip ON patient_event"));
+
+    // A good reorder inside it is written when the editor commits.
+    {
+        QDTransactionScope outer(*queries);
+        ASSERT_TRUE(drag(day[2], positionOf(day[0])));
+        EXPECT_EQ(places(), before);
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(storedDayOrder(), QList<qint64>({day[2], day[0], day[1]}));
+}
+
+TEST_F(ThumbnailStrip, passesOnlyPdfAndRecordingFilesToTheImportPanel)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    QMimeData mixed;
+    mixed.setUrls(
+        {write("scan.PDF"), write("memo.txt"), write("visit.wav"), QUrl::fromLocalFile(folder.path())});
+    EXPECT_EQ(strip->patientEventFilePathsInDrop(&mixed),
+              QStringList({folder.filePath("scan.PDF"), folder.filePath("visit.wav")}));
+    QMimeData text;
+    text.setUrls({write("notes.txt")});
+    EXPECT_TRUE(strip->patientEventFilePathsInDrop(&text).isEmpty());
+    EXPECT_FALSE(strip->acceptFileDrop(&text));
+
+    // Without the right to the history nothing is taken.
+    PatientEventThumbnailTableViewController::setHistoryAccessCheck([] { return false; });
+    EXPECT_TRUE(strip->patientEventFilePathsInDrop(&mixed).isEmpty());
+    PatientEventThumbnailTableViewController::setHistoryAccessCheck(nullptr);
+
+    // The recording alone opens the import panel for the history's chart.
+    QMimeData recording;
+    recording.setUrls({write("dictation.wav")});
+    auto *panel = KRWindowController::sharedInstance<PatientEventImportPanelController>();
+    ASSERT_TRUE(strip->acceptFileDrop(&recording));
+    EXPECT_EQ(panel->currentPerson()->rowID, person.rowID);
+    EXPECT_EQ(panel->itemArray().size(), 1);
+    if (panel->metadataPanel())
+        panel->metadataPanel()->closeWithCode(0);
+    panel->closeWithCode(0);
+    EXPECT_TRUE(panel->itemArray().isEmpty());
+}
+
+} // namespace
