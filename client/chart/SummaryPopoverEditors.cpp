@@ -34,113 +34,6 @@ const char *const habitTitles[] = {"smokerLabel", "alcoholUseLabel", "drugUseLab
 
 } // namespace
 
-void SummaryEditorPopoverController::popoverDidClose(ResizingPopover *)
-{
-    // A click outside is not a decision to store what was typed.
-    if (!closeMessageSent())
-        closeWithReturnCode(Cancel);
-}
-
-// Text editor.
-
-TextEditorViewController::TextEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{ }
-
-TextEditorViewController::~TextEditorViewController() = default;
-
-void TextEditorViewController::loadView()
-{
-    QWidget *view = this->view();
-    view->setObjectName(QStringLiteral("TextEditorViewController"));
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(14, 12, 14, 10);
-    m_titleLabel = new QLabel(view);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
-    m_textView = new QPlainTextEdit(view);
-    m_textView->setTabChangesFocus(true);
-    m_textView->setMinimumSize(320, 140);
-    layout->addWidget(m_titleLabel);
-    layout->addWidget(m_textView, 1);
-    m_acceptButton = summaryEditorButtons(this, layout, &m_cancelButton);
-    view->resize(view->sizeHint().expandedTo(QSize(360, 0)));
-}
-
-void TextEditorViewController::setTitleString(const QString &title)
-{
-    m_titleString = title;
-    if (m_titleLabel)
-        m_titleLabel->setText(title);
-}
-
-QString TextEditorViewController::stringValue() const
-{
-    return m_textView ? m_textView->toPlainText() : QString(QStringLiteral(""));
-}
-
-void TextEditorViewController::setStringValue(const QString &value)
-{
-    if (m_textView)
-        m_textView->setPlainText(value.isNull() ? QString(QStringLiteral("")) : value);
-}
-
-void TextEditorViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRViewController::setCurrentLanguageCode(languageCode);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
-        return;
-    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), currentLanguageCode()));
-    m_cancelButton->setText(
-        strings->localizedStringForProperty(QStringLiteral("cancel"), currentLanguageCode()));
-}
-
-TextEditorPopoverController::TextEditorPopoverController(QObject *parent)
-    : SummaryEditorPopoverController(parent)
-    , m_content(create<TextEditorViewController>())
-{
-    setPopoverViewController(m_content);
-}
-
-TextEditorPopoverController::~TextEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-    delete m_content.data();
-}
-
-TextEditorViewController *TextEditorPopoverController::popoverTextEditorViewController() const
-{
-    return qobject_cast<TextEditorViewController *>(popoverViewController());
-}
-
-QString TextEditorPopoverController::titleString() const
-{
-    TextEditorViewController *content = popoverTextEditorViewController();
-    return content ? content->titleString() : QString();
-}
-
-void TextEditorPopoverController::setTitleString(const QString &title)
-{
-    if (TextEditorViewController *content = popoverTextEditorViewController())
-        content->setTitleString(title);
-}
-
-QString TextEditorPopoverController::stringValue() const
-{
-    TextEditorViewController *content = popoverTextEditorViewController();
-    return content ? content->stringValue() : QString();
-}
-
-void TextEditorPopoverController::setStringValue(const QString &value)
-{
-    if (TextEditorViewController *content = popoverTextEditorViewController())
-        content->setStringValue(value);
-}
-
 // Habits editor.
 
 HabitsEditorViewController::HabitsEditorViewController(QObject *parent)
@@ -242,7 +135,7 @@ void HabitsEditorViewController::setCurrentLanguageCode(const QString &languageC
 }
 
 HabitsEditorPopoverController::HabitsEditorPopoverController(QObject *parent)
-    : SummaryEditorPopoverController(parent)
+    : EditorPopoverController(parent)
     , m_content(create<HabitsEditorViewController>())
 {
     setPopoverViewController(m_content);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/KRPopoverController.h"
+#include "contacts/EditorPopoverController.h"
+#include "contacts/TextEditorPopoverController.h"
 #include "ui/KRViewController.h"
 
 #include <QPointer>
@@ -14,70 +15,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The popovers of the chart summary: they only hold values; the summary
-// reads them back on accept and writes the patient's row itself.
-//
-// Unlike the base popover, a click outside closes them as a cancel, like
-// Escape: only the OK button may lead to a write.
-class SummaryEditorPopoverController : public KRPopoverController
-{
-    Q_OBJECT
-
-public:
-    using KRPopoverController::KRPopoverController;
-
-    void popoverDidClose(ResizingPopover *popover) override;
-};
-
-// A titled plain text.
-class TextEditorViewController : public KRViewController
-{
-    Q_OBJECT
-
-public:
-    explicit TextEditorViewController(QObject *parent = nullptr);
-    ~TextEditorViewController() override;
-
-    QString titleString() const { return m_titleString; }
-    void setTitleString(const QString &title);
-    // Never null: a null text is set as the empty one.
-    QString stringValue() const;
-    void setStringValue(const QString &value);
-
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    QLabel *titleLabel() const { return m_titleLabel; }
-    QPlainTextEdit *textView() const { return m_textView; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-protected:
-    void loadView() override;
-
-private:
-    QString m_titleString;
-    QLabel *m_titleLabel = nullptr;
-    QPlainTextEdit *m_textView = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-};
-
-class TextEditorPopoverController : public SummaryEditorPopoverController
-{
-    Q_OBJECT
-
-public:
-    explicit TextEditorPopoverController(QObject *parent = nullptr);
-    ~TextEditorPopoverController() override;
-
-    TextEditorViewController *popoverTextEditorViewController() const;
-    QString titleString() const;
-    void setTitleString(const QString &title);
-    QString stringValue() const;
-    void setStringValue(const QString &value);
-
-private:
-    QPointer<TextEditorViewController> m_content;
-};
+// reads them back on accept and writes the patient's row itself. The text
+// editor is the contact pane's; like it, the habits editor closes as a
+// cancel on Escape and on a click outside: only OK may lead to a write.
 
 // The three habit codes (smoker, alcohol use, drug use) as choices; 0 is the
 // unset choice.
@@ -125,7 +65,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
 };
 
-class HabitsEditorPopoverController : public SummaryEditorPopoverController
+class HabitsEditorPopoverController : public EditorPopoverController
 {
     Q_OBJECT
 

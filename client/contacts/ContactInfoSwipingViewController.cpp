@@ -170,6 +170,15 @@ void ContactInfoSwipingViewController::showPage()
     followPageHeight();
 }
 
+void ContactInfoSwipingViewController::stopBindings()
+{
+    m_stopped = true;
+    disconnect(m_bestHeightBinding);
+    m_personSearchTableViewController = nullptr;
+    // A replaced header's pages keep no queries running.
+    pauseQueryFetchesForContactDataObjects(m_arrangedObjects);
+}
+
 void ContactInfoSwipingViewController::followPageHeight()
 {
     disconnect(m_bestHeightBinding);

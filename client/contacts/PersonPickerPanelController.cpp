@@ -14,6 +14,11 @@ PersonPickerPanelController::PersonPickerPanelController(QObject *parent)
     : KRWindowController(parent)
 { }
 
+PersonPickerTableViewController *PersonPickerPanelController::personPickerTableViewController() const
+{
+    return m_list;
+}
+
 PersonPickerPanelController::~PersonPickerPanelController()
 {
     if (m_list) {

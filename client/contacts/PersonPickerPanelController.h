@@ -39,7 +39,7 @@ public:
     static QString windowNibIdentifier() { return QStringLiteral("PersonPickerPanelController"); }
 
     QWidget *pickerHolder() const { return m_pickerHolder; }
-    PersonPickerTableViewController *personPickerTableViewController() const { return m_list; }
+    PersonPickerTableViewController *personPickerTableViewController() const;
 
     // The list's selected person.
     std::optional<CorvanPerson> selectedPerson() const;
