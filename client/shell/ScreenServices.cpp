@@ -10,6 +10,7 @@
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
 #include "documents/MergeEnvironment.h"
+#include "interchange/ContactDataExportPickerPanelController.h"
 #include "ui/DataLayerSource.h"
 #include "ui/Globals.h"
 
@@ -65,6 +66,17 @@ bool ShellPersonSearchHost::enableUSInsurancePreference() const
 void ShellPersonSearchHost::updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person)
 {
     m_delegate.updateMainViewPersonSelectionTo(person);
+}
+
+void ShellPersonSearchHost::exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons)
+{
+    // The picker checks the export permission itself and runs as a sheet on
+    // the main window.
+    KRContactList contacts;
+    contacts.reserve(persons.size());
+    for (const CorvanPerson &person : persons)
+        contacts << std::make_shared<const CorvanPerson>(person);
+    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(m_delegate.mainWindow(), contacts);
 }
 
 // --- The history's preferences ---------------------------------------------------------

@@ -22,6 +22,7 @@ public:
     quint64 defaultBirthdayDayRangeIndicator() const override;
     bool enableUSInsurancePreference() const override;
     void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override;
+    void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons) override;
 
 private:
     CorvanAppDelegate &m_delegate;

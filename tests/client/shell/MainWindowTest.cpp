@@ -754,7 +754,16 @@ TEST_F(MainWindow, theSearchListsButtonsOpenTheirPanels)
 
     // The flag mark of a row opens that row's flag panel.
     list->setArgumentString(QStringLiteral("Quarringford"));
-    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
+    // The earlier search also found one row: wait for this search's row.
+    CORVAN_TRY_VERIFY(list->controllerArrangedObjects().size() == 1
+                      && static_cast<PersonSearchTableViewController::Row &>(
+                             *list->controllerArrangedObjects().constFirst())
+                                 .person()
+                      && static_cast<PersonSearchTableViewController::Row &>(
+                             *list->controllerArrangedObjects().constFirst())
+                                 .person()
+                                 ->nameLast
+                             == QStringLiteral("Quarringford"));
     KRTableView *table = list->tableView();
     const QRect row = table->visualRect(table->model()->index(0, 0));
     const QRect rowBox = row.adjusted(8, 0, -8, 0);

@@ -61,9 +61,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // list's refusal to delete the office chart and staff persons, the
     // refusal to open a program file from the database, and the fourteen of
     // the main window (a screen not yet available, the empty patient header,
-    // the toolbar's customisation).
-    EXPECT_EQ(entries.size() + 1, 1790 + 23);
-    EXPECT_EQ(localizedTextCount, 1790 + 23);
+    // the toolbar's customisation), the office's switch for translating
+    // grouping names (two).
+    EXPECT_EQ(entries.size() + 1, 1790 + 25);
+    EXPECT_EQ(localizedTextCount, 1790 + 25);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -103,7 +104,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 23 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 25 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
