@@ -758,7 +758,7 @@ TEST_F(MainWindow, theSearchListsButtonsOpenTheirPanels)
     CORVAN_TRY_VERIFY(list->controllerArrangedObjects().size() == 1
                       && static_cast<PersonSearchTableViewController::Row &>(
                              *list->controllerArrangedObjects().constFirst())
-                                 .person()
+                             .person()
                       && static_cast<PersonSearchTableViewController::Row &>(
                              *list->controllerArrangedObjects().constFirst())
                                  .person()
