@@ -1,6 +1,7 @@
 #include "chart/HistoryPanels.h"
 
 #include "chart/ChartPickers.h"
+#include "chart/PatientEventEntryPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "chart/PatientEventEntryPanelController.h"
+#include "records/CorvanStaff.h"
+
+#include <functional>
+#include <optional>
 
 // Installs the chart's history panels where the media store and the history
 // screens look for them (HistoryPanelHooks, ChartSheets, ChartImportPanels):
@@ -9,6 +12,6 @@
 // of the logged-in user's staff record; the tests call it too.
 namespace HistoryPanels {
 
-void install(PatientEventEntryPanelController::CurrentUserStaff currentUserStaff);
+void install(std::function<std::optional<CorvanStaff>()> currentUserStaff);
 
 } // namespace HistoryPanels

@@ -5,6 +5,7 @@
 #include "shell/LoginManager.h"
 
 #include "access/CorvanQueries.h"
+#include "chart/HistoryPanels.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "documents/CatalogueMergeTexts.h"
@@ -76,7 +77,8 @@ void ShellPersonSearchHost::exportContactDataForCorvanPersons(const QList<Corvan
     contacts.reserve(persons.size());
     for (const CorvanPerson &person : persons)
         contacts << std::make_shared<const CorvanPerson>(person);
-    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(m_delegate.mainWindow(), contacts);
+    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(m_delegate.mainWindow(),
+                                                                              contacts);
 }
 
 // --- The history's preferences ---------------------------------------------------------
@@ -234,6 +236,12 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
         return store && store->allowGroupingNameTranslationPreference();
     });
     ContactInfoViewController::setPrintoutMerge(mergePersonPrintout);
+    // The history's import, entry and target chart panels, which the media
+    // store opens; new entries propose the logged-in user's staff record.
+    HistoryPanels::install([]() -> std::optional<CorvanStaff> {
+        KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+        return store ? store->currentUserStaff() : std::nullopt;
+    });
 }
 
 void ScreenServices::uninstall()
