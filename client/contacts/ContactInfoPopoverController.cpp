@@ -5,12 +5,19 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 ContactInfoPopoverController::ContactInfoPopoverController(QObject *parent)
     : KRPopoverController(parent)
 {
     auto *popoverPane = create<SmallContactInfoViewController>(this);
-    // Wide enough for the header's row of switches and buttons.
-    popoverPane->view()->resize(600, 200);
+    // Wide enough for the header's row of switches and buttons, and as tall
+    // as the pane asks for its contact, with no empty band below.
+    popoverPane->view()->resize(600, 100);
+    connect(popoverPane, &ContactInfoViewController::bestHeightChanged, popoverPane, [popoverPane] {
+        if (popoverPane->bestHeight() > 0)
+            popoverPane->view()->resize(600, int(std::ceil(popoverPane->bestHeight())));
+    });
     setPopoverViewController(popoverPane);
     auto *detachedPane = create<SmallContactInfoViewController>(this);
     detachedPane->setDetachedWindow(new QWidget(nullptr, Qt::Window));
