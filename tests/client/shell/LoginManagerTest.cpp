@@ -118,7 +118,9 @@ public:
             while (QTcpSocket *socket = nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
+                    QByteArray &received = m_received[socket];
+                    received += socket->readAll();
+                    if (!received.contains("\r\n\r\n"))
                         return;
                     ++requests;
                     QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n";
@@ -136,6 +138,7 @@ public:
 
 private:
     QByteArray m_date;
+    QHash<QTcpSocket *, QByteArray> m_received;
 };
 
 QByteArray httpDate(const QDateTime &date)
@@ -693,7 +696,9 @@ TEST_F(LoginManagerTest, aClockTwoDaysOffFromTheTimeServerWithdrawsTheDataLayer)
     const int valid = m_delegate.count("valid");
     ASSERT_TRUE(connectStaff());
     ASSERT_TRUE(waitForValid(valid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return undated.requests == 1; }, WaitMs));
+    // The clock is asked again whenever the system clock is set, which a
+    // virtual machine's host may do at any moment: at least one request.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undated.requests >= 1; }, WaitMs));
     QTest::qWait(200);
     EXPECT_NE(manager().queriesInstance(), nullptr);
 
@@ -701,8 +706,8 @@ TEST_F(LoginManagerTest, aClockTwoDaysOffFromTheTimeServerWithdrawsTheDataLayer)
     manager().setTimeServerURLList({wrong.url()});
     manager().logout();
     ASSERT_TRUE(connectStaff());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("clock") == clock + 1; }, WaitMs));
-    EXPECT_EQ(wrong.requests, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delegate.count("clock") >= clock + 1; }, WaitMs));
+    EXPECT_GE(wrong.requests, 1);
     EXPECT_EQ(manager().queriesInstance(), nullptr);
     EXPECT_FALSE(manager().hasValidConnection());
 }
