@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesTableViewController_DataObject.h"
+#include "contacts/ContactInfoPopoverController.h"
 #include "contacts/ContactListBar.h"
 #include "contacts/ContactListQueries.h"
 #include "database/QDQuery.h"
@@ -11,11 +12,15 @@
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "ui/KRTableRowView.h"
 #include "ui/KRTableView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +31,54 @@ using DuplicateRow = ContactDuplicatesTableViewController_DataObject;
 constexpr ContactKind listedKinds[] = {ContactKind::Person, ContactKind::Location,
                                        ContactKind::InsuranceCompany, ContactKind::Referrer,
                                        ContactKind::Supplier};
+
+// The kind's cell starts with an info symbol; a click on it shows the row's
+// contact in a popover.
+class DuplicatesInfoRowView : public KRTableRowView
+{
+public:
+    DuplicatesInfoRowView(ContactDuplicatesTableViewController *list, QObject *parent)
+        : KRTableRowView(parent)
+        , m_list(list)
+    { }
+
+    static QRect infoRect(const QStyleOptionViewItem &option)
+    {
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        return style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, option.widget);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && index.column() == 0) {
+            QStyleOptionViewItem cell(option);
+            initStyleOption(&cell, index);
+            const QRect symbol = infoRect(cell);
+            if (symbol.contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+                m_list->showContactInfoPopover(m_list->dataObjectRepresentingTableRowAtIndex(index.row()),
+                                               symbol);
+                return true;
+            }
+        }
+        return KRTableRowView::editorEvent(event, model, option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        KRTableRowView::initStyleOption(option, index);
+        if (index.column() != 0)
+            return;
+        QStyle *style = option->widget ? option->widget->style() : QApplication::style();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = style->standardIcon(QStyle::SP_FileDialogInfoView);
+        option->decorationSize = QSize(16, 16);
+    }
+
+private:
+    ContactDuplicatesTableViewController *m_list;
+};
 
 } // namespace
 
@@ -53,6 +106,26 @@ void ContactDuplicatesTableViewController::loadView()
     m_sortButton = bar.sortButton;
     // A row's info text may take up to three lines.
     tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableView()->setItemDelegate(new DuplicatesInfoRowView(this, tableView()));
+}
+
+ContactInfoPopoverController *ContactDuplicatesTableViewController::contactInfoPopoverController() const
+{
+    return m_contactInfoPopoverController;
+}
+
+void ContactDuplicatesTableViewController::showContactInfoPopover(const std::shared_ptr<KRDataObject> &row,
+                                                                  const QRect &rect)
+{
+    const auto duplicate = std::static_pointer_cast<DuplicateRow>(row);
+    const std::shared_ptr<const CorvanContact> contact = duplicate ? duplicate->contact() : nullptr;
+    KRTableView *table = tableView();
+    if (!contact || !table)
+        return;
+    if (!m_contactInfoPopoverController)
+        m_contactInfoPopoverController = new ContactInfoPopoverController(this);
+    m_contactInfoPopoverController->setCurrentContact(contact.get());
+    m_contactInfoPopoverController->popInAttachedRelativeToRect(rect, table->viewport());
 }
 
 void ContactDuplicatesTableViewController::setCurrentContact(const CorvanContact *contact)
@@ -149,7 +222,8 @@ void ContactDuplicatesTableViewController::setCurrentLanguageCode(const QString 
     setColumns(
         {{QStringLiteral("contactClass"), strings->contactClassLabel(), QStringLiteral("contactClassString")},
          {QStringLiteral("contactInfo"), strings->nameLabel(), QStringLiteral("contactInfoString")}});
-    tableView()->resizeColumnToContents(0);
+    // The kind's column follows its longest text; the rows arrive later.
+    tableView()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     loadSortButton();
 }
 

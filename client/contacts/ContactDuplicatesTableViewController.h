@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ContactInfoPopoverController;
 class CorvanContact;
 class KRSortTypeAndOrderPopUpButton;
 class QLineEdit;
@@ -44,6 +45,12 @@ public:
     // companies, referrers, suppliers; null without a contact.
     const QList<std::shared_ptr<QDQuery>> &duplicatesQueries() const { return m_queries; }
 
+    // A click on the info symbol of a row's kind: that row's contact in a
+    // popover below rect (of the table's viewport). The popover is made on
+    // first use and kept.
+    void showContactInfoPopover(const std::shared_ptr<KRDataObject> &row, const QRect &rect);
+    ContactInfoPopoverController *contactInfoPopoverController() const;
+
 signals:
     void selectedContactChanged();
 
@@ -55,4 +62,5 @@ private:
     QList<std::shared_ptr<QDQuery>> m_queries;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QLineEdit *m_searchField = nullptr;
+    ContactInfoPopoverController *m_contactInfoPopoverController = nullptr;
 };

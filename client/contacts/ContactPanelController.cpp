@@ -95,10 +95,3 @@ std::shared_ptr<const CorvanContact> ContactPanelController::currentContact() co
 {
     return m_browser ? m_browser->currentContact() : nullptr;
 }
-
-void ContactPanelController::showWindow()
-{
-    window()->show();
-    window()->raise();
-    window()->activateWindow();
-}

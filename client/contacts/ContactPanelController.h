@@ -34,9 +34,6 @@ public:
     // The selected contact of the list.
     std::shared_ptr<const CorvanContact> currentContact() const;
 
-    // Shows the window without blocking and brings it to the front.
-    void showWindow();
-
     ContactBrowserViewController *contactBrowserViewController() const { return m_browser; }
     KRPopUpButton *contactTypePopUpButton() const { return m_contactTypePopUpButton; }
 

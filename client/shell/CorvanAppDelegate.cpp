@@ -21,12 +21,16 @@
 
 #include "access/CorvanQueries.h"
 #include "chart/PatientEventViewController.h"
+#include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
+#include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/MediaBrowserServices.h"
+#include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
+#include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -747,6 +751,87 @@ void CorvanAppDelegate::exportCSVFile()
     }
 }
 
+bool CorvanAppDelegate::canExportContactDataForAllPatients() const
+{
+    return m_sharedPermissionsManager && m_sharedPermissionsManager->hasSuperuserPermissions();
+}
+
+bool CorvanAppDelegate::canExportContactDataForPatientsOnMailingList() const
+{
+    return canExportContactDataForAllPatients()
+           && Globals::sharedInstance().patientsOnMailingListCount() != 0;
+}
+
+namespace {
+
+// The persons of a search's rows, read at once on this thread; a failed
+// search gives none.
+template<class Result> QList<CorvanPerson> personsFoundBy(const std::shared_ptr<QDQuery> &query)
+{
+    QList<CorvanPerson> persons;
+    if (!query)
+        return persons;
+    QDError error;
+    const auto rows = query->executeWithAvailableSessionUsingError(&error);
+    if (!rows || !error.isNull())
+        return persons;
+    persons.reserve(rows->size());
+    for (const auto &row : *rows)
+        if (const auto *found = dynamic_cast<const Result *>(row.get()))
+            persons.append(found->person);
+    return persons;
+}
+
+} // namespace
+
+void CorvanAppDelegate::exportContactDataForAllPatients()
+{
+    CorvanQueries *queries = m_loginManager ? m_loginManager->queriesInstance() : nullptr;
+    if (!queries || !canExportContactDataForAllPatients())
+        return;
+    exportContactDataForCorvanPersons(
+        personsFoundBy<CorvanSearchViewDataWithAllPatientsResult>(queries->searchViewDataWithAllPatients()));
+}
+
+void CorvanAppDelegate::exportContactDataForPatientsOnMailingList()
+{
+    CorvanQueries *queries = m_loginManager ? m_loginManager->queriesInstance() : nullptr;
+    if (!queries || !canExportContactDataForPatientsOnMailingList())
+        return;
+    exportContactDataForCorvanPersons(
+        personsFoundBy<CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult>(
+            queries->searchViewDataWithAllPatientsAcceptingMailingList()));
+}
+
+void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons)
+{
+    if (!canExportContactDataForAllPatients()) {
+        AlertPresenter::shared().runModal({text("invalidPermissionsTitle"),
+                                           text("invalidPermissionsToExportFiles"),
+                                           {},
+                                           AlertPresenter::Style::Warning});
+        QApplication::beep();
+        return;
+    }
+    if (persons.isEmpty())
+        return;
+    QWidget *window = currentActiveSheet();
+    if (!window)
+        return;
+    KRContactList contacts;
+    contacts.reserve(persons.size());
+    for (const CorvanPerson &person : persons)
+        contacts << std::make_shared<const CorvanPerson>(person);
+    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(window, contacts);
+}
+
+void CorvanAppDelegate::showChartMergePanel()
+{
+    auto *panel = KRWindowController::sharedInstance<ChartMergePanelController>();
+    panel->resetPanel();
+    panel->showWindow();
+}
+
 QString CorvanAppDelegate::debuggingMenuTitle() const
 {
     return m_debuggingState ? text("turnOffDebuggingTitle") : text("turnOnDebuggingTitle");
@@ -762,10 +847,7 @@ void CorvanAppDelegate::showPreferencesPanel(QObject *)
 {
     if (isDemo())
         return;
-    auto *panel = KRWindowController::sharedInstance<PreferencesPanelController>();
-    panel->window()->show();
-    panel->window()->raise();
-    panel->window()->activateWindow();
+    KRWindowController::sharedInstance<PreferencesPanelController>()->showWindow();
 }
 
 void CorvanAppDelegate::showOfficeFilesPanel(QObject *)
@@ -792,10 +874,7 @@ void CorvanAppDelegate::showShortcutPanel()
 
 void CorvanAppDelegate::showStaffPermissionsPanel()
 {
-    auto *panel = KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>();
-    panel->window()->show();
-    panel->window()->raise();
-    panel->window()->activateWindow();
+    KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>()->showWindow();
 }
 
 QUrl CorvanAppDelegate::helpWebsiteURL()

@@ -182,6 +182,17 @@ public:
     bool canExportTableData() const;
     // The list with the keyboard focus writes its rows to a CSV file.
     void exportCSVFile();
+    // Superusers export the contact data of every patient, or of those on
+    // the mailing list while there are any.
+    bool canExportContactDataForAllPatients() const;
+    bool canExportContactDataForPatientsOnMailingList() const;
+    void exportContactDataForAllPatients();
+    void exportContactDataForPatientsOnMailingList();
+    // The detail-kind picker, then a CSV file of these persons' contact
+    // data, as a sheet on the front window.
+    void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons);
+    // Always opens reset.
+    void showChartMergePanel();
     QString debuggingMenuTitle() const;
     void checkForApplicationUpdate();
     // Also asked by the toolbar's Preferences and Office Files items.

@@ -282,6 +282,13 @@ void MainMenu::buildMenus()
     connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),
                     QStringLiteral("exportTableDataMenuItemTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::exportCSVFile);
+    connect(addItem(data, QStringLiteral("data_exportContactInfoForAllPatientsMenuItem")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::exportContactDataForAllPatients);
+    connect(addItem(data, QStringLiteral("data_exportContactInfoForPatientsOnMailingListMenuItem")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::exportContactDataForPatientsOnMailingList);
+    data->addSeparator();
+    connect(addItem(data, QStringLiteral("data_mergeChartMenuItem"), QStringLiteral("chartMergeTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::showChartMergePanel);
 
     QMenu *window = addMenu(nullptr, QStringLiteral("windowMenu"));
     connect(addItem(window, QStringLiteral("window_minimizeMenuItem")), &QAction::triggered, this, [] {
@@ -345,6 +352,10 @@ void MainMenu::updateItemStates()
     item(QStringLiteral("app_logoutMenuItem"))->setEnabled(m_delegate.canLogout());
     item(QStringLiteral("data_exportTableDataToCSVFileMenuItem"))
         ->setEnabled(m_delegate.canExportTableData());
+    item(QStringLiteral("data_exportContactInfoForAllPatientsMenuItem"))
+        ->setEnabled(m_delegate.canExportContactDataForAllPatients());
+    item(QStringLiteral("data_exportContactInfoForPatientsOnMailingListMenuItem"))
+        ->setEnabled(m_delegate.canExportContactDataForPatientsOnMailingList());
     item(QStringLiteral("window_customizeToolbarMenuItem"))
         ->setEnabled(m_delegate.toolbarController() != nullptr);
 

@@ -11,7 +11,6 @@
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
 #include "documents/MergeEnvironment.h"
-#include "interchange/ContactDataExportPickerPanelController.h"
 #include "ui/DataLayerSource.h"
 #include "ui/Globals.h"
 
@@ -71,14 +70,7 @@ void ShellPersonSearchHost::updateMainViewPersonSelectionTo(const std::optional<
 
 void ShellPersonSearchHost::exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons)
 {
-    // The picker checks the export permission itself and runs as a sheet on
-    // the main window.
-    KRContactList contacts;
-    contacts.reserve(persons.size());
-    for (const CorvanPerson &person : persons)
-        contacts << std::make_shared<const CorvanPerson>(person);
-    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(m_delegate.mainWindow(),
-                                                                              contacts);
+    m_delegate.exportContactDataForCorvanPersons(persons);
 }
 
 // --- The history's preferences ---------------------------------------------------------

@@ -68,6 +68,14 @@ bool KRWindowController::isSheet() const
     return !m_sheetGuard.isNull() || m_sheetParentGoing;
 }
 
+void KRWindowController::showWindow()
+{
+    Window *panel = window();
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
 int KRWindowController::runModal()
 {
     Window *panel = window();

@@ -49,6 +49,8 @@ public:
 
     virtual void refreshInterface() { }
     virtual void resetPanel() { }
+    // Shows the panel as an ordinary window, in front and active.
+    void showWindow();
     void resetActiveQueries() override;
     void abortActiveQueries() override;
 

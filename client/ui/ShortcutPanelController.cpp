@@ -31,11 +31,3 @@ void ShortcutPanelController::loadWindow()
     holderLayout->addWidget(m_browser->view());
     setTitle(QString());
 }
-
-void ShortcutPanelController::showWindow()
-{
-    Window *panel = window();
-    panel->show();
-    panel->raise();
-    panel->activateWindow();
-}

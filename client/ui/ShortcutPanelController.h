@@ -20,9 +20,6 @@ public:
     ShortcutBrowserViewController *shortcutBrowserViewController() const { return m_browser; }
     QWidget *holderView() const { return m_holderView; }
 
-    // Shows the panel in front, modeless.
-    void showWindow();
-
 protected:
     void loadWindow() override;
 

@@ -7,6 +7,8 @@
 #include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesTableViewController.h"
 #include "contacts/ContactDuplicatesTableViewController_DataObject.h"
+#include "contacts/ContactInfoPopoverController.h"
+#include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactListTableViewController_DataObject.h"
 #include "contacts/ContactPermissions.h"
@@ -18,6 +20,8 @@
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "ui/ConnectionAware.h"
+#include "ui/KRTableView.h"
+#include "ui/ResizingPopover.h"
 #include "ui/Window.h"
 
 #include <QFile>
@@ -321,6 +325,27 @@ TEST_F(DuplicatesList, findsResemblingContactsOfEveryKind)
     duplicatesOf("ann", "smi", QString());
     store("referrer", "Annie", "Smithson");
     EXPECT_EVENTUALLY_EQ(list->items().size(), 3);
+}
+
+// The info symbol in front of a row's kind shows that contact in a popover;
+// a click elsewhere in the row only selects it.
+TEST_F(DuplicatesList, theInfoSymbolOfARowShowsItsContactInAPopover)
+{
+    store("person", "Quentin", "Quarry");
+    ASSERT_EQ(duplicatesOf("quen", "quar", QString()), QStringList {"Patient: Quarry, Quentin"});
+    KRTableView *table = list->tableView();
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_EQ(list->contactInfoPopoverController(), nullptr);
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+    ContactInfoPopoverController *popover = list->contactInfoPopoverController();
+    ASSERT_TRUE(popover && popover->popover() && popover->popover()->isShown());
+    SmallContactInfoViewController *pane = popover->popoverContactInfoViewController();
+    ASSERT_TRUE(pane && pane->fetchedPerson());
+    EXPECT_EQ(pane->bigName(), "Quentin Quarry");
+    Screenshots::save(list->view(), "contact_duplicates_info");
+    popover->closeWithReturnCode(KRPopoverController::Cancel);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "chart/ChartPreferences.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "chart/PatientEventViewController.h"
+#include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
+#include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "shell/ApplicationTermination.h"
@@ -29,10 +31,12 @@
 
 #include "database/QDQuery.h"
 #include "database/QDSession.h"
+#include "interchange/ContactDataExportPickerPanelController.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Globals.h"
 #include "ui/Plist.h"
+#include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
 
 #include "PrivateCluster.h"
@@ -611,6 +615,76 @@ TEST_F(AppDelegateOnServer, quittingStoresTheSessionInOneWriteAndNothingWhenNotC
     delegate->setCurrentPerson(person);
     delegate->applicationWillTerminate();
     EXPECT_EQ(storedPreferences().value(QStringLiteral("LastCurrentPersonRowID")).toLongLong(), 42);
+}
+
+namespace {
+
+// Answers the save panel with a file of the test's own.
+class ExportSavePanel : public SavePanelPresenter
+{
+public:
+    ExportSavePanel() { setShared(this); }
+    ~ExportSavePanel() override { setShared(nullptr); }
+    QString answer;
+    QString runModal(const Request &, QWidget *) override { return answer; }
+};
+
+} // namespace
+
+// The Data menu's contact exports take every patient, or those on the
+// mailing list (offered only while there are any), through the detail-kind
+// picker into a CSV file; Chart Merge always opens empty.
+TEST_F(AppDelegateOnServer, theDataMenuExportsContactDataAndOpensTheChartMergeEmpty)
+{
+    sql(QStringLiteral("UPDATE person SET accepts_mailing_list = false"));
+    sql(QStringLiteral("INSERT INTO person (type, name_first, name_last, accepts_mailing_list) VALUES "
+                       "(0, 'Maud', 'Quillon', false), (0, 'Ivo', 'Quillon', false)"));
+    launchAndLogIn();
+    // Nobody is an administrator here, so every staff member counts as one.
+    CORVAN_TRY_VERIFY(delegate->canExportContactDataForAllPatients());
+    CORVAN_TRY_VERIFY(!delegate->canExportContactDataForPatientsOnMailingList());
+    sql(QStringLiteral("UPDATE person SET accepts_mailing_list = true WHERE name_first = 'Ivo'"));
+    CORVAN_TRY_VERIFY(delegate->canExportContactDataForPatientsOnMailingList());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ExportSavePanel savePanel;
+    auto *picker = KRWindowController::sharedInstance<ContactDataExportPickerPanelController>();
+    const auto exported = [&](const char *outlet, const QString &name) -> QString {
+        savePanel.answer = folder.filePath(name);
+        // As the menu opens: its items take their states.
+        emit item("dataMenu")->menu<QMenu *>()->aboutToShow();
+        item(outlet)->trigger();
+        if (!picker->isSheet())
+            return QStringLiteral("no picker");
+        picker->exportButton()->click();
+        QFile file(savePanel.answer);
+        if (!QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, 10000)
+            || !file.open(QIODevice::ReadOnly))
+            return QStringLiteral("no file");
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString all = exported("data_exportContactInfoForAllPatientsMenuItem", QStringLiteral("all.csv"));
+    EXPECT_TRUE(all.contains(QLatin1String("Maud"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QLatin1String("Ivo")));
+    EXPECT_FALSE(all.contains(QLatin1String("Lena"))) << "staff are not patients";
+    const QString mailing =
+        exported("data_exportContactInfoForPatientsOnMailingListMenuItem", QStringLiteral("mailing.csv"));
+    EXPECT_TRUE(mailing.contains(QLatin1String("Ivo"))) << qPrintable(mailing);
+    EXPECT_FALSE(mailing.contains(QLatin1String("Maud")));
+
+    auto *merge = KRWindowController::sharedInstance<ChartMergePanelController>();
+    merge->window();
+    CorvanPerson kept;
+    kept.rowID = 1;
+    merge->masterContactViewController()->setCurrentContact(&kept);
+    item("data_mergeChartMenuItem")->trigger();
+    EXPECT_TRUE(merge->window()->isVisible());
+    EXPECT_FALSE(merge->isSheet());
+    EXPECT_EQ(merge->masterContactViewController()->currentContact(), nullptr);
+    EXPECT_FALSE(item("data_mergeChartMenuItem")->text().isEmpty());
+    merge->window()->close();
+    sql(QStringLiteral("DELETE FROM person WHERE name_last = 'Quillon'"));
 }
 
 // The search and the person shown are kept at quit and come back at the next
