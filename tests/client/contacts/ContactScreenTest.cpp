@@ -13,10 +13,16 @@ void ContactScreenTest::SetUp()
     alerts = std::make_unique<ScriptedAlertPresenter>();
     other = std::make_unique<OtherWorkstation>(database());
     ASSERT_TRUE(other->isConnected()) << qPrintable(other->errorMessage());
+    // Earlier tests of the same process leave contacts with details behind.
+    QString details;
+    for (const char *kind : {"person", "location", "insurance_company", "referrer", "supplier"})
+        for (const char *detail : {"address", "email", "messaging", "phone", "website"})
+            details += QStringLiteral("DELETE FROM %1_%2;").arg(QLatin1String(kind), QLatin1String(detail));
     otherWorkstationDoes(
-        QStringLiteral("DELETE FROM person_phone; DELETE FROM staff WHERE row_id != 1;"
-                       "DELETE FROM person WHERE row_id != 1; DELETE FROM referrer;"
-                       "DELETE FROM location; DELETE FROM supplier; DELETE FROM insurance_company;"));
+        details
+        + QStringLiteral("DELETE FROM quote; DELETE FROM staff WHERE row_id != 1;"
+                         "DELETE FROM person WHERE row_id != 1; DELETE FROM referrer;"
+                         "DELETE FROM location; DELETE FROM supplier; DELETE FROM insurance_company;"));
     QString error;
     ASSERT_TRUE(source().connectAndPublish(&error)) << qPrintable(error);
     ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
