@@ -112,49 +112,6 @@ void AllergiesEditorViewController::setCurrentLanguageCode(const QString &langua
 
 // Popover.
 
-AllergiesEditorPopoverController::AllergiesEditorPopoverController(QObject *parent)
-    : EditorPopoverController(parent)
-    , m_content(create<AllergiesEditorViewController>())
-{
-    setPopoverViewController(m_content);
-}
-
-AllergiesEditorPopoverController::~AllergiesEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-    delete m_content.data();
-}
-
-AllergiesEditorViewController *AllergiesEditorPopoverController::popoverAllergiesEditorViewController() const
-{
-    return qobject_cast<AllergiesEditorViewController *>(popoverViewController());
-}
-
-QString AllergiesEditorPopoverController::titleString() const
-{
-    AllergiesEditorViewController *content = popoverAllergiesEditorViewController();
-    return content ? content->titleString() : QString();
-}
-
-void AllergiesEditorPopoverController::setTitleString(const QString &title)
-{
-    if (AllergiesEditorViewController *content = popoverAllergiesEditorViewController())
-        content->setTitleString(title);
-}
-
-QString AllergiesEditorPopoverController::stringValue() const
-{
-    AllergiesEditorViewController *content = popoverAllergiesEditorViewController();
-    return content ? content->stringValue() : QString();
-}
-
-void AllergiesEditorPopoverController::setStringValue(const QString &value)
-{
-    if (AllergiesEditorViewController *content = popoverAllergiesEditorViewController())
-        content->setStringValue(value);
-}
-
 bool AllergiesEditorPopoverController::allergyStatusConfirmed() const
 {
     AllergiesEditorViewController *content = popoverAllergiesEditorViewController();

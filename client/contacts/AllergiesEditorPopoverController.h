@@ -3,6 +3,7 @@
 #include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
+#include "ui/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>
@@ -57,19 +58,15 @@ private:
 // The popover that edits a patient's allergies. Only its OK stores
 // anything (return code 1); Cancel, Escape and a click elsewhere close it
 // with 0. Its values are its content's.
-class AllergiesEditorPopoverController : public EditorPopoverController
+class AllergiesEditorPopoverController
+    : public TextContentPopoverController<EditorPopoverController, AllergiesEditorViewController>
 {
     Q_OBJECT
 
 public:
-    explicit AllergiesEditorPopoverController(QObject *parent = nullptr);
-    ~AllergiesEditorPopoverController() override;
+    using TextContentPopoverController::TextContentPopoverController;
 
-    AllergiesEditorViewController *popoverAllergiesEditorViewController() const;
-    QString titleString() const;
-    void setTitleString(const QString &title);
-    QString stringValue() const;
-    void setStringValue(const QString &value);
+    AllergiesEditorViewController *popoverAllergiesEditorViewController() const { return textContent(); }
     bool allergyStatusConfirmed() const;
     void setAllergyStatusConfirmed(bool confirmed);
 
@@ -88,7 +85,4 @@ signals:
     // The OK's write was refused (the row changed elsewhere) or failed, and
     // the person was told: the shown row is stale.
     void writeRefused();
-
-private:
-    QPointer<AllergiesEditorViewController> m_content;
 };

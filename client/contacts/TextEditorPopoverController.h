@@ -2,6 +2,7 @@
 
 #include "contacts/EditorPopoverController.h"
 #include "ui/KRViewController.h"
+#include "ui/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,20 +48,13 @@ private:
 
 // The popover around a TextEditorViewController; its values are its
 // content's. Return code 1 only for OK.
-class TextEditorPopoverController : public EditorPopoverController
+class TextEditorPopoverController
+    : public TextContentPopoverController<EditorPopoverController, TextEditorViewController>
 {
     Q_OBJECT
 
 public:
-    explicit TextEditorPopoverController(QObject *parent = nullptr);
-    ~TextEditorPopoverController() override;
+    using TextContentPopoverController::TextContentPopoverController;
 
-    TextEditorViewController *popoverTextEditorViewController() const;
-    QString titleString() const;
-    void setTitleString(const QString &title);
-    QString stringValue() const;
-    void setStringValue(const QString &value);
-
-private:
-    QPointer<TextEditorViewController> m_content;
+    TextEditorViewController *popoverTextEditorViewController() const { return textContent(); }
 };

@@ -107,49 +107,6 @@ void TextFieldViewController::setCurrentLanguageCode(const QString &languageCode
 
 // Popover.
 
-TextFieldPopoverController::TextFieldPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-    , m_content(create<TextFieldViewController>())
-{
-    setPopoverViewController(m_content);
-}
-
-TextFieldPopoverController::~TextFieldPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-    delete m_content.data();
-}
-
-TextFieldViewController *TextFieldPopoverController::popoverTextFieldViewController() const
-{
-    return qobject_cast<TextFieldViewController *>(popoverViewController());
-}
-
-QString TextFieldPopoverController::titleString() const
-{
-    TextFieldViewController *content = popoverTextFieldViewController();
-    return content ? content->titleString() : QString();
-}
-
-void TextFieldPopoverController::setTitleString(const QString &title)
-{
-    if (TextFieldViewController *content = popoverTextFieldViewController())
-        content->setTitleString(title);
-}
-
-QString TextFieldPopoverController::stringValue() const
-{
-    TextFieldViewController *content = popoverTextFieldViewController();
-    return content ? content->stringValue() : QString();
-}
-
-void TextFieldPopoverController::setStringValue(const QString &value)
-{
-    if (TextFieldViewController *content = popoverTextFieldViewController())
-        content->setStringValue(value);
-}
-
 bool TextFieldPopoverController::popoverShouldClose(ResizingPopover *)
 {
     return false;

@@ -2,6 +2,7 @@
 
 #include "ui/KRPopoverController.h"
 #include "ui/KRViewController.h"
+#include "ui/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>
@@ -62,24 +63,17 @@ private:
 // open when the user clicks elsewhere and closes only through its OK and
 // Cancel buttons (and Escape), so a half-typed name is not taken by a stray
 // click. The controller keeps its content, and the last text, for its life.
-class TextFieldPopoverController : public KRPopoverController
+class TextFieldPopoverController
+    : public TextContentPopoverController<KRPopoverController, TextFieldViewController>
 {
     Q_OBJECT
 
 public:
-    explicit TextFieldPopoverController(QObject *parent = nullptr);
-    ~TextFieldPopoverController() override;
+    using TextContentPopoverController::TextContentPopoverController;
 
     // The content when it is a text field view controller.
-    TextFieldViewController *popoverTextFieldViewController() const;
-    QString titleString() const;
-    void setTitleString(const QString &title);
-    QString stringValue() const;
-    void setStringValue(const QString &value);
+    TextFieldViewController *popoverTextFieldViewController() const { return textContent(); }
 
     // A click outside never closes this popover.
     bool popoverShouldClose(ResizingPopover *popover) override;
-
-private:
-    QPointer<TextFieldViewController> m_content;
 };
