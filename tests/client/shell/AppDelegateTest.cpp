@@ -673,6 +673,20 @@ TEST_F(AppDelegateOnServer, theDataMenuExportsContactDataAndOpensTheChartMergeEm
     EXPECT_TRUE(mailing.contains(QLatin1String("Ivo"))) << qPrintable(mailing);
     EXPECT_FALSE(mailing.contains(QLatin1String("Maud")));
 
+    // The search list's own export takes the persons it shows the same way.
+    PersonSearchTableViewController *list = delegate->toolbarController()->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Quillon"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+    savePanel.answer = folder.filePath(QStringLiteral("shown.csv"));
+    list->exportCSVFile();
+    ASSERT_TRUE(picker->isSheet());
+    picker->exportButton()->click();
+    QFile shown(savePanel.answer);
+    CORVAN_TRY_VERIFY(shown.exists() && shown.size() > 0);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    const QString shownText = QString::fromUtf8(shown.readAll());
+    EXPECT_TRUE(shownText.contains(QLatin1String("Maud")) && shownText.contains(QLatin1String("Ivo")));
+
     auto *merge = KRWindowController::sharedInstance<ChartMergePanelController>();
     merge->window();
     CorvanPerson kept;
