@@ -111,6 +111,7 @@ protected:
         // The program's shared objects follow this test's login manager.
         KRUserDefaultsManager::sharedInstance()->setLoginManager(manager.get());
         KRPermissionsManager::sharedInstance()->setLoginManager(manager.get());
+        Globals::sharedInstance().setLoginManager(manager.get());
         ApplicationTermination::setHandler([this] { ++terminations; });
 
         alerts = std::make_unique<ScriptedAlertPresenter>();
