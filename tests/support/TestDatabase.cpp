@@ -235,6 +235,7 @@ bool TestDatabase::exists(const QString &name)
 }
 
 std::unique_ptr<TestDatabase> DatabaseTest::s_database;
+const TestDatabase *DatabaseTest::s_used = nullptr;
 
 void DatabaseTest::SetUpTestSuite()
 {
@@ -244,6 +245,14 @@ void DatabaseTest::SetUpTestSuite()
 void DatabaseTest::TearDownTestSuite()
 {
     s_database.reset();
+    s_used = nullptr;
+}
+
+void DatabaseTest::renewDatabaseWhenUsed()
+{
+    if (s_database && s_database.get() == s_used)
+        s_database = std::make_unique<TestDatabase>();
+    s_used = s_database.get();
 }
 
 void DatabaseTest::SetUp()

@@ -78,9 +78,13 @@ protected:
     void SetUp() override;
 
     static TestDatabase &database() { return *s_database; }
+    // For suites whose tests count whole tables: the next test gets a fresh
+    // database when an earlier test of the process has used this one.
+    static void renewDatabaseWhenUsed();
 
 private:
     static std::unique_ptr<TestDatabase> s_database;
+    static const TestDatabase *s_used;
 };
 
 } // namespace CorvanTest

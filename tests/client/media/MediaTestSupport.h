@@ -64,6 +64,8 @@ class MediaStoreTest : public ScreenTest
 protected:
     void SetUp() override
     {
+        // The tests count the rows of the media tables.
+        renewDatabaseWhenUsed();
         ScreenTest::SetUp();
         ASSERT_TRUE(m_folder.isValid());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.filePath("cache")));
