@@ -5,6 +5,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPickerButton.h"
 #include "database/QDQuery.h"
+#include "insurance/InsurancePolicyPickers.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanColors.h"
@@ -27,15 +28,21 @@ namespace {
 
 QString policyText(const char *key, const QString &languageCode)
 {
-    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
+                                                                          languageCode);
 }
 
 // A label's text colour: dark red while its value is missing.
 void markPolicyLabel(QLabel *label, bool missing)
 {
+    // Not missing: the label's colour is the window's again (its own
+    // palette dropped, so a dark appearance reaches it).
+    if (!missing) {
+        label->setPalette(QPalette());
+        return;
+    }
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, missing ? CorvanColors::corvanLabelMissingEssentialDataColor()
-                                                   : QApplication::palette(label).color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
     label->setPalette(palette);
 }
 
@@ -67,7 +74,7 @@ InsurancePolicyForm::InsurancePolicyForm(QWidget *parent)
     setObjectName(QStringLiteral("insurancePolicyForm"));
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto line = [this](const char *name) {
         auto *field = new QLineEdit(this);
@@ -75,8 +82,8 @@ InsurancePolicyForm::InsurancePolicyForm(QWidget *parent)
         connect(field, &QLineEdit::textEdited, this, &InsurancePolicyForm::edited);
         return field;
     };
-    for (QLabel **label : {&m_nameLabel, &m_numberLabel, &m_guarantorNumberLabel, &m_companyLabel, &m_expiryLabel,
-                           &m_employerLabel, &m_notesLabel})
+    for (QLabel **label : {&m_nameLabel, &m_numberLabel, &m_guarantorNumberLabel, &m_companyLabel,
+                           &m_expiryLabel, &m_employerLabel, &m_notesLabel})
         *label = new QLabel(this);
     m_nameField = line("policyName");
     m_numberField = line("policyNumber");
@@ -137,9 +144,9 @@ void InsurancePolicyForm::showPolicy(const CorvanInsurancePolicy *policy)
         m_companyButton->setCurrentContactRowID(company);
     m_expiryButton->setDateValue(policy && policy->expiryDate ? QDateTime(*policy->expiryDate, QTime(12, 0))
                                                               : QDateTime());
-    for (QWidget *field : std::initializer_list<QWidget *> {m_nameField, m_numberField, m_guarantorNumberField,
-                                                            m_companyButton, m_expiryButton, m_employerField,
-                                                            m_notesField})
+    for (QWidget *field :
+         std::initializer_list<QWidget *> {m_nameField, m_numberField, m_guarantorNumberField,
+                                           m_companyButton, m_expiryButton, m_employerField, m_notesField})
         field->setEnabled(policy != nullptr);
     showMissingValues(policy);
     m_showing = false;
@@ -160,7 +167,8 @@ void InsurancePolicyForm::applyTo(CorvanInsurancePolicy &policy) const
 void InsurancePolicyForm::showMissingValues(const CorvanInsurancePolicy *policy)
 {
     markPolicyLabel(m_companyLabel, !policy || !policy->companyID);
-    markPolicyLabel(m_nameLabel, !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
+    markPolicyLabel(m_nameLabel,
+                    !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
 }
 
 void InsurancePolicyForm::retranslate(const QString &languageCode)
@@ -179,7 +187,8 @@ void InsurancePolicyForm::retranslate(const QString &languageCode)
 
 bool insurancePolicyCanBeStored(const CorvanInsurancePolicy &policy)
 {
-    return policy.guarantorID && policy.companyID && CorvanStringAdditions::corvanNomalizedStringFromString(policy.policyName);
+    return policy.guarantorID && policy.companyID
+           && CorvanStringAdditions::corvanNomalizedStringFromString(policy.policyName);
 }
 
 // The entry window.
@@ -205,6 +214,7 @@ void InsurancePolicyEntryPanelController::loadWindow()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
     m_header = create<PersonSmallContactViewController>(this);
+    fitInsuranceContactHeader(m_header);
     layout->addWidget(m_header->view());
     m_form = new InsurancePolicyForm(panel);
     layout->addWidget(m_form);
@@ -218,7 +228,8 @@ void InsurancePolicyEntryPanelController::loadWindow()
         m_form->showMissingValues(&m_insurancePolicy);
         emit canAcceptChanged();
     });
-    connect(this, &KRWindowController::canAcceptChanged, this, [this] { m_acceptButton->setEnabled(canAccept()); });
+    connect(this, &KRWindowController::canAcceptChanged, this,
+            [this] { m_acceptButton->setEnabled(canAccept()); });
     connect(m_acceptButton, &QPushButton::clicked, this, &InsurancePolicyEntryPanelController::acceptPressed);
     connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
 }
@@ -330,7 +341,8 @@ void InsurancePolicyEditorViewController::loadView()
         m_form->showMissingValues(&*m_editedInsurancePolicy);
         emit canAcceptChanged();
     });
-    connect(this, &KRViewController::canAcceptChanged, this, [this] { m_acceptButton->setEnabled(canAccept()); });
+    connect(this, &KRViewController::canAcceptChanged, this,
+            [this] { m_acceptButton->setEnabled(canAccept()); });
     connect(m_acceptButton, &QPushButton::clicked, this, &InsurancePolicyEditorViewController::acceptPressed);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     view()->resize(view()->sizeHint());
@@ -346,7 +358,8 @@ void InsurancePolicyEditorViewController::setCurrentLanguageCode(const QString &
     m_cancelButton->setText(policyText("cancel", languageCode));
 }
 
-void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy)
+void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
+    const std::optional<CorvanInsurancePolicy> &policy)
 {
     const bool same = policy && m_currentInsurancePolicy && *policy == *m_currentInsurancePolicy;
     m_currentInsurancePolicy = policy;
@@ -480,7 +493,8 @@ void InsurancePolicyEditorPopoverController::setCurrentInsurancePolicy(
         editor->setCurrentInsurancePolicy(policy);
 }
 
-InsurancePolicyEditorViewController *InsurancePolicyEditorPopoverController::popoverInsurancePolicyEditorViewController() const
+InsurancePolicyEditorViewController *
+InsurancePolicyEditorPopoverController::popoverInsurancePolicyEditorViewController() const
 {
     return qobject_cast<InsurancePolicyEditorViewController *>(popoverViewController());
 }

@@ -139,10 +139,19 @@ public:
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
-    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const { return m_currentInsurancePolicy; }
+    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const
+    {
+        return m_currentInsurancePolicy;
+    }
     void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
-    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const { return m_fetchedInsurancePolicy; }
-    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const { return m_editedInsurancePolicy; }
+    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const
+    {
+        return m_fetchedInsurancePolicy;
+    }
+    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const
+    {
+        return m_editedInsurancePolicy;
+    }
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
 
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;

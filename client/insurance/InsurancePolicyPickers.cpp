@@ -12,6 +12,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+void fitInsuranceContactHeader(PersonSmallContactViewController *header)
+{
+    header->setShowPersonPickerButton(false);
+    QWidget *view = header->view();
+    const auto fit = [header, view] {
+        const int height = int(header->bestHeight());
+        if (height > 0)
+            view->setFixedHeight(qMin(height, view->minimumSizeHint().height() + 8));
+    };
+    QObject::connect(header, &ContactInfoViewController::bestHeightChanged, view, fit);
+    fit();
+}
+
 // The picker.
 
 InsurancePolicyPickerViewController::InsurancePolicyPickerViewController(QObject *parent)
@@ -87,10 +100,12 @@ void PatientInsurancePolicyViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     m_header = create<PersonSmallContactViewController>(this);
+    fitInsuranceContactHeader(m_header);
     layout->addWidget(m_header->view());
     m_list = create<InsurancePolicyTableViewController>(this);
     layout->addWidget(m_list->view(), 1);
-    connect(m_list, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] { accept(m_list); });
+    connect(m_list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this] { accept(m_list); });
     view()->resize(460, 420);
 }
 
@@ -150,7 +165,8 @@ void PatientInsurancePolicyPanelController::setCurrentLanguageCode(const QString
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), languageCode));
     m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
-    window()->setWindowTitle(strings->localizedStringForProperty(QStringLiteral("insurancePolicyTitle"), languageCode));
+    window()->setWindowTitle(
+        strings->localizedStringForProperty(QStringLiteral("insurancePolicyTitle"), languageCode));
 }
 
 void PatientInsurancePolicyPanelController::resetPanel()

@@ -10,8 +10,13 @@
 #include <optional>
 
 class InsurancePolicyTableViewController;
+class QWidget;
 class PersonSmallContactViewController;
 class QPushButton;
+
+// Makes a small contact header of the insurance screens as tall as what it
+// shows, without the person picker (the screen's person is given).
+void fitInsuranceContactHeader(PersonSmallContactViewController *header);
 
 // Picks one policy of one person, optionally none (the none row) and with a
 // cancel row; its holder reads selectedInsurancePolicy.

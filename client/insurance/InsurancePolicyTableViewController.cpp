@@ -18,8 +18,8 @@
 
 // The row.
 
-std::optional<qint64>
-InsurancePolicyTableViewController_DataObject::rowIDForResult(const CorvanInsurancePolicyTableViewDataResult &result)
+std::optional<qint64> InsurancePolicyTableViewController_DataObject::rowIDForResult(
+    const CorvanInsurancePolicyTableViewDataResult &result)
 {
     if (result.insurancePolicy.rowID)
         return *result.insurancePolicy.rowID;
@@ -106,7 +106,8 @@ QString InsurancePolicyTableViewController_DataObject::multilinePolicySummaryStr
     if (policy && policy->guarantorNumber)
         lines << text("guarantorIDLabel") + separator + *policy->guarantorNumber;
     const QString company = insuranceCompanyNameString();
-    lines << text("insuranceCompanyHeaderTitle") + separator + (company.isNull() ? text("notFound") : company);
+    lines << text("insuranceCompanyHeaderTitle") + separator
+                 + (company.isNull() ? text("notFound") : company);
     if (policy && policy->expiryDate)
         lines << text("expiresLabel") + separator + expiryDateString();
     else
@@ -118,7 +119,9 @@ QString InsurancePolicyTableViewController_DataObject::multilinePolicySummaryStr
 
 QVariant InsurancePolicyTableViewController_DataObject::valueForKey(const QString &key) const
 {
-    const auto textOrNull = [](const QString &value) { return value.isNull() ? QVariant() : QVariant(value); };
+    const auto textOrNull = [](const QString &value) {
+        return value.isNull() ? QVariant() : QVariant(value);
+    };
     if (key == QLatin1String("absolutePolicyNameString"))
         return textOrNull(absolutePolicyNameString());
     if (key == QLatin1String("guarantorNameString"))
@@ -158,7 +161,8 @@ InsurancePolicyTableViewController::~InsurancePolicyTableViewController()
         m_editorPopover->closeWithReturnCode(KRPopoverController::Cancel);
 }
 
-InsurancePolicyEditorPopoverController *InsurancePolicyTableViewController::insurancePolicyEditorPopoverController() const
+InsurancePolicyEditorPopoverController *
+InsurancePolicyTableViewController::insurancePolicyEditorPopoverController() const
 {
     return m_editorPopover.data();
 }
@@ -246,9 +250,10 @@ void InsurancePolicyTableViewController::loadSortButton()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!m_sortButton || !strings)
         return;
-    ContactListBar::fill(this, m_sortButton,
-                         {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
-                           QStringLiteral("rowID")}});
+    ContactListBar::fill(
+        this, m_sortButton,
+        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
+          QStringLiteral("rowID")}});
 }
 
 void InsurancePolicyTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -260,9 +265,10 @@ void InsurancePolicyTableViewController::setCurrentLanguageCode(const QString &l
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    setColumns({{QStringLiteral("policyName"), text("policyNameLabel"), QStringLiteral("absolutePolicyNameString")},
-                {QStringLiteral("policySummary"), text("insurancePolicyTitle"),
-                 QStringLiteral("multilinePolicySummaryString")}});
+    setColumns(
+        {{QStringLiteral("policyName"), text("policyNameLabel"), QStringLiteral("absolutePolicyNameString")},
+         {QStringLiteral("policySummary"), text("insurancePolicyTitle"),
+          QStringLiteral("multilinePolicySummaryString")}});
     tableView()->setColumnWidth(0, 160);
     m_addButton->setToolTip(text("addNewInsurancePolicyTitle"));
     m_editButton->setToolTip(text("editInsurancePolicyTitle"));
@@ -311,7 +317,8 @@ void InsurancePolicyTableViewController::deleteSelectedInsurancePolicy()
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString language = currentLanguageCode();
     AlertPresenter::Alert alert;
-    alert.messageText = strings->localizedStringForProperty(QStringLiteral("deleteInsurancePolicyTitle"), language);
+    alert.messageText =
+        strings->localizedStringForProperty(QStringLiteral("deleteInsurancePolicyTitle"), language);
     alert.informativeText =
         strings->localizedStringForProperty(QStringLiteral("deleteInsurancePolicyConfirmation"), language);
     alert.buttonTitles = {strings->localizedStringForProperty(QStringLiteral("cancel"), language),

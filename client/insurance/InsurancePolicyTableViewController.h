@@ -20,7 +20,8 @@ class QToolButton;
 // One policy of a guarantor's list, with the names of its insurance company
 // and of its holder.
 class InsurancePolicyTableViewController_DataObject
-    : public KRDataObjectOf<InsurancePolicyTableViewController_DataObject, CorvanInsurancePolicyTableViewDataResult>
+    : public KRDataObjectOf<InsurancePolicyTableViewController_DataObject,
+                            CorvanInsurancePolicyTableViewDataResult>
 {
 public:
     static std::optional<qint64> rowIDForResult(const CorvanInsurancePolicyTableViewDataResult &result);

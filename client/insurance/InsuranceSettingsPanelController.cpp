@@ -3,6 +3,7 @@
 #include "insurance/PersonGuarantorViewController.h"
 
 #include "contacts/ContactInfoViewController.h"
+#include "insurance/InsurancePolicyPickers.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
@@ -26,6 +27,7 @@ void InsuranceSettingsViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     m_header = create<PersonSmallContactViewController>(this);
+    fitInsuranceContactHeader(m_header);
     layout->addWidget(m_header->view());
     auto *line = new QFrame(view());
     line->setFrameShape(QFrame::HLine);
@@ -110,7 +112,8 @@ void InsuranceSettingsPanelController::setCurrentLanguageCode(const QString &lan
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), languageCode));
     m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
-    window()->setWindowTitle(strings->localizedStringForProperty(QStringLiteral("insuranceSettingsTitle"), languageCode));
+    window()->setWindowTitle(
+        strings->localizedStringForProperty(QStringLiteral("insuranceSettingsTitle"), languageCode));
 }
 
 void InsuranceSettingsPanelController::resetPanel()

@@ -14,8 +14,8 @@
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanColors.h"
 #include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
 #include "ui/KRDataToString.h"
+#include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
 #include "ui/StaffPicking.h"
@@ -41,9 +41,14 @@ constexpr qint64 NullPolicyTypeTag = 0;
 // A label's text colour: dark red while its value is missing.
 void markGuarantorLabel(QLabel *label, bool missing)
 {
+    // Not missing: the label's colour is the window's again (its own
+    // palette dropped, so a dark appearance reaches it).
+    if (!missing) {
+        label->setPalette(QPalette());
+        return;
+    }
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, missing ? CorvanColors::corvanLabelMissingEssentialDataColor()
-                                                   : QApplication::palette(label).color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
     label->setPalette(palette);
 }
 
@@ -96,7 +101,8 @@ ContactPickerPopoverController *PersonGuarantorViewController::contactPickerPopo
     return m_contactPicker.data();
 }
 
-InsurancePolicyPickerPopoverController *PersonGuarantorViewController::insurancePolicyPickerPopoverController() const
+InsurancePolicyPickerPopoverController *
+PersonGuarantorViewController::insurancePolicyPickerPopoverController() const
 {
     return m_policyPicker.data();
 }
@@ -111,7 +117,7 @@ void PersonGuarantorViewController::setUp()
 QString PersonGuarantorViewController::text(const char *key) const
 {
     return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
-                                                                           currentLanguageCode());
+                                                                          currentLanguageCode());
 }
 
 // The view.
@@ -126,7 +132,7 @@ void PersonGuarantorViewController::loadView()
 
     auto *top = new QFormLayout;
     top->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    top->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    top->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const auto label = [root] { return new QLabel(root); };
     m_doctorLabel = label();
     m_doctorButton = new QPushButton(root);
@@ -162,7 +168,8 @@ void PersonGuarantorViewController::loadView()
     buildGuarantorRow(m_otherGuarantor, false);
     layout->addStretch(1);
 
-    connect(m_doctorButton, &QPushButton::clicked, this, [this] { showStaffDoctorPickerPopover(m_doctorButton); });
+    connect(m_doctorButton, &QPushButton::clicked, this,
+            [this] { showStaffDoctorPickerPopover(m_doctorButton); });
     connect(m_referrerButton, &ContactPickerButton::currentContactRowIDChanged, this, [this] {
         if (!m_showing)
             setReferrerID(m_referrerButton->currentContactRowID());
@@ -196,7 +203,7 @@ void PersonGuarantorViewController::buildGuarantorRow(GuarantorRow &row, bool pr
     boxLayout->addWidget(row.checkbox);
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     row.relationLabel = new QLabel(box);
     row.relation = create<KRPopUpButton>(box);
     row.personLabel = new QLabel(box);
@@ -243,7 +250,8 @@ void PersonGuarantorViewController::buildGuarantorRow(GuarantorRow &row, bool pr
         setRelation(columns, optionalTag(relation->tagAt(index)));
     });
     QPushButton *person = row.person;
-    connect(person, &QPushButton::clicked, this, [this, person, &columns] { showGuarantorPicker(person, columns); });
+    connect(person, &QPushButton::clicked, this,
+            [this, person, &columns] { showGuarantorPicker(person, columns); });
     KRPopUpButton *policyType = row.policyType;
     connect(policyType, &QComboBox::activated, this, [this, policyType, &columns](int index) {
         const qint64 tag = policyType->tagAt(index).value_or(NullPolicyTypeTag);
@@ -254,7 +262,8 @@ void PersonGuarantorViewController::buildGuarantorRow(GuarantorRow &row, bool pr
         changed();
     });
     QPushButton *policy = row.policy;
-    connect(policy, &QPushButton::clicked, this, [this, policy, &columns] { showPolicyPicker(policy, columns); });
+    connect(policy, &QPushButton::clicked, this,
+            [this, policy, &columns] { showPolicyPicker(policy, columns); });
     connect(row.policyPanel, &QToolButton::clicked, this, [this, &columns] { showPolicyPanel(columns); });
     QLineEdit *tracker = row.tracker;
     connect(tracker, &QLineEdit::textEdited, this, [this, &columns](const QString &typed) {
@@ -270,7 +279,9 @@ void PersonGuarantorViewController::setCurrentLanguageCode(const QString &langua
     KRViewController::setCurrentLanguageCode(languageCode);
     if (!m_doctorLabel)
         return;
-    const auto label = [this](QLabel *target, const char *key) { target->setText(text(key) + QStringLiteral(":")); };
+    const auto label = [this](QLabel *target, const char *key) {
+        target->setText(text(key) + QStringLiteral(":"));
+    };
     label(m_doctorLabel, "doctorLabel");
     label(m_referrerLabel, "referrerLabel");
     label(m_maritalLabel, "maritalStatusLabel");
@@ -291,6 +302,16 @@ void PersonGuarantorViewController::setCurrentLanguageCode(const QString &langua
     m_maritalButton->loadMenuForCorvanStringsKey(CorvanStrings_MaritalStatus);
     m_employmentButton->loadMenuForCorvanStringsKey(CorvanStrings_EmploymentStatus);
     m_taxTypeButton->loadMenuForCorvanStringsKey(CorvanStrings_ProviderUSInsuranceClaimTaxType);
+    // One column of labels over the whole view, the boxes' included (their
+    // frame takes a little of the width).
+    const QList<QLabel *> labels = view()->findChildren<QLabel *>();
+    int widest = 0;
+    for (QLabel *each : labels) {
+        each->setMinimumWidth(0);
+        widest = qMax(widest, each->sizeHint().width());
+    }
+    for (QLabel *each : labels)
+        each->setMinimumWidth(each->parentWidget() == view() ? widest + 11 : widest);
     showEditedPerson();
 }
 
@@ -513,7 +534,8 @@ void PersonGuarantorViewController::setRelationToOtherGuarantor(std::optional<qi
     setRelation(OtherColumns, relation);
 }
 
-void PersonGuarantorViewController::setRelation(const GuarantorColumns &columns, std::optional<qint32> relation)
+void PersonGuarantorViewController::setRelation(const GuarantorColumns &columns,
+                                                std::optional<qint32> relation)
 {
     if (!m_editedPerson)
         return;
@@ -594,7 +616,8 @@ void PersonGuarantorViewController::updateButtonQueries(bool force)
     updateButtonQuery(OtherGuarantorPolicy, p ? p->otherGuarantorPolicyID : std::nullopt, force);
 }
 
-void PersonGuarantorViewController::updateButtonQuery(ButtonQuery which, std::optional<qint32> rowID, bool force)
+void PersonGuarantorViewController::updateButtonQuery(ButtonQuery which, std::optional<qint32> rowID,
+                                                      bool force)
 {
     if (!force && m_buttonRowIDs[which] == rowID && (m_buttonQueries[which] != nullptr) == rowID.has_value())
         return;
@@ -603,8 +626,8 @@ void PersonGuarantorViewController::updateButtonQuery(ButtonQuery which, std::op
     CorvanQueries *queries = queriesInstance();
     if (rowID && queries) {
         const bool policy = which == GuarantorPolicy || which == OtherGuarantorPolicy;
-        m_buttonQueries[which] =
-            policy ? queries->insurancePolicyWithRowID(*rowID, false) : queries->personWithRowID(*rowID, false);
+        m_buttonQueries[which] = policy ? queries->insurancePolicyWithRowID(*rowID, false)
+                                        : queries->personWithRowID(*rowID, false);
         m_buttonQueries[which]->addListener(this);
         m_buttonQueries[which]->start();
     }
@@ -668,8 +691,8 @@ QString PersonGuarantorViewController::otherGuarantorPolicyButtonTitle() const
 QString PersonGuarantorViewController::signatureOnFileButtonTitle() const
 {
     if (m_editedPerson && m_editedPerson->signatureOnFile)
-        return KRDataToString::mediumStyleDateStringForDate(QDateTime(*m_editedPerson->signatureOnFile, QTime(12, 0)),
-                                                            currentLanguageCode());
+        return KRDataToString::mediumStyleDateStringForDate(
+            QDateTime(*m_editedPerson->signatureOnFile, QTime(12, 0)), currentLanguageCode());
     return text("selectDateTitle");
 }
 
@@ -694,8 +717,8 @@ void PersonGuarantorViewController::showEditedPerson()
     m_showing = true;
     const CorvanPerson *p = m_editedPerson ? &*m_editedPerson : nullptr;
     const bool editable = p && p->rowID;
-    for (QWidget *widget : std::initializer_list<QWidget *> {m_doctorButton, m_referrerButton, m_maritalButton,
-                                                             m_employmentButton, m_signatureButton})
+    for (QWidget *widget : std::initializer_list<QWidget *> {
+             m_doctorButton, m_referrerButton, m_maritalButton, m_employmentButton, m_signatureButton})
         widget->setEnabled(editable);
     const std::optional<qint32> referrer = p ? p->referrerID : std::nullopt;
     if (m_referrerButton->currentContactRowID() != referrer)
@@ -709,8 +732,8 @@ void PersonGuarantorViewController::showEditedPerson()
     m_taxTypeLabel->setVisible(!m_providerClaimTaxTypeHidden);
 
     showGuarantorRow(m_guarantor, PrimaryColumns, m_guarantorCheckboxState, editable, true);
-    showGuarantorRow(m_otherGuarantor, OtherColumns, m_otherGuarantorCheckboxState, otherGuarantorCheckboxEnabled(),
-                     false);
+    showGuarantorRow(m_otherGuarantor, OtherColumns, m_otherGuarantorCheckboxState,
+                     otherGuarantorCheckboxEnabled(), false);
 
     markGuarantorLabel(m_doctorLabel, !p || !p->doctorID);
     markGuarantorLabel(m_maritalLabel, !p || !p->maritalStatus);
@@ -727,8 +750,8 @@ void PersonGuarantorViewController::showEditedPerson()
     m_showing = false;
 }
 
-void PersonGuarantorViewController::showGuarantorRow(GuarantorRow &row, const GuarantorColumns &columns, int state,
-                                                     bool enabled, bool primary)
+void PersonGuarantorViewController::showGuarantorRow(GuarantorRow &row, const GuarantorColumns &columns,
+                                                     int state, bool enabled, bool primary)
 {
     const CorvanPerson *p = m_editedPerson ? &*m_editedPerson : nullptr;
     row.checkbox->setChecked(state == 1);
@@ -832,7 +855,8 @@ void PersonGuarantorViewController::showGuarantorPicker(QObject *sender, const G
     m_contactPicker->popInAttachedToCenterOfView(anchor, [self, &columns](int code) {
         if (!self || code == 0 || !self->m_contactPicker || !self->m_editedPerson)
             return;
-        const QList<std::shared_ptr<const CorvanContact>> chosen = self->m_contactPicker->selectedCorvanContacts();
+        const QList<std::shared_ptr<const CorvanContact>> chosen =
+            self->m_contactPicker->selectedCorvanContacts();
         const std::optional<qint32> rowID =
             chosen.isEmpty() ? std::nullopt : KRContactManager::rowIDForCorvanContact(chosen.first().get());
         CorvanPerson &edited = *self->m_editedPerson;

@@ -40,6 +40,26 @@
 
 namespace {
 
+// The window's pictures in the light and the dark appearance.
+void saveInsuranceScreens(QWidget *window, const QString &name)
+{
+    Screenshots::save(window, name);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    const QPalette before = window->palette();
+    window->setPalette(dark);
+    QCoreApplication::processEvents();
+    Screenshots::save(window, name + QStringLiteral("-dark"));
+    window->setPalette(before);
+}
+
 class InsuranceSettings : public ScreenTest
 {
 protected:
@@ -61,10 +81,11 @@ protected:
             QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, is_doctor) "
                            "VALUES (%1, 'dora%1', 'Dr Duval', true, true)")
                 .arg(doctorID)));
-        companyID = database()
-                        .scalar(QStringLiteral("INSERT INTO insurance_company (name_company) VALUES ('Acme Health') "
-                                               "RETURNING row_id"))
-                        .toInt();
+        companyID =
+            database()
+                .scalar(QStringLiteral("INSERT INTO insurance_company (name_company) VALUES ('Acme Health') "
+                                       "RETURNING row_id"))
+                .toInt();
         referrerID = database()
                          .scalar(QStringLiteral("INSERT INTO referrer (type, name_first, name_last) "
                                                 "VALUES (0, 'Rita', 'Stone') RETURNING row_id"))
@@ -74,14 +95,14 @@ protected:
         strangerPolicy = insertPolicy(strangerID, QStringLiteral("Stranger Plan"));
 
         // Counts the writes to the patient's row, to prove one update.
-        ASSERT_TRUE(database().exec(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS insurance_test_person_writes (row_id int4); "
-                           "CREATE OR REPLACE FUNCTION insurance_test_count_write() RETURNS trigger "
-                           "LANGUAGE plpgsql AS $$ BEGIN "
-                           "INSERT INTO insurance_test_person_writes VALUES (NEW.row_id); RETURN NEW; END $$; "
-                           "DROP TRIGGER IF EXISTS insurance_test_person_write ON person; "
-                           "CREATE TRIGGER insurance_test_person_write AFTER UPDATE ON person "
-                           "FOR EACH ROW EXECUTE FUNCTION insurance_test_count_write();")));
+        ASSERT_TRUE(database().exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS insurance_test_person_writes (row_id int4); "
+            "CREATE OR REPLACE FUNCTION insurance_test_count_write() RETURNS trigger "
+            "LANGUAGE plpgsql AS $$ BEGIN "
+            "INSERT INTO insurance_test_person_writes VALUES (NEW.row_id); RETURN NEW; END $$; "
+            "DROP TRIGGER IF EXISTS insurance_test_person_write ON person; "
+            "CREATE TRIGGER insurance_test_person_write AFTER UPDATE ON person "
+            "FOR EACH ROW EXECUTE FUNCTION insurance_test_count_write();")));
 
         parent = std::make_unique<QWidget>();
         parent->resize(700, 800);
@@ -102,7 +123,8 @@ protected:
     int insertPerson(const QString &first, const QString &last)
     {
         return database()
-            .scalar(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('%1', '%2') RETURNING row_id")
+            .scalar(QStringLiteral(
+                        "INSERT INTO person (name_first, name_last) VALUES ('%1', '%2') RETURNING row_id")
                         .arg(first, last))
             .toInt();
     }
@@ -136,9 +158,10 @@ protected:
 
     QString stored(const QString &column)
     {
-        return database().scalar(QStringLiteral("SELECT coalesce(%1::text, '-') FROM person WHERE row_id = %2")
-                                     .arg(column)
-                                     .arg(patientID));
+        return database().scalar(
+            QStringLiteral("SELECT coalesce(%1::text, '-') FROM person WHERE row_id = %2")
+                .arg(column)
+                .arg(patientID));
     }
     int writes()
     {
@@ -176,13 +199,13 @@ protected:
 TEST_F(InsuranceSettings, everySettingIsSavedInOneGuardedUpdate)
 {
     StaffPicking::Options asked;
-    StaffPicking::setPicker([&](QWidget *, std::optional<qint64>, StaffPicking::Options options,
-                                StaffPicking::Chosen chosen) {
-        asked = options;
-        CorvanStaff doctor;
-        doctor.rowID = doctorID;
-        chosen(doctor);
-    });
+    StaffPicking::setPicker(
+        [&](QWidget *, std::optional<qint64>, StaffPicking::Options options, StaffPicking::Chosen chosen) {
+            asked = options;
+            CorvanStaff doctor;
+            doctor.rowID = doctorID;
+            chosen(doctor);
+        });
     PersonGuarantorViewController *view = open();
     EXPECT_FALSE(view->canAcceptForInsuranceClaim());
     EXPECT_EQ(view->guarantorButtonTitle(), QStringLiteral("Select Guarantor"));
@@ -220,20 +243,7 @@ TEST_F(InsuranceSettings, everySettingIsSavedInOneGuardedUpdate)
     EXPECT_TRUE(view->canAcceptForInsuranceClaim());
     EXPECT_EQ(writes(), 0);
 
-    Screenshots::save(sharedPanel()->window(), QStringLiteral("insurance-settings"));
-    {
-        QPalette light = QApplication::palette();
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-        dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-        dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-        QApplication::setPalette(dark);
-        Screenshots::save(sharedPanel()->window(), QStringLiteral("insurance-settings-dark"));
-        QApplication::setPalette(light);
-    }
+    saveInsuranceScreens(sharedPanel()->window(), QStringLiteral("insurance-settings"));
 
     sharedPanel()->acceptButton()->click();
     EXPECT_EQ(returnCode, 1);
@@ -351,15 +361,16 @@ TEST_F(InsuranceSettings, aConflictingChangeIsRefusedWithTheAlertAndTheEditsStay
     PersonGuarantorViewController *view = open();
     PopUpMenus::pick(*view->maritalStatusButton(), 1);
     // Written elsewhere and not yet heard of here: the guard refuses.
-    ASSERT_TRUE(
-        workstation->exec(QStringLiteral("UPDATE person SET marital_status = 2 WHERE row_id = %1").arg(patientID)));
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE person SET marital_status = 2 WHERE row_id = %1").arg(patientID)));
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     sharedPanel()->acceptButton()->click();
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
-    EXPECT_EQ(alerts.alerts().first().informativeText,
-              QStringLiteral("The command could not be completed and changes were not saved to the database."));
+    EXPECT_EQ(
+        alerts.alerts().first().informativeText,
+        QStringLiteral("The command could not be completed and changes were not saved to the database."));
     EXPECT_EQ(returnCode, -1);
     EXPECT_TRUE(sharedPanel()->window()->isVisible());
     EXPECT_EQ(stored(QStringLiteral("marital_status")), QStringLiteral("2"));
@@ -396,7 +407,8 @@ TEST_F(InsuranceSettings, thePolicyPanelChoosesAPolicyAndAddsEditsAndDeletesThem
     view->guarantorPolicyPanelButton()->click();
     auto *panel = KRWindowController::sharedInstance<PatientInsurancePolicyPanelController>();
     ASSERT_TRUE(panel->window()->isVisible());
-    InsurancePolicyTableViewController *list = panel->insurancePolicyViewController()->insurancePolicyTableViewController();
+    InsurancePolicyTableViewController *list =
+        panel->insurancePolicyViewController()->insurancePolicyTableViewController();
     CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
 
     // A new policy for the guarantor through the entry window.
@@ -438,38 +450,30 @@ TEST_F(InsuranceSettings, thePolicyPanelChoosesAPolicyAndAddsEditsAndDeletesThem
     editor->form()->employerField()->clear();
     QTest::keyClicks(editor->form()->employerField(), QStringLiteral("Mill Co"));
     ASSERT_TRUE(workstation->exec(
-        QStringLiteral("UPDATE insurance_policy SET notes = 'from the desk' WHERE row_id = %1").arg(visionID)));
-    EXPECT_EVENTUALLY_EQ(editor->fetchedInsurancePolicy()->notes, std::optional<QString>(QStringLiteral("from the desk")));
+        QStringLiteral("UPDATE insurance_policy SET notes = 'from the desk' WHERE row_id = %1")
+            .arg(visionID)));
+    EXPECT_EVENTUALLY_EQ(editor->fetchedInsurancePolicy()->notes,
+                         std::optional<QString>(QStringLiteral("from the desk")));
     editor->acceptButton()->click();
     EXPECT_EQ(database().scalar(
-                  QStringLiteral("SELECT employer || '/' || notes FROM insurance_policy WHERE row_id = %1").arg(visionID)),
+                  QStringLiteral("SELECT employer || '/' || notes FROM insurance_policy WHERE row_id = %1")
+                      .arg(visionID)),
               QStringLiteral("Mill Co/from the desk"));
 
-    Screenshots::save(panel->window(), QStringLiteral("insurance-policy-list"));
-    {
-        QPalette light = QApplication::palette();
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-        dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-        dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-        QApplication::setPalette(dark);
-        Screenshots::save(panel->window(), QStringLiteral("insurance-policy-list-dark"));
-        QApplication::setPalette(light);
-    }
+    saveInsuranceScreens(panel->window(), QStringLiteral("insurance-policy-list"));
 
     // Deleting asks first; Cancel keeps the policy.
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     list->deleteButton()->click();
     EXPECT_EQ(alerts.alerts().size(), 1);
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
               QStringLiteral("1"));
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     list->deleteButton()->click();
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
               QStringLiteral("0"));
 
     // The policy selected when the window closes becomes the patient's, and
@@ -521,7 +525,8 @@ TEST(InsurancePolicyRow, textsOfAPolicyRow)
     // A date stands for noon: expired from noon of that day.
     EXPECT_FALSE(row->isExpired(QDateTime(QDate(2030, 5, 6), QTime(11, 59))));
     EXPECT_TRUE(row->isExpired(QDateTime(QDate(2030, 5, 6), QTime(12, 1))));
-    EXPECT_EQ(std::make_shared<InsurancePolicyTableViewController_DataObject>()->absolutePolicyNameString(), QString());
+    EXPECT_EQ(std::make_shared<InsurancePolicyTableViewController_DataObject>()->absolutePolicyNameString(),
+              QString());
 }
 
 } // namespace
