@@ -325,9 +325,7 @@ void InsurancePolicyTableViewController::deleteSelectedInsurancePolicy()
                           strings->localizedStringForProperty(QStringLiteral("ok"), language)};
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
         return;
-    // Only the policy's key: a policy changed elsewhere since it was listed
-    // still goes, as the user asked for that policy.
-    CorvanInsurancePolicy key;
-    key.rowID = policy->rowID;
-    queries->deleteRowForInsurancePolicy(key);
+    // The policy as listed: a policy changed elsewhere since is refused, and
+    // the list shows it again as it now is.
+    queries->deleteRowForInsurancePolicy(*policy);
 }

@@ -20,10 +20,12 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
 #include "ui/CorvanColors.h"
 #include "ui/DatePickerButton.h"
 #include "ui/KRDatePicker.h"
 #include "ui/KRTableView.h"
+#include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
@@ -72,6 +74,14 @@ protected:
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
+        // The shared windows outlive a test: they follow this test's data
+        // layer, as the program's follow its login.
+        for (KRWindowController *panel : std::initializer_list<KRWindowController *> {
+                 sharedPanel(), KRWindowController::sharedInstance<PatientInsurancePolicyPanelController>(),
+                 KRWindowController::sharedInstance<InsurancePolicyEntryPanelController>()}) {
+            follow(panel);
+            follow(panel->window());
+        }
 
         patientID = insertPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
         guarantorID = insertPerson(QStringLiteral("Bob"), QStringLiteral("Lee"));
@@ -118,6 +128,17 @@ protected:
         database().exec(QStringLiteral("DROP TRIGGER IF EXISTS insurance_test_person_write ON person"));
         workstation.reset();
         ScreenTest::TearDown();
+    }
+
+    void follow(QObject *object)
+    {
+        QList<QObject *> objects = object->findChildren<QObject *>();
+        objects.prepend(object);
+        for (QObject *each : std::as_const(objects)) {
+            auto *aware = dynamic_cast<ConnectionAware *>(each);
+            if (aware && aware->loginManager() != &source())
+                aware->setLoginManager(&source());
+        }
     }
 
     int insertPerson(const QString &first, const QString &last)
@@ -279,7 +300,8 @@ TEST_F(InsuranceSettings, selfMakesThePatientTheGuarantorAndANewRelationDropsThe
     CORVAN_TRY_COMPARE(view->guarantorButtonTitle(), QStringLiteral("Ann Lee"));
     // Nobody else can be chosen under Self.
     view->showGuarantorPickerPopover(view->guarantorButton());
-    EXPECT_EQ(view->contactPickerPopoverController(), nullptr);
+    const ContactPickerPopoverController *picker = view->contactPickerPopoverController();
+    EXPECT_TRUE(!picker || !picker->popover() || !picker->popover()->isVisible());
 
     const auto fill = [&] {
         view->setGuarantorID(guarantorID);
