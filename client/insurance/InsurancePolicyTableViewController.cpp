@@ -1,0 +1,331 @@
+#include "insurance/InsurancePolicyTableViewController.h"
+
+#include "insurance/InsurancePolicyEditors.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactListBar.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/ConnectionAware.h"
+#include "ui/KRDataToString.h"
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "ui/KRTableView.h"
+#include "ui/KRWindowController.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QToolButton>
+
+// The row.
+
+std::optional<qint64> InsurancePolicyTableViewController_DataObject::rowIDForResult(
+    const CorvanInsurancePolicyTableViewDataResult &result)
+{
+    if (result.insurancePolicy.rowID)
+        return *result.insurancePolicy.rowID;
+    if (result.insurancePolicyID)
+        return *result.insurancePolicyID;
+    return std::nullopt;
+}
+
+std::optional<CorvanInsurancePolicy> InsurancePolicyTableViewController_DataObject::insurancePolicy() const
+{
+    if (!result())
+        return std::nullopt;
+    return result()->insurancePolicy;
+}
+
+std::optional<CorvanPerson> InsurancePolicyTableViewController_DataObject::guarantor() const
+{
+    if (!result() || !result()->person.rowID)
+        return std::nullopt;
+    return result()->person;
+}
+
+std::optional<CorvanInsuranceCompany> InsurancePolicyTableViewController_DataObject::insuranceCompany() const
+{
+    if (!result() || !result()->insuranceCompany.rowID)
+        return std::nullopt;
+    return result()->insuranceCompany;
+}
+
+QString InsurancePolicyTableViewController_DataObject::text(const char *key) const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+QString InsurancePolicyTableViewController_DataObject::absolutePolicyNameString() const
+{
+    const std::optional<CorvanInsurancePolicy> policy = insurancePolicy();
+    if (!policy)
+        return QString();
+    if (policy->policyName)
+        return *policy->policyName;
+    return text("policyLabel") + QStringLiteral(": ") + text("nameNotSet");
+}
+
+QString InsurancePolicyTableViewController_DataObject::guarantorNameString() const
+{
+    const std::optional<CorvanPerson> person = guarantor();
+    return person ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(*person) : QString();
+}
+
+QString InsurancePolicyTableViewController_DataObject::insuranceCompanyNameString() const
+{
+    const std::optional<CorvanInsuranceCompany> company = insuranceCompany();
+    return company ? KRDataToString::companyNameOrFullNameStringForCorvanContact(*company) : QString();
+}
+
+QString InsurancePolicyTableViewController_DataObject::expiryDateString() const
+{
+    const std::optional<CorvanInsurancePolicy> policy = insurancePolicy();
+    if (!policy || !policy->expiryDate)
+        return QString();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return KRDataToString::mediumStyleDateAndTimeStringForDate(QDateTime(*policy->expiryDate, QTime(12, 0)),
+                                                               strings->currentLanguageCode());
+}
+
+bool InsurancePolicyTableViewController_DataObject::isExpired(const QDateTime &now) const
+{
+    const std::optional<CorvanInsurancePolicy> policy = insurancePolicy();
+    // A calendar date stands for noon of that day.
+    return policy && policy->expiryDate && QDateTime(*policy->expiryDate, QTime(12, 0)) < now;
+}
+
+QString InsurancePolicyTableViewController_DataObject::multilinePolicySummaryString() const
+{
+    const std::optional<CorvanInsurancePolicy> policy = insurancePolicy();
+    const QString separator = QStringLiteral(": ");
+    QStringList lines;
+    lines << text("policyNumberLabel") + separator
+                 + (policy && policy->policyNumber ? *policy->policyNumber : text("notFound"));
+    if (policy && policy->guarantorNumber)
+        lines << text("guarantorIDLabel") + separator + *policy->guarantorNumber;
+    const QString company = insuranceCompanyNameString();
+    lines << text("insuranceCompanyHeaderTitle") + separator
+                 + (company.isNull() ? text("notFound") : company);
+    if (policy && policy->expiryDate)
+        lines << text("expiresLabel") + separator + expiryDateString();
+    else
+        lines << text("expiryDateUnknownTitle");
+    if (policy && policy->employer)
+        lines << text("employerLabel") + separator + *policy->employer;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QVariant InsurancePolicyTableViewController_DataObject::valueForKey(const QString &key) const
+{
+    const auto textOrNull = [](const QString &value) {
+        return value.isNull() ? QVariant() : QVariant(value);
+    };
+    if (key == QLatin1String("absolutePolicyNameString"))
+        return textOrNull(absolutePolicyNameString());
+    if (key == QLatin1String("guarantorNameString"))
+        return textOrNull(guarantorNameString());
+    if (key == QLatin1String("insuranceCompanyNameString"))
+        return textOrNull(insuranceCompanyNameString());
+    if (key == QLatin1String("expiryDateString"))
+        return textOrNull(expiryDateString());
+    if (key == QLatin1String("multilinePolicySummaryString"))
+        return multilinePolicySummaryString();
+    if (key == QLatin1String("policyNumber")) {
+        const auto policy = insurancePolicy();
+        return policy && policy->policyNumber ? QVariant(*policy->policyNumber) : QVariant();
+    }
+    if (key == QLatin1String("isExpired"))
+        return isExpired();
+    return KRDataObjectOf::valueForKey(key);
+}
+
+std::optional<QStringList> InsurancePolicyTableViewController_DataObject::csvFriendlyStringData() const
+{
+    const auto policy = insurancePolicy();
+    return QStringList {prefixedRowIDString().value_or(QString()), absolutePolicyNameString(),
+                        policy && policy->policyNumber ? *policy->policyNumber : QString(),
+                        insuranceCompanyNameString(), expiryDateString()};
+}
+
+// The list.
+
+InsurancePolicyTableViewController::InsurancePolicyTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+{ }
+
+InsurancePolicyTableViewController::~InsurancePolicyTableViewController()
+{
+    if (m_editorPopover)
+        m_editorPopover->closeWithReturnCode(KRPopoverController::Cancel);
+}
+
+InsurancePolicyEditorPopoverController *
+InsurancePolicyTableViewController::insurancePolicyEditorPopoverController() const
+{
+    return m_editorPopover.data();
+}
+
+void InsurancePolicyTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    view()->setObjectName(QStringLiteral("InsurancePolicyTableViewController"));
+    const ContactListBar::Bar bar = ContactListBar::install(this, true);
+    m_sortButton = bar.sortButton;
+    m_addButton = bar.addButton;
+    m_addButton->setObjectName(QStringLiteral("addInsurancePolicyButton"));
+    QWidget *barWidget = m_addButton->parentWidget();
+    m_editButton = new QToolButton(barWidget);
+    m_editButton->setObjectName(QStringLiteral("editInsurancePolicyButton"));
+    m_editButton->setText(QStringLiteral("\u270E"));
+    m_editButton->setAutoRaise(true);
+    m_deleteButton = new QToolButton(barWidget);
+    m_deleteButton->setObjectName(QStringLiteral("deleteInsurancePolicyButton"));
+    m_deleteButton->setText(QStringLiteral("\u2212"));
+    m_deleteButton->setAutoRaise(true);
+    barWidget->layout()->addWidget(m_editButton);
+    barWidget->layout()->addWidget(m_deleteButton);
+    tableView()->setWordWrap(true);
+    tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    connect(m_addButton, &QToolButton::clicked, this, [this] { showInsurancePolicyInsertPanel(); });
+    connect(m_editButton, &QToolButton::clicked, this,
+            [this] { showInsurancePolicyEditorPopover(m_editButton); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { deleteSelectedInsurancePolicy(); });
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            [this] { deleteSelectedInsurancePolicy(); });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        updateButtons();
+        emit selectedInsurancePolicyChanged();
+    });
+    updateButtons();
+}
+
+void InsurancePolicyTableViewController::updateButtons()
+{
+    if (!m_addButton)
+        return;
+    const bool editing = showAddButton();
+    m_addButton->setVisible(editing);
+    m_editButton->setVisible(editing);
+    m_deleteButton->setVisible(editing);
+    m_addButton->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    m_editButton->setEnabled(selectedInsurancePolicy().has_value());
+    m_deleteButton->setEnabled(selectedInsurancePolicy().has_value());
+}
+
+void InsurancePolicyTableViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    CorvanQueries *queries = queriesInstance();
+    if (m_currentPerson && m_currentPerson->rowID && queries)
+        setViewQuery(queries->typedInsurancePolicyTableViewDataWithGuarantorID(*m_currentPerson->rowID));
+    else
+        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+    updateButtons();
+    emit currentPersonChanged();
+}
+
+std::optional<CorvanInsurancePolicy> InsurancePolicyTableViewController::selectedInsurancePolicy() const
+{
+    const auto row = cast(selectedDataObject());
+    return row ? row->insurancePolicy() : std::nullopt;
+}
+
+void InsurancePolicyTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    setCurrentPerson(m_currentPerson);
+}
+
+void InsurancePolicyTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    setCurrentPerson(std::nullopt);
+}
+
+void InsurancePolicyTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    ContactListBar::fill(
+        this, m_sortButton,
+        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
+          QStringLiteral("rowID")}});
+}
+
+void InsurancePolicyTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    const auto text = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    };
+    setColumns(
+        {{QStringLiteral("policyName"), text("policyNameLabel"), QStringLiteral("absolutePolicyNameString")},
+         {QStringLiteral("policySummary"), text("insurancePolicyTitle"),
+          QStringLiteral("multilinePolicySummaryString")}});
+    tableView()->setColumnWidth(0, 160);
+    m_addButton->setToolTip(text("addNewInsurancePolicyTitle"));
+    m_editButton->setToolTip(text("editInsurancePolicyTitle"));
+    m_deleteButton->setToolTip(text("deleteInsurancePolicyTitle"));
+    loadSortButton();
+}
+
+QList<Predicate> InsurancePolicyTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.absolutePolicyNameString", "self.multilinePolicySummaryString", "self.insurancePolicy.notes"});
+    return templates;
+}
+
+void InsurancePolicyTableViewController::showInsurancePolicyInsertPanel()
+{
+    auto *panel = KRWindowController::sharedInstance<InsurancePolicyEntryPanelController>();
+    panel->resetPanel();
+    panel->setCurrentPerson(m_currentPerson);
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, {});
+}
+
+void InsurancePolicyTableViewController::showInsurancePolicyEditorPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    auto row = cast(dataObjectRepresentingTableRowViewOrSubview(sender));
+    if (!row && sender == m_editButton)
+        row = cast(selectedDataObject());
+    const std::optional<CorvanInsurancePolicy> policy = row ? row->insurancePolicy() : std::nullopt;
+    if (!policy)
+        return;
+    if (!m_editorPopover) {
+        m_editorPopover = new InsurancePolicyEditorPopoverController(this);
+    }
+    m_editorPopover->setCurrentInsurancePolicy(policy);
+    m_editorPopover->popInAttachedToCenterOfView(sender);
+}
+
+void InsurancePolicyTableViewController::deleteSelectedInsurancePolicy()
+{
+    const std::optional<CorvanInsurancePolicy> policy = selectedInsurancePolicy();
+    CorvanQueries *queries = queriesInstance();
+    if (!policy || !queries)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = currentLanguageCode();
+    AlertPresenter::Alert alert;
+    alert.messageText =
+        strings->localizedStringForProperty(QStringLiteral("deleteInsurancePolicyTitle"), language);
+    alert.informativeText =
+        strings->localizedStringForProperty(QStringLiteral("deleteInsurancePolicyConfirmation"), language);
+    alert.buttonTitles = {strings->localizedStringForProperty(QStringLiteral("cancel"), language),
+                          strings->localizedStringForProperty(QStringLiteral("ok"), language)};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    // The policy as listed: a policy changed elsewhere since is refused, and
+    // the list shows it again as it now is.
+    queries->deleteRowForInsurancePolicy(*policy);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "records/CorvanPerson.h"
+#include "ui/KRViewController.h"
+#include "ui/KRWindowController.h"
+
+#include <optional>
+
+class PersonGuarantorViewController;
+class PersonSmallContactViewController;
+class QPushButton;
+class QWidget;
+
+// A patient's insurance settings under a small header of the patient.
+class InsuranceSettingsViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit InsuranceSettingsViewController(QObject *parent = nullptr);
+    ~InsuranceSettingsViewController() override;
+
+    PersonSmallContactViewController *personSmallContactViewController() const { return m_header; }
+    PersonGuarantorViewController *personGuarantorViewController() const { return m_guarantorView; }
+    std::optional<CorvanPerson> currentPerson() const { return m_currentPerson; }
+    // The header shows the patient; the settings follow the patient's row.
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+
+    // Saves the settings; only a successful save tells the delegate.
+    void acceptPressed();
+
+protected:
+    void loadView() override;
+
+private:
+    PersonSmallContactViewController *m_header = nullptr;
+    PersonGuarantorViewController *m_guarantorView = nullptr;
+    std::optional<CorvanPerson> m_currentPerson;
+};
+
+// The insurance settings window, run as a sheet: from the chart summary,
+// and for a new patient from the patient search list when the office uses
+// US insurance. OK saves and closes with 1 only when the save succeeded;
+// Cancel closes with 0 and writes nothing. One shared instance, reset at
+// every close.
+class InsuranceSettingsPanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit InsuranceSettingsPanelController(QObject *parent = nullptr);
+    ~InsuranceSettingsPanelController() override;
+
+    // What the hosts of the chart summary and of the patient search call:
+    // the shared window, reset, for that patient, as a sheet on the window.
+    static void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person,
+                                          CompletionBlock completion = {});
+
+    void setUp() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    InsuranceSettingsViewController *insuranceSettingsViewController() const { return m_settingsView; }
+    PersonGuarantorViewController *personGuarantorViewController() const;
+    std::optional<CorvanPerson> currentPerson() const;
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+
+    // Saves, then closes with 1; a refused save keeps the window open.
+    void acceptWithSave();
+    // The settings view already saved: close with 1.
+    void acceptPressed(KRViewController *controller) override;
+
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    void loadWindow() override;
+
+private:
+    InsuranceSettingsViewController *m_settingsView = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};
