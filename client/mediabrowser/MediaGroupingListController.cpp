@@ -20,12 +20,17 @@ MediaGroupingListController::~MediaGroupingListController() = default;
 void MediaGroupingListController::showGroupingsOf(CorvanQueries *queries, std::optional<qint32> personRowID,
                                                   const QString &languageCode)
 {
-    if (!queries || !personRowID) {
-        m_query = {};
+    // Another chart's groupings (and the choice among them) go at once: a
+    // chart's own grouping must never be offered for another chart.
+    if (!queries || !personRowID || personRowID != m_personRowID) {
         m_groupings.clear();
         if (m_list)
             m_list->clear();
         emit groupingsChanged();
+    }
+    m_personRowID = queries ? personRowID : std::nullopt;
+    if (!queries || !personRowID) {
+        m_query = {};
         return;
     }
     m_query = queries->typedPatientMediaOutlineViewDataWithJoinedLanguageCode(languageCode, personRowID);

@@ -47,6 +47,7 @@ signals:
 private:
     void groupingsDidUpdate(const QDTypedQuery<CorvanPatientMediaOutlineViewDataResult>::Rows &rows);
 
+    std::optional<qint32> m_personRowID;
     QList<CorvanGrouping> m_groupings;
     QDTypedQuery<CorvanPatientMediaOutlineViewDataResult> m_query;
     QPointer<QListWidget> m_list;

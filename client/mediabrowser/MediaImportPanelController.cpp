@@ -232,6 +232,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// An item as the preview panel holds it: the panel may keep it after the
+// item has left the list, so it holds the item weakly.
+class MediaImportPreviewItem : public PreviewItem
+{
+public:
+    explicit MediaImportPreviewItem(MediaFileItem *item)
+        : m_item(item)
+    { }
+    QUrl previewItemURL() override { return m_item ? m_item->previewItemURL() : QUrl(); }
+    QString previewItemTitle() override { return m_item ? m_item->previewItemTitle() : QString(); }
+
+private:
+    QPointer<MediaFileItem> m_item;
+};
+
+} // namespace
+
 // --- The program's entry points -----------------------------------------------------------------
 
 void MediaImportPanelController::showForPerson(const std::optional<CorvanPerson> &person)
@@ -378,6 +397,9 @@ void MediaImportPanelController::loadWindow()
 
     connect(m_browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MediaImportPanelController::selectionFromView);
+    PreviewPanel::setNextResponder(m_browser, this);
+    connect(m_browser, &QListView::doubleClicked, this,
+            &MediaImportPanelController::showPreviewOfSelectedItems);
     connect(m_nameField, &QLineEdit::editingFinished, this, [this] {
         MediaFileItem *item = selectedItem();
         if (item && !m_showingSelection && item->canEdit())
@@ -893,6 +915,45 @@ void MediaImportPanelController::updateControls()
         m_progressBar->setVisible(blobsAreLoading());
         m_progressBar->setRange(0, 0);
     }
+}
+
+// --- Preview ---------------------------------------------------------------------------------------
+
+void MediaImportPanelController::showPreviewOfSelectedItems()
+{
+    if (m_selectedObjects.isEmpty())
+        return;
+    // The panel finds its controller from the focused widget.
+    m_browser->setFocus(Qt::OtherFocusReason);
+    PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
+}
+
+bool MediaImportPanelController::acceptsPreviewPanelControl(PreviewPanel *)
+{
+    return !m_selectedObjects.isEmpty();
+}
+
+void MediaImportPanelController::beginPreviewPanelControl(PreviewPanel *panel)
+{
+    panel->setDataSource(this);
+}
+
+void MediaImportPanelController::endPreviewPanelControl(PreviewPanel *panel)
+{
+    if (panel->dataSource() == this)
+        panel->setDataSource(nullptr);
+}
+
+qsizetype MediaImportPanelController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
+{
+    return m_selectedObjects.size();
+}
+
+std::shared_ptr<PreviewItem> MediaImportPanelController::previewItemAtIndex(PreviewPanel *, qsizetype index)
+{
+    if (index < 0 || index >= m_selectedObjects.size())
+        return nullptr;
+    return std::make_shared<MediaImportPreviewItem>(m_selectedObjects.at(index));
 }
 
 // --- Life cycle ------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "records/CorvanPatientMedia.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
+#include "ui/PreviewPanel.h"
 
 #include <QHash>
 #include <QImage>
@@ -44,7 +45,10 @@ class QThreadPool;
 // It is an ordinary window, one for the program. The program opens it from
 // the Media menu (showForPerson) and lends it to the chart's drops and its
 // "save as media file" (install). Main thread.
-class MediaImportPanelController : public KRWindowController, public MediaFileItemDelegate
+class MediaImportPanelController : public KRWindowController,
+                                   public MediaFileItemDelegate,
+                                   public PreviewPanelController,
+                                   public PreviewPanelDataSource
 {
     Q_OBJECT
 
@@ -131,6 +135,14 @@ public:
     void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithFailure(MediaFileItem *item) override;
     void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+
+    // A double click on an item: the preview panel shows the selected items.
+    void showPreviewOfSelectedItems();
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    void beginPreviewPanelControl(PreviewPanel *panel) override;
+    void endPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
 
     void refreshInterface() override;
     void resetPanel() override;

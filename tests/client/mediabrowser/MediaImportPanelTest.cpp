@@ -17,6 +17,7 @@
 #include "records/CorvanPatientMedia.h"
 #include "services/TemporaryItems.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PreviewPanel.h"
 #include "ui/Window.h"
 
 #include <QCryptographicHash>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,11 +134,27 @@ TEST_F(MediaImportPanel, filesLandInTheChosenChartAndGroupingsAndAFailingOneStay
     panel->window()->resize(860, 600);
     saveLightAndDark(panel->window(), "media_import_panel");
 
+    // A double click previews the selected item.
+    ASSERT_EQ(panel->selectedItem(), panel->itemArray().first());
+    panel->showPreviewOfSelectedItems();
+    PreviewPanel *preview = PreviewPanel::sharedPreviewPanel();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->currentPreviewURL(), QUrl::fromLocalFile(paths.first()));
+    preview->orderOut();
+
     // A file removed behind the panel's back fails; the others land.
     QFile::remove(paths.last());
     const long long blobsBefore = number(QStringLiteral("SELECT count(*) FROM blob"));
     alerts->answerNext(AlertPresenter::FirstButtonReturn);
     panel->accept();
+    // Each upload shows on its item while it runs, with the panel's count.
+    ASSERT_EQ(panel->itemArray().size(), 3);
+    for (MediaFileItem *item : panel->itemArray().mid(0, 2)) {
+        if (panel->stateOfItem(item) == MediaImportPanelController::ItemState::Uploading) {
+            EXPECT_EQ(panel->statusTextForItem(item), QStringLiteral("Uploading…"));
+        }
+    }
+    EXPECT_EQ(panel->progressBar()->maximum(), 2);
     EXPECT_EVENTUALLY_EQ(itemNames(), QStringList({"gone.png"}));
     MediaFileItem *failed = panel->itemArray().first();
     EXPECT_EQ(panel->stateOfItem(failed), MediaImportPanelController::ItemState::Failed);
