@@ -7,6 +7,7 @@
 #include "Screenshots.h"
 #include "chart/ChartPickers.h"
 #include "chart/ChartPreferences.h"
+#include "chart/EventGroupOutlineViewController.h"
 #include "chart/MediaFileItem.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -313,6 +315,8 @@ TEST_F(MediaImportPanel, aHistoryDocumentSavedAsMediaFileArrivesAsAMediaItem)
         << "patient data stays private";
     EXPECT_FALSE(panel->currentPerson());
     EXPECT_FALSE(panel->canAccept());
+    EXPECT_EVENTUALLY(!panel->thumbnailForItem(panel->itemArray().first()).isNull());
+    saveLightAndDark(panel->window(), "media_import_panel_no_chart");
 
     panel->setCurrentPerson(ann);
     panel->accept();
@@ -327,6 +331,43 @@ TEST_F(MediaImportPanel, aHistoryDocumentSavedAsMediaFileArrivesAsAMediaItem)
         QStringLiteral("1"));
 
     delete table;
+}
+
+TEST_F(MediaImportPanel, theHistorySourceListsCopyTargetsOpenItWithTheirChart)
+{
+    MediaImportPanelController::install();
+    struct Restore
+    {
+        ~Restore() { ChartImportPanels::setMediaImportPanel({}); }
+    } restore;
+    const CorvanPerson ann = storePerson("Ann", "Drops");
+    const CorvanPerson bob = storePerson("Bob", "Stored");
+    const qint32 scan = importMedia(bob, "scan.png", png(quarters(40, 40)));
+    auto *outline = create<EventGroupOutlineViewController>();
+    outline->setCurrentPerson(ann);
+
+    // Stored media items dropped on "Copy to Patient Media": the shown chart.
+    CorvanMetablob stored;
+    stored.rowID = scan;
+    stored.fileDataBlobID =
+        scalar(QStringLiteral("SELECT file_data_blob_id FROM metablob WHERE row_id = %1").arg(scan)).toInt();
+    QMimeData media;
+    media.setData(EventGroupOutlineViewController::MetablobArchivedArrayPboardType,
+                  CorvanMetablob::archiveArray({stored}));
+    ASSERT_TRUE(outline->dropMimeData(&media, outline->fileCopyToPatientMediaNode()));
+    EXPECT_EVENTUALLY_EQ(itemNames(), QStringList({"scan.png"}));
+    ASSERT_TRUE(panel->currentPerson());
+    EXPECT_EQ(panel->currentPerson()->rowID, ann.rowID);
+    EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("Select target chart for Media import"));
+
+    // A PDF dropped on "Copy to Office Media": the office's own chart.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(writeFile("letter.pdf", "%PDF-1.4 not really"))});
+    ASSERT_TRUE(outline->dropMimeData(&file, outline->fileCopyToOfficeMediaNode()));
+    EXPECT_EQ(itemNames(), QStringList({"letter.pdf"}));
+    ASSERT_TRUE(panel->currentPerson());
+    EXPECT_EQ(panel->currentPerson()->rowID, 1);
+    delete outline;
 }
 
 } // namespace
