@@ -254,6 +254,17 @@ TEST_F(MediaImportPanel, cancelImportsNothingAndEmptyRequestsShowNothing)
         EXPECT_FALSE(panel->window()->isVisible());
     }
 
+    // A stored file that never arrives: the panel says so and closes.
+    CorvanMetablob lost;
+    lost.rowID = 1;
+    lost.fileDataBlobID = 987654;
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    ASSERT_TRUE(panel->showPanelWithCorvanMetablobs({lost}, ann));
+    EXPECT_EVENTUALLY(!panel->window()->isVisible());
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().messageText, QStringLiteral("Failed To Load Files"));
+    EXPECT_TRUE(panel->itemArray().isEmpty());
+
     // The Media menu's command: the chart, then the file chooser, whose
     // files replace what is listed.
     MediaImportChosenFiles chooser;
