@@ -2,6 +2,7 @@
 
 #include "access/CorvanMetablobResult.h"
 #include "access/CorvanQueries.h"
+#include "chart/ChartPickers.h"
 #include "chart/PatientEventTableViewController.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
@@ -320,6 +321,43 @@ bool PatientEventHistoryDocuments::printDocumentFromDataObjects(const RowList &r
             emit documentPrinted(printed);
         },
         true);
+}
+
+bool PatientEventHistoryDocuments::startExportingPagesAsMediaFile(const RowList &rows,
+                                                                  const CorvanPerson &person)
+{
+    return startMakingPDFDocument(
+        rows,
+        [this, person](const std::optional<QString> &pdfPath) {
+            const bool shown = saveDocumentAsMediaFile(pdfPath, person);
+            emit documentSavedAsMediaFile(shown);
+        },
+        true);
+}
+
+bool PatientEventHistoryDocuments::saveDocumentAsMediaFile(const std::optional<QString> &pdfPath,
+                                                           const CorvanPerson &person)
+{
+    if (!pdfPath || !QFileInfo(*pdfPath).isFile())
+        return false;
+    // The document is patient data: it moves within the private temporary
+    // folder, and the panel removes it when its item goes.
+    const QString path =
+        CorvanStringAdditions::temporaryPathByUsingFileName(
+            KRDataToString::fileNamePrefixStringForCorvanContact(person), QStringLiteral("pdf"))
+            .value_or(QString());
+    if (path.isEmpty() || !QFile::rename(*pdfPath, path)) {
+        QFile::remove(*pdfPath);
+        return false;
+    }
+    ChartImportPanels::Request request;
+    request.message = historyDocumentStrings()->selectChartForMediaImportTitle();
+    request.filePaths = {path};
+    const ChartImportPanels::Panel &panel = ChartImportPanels::mediaImportPanel();
+    if (panel && panel(request))
+        return true;
+    QFile::remove(path);
+    return false;
 }
 
 bool PatientEventHistoryDocuments::exportDocument(const std::optional<QString> &pdfPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/PatientEventMultiplePageView.h"
+#include "records/CorvanPerson.h"
 
 #include <QList>
 #include <QObject>
@@ -78,6 +79,15 @@ public:
     // one with the save panel when none is given.
     bool startExportingPages(const RowList &rows, const QString &toPath = QString());
     bool printDocumentFromDataObjects(const RowList &rows);
+    // Assembles the rows and hands the document to the media import panel
+    // (saveDocumentAsMediaFile); false when nothing was started.
+    bool startExportingPagesAsMediaFile(const RowList &rows, const CorvanPerson &person);
+    // Puts the document into a file of this process's private temporary
+    // folder (named for the office chart, else uniquely; the person names
+    // the file only) and opens the media import panel on it, the chart to
+    // be chosen there. False when there is no document, the file cannot be
+    // written or the panel did not open (the file is then removed).
+    bool saveDocumentAsMediaFile(const std::optional<QString> &pdfPath, const CorvanPerson &person);
     // Asks for a file and writes the document there; false when cancelled
     // or not written.
     bool exportDocument(const std::optional<QString> &pdfPath);
@@ -106,6 +116,7 @@ public:
 signals:
     void documentExported(bool written);
     void documentPrinted(bool printed);
+    void documentSavedAsMediaFile(bool shown);
     void originalFilesExportFinished(PatientEventHistoryDocuments::Outcome outcome);
 
 private:

@@ -9,10 +9,13 @@
 #include "text/LocalizedStrings.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -79,9 +82,37 @@ void MetablobTrashViewController::loadView()
             &MetablobTrashViewController::updateHeader);
     connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
             &MetablobTrashViewController::updateHeader);
+    connect(m_browser, &MetablobBrowserViewController::zoomValueChanged, this,
+            &MetablobTrashViewController::fitTwoItems);
+    // The trash picture is drawn in the text colour: a switch between light
+    // and dark draws it again.
+    view()->installEventFilter(this);
     connect(m_restoreButton, &QPushButton::clicked, this, &MetablobTrashViewController::removeFromTrash);
     connect(m_deleteButton, &QPushButton::clicked, this, &MetablobTrashViewController::permanentlyDelete);
+    fitTwoItems();
     updateHeader();
+}
+
+void MetablobTrashViewController::fitTwoItems()
+{
+    // The grid is never narrower than two items side by side (nor lower than
+    // one row), so that a count of two never shows one item alone.
+    QListView *list = m_browser ? m_browser->browserView() : nullptr;
+    if (!list)
+        return;
+    const QSize grid = list->gridSize();
+    const int frame = 2 * list->frameWidth();
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumSize(2 * (grid.width() + 2 * list->spacing()) + frame + scrollBar,
+                         grid.height() + 2 * list->spacing() + frame);
+}
+
+bool MetablobTrashViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view()
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        updateHeader();
+    return KRViewController::eventFilter(watched, event);
 }
 
 void MetablobTrashViewController::setQueryDesignerResultsArray(const QDResultList &results)

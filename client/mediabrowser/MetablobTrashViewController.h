@@ -56,9 +56,11 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateHeader();
+    void fitTwoItems();
 
     QDResultList m_results;
     QPointer<MetablobBrowserViewController> m_browser;

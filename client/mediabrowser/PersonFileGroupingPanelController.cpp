@@ -1,6 +1,7 @@
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "mediabrowser/MediaGroupingListController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanQueryAdditions.h"
 #include "ui/KRDataToString.h"
@@ -11,10 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 PersonFileGroupingPanelController::PersonPicker &installedPersonPicker()
@@ -61,10 +59,10 @@ void PersonFileGroupingPanelController::loadWindow()
     personRow->addWidget(m_personButton);
     layout->addLayout(personRow);
 
-    m_groupingList = new QListWidget(panel);
-    m_groupingList->setObjectName(QStringLiteral("groupingList"));
-    m_groupingList->setSelectionMode(QAbstractItemView::MultiSelection);
-    layout->addWidget(m_groupingList, 1);
+    m_groupings = new MediaGroupingListController(panel, this);
+    connect(m_groupings, &MediaGroupingListController::groupingsChanged, this,
+            &PersonFileGroupingPanelController::groupingsChanged);
+    layout->addWidget(m_groupings->listWidget(), 1);
 
     auto *buttons = new QDialogButtonBox(panel);
     m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
@@ -93,24 +91,15 @@ void PersonFileGroupingPanelController::setCurrentPerson(const std::optional<Cor
 void PersonFileGroupingPanelController::showPerson()
 {
     m_fetchedPerson.reset();
-    m_groupings.clear();
-    if (m_groupingList)
-        m_groupingList->clear();
     CorvanQueries *queries = queriesInstance();
-    if (m_currentPerson && m_currentPerson->rowID && queries) {
+    const bool chosen = m_currentPerson && m_currentPerson->rowID && queries;
+    if (chosen)
         m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentPerson->rowID);
+    if (m_groupings) {
         LocalizedStrings *strings = sharedLocalizedStrings();
-        m_groupingQuery = queries->typedPatientMediaOutlineViewDataWithJoinedLanguageCode(
-            strings ? strings->currentLanguageCode() : QString(), m_currentPerson->rowID);
-        m_groupingQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-            // A failed run keeps the list shown.
-            if (error.isNull())
-                groupingsDidUpdate(rows);
-        });
-        m_groupingQuery.start();
-    } else {
-        m_groupingQuery = {};
-        emit groupingsChanged();
+        m_groupings->showGroupingsOf(chosen ? queries : nullptr,
+                                     m_currentPerson ? m_currentPerson->rowID : std::nullopt,
+                                     strings ? strings->currentLanguageCode() : QString());
     }
     if (m_personLabel) {
         const std::optional<CorvanPerson> &shown = m_fetchedPerson ? m_fetchedPerson : m_currentPerson;
@@ -119,58 +108,25 @@ void PersonFileGroupingPanelController::showPerson()
     }
 }
 
-void PersonFileGroupingPanelController::groupingsDidUpdate(
-    const QDTypedQuery<CorvanPatientMediaOutlineViewDataResult>::Rows &rows)
-{
-    // One row per grouping and entry filed in it: each grouping once, by its
-    // name in the interface's language where it has one.
-    QList<QPair<QString, CorvanGrouping>> named;
-    QSet<qint32> seen;
-    for (const auto &row : rows) {
-        const CorvanGrouping &grouping = row->grouping;
-        if (!grouping.rowID || seen.contains(*grouping.rowID))
-            continue;
-        seen.insert(*grouping.rowID);
-        const QString name =
-            row->localizedGroupingName.localizedName.value_or(grouping.name.value_or(QString()));
-        named.append({name, grouping});
-    }
-    std::sort(named.begin(), named.end(),
-              [](const auto &a, const auto &b) { return a.first.localeAwareCompare(b.first) < 0; });
-
-    QSet<qint32> selected;
-    for (const CorvanGrouping &grouping : selectedCorvanGroupings())
-        selected.insert(*grouping.rowID);
-    m_groupings.clear();
-    m_groupingList->clear();
-    for (const auto &[name, grouping] : std::as_const(named)) {
-        m_groupings << grouping;
-        auto *item = new QListWidgetItem(name, m_groupingList);
-        item->setSelected(selected.contains(*grouping.rowID));
-    }
-    emit groupingsChanged();
-}
-
 QList<CorvanGrouping> PersonFileGroupingPanelController::selectedCorvanGroupings() const
 {
-    QList<CorvanGrouping> groupings;
-    if (!m_groupingList)
-        return groupings;
-    for (int row = 0; row < m_groupingList->count() && row < m_groupings.size(); ++row)
-        if (m_groupingList->item(row)->isSelected())
-            groupings << m_groupings.at(row);
-    return groupings;
+    return m_groupings ? m_groupings->selectedCorvanGroupings() : QList<CorvanGrouping>();
 }
 
 QList<CorvanGrouping> PersonFileGroupingPanelController::offeredCorvanGroupings() const
 {
-    return m_groupings;
+    return m_groupings ? m_groupings->offeredCorvanGroupings() : QList<CorvanGrouping>();
 }
 
 void PersonFileGroupingPanelController::selectGroupingRowIDs(const QList<qint32> &rowIDs)
 {
-    for (int row = 0; row < m_groupingList->count() && row < m_groupings.size(); ++row)
-        m_groupingList->item(row)->setSelected(rowIDs.contains(m_groupings.at(row).rowID.value_or(0)));
+    if (m_groupings)
+        m_groupings->selectGroupingRowIDs(rowIDs);
+}
+
+QListWidget *PersonFileGroupingPanelController::groupingList() const
+{
+    return m_groupings ? m_groupings->listWidget() : nullptr;
 }
 
 bool PersonFileGroupingPanelController::showModalPanelWithCorvanPerson(

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "database/QDTypedQuery.h"
 #include "records/CorvanGrouping.h"
 #include "records/CorvanPerson.h"
-#include "results/CorvanPatientMediaOutlineViewDataResult.h"
 #include "ui/KRWindowController.h"
 
 #include <QList>
@@ -13,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class MediaGroupingListController;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -73,7 +72,7 @@ public:
     QLabel *messageLabel() const { return m_messageLabel; }
     QLabel *personLabel() const { return m_personLabel; }
     QPushButton *personButton() const { return m_personButton; }
-    QListWidget *groupingList() const { return m_groupingList; }
+    QListWidget *groupingList() const;
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -88,17 +87,14 @@ protected:
 
 private:
     void showPerson();
-    void groupingsDidUpdate(const QDTypedQuery<CorvanPatientMediaOutlineViewDataResult>::Rows &rows);
 
     QString m_message;
     std::optional<CorvanPerson> m_currentPerson;
     std::optional<CorvanPerson> m_fetchedPerson;
-    QList<CorvanGrouping> m_groupings;
-    QDTypedQuery<CorvanPatientMediaOutlineViewDataResult> m_groupingQuery;
     QLabel *m_messageLabel = nullptr;
     QLabel *m_personLabel = nullptr;
     QPushButton *m_personButton = nullptr;
-    QListWidget *m_groupingList = nullptr;
+    MediaGroupingListController *m_groupings = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 };

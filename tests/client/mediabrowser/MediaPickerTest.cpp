@@ -11,6 +11,8 @@
 #include "ui/Window.h"
 
 #include <QLabel>
+#include <QListView>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -95,9 +97,33 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
     browser()->selectMetablobRowIDs({letter});
     browser()->selectMetablobRowIDs({photo});
     EXPECT_EQ(idsOf(panel->selectedCorvanMetablobs()), QList<qint32>({photo}));
+    // The pictures are drawn from the downloaded files after the downloads
+    // end; the grid shows each picture, not the file type's icon, once it
+    // is there.
+    EXPECT_EVENTUALLY([this] {
+        for (MetablobDataObject *item : browser()->metablobDataObjects())
+            if (item->isCorvanImageType() && item->bestImageWithShadowTemplate().isNull())
+                return false;
+        return true;
+    }());
+    const QList<MetablobDataObject *> shown = browser()->metablobDataObjects();
+    const auto photoRow = std::find_if(shown.cbegin(), shown.cend(), [photo](MetablobDataObject *item) {
+        return item->metablobRowID() == photo;
+    });
+    ASSERT_NE(photoRow, shown.cend());
+    const QImage drawn =
+        browser()
+            ->browserView()
+            ->model()
+            ->data(browser()->browserView()->model()->index(int(photoRow - shown.cbegin()), 0),
+                   Qt::DecorationRole)
+            .value<QPixmap>()
+            .toImage();
+    // The photo's red top-left quarter, fitted into the square's middle.
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2 - 10).rgb() & 0xffffff, 0xff0000u);
     panel->window()->resize(640, 520);
     panel->window()->show();
-    Screenshots::save(panel->window(), "media_picker");
+    saveLightAndDark(panel->window(), "media_picker");
     panel->window()->hide();
 
     // Another workstation's new media of the chart shows while it is open.

@@ -15,6 +15,7 @@
 #include "ui/AlertPresenter.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -74,8 +75,18 @@ TEST_F(MediaTrash, countsItsItemsAndTakesThemOutOrDeletesThemForGood)
     EXPECT_EQ(trashView->filesLabel()->text(), QStringLiteral("2 Items"));
     EXPECT_TRUE(trashView->hasFiles());
     EXPECT_FALSE(trashView->hasSelectedFiles());
-    EXPECT_EVENTUALLY(!trashView->browserViewController()->metablobDataObjects().first()->isDownloading());
-    Screenshots::save(trashView->view(), "media_trash");
+    // The pictures are drawn once the files are in: wait for both.
+    EXPECT_EVENTUALLY([this] {
+        for (MetablobDataObject *item : trashView->browserViewController()->metablobDataObjects())
+            if (item->bestImageWithShadowTemplate().isNull())
+                return false;
+        return true;
+    }());
+    // However small its place, the view holds both items side by side.
+    trashView->view()->resize(trashView->view()->minimumSizeHint());
+    QListView *grid = trashView->browserViewController()->browserView();
+    EXPECT_GE(grid->minimumWidth(), 2 * grid->gridSize().width());
+    saveLightAndDark(trashView->view(), "media_trash");
 
     // Out of the trash: back in the chart's media.
     trashView->browserViewController()->selectMetablobRowIDs({first});

@@ -1,0 +1,1000 @@
+#include "mediabrowser/MediaImportPanelController.h"
+
+#include "mediabrowser/MediaGroupingListController.h"
+
+#include "access/CorvanMetablobResult.h"
+#include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
+#include "chart/ChartPickers.h"
+#include "contacts/ContactInfoViewController.h"
+#include "database/QDTypedQuery.h"
+#include "media/KRMetablobManager.h"
+#include "media/MediaFileTypes.h"
+#include "media/MediaPDFDocument.h"
+#include "media/OpenPanelPresenter.h"
+#include "services/TemporaryItems.h"
+#include "support/ArrayAdditions.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanQueryAdditions.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/KRDataToString.h"
+#include "ui/Window.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcMediaImport, "corvan.mediabrowser.mediaimport")
+
+namespace {
+
+constexpr int MediaImportThumbnailSide = 112;
+
+LocalizedStrings *mediaImportStrings()
+{
+    return LocalizedStrings::sharedInstance();
+}
+
+// Files this process put into its own private temporary folder (a saved
+// history document, dropped PDF data) go when their item goes; any other
+// file is the user's, or the blob cache's, and is never removed.
+bool isMediaImportTemporaryFile(const QString &path)
+{
+    const QUrl folder = CorvanTemporaryDirectory();
+    return !path.isEmpty() && folder.isValid()
+           && CorvanStringAdditions::isChildOfPath(path, folder.toLocalFile()) && QFileInfo(path).isFile();
+}
+
+// The picture of a file, fitted into the browser's square: an image's own
+// pixels, a PDF's first page; null for any other kind. Runs on the pool.
+QImage mediaImportThumbnailOf(const QString &path)
+{
+    if (MediaFileTypes::isPDFFile(path)) {
+        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+        if (!document || document->pageCount() < 1)
+            return QImage();
+        const QImage page = document->renderPage(0, 36.0);
+        return page.isNull() ? page
+                             : page.scaled(MediaImportThumbnailSide, MediaImportThumbnailSide,
+                                           Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return QImage();
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(
+            size.scaled(MediaImportThumbnailSide, MediaImportThumbnailSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace
+
+// --- The browser's model ------------------------------------------------------------------------
+
+// The items as the browser shows them: the file's picture (or its kind's
+// icon), its name, and its date or how its upload stands.
+class MediaImportItemModel : public QAbstractListModel
+{
+public:
+    explicit MediaImportItemModel(MediaImportPanelController *panel)
+        : QAbstractListModel(panel)
+        , m_panel(panel)
+    { }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return QVariant();
+        MediaFileItem *item = m_rows[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return item->imageTitle().value_or(QString()) + u'\n' + m_panel->statusTextForItem(item);
+        case Qt::ToolTipRole:
+            return item->fileURL().toLocalFile();
+        case Qt::ForegroundRole:
+            if (m_panel->stateOfItem(item) == MediaImportPanelController::ItemState::Failed)
+                return QColor(Qt::red);
+            return QVariant();
+        case Qt::DecorationRole: {
+            QImage square(MediaImportThumbnailSide, MediaImportThumbnailSide,
+                          QImage::Format_ARGB32_Premultiplied);
+            square.fill(Qt::transparent);
+            QPainter painter(&square);
+            const QImage thumbnail = m_panel->thumbnailForItem(item);
+            if (!thumbnail.isNull()) {
+                painter.drawImage((square.width() - thumbnail.width()) / 2,
+                                  (square.height() - thumbnail.height()) / 2, thumbnail);
+            } else {
+                const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+                const int side = MediaImportThumbnailSide / 2;
+                icon.paint(&painter,
+                           QRect((square.width() - side) / 2, (square.height() - side) / 2, side, side));
+            }
+            // An item on its way is drawn faded.
+            if (m_panel->stateOfItem(item) == MediaImportPanelController::ItemState::Uploading) {
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                painter.fillRect(square.rect(), QColor(0, 0, 0, 110));
+            }
+            return QPixmap::fromImage(square);
+        }
+        default:
+            return QVariant();
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    // Follows the panel's list by inserting and removing rows, so that the
+    // selection and the scroll position survive.
+    void follow(const QList<MediaFileItem *> &items)
+    {
+        for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+            if (!items.contains(m_rows[row])) {
+                beginRemoveRows(QModelIndex(), row, row);
+                m_rows.removeAt(row);
+                endRemoveRows();
+            }
+        }
+        QList<MediaFileItem *> added;
+        for (MediaFileItem *item : items)
+            if (!m_rows.contains(item))
+                added.append(item);
+        if (!added.isEmpty()) {
+            beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
+            m_rows.append(added);
+            endInsertRows();
+        }
+    }
+    void itemChanged(MediaFileItem *item)
+    {
+        const int row = int(m_rows.indexOf(item));
+        if (row >= 0)
+            emit dataChanged(index(row), index(row));
+    }
+    void refreshAll()
+    {
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    }
+    MediaFileItem *itemAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr; }
+
+private:
+    MediaImportPanelController *m_panel;
+    QList<MediaFileItem *> m_rows;
+};
+
+namespace {
+
+// The Delete and Backspace keys in the browser remove the selected items.
+class MediaImportDeleteKeyFilter : public QObject
+{
+public:
+    MediaImportDeleteKeyFilter(MediaImportPanelController *panel, QListView *view)
+        : QObject(view)
+        , m_panel(panel)
+        , m_view(view)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+                QList<int> rows;
+                for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes())
+                    rows.append(index.row());
+                if (m_panel)
+                    m_panel->removeItemsAtIndexes(rows);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<MediaImportPanelController> m_panel;
+    QListView *m_view;
+};
+
+} // namespace
+
+namespace {
+
+// An item as the preview panel holds it: the panel may keep it after the
+// item has left the list, so it holds the item weakly.
+class MediaImportPreviewItem : public PreviewItem
+{
+public:
+    explicit MediaImportPreviewItem(MediaFileItem *item)
+        : m_item(item)
+    { }
+    QUrl previewItemURL() override { return m_item ? m_item->previewItemURL() : QUrl(); }
+    QString previewItemTitle() override { return m_item ? m_item->previewItemTitle() : QString(); }
+
+private:
+    QPointer<MediaFileItem> m_item;
+};
+
+} // namespace
+
+// --- The program's entry points -----------------------------------------------------------------
+
+void MediaImportPanelController::showForPerson(const std::optional<CorvanPerson> &person)
+{
+    auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
+    panel->setCurrentPerson(person);
+    panel->showWindow();
+    panel->showFilePickerPanel();
+}
+
+void MediaImportPanelController::install()
+{
+    ChartImportPanels::setMediaImportPanel([](const ChartImportPanels::Request &request) {
+        auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
+        if (!request.message.isEmpty())
+            panel->setMessage(request.message);
+        if (!request.filePaths.isEmpty())
+            return panel->showPanelWithFilePaths(request.filePaths, request.person);
+        return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
+    });
+}
+
+// --- Set-up ------------------------------------------------------------------------------------------
+
+MediaImportPanelController::MediaImportPanelController(QObject *parent)
+    : KRWindowController(parent)
+{
+    m_pool = new QThreadPool(this);
+    m_pool->setMaxThreadCount(1);
+}
+
+MediaImportPanelController::~MediaImportPanelController()
+{
+    ++m_generation;
+    m_pool->clear();
+    m_pool->waitForDone();
+    for (MediaFileItem *item : std::as_const(m_items))
+        if (isMediaImportTemporaryFile(item->fileURL().toLocalFile()))
+            QFile::remove(item->fileURL().toLocalFile());
+}
+
+KRMetablobManager &MediaImportPanelController::metablobManager() const
+{
+    return m_manager ? *m_manager : KRMetablobManager::sharedInstance();
+}
+
+void MediaImportPanelController::loadWindow()
+{
+    Window *window = this->window();
+    window->setObjectName(windowNibIdentifier());
+    auto *layout = new QVBoxLayout(window);
+    m_messageLabel = new QLabel(window);
+    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setWordWrap(true);
+    QFont bold = m_messageLabel->font();
+    bold.setBold(true);
+    m_messageLabel->setFont(bold);
+    layout->addWidget(m_messageLabel);
+
+    // The target chart across the top, its groupings beside the items.
+    auto *chartRow = new QHBoxLayout;
+    m_personDetailSpace = new QWidget(window);
+    new QVBoxLayout(m_personDetailSpace);
+    m_personDetailSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    chartRow->addWidget(m_personDetailSpace, 1);
+    m_personButton = new QPushButton(window);
+    m_personButton->setObjectName(QStringLiteral("personButton"));
+    chartRow->addWidget(m_personButton, 0, Qt::AlignTop);
+    layout->addLayout(chartRow);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, window);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+    auto *left = new QWidget(splitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_groupingsLabel = new QLabel(left);
+    leftLayout->addWidget(m_groupingsLabel);
+    m_groupings = new MediaGroupingListController(left, this);
+    leftLayout->addWidget(m_groupings->listWidget(), 1);
+
+    // The items, and the selected one's name and date.
+    auto *middle = new QWidget(splitter);
+    auto *middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QListView(middle);
+    m_browser->setObjectName(QStringLiteral("mediaImportBrowserView"));
+    m_browser->setViewMode(QListView::IconMode);
+    m_browser->setResizeMode(QListView::Adjust);
+    m_browser->setMovement(QListView::Static);
+    m_browser->setUniformItemSizes(true);
+    m_browser->setIconSize(QSize(MediaImportThumbnailSide, MediaImportThumbnailSide));
+    m_browser->setGridSize(QSize(MediaImportThumbnailSide + 36, MediaImportThumbnailSide + 52));
+    m_browser->setWordWrap(true);
+    m_browser->setTextElideMode(Qt::ElideMiddle);
+    m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_model = new MediaImportItemModel(this);
+    m_browser->setModel(m_model);
+    m_browser->installEventFilter(new MediaImportDeleteKeyFilter(this, m_browser));
+    middleLayout->addWidget(m_browser, 1);
+    auto *fields = new QFormLayout;
+    m_nameLabel = new QLabel(middle);
+    m_nameField = new QLineEdit(middle);
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    m_dateLabel = new QLabel(middle);
+    m_dateField = new QDateTimeEdit(middle);
+    m_dateField->setObjectName(QStringLiteral("dateField"));
+    m_dateField->setCalendarPopup(true);
+    fields->addRow(m_nameLabel, m_nameField);
+    fields->addRow(m_dateLabel, m_dateField);
+    middleLayout->addLayout(fields);
+    m_progressBar = new QProgressBar(middle);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    middleLayout->addWidget(m_progressBar);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 620});
+
+    auto *buttonRow = new QHBoxLayout;
+    m_addFilesButton = new QPushButton(window);
+    m_addFilesButton->setObjectName(QStringLiteral("addFilesButton"));
+    buttonRow->addWidget(m_addFilesButton);
+    auto *buttons = new QDialogButtonBox(window);
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    buttonRow->addWidget(buttons, 1);
+    layout->addLayout(buttonRow);
+
+    m_pane = create<PersonSmallContactViewController>(this);
+    // The panel's own button picks the chart, also while none is shown.
+    m_pane->setShowPersonPickerButton(false);
+    m_personDetailSpace->layout()->addWidget(m_pane->view());
+    // The header is as tall as its contents, so that the items get the rest.
+    const auto fitHeader = [this] {
+        if (m_pane && m_pane->bestHeight() > 0)
+            m_personDetailSpace->setFixedHeight(int(m_pane->bestHeight()));
+    };
+    connect(m_pane, &ContactInfoViewController::bestHeightChanged, this, fitHeader);
+    fitHeader();
+    connect(m_pane, &ContactInfoViewController::personPicked, this,
+            [this](const CorvanPerson &person) { setCurrentPerson(person); });
+
+    connect(m_browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MediaImportPanelController::selectionFromView);
+    PreviewPanel::setNextResponder(m_browser, this);
+    connect(m_browser, &QListView::doubleClicked, this,
+            &MediaImportPanelController::showPreviewOfSelectedItems);
+    connect(m_nameField, &QLineEdit::editingFinished, this, [this] {
+        MediaFileItem *item = selectedItem();
+        if (item && !m_showingSelection && item->canEdit())
+            item->setProposedFileName(
+                CorvanStringAdditions::corvanNomalizedStringFromString(m_nameField->text()));
+    });
+    connect(m_dateField, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
+        MediaFileItem *item = selectedItem();
+        if (item && !m_showingSelection && item->canEdit())
+            item->setProposedEventDate(date);
+    });
+    connect(m_personButton, &QPushButton::clicked, this, &MediaImportPanelController::showPersonPickerPanel);
+    connect(m_addFilesButton, &QPushButton::clicked, this, &MediaImportPanelController::showFilePickerPanel);
+    connect(m_acceptButton, &QPushButton::clicked, this, &MediaImportPanelController::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    window->resize(860, 600);
+    if (LocalizedStrings *strings = mediaImportStrings())
+        m_message = strings->selectChartForMediaImportTitle();
+    showPerson();
+    updateControls();
+}
+
+void MediaImportPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = mediaImportStrings();
+    if (!strings || !m_acceptButton)
+        return;
+    if (!m_messageSetByCaller)
+        m_message = strings->selectChartForMediaImportTitle();
+    m_personButton->setText(strings->selectPatientTitle());
+    m_groupingsLabel->setText(strings->selectGroupingTitle());
+    m_nameLabel->setText(strings->nameLabel());
+    m_dateLabel->setText(strings->dateLabel());
+    m_addFilesButton->setText(strings->importMediaTitle() + QStringLiteral("…"));
+    m_acceptButton->setText(strings->accept());
+    m_cancelButton->setText(strings->cancel());
+    window()->setWindowTitle(strings->importMediaTitle());
+    if (m_model)
+        m_model->refreshAll();
+    showPerson();
+    updateControls();
+}
+
+void MediaImportPanelController::setMessage(const QString &message)
+{
+    m_message = message;
+    m_messageSetByCaller = true;
+    updateControls();
+    emit messageChanged();
+}
+
+void MediaImportPanelController::showWindow()
+{
+    window()->show();
+    window()->raise();
+    window()->activateWindow();
+}
+
+// --- The chart -------------------------------------------------------------------------------------
+
+void MediaImportPanelController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    showPerson();
+    updateControls();
+    emit currentPersonChanged();
+    emit canAcceptChanged();
+}
+
+void MediaImportPanelController::showPerson()
+{
+    if (m_pane)
+        m_pane->setCurrentContact(m_currentPerson ? &*m_currentPerson : nullptr);
+    if (m_groupings)
+        m_groupings->showGroupingsOf(queriesInstance(),
+                                     m_currentPerson ? m_currentPerson->rowID : std::nullopt,
+                                     currentLanguageCode());
+}
+
+QList<CorvanGrouping> MediaImportPanelController::selectedCorvanGroupings() const
+{
+    return m_groupings ? m_groupings->selectedCorvanGroupings() : QList<CorvanGrouping>();
+}
+
+void MediaImportPanelController::showPersonPickerPanel()
+{
+    if (m_pane)
+        m_pane->showPersonPickerPanel();
+}
+
+// --- Entry points -------------------------------------------------------------------------------
+
+bool MediaImportPanelController::showPanelWithFilePaths(const QStringList &paths,
+                                                        const std::optional<CorvanPerson> &person)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        if (!path.isEmpty())
+            urls.append(QUrl::fromLocalFile(path));
+    return showPanelWithFileURLs(urls, person);
+}
+
+bool MediaImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
+                                                       const std::optional<CorvanPerson> &person)
+{
+    QList<QUrl> files;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files.append(url);
+    if (files.isEmpty())
+        return false;
+    replaceItems();
+    for (const QUrl &url : std::as_const(files))
+        addFileURL(url, std::nullopt);
+    setCurrentPerson(person);
+    showWindow();
+    return true;
+}
+
+bool MediaImportPanelController::showPanelWithCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
+                                                                 const std::optional<CorvanPerson> &person)
+{
+    QList<qint32> ids;
+    for (const CorvanPatientMedia &entry : entries)
+        if (entry.metablobID && !ids.contains(*entry.metablobID))
+            ids.append(*entry.metablobID);
+    if (ids.isEmpty())
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    QStringList texts;
+    for (qint32 id : std::as_const(ids))
+        texts << QString::number(id);
+    QDError error;
+    const auto rows =
+        queries
+            ? queries
+                  ->typedMetablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(texts.join(u',')))
+                  .execute(&error)
+            : std::nullopt;
+    if (!rows) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return false;
+    }
+    QList<CorvanMetablob> metablobs;
+    for (const auto &row : *rows)
+        if (row->metablob())
+            metablobs.append(*row->metablob());
+    return showPanelWithCorvanMetablobs(metablobs, person);
+}
+
+bool MediaImportPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                                              const std::optional<CorvanPerson> &person)
+{
+    if (metablobs.isEmpty())
+        return false;
+    replaceItems();
+    m_currentPerson = person;
+    for (const CorvanMetablob &metablob : metablobs)
+        if (metablob.fileDataBlobID)
+            startFetching(metablob);
+    emit blobsAreLoadingChanged();
+    if (m_blobArray.isEmpty()) {
+        setCurrentPerson(person);
+        return false;
+    }
+    setCurrentPerson(person);
+    showWindow();
+    // A file already in the cache arrives at once.
+    for (const PendingBlob &pending : QList<PendingBlob>(m_blobArray))
+        pending.blob->startFetchingData();
+    for (const PendingBlob &pending : QList<PendingBlob>(m_blobArray))
+        blobDidUpdate(pending.blob, pending.blob->userInfo());
+    return true;
+}
+
+void MediaImportPanelController::startFetching(const CorvanMetablob &metablob)
+{
+    BlobManager *blobs = blobManagerInstance();
+    const std::shared_ptr<Blob> blob = blobs ? blobs->blobWithBlobID(*metablob.fileDataBlobID) : nullptr;
+    if (!blob)
+        return;
+    QVariantMap info;
+    info.insert(QStringLiteral("generation"), m_generation);
+    blob->addListener(this, info);
+    m_blobArray.append({blob, metablob});
+}
+
+void MediaImportPanelController::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo)
+{
+    // Only this showing's own blobs: a late answer for a panel closed since
+    // (or opened again) is dropped.
+    // Only an ended fetch counts: loaded, or given up.
+    if (!blob || (blob->status() != BlobStatusLoaded && blob->status() != BlobStatusAborted)
+        || userInfo.toMap().value(QStringLiteral("generation")).toULongLong() != m_generation)
+        return;
+    const auto found = std::find_if(m_blobArray.begin(), m_blobArray.end(),
+                                    [&](const PendingBlob &pending) { return pending.blob == blob; });
+    if (found == m_blobArray.end())
+        return;
+    const CorvanMetablob metablob = found->metablob;
+    m_blobArray.erase(found);
+    emit blobsAreLoadingChanged();
+    const QUrl cached = blob->cachedURL();
+    if (cached.isLocalFile())
+        addFileURL(cached, metablob);
+    updateControls();
+    if (m_blobArray.isEmpty() && m_items.isEmpty()) {
+        LocalizedStrings *strings = mediaImportStrings();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings ? strings->failedToLoadFilesTitle() : QString();
+        alert.informativeText = strings ? strings->failedToLoadFilesAlert() : QString();
+        AlertPresenter::shared().runModal(alert);
+        closeWithCode(0);
+    }
+}
+
+void MediaImportPanelController::showFilePickerPanel()
+{
+    LocalizedStrings *strings = mediaImportStrings();
+    OpenPanelPresenter::Request request;
+    request.title = strings ? strings->importMediaTitle() : QString();
+    request.canChooseFiles = true;
+    request.canChooseDirectories = false;
+    request.allowsMultipleSelection = true;
+    const QStringList chosen = OpenPanelPresenter::shared().runModal(request, window());
+    if (!chosen.isEmpty())
+        showPanelWithFilePaths(chosen, m_currentPerson);
+}
+
+// --- Items ------------------------------------------------------------------------------------------
+
+void MediaImportPanelController::addFileURL(const QUrl &url, const std::optional<CorvanMetablob> &metablob)
+{
+    if (url.isEmpty())
+        return;
+    auto *item = new MediaFileItem(this);
+    item->setDelegate(this);
+    item->setFileURL(url);
+    item->setMetablob(metablob);
+    m_items.append(item);
+    itemsChanged();
+    startThumbnail(item);
+    if (m_selectedObjects.isEmpty() && m_browser)
+        m_browser->setCurrentIndex(m_model->index(0));
+}
+
+void MediaImportPanelController::startThumbnail(MediaFileItem *item)
+{
+    const QString path = item->fileURL().toLocalFile();
+    QPointer<MediaImportPanelController> self(this);
+    QPointer<MediaFileItem> watched(item);
+    const quint64 generation = m_generation;
+    m_pool->start([self, watched, generation, path] {
+        const QImage picture = mediaImportThumbnailOf(path);
+        if (picture.isNull())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, watched, generation, picture] {
+                if (!self || !watched || self->m_generation != generation || !self->m_items.contains(watched))
+                    return;
+                self->m_thumbnails.insert(watched, picture);
+                if (self->m_model)
+                    self->m_model->itemChanged(watched);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaImportPanelController::replaceItems()
+{
+    // Items on their way stay until their upload ends.
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        if (stateOfItem(item) != ItemState::Uploading)
+            dropItem(item);
+    m_blobArray.clear();
+    ++m_generation;
+    itemsChanged();
+}
+
+void MediaImportPanelController::dropItem(MediaFileItem *item)
+{
+    m_items.removeOne(item);
+    m_selectedObjects.removeOne(item);
+    m_states.remove(item);
+    m_thumbnails.remove(item);
+    const QString path = item->fileURL().toLocalFile();
+    if (isMediaImportTemporaryFile(path))
+        QFile::remove(path);
+    item->setDelegate(nullptr);
+    if (item->parent() == this)
+        item->deleteLater();
+}
+
+void MediaImportPanelController::itemsChanged()
+{
+    if (m_model)
+        m_model->follow(m_items);
+    updateControls();
+    emit itemArrayChanged();
+    emit canAcceptChanged();
+}
+
+void MediaImportPanelController::closeIfEmpty()
+{
+    if (m_items.isEmpty() && m_blobArray.isEmpty())
+        closeWithCode(0);
+}
+
+void MediaImportPanelController::removeMediaFileItem(MediaFileItem *item)
+{
+    if (item && m_items.contains(item)) {
+        dropItem(item);
+        itemsChanged();
+    }
+    closeIfEmpty();
+}
+
+void MediaImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
+{
+    QList<MediaFileItem *> doomed;
+    for (int index : indexes)
+        if (MediaFileItem *item = m_model ? m_model->itemAt(index) : nullptr)
+            doomed.append(item);
+    for (MediaFileItem *item : std::as_const(doomed))
+        if (stateOfItem(item) != ItemState::Uploading)
+            dropItem(item);
+    itemsChanged();
+    closeIfEmpty();
+}
+
+// --- Selection -----------------------------------------------------------------------------------
+
+void MediaImportPanelController::selectionFromView()
+{
+    QList<MediaFileItem *> selected;
+    QModelIndexList indexes = m_browser->selectionModel()->selectedIndexes();
+    std::sort(indexes.begin(), indexes.end());
+    for (const QModelIndex &index : std::as_const(indexes))
+        if (MediaFileItem *item = m_model->itemAt(index.row()))
+            selected.append(item);
+    setSelectedObjects(selected);
+}
+
+void MediaImportPanelController::setSelectedObjects(const QList<MediaFileItem *> &items)
+{
+    MediaFileItem *before = selectedItem();
+    m_selectedObjects = items;
+    showSelectedItem();
+    if (before != selectedItem())
+        emit selectedItemChanged();
+}
+
+void MediaImportPanelController::showSelectedItem()
+{
+    if (!m_nameField)
+        return;
+    m_showingSelection = true;
+    MediaFileItem *item = selectedItem();
+    m_nameField->setText(item ? item->proposedFileName().value_or(QString()) : QString());
+    m_dateField->setDateTime(item ? item->proposedEventDate() : QDateTime());
+    m_showingSelection = false;
+    updateControls();
+}
+
+QString MediaImportPanelController::statusTextForItem(MediaFileItem *item) const
+{
+    LocalizedStrings *strings = mediaImportStrings();
+    switch (stateOfItem(item)) {
+    case ItemState::Uploading:
+        return strings ? strings->uploading() + QStringLiteral("…") : QString();
+    case ItemState::Failed:
+        return strings ? strings->uploadFailed() : QString();
+    case ItemState::Listed:
+        break;
+    }
+    return item->imageSubtitle().value_or(QString());
+}
+
+void MediaImportPanelController::mediaFileItemDidUpdate(MediaFileItem *item)
+{
+    if (m_model)
+        m_model->itemChanged(item);
+}
+
+// --- Accept ---------------------------------------------------------------------------------------
+
+bool MediaImportPanelController::canAccept() const
+{
+    if (!m_currentPerson || !m_currentPerson->rowID)
+        return false;
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [this](MediaFileItem *item) { return stateOfItem(item) != ItemState::Uploading; });
+}
+
+void MediaImportPanelController::accept()
+{
+    if (!canAccept())
+        return;
+    const CorvanPerson chart = *m_currentPerson;
+    const QList<CorvanGrouping> groupings = selectedCorvanGroupings();
+    KRMetablobManager &media = metablobManager();
+    // A snapshot: an item the media store refuses at once leaves the list
+    // while the loop goes on.
+    QList<QPointer<MediaFileItem>> snapshot;
+    for (MediaFileItem *item : std::as_const(m_items))
+        if (stateOfItem(item) != ItemState::Uploading)
+            snapshot.append(item);
+    for (const QPointer<MediaFileItem> &item : std::as_const(snapshot)) {
+        if (!item || !m_items.contains(item.data()) || !item->validate())
+            continue;
+        const QString fileName =
+            item->validatedProposedFileName(item->proposedFileName()).value_or(item->fileURL().fileName());
+        if (item->metablob()) {
+            // Shares the stored blobs: nothing is uploaded again.
+            if (media.copyCorvanMetablob(item->metablob(), chart, groupings)) {
+                removeMediaFileItem(item);
+            } else {
+                m_states.insert(item, ItemState::Failed);
+                reportFailure(fileName);
+            }
+            continue;
+        }
+        QFile file(item->fileURL().toLocalFile());
+        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (data.isNull() || file.error() != QFileDevice::NoError) {
+            // The media store would end without a word; the user is told
+            // which file could not be read, and it stays listed.
+            m_states.insert(item, ItemState::Failed);
+            reportFailure(fileName);
+            continue;
+        }
+        m_states.insert(item, ItemState::Uploading);
+        ++m_uploadsStarted;
+        const QDateTime date = MediaFileItem::validatedProposedEventDate(item->proposedEventDate());
+        QPointer<MediaImportPanelController> self(this);
+        QPointer<MediaFileItem> watched(item);
+        media.importPatientMediaFileData(data, fileName, Timestamp::fromDateTime(date), chart, groupings,
+                                         true, [self, watched](const MediaImportResult &result) {
+                                             // A panel closed since has no item to tell.
+                                             if (!self || !watched || !self->m_items.contains(watched.data()))
+                                                 return;
+                                             ++self->m_uploadsEnded;
+                                             watched->uploadOperationDidEndWithSuccess(result.success);
+                                             self->updateProgress();
+                                         });
+    }
+    if (m_model)
+        m_model->refreshAll();
+    updateProgress();
+    updateControls();
+    emit canAcceptChanged();
+    closeIfEmpty();
+}
+
+void MediaImportPanelController::mediaFileItemDidUploadWithSuccess(MediaFileItem *item)
+{
+    removeMediaFileItem(item);
+}
+
+void MediaImportPanelController::mediaFileItemDidUploadWithFailure(MediaFileItem *item)
+{
+    // The media store has shown its upload alert; the item stays, marked.
+    m_states.insert(item, ItemState::Failed);
+    if (m_model)
+        m_model->itemChanged(item);
+    updateControls();
+    emit canAcceptChanged();
+}
+
+void MediaImportPanelController::reportFailure(const QString &fileName)
+{
+    LocalizedStrings *strings = mediaImportStrings();
+    if (!strings)
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = strings->executionErrorTitle();
+    alert.informativeText = PlaceholderFormatter::format(
+        strings->fileUploadFailedAlert(), {fileName.isEmpty() ? strings->unknown() : fileName});
+    AlertPresenter::shared().runModal(alert);
+}
+
+// --- Controls --------------------------------------------------------------------------------------
+
+void MediaImportPanelController::updateProgress()
+{
+    if (!m_progressBar)
+        return;
+    const bool running = m_uploadsEnded < m_uploadsStarted;
+    if (!running) {
+        m_uploadsStarted = m_uploadsEnded = 0;
+        m_progressBar->setVisible(blobsAreLoading());
+        m_progressBar->setRange(0, 0);
+        return;
+    }
+    m_progressBar->setVisible(true);
+    m_progressBar->setRange(0, m_uploadsStarted);
+    m_progressBar->setValue(m_uploadsEnded);
+}
+
+void MediaImportPanelController::updateControls()
+{
+    if (!m_acceptButton)
+        return;
+    m_messageLabel->setText(m_message);
+    MediaFileItem *item = selectedItem();
+    const bool editable = item && item->canEdit() && stateOfItem(item) != ItemState::Uploading;
+    m_nameField->setEnabled(editable);
+    m_dateField->setEnabled(editable);
+    m_acceptButton->setEnabled(canAccept());
+    if (m_uploadsEnded >= m_uploadsStarted) {
+        m_progressBar->setVisible(blobsAreLoading());
+        m_progressBar->setRange(0, 0);
+    }
+}
+
+// --- Preview ---------------------------------------------------------------------------------------
+
+void MediaImportPanelController::showPreviewOfSelectedItems()
+{
+    if (m_selectedObjects.isEmpty())
+        return;
+    // The panel finds its controller from the focused widget.
+    m_browser->setFocus(Qt::OtherFocusReason);
+    PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
+}
+
+bool MediaImportPanelController::acceptsPreviewPanelControl(PreviewPanel *)
+{
+    return !m_selectedObjects.isEmpty();
+}
+
+void MediaImportPanelController::beginPreviewPanelControl(PreviewPanel *panel)
+{
+    panel->setDataSource(this);
+}
+
+void MediaImportPanelController::endPreviewPanelControl(PreviewPanel *panel)
+{
+    if (panel->dataSource() == this)
+        panel->setDataSource(nullptr);
+}
+
+qsizetype MediaImportPanelController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
+{
+    return m_selectedObjects.size();
+}
+
+std::shared_ptr<PreviewItem> MediaImportPanelController::previewItemAtIndex(PreviewPanel *, qsizetype index)
+{
+    if (index < 0 || index >= m_selectedObjects.size())
+        return nullptr;
+    return std::make_shared<MediaImportPreviewItem>(m_selectedObjects.at(index));
+}
+
+// --- Life cycle ------------------------------------------------------------------------------------
+
+void MediaImportPanelController::refreshInterface()
+{
+    showPerson();
+    // Fetches begun on the previous connection start again on this one.
+    BlobManager *blobs = blobManagerInstance();
+    QList<PendingBlob> renewed;
+    for (const PendingBlob &pending : std::as_const(m_blobArray)) {
+        const std::shared_ptr<Blob> blob = blobs && pending.metablob.fileDataBlobID
+                                               ? blobs->blobWithBlobID(*pending.metablob.fileDataBlobID)
+                                               : nullptr;
+        if (!blob)
+            continue;
+        QVariantMap info;
+        info.insert(QStringLiteral("generation"), m_generation);
+        blob->addListener(this, info);
+        renewed.append({blob, pending.metablob});
+    }
+    m_blobArray = renewed;
+    for (const PendingBlob &pending : QList<PendingBlob>(m_blobArray))
+        pending.blob->startFetchingData();
+}
+
+void MediaImportPanelController::resetPanel()
+{
+    // A new showing: whatever of this one is still on its way is dropped.
+    ++m_generation;
+    m_blobArray.clear();
+    emit blobsAreLoadingChanged();
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        dropItem(item);
+    m_uploadsStarted = m_uploadsEnded = 0;
+    itemsChanged();
+    m_currentPerson.reset();
+    showPerson();
+    m_messageSetByCaller = false;
+    if (LocalizedStrings *strings = mediaImportStrings())
+        m_message = strings->selectChartForMediaImportTitle();
+    updateControls();
+    emit currentPersonChanged();
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "chart/MediaFileItem.h"
+#include "contacts/ContactInfoViewController.h"
+#include "media/KRMetablobManager.h"
+#include "records/CorvanGrouping.h"
+#include "records/CorvanMetablob.h"
+#include "records/CorvanPatientMedia.h"
+#include "records/CorvanPerson.h"
+#include "ui/KRWindowController.h"
+#include "ui/PreviewPanel.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class Blob;
+class MediaGroupingListController;
+class MediaImportItemModel;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QThreadPool;
+
+// The window through which files and stored media items enter the media of
+// one chart (a patient's, or the office's own, chart 1): one item per file,
+// the chart's contact header and its media groupings to file them in. On
+// Accept each new file is uploaded as a new media item of the chart, and
+// each stored media item is copied into it (a new entry sharing its blobs,
+// nothing uploaded again). An item leaves the list when it has landed; an
+// item that failed stays, marked, so that the user sees which one and may
+// try again or remove it. The panel closes itself when its list is empty.
+//
+// It is an ordinary window, one for the program. The program opens it from
+// the Media menu (showForPerson) and lends it to the chart's drops and its
+// "save as media file" (install). Main thread.
+class MediaImportPanelController : public KRWindowController,
+                                   public MediaFileItemDelegate,
+                                   public PreviewPanelController,
+                                   public PreviewPanelDataSource
+{
+    Q_OBJECT
+
+public:
+    static QString windowNibIdentifier() { return QStringLiteral("MediaImportPanelController"); }
+
+    // The Media menu's import command: the panel for the chart (none: the
+    // user picks it in the panel), opening at once on the file chooser.
+    static void showForPerson(const std::optional<CorvanPerson> &person);
+    // Lends the shared panel to the chart, whose history drops and "save as
+    // media file" ask for the media import panel. Once, at the start.
+    static void install();
+
+    explicit MediaImportPanelController(QObject *parent = nullptr);
+    ~MediaImportPanelController() override;
+
+    // The media store that writes the items (the program's unless set).
+    void setMetablobManager(KRMetablobManager *manager) { m_manager = manager; }
+    KRMetablobManager &metablobManager() const;
+
+    // --- Entry points (true when the panel was shown) ----------------------
+
+    // Files replace the items listed; false, showing nothing, when no path
+    // or URL names a file.
+    bool showPanelWithFilePaths(const QStringList &paths, const std::optional<CorvanPerson> &person);
+    bool showPanelWithFileURLs(const QList<QUrl> &urls, const std::optional<CorvanPerson> &person);
+    // Stored media items: their original files are fetched into the blob
+    // cache and listed as they arrive. False when none has a file (typed
+    // notes are left out) or, for entries, when their media items cannot
+    // be read (the no-connection alert).
+    bool showPanelWithCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
+                                         const std::optional<CorvanPerson> &person);
+    bool showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
+                                      const std::optional<CorvanPerson> &person);
+    // The file chooser as a sheet on the panel; the chosen files replace the
+    // items listed.
+    void showFilePickerPanel();
+    // The person picker as a sheet on the panel; its person becomes the chart.
+    void showPersonPickerPanel();
+    void showWindow();
+
+    // --- State ---------------------------------------------------------------
+
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    const QString &message() const { return m_message; }
+    void setMessage(const QString &message);
+    const QList<MediaFileItem *> &itemArray() const { return m_items; }
+    const QList<MediaFileItem *> &selectedObjects() const { return m_selectedObjects; }
+    MediaFileItem *selectedItem() const
+    {
+        return m_selectedObjects.isEmpty() ? nullptr : m_selectedObjects.first();
+    }
+    // A chart with a row ID and at least one item not on its way.
+    bool canAccept() const override;
+    // Stored files still being fetched.
+    bool blobsAreLoading() const { return !m_blobArray.isEmpty(); }
+    // The groupings chosen in the chart's list.
+    QList<CorvanGrouping> selectedCorvanGroupings() const;
+    MediaGroupingListController *groupingList() const { return m_groupings; }
+
+    enum class ItemState { Listed, Uploading, Failed };
+    ItemState stateOfItem(MediaFileItem *item) const { return m_states.value(item, ItemState::Listed); }
+    // The line under an item's name: its date, or how its upload stands.
+    QString statusTextForItem(MediaFileItem *item) const;
+    // The picture of an item's file (null until drawn, and for other kinds).
+    QImage thumbnailForItem(MediaFileItem *item) const { return m_thumbnails.value(item); }
+
+    // --- Items -----------------------------------------------------------------
+
+    // One more item for the file (a stored media item's when given).
+    void addFileURL(const QUrl &url, const std::optional<CorvanMetablob> &metablob);
+    // Removes that very item; closes the panel when the list is then empty.
+    void removeMediaFileItem(MediaFileItem *item);
+    // The browser's delete of the items at those rows (items on their way stay).
+    void removeItemsAtIndexes(const QList<int> &indexes);
+    void setSelectedObjects(const QList<MediaFileItem *> &items);
+
+    // Uploads the new files, copies the stored media items.
+    void accept();
+
+    int answeredMessages() const override { return DidUpdate | DidUploadWithSuccess | DidUploadWithFailure; }
+    void mediaFileItemDidUpdate(MediaFileItem *item) override;
+    void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) override;
+    void mediaFileItemDidUploadWithFailure(MediaFileItem *item) override;
+    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+
+    // A double click on an item: the preview panel shows the selected items.
+    void showPreviewOfSelectedItems();
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    void beginPreviewPanelControl(PreviewPanel *panel) override;
+    void endPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // --- Widgets, for the tests --------------------------------------------
+
+    QListView *browserView() const { return m_browser; }
+    MediaImportItemModel *itemModel() const { return m_model; }
+    PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
+    QLabel *messageLabel() const { return m_messageLabel; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *addFilesButton() const { return m_addFilesButton; }
+    QPushButton *personButton() const { return m_personButton; }
+    QLineEdit *nameField() const { return m_nameField; }
+    QDateTimeEdit *dateField() const { return m_dateField; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+
+signals:
+    void itemArrayChanged();
+    void selectedItemChanged();
+    void blobsAreLoadingChanged();
+    void currentPersonChanged();
+    void messageChanged();
+
+protected:
+    void loadWindow() override;
+
+private:
+    struct PendingBlob
+    {
+        std::shared_ptr<Blob> blob;
+        CorvanMetablob metablob;
+    };
+    void replaceItems();
+    void dropItem(MediaFileItem *item);
+    void itemsChanged();
+    void closeIfEmpty();
+    void startThumbnail(MediaFileItem *item);
+    void showPerson();
+    void selectionFromView();
+    void showSelectedItem();
+    void updateControls();
+    void updateProgress();
+    void startFetching(const CorvanMetablob &metablob);
+    void reportFailure(const QString &fileName);
+
+    QPointer<KRMetablobManager> m_manager;
+    QList<MediaFileItem *> m_items;
+    QList<MediaFileItem *> m_selectedObjects;
+    QHash<MediaFileItem *, ItemState> m_states;
+    QHash<MediaFileItem *, QImage> m_thumbnails;
+    QList<PendingBlob> m_blobArray;
+    std::optional<CorvanPerson> m_currentPerson;
+    QString m_message;
+    bool m_messageSetByCaller = false;
+    // Which showing a fetch, thumbnail or upload belongs to: a reset starts
+    // a new one, so that nothing late reaches the next showing.
+    quint64 m_generation = 1;
+    int m_uploadsStarted = 0;
+    int m_uploadsEnded = 0;
+    bool m_showingSelection = false;
+    QThreadPool *m_pool = nullptr;
+
+    QLabel *m_messageLabel = nullptr;
+    QWidget *m_personDetailSpace = nullptr;
+    QPushButton *m_personButton = nullptr;
+    QLabel *m_groupingsLabel = nullptr;
+    MediaGroupingListController *m_groupings = nullptr;
+    QListView *m_browser = nullptr;
+    MediaImportItemModel *m_model = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLineEdit *m_nameField = nullptr;
+    QLabel *m_dateLabel = nullptr;
+    QDateTimeEdit *m_dateField = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QPushButton *m_addFilesButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPointer<PersonSmallContactViewController> m_pane;
+};
