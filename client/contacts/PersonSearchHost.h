@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class QWidget;
+
 #include <optional>
 
 // What the patient search list needs of the program around it: the
@@ -41,6 +43,12 @@ public:
     }
     // Opens the contact-data export for these persons (never empty).
     virtual void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons) { Q_UNUSED(persons); }
+    // The patient's insurance settings window as a sheet on that window.
+    virtual void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(person);
+    }
 
     // The host of the process; a default one until the program installs its
     // own (not owned; null puts the default back).

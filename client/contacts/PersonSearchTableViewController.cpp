@@ -1050,8 +1050,20 @@ void PersonSearchTableViewController::showNewPatientPanel()
                 card->setCurrentContact(&*person);
                 card->setEditing(true);
                 card->runSheetForWindow(self->sheetWindow(), [self, person](int) {
-                    if (self)
-                        self->didCreateNewPatient(*person);
+                    if (!self)
+                        return;
+                    self->didCreateNewPatient(*person);
+                    // An office that bills US insurance sets up the new
+                    // patient's insurance next, once the card has gone.
+                    if (PersonSearchHost::shared().enableUSInsurancePreference())
+                        QMetaObject::invokeMethod(
+                            self.data(),
+                            [self, person] {
+                                if (self)
+                                    PersonSearchHost::shared().runInsuranceSettingsSheet(self->sheetWindow(),
+                                                                                         *person);
+                            },
+                            Qt::QueuedConnection);
                 });
             },
             Qt::QueuedConnection);

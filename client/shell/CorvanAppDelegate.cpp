@@ -29,6 +29,7 @@
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/MediaBrowserServices.h"
+#include "mediabrowser/MediaImportPanelController.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "support/NotificationCenter.h"
@@ -173,6 +174,7 @@ void CorvanAppDelegate::install()
     Globals::setAppDelegate(this);
     StaffPicking::setPicker(pickStaff);
     MediaBrowserServices::install(PersonPickerPanelController::pickPerson);
+    MediaImportPanelController::install();
     ScreenServices::install(*this, *m_preferences);
 }
 
@@ -823,6 +825,11 @@ void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPers
     for (const CorvanPerson &person : persons)
         contacts << std::make_shared<const CorvanPerson>(person);
     ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(window, contacts);
+}
+
+void CorvanAppDelegate::showMediaImportPanel()
+{
+    MediaImportPanelController::showForPerson(m_currentPerson);
 }
 
 void CorvanAppDelegate::showChartMergePanel()

@@ -193,6 +193,9 @@ public:
     void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons);
     // Always opens reset.
     void showChartMergePanel();
+    // The media import panel for the current person, with its file chooser
+    // open.
+    void showMediaImportPanel();
     QString debuggingMenuTitle() const;
     void checkForApplicationUpdate();
     // Also asked by the toolbar's Preferences and Office Files items.

@@ -278,6 +278,11 @@ void MainMenu::buildMenus()
     connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
             &CorvanAppDelegate::showShortcutPanel);
 
+    QMenu *media = addMenu(nullptr, QStringLiteral("mediaMenu"));
+    connect(addItem(media, QStringLiteral("media_importFilesMenuItem"),
+                    QStringLiteral("importFilesTruncatedTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::showMediaImportPanel);
+
     QMenu *data = addMenu(nullptr, QStringLiteral("dataMenu"));
     connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),
                     QStringLiteral("exportTableDataMenuItemTitle")),

@@ -1,5 +1,7 @@
 #include "shell/ScreenServices.h"
 
+#include "insurance/InsuranceSettingsPanelController.h"
+
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
@@ -71,6 +73,11 @@ void ShellPersonSearchHost::updateMainViewPersonSelectionTo(const std::optional<
 void ShellPersonSearchHost::exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons)
 {
     m_delegate.exportContactDataForCorvanPersons(persons);
+}
+
+void ShellPersonSearchHost::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)
+{
+    InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
 }
 
 // --- The history's preferences ---------------------------------------------------------

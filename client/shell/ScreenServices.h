@@ -23,6 +23,7 @@ public:
     bool enableUSInsurancePreference() const override;
     void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override;
     void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons) override;
+    void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person) override;
 
 private:
     CorvanAppDelegate &m_delegate;

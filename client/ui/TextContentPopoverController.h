@@ -11,8 +11,7 @@
 // text through to it. Base is the popover class, KRPopoverController or one
 // derived from it; Content a view controller with titleString and
 // stringValue and their setters.
-template<class Base, class Content>
-class TextContentPopoverController : public Base
+template<class Base, class Content> class TextContentPopoverController : public Base
 {
 public:
     explicit TextContentPopoverController(QObject *parent = nullptr)

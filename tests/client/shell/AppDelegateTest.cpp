@@ -9,6 +9,8 @@
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPanelController.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
@@ -31,7 +33,10 @@
 
 #include "database/QDQuery.h"
 #include "database/QDSession.h"
+#include "insurance/InsuranceSettingsPanelController.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
+#include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MediaImportPanelController.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Globals.h"
@@ -700,6 +705,86 @@ TEST_F(AppDelegateOnServer, theDataMenuExportsContactDataAndOpensTheChartMergeEm
     EXPECT_FALSE(item("data_mergeChartMenuItem")->text().isEmpty());
     merge->window()->close();
     sql(QStringLiteral("DELETE FROM person WHERE name_last = 'Quillon'"));
+}
+
+namespace {
+
+// Answers the file chooser with nothing, and counts its showings.
+class ImportFileChooser : public OpenPanelPresenter
+{
+public:
+    ImportFileChooser() { setShared(this); }
+    ~ImportFileChooser() override { setShared(nullptr); }
+    int shown = 0;
+    QStringList runModal(const Request &, QWidget *) override
+    {
+        ++shown;
+        return {};
+    }
+};
+
+} // namespace
+
+// Media's Import Files opens the import panel on the current person's chart
+// with its file chooser.
+TEST_F(AppDelegateOnServer, theMediaMenusImportFilesOpensTheImportPanelOnTheCurrentChart)
+{
+    launchAndLogIn();
+    CorvanPerson office;
+    office.rowID = 1;
+    delegate->setCurrentPerson(office);
+    ImportFileChooser chooser;
+    ASSERT_NE(item("media_importFilesMenuItem"), nullptr);
+    EXPECT_EQ(item("media_importFilesMenuItem")->text(), QStringLiteral("Import Files..."));
+    item("media_importFilesMenuItem")->trigger();
+    auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(chooser.shown, 1);
+    ASSERT_TRUE(panel->currentPerson());
+    EXPECT_EQ(panel->currentPerson()->rowID, 1);
+    panel->cancel();
+    EXPECT_FALSE(panel->window()->isVisible());
+}
+
+// An office that bills US insurance goes on from a new patient's card to that
+// patient's insurance settings; another office does not.
+TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOfficeBillsUSInsurance)
+{
+    sql(QStringLiteral("DELETE FROM person WHERE name_last IN ('Quennell', 'Quarles')"));
+    launchAndLogIn();
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    PersonSearchTableViewController *list = delegate->toolbarController()->personSearchTableViewController();
+    auto *newPerson = KRWindowController::sharedInstance<NewPersonPanelController>();
+    auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    auto *insurance = KRWindowController::sharedInstance<InsuranceSettingsPanelController>();
+    // Panels made by an earlier test of the process follow this one's login.
+    for (ConnectionAware *panel : std::initializer_list<ConnectionAware *> {newPerson, card, insurance})
+        panel->setLoginManager(manager.get());
+    const auto addPatient = [&](const QString &last) {
+        list->showNewPatientPanel();
+        ASSERT_TRUE(newPerson->isSheet());
+        newPerson->setNameFirst(QStringLiteral("Odile"));
+        newPerson->setNameLast(last);
+        newPerson->acceptButton()->click();
+        CORVAN_TRY_VERIFY(card->isSheet());
+        card->closeWithCode(1);
+        CORVAN_TRY_VERIFY(list->selectedPerson() && list->selectedPerson()->nameLast == last);
+    };
+
+    store->setEnableUSInsurancePreference(true);
+    CORVAN_TRY_VERIFY(store->enableUSInsurancePreference());
+    addPatient(QStringLiteral("Quennell"));
+    CORVAN_TRY_VERIFY(insurance->isSheet());
+    ASSERT_TRUE(insurance->currentPerson());
+    EXPECT_EQ(insurance->currentPerson()->nameLast, QStringLiteral("Quennell"));
+    insurance->closeWithCode(0);
+
+    store->setEnableUSInsurancePreference(false);
+    CORVAN_TRY_VERIFY(!store->enableUSInsurancePreference());
+    addPatient(QStringLiteral("Quarles"));
+    QTest::qWait(200);
+    EXPECT_FALSE(insurance->isSheet());
+    sql(QStringLiteral("DELETE FROM person WHERE name_last IN ('Quennell', 'Quarles')"));
 }
 
 // The search and the person shown are kept at quit and come back at the next
