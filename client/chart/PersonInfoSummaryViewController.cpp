@@ -146,7 +146,9 @@ void PersonInfoSummaryViewController::loadView()
     m_eventTitle = headerTitle();
     grid->addWidget(m_billingButton, 0, 0);
     grid->addWidget(m_balanceButton, 0, 1, 1, 2, Qt::AlignLeft);
-    grid->addWidget(m_calendarButton, 1, 0);
+    // The calendar button stands beside the next appointment, which is
+    // always there; the previous one's row above it goes when there is none.
+    grid->addWidget(m_calendarButton, 2, 0);
     grid->addWidget(m_previousTitle, 1, 1);
     grid->addWidget(m_previousButton, 1, 2, Qt::AlignLeft);
     grid->addWidget(m_nextTitle, 2, 1);

@@ -21,6 +21,7 @@
 
 #include "access/CorvanQueries.h"
 #include "chart/PatientEventViewController.h"
+#include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
@@ -87,40 +88,6 @@ constexpr char DefaultHelpURL[] = "https://help.corvan.com/";
 QString text(const char *key)
 {
     return LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
-}
-
-// The dark appearance: the light palette's roles turned to dark greys with
-// light text, the accents kept readable on them.
-QPalette darkPalette()
-{
-    QPalette palette;
-    const QColor window(0x2b, 0x2b, 0x2d);
-    const QColor base(0x1e, 0x1e, 0x20);
-    const QColor text(0xe8, 0xe8, 0xea);
-    const QColor disabledText(0x80, 0x80, 0x84);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x28));
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, disabledText);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4c));
-    palette.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x42));
-    palette.setColor(QPalette::Mid, QColor(0x32, 0x32, 0x34));
-    palette.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
-    palette.setColor(QPalette::Shadow, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xc6));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x6a, 0xa8, 0xff));
-    palette.setColor(QPalette::LinkVisited, QColor(0xb0, 0x8c, 0xff));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabledText);
-    return palette;
 }
 
 } // namespace
@@ -267,6 +234,17 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
             history->setCurrentPerson(m_currentPerson);
     });
     QMainWindow *window = m_mainWindowController->window();
+    // The chart summary (made with the window) follows the current person
+    // from now on, starting with the one there is; the same record again
+    // leaves its queries be.
+    if (PersonInfoSummaryViewController *summary = toolbar->personInfoSummaryViewController()) {
+        const auto followCurrentPerson = [this, summary] {
+            if (summary->currentPerson() != m_currentPerson)
+                summary->setCurrentPerson(m_currentPerson);
+        };
+        connect(this, &CorvanAppDelegate::currentPersonChanged, summary, followCurrentPerson);
+        followCurrentPerson();
+    }
     if (PersonSearchTableViewController *list = toolbar->personSearchTableViewController()) {
         connect(list, &PersonSearchTableViewController::selectedPersonChanged, this,
                 [this](const std::optional<CorvanPerson> &person) {
@@ -308,6 +286,42 @@ void CorvanAppDelegate::setDatabaseIsReachable(bool reachable)
     if (changed)
         emit databaseIsReachableChanged();
     updateReconnectionState();
+}
+
+// The light palette's roles turned to dark greys with light text, the
+// accents kept readable on them. Every role a screen draws with is set,
+// secondary text (PlaceholderText) too: a role left out keeps its light
+// colour.
+QPalette CorvanAppDelegate::darkPalette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2d);
+    const QColor base(0x1e, 0x1e, 0x20);
+    const QColor text(0xe8, 0xe8, 0xea);
+    const QColor disabledText(0x80, 0x80, 0x84);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x28));
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4c));
+    palette.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x42));
+    palette.setColor(QPalette::Mid, QColor(0x32, 0x32, 0x34));
+    palette.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x6a, 0xa8, 0xff));
+    palette.setColor(QPalette::LinkVisited, QColor(0xb0, 0x8c, 0xff));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
 }
 
 void CorvanAppDelegate::setDefaultApplicationAppearance(quint64 appearance)

@@ -12,6 +12,7 @@
 #include "records/CorvanPracticeData.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -122,6 +123,8 @@ public:
     LocalizedStrings *sharedLocalizedStrings() const { return m_sharedLocalizedStrings; }
 
     // 0 follows the system, 1 light, 2 dark; setting it applies it.
+    // The palette of the dark appearance.
+    static QPalette darkPalette();
     quint64 defaultApplicationAppearance() const { return m_defaultApplicationAppearance; }
     void setDefaultApplicationAppearance(quint64 appearance);
 

@@ -1,6 +1,7 @@
 #include "shell/MainToolbarController.h"
 
 #include "chart/PatientEventViewController.h"
+#include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "shell/KRPermissionsManager.h"
@@ -355,6 +356,21 @@ void MainToolbarController::createScreens()
             addScreen(key, create<PatientEventViewController>(this));
             continue;
         }
+        if (key == PersonInfoSummaryViewControllerKey) {
+            auto *summary = create<PersonInfoSummaryViewController>(this);
+            addScreen(key, summary);
+            // The insurance section shows while the office's US insurance
+            // module is on, also when another workstation turns it on or off.
+            if (KRUserDefaultsManager *defaults = m_userDefaultsManager) {
+                summary->setInsuranceModuleEnabled(defaults->enableUSInsurancePreference());
+                connect(defaults, &KRUserDefaultsManager::integerDefaultsChanged, summary,
+                        [summary, defaults] {
+                            if (summary->insuranceModuleEnabled() != defaults->enableUSInsurancePreference())
+                                summary->setInsuranceModuleEnabled(defaults->enableUSInsurancePreference());
+                        });
+            }
+            continue;
+        }
         QString titleKey;
         for (const Item &item : items()) {
             if (item.screenKey == key)
@@ -411,6 +427,11 @@ MobileViewController *MainToolbarController::patientUSInsuranceViewController() 
 PatientEventViewController *MainToolbarController::patientEventViewController() const
 {
     return qobject_cast<PatientEventViewController *>(viewController(PatientEventViewControllerKey));
+}
+PersonInfoSummaryViewController *MainToolbarController::personInfoSummaryViewController() const
+{
+    return qobject_cast<PersonInfoSummaryViewController *>(
+        viewController(PersonInfoSummaryViewControllerKey));
 }
 MobileViewController *MainToolbarController::dictationViewController() const
 {

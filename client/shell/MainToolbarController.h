@@ -20,6 +20,7 @@ class MainWindowViewController;
 class MobileViewController;
 class ContactInfoSwipingViewController;
 class PatientEventViewController;
+class PersonInfoSummaryViewController;
 class PersonSearchTableViewController;
 class PropertyLink;
 class QMainWindow;
@@ -171,6 +172,8 @@ public:
     MobileViewController *patientBillingViewController() const;
     MobileViewController *patientUSInsuranceViewController() const;
     PatientEventViewController *patientEventViewController() const;
+    // The chart summary, Patient Info's screen.
+    PersonInfoSummaryViewController *personInfoSummaryViewController() const;
     MobileViewController *dictationViewController() const;
     MobileViewController *reminderViewController() const;
     MobileViewController *calendarViewController() const;

@@ -5,11 +5,15 @@
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
+#include "shell/MainToolbarController.h"
 
 #include "access/CorvanQueries.h"
 #include "chart/HistoryPanels.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/PatientEventTableViewController.h"
+#include "chart/PatientEventViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "database/QDQuery.h"
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
 #include "documents/MergeEnvironment.h"
@@ -78,6 +82,63 @@ void ShellPersonSearchHost::exportContactDataForCorvanPersons(const QList<Corvan
 void ShellPersonSearchHost::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)
 {
     InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
+}
+
+void ShellPersonInfoSummaryHost::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)
+{
+    InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
+}
+
+// --- The chart summary's host ---------------------------------------------------------
+
+ShellPersonInfoSummaryHost::ShellPersonInfoSummaryHost(CorvanAppDelegate &delegate)
+    : m_delegate(delegate)
+{ }
+
+void ShellPersonInfoSummaryHost::showPatientBillingView(QObject *sender)
+{
+    if (MainToolbarController *toolbar = m_delegate.toolbarController())
+        toolbar->showPatientBillingView(sender);
+}
+
+void ShellPersonInfoSummaryHost::showOfficeCalendarView(QObject *sender)
+{
+    if (MainToolbarController *toolbar = m_delegate.toolbarController())
+        toolbar->showOfficeCalendarView(sender);
+}
+
+void ShellPersonInfoSummaryHost::showPatientHistoryView(QObject *sender)
+{
+    if (MainToolbarController *toolbar = m_delegate.toolbarController())
+        toolbar->showPatientHistoryView(sender);
+}
+
+void ShellPersonInfoSummaryHost::selectLastPatientEventRow()
+{
+    MainToolbarController *toolbar = m_delegate.toolbarController();
+    PatientEventViewController *history = toolbar ? toolbar->patientEventViewController() : nullptr;
+    PatientEventTableViewController *table = history ? history->patientEventTableViewController() : nullptr;
+    if (!table || !table->viewQuery())
+        return;
+    // A history shown for the first time has only just started its query:
+    // it is read now, so that the row selected is one of this patient's.
+    if (!table->viewQuery()->results())
+        table->synchronouslyUpdateQueryResults();
+    if (!table->isArranging()) {
+        table->selectLastRow();
+        return;
+    }
+    // A long history is still being put in order: its last row once it is.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const std::weak_ptr<QDQuery> query = table->viewQuery();
+    *connection = QObject::connect(table, &KRTableViewController::controllerArrangedObjectsChanged, table,
+                                   [table, connection, query] {
+                                       if (table->isArranging())
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       if (table->viewQuery() == query.lock())
+                                           table->selectLastRow();
+                                   });
 }
 
 // --- The history's preferences ---------------------------------------------------------
@@ -153,6 +214,7 @@ namespace {
 struct InstalledScreenServices
 {
     std::unique_ptr<ShellPersonSearchHost> host;
+    std::unique_ptr<ShellPersonInfoSummaryHost> summaryHost;
     std::unique_ptr<ShellChartPreferences> chartPreferences;
 };
 
@@ -226,6 +288,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     InstalledScreenServices &services = installedScreenServices();
     services.host = std::make_unique<ShellPersonSearchHost>(delegate, preferences);
     PersonSearchHost::setShared(services.host.get());
+    services.summaryHost = std::make_unique<ShellPersonInfoSummaryHost>(delegate);
+    PersonInfoSummaryHost::setShared(services.summaryHost.get());
     services.chartPreferences = std::make_unique<ShellChartPreferences>(preferences);
     ChartPreferences::setShared(services.chartPreferences.get());
     // Grouping names leave the office for translation only when the office
@@ -248,10 +312,13 @@ void ScreenServices::uninstall()
     InstalledScreenServices &services = installedScreenServices();
     if (services.host && &PersonSearchHost::shared() == services.host.get())
         PersonSearchHost::setShared(nullptr);
+    if (services.summaryHost && &PersonInfoSummaryHost::shared() == services.summaryHost.get())
+        PersonInfoSummaryHost::setShared(nullptr);
     if (services.chartPreferences && &ChartPreferences::shared() == services.chartPreferences.get())
         ChartPreferences::setShared(nullptr);
     GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
     ContactInfoViewController::setPrintoutMerge({});
     services.host.reset();
+    services.summaryHost.reset();
     services.chartPreferences.reset();
 }

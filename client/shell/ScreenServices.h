@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChartPreferences.h"
+#include "chart/PersonInfoSummaryHost.h"
 #include "contacts/PersonSearchHost.h"
 
 #include <QPointer>
@@ -30,6 +31,31 @@ private:
     QPointer<KRUserDefaultsManager> m_preferences;
 };
 
+// Where the chart summary's buttons lead: the main window's billing,
+// calendar and history screens, through the main toolbar so that each
+// choice is selected, saved and checked against the user's permissions like
+// a click on the toolbar. Pressing the latest history entry selects the
+// last row of the history the window then shows.
+//
+// The calendar's grid, the patient ledger and the insurance settings window
+// are not in the program yet: their calendar and billing items show their
+// placeholders, and moving to an appointment, selecting the last ledger row
+// and opening the insurance settings do nothing more (the host's defaults).
+class ShellPersonInfoSummaryHost : public PersonInfoSummaryHost
+{
+public:
+    explicit ShellPersonInfoSummaryHost(CorvanAppDelegate &delegate);
+
+    void showPatientBillingView(QObject *sender) override;
+    void showOfficeCalendarView(QObject *sender) override;
+    void showPatientHistoryView(QObject *sender) override;
+    void selectLastPatientEventRow() override;
+    void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person) override;
+
+private:
+    CorvanAppDelegate &m_delegate;
+};
+
 // The history's preferences kept in the preferences store: the office's two
 // page switches and the user's sort direction. Each change the store
 // delivers (also from another workstation) is announced once.
@@ -56,7 +82,7 @@ private:
 };
 
 // The services the shell lends the screens below it: the search list's
-// host, the history's preferences, the office's switch for translating
+// and the chart summary's hosts, the history's preferences, the office's switch for translating
 // grouping names and the merge of person printouts. Installed once by the
 // application delegate, taken back when it goes.
 namespace ScreenServices {

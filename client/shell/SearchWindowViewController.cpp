@@ -97,6 +97,7 @@ void SearchWindowViewController::replaceLeftSideSubviewWith(QWidget *view)
 void SearchWindowViewController::replaceMainSubviewWith(QWidget *view)
 {
     replaceSlotContent(m_mainView, view);
+    settleSlots();
 }
 
 void SearchWindowViewController::replaceHeaderSubviewWith(QWidget *view, bool)
@@ -119,4 +120,15 @@ void SearchWindowViewController::setHeightOfHeaderViewTo(double height)
 {
     if (m_headerView)
         m_headerView->setFixedHeight(std::max(0, int(std::lround(height))));
+    settleSlots();
+}
+
+void SearchWindowViewController::settleSlots()
+{
+    // The header and the main view take their places now, not when the
+    // event loop next lays out: until then the main view would lie over the
+    // header, and whatever is drawn or scrolled right after a switch would
+    // go by the old places.
+    if (m_rightSideView && m_rightSideView->layout())
+        m_rightSideView->layout()->activate();
 }

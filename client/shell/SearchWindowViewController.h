@@ -41,6 +41,9 @@ protected:
     void loadView() override;
 
 private:
+    // Places the header and the main view at once.
+    void settleSlots();
+
     QSplitter *m_verticalSplitView = nullptr;
     QWidget *m_leftSideView = nullptr;
     QWidget *m_rightSideView = nullptr;

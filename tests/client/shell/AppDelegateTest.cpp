@@ -4,7 +4,9 @@
 
 #include "chart/ChartPreferences.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
+#include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
@@ -24,6 +26,7 @@
 #include "shell/PreferencesPanelController.h"
 #include "shell/ReconnectionPanelController.h"
 #include "shell/ScreenServices.h"
+#include "shell/SearchWindowViewController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
 
@@ -40,6 +43,7 @@
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Globals.h"
+#include "ui/KRTableView.h"
 #include "ui/Plist.h"
 #include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
@@ -53,6 +57,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -844,6 +849,126 @@ TEST_F(AppDelegateOnServer, theSearchAndTheCurrentPersonComeBackAtTheNextStart)
     history = delegate->toolbarController()->patientEventViewController();
     EXPECT_TRUE(history->currentPerson() && history->currentPerson()->rowID == nils);
     sql(QStringLiteral("DELETE FROM person WHERE name_last = 'Brandtner'"));
+}
+
+// The chart summary is Patient Info's screen: it shows the patient chosen in
+// the search list, follows what another workstation changes, shows its
+// insurance section while the office's US insurance module is on, and its
+// latest-entry button leads to the patient's history with the last entry
+// selected.
+TEST_F(AppDelegateOnServer, theChartSummaryFollowsTheChosenPatientAndLeadsToHisHistory)
+{
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
+                       "DELETE FROM person WHERE name_last = 'Summerlee';"
+                       "INSERT INTO person (type, name_first, name_last, note) VALUES "
+                       "(0, 'Hana', 'Summerlee', 'Prefers mornings'), (0, 'Ivo', 'Summerlee', NULL)"));
+    const auto personID = [](const char *first) {
+        return scalar(QStringLiteral("SELECT row_id FROM person WHERE name_first = '%1' AND name_last = "
+                                     "'Summerlee'")
+                          .arg(QLatin1String(first)))
+            .toLongLong();
+    };
+    const qint64 hana = personID("Hana");
+    const qint64 ivo = personID("Ivo");
+    ASSERT_TRUE(hana > 0 && ivo > 0);
+    // Two typed entries in Hana's history; the later one is the last row.
+    for (const char *date : {"2026-05-04 10:00", "2026-03-02 09:00"})
+        ASSERT_TRUE(sql(QStringLiteral("WITH m AS (INSERT INTO metablob (event_date, transcription) "
+                                       "VALUES ('%1', 'Visit') RETURNING row_id) "
+                                       "INSERT INTO patient_event (patient_id, note_metablob_id) "
+                                       "SELECT %2, row_id FROM m")
+                            .arg(QLatin1String(date))
+                            .arg(hana)));
+    const qint64 latestEvent =
+        scalar(QStringLiteral("SELECT e.row_id FROM patient_event e JOIN metablob m ON m.row_id = "
+                              "e.note_metablob_id WHERE e.patient_id = %1 ORDER BY m.event_date DESC LIMIT 1")
+                   .arg(hana))
+            .toLongLong();
+
+    launchAndLogIn();
+    EXPECT_NE(dynamic_cast<ShellPersonInfoSummaryHost *>(&PersonInfoSummaryHost::shared()), nullptr);
+    MainToolbarController *toolbar = delegate->toolbarController();
+    PersonInfoSummaryViewController *summary = toolbar->personInfoSummaryViewController();
+    ASSERT_NE(summary, nullptr);
+    SearchWindowViewController *searchWindow = toolbar->searchWindowViewController();
+    const auto mainView = [searchWindow] {
+        return searchWindow->mainView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(), MainToolbarController::PatientInfoItemIdentifier);
+    EXPECT_EQ(mainView(), QList<QWidget *> {summary->view()});
+    delegate->mainWindow()->resize(1180, 760);
+
+    // The patient chosen in the list.
+    PersonSearchTableViewController *list = toolbar->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Summerlee"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+    list->selectItemsWithRowIDs({hana}, false);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == hana);
+    CORVAN_TRY_VERIFY(summary->currentPerson() && summary->currentPerson()->rowID == hana);
+    QLabel *note = summary->sectionLabel(PersonInfoSummaryViewController::Note);
+    CORVAN_TRY_COMPARE(note->text(), QStringLiteral("Prefers mornings"));
+    CORVAN_TRY_VERIFY(summary->latestEventDate() && summary->latestEventDate()->date() == QDate(2026, 5, 4));
+    EXPECT_EQ(summary->eventDateButton()->text(), summary->latestEventDateString());
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_patientInfo"));
+    delegate->setDefaultApplicationAppearance(2);
+    QCoreApplication::processEvents();
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_patientInfo_dark"));
+    // In the dark appearance the name of an unselected row (Ivo's, whose
+    // chart is empty: secondary text) reads light on the dark list.
+    KRTableView *table = list->tableView();
+    const QRect ivoRow = table->visualRect(table->model()->index(1, 0));
+    const QImage name =
+        table->viewport()->grab(QRect(ivoRow.left() + 56, ivoRow.top() + 4, 90, 16)).toImage();
+    int brightest = 0;
+    for (int y = 0; y < name.height(); ++y)
+        for (int x = 0; x < name.width(); ++x)
+            brightest = std::max(brightest, qGray(name.pixel(x, y)));
+    EXPECT_GT(brightest - qGray(table->viewport()->palette().color(QPalette::Base).rgb()), 80);
+    delegate->setDefaultApplicationAppearance(0);
+
+    // Another workstation changes the note, then turns the US insurance
+    // module on.
+    QWidget *insurance = summary->sectionView(PersonInfoSummaryViewController::USInsuranceSettings);
+    EXPECT_FALSE(insurance->isVisibleTo(summary->view()));
+    sql(QStringLiteral("UPDATE person SET note = 'Prefers afternoons' WHERE row_id = %1").arg(hana));
+    CORVAN_TRY_COMPARE(note->text(), QStringLiteral("Prefers afternoons"));
+    sql(QStringLiteral("INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)"));
+    CORVAN_TRY_VERIFY(insurance->isVisibleTo(summary->view()));
+    // Its button opens the patient's insurance settings as a sheet.
+    auto *settings = KRWindowController::sharedInstance<InsuranceSettingsPanelController>();
+    settings->setLoginManager(manager.get());
+    summary->sectionButton(PersonInfoSummaryViewController::USInsuranceSettings)->click();
+    CORVAN_TRY_VERIFY(settings->isSheet());
+    ASSERT_TRUE(settings->currentPerson());
+    EXPECT_EQ(settings->currentPerson()->rowID, hana);
+    settings->closeWithCode(0);
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance'"));
+    CORVAN_TRY_VERIFY(!insurance->isVisibleTo(summary->view()));
+
+    // The other patient, with neither note nor history.
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    list->selectItemsWithRowIDs({ivo}, false);
+    CORVAN_TRY_COMPARE(note->text(), strings->textForKey(QStringLiteral("noNotesFound")));
+    CORVAN_TRY_COMPARE(summary->eventDateButton()->text(),
+                       strings->textForKey(QStringLiteral("createNewHistoryEntryTitle")));
+
+    // Back to Hana: her latest entry leads to her history, shown for the
+    // first time, with that entry selected.
+    list->selectItemsWithRowIDs({hana}, false);
+    CORVAN_TRY_VERIFY(summary->latestEventDate().has_value());
+    summary->eventDateButton()->click();
+    EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(), MainToolbarController::PatientHistoryItemIdentifier);
+    PatientEventViewController *history = toolbar->patientEventViewController();
+    EXPECT_EQ(mainView(), QList<QWidget *> {history->view()});
+    const QList<CorvanPatientEvent> selected =
+        history->patientEventTableViewController()->selectedPatientEvents();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().rowID, latestEvent);
+    EXPECT_EQ(selected.first().patientID, hana);
+    Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_patientInfo_history"));
+    sql(QStringLiteral("DELETE FROM patient_event WHERE patient_id = %1;"
+                       "DELETE FROM person WHERE name_last = 'Summerlee'")
+            .arg(hana));
 }
 
 // The history's preferences are the preferences store's: the office's two

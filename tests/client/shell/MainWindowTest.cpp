@@ -636,7 +636,7 @@ TEST_F(MainWindow, theContactAndChartScreensTakeTheirPlacesAndFollowTheChosenPer
     };
     const QList<Case> cases {
         {C::PatientHistoryItemIdentifier, "PatientEventViewController", true},
-        {C::PatientInfoItemIdentifier, "UnbuiltScreenViewController", true},
+        {C::PatientInfoItemIdentifier, "PersonInfoSummaryViewController", true},
         {C::OfficeCalendarItemIdentifier, "UnbuiltScreenViewController", false},
     };
     for (const Case &each : cases) {
@@ -690,6 +690,13 @@ TEST_F(MainWindow, theContactAndChartScreensTakeTheirPlacesAndFollowTheChosenPer
     ASSERT_NE(history, nullptr);
     history->setCurrentPerson(header->currentPerson());
     controller()->showPatientHistoryView();
+    // The history lies below the header at once, not only once the event
+    // loop has laid the window out: nothing of it covers the header.
+    const QRect headerPlace = searchWindow()->headerView()->geometry();
+    EXPECT_EQ(headerPlace.height(), qRound(header->bestHeight()));
+    EXPECT_EQ(searchWindow()->mainView()->geometry().top(), headerPlace.bottom() + 1);
+    EXPECT_EQ(history->view()->mapTo(searchWindow()->rightSideView(), QPoint(0, 0)).y(),
+              headerPlace.bottom() + 1);
     CORVAN_TRY_VERIFY(history->personToDisplay() && history->personToDisplay()->rowID == ada);
     Screenshots::save(window(), "main-window-history");
     controller()->showPatientInfoView();

@@ -3,6 +3,7 @@
 #include "ui/ConnectionAware.h"
 
 #include "database/QDQuery.h"
+#include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 
@@ -64,15 +65,7 @@ long long StaffScreenTest::count(const QString &sql)
 
 QPalette StaffScreenTest::darkPalette()
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(40, 40, 40));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 55));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    return dark;
+    // The program's own, so that the pictures show what the dark
+    // appearance shows.
+    return CorvanAppDelegate::darkPalette();
 }

@@ -34,7 +34,7 @@ protected:
     // connection-aware objects it owns (its embedded screens).
     void follow(QObject *object);
 
-    // A dark palette, for pictures of a window as the dark appearance shows
+    // The dark appearance's palette, for pictures of a window as it shows
     // it.
     static QPalette darkPalette();
     // A scalar of the test database as a number (-1 when it is none).
