@@ -15,6 +15,8 @@
 //
 // Counters: ratio (ours / baseline, medians), ours_ms, baseline_ms.
 
+#include "BenchDatabase.h"
+#include "MediaBench.h"
 #include "TestDataLayerSource.h"
 #include "TestDatabase.h"
 #include "access/CorvanQueries.h"
@@ -24,16 +26,13 @@
 #include "chart/PatientEventMultiplePageView.h"
 #include "chart/PatientEventTableViewController.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -42,26 +41,9 @@
 
 namespace {
 
-QTemporaryDir &benchFolder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-double benchMedian(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 600000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return condition();
-}
+using CorvanBench::median;
+using CorvanBench::processEventsUntil;
+using CorvanBench::workFolder;
 
 class BenchPrinterPanel : public PrintPanelPresenter
 {
@@ -98,9 +80,7 @@ QByteArray scannedPage(int number)
 
 struct Server
 {
-    CorvanTest::TestDatabase database;
-    QTemporaryDir cache;
-    std::unique_ptr<TestDataLayerSource> source;
+    TestDataLayerSource *source = nullptr;
     InMemoryChartPreferences preferences;
     PatientEventTableViewController *table = nullptr;
     qint32 notesChart = 0;
@@ -109,29 +89,26 @@ struct Server
 
 Server *server(benchmark::State &state)
 {
+    // Made once and kept to the end of the process; a set-up that failed
+    // is not tried again.
     static Server *shared = nullptr;
-    if (shared)
+    static bool setUpFailed = false;
+    if (shared || setUpFailed) {
+        if (setUpFailed)
+            state.SkipWithError("the charts could not be set up");
         return shared;
-    shared = new Server;
-    if (!shared->database.isValid()) {
-        state.SkipWithError(qPrintable(shared->database.errorMessage()));
-        return nullptr;
     }
-    qputenv("XDG_CACHE_HOME", shared->cache.path().toUtf8());
-    shared->source = std::make_unique<TestDataLayerSource>(shared->database);
+    setUpFailed = true;
+    CorvanBench::BenchDataLayer *layer = CorvanBench::benchDataLayer(state);
+    if (!layer)
+        return nullptr;
+    auto *made = new Server;
+    made->source = layer->source.get();
+    ChartPreferences::setShared(&made->preferences);
+    CorvanTest::TestDatabase &db = CorvanBench::database();
     QString error;
-    if (!shared->source->connectAndPublish(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return nullptr;
-    }
-    shared->source->blobManagerInstance()->setCacheIdentifier(
-        QStringLiteral("bench"), QStringLiteral("install"), QStringLiteral("practice"));
-    ChartPreferences::setShared(&shared->preferences);
-    CorvanTest::TestDatabase &db = shared->database;
-    shared->notesChart =
-        db.scalar("INSERT INTO person (name_last) VALUES ('Notes') RETURNING row_id").toInt();
-    shared->mixedChart =
-        db.scalar("INSERT INTO person (name_last) VALUES ('Mixed') RETURNING row_id").toInt();
+    made->notesChart = db.scalar("INSERT INTO person (name_last) VALUES ('Notes') RETURNING row_id").toInt();
+    made->mixedChart = db.scalar("INSERT INTO person (name_last) VALUES ('Mixed') RETURNING row_id").toInt();
     // Typed notes, every tenth long enough for several pages.
     if (!db.exec(QStringLiteral(R"(
 DO $$
@@ -146,17 +123,17 @@ BEGIN
     INSERT INTO patient_event (patient_id, note_metablob_id, "index") VALUES (%1, m, 0);
   END LOOP;
 END $$;)")
-                     .arg(shared->notesChart),
+                     .arg(made->notesChart),
                  &error)) {
         state.SkipWithError(qPrintable(error));
         return nullptr;
     }
-    CorvanQueries *queries = shared->source->queriesInstance();
+    CorvanQueries *queries = made->source->queriesInstance();
     for (int g = 1; g <= 500; ++g) {
         QString blob = QStringLiteral("NULL");
         if (g % 2 == 0) {
             QDSession *session = queries->availableSession();
-            const std::optional<qint32> id = shared->source->blobManagerInstance()->createBlobWithData(
+            const std::optional<qint32> id = made->source->blobManagerInstance()->createBlobWithData(
                 scannedPage(g), QStringLiteral("scan-%1.pdf").arg(g), QDateTime(), QDateTime(), session);
             queries->makeSessionAvailable(session);
             if (!id) {
@@ -173,13 +150,15 @@ END $$;)")
                 .arg(blob));
         db.exec(QStringLiteral("INSERT INTO patient_event (patient_id, note_metablob_id, \"index\") "
                                "VALUES (%1, %2, 0)")
-                    .arg(shared->mixedChart)
+                    .arg(made->mixedChart)
                     .arg(metablob));
     }
     db.exec(QStringLiteral("ANALYZE"));
-    shared->table = create<PatientEventTableViewController>();
-    shared->table->view()->resize(700, 900);
-    shared->table->view()->show();
+    made->table = create<PatientEventTableViewController>();
+    made->table->view()->resize(700, 900);
+    made->table->view()->show();
+    shared = made;
+    setUpFailed = false;
     return shared;
 }
 
@@ -237,8 +216,8 @@ void HistoryPDF(benchmark::State &state)
     for (const auto &row : rows)
         pages.addPagesForTableViewDataResult(*row->result());
     std::vector<double> ours, baseline;
-    const QString path = benchFolder().filePath(QStringLiteral("history.pdf"));
-    const QString plain = benchFolder().filePath(QStringLiteral("plain.pdf"));
+    const QString path = workFolder().filePath(QStringLiteral("history.pdf"));
+    const QString plain = workFolder().filePath(QStringLiteral("plain.pdf"));
     for (auto _ : state) {
         baseline.push_back(plainPainterMs(pages.pageArray(), pages.printInfo(), plain));
         bool done = false;
@@ -248,7 +227,7 @@ void HistoryPDF(benchmark::State &state)
             s->table->historyDocuments(), &PatientEventHistoryDocuments::documentExported,
             s->table->historyDocuments(), [&](bool) { done = true; }, Qt::SingleShotConnection);
         s->table->historyDocuments()->startExportingPages(rows, path);
-        if (!waitUntil([&] { return done; })) {
+        if (!processEventsUntil([&] { return done; })) {
             state.SkipWithError("the document did not arrive");
             return;
         }
@@ -256,9 +235,9 @@ void HistoryPDF(benchmark::State &state)
         state.SetIterationTime(ours.back() / 1000.0);
     }
     state.counters["pages"] = pages.numberOfPages();
-    state.counters["ours_ms"] = benchMedian(ours);
-    state.counters["baseline_ms"] = benchMedian(baseline);
-    state.counters["ratio"] = benchMedian(ours) / std::max(0.001, benchMedian(baseline));
+    state.counters["ours_ms"] = median(ours);
+    state.counters["baseline_ms"] = median(baseline);
+    state.counters["ratio"] = median(ours) / std::max(0.001, median(baseline));
 }
 
 void PrintMixed(benchmark::State &state)
@@ -274,7 +253,7 @@ void PrintMixed(benchmark::State &state)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int before = pages.numberOfPages();
         pages.addPagesForTableViewDataResult(*rows[i]->result());
-        const QString file = benchFolder().filePath(QStringLiteral("single-%1.pdf").arg(i));
+        const QString file = workFolder().filePath(QStringLiteral("single-%1.pdf").arg(i));
         const PatientEventPrintoutPage &page = pages.pageArray().at(before);
         if (page.isPDFPage())
             QFile::copy(page.pdfPagePath, file);
@@ -283,10 +262,10 @@ void PrintMixed(benchmark::State &state)
         files << file;
     }
     QStringList arguments {QStringLiteral("--empty"), QStringLiteral("--pages")};
-    arguments << files << QStringLiteral("--") << benchFolder().filePath(QStringLiteral("joined.pdf"));
+    arguments << files << QStringLiteral("--") << workFolder().filePath(QStringLiteral("joined.pdf"));
 
     BenchPrinterPanel panel;
-    panel.path = benchFolder().filePath(QStringLiteral("printed.pdf"));
+    panel.path = workFolder().filePath(QStringLiteral("printed.pdf"));
     PrintPanelPresenter::setShared(&panel);
     std::vector<double> ours, baseline;
     for (auto _ : state) {
@@ -306,7 +285,7 @@ void PrintMixed(benchmark::State &state)
             s->table->historyDocuments(), &PatientEventHistoryDocuments::documentPrinted,
             s->table->historyDocuments(), [&](bool) { done = true; }, Qt::SingleShotConnection);
         s->table->historyDocuments()->printDocumentFromDataObjects(rows);
-        if (!waitUntil([&] { return done; })) {
+        if (!processEventsUntil([&] { return done; })) {
             state.SkipWithError("nothing was printed");
             break;
         }
@@ -314,22 +293,12 @@ void PrintMixed(benchmark::State &state)
         state.SetIterationTime(ours.back() / 1000.0);
     }
     PrintPanelPresenter::setShared(nullptr);
-    state.counters["ours_ms"] = benchMedian(ours);
-    state.counters["baseline_ms"] = benchMedian(baseline);
-    state.counters["ratio"] = benchMedian(ours) / std::max(0.001, benchMedian(baseline));
+    state.counters["ours_ms"] = median(ours);
+    state.counters["baseline_ms"] = median(baseline);
+    state.counters["ratio"] = median(ours) / std::max(0.001, median(baseline));
 }
 
 BENCHMARK(HistoryPDF)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintMixed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

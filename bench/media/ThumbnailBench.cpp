@@ -10,9 +10,10 @@
 // Counters: ratio (ours / baseline, goal <= 1.5), baseline_ms, ours_ms,
 // main_stall_ms (goal <= 16), baseline_stall_ms.
 
+#include "MediaBench.h"
 #include "media/KRMetablobManager.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -21,7 +22,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -65,11 +65,7 @@ const QStringList &photographs()
     return paths;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using CorvanBench::median;
 
 void Thumbnails(benchmark::State &state)
 {
@@ -79,17 +75,11 @@ void Thumbnails(benchmark::State &state)
     // it waits for the work: what the machine's load alone costs it in the
     // baseline, what it costs with ours.
     const auto watchMainThread = [](const std::function<bool()> &finished) {
-        qint64 longestGap = 0;
-        QElapsedTimer gaps;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, gaps.restart()); });
-        gaps.start();
-        ticker.start();
+        CorvanBench::MainThreadStallWatch stallWatch;
+        stallWatch.start();
         while (!finished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        return double(longestGap);
+        return stallWatch.longestGapMs();
     };
     // The baseline: each file read scaled to fit 256 by 256, on the pool.
     const auto measureBaseline = [&] {
@@ -146,13 +136,3 @@ void Thumbnails(benchmark::State &state)
 BENCHMARK(Thumbnails)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

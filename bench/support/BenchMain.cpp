@@ -36,10 +36,12 @@ int main(int argc, char **argv)
 #else
     QCoreApplication application(argc, argv);
 #endif
+#ifndef CORVAN_BENCH_NO_SERVER
     if (!CorvanBench::database().isValid()) {
         fprintf(stderr, "bench: %s\n", qPrintable(CorvanBench::database().errorMessage()));
         return 1;
     }
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

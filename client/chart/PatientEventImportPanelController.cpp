@@ -9,6 +9,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
+#include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "database/QDTypedQuery.h"
@@ -32,6 +33,7 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -276,6 +278,18 @@ void PatientEventImportPanelController::loadWindow()
 
     m_pane = create<PersonSmallContactViewController>(this);
     m_personDetailSpace->layout()->addWidget(m_pane->view());
+    // The pane keeps four lines for the chart's phones, e-mail addresses and
+    // postal addresses. Here the groupings below want the room: a line the
+    // chart has nothing for takes no space, and leaves no empty band.
+    if (ContactDetailTableViewController *details = m_pane->contactDetailTableViewController()) {
+        const auto hideEmptyDetailLines = [details] {
+            const QList<ContactDetailTableRowView *> rows = details->rowViews();
+            for (qsizetype row = 0; row < rows.size() && row < details->items().size(); ++row)
+                rows[row]->setVisible(!details->items()[row].plainText().isEmpty());
+        };
+        connect(details, &ContactDetailTableViewController::itemsChanged, this, hideEmptyDetailLines);
+        hideEmptyDetailLines();
+    }
     connect(m_pane, &ContactInfoViewController::personPicked, this,
             [this](const CorvanPerson &person) { setCurrentPerson(person); });
     connect(m_pane, &ContactInfoViewController::contactChanged, this,
@@ -599,12 +613,14 @@ void PatientEventImportPanelController::startPageLoad(const QString &path)
             sinceLastBatch.restart();
         };
         for (int index = 0; index < pageCount && !load->cancelled; ++index) {
-            const std::optional<MediaPDFPage> page = document->page(index, false);
+            // The text now, on this thread: Accept then hands each page over
+            // without opening it again.
+            const std::optional<MediaPDFPage> page = document->page(index, true);
             const QString file = page ? HistoryPageFiles::write(page->data) : QString();
             if (file.isEmpty())
                 continue;
             ++written;
-            batch.append({file, document->renderPage(index, ImportThumbnailDotsPerInch)});
+            batch.append({file, document->renderPage(index, ImportThumbnailDotsPerInch), page->text});
             // The first page at once, then in batches a few times a second,
             // so that the list fills without flooding the main thread.
             if (written == 1 || sinceLastBatch.elapsed() >= 100)
@@ -626,6 +642,7 @@ void PatientEventImportPanelController::pagesDidLoad(const std::shared_ptr<PageL
     for (const LoadedPage &page : pages) {
         MediaFileItem *item = newItem(QUrl::fromLocalFile(page.path));
         m_thumbnails.insert(item, page.thumbnail);
+        m_pageTexts.insert(item, {page.path, page.text});
         items.append(item);
         if (m_metadataAfterLoad)
             m_itemsAwaitingMetadata.append(item);
@@ -698,6 +715,7 @@ void PatientEventImportPanelController::dropItem(MediaFileItem *item)
     m_selectedObjects.removeOne(item);
     m_writing.remove(item);
     m_thumbnails.remove(item);
+    m_pageTexts.remove(item);
     if (m_selectedItem == item) {
         m_selectedItem = nullptr;
         emit selectedItemChanged();
@@ -1213,9 +1231,11 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
     const quint64 generation = m_generation;
     const QString fileName = QFileInfo(path).fileName();
     if (MediaFileTypes::isPDFFile(path)) {
-        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
-        const std::optional<MediaPDFPage> page =
-            document && document->pageCount() > 0 ? document->page(0) : std::nullopt;
+        std::optional<MediaPDFPage> page = loadedPageOfItem(item);
+        if (!page) {
+            const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+            page = document && document->pageCount() > 0 ? document->page(0) : std::nullopt;
+        }
         if (!page)
             return false;
         m_writing.insert(item);
@@ -1253,6 +1273,23 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
         return true;
     }
     return false;
+}
+
+std::optional<MediaPDFPage> PatientEventImportPanelController::loadedPageOfItem(MediaFileItem *item) const
+{
+    const auto loaded = m_pageTexts.constFind(item);
+    if (loaded == m_pageTexts.constEnd() || item->fileURL().toLocalFile() != loaded->first)
+        return std::nullopt;
+    // The file holds the one page exactly as the load wrote it.
+    QFile file(loaded->first);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    MediaPDFPage page;
+    page.data = file.readAll();
+    page.text = loaded->second;
+    if (page.data.isEmpty())
+        return std::nullopt;
+    return page;
 }
 
 void PatientEventImportPanelController::mediaFileItemDidUploadWithSuccess(MediaFileItem *item)

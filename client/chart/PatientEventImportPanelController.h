@@ -5,6 +5,7 @@
 #include "chart/MediaFileItem.h"
 #include "contacts/ContactInfoViewController.h"
 #include "media/KRMetablobManager.h"
+#include "media/MediaPDFDocument.h"
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanLocation.h"
 #include "records/CorvanMetablob.h"
@@ -180,7 +181,11 @@ private:
     {
         QString path;
         QImage thumbnail;
+        QString text;
     };
+    // The page of an item as its load made it (its bytes read back from its
+    // file, its text read then); none for any other item.
+    std::optional<MediaPDFPage> loadedPageOfItem(MediaFileItem *item) const;
     void appendItems(const QList<MediaFileItem *> &items);
     MediaFileItem *newItem(const QUrl &fileURL);
     void itemsChanged();
@@ -207,6 +212,9 @@ private:
     QPointer<MediaFileItem> m_selectedItem;
     QSet<MediaFileItem *> m_writing;
     QHash<MediaFileItem *, QImage> m_thumbnails;
+    // The text of each loaded page, read on the loading thread with its
+    // picture, so that Accept parses no page again on the main thread.
+    QHash<MediaFileItem *, std::pair<QString, QString>> m_pageTexts;
     std::optional<CorvanPerson> m_currentPerson;
     std::optional<CorvanPerson> m_fetchedPerson;
     std::shared_ptr<QDQuery> m_patientEventQuery;
