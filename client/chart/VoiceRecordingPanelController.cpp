@@ -1,0 +1,621 @@
+#include "chart/VoiceRecordingPanelController.h"
+
+#include "chart/AudioPlaybackViewController.h"
+#include "services/TemporaryItems.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
+#include "ui/ImageResources.h"
+#include "ui/KRDataToString.h"
+#include "ui/Window.h"
+
+#include <QAudioInput>
+#include <QAudioSource>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QMediaPlayer>
+#include <QMediaRecorder>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcVoiceRecorder, "corvan.chart.voicerecorder")
+
+namespace {
+
+constexpr int recordingSampleRate = 44100;
+constexpr int recordingChannels = 2;
+// The meter reads a tenth of a second at a time.
+constexpr int audioLevelIntervalMs = 100;
+// The bar shows the range a voice moves in; quieter reads as empty.
+constexpr int meterFloorDecibels = -60;
+
+bool isMonitorOfAnOutput(const QAudioDevice &device)
+{
+    // The sound server offers each output's monitor as an input too;
+    // recording it would record the speakers.
+    return device.id().endsWith(".monitor") || device.description().startsWith(QLatin1String("Monitor of "));
+}
+
+void removeFileIfPresent(const QString &path)
+{
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
+        qCWarning(lcVoiceRecorder, "Could not remove the recording %s", qPrintable(path));
+}
+
+} // namespace
+
+VoiceRecordingPanelController::VoiceRecordingPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+VoiceRecordingPanelController::~VoiceRecordingPanelController()
+{
+    stopMeter();
+    dropRecorder();
+    removeAbandonedFiles();
+}
+
+QAudioDevice VoiceRecordingPanelController::microphone()
+{
+    const QAudioDevice preferred = QMediaDevices::defaultAudioInput();
+    if (!preferred.isNull() && !isMonitorOfAnOutput(preferred))
+        return preferred;
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    for (const QAudioDevice &device : inputs) {
+        if (!isMonitorOfAnOutput(device))
+            return device;
+    }
+    return QAudioDevice();
+}
+
+void VoiceRecordingPanelController::loadWindow()
+{
+    Window *window = this->window();
+    auto *layout = new QVBoxLayout(window);
+    auto *controls = new QHBoxLayout;
+    m_recordButton = new QToolButton(window);
+    m_pauseButton = new QToolButton(window);
+    for (QToolButton *button : {m_recordButton, m_pauseButton}) {
+        button->setIconSize(QSize(32, 32));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(m_recordButton, &QToolButton::clicked, this, &VoiceRecordingPanelController::toggleRecording);
+    connect(m_pauseButton, &QToolButton::clicked, this, &VoiceRecordingPanelController::togglePauseRecording);
+    controls->addWidget(m_recordButton);
+    controls->addWidget(m_pauseButton);
+    auto *meterColumn = new QVBoxLayout;
+    m_recordingLabel = new QLabel(window);
+    m_recordingLabel->setTextFormat(Qt::PlainText);
+    m_meter = new QProgressBar(window);
+    m_meter->setRange(meterFloorDecibels, 0);
+    m_meter->setTextVisible(false);
+    m_meter->setMaximumHeight(12);
+    meterColumn->addWidget(m_recordingLabel);
+    meterColumn->addWidget(m_meter);
+    controls->addLayout(meterColumn, 1);
+    layout->addLayout(controls);
+
+    auto *fileRow = new QHBoxLayout;
+    m_capturedImageView = new QLabel(window);
+    m_capturedImageView->setFixedSize(32, 32);
+    m_capturedLabel = new QLabel(window);
+    m_capturedLabel->setTextFormat(Qt::PlainText);
+    fileRow->addWidget(m_capturedImageView);
+    fileRow->addWidget(m_capturedLabel, 1);
+    layout->addLayout(fileRow);
+
+    m_playback = create<AudioPlaybackViewController>();
+    m_playback->setParent(this);
+    layout->addWidget(m_playback->view());
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QToolButton(window);
+    m_acceptButton = new QToolButton(window);
+    m_cancelButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_acceptButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(m_cancelButton, &QToolButton::clicked, this, [this] { closeWithCode(0); });
+    connect(m_acceptButton, &QToolButton::clicked, this, [this] { closeWithCode(1); });
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+
+    window->installEventFilter(this);
+    m_audioLevelTimer = new QTimer(this);
+    m_audioLevelTimer->setInterval(audioLevelIntervalMs);
+    connect(m_audioLevelTimer, &QTimer::timeout, this, &VoiceRecordingPanelController::updateAudioLevels);
+    connect(this, &VoiceRecordingPanelController::stateChanged, this,
+            &VoiceRecordingPanelController::updateInterface);
+    connect(this, &VoiceRecordingPanelController::capturedFileURLChanged, this,
+            &VoiceRecordingPanelController::updateInterface);
+    connect(this, &VoiceRecordingPanelController::audioLevelChanged, this,
+            [this] { m_meter->setValue(int(std::max<double>(meterFloorDecibels, m_audioLevel))); });
+    resetPanel();
+}
+
+void VoiceRecordingPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    updateInterface();
+}
+
+// --- State ------------------------------------------------------------------
+
+bool VoiceRecordingPanelController::isRecording() const
+{
+    return m_recorder;
+}
+
+bool VoiceRecordingPanelController::isCapturing() const
+{
+    return m_recorder && m_recorder->recorderState() == QMediaRecorder::RecordingState && !m_finishing;
+}
+
+bool VoiceRecordingPanelController::recordButtonEnabled() const
+{
+    // Not while the last recording is still being finished: a capture then
+    // would be lost when the finished file is offered.
+    return m_capturedFileURL.isEmpty() && m_recorder && !m_isPaused && !m_finishing;
+}
+
+QString VoiceRecordingPanelController::recordingMessage() const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return QString();
+    const char *key = !isRecording() ? "notRecordingLabel"
+                      : m_isPaused   ? "recordingPausedLabel"
+                                     : "recordingLabel";
+    return strings->localizedStringForProperty(QString::fromLatin1(key), currentLanguageCode());
+}
+
+QString VoiceRecordingPanelController::capturedMessage() const
+{
+    if (!m_capturedFileURL.isEmpty())
+        return m_capturedFileURL.fileName();
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->localizedStringForProperty(QStringLiteral("noFileLabel"), currentLanguageCode())
+                   : QString();
+}
+
+QImage VoiceRecordingPanelController::recordingButtonImage() const
+{
+    return ImageResources::imageNamed(isRecording() ? QStringLiteral("recording_on_image")
+                                                    : QStringLiteral("recording_off_image"));
+}
+
+QImage VoiceRecordingPanelController::pauseButtonImage() const
+{
+    return ImageResources::imageNamed(m_isPaused ? QStringLiteral("recording_pause_on_image")
+                                                 : QStringLiteral("recording_pause_off_image"));
+}
+
+// --- Reset --------------------------------------------------------------------
+
+void VoiceRecordingPanelController::resetPanel()
+{
+    setCapturedFileURL(QUrl());
+    setAudioLevelTimerRunning(false);
+    stopMeter();
+    dropRecorder();
+    removeAbandonedFiles();
+    m_isPaused = false;
+    m_finishing = false;
+    m_acceptWhenOffered = false;
+    m_handedOver = false;
+
+    m_device = microphone();
+    if (m_device.isNull()) {
+        qCWarning(lcVoiceRecorder, "Error setting up the recorder: %s", "no sound input device");
+        emit stateChanged();
+        updateAudioLevels();
+        return;
+    }
+    // An empty private file (0600) that the recorder overwrites in place.
+    const QUrl file =
+        CreateUniqueFile(QUrl(), QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("m4a"));
+    if (!file.isValid()) {
+        qCWarning(lcVoiceRecorder, "Error setting up the recorder: %s", "no private temporary file");
+        emit stateChanged();
+        updateAudioLevels();
+        return;
+    }
+    m_recorderPath = file.toLocalFile();
+    // The session starts drawing sound from the microphone now, so that
+    // record() only has to attach the encoder: a first recording starts at
+    // once instead of losing its first words to the sound server's start.
+    m_session = std::make_unique<QMediaCaptureSession>();
+    m_input = new QAudioInput(m_device, this);
+    m_session->setAudioInput(m_input);
+    m_recorder = new QMediaRecorder(this);
+    m_session->setRecorder(m_recorder);
+    QMediaFormat format(QMediaFormat::Mpeg4Audio);
+    format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
+    m_recorder->setMediaFormat(format);
+    m_recorder->setAudioSampleRate(recordingSampleRate);
+    m_recorder->setAudioChannelCount(recordingChannels);
+    m_recorder->setQuality(QMediaRecorder::HighQuality);
+    m_recorder->setEncodingMode(QMediaRecorder::ConstantQualityEncoding);
+    m_recorder->setOutputLocation(QUrl::fromLocalFile(m_recorderPath));
+    QMediaRecorder *recorder = m_recorder;
+    connect(recorder, &QMediaRecorder::recorderStateChanged, this,
+            [this, recorder](QMediaRecorder::RecorderState state) {
+                if (recorder != m_recorder)
+                    return;
+                if (state == QMediaRecorder::StoppedState && m_finishing)
+                    recorderFinished();
+                emit stateChanged();
+            });
+    connect(recorder, &QMediaRecorder::durationChanged, this, [this, recorder](qint64 duration) {
+        if (recorder == m_recorder && duration > 0 && !m_finishing)
+            emit captureStarted();
+    });
+    connect(recorder, &QMediaRecorder::errorOccurred, this,
+            [this, recorder](QMediaRecorder::Error, const QString &message) {
+                if (recorder != m_recorder)
+                    return;
+                qCWarning(lcVoiceRecorder, "Recording error: %s", qPrintable(message));
+                AlertPresenter::Alert alert;
+                alert.messageText = message;
+                AlertPresenter::shared().beginSheetModal(alert, window(), [](int) {});
+                if (m_finishing)
+                    recorderFinished();
+            });
+    emit stateChanged();
+    updateAudioLevels();
+}
+
+void VoiceRecordingPanelController::dropRecorder()
+{
+    if (m_recorder) {
+        QMediaRecorder *recorder = m_recorder;
+        m_recorder = nullptr;
+        recorder->disconnect(this);
+        recorder->stop();
+        recorder->deleteLater();
+    }
+    if (m_input)
+        m_input->deleteLater();
+    m_input = nullptr;
+    m_session.reset();
+}
+
+void VoiceRecordingPanelController::removeAbandonedFiles()
+{
+    // A recording that was not handed over is patient data nobody will use.
+    removeFileIfPresent(m_recorderPath);
+    m_recorderPath.clear();
+    if (!m_handedOver)
+        removeFileIfPresent(m_exportPath);
+    m_exportPath.clear();
+}
+
+// --- Actions ------------------------------------------------------------------
+
+void VoiceRecordingPanelController::toggleRecording()
+{
+    if (isCapturing())
+        stopRecording();
+    else if (recordButtonEnabled())
+        startRecording();
+}
+
+void VoiceRecordingPanelController::startRecording()
+{
+    setAudioLevelTimerRunning(true);
+    if (!m_recorder || m_finishing || isCapturing())
+        return;
+    startMeter();
+    m_recorder->record();
+    m_isPaused = false;
+    emit stateChanged();
+}
+
+void VoiceRecordingPanelController::togglePauseRecording()
+{
+    if (!m_recorder || m_finishing)
+        return;
+    if (isCapturing()) {
+        m_recorder->pause();
+        m_isPaused = true;
+    } else {
+        startMeter();
+        m_recorder->record();
+        m_isPaused = false;
+    }
+    emit stateChanged();
+    updateAudioLevels();
+}
+
+void VoiceRecordingPanelController::stopRecording()
+{
+    setAudioLevelTimerRunning(false);
+    stopMeter();
+    const bool started = m_recorder && m_recorder->recorderState() != QMediaRecorder::StoppedState;
+    m_isPaused = false;
+    if (started) {
+        m_finishing = true;
+        m_recorder->stop();
+    }
+    emit stateChanged();
+}
+
+void VoiceRecordingPanelController::recorderFinished()
+{
+    if (!m_finishing || !m_recorder)
+        return;
+    const QString recorded = std::exchange(m_recorderPath, QString());
+    offerRecording(recorded);
+}
+
+void VoiceRecordingPanelController::offerRecording(const QString &recordedPath)
+{
+    m_finishing = true;
+    emit stateChanged();
+    const QFileInfo recorded(recordedPath);
+    if (!recorded.exists() || recorded.size() == 0) {
+        qCWarning(lcVoiceRecorder, "Error creating the audio file");
+        removeFileIfPresent(recordedPath);
+        resetPanel();
+        return;
+    }
+    // The file takes the name of the moment it finished; the name may be
+    // taken already (two recordings in one minute), then it goes into a
+    // folder of its own.
+    QString name = KRDataToString::mediumStyleDateAndTimeStringForDate(QDateTime::currentDateTime(),
+                                                                       currentLanguageCode());
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const std::optional<QString> exportPath =
+        CorvanStringAdditions::temporaryPathByUsingFileName(name, QStringLiteral("m4a"));
+    if (!exportPath || !QFile::rename(recordedPath, *exportPath)) {
+        qCWarning(lcVoiceRecorder, "Error creating the audio file");
+        removeFileIfPresent(recordedPath);
+        resetPanel();
+        return;
+    }
+    QFile::setPermissions(*exportPath, QFile::ReadOwner | QFile::WriteOwner);
+    m_exportPath = *exportPath;
+    offerFileIfPlayable();
+}
+
+void VoiceRecordingPanelController::offerFileIfPlayable()
+{
+    // Offered only once a player reads a duration from it: a file the encoder
+    // left unfinished would reach the chart as a recording nobody can play.
+    auto *player = new QMediaPlayer(this);
+    m_checkingPlayer = player;
+    const QString path = m_exportPath;
+    connect(player, &QMediaPlayer::mediaStatusChanged, this,
+            [this, player, path](QMediaPlayer::MediaStatus status) {
+                if (player != m_checkingPlayer)
+                    return;
+                if (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia)
+                    return;
+                const bool playable = status != QMediaPlayer::InvalidMedia && player->duration() > 0;
+                m_checkingPlayer = nullptr;
+                player->deleteLater();
+                if (!playable) {
+                    qCWarning(lcVoiceRecorder, "Error creating the audio file");
+                    resetPanel();
+                    return;
+                }
+                setCapturedFileURL(QUrl::fromLocalFile(path));
+            });
+    connect(player, &QMediaPlayer::errorOccurred, this, [this, player] {
+        if (player != m_checkingPlayer)
+            return;
+        m_checkingPlayer = nullptr;
+        player->deleteLater();
+        qCWarning(lcVoiceRecorder, "Error creating the audio file");
+        resetPanel();
+    });
+    player->setSource(QUrl::fromLocalFile(path));
+}
+
+void VoiceRecordingPanelController::setCapturedFileURL(const QUrl &url)
+{
+    if (m_checkingPlayer) {
+        m_checkingPlayer->deleteLater();
+        m_checkingPlayer = nullptr;
+    }
+    if (url == m_capturedFileURL)
+        return;
+    m_capturedFileURL = url;
+    if (m_playback)
+        m_playback->setCurrentAudioAsset(url);
+    if (!url.isEmpty()) {
+        if (m_playback && !m_playback->player())
+            qCWarning(lcVoiceRecorder, "Audio Output Error");
+        dropRecorder();
+        m_finishing = false;
+        setAudioLevelTimerRunning(false);
+        updateAudioLevels();
+    }
+    emit capturedFileURLChanged();
+    emit stateChanged();
+    if (!url.isEmpty() && m_acceptWhenOffered) {
+        m_acceptWhenOffered = false;
+        closeWithCode(1);
+    }
+}
+
+void VoiceRecordingPanelController::closeWithCode(int code)
+{
+    if (code == 1 && m_recorder
+        && (m_finishing || m_recorder->recorderState() != QMediaRecorder::StoppedState)) {
+        // Accept while recording keeps what was said: the sheet closes with
+        // the file once it is finished.
+        m_acceptWhenOffered = true;
+        if (!m_finishing)
+            stopRecording();
+        return;
+    }
+    m_handedOver = code == 1 && !m_capturedFileURL.isEmpty();
+    KRWindowController::closeWithCode(code);
+}
+
+// --- Level meter ------------------------------------------------------------
+
+void VoiceRecordingPanelController::setAudioLevelTimerRunning(bool running)
+{
+    if (!m_audioLevelTimer)
+        return;
+    if (running == m_audioLevelTimer->isActive())
+        return;
+    m_audioLevel = minimumAudioLevel;
+    emit audioLevelChanged();
+    if (running)
+        m_audioLevelTimer->start();
+    else
+        m_audioLevelTimer->stop();
+}
+
+void VoiceRecordingPanelController::startMeter()
+{
+    if (m_meterSource || m_device.isNull())
+        return;
+    QAudioFormat format;
+    format.setSampleRate(recordingSampleRate);
+    format.setChannelCount(recordingChannels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!m_device.isFormatSupported(format))
+        format = m_device.preferredFormat();
+    m_meterSource = new QAudioSource(m_device, format, this);
+    m_meterSource->setBufferSize(format.bytesForDuration(audioLevelIntervalMs * 1000) * 2);
+    m_meterBuffer.clear();
+    m_meterDevice = m_meterSource->start();
+    if (m_meterDevice)
+        connect(m_meterDevice, &QIODevice::readyRead, this, &VoiceRecordingPanelController::readMeter);
+}
+
+void VoiceRecordingPanelController::stopMeter()
+{
+    if (m_meterSource) {
+        m_meterSource->stop();
+        m_meterSource->deleteLater();
+    }
+    m_meterSource = nullptr;
+    m_meterDevice = nullptr;
+    m_meterBuffer.clear();
+}
+
+void VoiceRecordingPanelController::readMeter()
+{
+    if (!m_meterDevice || !m_meterSource)
+        return;
+    m_meterBuffer.append(m_meterDevice->readAll());
+    // Keeps the last tenth of a second.
+    const qsizetype keep = m_meterSource->format().bytesForDuration(audioLevelIntervalMs * 1000);
+    if (m_meterBuffer.size() > keep)
+        m_meterBuffer.remove(0, m_meterBuffer.size() - keep);
+}
+
+void VoiceRecordingPanelController::updateAudioLevels()
+{
+    double level = minimumAudioLevel;
+    if (m_recorder && !m_isPaused && m_meterSource) {
+        readMeter();
+        const QAudioFormat format = m_meterSource->format();
+        const int frameBytes = format.bytesPerFrame();
+        const qsizetype frames = frameBytes > 0 ? m_meterBuffer.size() / frameBytes : 0;
+        if (frames > 0) {
+            // The RMS of the first channel against full scale.
+            double sum = 0;
+            for (qsizetype frame = 0; frame < frames; ++frame) {
+                const double sample =
+                    format.normalizedSampleValue(m_meterBuffer.constData() + frame * frameBytes);
+                sum += sample * sample;
+            }
+            const double rms = std::sqrt(sum / double(frames));
+            level = rms > 0 ? std::max(minimumAudioLevel, 20 * std::log10(rms)) : minimumAudioLevel;
+        }
+    }
+    if (level != m_audioLevel) {
+        m_audioLevel = level;
+        emit audioLevelChanged();
+    }
+}
+
+// --- Interface -------------------------------------------------------------
+
+void VoiceRecordingPanelController::updateInterface()
+{
+    if (!m_recordButton)
+        return;
+    QStyle *style = window()->style();
+    const QImage recordImage = recordingButtonImage();
+    m_recordButton->setIcon(recordImage.isNull() ? style->standardIcon(
+                                isCapturing() ? QStyle::SP_MediaStop : QStyle::SP_DialogYesButton)
+                                                 : QIcon(QPixmap::fromImage(recordImage)));
+    const QImage pauseImage = pauseButtonImage();
+    m_pauseButton->setIcon(pauseImage.isNull() ? style->standardIcon(QStyle::SP_MediaPause)
+                                               : QIcon(QPixmap::fromImage(pauseImage)));
+    m_pauseButton->setCheckable(true);
+    m_pauseButton->setChecked(m_isPaused);
+    m_recordButton->setEnabled(recordButtonEnabled() || isCapturing());
+    m_pauseButton->setEnabled(isRecording() && !m_finishing && m_capturedFileURL.isEmpty());
+    m_recordingLabel->setText(recordingMessage());
+    m_capturedLabel->setText(capturedMessage());
+    QIcon fileIcon =
+        m_capturedFileURL.isEmpty()
+            ? QIcon(QPixmap::fromImage(ImageResources::imageNamed(QStringLiteral("question_document_image"))))
+            : QFileIconProvider().icon(QFileInfo(m_capturedFileURL.toLocalFile()));
+    if (fileIcon.isNull())
+        fileIcon = style->standardIcon(QStyle::SP_FileIcon);
+    m_capturedImageView->setPixmap(fileIcon.pixmap(32, 32));
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (strings) {
+        m_acceptButton->setText(
+            strings->localizedStringForProperty(QStringLiteral("ok"), currentLanguageCode()));
+        m_cancelButton->setText(
+            strings->localizedStringForProperty(QStringLiteral("cancel"), currentLanguageCode()));
+    }
+}
+
+bool VoiceRecordingPanelController::handleKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (isRecording())
+            togglePauseRecording();
+        else if (m_playback)
+            m_playback->togglePlayback();
+        return true;
+    }
+    if (!isRecording() && m_playback) {
+        if (event->key() == Qt::Key_Left) {
+            m_playback->stepBackward();
+            return true;
+        }
+        if (event->key() == Qt::Key_Right) {
+            m_playback->stepForward();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VoiceRecordingPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::KeyPress
+        && handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return KRWindowController::eventFilter(watched, event);
+}
