@@ -40,11 +40,8 @@ void DictationViewController::saveEdit()
     m_editor->saveEditedMetablobToDatabaseWithQueries(m_editor->queriesInstance());
 }
 
-void DictationViewController::screenWillShow()
+void DictationViewController::showDictationAutoSavedAlert()
 {
-    if (m_hasShown)
-        return;
-    m_hasShown = true;
     if (m_editor)
         m_editor->showDictationAutoSavedAlert();
 }

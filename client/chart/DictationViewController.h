@@ -22,9 +22,10 @@ public:
     // Saves the editor's dictation, then its transcription, each by its own
     // statement; for the quit of a connected client.
     void saveEdit();
-    // The main toolbar shows the screen; the first time in the process the
-    // editor says that transcriptions are saved by themselves.
-    void screenWillShow();
+    // The editor's notice that transcriptions are saved by themselves
+    // (unless the user suppressed it). The main toolbar calls it by name the
+    // first time it shows the screen in the process.
+    Q_INVOKABLE void showDictationAutoSavedAlert();
 
 protected:
     void loadView() override;
@@ -32,5 +33,4 @@ protected:
 private:
     DictationTableViewController *m_table = nullptr;
     DictationEditorViewController *m_editor = nullptr;
-    bool m_hasShown = false;
 };

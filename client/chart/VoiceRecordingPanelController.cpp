@@ -23,6 +23,7 @@
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
+#include <QtEndian>
 #include <QMediaRecorder>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,7 +69,8 @@ VoiceRecordingPanelController::VoiceRecordingPanelController(QObject *parent)
 VoiceRecordingPanelController::~VoiceRecordingPanelController()
 {
     stopMeter();
-    dropRecorder();
+    if (m_recorder)
+        m_recorder->disconnect(this);
     removeAbandonedFiles();
 }
 
@@ -242,7 +244,7 @@ void VoiceRecordingPanelController::resetPanel()
     // The session starts drawing sound from the microphone now, so that
     // record() only has to attach the encoder: a first recording starts at
     // once instead of losing its first words to the sound server's start.
-    m_session = std::make_unique<QMediaCaptureSession>();
+    m_session = new QMediaCaptureSession(this);
     m_input = new QAudioInput(m_device, this);
     m_session->setAudioInput(m_input);
     m_recorder = new QMediaRecorder(this);
@@ -285,17 +287,52 @@ void VoiceRecordingPanelController::resetPanel()
 
 void VoiceRecordingPanelController::dropRecorder()
 {
-    if (m_recorder) {
-        QMediaRecorder *recorder = m_recorder;
-        m_recorder = nullptr;
-        recorder->disconnect(this);
-        recorder->stop();
-        recorder->deleteLater();
-    }
-    if (m_input)
-        m_input->deleteLater();
+    QPointer<QMediaCaptureSession> session = m_session;
+    QPointer<QMediaRecorder> recorder = m_recorder;
+    QPointer<QAudioInput> input = m_input;
+    m_session = nullptr;
+    m_recorder = nullptr;
     m_input = nullptr;
-    m_session.reset();
+    if (recorder)
+        recorder->disconnect(this);
+    // The session lets go of the recorder only once the recorder has
+    // stopped: letting go of one that is still finishing its file waits for
+    // it in a nested event loop, which could delete it under its own feet.
+    // A recording abandoned while captured finishes in the background and
+    // its file is removed then.
+    const QString abandonedFile = m_recorderPath;
+    const auto release = [session, recorder, input, abandonedFile] {
+        if (session) {
+            session->setRecorder(nullptr);
+            session->setAudioInput(nullptr);
+            session->deleteLater();
+        }
+        if (recorder)
+            recorder->deleteLater();
+        if (input)
+            input->deleteLater();
+        removeFileIfPresent(abandonedFile);
+    };
+    // Never from inside the recorder's own signal: released from the event loop.
+    QObject *context = session ? static_cast<QObject *>(session) : static_cast<QObject *>(recorder);
+    if (!context) {
+        if (input)
+            input->deleteLater();
+        return;
+    }
+    if (recorder && recorder->recorderState() != QMediaRecorder::StoppedState) {
+        auto released = std::make_shared<bool>(false);
+        connect(recorder, &QMediaRecorder::recorderStateChanged, context,
+                [release, released](QMediaRecorder::RecorderState state) {
+                    if (state != QMediaRecorder::StoppedState || *released)
+                        return;
+                    *released = true;
+                    QTimer::singleShot(0, release);
+                });
+        recorder->stop();
+        return;
+    }
+    QTimer::singleShot(0, context, release);
 }
 
 void VoiceRecordingPanelController::removeAbandonedFiles()
@@ -398,44 +435,88 @@ void VoiceRecordingPanelController::offerRecording(const QString &recordedPath)
 
 void VoiceRecordingPanelController::offerFileIfPlayable()
 {
-    // Offered only once a player reads a duration from it: a file the encoder
-    // left unfinished would reach the chart as a recording nobody can play.
-    auto *player = new QMediaPlayer(this);
-    m_checkingPlayer = player;
-    const QString path = m_exportPath;
-    connect(player, &QMediaPlayer::mediaStatusChanged, this,
-            [this, player, path](QMediaPlayer::MediaStatus status) {
-                if (player != m_checkingPlayer)
-                    return;
-                if (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia)
-                    return;
-                const bool playable = status != QMediaPlayer::InvalidMedia && player->duration() > 0;
-                m_checkingPlayer = nullptr;
-                player->deleteLater();
-                if (!playable) {
-                    qCWarning(lcVoiceRecorder, "Error creating the audio file");
-                    resetPanel();
-                    return;
-                }
-                setCapturedFileURL(QUrl::fromLocalFile(path));
-            });
-    connect(player, &QMediaPlayer::errorOccurred, this, [this, player] {
-        if (player != m_checkingPlayer)
-            return;
-        m_checkingPlayer = nullptr;
-        player->deleteLater();
+    // Offered only when its index gives a duration: a file the encoder left
+    // unfinished would reach the chart as a recording nobody can play.
+    if (!(recordedFileDuration(m_exportPath) > 0)) {
         qCWarning(lcVoiceRecorder, "Error creating the audio file");
         resetPanel();
-    });
-    player->setSource(QUrl::fromLocalFile(path));
+        return;
+    }
+    setCapturedFileURL(QUrl::fromLocalFile(m_exportPath));
+}
+
+double VoiceRecordingPanelController::recordedFileDuration(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // An MPEG-4 file is a list of boxes (32-bit size, four-letter type; size
+    // 1: a 64-bit size follows; size 0: to the end). The movie box holds the
+    // movie header with the time scale and the duration. Only the index is
+    // read, never the sound, so a long recording is checked as fast as a
+    // short one.
+    struct Box
+    {
+        QByteArray type;
+        qint64 start = 0;
+        qint64 size = 0;
+        qint64 header = 0;
+    };
+    const auto readBox = [&file](qint64 at, qint64 end) -> std::optional<Box> {
+        if (end - at < 8 || !file.seek(at))
+            return std::nullopt;
+        const QByteArray head = file.read(8);
+        if (head.size() != 8)
+            return std::nullopt;
+        Box box {head.mid(4, 4), at, qFromBigEndian<quint32>(head.constData()), 8};
+        if (box.size == 1) {
+            const QByteArray large = file.read(8);
+            if (large.size() != 8)
+                return std::nullopt;
+            box.size = qint64(qFromBigEndian<quint64>(large.constData()));
+            box.header = 16;
+        } else if (box.size == 0) {
+            box.size = end - at;
+        }
+        if (box.size < box.header || at + box.size > end)
+            return std::nullopt;
+        return box;
+    };
+    const auto findBox = [&readBox](const QByteArray &type, qint64 from, qint64 end) -> std::optional<Box> {
+        for (qint64 at = from; at < end;) {
+            const std::optional<Box> box = readBox(at, end);
+            if (!box)
+                return std::nullopt;
+            if (box->type == type)
+                return box;
+            at += box->size;
+        }
+        return std::nullopt;
+    };
+    const qint64 size = file.size();
+    const std::optional<Box> movie = findBox("moov", 0, size);
+    const std::optional<Box> sound = findBox("mdat", 0, size);
+    if (!movie || !sound || sound->size <= sound->header)
+        return 0;
+    const std::optional<Box> header =
+        findBox("mvhd", movie->start + movie->header, movie->start + movie->size);
+    if (!header || !file.seek(header->start + header->header))
+        return 0;
+    const QByteArray fields = file.read(32);
+    if (fields.size() < 20)
+        return 0;
+    const bool longTimes = fields.at(0) == 1;
+    if (longTimes && fields.size() < 32)
+        return 0;
+    const char *data = fields.constData();
+    const quint32 timeScale = qFromBigEndian<quint32>(data + (longTimes ? 20 : 12));
+    const quint64 duration =
+        longTimes ? qFromBigEndian<quint64>(data + 24) : qFromBigEndian<quint32>(data + 16);
+    return timeScale > 0 ? double(duration) / timeScale : 0;
 }
 
 void VoiceRecordingPanelController::setCapturedFileURL(const QUrl &url)
 {
-    if (m_checkingPlayer) {
-        m_checkingPlayer->deleteLater();
-        m_checkingPlayer = nullptr;
-    }
     if (url == m_capturedFileURL)
         return;
     m_capturedFileURL = url;

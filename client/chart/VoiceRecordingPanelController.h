@@ -80,10 +80,12 @@ public:
     void updateAudioLevels();
 
     // Offers the recorded file under the name of the moment it finished, once
-    // a player reads a duration from it; an empty or unreadable file is
-    // removed and the panel gets a new recorder instead. The recorder's
-    // finish calls it.
+    // its index gives a duration; an empty or unreadable file is removed and
+    // the panel gets a new recorder instead. The recorder's finish calls it.
     void offerRecording(const QString &recordedPath);
+    // The duration in seconds that an MPEG-4 file's index gives; 0 for a
+    // file without a finished index or without sound.
+    static double recordedFileDuration(const QString &path);
 
     // Accept while a recording is being made or finished waits for its file.
     void closeWithCode(int code);
@@ -119,7 +121,7 @@ private:
     bool handleKey(QKeyEvent *event);
 
     QAudioDevice m_device;
-    std::unique_ptr<QMediaCaptureSession> m_session;
+    QPointer<QMediaCaptureSession> m_session;
     QPointer<QAudioInput> m_input;
     QPointer<QMediaRecorder> m_recorder;
     QPointer<QAudioSource> m_meterSource;
@@ -134,7 +136,6 @@ private:
     QString m_exportPath;
     QUrl m_capturedFileURL;
     bool m_handedOver = false;
-    QPointer<QMediaPlayer> m_checkingPlayer;
 
     AudioPlaybackViewController *m_playback = nullptr;
     QToolButton *m_recordButton = nullptr;

@@ -203,7 +203,7 @@ TEST_F(DictationPool, ARefreshWithAnotherWorkstationsChangeAsksBeforeOverwriting
 TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 {
     const int staff =
-        insert(QStringLiteral("INSERT INTO staff (label, is_active) VALUES ('Dr Typist', true)"));
+        insert(QStringLiteral("INSERT INTO staff (row_id, label, is_active) SELECT coalesce(max(row_id), 0) + 1, 'Dr Typist', true FROM staff"));
     const CorvanDictation dictation = makeDictation(QStringLiteral("text"), std::nullopt);
     open(dictation);
     // A dictation without a status shows, and is stored with, the first one.
@@ -235,7 +235,7 @@ TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 
 TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
 {
-    const int staff = insert(QStringLiteral("INSERT INTO staff (label, is_active) VALUES ('Dr Pool', true)"));
+    const int staff = insert(QStringLiteral("INSERT INTO staff (row_id, label, is_active) SELECT coalesce(max(row_id), 0) + 1, 'Dr Pool', true FROM staff"));
     const CorvanDictation first = makeDictation(QStringLiteral("first"));
     pool = create<DictationViewController>();
     pool->view()->resize(900, 500);
@@ -284,19 +284,21 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     CORVAN_TRY_COMPARE(list->items().size(), 0);
 }
 
-TEST_F(DictationPool, TheAutosaveNoticeShowsOnceUntilSuppressed)
+TEST_F(DictationPool, TheAutosaveNoticeShowsUntilSuppressed)
 {
     pool = create<DictationViewController>();
-    alerts.answerNext(AlertPresenter::FirstButtonReturn, true);
-    pool->screenWillShow();
-    pool->screenWillShow();
+    // The main toolbar calls it by name.
+    alerts.answerNext(AlertPresenter::FirstButtonReturn, false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(pool, "showDictationAutoSavedAlert"));
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Transcriptions Autosaved"));
+    EXPECT_FALSE(preferences.transcriptionAutosaveAlertSuppressPreference());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn, true);
+    pool->showDictationAutoSavedAlert();
+    EXPECT_EQ(alerts.alerts().size(), 2);
     EXPECT_TRUE(preferences.transcriptionAutosaveAlertSuppressPreference());
-    DictationViewController *another = create<DictationViewController>();
-    another->screenWillShow();
-    EXPECT_EQ(alerts.alerts().size(), 1);
-    delete another;
+    pool->showDictationAutoSavedAlert();
+    EXPECT_EQ(alerts.alerts().size(), 2);
 }
 
 TEST_F(DictationPool, ThePanelSavesWhenItCloses)

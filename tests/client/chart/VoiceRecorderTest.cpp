@@ -60,7 +60,8 @@ std::optional<ProbedAudio> probeRecording(const QString &path)
                             .toDouble()};
 }
 
-// The tone sox hears in a stretch of the recording (decoded by ffmpeg).
+// The tone sox hears in a stretch of the recording (decoded by ffmpeg to
+// one channel: sox reads a stereo tone 1/sqrt(2) too low).
 double dominantFrequency(const QString &recording, double start, double length, const QString &scratch)
 {
     const QString wav = scratch + QStringLiteral("/stretch.wav");
@@ -69,7 +70,7 @@ double dominantFrequency(const QString &recording, double start, double length, 
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), recording,
                   QStringLiteral("-ss"), QString::number(start), QStringLiteral("-t"),
-                  QString::number(length), wav});
+                  QString::number(length), QStringLiteral("-ac"), QStringLiteral("1"), wav});
     if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0)
         return 0;
     QProcess sox;
