@@ -1,6 +1,7 @@
 #include "chart/DictationEditorViewController.h"
 
 #include "access/CorvanDictationResult.h"
+#include "access/CorvanMetablobResult.h"
 #include "access/CorvanQueries.h"
 #include "chart/AudioPlaybackViewController.h"
 #include "chart/ChartPreferences.h"
@@ -252,8 +253,11 @@ void DictationEditorViewController::setCurrentDictation(const std::optional<Corv
 bool DictationEditorViewController::saveTranscriptionBeforeLeaving()
 {
     for (;;) {
-        if (saveEditedMetablobToDatabaseWithQueries(queriesInstance()))
+        CorvanQueries *queries = queriesInstance();
+        if (saveEditedMetablobToDatabaseWithQueries(queries))
             return true;
+        if (rebaseOnStoredMetablob(queries))
+            continue;
         AlertPresenter::Alert alert;
         alert.messageText = text("executionErrorTitle");
         alert.informativeText = text("transcriptionNotSavedAlert");
@@ -261,6 +265,30 @@ bool DictationEditorViewController::saveTranscriptionBeforeLeaving()
         if (AlertPresenter::shared().runModal(alert) != AlertPresenter::FirstButtonReturn)
             return false;
     }
+}
+
+bool DictationEditorViewController::rebaseOnStoredMetablob(CorvanQueries *queries)
+{
+    if (!queries || !m_fetchedMetablob || !m_editedMetablob || !m_fetchedMetablob->rowID)
+        return false;
+    QDError error;
+    const auto rows = queries->typedMetablobWithRowID(m_fetchedMetablob->rowID, false).execute(&error);
+    if (!rows || rows->size() != 1 || !rows->first()->metablob())
+        return false;
+    const CorvanMetablob stored = *rows->first()->metablob();
+    if (stored == *m_fetchedMetablob)
+        return false;
+    // Another workstation changed the media item after it was read here.
+    // The text typed here goes over the row as it is now; when the other
+    // workstation changed the transcription too, only if the user says so.
+    const bool theirText = stored.transcription != m_fetchedMetablob->transcription
+                           && stored.transcription != m_editedMetablob->transcription;
+    CorvanMetablob working = stored;
+    if (!theirText || userKeepsOwnChanges())
+        working.transcription = m_editedMetablob->transcription;
+    m_fetchedMetablob = stored;
+    m_editedMetablob = working;
+    return true;
 }
 
 void DictationEditorViewController::dictationRowsDidUpdate(
@@ -467,7 +495,16 @@ bool DictationEditorViewController::saveEditedDictationToDatabaseWithQueries(Cor
         return false;
     if (m_editedDictation == m_fetchedDictation)
         return true;
-    return queries->updateExistingDictation(*m_fetchedDictation, *m_editedDictation).has_value();
+    const std::optional<CorvanDictation> stored =
+        queries->updateExistingDictation(*m_fetchedDictation, *m_editedDictation);
+    if (!stored)
+        return false;
+    // The row as written is what the next save is guarded by: a second
+    // change made before the refresh arrives would otherwise be refused.
+    m_fetchedDictation = *stored;
+    m_editedDictation = *stored;
+    emit fetchedDictationChanged();
+    return true;
 }
 
 bool DictationEditorViewController::saveEditedMetablobToDatabaseWithQueries(CorvanQueries *queries)
@@ -482,10 +519,9 @@ bool DictationEditorViewController::saveEditedMetablobToDatabaseWithQueries(Corv
         queries->updateExistingMetablob(*m_fetchedMetablob, *m_editedMetablob);
     if (!stored)
         return false;
-    // The row now holds what was typed; a later save compares against it.
-    CorvanMetablob fetched = *m_fetchedMetablob;
-    fetched.transcription = m_editedMetablob->transcription;
-    m_fetchedMetablob = fetched;
+    // The row now holds what was typed; a later save is guarded by it.
+    m_fetchedMetablob = *stored;
+    m_editedMetablob = *stored;
     return true;
 }
 

@@ -111,6 +111,11 @@ private:
     // Saves the typed transcription before leaving it; on failure asks to
     // try again or discard. False when the user would rather not leave.
     bool saveTranscriptionBeforeLeaving();
+    // After a failed save: when the stored media item is not the one read
+    // here, it becomes the one read, the working copy keeping the text typed
+    // here (unless the other workstation changed the text too and the user
+    // takes theirs). False when the row could not be read or is unchanged.
+    bool rebaseOnStoredMetablob(CorvanQueries *queries);
     // Whether the user keeps the changes made here over another
     // workstation's.
     bool userKeepsOwnChanges();

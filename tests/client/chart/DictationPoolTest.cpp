@@ -135,31 +135,40 @@ TEST_F(DictationPool, AFailedSaveKeepsTheTextUntilTheUserDiscardsIt)
     const CorvanDictation second = makeDictation(QStringLiteral("second"));
     struct Case
     {
+        bool connectionLost; // else changed elsewhere before the editor heard of it
         int answer;
+        QStringList buttons;
         QString stored;
     };
-    // Try again once the row is back as it was read; or give the text up.
-    const Case cases[] = {{AlertPresenter::FirstButtonReturn, QStringLiteral("typed here")},
-                          {AlertPresenter::FirstButtonReturn + 1, QStringLiteral("changed")}};
+    const QStringList tryAgainOrDiscard {QStringLiteral("Try Again"), QStringLiteral("Discard")};
+    const QStringList keepOrTake {QStringLiteral("Keep My Changes"), QStringLiteral("Take Their Changes")};
+    const Case cases[] = {
+        {true, AlertPresenter::FirstButtonReturn, tryAgainOrDiscard, QStringLiteral("typed here")},
+        {true, AlertPresenter::FirstButtonReturn + 1, tryAgainOrDiscard, QStringLiteral("first")},
+        {false, AlertPresenter::FirstButtonReturn, keepOrTake, QStringLiteral("typed here")},
+        {false, AlertPresenter::FirstButtonReturn + 1, keepOrTake, QStringLiteral("changed")},
+    };
     for (const Case &c : cases) {
         open(first);
         type(QStringLiteral("typed here"));
-        // Changed under the editor before it heard of it: the guarded save fails.
-        changeTranscriptionElsewhere(first, QStringLiteral("changed"));
         AlertsWithAStep answers;
-        answers.step = [&] { changeTranscriptionElsewhere(first, QStringLiteral("first")); };
-        if (c.answer == AlertPresenter::FirstButtonReturn + 1)
-            answers.step = nullptr;
+        if (c.connectionLost) {
+            source().loseConnection();
+            // The connection is back by the time the user tries again.
+            answers.step = [this] { ASSERT_TRUE(source().connectAndPublish()); };
+        } else {
+            changeTranscriptionElsewhere(first, QStringLiteral("changed"));
+        }
         answers.answerNext(c.answer);
         editor->setCurrentDictation(second);
         ASSERT_EQ(answers.alerts().size(), 1);
-        EXPECT_EQ(answers.alerts().first().buttonTitles,
-                  (QStringList {QStringLiteral("Try Again"), QStringLiteral("Discard")}));
-        EXPECT_EQ(answers.alerts().first().messageText, QStringLiteral("Execution Error"));
-        EXPECT_EQ(storedTranscription(first), c.stored) << c.answer;
+        EXPECT_EQ(answers.alerts().first().buttonTitles, c.buttons);
+        EXPECT_EQ(storedTranscription(first), c.stored) << c.connectionLost << c.answer;
+        if (!source().queriesInstance()) {
+            ASSERT_TRUE(source().connectAndPublish());
+        }
         changeTranscriptionElsewhere(first, QStringLiteral("first"));
         CORVAN_TRY_VERIFY(editor->editedMetablob() && editor->editedMetablob()->rowID == second.metablobID);
-        QTest::qWait(200);
     }
 }
 
@@ -203,7 +212,7 @@ TEST_F(DictationPool, ARefreshWithAnotherWorkstationsChangeAsksBeforeOverwriting
 TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 {
     const int staff =
-        insert(QStringLiteral("INSERT INTO staff (row_id, label, is_active) SELECT coalesce(max(row_id), 0) + 1, 'Dr Typist', true FROM staff"));
+        insert(QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Typist') RETURNING row_id) INSERT INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Typist', true FROM p"));
     const CorvanDictation dictation = makeDictation(QStringLiteral("text"), std::nullopt);
     open(dictation);
     // A dictation without a status shows, and is stored with, the first one.
@@ -235,7 +244,7 @@ TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 
 TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
 {
-    const int staff = insert(QStringLiteral("INSERT INTO staff (row_id, label, is_active) SELECT coalesce(max(row_id), 0) + 1, 'Dr Pool', true FROM staff"));
+    const int staff = insert(QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Pool') RETURNING row_id) INSERT INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Pool', true FROM p"));
     const CorvanDictation first = makeDictation(QStringLiteral("first"));
     pool = create<DictationViewController>();
     pool->view()->resize(900, 500);
