@@ -11,8 +11,8 @@
 //                    (offer_10min_s). The recorder writes as it captures, so
 //                    stopping a long recording adds only the file's index,
 //                    and the check reads the index, not the sound. With
-//                    CORVAN_BENCH_REAL_10MIN=1 the ten minutes are recorded
-//                    for real instead (target: at most 0.5 s).
+//                    CORVAN_BENCH_REAL_10MIN=1 one ten-minute recording is
+//                    made for real instead (target: at most 0.5 s).
 // Run: build/bench/chart/bench_chart_voice (it skips without pulseaudio).
 
 #include "VirtualMicrophone.h"
@@ -150,9 +150,6 @@ void StopUntilOffered(benchmark::State &state)
         state.counters["offer_10min_s"] = offerTenMinutes;
 }
 
-BENCHMARK(CaptureStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(StopUntilOffered)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,6 +159,16 @@ int main(int argc, char **argv)
     // The sound server first: Qt Multimedia connects to one once.
     VirtualMicrophone::shared();
     QApplication application(argc, argv);
+    // A real ten-minute recording takes ten minutes: once is enough.
+    const bool realTenMinutes = qEnvironmentVariable("CORVAN_BENCH_REAL_10MIN") == QLatin1String("1");
+    benchmark::RegisterBenchmark("CaptureStart", CaptureStart)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StopUntilOffered", StopUntilOffered)
+        ->UseManualTime()
+        ->Iterations(realTenMinutes ? 1 : 3)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

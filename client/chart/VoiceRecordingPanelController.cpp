@@ -42,6 +42,8 @@ namespace {
 
 constexpr int recordingSampleRate = 44100;
 constexpr int recordingChannels = 2;
+// How long a capture may stay without sound before its input is renewed.
+constexpr int soundWatchMs = 250;
 // The meter reads a tenth of a second at a time.
 constexpr int audioLevelIntervalMs = 100;
 // The bar shows the range a voice moves in; quieter reads as empty.
@@ -241,14 +243,14 @@ void VoiceRecordingPanelController::resetPanel()
         return;
     }
     m_recorderPath = file.toLocalFile();
-    // The session starts drawing sound from the microphone now, so that
-    // record() only has to attach the encoder: a first recording starts at
-    // once instead of losing its first words to the sound server's start.
+    // The session draws sound from the microphone from now on, so that
+    // record() only has to link the encoder in: a recording starts with the
+    // first word instead of after the sound server's start.
     m_session = new QMediaCaptureSession(this);
-    m_input = new QAudioInput(m_device, this);
-    m_session->setAudioInput(m_input);
     m_recorder = new QMediaRecorder(this);
     m_session->setRecorder(m_recorder);
+    m_input = new QAudioInput(m_device, this);
+    attachInput();
     QMediaFormat format(QMediaFormat::Mpeg4Audio);
     format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
     m_recorder->setMediaFormat(format);
@@ -267,8 +269,10 @@ void VoiceRecordingPanelController::resetPanel()
                 emit stateChanged();
             });
     connect(recorder, &QMediaRecorder::durationChanged, this, [this, recorder](qint64 duration) {
-        if (recorder == m_recorder && duration > 0 && !m_finishing)
-            emit captureStarted();
+        if (recorder != m_recorder || duration <= 0 || m_finishing)
+            return;
+        m_soundArrived = true;
+        emit captureStarted();
     });
     connect(recorder, &QMediaRecorder::errorOccurred, this,
             [this, recorder](QMediaRecorder::Error, const QString &message) {
@@ -361,9 +365,37 @@ void VoiceRecordingPanelController::startRecording()
     if (!m_recorder || m_finishing || isCapturing())
         return;
     startMeter();
+    attachInput();
+    m_soundArrived = false;
     m_recorder->record();
     m_isPaused = false;
+    watchForSound();
     emit stateChanged();
+}
+
+void VoiceRecordingPanelController::watchForSound()
+{
+    // The media framework's capture input can stall when it starts (its
+    // source sends before what takes the sound is running) and then never
+    // sends again: the recording would stay empty. The recorder hears its
+    // first sound within a few tens of milliseconds; when it has heard
+    // nothing after a while the input is attached afresh, so the recording
+    // loses that while and not everything.
+    QPointer<QMediaRecorder> recorder = m_recorder;
+    QTimer::singleShot(soundWatchMs, this, [this, recorder] {
+        if (!recorder || recorder != m_recorder || m_soundArrived || !isCapturing())
+            return;
+        qCWarning(lcVoiceRecorder, "The sound input did not start; attaching it again");
+        m_session->setAudioInput(nullptr);
+        m_session->setAudioInput(m_input);
+        watchForSound();
+    });
+}
+
+void VoiceRecordingPanelController::attachInput()
+{
+    if (m_session && m_input && m_session->audioInput() != m_input)
+        m_session->setAudioInput(m_input);
 }
 
 void VoiceRecordingPanelController::togglePauseRecording()
@@ -375,8 +407,10 @@ void VoiceRecordingPanelController::togglePauseRecording()
         m_isPaused = true;
     } else {
         startMeter();
+        attachInput();
         m_recorder->record();
         m_isPaused = false;
+        watchForSound();
     }
     emit stateChanged();
     updateAudioLevels();
@@ -549,8 +583,20 @@ void VoiceRecordingPanelController::closeWithCode(int code)
             stopRecording();
         return;
     }
-    m_handedOver = code == 1 && !m_capturedFileURL.isEmpty();
     KRWindowController::closeWithCode(code);
+}
+
+void VoiceRecordingPanelController::runSheetForWindow(QWidget *parent, CompletionBlock block)
+{
+    // However the sheet closes with Accept, an offered file read by the
+    // caller is the caller's from then on: the reset that follows must not
+    // remove it.
+    KRWindowController::runSheetForWindow(parent, [this, block](int code) {
+        if (code == 1 && !m_capturedFileURL.isEmpty())
+            m_handedOver = true;
+        if (block)
+            block(code);
+    });
 }
 
 // --- Level meter ------------------------------------------------------------

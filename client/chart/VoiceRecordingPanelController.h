@@ -89,6 +89,9 @@ public:
 
     // Accept while a recording is being made or finished waits for its file.
     void closeWithCode(int code);
+    // The caller's block reads capturedFileURL on Accept; that file then
+    // stays for the caller (every other recording of the panel is removed).
+    void runSheetForWindow(QWidget *parent, CompletionBlock block) override;
 
     // The microphone to record from: the default input unless it is a
     // monitor of an output, else the first input that is not; null when
@@ -113,6 +116,8 @@ private:
     void recorderFinished();
     void offerFileIfPlayable();
     void dropRecorder();
+    void attachInput();
+    void watchForSound();
     void removeAbandonedFiles();
     void startMeter();
     void stopMeter();
@@ -132,6 +137,7 @@ private:
     bool m_isPaused = false;
     bool m_finishing = false;
     bool m_acceptWhenOffered = false;
+    bool m_soundArrived = false;
     QString m_recorderPath;
     QString m_exportPath;
     QUrl m_capturedFileURL;

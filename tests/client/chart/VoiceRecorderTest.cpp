@@ -204,18 +204,46 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
     ASSERT_TRUE(panel->playbackViewController()->player());
     CORVAN_TRY_VERIFY(panel->playbackViewController()->duration() > 0);
 
-    // Accepted: the file is handed over and stays for the importer.
+    // Accepted (by the panel's accept slot, as any default button or
+    // delegate would): the file is handed over and stays for the importer.
     QUrl handed;
     panel->runSheetForWindow(nullptr, [&](int code) {
         if (code == 1)
             handed = panel->capturedFileURL();
     });
-    panel->closeWithCode(1);
+    panel->accept();
     EXPECT_EQ(handed.toLocalFile(), path);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(panel->capturedFileURL().isEmpty());
     EXPECT_TRUE(panel->isRecording());
     QFile::remove(path);
+}
+
+TEST_F(VoiceRecorder, ARecordingStartsWithTheFirstWord)
+{
+    // Under ctest this is the first recording of the process: the sound
+    // server's stream must already run when record() is called.
+    VirtualMicrophone &microphone = VirtualMicrophone::shared();
+    microphone.setFrequency(1000);
+    QTest::qWait(300);
+    microphone.setFrequency(440);
+    QElapsedTimer clock;
+    clock.start();
+    panel->startRecording();
+    QTest::qWait(1000);
+    panel->stopRecording();
+    const double spoken = clock.nsecsElapsed() / 1e9;
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!panel->capturedFileURL().isEmpty(), 10000);
+    const QString path = panel->capturedFileURL().toLocalFile();
+    const std::optional<ProbedAudio> audio = probeRecording(path);
+    ASSERT_TRUE(audio);
+    // The wall clock runs on a little between the two calls on a busy machine.
+    EXPECT_NEAR(audio->duration, spoken, 0.3);
+    EXPECT_NEAR(VoiceRecordingPanelController::recordedFileDuration(path), audio->duration, 0.05);
+    // The microphone's own latency lets a little of what came before
+    // through at the very start; the first word is there right after it.
+    QTemporaryDir scratch;
+    EXPECT_NEAR(dominantFrequency(path, 0.15, 0.25, scratch.path()), 440, 20);
 }
 
 TEST_F(VoiceRecorder, AcceptWhileCapturingKeepsTheRecording)
