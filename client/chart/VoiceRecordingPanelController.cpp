@@ -23,7 +23,6 @@
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
-#include <QtEndian>
 #include <QMediaRecorder>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +31,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 #include <cmath>
 #include <utility>
@@ -43,7 +43,7 @@ namespace {
 constexpr int recordingSampleRate = 44100;
 constexpr int recordingChannels = 2;
 // How long a capture may stay without sound before its input is renewed.
-constexpr int soundWatchMs = 250;
+constexpr int soundWatchMs = 500;
 // The meter reads a tenth of a second at a time.
 constexpr int audioLevelIntervalMs = 100;
 // The bar shows the range a voice moves in; quieter reads as empty.
@@ -379,11 +379,14 @@ void VoiceRecordingPanelController::watchForSound()
     // source sends before what takes the sound is running) and then never
     // sends again: the recording would stay empty. The recorder hears its
     // first sound within a few tens of milliseconds; when it has heard
-    // nothing after a while the input is attached afresh, so the recording
-    // loses that while and not everything.
+    // nothing after half a second the input is attached afresh, so the
+    // recording loses that half second and not everything.
     QPointer<QMediaRecorder> recorder = m_recorder;
     QTimer::singleShot(soundWatchMs, this, [this, recorder] {
-        if (!recorder || recorder != m_recorder || m_soundArrived || !isCapturing())
+        // The recorder's duration grows with the sound it has taken; read
+        // here rather than from its signal, which a busy event loop delays.
+        if (!recorder || recorder != m_recorder || m_soundArrived || recorder->duration() > 0
+            || !isCapturing())
             return;
         qCWarning(lcVoiceRecorder, "The sound input did not start; attaching it again");
         m_session->setAudioInput(nullptr);

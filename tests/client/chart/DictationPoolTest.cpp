@@ -211,8 +211,9 @@ TEST_F(DictationPool, ARefreshWithAnotherWorkstationsChangeAsksBeforeOverwriting
 
 TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 {
-    const int staff =
-        insert(QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Typist') RETURNING row_id) INSERT INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Typist', true FROM p"));
+    const int staff = insert(
+        QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Typist') RETURNING row_id) INSERT "
+                       "INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Typist', true FROM p"));
     const CorvanDictation dictation = makeDictation(QStringLiteral("text"), std::nullopt);
     open(dictation);
     // A dictation without a status shows, and is stored with, the first one.
@@ -244,7 +245,9 @@ TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 
 TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
 {
-    const int staff = insert(QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Pool') RETURNING row_id) INSERT INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Pool', true FROM p"));
+    const int staff = insert(
+        QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Pool') RETURNING row_id) INSERT "
+                       "INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Pool', true FROM p"));
     const CorvanDictation first = makeDictation(QStringLiteral("first"));
     pool = create<DictationViewController>();
     pool->view()->resize(900, 500);
