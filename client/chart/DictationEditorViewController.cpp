@@ -341,6 +341,14 @@ void DictationEditorViewController::setNoteMetablobDataObject(MetablobDataObject
         m_noteMetablobDataObject->deleteLater();
     m_noteMetablobDataObject = dataObject;
     m_fetchedMetablob.reset();
+    // The working copy is the previous media item's (its text was saved on
+    // leaving it): kept, it would be saved against nothing, or over the new
+    // media item, before the new one has arrived.
+    if (m_editedMetablob) {
+        m_editedMetablob.reset();
+        showTranscriptionInTextView();
+        emit editedMetablobChanged();
+    }
     metablobDataObjectDidUpdate(dataObject);
 }
 
