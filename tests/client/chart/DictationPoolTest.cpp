@@ -9,6 +9,7 @@
 #include "chart/DictationEditorViewController.h"
 #include "chart/DictationTableViewController.h"
 #include "chart/DictationViewController.h"
+#include "ui/Globals.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -30,6 +32,19 @@ protected:
     }
     void TearDown() override
     {
+        // The staff members made here go again: the program's staff list is
+        // shared by every suite of the process.
+        for (int staff : staffMade) {
+            workstation->exec(
+                QStringLiteral("UPDATE dictation SET pending_staff_id = NULL WHERE pending_staff_id = %1; "
+                               "DELETE FROM staff WHERE row_id = %1; DELETE FROM person WHERE row_id = %1")
+                    .arg(staff));
+        }
+        if (!staffMade.isEmpty()) {
+            CORVAN_TRY_VERIFY(std::none_of(staffMade.cbegin(), staffMade.cend(), [](int staff) {
+                return Globals::sharedInstance().staffWithRowID(staff).has_value();
+            }));
+        }
         delete editor;
         delete pool;
         StaffPicking::setPicker(nullptr);
@@ -84,6 +99,19 @@ protected:
         editor->transcriptionTextView()->insertPlainText(text);
     }
 
+    // An active staff member with a person of his own; his row ID.
+    int makeStaff(const QString &label)
+    {
+        const int staff =
+            insert(QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('%1') RETURNING "
+                                  "row_id) INSERT INTO staff (row_id, label, is_active) SELECT row_id, "
+                                  "'%1', true FROM p")
+                       .arg(label));
+        staffMade.append(staff);
+        return staff;
+    }
+
+    QList<int> staffMade;
     InMemoryChartPreferences preferences;
     DictationEditorViewController *editor = nullptr;
     DictationViewController *pool = nullptr;
@@ -211,9 +239,7 @@ TEST_F(DictationPool, ARefreshWithAnotherWorkstationsChangeAsksBeforeOverwriting
 
 TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 {
-    const int staff = insert(
-        QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Typist') RETURNING row_id) INSERT "
-                       "INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Typist', true FROM p"));
+    const int staff = makeStaff(QStringLiteral("Dr Typist"));
     const CorvanDictation dictation = makeDictation(QStringLiteral("text"), std::nullopt);
     open(dictation);
     // A dictation without a status shows, and is stored with, the first one.
@@ -245,9 +271,7 @@ TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
 
 TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
 {
-    const int staff = insert(
-        QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('Pool') RETURNING row_id) INSERT "
-                       "INTO staff (row_id, label, is_active) SELECT row_id, 'Dr Pool', true FROM p"));
+    const int staff = makeStaff(QStringLiteral("Dr Pool"));
     const CorvanDictation first = makeDictation(QStringLiteral("first"));
     pool = create<DictationViewController>();
     pool->view()->resize(900, 500);
