@@ -26,6 +26,13 @@ public:
     // "patientEventTableSortDirectionAscending": true when missing.
     virtual bool patientEventTableSortDirectionAscendingPreference() const = 0;
     virtual void setPatientEventTableSortDirectionAscendingPreference(bool value) = 0;
+    // The user's "TranscriptionAutosaveAlertSuppress": false when missing.
+    // Kept in memory here until the installed object reads the store.
+    virtual bool transcriptionAutosaveAlertSuppressPreference() const { return m_suppressAutosaveAlert; }
+    virtual void setTranscriptionAutosaveAlertSuppressPreference(bool value)
+    {
+        m_suppressAutosaveAlert = value;
+    }
 
     // The object of the process: the installed one, else the in-memory one.
     static ChartPreferences &shared();
@@ -35,6 +42,9 @@ public:
 signals:
     void hidePatientHistoryHeadersPreferenceChanged(bool value);
     void patientEventTableSortDirectionAscendingPreferenceChanged(bool value);
+
+private:
+    bool m_suppressAutosaveAlert = false;
 };
 
 // The preferences kept in memory, starting from their defaults.

@@ -1,10 +1,14 @@
 #include "chart/HistoryPanels.h"
 
 #include "chart/ChartPickers.h"
+#include "chart/DictationEditorPanelController.h"
+#include "chart/DictationEditorViewController.h"
+#include "chart/DictationTableViewController.h"
 #include "chart/PatientEventEntryPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
+#include "chart/VoiceRecordingPanelController.h"
 
 #include "media/HistoryPanelHooks.h"
 #include "media/KRMetablobManager.h"
@@ -20,7 +24,31 @@ PatientEventImportPanelController *historyImportPanel()
 
 void HistoryPanels::install(PatientEventEntryPanelController::CurrentUserStaff currentUserStaff)
 {
+    // The pool's "mine" list waits for the same staff member as new entries.
+    DictationTableViewController::setCurrentStaffRowIDProvider([currentUserStaff]() -> std::optional<qint64> {
+        const std::optional<CorvanStaff> staff = currentUserStaff ? currentUserStaff() : std::nullopt;
+        return staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt;
+    });
     PatientEventEntryPanelController::setCurrentUserStaffSource(std::move(currentUserStaff));
+
+    // The entry panel's recording step: the voice recorder as a sheet, whose
+    // file the entry panel takes over on Accept.
+    PatientEventEntryPanelController::setVoiceRecorder(
+        [](QWidget *window, PatientEventEntryPanelController::RecordingCompletion done) {
+            auto *recorder = KRWindowController::sharedInstance<VoiceRecordingPanelController>();
+            recorder->resetPanel();
+            recorder->runSheetForWindow(window, [recorder, done](int code) {
+                if (done)
+                    done(code == 1, code == 1 ? recorder->capturedFileURL() : QUrl());
+            });
+        });
+    // The history's transcription button on an event that has a dictation.
+    ChartSheets::setDictationEditor([](QWidget *window, const CorvanDictation &dictation) {
+        auto *panel = KRWindowController::sharedInstance<DictationEditorPanelController>();
+        panel->resetPanel();
+        panel->dictationEditorViewController()->setCurrentDictation(dictation);
+        panel->runModalSheetForWindow(window);
+    });
 
     HistoryPanelHooks::setTargetChartPanel(&PersonEventGroupingPanelController::askForTargetChart);
     HistoryPanelHooks::setEntryPanel(

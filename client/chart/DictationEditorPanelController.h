@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/KRWindowController.h"
+
+class DictationEditorViewController;
+
+// The transcription editor as a sheet over the history, for an event that
+// already has a dictation. Closing it, by either button, saves the
+// dictation and then the transcription. Main thread.
+class DictationEditorPanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit DictationEditorPanelController(QObject *parent = nullptr);
+    ~DictationEditorPanelController() override;
+
+    DictationEditorViewController *dictationEditorViewController() const { return m_editor; }
+    void resetPanel() override { }
+    // Saves, then closes as every panel does.
+    void closeWithCode(int code);
+
+protected:
+    void loadWindow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+private:
+    DictationEditorViewController *m_editor = nullptr;
+    QWidget *m_holderView = nullptr;
+    class QPushButton *m_acceptButton = nullptr;
+    class QPushButton *m_cancelButton = nullptr;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "chart/DictationTableViewController_DataObject.h"
+#include "ui/KRTableViewController.h"
+#include "ui/ShortcutListSupport.h"
+
+#include <functional>
+#include <optional>
+
+// The dictation pool: every dictation with its status and the staff member
+// it waits for, following the database. Type 0 lists all of them, type 1
+// those waiting for the logged-in staff member (all when nobody is logged
+// in). Deleting a dictation asks first and leaves its history event and
+// transcription alone. Main thread.
+class DictationTableViewController : public KRTableViewControllerOf<DictationTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    enum DictationType : quint64 { AllDictations = 0, MyDictations = 1 };
+
+    explicit DictationTableViewController(QObject *parent = nullptr);
+    ~DictationTableViewController() override;
+
+    quint64 selectedDictationType() const { return m_selectedDictationType; }
+    void setSelectedDictationType(quint64 type);
+    std::optional<CorvanDictation> selectedDictation() const;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override;
+    QList<Predicate> predicateTemplates() const override;
+    void updateDictationPredicate();
+    void deleteSelectedDictation();
+
+    // The logged-in staff member's row ID, as the program tells it (the
+    // login lives above this folder); none until it installs one.
+    using CurrentStaffRowID = std::function<std::optional<qint64>()>;
+    static void setCurrentStaffRowIDProvider(CurrentStaffRowID provider);
+
+signals:
+    void selectedDictationChanged();
+
+protected:
+    void loadView() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+private:
+    void retitleColumns();
+
+    quint64 m_selectedDictationType = AllDictations;
+    ShortcutListSupport::ListControls m_controls;
+};

@@ -1,0 +1,355 @@
+// The dictation pool and its transcription editor against the test server,
+// with another workstation changing the same rows: what is saved when, what
+// a refresh keeps, and what the user is asked.
+
+#include "ChartScreenTest.h"
+#include "Screenshots.h"
+#include "chart/ChartPreferences.h"
+#include "chart/DictationEditorPanelController.h"
+#include "chart/DictationEditorViewController.h"
+#include "chart/DictationTableViewController.h"
+#include "chart/DictationViewController.h"
+#include "ui/Globals.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/StaffPicking.h"
+#include "ui/Window.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class DictationPool : public ChartScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SetUpWithEmptyTables({QStringLiteral("dictation")});
+        ChartPreferences::setShared(&preferences);
+    }
+    void TearDown() override
+    {
+        // The staff members made here go again: the program's staff list is
+        // shared by every suite of the process.
+        for (int staff : staffMade) {
+            workstation->exec(
+                QStringLiteral("UPDATE dictation SET pending_staff_id = NULL WHERE pending_staff_id = %1; "
+                               "DELETE FROM staff WHERE row_id = %1; DELETE FROM person WHERE row_id = %1")
+                    .arg(staff));
+        }
+        if (!staffMade.isEmpty()) {
+            CORVAN_TRY_VERIFY(std::none_of(staffMade.cbegin(), staffMade.cend(), [](int staff) {
+                return Globals::sharedInstance().staffWithRowID(staff).has_value();
+            }));
+        }
+        delete editor;
+        delete pool;
+        StaffPicking::setPicker(nullptr);
+        DictationTableViewController::setCurrentStaffRowIDProvider(nullptr);
+        ChartPreferences::setShared(nullptr);
+        ChartScreenTest::TearDown();
+    }
+
+    // A recording with its transcription, and its dictation; the dictation.
+    CorvanDictation makeDictation(const QString &transcription, std::optional<int> status = 1)
+    {
+        const int blob = insert(QStringLiteral("INSERT INTO blob (row_id, file_name) VALUES (next_blob_id(), "
+                                               "'dictation.m4a')"));
+        const int metablob =
+            insert(QStringLiteral("INSERT INTO metablob (file_data_blob_id, transcription) VALUES (%1, '%2')")
+                       .arg(blob)
+                       .arg(transcription));
+        CorvanDictation dictation;
+        dictation.metablobID = metablob;
+        dictation.pendingStatus = status;
+        dictation.rowID =
+            insert(QStringLiteral("INSERT INTO dictation (metablob_id, pending_status) VALUES (%1, %2)")
+                       .arg(metablob)
+                       .arg(status ? QString::number(*status) : QStringLiteral("NULL")));
+        return dictation;
+    }
+    QString storedTranscription(const CorvanDictation &dictation)
+    {
+        return value(
+            QStringLiteral("SELECT coalesce(transcription, '<null>') FROM metablob WHERE row_id = %1")
+                .arg(*dictation.metablobID));
+    }
+    void changeTranscriptionElsewhere(const CorvanDictation &dictation, const QString &text)
+    {
+        ASSERT_TRUE(
+            workstation->exec(QStringLiteral("UPDATE metablob SET transcription = '%1' WHERE row_id = %2")
+                                  .arg(text)
+                                  .arg(*dictation.metablobID)));
+    }
+    // Opens the dictation in the editor and waits until it can be typed in.
+    void open(const CorvanDictation &dictation)
+    {
+        if (!editor)
+            editor = create<DictationEditorViewController>();
+        editor->setCurrentDictation(dictation);
+        CORVAN_TRY_VERIFY(editor->editedMetablob() && editor->editedDictation()
+                          && editor->editedMetablob()->rowID == dictation.metablobID);
+    }
+    void type(const QString &text)
+    {
+        editor->transcriptionTextView()->selectAll();
+        editor->transcriptionTextView()->insertPlainText(text);
+    }
+
+    // An active staff member with a person of his own; his row ID.
+    int makeStaff(const QString &label)
+    {
+        const int staff =
+            insert(QStringLiteral("WITH p AS (INSERT INTO person (name_last) VALUES ('%1') RETURNING "
+                                  "row_id) INSERT INTO staff (row_id, label, is_active) SELECT row_id, "
+                                  "'%1', true FROM p")
+                       .arg(label));
+        staffMade.append(staff);
+        return staff;
+    }
+
+    QList<int> staffMade;
+    InMemoryChartPreferences preferences;
+    DictationEditorViewController *editor = nullptr;
+    DictationViewController *pool = nullptr;
+};
+
+TEST_F(DictationPool, SwitchingDictationsSavesTheTypedTranscription)
+{
+    const CorvanDictation first = makeDictation(QStringLiteral("first"));
+    const CorvanDictation second = makeDictation(QStringLiteral("second"));
+    open(first);
+    EXPECT_EQ(editor->transcriptionTextView()->toPlainText(), QStringLiteral("first"));
+    EXPECT_EQ(editor->dictationStatusButton()->selectedTag(), 1);
+    type(QStringLiteral("first, corrected"));
+    EXPECT_TRUE(editor->canAccept());
+    open(second);
+    EXPECT_EQ(storedTranscription(first), QStringLiteral("first, corrected"));
+    EXPECT_EQ(editor->transcriptionTextView()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    // The same dictation again (the list re-ran) neither saves nor reloads.
+    type(QStringLiteral("second, typing"));
+    editor->setCurrentDictation(second);
+    EXPECT_EQ(storedTranscription(second), QStringLiteral("second"));
+    EXPECT_EQ(editor->transcriptionString(), QStringLiteral("second, typing"));
+
+    // An emptied transcription is stored as an empty text, not as none.
+    type(QString());
+    editor->setCurrentDictation(std::nullopt);
+    EXPECT_EQ(storedTranscription(second), QString());
+    EXPECT_FALSE(editor->editedMetablob());
+}
+
+// Answers as scripted, after running the test's step for the alert.
+class AlertsWithAStep : public ScriptedAlertPresenter
+{
+public:
+    std::function<void()> step;
+    int runModal(const Alert &alert) override
+    {
+        if (step)
+            step();
+        return ScriptedAlertPresenter::runModal(alert);
+    }
+};
+
+TEST_F(DictationPool, AFailedSaveKeepsTheTextUntilTheUserDiscardsIt)
+{
+    const CorvanDictation first = makeDictation(QStringLiteral("first"));
+    const CorvanDictation second = makeDictation(QStringLiteral("second"));
+    struct Case
+    {
+        bool connectionLost; // else changed elsewhere before the editor heard of it
+        int answer;
+        QStringList buttons;
+        QString stored;
+    };
+    const QStringList tryAgainOrDiscard {QStringLiteral("Try Again"), QStringLiteral("Discard")};
+    const QStringList keepOrTake {QStringLiteral("Keep My Changes"), QStringLiteral("Take Their Changes")};
+    const Case cases[] = {
+        {true, AlertPresenter::FirstButtonReturn, tryAgainOrDiscard, QStringLiteral("typed here")},
+        {true, AlertPresenter::FirstButtonReturn + 1, tryAgainOrDiscard, QStringLiteral("first")},
+        {false, AlertPresenter::FirstButtonReturn, keepOrTake, QStringLiteral("typed here")},
+        {false, AlertPresenter::FirstButtonReturn + 1, keepOrTake, QStringLiteral("changed")},
+    };
+    for (const Case &c : cases) {
+        open(first);
+        type(QStringLiteral("typed here"));
+        AlertsWithAStep answers;
+        if (c.connectionLost) {
+            source().loseConnection();
+            // The connection is back by the time the user tries again.
+            answers.step = [this] { ASSERT_TRUE(source().connectAndPublish()); };
+        } else {
+            changeTranscriptionElsewhere(first, QStringLiteral("changed"));
+        }
+        answers.answerNext(c.answer);
+        editor->setCurrentDictation(second);
+        ASSERT_EQ(answers.alerts().size(), 1);
+        EXPECT_EQ(answers.alerts().first().buttonTitles, c.buttons);
+        EXPECT_EQ(storedTranscription(first), c.stored) << c.connectionLost << c.answer;
+        if (!source().queriesInstance()) {
+            ASSERT_TRUE(source().connectAndPublish());
+        }
+        changeTranscriptionElsewhere(first, QStringLiteral("first"));
+        CORVAN_TRY_VERIFY(editor->editedMetablob() && editor->editedMetablob()->rowID == second.metablobID);
+    }
+}
+
+TEST_F(DictationPool, ARefreshWithAnotherWorkstationsChangeAsksBeforeOverwriting)
+{
+    const CorvanDictation dictation = makeDictation(QStringLiteral("original"));
+    const CorvanDictation other = makeDictation(QStringLiteral("other"));
+
+    // Nothing typed here: the other workstation's text simply shows.
+    open(dictation);
+    changeTranscriptionElsewhere(dictation, QStringLiteral("theirs 1"));
+    CORVAN_TRY_COMPARE(editor->transcriptionTextView()->toPlainText(), QStringLiteral("theirs 1"));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    struct Case
+    {
+        int answer;
+        QString shown;
+        QString stored;
+    };
+    const Case cases[] = {
+        {AlertPresenter::FirstButtonReturn, QStringLiteral("mine"), QStringLiteral("mine")},
+        {AlertPresenter::FirstButtonReturn + 1, QStringLiteral("theirs"), QStringLiteral("theirs")},
+    };
+    for (const Case &c : cases) {
+        open(dictation);
+        type(QStringLiteral("mine"));
+        alerts.answerNext(c.answer);
+        const qsizetype asked = alerts.alerts().size();
+        changeTranscriptionElsewhere(dictation, QStringLiteral("theirs"));
+        CORVAN_TRY_COMPARE(alerts.alerts().size(), asked + 1);
+        EXPECT_EQ(alerts.alerts().last().messageText.left(28),
+                  QStringLiteral("Another workstation changed "));
+        EXPECT_EQ(editor->transcriptionTextView()->toPlainText(), c.shown);
+        open(other);
+        EXPECT_EQ(storedTranscription(dictation), c.stored) << c.answer;
+        changeTranscriptionElsewhere(dictation, QStringLiteral("reset"));
+    }
+}
+
+TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
+{
+    const int staff = makeStaff(QStringLiteral("Dr Typist"));
+    const CorvanDictation dictation = makeDictation(QStringLiteral("text"), std::nullopt);
+    open(dictation);
+    // A dictation without a status shows, and is stored with, the first one.
+    EXPECT_EQ(editor->dictationStatusButton()->selectedTag(), 1);
+    StaffPicking::setPicker([staff](QWidget *, std::optional<qint64>, StaffPicking::Options options,
+                                    StaffPicking::Chosen chosen) {
+        EXPECT_TRUE(options.onlyActiveStaff);
+        CorvanStaff picked;
+        picked.rowID = staff;
+        chosen(picked);
+    });
+    editor->showStaffPickerPopover(editor->staffButton());
+    const QString row =
+        QStringLiteral("SELECT pending_status || '/' || pending_staff_id FROM dictation WHERE row_id = %1")
+            .arg(*dictation.rowID);
+    EXPECT_EQ(value(row), QStringLiteral("1/%1").arg(staff));
+
+    editor->dictationStatusButton()->selectItemWithTag(4);
+    editor->dictationStatusSelectionDidChange();
+    EXPECT_EQ(value(row), QStringLiteral("4/%1").arg(staff));
+
+    // A status another workstation sets shows here when nothing was chosen here since.
+    CORVAN_TRY_VERIFY(editor->fetchedDictation() && editor->fetchedDictation()->pendingStatus == 4);
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE dictation SET pending_status = 2 WHERE row_id = %1").arg(*dictation.rowID)));
+    CORVAN_TRY_COMPARE(editor->dictationStatusButton()->selectedTag(), 2);
+    EXPECT_EQ(editor->editedDictation()->pendingStatus, 2);
+}
+
+TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
+{
+    const int staff = makeStaff(QStringLiteral("Dr Pool"));
+    const CorvanDictation first = makeDictation(QStringLiteral("first"));
+    pool = create<DictationViewController>();
+    pool->view()->resize(900, 500);
+    DictationTableViewController *list = pool->dictationTableViewController();
+    CORVAN_TRY_COMPARE(list->items().size(), 1);
+
+    const CorvanDictation second = makeDictation(QStringLiteral("second"));
+    CORVAN_TRY_COMPARE(list->items().size(), 2);
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("UPDATE dictation SET pending_staff_id = %1 WHERE row_id = %2")
+                              .arg(staff)
+                              .arg(*second.rowID)));
+
+    // Waiting for the logged-in staff member: only his.
+    DictationTableViewController::setCurrentStaffRowIDProvider(
+        [staff] { return std::optional<qint64>(staff); });
+    CORVAN_TRY_VERIFY(list->items().size() == 2
+                      && DictationTableViewController::cast(list->items().last())->dictation()->pendingStaffID
+                             == staff);
+    list->setSelectedDictationType(DictationTableViewController::MyDictations);
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
+    list->setSelectedDictationType(DictationTableViewController::AllDictations);
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+
+    list->selectItemsWithRowIDs({*first.rowID}, false);
+    DictationEditorViewController *poolEditor = pool->dictationEditorViewController();
+    ASSERT_TRUE(poolEditor->currentDictation());
+    EXPECT_EQ(poolEditor->currentDictation()->rowID, first.rowID);
+    CORVAN_TRY_VERIFY(poolEditor->editedMetablob().has_value());
+    poolEditor->transcriptionTextView()->setPlainText(QStringLiteral("typed in the pool"));
+    list->selectItemsWithRowIDs({*second.rowID}, false);
+    EXPECT_EQ(storedTranscription(first), QStringLiteral("typed in the pool"));
+    Screenshots::save(pool->view(), QStringLiteral("dictation-pool"));
+
+    // Deleting asks first and leaves the media item alone.
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // cancel
+    list->deleteSelectedDictation();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // OK
+    list->deleteSelectedDictation();
+    CORVAN_TRY_COMPARE(list->items().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Delete Row"));
+    EXPECT_EQ(storedTranscription(second), QStringLiteral("second"));
+
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("DELETE FROM dictation WHERE row_id = %1").arg(*first.rowID)));
+    CORVAN_TRY_COMPARE(list->items().size(), 0);
+}
+
+TEST_F(DictationPool, TheAutosaveNoticeShowsUntilSuppressed)
+{
+    pool = create<DictationViewController>();
+    // The main toolbar calls it by name.
+    alerts.answerNext(AlertPresenter::FirstButtonReturn, false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(pool, "showDictationAutoSavedAlert"));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Transcriptions Autosaved"));
+    EXPECT_FALSE(preferences.transcriptionAutosaveAlertSuppressPreference());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn, true);
+    pool->showDictationAutoSavedAlert();
+    EXPECT_EQ(alerts.alerts().size(), 2);
+    EXPECT_TRUE(preferences.transcriptionAutosaveAlertSuppressPreference());
+    pool->showDictationAutoSavedAlert();
+    EXPECT_EQ(alerts.alerts().size(), 2);
+}
+
+TEST_F(DictationPool, ThePanelSavesWhenItCloses)
+{
+    const CorvanDictation dictation = makeDictation(QStringLiteral("panel"));
+    auto *panel = KRWindowController::sharedInstance<DictationEditorPanelController>();
+    panel->resetPanel();
+    DictationEditorViewController *panelEditor = panel->dictationEditorViewController();
+    panelEditor->setCurrentDictation(dictation);
+    CORVAN_TRY_VERIFY(panelEditor->editedMetablob().has_value());
+    panelEditor->transcriptionTextView()->setPlainText(QStringLiteral("closed with cancel"));
+    Screenshots::save(panel->window(), QStringLiteral("dictation-editor-panel"));
+    panel->closeWithCode(0);
+    EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
+    panelEditor->setCurrentDictation(std::nullopt);
+}
+
+} // namespace

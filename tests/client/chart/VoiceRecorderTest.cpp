@@ -1,0 +1,335 @@
+// The voice recorder against a sound server of the test's own: the file it
+// makes (read back by ffprobe and sox), its meter, its states and buttons,
+// where its files live and when they go.
+
+#include "ChartScreenTest.h"
+#include "Screenshots.h"
+#include "VirtualMicrophone.h"
+#include "chart/AudioPlaybackViewController.h"
+#include "chart/VoiceRecordingPanelController.h"
+#include "services/TemporaryItems.h"
+#include "ui/Window.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+// What ffprobe reads from a recording.
+struct ProbedAudio
+{
+    QString codec;
+    QString profile;
+    int sampleRate = 0;
+    int channels = 0;
+    double duration = 0;
+};
+
+std::optional<ProbedAudio> probeRecording(const QString &path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                   QStringLiteral("json"), QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
+                   path});
+    if (!ffprobe.waitForFinished(20000) || ffprobe.exitCode() != 0)
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    const QJsonArray streams = root.value(QStringLiteral("streams")).toArray();
+    if (streams.size() != 1)
+        return std::nullopt;
+    const QJsonObject stream = streams.first().toObject();
+    return ProbedAudio {stream.value(QStringLiteral("codec_name")).toString(),
+                        stream.value(QStringLiteral("profile")).toString(),
+                        stream.value(QStringLiteral("sample_rate")).toString().toInt(),
+                        stream.value(QStringLiteral("channels")).toInt(),
+                        root.value(QStringLiteral("format"))
+                            .toObject()
+                            .value(QStringLiteral("duration"))
+                            .toString()
+                            .toDouble()};
+}
+
+// The tone sox hears in a stretch of the recording (decoded by ffmpeg to
+// one channel: sox reads a stereo tone 1/sqrt(2) too low).
+double dominantFrequency(const QString &recording, double start, double length, const QString &scratch)
+{
+    const QString wav = scratch + QStringLiteral("/stretch.wav");
+    QFile::remove(wav);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), recording,
+                  QStringLiteral("-ss"), QString::number(start), QStringLiteral("-t"),
+                  QString::number(length), QStringLiteral("-ac"), QStringLiteral("1"), wav});
+    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0)
+        return 0;
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::MergedChannels);
+    sox.start(QStringLiteral("sox"), {wav, QStringLiteral("-n"), QStringLiteral("stat")});
+    if (!sox.waitForFinished(20000))
+        return 0;
+    const QRegularExpression line(QStringLiteral("Rough\\s+frequency:\\s+(\\d+)"));
+    const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(sox.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+// The recorder's working files in the private folder, named by a UUID.
+QStringList recorderWorkingFiles()
+{
+    QStringList names;
+    const QDir privateFolder(CorvanTemporaryDirectory().toLocalFile());
+    for (const QFileInfo &file : privateFolder.entryInfoList({QStringLiteral("*.m4a")}, QDir::Files)) {
+        if (!QUuid::fromString(file.completeBaseName()).isNull())
+            names.append(file.fileName());
+    }
+    return names;
+}
+
+class VoiceRecorder : public ChartScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        // Before anything asks Qt Multimedia for a device.
+        VirtualMicrophone &microphone = VirtualMicrophone::shared();
+        if (!microphone.isRunning())
+            GTEST_SKIP() << microphone.reason().toStdString();
+        for (const char *tool : {"ffprobe", "ffmpeg", "sox"}) {
+            if (!corvanAudioToolExists(QString::fromLatin1(tool)))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup)";
+        }
+        SetUpWithEmptyTables({});
+        microphone.setFrequency(440);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!VoiceRecordingPanelController::microphone().isNull(), 10000);
+        panel = KRWindowController::sharedInstance<VoiceRecordingPanelController>();
+        panel->resetPanel();
+        ASSERT_TRUE(panel->isRecording());
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->resetPanel();
+        ChartScreenTest::TearDown();
+    }
+
+    // Records for the time given (seconds), the wall time it took back.
+    double captureFor(double seconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(int(seconds * 1000));
+        return clock.nsecsElapsed() / 1e9;
+    }
+
+    VoiceRecordingPanelController *panel = nullptr;
+};
+
+TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
+{
+    EXPECT_EQ(panel->recordingMessage(), QStringLiteral("Recording"));
+    EXPECT_TRUE(panel->recordButtonEnabled());
+    EXPECT_EQ(panel->audioLevel(), VoiceRecordingPanelController::minimumAudioLevel);
+
+    QElapsedTimer clock;
+    clock.start();
+    panel->startRecording();
+    EXPECT_TRUE(panel->isCapturing());
+    QTest::qWait(1500);
+    // The meter hears the tone at its level.
+    EXPECT_NEAR(panel->audioLevel(), VirtualMicrophone::toneLevel(), 1.0);
+    panel->togglePauseRecording();
+    double unpaused = clock.nsecsElapsed() / 1e9;
+    EXPECT_TRUE(panel->isPaused());
+    EXPECT_FALSE(panel->recordButtonEnabled());
+    EXPECT_EQ(panel->recordingMessage(), QStringLiteral("Recording Paused"));
+    EXPECT_EQ(panel->audioLevel(), VoiceRecordingPanelController::minimumAudioLevel);
+    // What is said during the pause is not recorded.
+    VirtualMicrophone::shared().setFrequency(1000);
+    QTest::qWait(1000);
+    VirtualMicrophone::shared().setFrequency(880);
+    // The space key resumes, as the pause button does.
+    QTest::keyClick(panel->window(), Qt::Key_Space);
+    clock.restart();
+    EXPECT_TRUE(panel->isCapturing());
+    EXPECT_FALSE(panel->isPaused());
+    QTest::qWait(1500);
+    Screenshots::save(panel->window(), QStringLiteral("voice-recorder-capturing"));
+    panel->toggleRecording();
+    unpaused += clock.nsecsElapsed() / 1e9;
+    // No second recording may start while this one is being finished.
+    EXPECT_TRUE(panel->isFinishing());
+    EXPECT_FALSE(panel->recordButtonEnabled());
+
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!panel->capturedFileURL().isEmpty(), 10000);
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_EQ(panel->recordingMessage(), QStringLiteral("Not Recording"));
+    const QString path = panel->capturedFileURL().toLocalFile();
+    Screenshots::save(panel->window(), QStringLiteral("voice-recorder-offered"));
+
+    // Named after the moment it finished, in a private folder.
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".m4a")));
+    EXPECT_TRUE(QFileInfo(path).fileName().contains(QStringLiteral(" @ "))) << path.toStdString();
+    EXPECT_EQ(panel->capturedMessage(), QFileInfo(path).fileName());
+    EXPECT_EQ(QFileInfo(path).permissions()
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & (QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
+    // The recorder's working file became the offered one: nothing else stays.
+    EXPECT_TRUE(recorderWorkingFiles().isEmpty());
+
+    const std::optional<ProbedAudio> audio = probeRecording(path);
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->codec, QStringLiteral("aac"));
+    EXPECT_EQ(audio->profile, QStringLiteral("LC"));
+    EXPECT_EQ(audio->sampleRate, 44100);
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_NEAR(audio->duration, unpaused, 0.3);
+
+    QTemporaryDir scratch;
+    EXPECT_NEAR(dominantFrequency(path, 0.3, 0.8, scratch.path()), 440, 20);
+    EXPECT_NEAR(dominantFrequency(path, audio->duration - 1.0, 0.8, scratch.path()), 880, 20);
+
+    // Offered for playback.
+    ASSERT_TRUE(panel->playbackViewController()->player());
+    CORVAN_TRY_VERIFY(panel->playbackViewController()->duration() > 0);
+
+    // Accepted (by the panel's accept slot, as any default button or
+    // delegate would): the file is handed over and stays for the importer.
+    QUrl handed;
+    panel->runSheetForWindow(nullptr, [&](int code) {
+        if (code == 1)
+            handed = panel->capturedFileURL();
+    });
+    panel->accept();
+    EXPECT_EQ(handed.toLocalFile(), path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(panel->capturedFileURL().isEmpty());
+    EXPECT_TRUE(panel->isRecording());
+    QFile::remove(path);
+}
+
+TEST_F(VoiceRecorder, ARecordingStartsWithTheFirstWord)
+{
+    // Under ctest this is the first recording of the process: the sound
+    // server's stream must already run when record() is called.
+    VirtualMicrophone &microphone = VirtualMicrophone::shared();
+    microphone.setFrequency(1000);
+    QTest::qWait(300);
+    microphone.setFrequency(440);
+    QElapsedTimer clock;
+    clock.start();
+    panel->startRecording();
+    QTest::qWait(1000);
+    panel->stopRecording();
+    const double spoken = clock.nsecsElapsed() / 1e9;
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!panel->capturedFileURL().isEmpty(), 10000);
+    const QString path = panel->capturedFileURL().toLocalFile();
+    const std::optional<ProbedAudio> audio = probeRecording(path);
+    ASSERT_TRUE(audio);
+    // The wall clock runs on a little between the two calls on a busy machine.
+    EXPECT_NEAR(audio->duration, spoken, 0.3);
+    EXPECT_NEAR(VoiceRecordingPanelController::recordedFileDuration(path), audio->duration, 0.05);
+    // The microphone's own latency lets a little of what came before
+    // through at the very start; the first word is there right after it.
+    QTemporaryDir scratch;
+    EXPECT_NEAR(dominantFrequency(path, 0.15, 0.25, scratch.path()), 440, 20);
+}
+
+TEST_F(VoiceRecorder, AcceptWhileCapturingKeepsTheRecording)
+{
+    int code = -1;
+    QUrl handed;
+    panel->runSheetForWindow(nullptr, [&](int closedWith) {
+        code = closedWith;
+        handed = panel->capturedFileURL();
+    });
+    panel->startRecording();
+    QTest::qWait(1200);
+    panel->closeWithCode(1);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(code, 1, 10000);
+    ASSERT_FALSE(handed.isEmpty());
+    const std::optional<ProbedAudio> audio = probeRecording(handed.toLocalFile());
+    ASSERT_TRUE(audio);
+    EXPECT_NEAR(audio->duration, 1.2, 0.4);
+    // The panel is ready for the next recording.
+    EXPECT_TRUE(panel->isRecording());
+    EXPECT_FALSE(panel->isCapturing());
+    QFile::remove(handed.toLocalFile());
+}
+
+TEST_F(VoiceRecorder, RecordingsNotHandedOverAreRemoved)
+{
+    // Cancelled after stopping.
+    panel->startRecording();
+    QTest::qWait(600);
+    panel->stopRecording();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!panel->capturedFileURL().isEmpty(), 10000);
+    const QString offered = panel->capturedFileURL().toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(offered));
+    panel->runSheetForWindow(nullptr, [](int) {});
+    panel->closeWithCode(0);
+    EXPECT_FALSE(QFileInfo::exists(offered));
+
+    // Dropped while capturing: the panel's reset takes the working file too.
+    // The recorder's working files are named by a UUID.
+    const QStringList before = recorderWorkingFiles();
+    ASSERT_EQ(before.size(), 1);
+    panel->startRecording();
+    QTest::qWait(600);
+    panel->resetPanel();
+    const QStringList after = recorderWorkingFiles();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after, before);
+}
+
+TEST_F(VoiceRecorder, AFileThatDoesNotPlayIsNotOffered)
+{
+    QTemporaryDir scratch;
+    const QString empty = scratch.filePath(QStringLiteral("empty.m4a"));
+    const QString garbage = scratch.filePath(QStringLiteral("garbage.m4a"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    for (const QString &bad : {empty, garbage}) {
+        panel->offerRecording(bad);
+        QTest::qWait(1500);
+        EXPECT_TRUE(panel->capturedFileURL().isEmpty()) << bad.toStdString();
+        // Back to a new recorder, the bad file gone.
+        CORVAN_TRY_VERIFY(panel->recordButtonEnabled());
+        EXPECT_FALSE(QFileInfo::exists(bad));
+    }
+}
+
+TEST_F(VoiceRecorder, WithoutAMicrophoneThereIsNoRecorderAndTheSpeakersAreNotRecorded)
+{
+    VirtualMicrophone &microphone = VirtualMicrophone::shared();
+    ASSERT_TRUE(microphone.removeMicrophone());
+    // Only the silent output's monitor is left among the inputs, if anything.
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(VoiceRecordingPanelController::microphone().isNull(), 10000);
+    panel->resetPanel();
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_FALSE(panel->recordButtonEnabled());
+    EXPECT_EQ(panel->recordingMessage(), QStringLiteral("Not Recording"));
+    panel->startRecording();
+    EXPECT_FALSE(panel->isCapturing());
+    Screenshots::save(panel->window(), QStringLiteral("voice-recorder-no-microphone"));
+    ASSERT_TRUE(microphone.restoreMicrophone());
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!VoiceRecordingPanelController::microphone().isNull(), 10000);
+    panel->resetPanel();
+    EXPECT_TRUE(panel->isRecording());
+}
+
+} // namespace
