@@ -20,6 +20,7 @@
 #include "shell/UserPasswordPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ChartMergePanelController.h"
@@ -703,6 +704,10 @@ void CorvanAppDelegate::applicationWillTerminate()
         DemoController::sharedInstance().abortDemo();
     }
     if (m_isConnected) {
+        // A transcription being typed in the dictation pool is kept.
+        if (MainToolbarController *toolbar = toolbarController())
+            if (auto *dictation = qobject_cast<DictationViewController *>(toolbar->dictationViewController()))
+                dictation->saveEdit();
         const std::optional<qint64> personRowID = m_currentPerson && m_currentPerson->rowID
                                                       ? std::optional<qint64>(*m_currentPerson->rowID)
                                                       : std::nullopt;

@@ -1,5 +1,6 @@
 #include "shell/MainToolbarController.h"
 
+#include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
@@ -354,6 +355,10 @@ void MainToolbarController::createScreens()
         }
         if (key == PatientEventViewControllerKey) {
             addScreen(key, create<PatientEventViewController>(this));
+            continue;
+        }
+        if (key == DictationViewControllerKey) {
+            addScreen(key, create<DictationViewController>(this));
             continue;
         }
         if (key == PersonInfoSummaryViewControllerKey) {

@@ -172,6 +172,17 @@ void ShellChartPreferences::announceChanges()
     }
 }
 
+bool ShellChartPreferences::transcriptionAutosaveAlertSuppressPreference() const
+{
+    return m_preferences ? m_preferences->transcriptionAutosaveAlertSuppressPreference() : false;
+}
+
+void ShellChartPreferences::setTranscriptionAutosaveAlertSuppressPreference(bool value)
+{
+    if (m_preferences)
+        m_preferences->setTranscriptionAutosaveAlertSuppressPreference(value);
+}
+
 bool ShellChartPreferences::hidePatientHistoryHeadersPreference() const
 {
     return m_preferences ? m_preferences->hidePatientHistoryHeadersPreference() : false;

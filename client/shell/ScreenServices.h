@@ -72,6 +72,8 @@ public:
     void setFixedPatientHistoryPDFHeightPreference(bool value) override;
     bool patientEventTableSortDirectionAscendingPreference() const override;
     void setPatientEventTableSortDirectionAscendingPreference(bool value) override;
+    bool transcriptionAutosaveAlertSuppressPreference() const override;
+    void setTranscriptionAutosaveAlertSuppressPreference(bool value) override;
 
 private:
     void announceChanges();
