@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartSharedServices.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
@@ -28,6 +29,7 @@ protected:
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followChartTestSource(source());
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // to a PDF printer, the printouts of a mixed selection, the text split, and
 // the export as original files with its cancel and its write failure.
 
+#include "ChartSharedServices.h"
 #include "HistoryTestSupport.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
@@ -139,6 +140,7 @@ protected:
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.WorkstationA"),
                                                            QStringLiteral("I-1"), QStringLiteral("D-1"));
+        followChartTestSource(source());
         ChartPreferences::setShared(&preferences);
         other = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(other->isConnected()) << other->errorMessage().toStdString();

@@ -5,6 +5,7 @@
 // by another workstation (PDF pages of known size, some turned, and typed
 // notes, spread over days with several events a day).
 
+#include "ChartSharedServices.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -36,6 +37,7 @@ protected:
         CorvanQueries *queries = source().connectQueries(&error);
         ASSERT_TRUE(queries) << error.toStdString();
         source().publish(queries, nullptr, QStringLiteral("history-test"));
+        followChartTestSource(source());
         ChartPreferences::setShared(&preferences);
         other = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(other->isConnected()) << other->errorMessage().toStdString();
