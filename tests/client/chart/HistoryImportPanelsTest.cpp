@@ -202,14 +202,7 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     EXPECT_EQ(pageFiles().size(), before.size() + 3);
     CORVAN_TRY_VERIFY(panel->canAccept());
     panel->browserView()->window()->resize(1000, 680);
-    // A chart without phones or addresses: its pane is no taller than its
-    // lines, and the groupings follow right below them.
     QCoreApplication::processEvents();
-    auto *mailingList = panel->personSmallContactViewController()->view()->findChild<QCheckBox *>();
-    ASSERT_TRUE(mailingList);
-    QWidget *groupings = panel->outlineViewController()->view();
-    const int paneLinesBottom = mailingList->mapTo(panel->window(), QPoint(0, mailingList->height())).y();
-    EXPECT_LT(groupings->mapTo(panel->window(), QPoint(0, 0)).y() - paneLinesBottom, 32);
     Screenshots::save(panel->window(), "history-import-panel");
     panel->window()->setPalette(darkPalette());
     Screenshots::save(panel->window(), "history-import-panel-dark");

@@ -755,7 +755,8 @@ TEST_F(AppDelegateOnServer, theMediaMenusImportFilesOpensTheImportPanelOnTheCurr
 // patient's insurance settings; another office does not.
 TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOfficeBillsUSInsurance)
 {
-    sql(QStringLiteral("DELETE FROM person WHERE name_last IN ('Quennell', 'Quarles')"));
+    sql(QStringLiteral("DELETE FROM person WHERE name_last IN ('Quennell', 'Quarles');"
+                       "DELETE FROM integer_default WHERE name = 'enableUSInsurance'"));
     launchAndLogIn();
     KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
     PersonSearchTableViewController *list = delegate->toolbarController()->personSearchTableViewController();
@@ -776,7 +777,9 @@ TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOffice
         CORVAN_TRY_VERIFY(list->selectedPerson() && list->selectedPerson()->nameLast == last);
     };
 
-    store->setEnableUSInsurancePreference(true);
+    // The office's switch, as the preferences window of any workstation
+    // stores it.
+    sql(QStringLiteral("INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)"));
     CORVAN_TRY_VERIFY(store->enableUSInsurancePreference());
     addPatient(QStringLiteral("Quennell"));
     CORVAN_TRY_VERIFY(insurance->isSheet());
@@ -784,7 +787,7 @@ TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOffice
     EXPECT_EQ(insurance->currentPerson()->nameLast, QStringLiteral("Quennell"));
     insurance->closeWithCode(0);
 
-    store->setEnableUSInsurancePreference(false);
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance'"));
     CORVAN_TRY_VERIFY(!store->enableUSInsurancePreference());
     addPatient(QStringLiteral("Quarles"));
     QTest::qWait(200);

@@ -7,6 +7,7 @@
 #include "PseudoLanguage.h"
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
+#include "chart/ChartPreferences.h"
 
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactFlagPanelController.h"
@@ -81,6 +82,9 @@ protected:
     void SetUp() override
     {
         StaffScreenTest::SetUp();
+        // The dictation screen's once-only notice about autosaved
+        // transcriptions is its own test's business.
+        ChartPreferences::shared().setTranscriptionAutosaveAlertSuppressPreference(true);
         administrator = logins->create(QStringLiteral("Ada Admin"), true);
         clerk = logins->create(QStringLiteral("Carl Clerk"));
         ASSERT_TRUE(administrator.rowID && clerk.rowID);
@@ -89,6 +93,7 @@ protected:
     {
         windowController.reset();
         preferencesStores.clear();
+        ChartPreferences::shared().setTranscriptionAutosaveAlertSuppressPreference(false);
         StaffScreenTest::TearDown();
     }
 

@@ -62,9 +62,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // refusal to open a program file from the database, and the fourteen of
     // the main window (a screen not yet available, the empty patient header,
     // the toolbar's customisation), the office's switch for translating
-    // grouping names (two).
-    EXPECT_EQ(entries.size() + 1, 1790 + 25);
-    EXPECT_EQ(localizedTextCount, 1790 + 25);
+    // grouping names (two), and the transcription editor's questions after a
+    // failed save or another workstation's change (six).
+    EXPECT_EQ(entries.size() + 1, 1790 + 31);
+    EXPECT_EQ(localizedTextCount, 1790 + 31);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -104,7 +105,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 25 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 31 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
