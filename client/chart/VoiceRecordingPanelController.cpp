@@ -389,6 +389,7 @@ void VoiceRecordingPanelController::watchForSound()
             || !isCapturing())
             return;
         qCWarning(lcVoiceRecorder, "The sound input did not start; attaching it again");
+        ++m_soundInputReattachments;
         m_session->setAudioInput(nullptr);
         m_session->setAudioInput(m_input);
         watchForSound();

@@ -45,6 +45,10 @@ class VoiceRecordingPanelController : public KRWindowController
     Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged)
 
 public:
+    // How often the sound input stalled at a recording's start and was
+    // attached again (each time the recording lost about half a second).
+    int soundInputReattachments() const { return m_soundInputReattachments; }
+
     // The meter's floor, in decibels below full scale.
     static constexpr double minimumAudioLevel = -160;
 
@@ -138,6 +142,7 @@ private:
     bool m_finishing = false;
     bool m_acceptWhenOffered = false;
     bool m_soundArrived = false;
+    int m_soundInputReattachments = 0;
     QString m_recorderPath;
     QString m_exportPath;
     QUrl m_capturedFileURL;
