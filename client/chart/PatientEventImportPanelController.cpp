@@ -9,7 +9,6 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
-#include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "database/QDTypedQuery.h"
@@ -278,18 +277,6 @@ void PatientEventImportPanelController::loadWindow()
 
     m_pane = create<PersonSmallContactViewController>(this);
     m_personDetailSpace->layout()->addWidget(m_pane->view());
-    // The pane keeps four lines for the chart's phones, e-mail addresses and
-    // postal addresses. Here the groupings below want the room: a line the
-    // chart has nothing for takes no space, and leaves no empty band.
-    if (ContactDetailTableViewController *details = m_pane->contactDetailTableViewController()) {
-        const auto hideEmptyDetailLines = [details] {
-            const QList<ContactDetailTableRowView *> rows = details->rowViews();
-            for (qsizetype row = 0; row < rows.size() && row < details->items().size(); ++row)
-                rows[row]->setVisible(!details->items()[row].plainText().isEmpty());
-        };
-        connect(details, &ContactDetailTableViewController::itemsChanged, this, hideEmptyDetailLines);
-        hideEmptyDetailLines();
-    }
     connect(m_pane, &ContactInfoViewController::personPicked, this,
             [this](const CorvanPerson &person) { setCurrentPerson(person); });
     connect(m_pane, &ContactInfoViewController::contactChanged, this,
