@@ -124,7 +124,13 @@ std::optional<QDateTime> PatientEventTableViewController_DataObject::eventDate()
 {
     if (!result() || !result()->metablob.eventDate)
         return std::nullopt;
-    return DateAdditions::corvanStandardizedDate(result()->metablob.eventDate->toLocalDateTime());
+    const Timestamp &stamp = *result()->metablob.eventDate;
+    // Every row's sort key: noon of the stamp's own day is built at once, one
+    // local-time conversion instead of two. Only a late-evening time could be
+    // moved past midnight by a daylight-saving gap, so those take the long way.
+    if (stamp.time() < QTime(22, 0))
+        return QDateTime(stamp.date(), QTime(12, 0));
+    return DateAdditions::corvanStandardizedDate(stamp.toLocalDateTime());
 }
 
 QString PatientEventTableViewController_DataObject::dateString() const

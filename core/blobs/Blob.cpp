@@ -25,8 +25,15 @@ void Blob::setBlobManager(BlobManager *blobManager)
 
 void Blob::addListener(QObject *listener, const QVariant &userInfo)
 {
-    m_listener = listener;
+    setListener(listener);
     m_userInfo = userInfo;
+}
+
+void Blob::setListener(QObject *listener)
+{
+    m_listener = listener;
+    if (BlobManager *manager = m_blobManager.data())
+        manager->listenerOfBlobChanged(this, listener);
 }
 
 void Blob::startFetchingData()

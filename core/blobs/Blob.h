@@ -95,7 +95,7 @@ public:
         m_startGeneratingImageAfterFetchingData = value;
     }
     void setBlobManager(BlobManager *blobManager);
-    void setListener(QObject *listener) { m_listener = listener; }
+    void setListener(QObject *listener);
 
 signals:
     void statusChanged();

@@ -62,8 +62,8 @@ void BlobManager::reset()
     QList<std::shared_ptr<Blob>> handles;
     {
         std::lock_guard blobsLock(m_allBlobsMutex);
-        for (const HandleRef &entry : std::as_const(m_allBlobs)) {
-            if (std::shared_ptr<Blob> blob = entry.ref.lock())
+        for (const std::weak_ptr<Blob> &ref : std::as_const(m_allBlobs)) {
+            if (std::shared_ptr<Blob> blob = ref.lock())
                 handles.append(blob);
         }
     }
@@ -90,7 +90,7 @@ std::shared_ptr<Blob> BlobManager::newBlob()
 {
     std::shared_ptr<Blob> blob(new Blob(this));
     std::lock_guard lock(m_allBlobsMutex);
-    m_allBlobs.append({blob.get(), blob});
+    m_allBlobs.insert(blob.get(), blob);
     return blob;
 }
 
@@ -143,11 +143,42 @@ std::shared_ptr<Blob> BlobManager::startCreatingBlobWithURL(const QUrl &url, con
 
 void BlobManager::removeListener(QObject *listener)
 {
+    if (!listener)
+        return;
     std::lock_guard lock(m_allBlobsMutex);
-    for (const HandleRef &entry : std::as_const(m_allBlobs)) {
-        if (std::shared_ptr<Blob> blob = entry.ref.lock(); blob && blob->listener() == listener)
-            blob->setListener(nullptr);
+    const QSet<Blob *> blobs = m_blobsOfListener.take(listener);
+    for (Blob *handle : blobs) {
+        m_listenerOfBlob.remove(handle);
+        const std::shared_ptr<Blob> blob = m_allBlobs.value(handle).lock();
+        if (blob && blob->listener() == listener)
+            blob->m_listener = nullptr;
     }
+}
+
+void BlobManager::listenerOfBlobChanged(Blob *blob, QObject *listener)
+{
+    std::lock_guard lock(m_allBlobsMutex);
+    if (!m_allBlobs.contains(blob))
+        return;
+    forgetListenerOfBlob(blob);
+    if (!listener)
+        return;
+    m_blobsOfListener[listener].insert(blob);
+    m_listenerOfBlob.insert(blob, listener);
+}
+
+void BlobManager::forgetListenerOfBlob(Blob *blob)
+{
+    const auto it = m_listenerOfBlob.constFind(blob);
+    if (it == m_listenerOfBlob.cend())
+        return;
+    const auto blobs = m_blobsOfListener.find(it.value());
+    if (blobs != m_blobsOfListener.end()) {
+        blobs->remove(blob);
+        if (blobs->isEmpty())
+            m_blobsOfListener.erase(blobs);
+    }
+    m_listenerOfBlob.erase(it);
 }
 
 bool BlobManager::isUploading() const
@@ -162,6 +193,7 @@ void BlobManager::addBlob(const std::shared_ptr<Blob> &blob,
 {
     std::lock_guard lock(m_operationBlobsMutex);
     m_operationBlobs[toOperation->operationUUID()].append({blob.get(), blob});
+    m_operationOfBlob.insert(blob.get(), toOperation->operationUUID());
 }
 
 QList<std::shared_ptr<Blob>> BlobManager::blobsForOperation(const BlobTransferOperation *operation)
@@ -265,14 +297,18 @@ void BlobManager::startGeneratingImageForBlob(const std::shared_ptr<Blob> &blob)
 void BlobManager::abortBlob(Blob *blob)
 {
     std::lock_guard lock(m_operationBlobsMutex);
-    for (auto it = m_operationBlobs.begin(); it != m_operationBlobs.end(); ++it) {
-        QList<HandleRef> &handles = it.value();
-        const auto found = std::find_if(handles.begin(), handles.end(),
-                                        [blob](const HandleRef &entry) { return entry.handle == blob; });
-        if (found != handles.end()) {
-            handles.erase(found);
-            return;
-        }
+    const QString operationUUID = m_operationOfBlob.take(blob);
+    if (operationUUID.isEmpty())
+        return;
+    const auto it = m_operationBlobs.find(operationUUID);
+    if (it == m_operationBlobs.end())
+        return;
+    it->removeIf([blob](const HandleRef &entry) { return entry.handle == blob; });
+    if (it->isEmpty()) {
+        // A finished transfer's entry goes with its last handle; a queued one
+        // is left for the transfer thread to abort.
+        m_operationBlobs.erase(it);
+        m_maybeAbandonedOperations.insert(operationUUID);
     }
 }
 
@@ -280,7 +316,8 @@ void BlobManager::removeBlob(Blob *blob)
 {
     abortBlob(blob);
     std::lock_guard lock(m_allBlobsMutex);
-    m_allBlobs.removeIf([blob](const HandleRef &entry) { return entry.handle == blob; });
+    forgetListenerOfBlob(blob);
+    m_allBlobs.remove(blob);
 }
 
 // --- Progress on the main thread ----------------------------------------------
@@ -321,16 +358,23 @@ std::vector<std::shared_ptr<BlobTransferOperation>> BlobManager::takeAbandonedOp
 {
     std::vector<std::shared_ptr<BlobTransferOperation>> abandoned;
     std::lock_guard blobsLock(m_operationBlobsMutex);
+    if (m_maybeAbandonedOperations.isEmpty())
+        return abandoned;
     for (auto it = m_blobTransferOperations.begin(); it != m_blobTransferOperations.end();) {
-        QList<HandleRef> &handles = m_operationBlobs[it->operation->operationUUID()];
-        handles.removeIf([](const HandleRef &entry) { return entry.ref.expired(); });
-        if (!handles.isEmpty()) {
+        const QString &operationUUID = it->operation->operationUUID();
+        if (!m_maybeAbandonedOperations.contains(operationUUID)) {
             ++it;
+            continue;
+        }
+        const auto handles = m_operationBlobs.constFind(operationUUID);
+        if (handles != m_operationBlobs.cend() && !handles->isEmpty()) {
+            ++it; // a handle joined the transfer again
             continue;
         }
         abandoned.push_back(std::move(it->operation));
         it = m_blobTransferOperations.erase(it);
     }
+    m_maybeAbandonedOperations.clear();
     return abandoned;
 }
 

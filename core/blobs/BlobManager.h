@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -110,6 +111,10 @@ public:
     void abortBlob(Blob *blob);
     // Forgets a handle being destroyed.
     void removeBlob(Blob *blob);
+    // A handle's listener changed (kept so removeListener() need not look at
+    // every handle: a chart of thousands of rows tears down one listener per
+    // row).
+    void listenerOfBlobChanged(Blob *blob, QObject *listener);
 
     // --- Cache ------------------------------------------------------------
 
@@ -213,11 +218,23 @@ private:
     bool m_configured = false;
     std::thread m_transferThread;
 
+    // The handles of each transfer, and the transfer of each handle, so a
+    // handle leaves its transfer without a search. Transfers whose last
+    // handle left are noted for the transfer thread, which otherwise would
+    // look at every queued transfer on each pass.
     mutable std::mutex m_operationBlobsMutex;
     QHash<QString, QList<HandleRef>> m_operationBlobs;
+    QHash<Blob *, QString> m_operationOfBlob;
+    QSet<QString> m_maybeAbandonedOperations;
 
+    // Every handle made here, and the handles of each listener (keyed by the
+    // listener's address as given, which may outlive the object: such keys
+    // go with the handles).
     mutable std::mutex m_allBlobsMutex;
-    QList<HandleRef> m_allBlobs;
+    QHash<Blob *, std::weak_ptr<Blob>> m_allBlobs;
+    QHash<QObject *, QSet<Blob *>> m_blobsOfListener;
+    QHash<Blob *, QObject *> m_listenerOfBlob;
+    void forgetListenerOfBlob(Blob *blob); // m_allBlobsMutex held
 
     mutable std::mutex m_cachedURLsMutex;
     QHash<qint32, QUrl> m_cachedURLs;

@@ -211,8 +211,8 @@ void BlobManager::verifyCachedURLForBlobID(qint32 blobID)
     QList<std::shared_ptr<Blob>> gone;
     {
         std::lock_guard lock(m_allBlobsMutex);
-        for (const HandleRef &entry : std::as_const(m_allBlobs)) {
-            const std::shared_ptr<Blob> blob = entry.ref.lock();
+        for (const std::weak_ptr<Blob> &ref : std::as_const(m_allBlobs)) {
+            const std::shared_ptr<Blob> blob = ref.lock();
             if (blob && blob->blobID() == blobID && blob->status() == BlobStatusLoaded)
                 gone.append(blob);
         }

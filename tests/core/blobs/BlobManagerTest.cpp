@@ -297,8 +297,18 @@ TEST_F(BlobManagerTest, aQueuedDownloadWhoseHandlesAreAllGoneIsDroppedUnsent)
     std::shared_ptr<Blob> queued = manager->blobWithBlobID(waiting);
     queued->startFetchingData();
     queued.reset();
+    // Another blob's download loses its only handle, and a new handle joins
+    // it again before the transfer thread looks: that one still arrives.
+    const qint32 rejoined = storedElsewhere("again", QStringLiteral("again.txt"));
+    std::shared_ptr<Blob> leaving = manager->blobWithBlobID(rejoined);
+    leaving->startFetchingData();
+    leaving.reset();
+    std::shared_ptr<Blob> joining = manager->blobWithBlobID(rejoined);
+    joining->startFetchingData();
     ASSERT_TRUE(waitFor([&] { return !upload->pending(); }));
     ASSERT_EQ(upload->status(), BlobStatusLoaded);
+    ASSERT_TRUE(waitFor([&] { return !joining->pending(); }));
+    EXPECT_EQ(joining->status(), BlobStatusLoaded);
     processEventsFor(300);
     EXPECT_FALSE(QFileInfo::exists(manager->transferDirectoryPath() + QStringLiteral("/%1").arg(waiting)));
     EXPECT_TRUE(manager->cachedURLForBlobID(waiting).isEmpty());
@@ -374,8 +384,16 @@ TEST_F(BlobManagerTest, listenersAreHeldWeaklyAndOneAtATime)
 
     std::shared_ptr<Blob> silent = manager->blobWithBlobID(blobID);
     silent->addListener(&kept, QVariant());
+    // A handle that went over to another listener is not that one's to lose.
+    RecordingListener other;
+    std::shared_ptr<Blob> movedOn = manager->blobWithBlobID(blobID);
+    movedOn->addListener(&kept, QVariant());
+    movedOn->addListener(&other, QVariant());
     manager->removeListener(&kept);
     EXPECT_EQ(silent->listener(), nullptr);
+    EXPECT_EQ(movedOn->listener(), &other);
+    movedOn.reset();
+    manager->removeListener(&other);
     EXPECT_EQ(Blob::statusString(7), QString());
     EXPECT_EQ(silent->statusString(), "Loaded");
 }
