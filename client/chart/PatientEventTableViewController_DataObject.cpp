@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -128,8 +129,18 @@ std::optional<QDateTime> PatientEventTableViewController_DataObject::eventDate()
     // Every row's sort key: noon of the stamp's own day is built at once, one
     // local-time conversion instead of two. Only a late-evening time could be
     // moved past midnight by a daylight-saving gap, so those take the long way.
-    if (stamp.time() < QTime(22, 0))
-        return QDateTime(stamp.date(), QTime(12, 0));
+    if (stamp.time() < QTime(22, 0)) {
+        // Charts hold many events per day, and each local-time conversion
+        // asks the system for its time zone again: one per day is enough. The
+        // value's day and time are what rows show and sort by.
+        thread_local QHash<QDate, QDateTime> noonOfDay;
+        if (noonOfDay.size() > 20000)
+            noonOfDay.clear();
+        auto it = noonOfDay.constFind(stamp.date());
+        if (it == noonOfDay.cend())
+            it = noonOfDay.insert(stamp.date(), QDateTime(stamp.date(), QTime(12, 0)));
+        return *it;
+    }
     return DateAdditions::corvanStandardizedDate(stamp.toLocalDateTime());
 }
 
