@@ -938,10 +938,12 @@ void AppointmentEditorViewController::showAppointment()
     m_durationText->setText(has ? durationString() : QString());
     if (m_reasonField->text() != appointment.reason.value_or(QString()))
         m_reasonField->setText(appointment.reason.value_or(QString()));
-    QPalette reasonPalette = m_reasonLabel->palette();
+    // The missing-data colour, else the window's own (also after a change of
+    // appearance).
     const QColor missing = reasonLabelColor();
-    reasonPalette.setColor(QPalette::WindowText,
-                           missing.isValid() ? missing : view()->palette().color(QPalette::WindowText));
+    QPalette reasonPalette;
+    if (missing.isValid())
+        reasonPalette.setColor(QPalette::WindowText, missing);
     m_reasonLabel->setPalette(reasonPalette);
     const QVariant status = editedStatus();
     m_statusButton->selectItemWithTag(status.isValid() ? status.toLongLong() : KRPopUpButton::NullItemTag);

@@ -412,6 +412,32 @@ TEST_F(AppointmentEditor, theCreatedAndModifiedLinesShowWhatTheRowHolds)
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("KR%1").arg(old))) << lines.at(1).toStdString();
 }
 
+TEST_F(AppointmentEditor, thePopoverEditsTheAppointmentAndClosesOnlyOnASuccessfulSave)
+{
+    AppointmentEditorPopoverController popover;
+    AppointmentEditorViewController *content = popover.popoverAppointmentEditorViewController();
+    ASSERT_NE(content, nullptr);
+    follow(content);
+    CorvanAppointment appointment;
+    appointment.rowID = appointmentID;
+    popover.setCurrentAppointment(appointment);
+    EXPECT_EQ(popover.currentAppointment(), appointment);
+    int code = -1;
+    popover.popInAttachedToCenterOfView(parent.get(), [&code](int returnCode) { code = returnCode; });
+    CORVAN_TRY_VERIFY(content->editedAppointment().has_value() && content->currentStaff().has_value());
+    content->setReason(QStringLiteral("From the list"));
+    content->setDuration(3);
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    content->acceptPressed();
+    EXPECT_EQ(code, -1);
+    content->setDuration(40);
+    content->acceptButton()->click();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(stored(QStringLiteral("reason")), QStringLiteral("From the list"));
+    EXPECT_EQ(stored(QStringLiteral("duration")), QStringLiteral("40"));
+}
+
 // Schedules of dates.
 
 TEST_F(AppointmentEditor, aDateGetsItsScheduleFromItsWeekdayOnceAndTheEditorBoundsTheDurationByIt)
