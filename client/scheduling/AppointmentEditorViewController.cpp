@@ -445,7 +445,12 @@ void AppointmentEditorViewController::setEditedAppointment(
 
 bool AppointmentEditorViewController::hasUnsavedChanges() const
 {
-    return m_editedAppointment && m_fetchedAppointment && !(*m_editedAppointment == *m_fetchedAppointment);
+    if (!m_editedAppointment || !m_fetchedAppointment)
+        return false;
+    // A colour switched off is dropped only at the save.
+    const bool colourDropped =
+        !m_colorButtonState && appointmentEditorRecordColor(*m_editedAppointment).isValid();
+    return colourDropped || !(*m_editedAppointment == *m_fetchedAppointment);
 }
 
 void AppointmentEditorViewController::discardChanges()

@@ -14,6 +14,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/EmailSenderPopoverController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
@@ -31,7 +32,23 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QPlainTextEdit>
+#include <QUrl>
+
 #include <gtest/gtest.h>
+
+// Stands in for the desktop's mail program: Qt hands it every mailto: link
+// the program opens.
+class AppointmentEditorLinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> links;
+public slots:
+    void openLink(const QUrl &url) { links.append(url); }
+};
 
 namespace {
 
@@ -382,6 +399,35 @@ TEST_F(AppointmentEditor, confirmationRecordsTurnBothMarksToSent)
     EXPECT_EQ(editor()->appointmentSMSStatusImageName(), QStringLiteral("sms_sent_green"));
 }
 
+TEST_F(AppointmentEditor, anEmailConfirmationGoesToThePatientAndIsRecorded)
+{
+    AppointmentEditorLinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "openLink");
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org')")
+            .arg(patientID)));
+    open();
+    CORVAN_TRY_VERIFY(editor()->emailButton()->isEnabled());
+    editor()->emailButton()->click();
+    EmailSenderPopoverController *popover = editor()->emailSenderPopoverController();
+    ASSERT_NE(popover, nullptr);
+    EmailSenderViewController *composer = popover->popoverEmailSenderViewController();
+    CORVAN_TRY_COMPARE(composer->recipientButton()->count(), 1);
+    EXPECT_EQ(composer->subjectField()->text(),
+              QStringLiteral("Appointment with Dr Ruiz on %1").arg(editor()->timestampString()));
+    EXPECT_TRUE(composer->messageView()->toPlainText().contains(QStringLiteral("Reason: Checkup.")));
+    EXPECT_FALSE(composer->messageView()->toPlainText().contains(QStringLiteral("$:")));
+    composer->sendButton()->click();
+    ASSERT_EQ(recorder.links.size(), 1);
+    EXPECT_TRUE(recorder.links.first().toString().startsWith(QStringLiteral("mailto:mara@example.org")));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT sent_to FROM appointment_email WHERE appointment_id = %1")
+                              .arg(appointmentID)),
+        QStringLiteral("mara@example.org"));
+    CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
 TEST_F(AppointmentEditor, theCreatedAndModifiedLinesShowWhatTheRowHolds)
 {
     open();
@@ -525,3 +571,5 @@ TEST_F(AppointmentEditor, aDateGetsItsScheduleFromItsWeekdayOnceAndTheEditorBoun
                                    "DELETE FROM schedule_template WHERE row_id = %1")
                         .arg(weekdaySchedule));
 }
+
+#include "AppointmentEditorTest.moc"
