@@ -999,6 +999,10 @@ void AppointmentEditorViewController::retranslate()
     m_reasonLabel->setText(appointmentEditorText("reasonLabel"));
     m_templateButton->setText(appointmentEditorText("templatesLabel"));
     m_statusLabel->setText(appointmentEditorText("statusTitle"));
+    // The statuses are named in the new language (the bound status stays).
+    m_showing = true;
+    m_statusButton->loadAppointmentStatusTypeItems();
+    m_showing = false;
     m_colorCheckBox->setText(appointmentEditorText("colorsLabel"));
     m_notesLabel->setText(appointmentEditorText("commentLabel"));
     m_emailButton->setToolTip(appointmentEditorText("defaultAppointmentEmailConfirmationTitle"));

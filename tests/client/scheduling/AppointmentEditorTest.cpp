@@ -8,6 +8,7 @@
 // the schedule a date gets on first use.
 
 #include "OtherWorkstation.h"
+#include "PseudoLanguage.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -21,10 +22,12 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
 #include "ui/Globals.h"
+#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -426,6 +429,31 @@ TEST_F(AppointmentEditor, anEmailConfirmationGoesToThePatientAndIsRecorded)
         QStringLiteral("mara@example.org"));
     CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST_F(AppointmentEditor, aLanguageChangeRetitlesEveryTextOfTheEditor)
+{
+    open();
+    CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+    pseudo.activate();
+    // Every label, button and title the editor writes itself; the names,
+    // dates and reasons come from the records.
+    for (QLabel *label : editor()->view()->findChildren<QLabel *>()) {
+        if (label == editor()->createdModifiedLabel() || !label->isVisibleTo(editor()->view())
+            || editor()->personSmallContactViewController()->view()->isAncestorOf(label))
+            continue;
+        if (label->text() != editor()->durationString()) {
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(label->text())) << label->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->appointmentTemplatePopUpButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->acceptButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->cancelButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->colorCheckBox()->text()));
+    EXPECT_TRUE(
+        CorvanTest::PseudoLanguage::isMarked(editor()->appointmentStatusPopUpButton()->currentText()));
+    EXPECT_TRUE(editor()->createdModifiedString().contains(
+        CorvanTest::PseudoLanguage::marked(QStringLiteral("Created On"))));
 }
 
 TEST_F(AppointmentEditor, theCreatedAndModifiedLinesShowWhatTheRowHolds)
