@@ -23,6 +23,7 @@
 #include "ui/ConnectionAware.h"
 #include "ui/Globals.h"
 #include "ui/KRPopUpButton.h"
+#include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
 #include <QAction>
@@ -253,6 +254,35 @@ TEST_F(AppointmentEditor, aRowChangedBeforeTheSaveIsNotOverwrittenAndTheUsersFie
     EXPECT_EQ(stored(QStringLiteral("reason")), QStringLiteral("Cleaning"));
     EXPECT_EQ(stored(QStringLiteral("duration")), QStringLiteral("45"));
     EXPECT_EQ(stored(QStringLiteral("status")), QStringLiteral("3"));
+}
+
+TEST_F(AppointmentEditor, theStaffPickerOffersActiveStaffAndItsChoiceIsSaved)
+{
+    const int other =
+        insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ola', 'Berg') "
+                              "RETURNING row_id"));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
+                                               "VALUES (%1, 'ola%1', '', true)")
+                                    .arg(other)));
+    std::optional<qint64> preselected;
+    StaffPicking::Options asked;
+    StaffPicking::setPicker([&](QWidget *, std::optional<qint64> selected, StaffPicking::Options options,
+                                StaffPicking::Chosen chosen) {
+        preselected = selected;
+        asked = options;
+        CorvanStaff staff;
+        staff.rowID = other;
+        chosen(staff);
+    });
+    open();
+    editor()->staffButton()->click();
+    StaffPicking::setPicker({});
+    EXPECT_EQ(preselected, std::optional<qint64>(staffID));
+    EXPECT_TRUE(asked.onlyActiveStaff);
+    // A staff member without a label.
+    CORVAN_TRY_COMPARE(editor()->staffButton()->text(), QStringLiteral("name not set"));
+    ASSERT_TRUE(editor()->saveChangesToDatabase());
+    EXPECT_EQ(stored(QStringLiteral("staff_id")), QString::number(other));
 }
 
 TEST_F(AppointmentEditor, anAppointmentDeletedElsewhereLeavesNoWorkingCopyAndNoAccept)
