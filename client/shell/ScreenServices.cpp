@@ -1,6 +1,7 @@
 #include "shell/ScreenServices.h"
 
 #include "insurance/InsuranceSettingsPanelController.h"
+#include "shell/AppointmentToolbarController.h"
 
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRUserDefaultsManager.h"
@@ -316,6 +317,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
         KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
         return store ? store->currentUserStaff() : std::nullopt;
     });
+    // The appointment editor panel's way to the patient's chart.
+    AppointmentToolbarController::install(delegate);
 }
 
 void ScreenServices::uninstall()
@@ -329,6 +332,7 @@ void ScreenServices::uninstall()
         ChartPreferences::setShared(nullptr);
     GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
     ContactInfoViewController::setPrintoutMerge({});
+    AppointmentToolbarController::uninstall();
     services.host.reset();
     services.summaryHost.reset();
     services.chartPreferences.reset();

@@ -85,7 +85,8 @@ private:
 
 // The services the shell lends the screens below it: the search list's
 // and the chart summary's hosts, the history's preferences, the office's switch for translating
-// grouping names and the merge of person printouts. Installed once by the
+// grouping names, the merge of person printouts and the appointment editor
+// panel's toolbar. Installed once by the
 // application delegate, taken back when it goes.
 namespace ScreenServices {
 void install(CorvanAppDelegate &delegate, KRUserDefaultsManager &preferences);

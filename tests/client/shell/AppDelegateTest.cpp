@@ -14,7 +14,10 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorViewController.h"
 #include "shell/ApplicationTermination.h"
+#include "shell/AppointmentToolbarController.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/KRPermissionsManager.h"
@@ -42,6 +45,7 @@
 #include "mediabrowser/MediaImportPanelController.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
 #include "ui/Globals.h"
 #include "ui/KRTableView.h"
 #include "ui/Plist.h"
@@ -1129,6 +1133,143 @@ TEST_F(AppDelegateOnServer, aBrokenConnectionShowsTheReconnectionSheetUntilTheSe
     EXPECT_EQ(delegate->loginPanelController()->usernameString(), QLatin1String(PrivateCluster::StaffUser));
     EXPECT_TRUE(manager->password().isEmpty());
     ASSERT_TRUE(s_cluster->startServer());
+}
+
+// The appointment editor panel's toolbar: off without a patient; a button
+// closes the editor (asking about unsaved changes), selects the patient in
+// the main window and shows the view there; a failed save goes no further.
+TEST_F(AppDelegateOnServer, theAppointmentToolbarClosesTheEditorAndShowsThePatientsViewInTheMainWindow)
+{
+    sql(QStringLiteral("DELETE FROM appointment WHERE reason LIKE 'Toolbar %';"
+                       "DELETE FROM person WHERE name_last = 'Varga';"
+                       "INSERT INTO person (type, name_first, name_last) VALUES (0, 'Tess', 'Varga')"));
+    const qint64 tess =
+        scalar(QStringLiteral("SELECT row_id FROM person WHERE name_last = 'Varga'")).toLongLong();
+    const QString lena = scalar(QStringLiteral("SELECT row_id FROM staff WHERE user_name = '%1'")
+                                    .arg(QLatin1String(PrivateCluster::StaffUser)));
+    ASSERT_TRUE(tess > 0 && !lena.isEmpty());
+    const auto insertAppointment = [&](const QString &patient, const char *reason) {
+        return scalar(QStringLiteral(
+                          "INSERT INTO appointment (patient_id, staff_id, date, start_time, duration, "
+                          "reason) VALUES (%1, %2, current_date, 600, 30, '%3') RETURNING row_id")
+                          .arg(patient, lena, QLatin1String(reason)))
+            .toInt();
+    };
+    const int withPatient = insertAppointment(QString::number(tess), "Toolbar visit");
+    const int withoutPatient = insertAppointment(QStringLiteral("NULL"), "Toolbar meeting");
+    ASSERT_TRUE(withPatient > 0 && withoutPatient > 0);
+
+    launchAndLogIn();
+    MainToolbarController *main = delegate->toolbarController();
+    PersonSearchTableViewController *list = main->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Varga"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
+    auto *panel = KRWindowController::sharedInstance<AppointmentEditorPanelController>();
+    QList<QObject *> objects = panel->findChildren<QObject *>() + panel->window()->findChildren<QObject *>();
+    objects.prepend(panel);
+    for (QObject *each : std::as_const(objects))
+        if (auto *aware = dynamic_cast<ConnectionAware *>(each))
+            aware->setLoginManager(manager.get());
+    auto *tools = qobject_cast<AppointmentToolbarController *>(panel->toolbarController());
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->mainWindow(), panel->window());
+    EXPECT_EQ(tools->toolbar()->window(), panel->window());
+    // Five buttons between two flexible spaces; US Insurance only by choice.
+    EXPECT_EQ(
+        tools->toolbar()->itemIdentifiers(),
+        (QStringList {CustomizableToolbar::FlexibleSpaceItemIdentifier, QStringLiteral("PatientInfoView"),
+                      QStringLiteral("PatientQuoteView"), QStringLiteral("PatientHistoryView"),
+                      QStringLiteral("PatientBillingView"), QStringLiteral("PatientMediaView"),
+                      CustomizableToolbar::FlexibleSpaceItemIdentifier}));
+    EXPECT_TRUE(
+        tools->toolbar()->allowedItemIdentifiers().contains(QStringLiteral("PatientUSInsuranceView")));
+    QAction *history = tools->toolbar()->item(QStringLiteral("PatientHistoryView"));
+    QAction *info = tools->toolbar()->item(QStringLiteral("PatientInfoView"));
+    QAction *media = tools->toolbar()->item(QStringLiteral("PatientMediaView"));
+    QAction *billing = tools->toolbar()->item(QStringLiteral("PatientBillingView"));
+    ASSERT_TRUE(history && info && media && billing);
+    EXPECT_EQ(history->text(), QStringLiteral("History"));
+    EXPECT_EQ(history->toolTip(), QStringLiteral("Patient History"));
+    AppointmentEditorViewController *editor = panel->appointmentEditorViewController();
+    const auto open = [&](int rowID) {
+        CorvanAppointment appointment;
+        appointment.rowID = rowID;
+        panel->setCurrentAppointment(appointment);
+        panel->runSheetForWindow(delegate->mainWindow(), {});
+        CORVAN_TRY_VERIFY(editor->editedAppointment() && editor->editedAppointment()->rowID == rowID
+                          && editor->currentStaff());
+    };
+
+    // No patient: every button is off.
+    open(withoutPatient);
+    EXPECT_FALSE(history->isEnabled());
+    EXPECT_FALSE(tools->toolbar()->item(QStringLiteral("PatientUSInsuranceView"))->isEnabled());
+    panel->closeWithCode(0);
+
+    // Unchanged: History closes the editor without a question.
+    open(withPatient);
+    EXPECT_TRUE(history->isEnabled());
+    Screenshots::save(panel->window(), QStringLiteral("AppointmentEditorPanel_toolbar"));
+    const qsizetype alertsAtStart = alerts->alerts().size();
+    history->trigger();
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(alerts->alerts().size(), alertsAtStart);
+    ASSERT_TRUE(delegate->selectedSearchViewPerson());
+    EXPECT_EQ(delegate->selectedSearchViewPerson()->rowID, tess);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == tess);
+    EXPECT_EQ(main->selectedToolbarItemIdentifier(), MainToolbarController::PatientHistoryItemIdentifier);
+
+    // Changed, No: nothing is written and the view switches.
+    open(withPatient);
+    editor->setReason(QStringLiteral("Toolbar not kept"));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    const qsizetype alertsBefore = alerts->alerts().size();
+    info->trigger();
+    ASSERT_EQ(alerts->alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Unsaved Changes"));
+    EXPECT_EQ(alerts->alerts().last().buttonTitles,
+              (QStringList {QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT reason FROM appointment WHERE row_id = %1").arg(withPatient)),
+              QStringLiteral("Toolbar visit"));
+    EXPECT_EQ(main->selectedToolbarItemIdentifier(), MainToolbarController::PatientInfoItemIdentifier);
+
+    // Changed, Yes: saved, then the view switches.
+    open(withPatient);
+    editor->setReason(QStringLiteral("Toolbar saved"));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    media->trigger();
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT reason FROM appointment WHERE row_id = %1").arg(withPatient)),
+              QStringLiteral("Toolbar saved"));
+    EXPECT_EQ(main->selectedToolbarItemIdentifier(), MainToolbarController::PatientMediaItemIdentifier);
+
+    // Changed, Yes, but the save is refused (the appointment went to the
+    // trash): the editor stays and the main window does not switch.
+    sql(QStringLiteral("UPDATE appointment SET trash = true WHERE row_id = %1").arg(withPatient));
+    open(withPatient);
+    CORVAN_TRY_VERIFY(editor->fetchedAppointment()->trash == true);
+    editor->setReason(QStringLiteral("Toolbar refused"));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    billing->trigger();
+    QStringList seen;
+    for (const AlertPresenter::Alert &alert : alerts->alerts())
+        seen.append(alert.messageText);
+    ASSERT_EQ(alerts->alerts().size(), alertsBefore + 4) << seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(alerts->alerts().at(alertsBefore + 2).messageText, QStringLiteral("Unsaved Changes"));
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Trashed Appointment"));
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(main->selectedToolbarItemIdentifier(), MainToolbarController::PatientMediaItemIdentifier);
+
+    // A language change relabels the buttons at once.
+    {
+        CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+        pseudo.activate();
+        EXPECT_EQ(history->text(), CorvanTest::PseudoLanguage::marked(QStringLiteral("History")));
+        EXPECT_EQ(history->toolTip(), CorvanTest::PseudoLanguage::marked(QStringLiteral("Patient History")));
+    }
+    panel->closeWithCode(0);
 }
 
 } // namespace

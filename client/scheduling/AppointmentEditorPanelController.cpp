@@ -1,0 +1,163 @@
+#include "scheduling/AppointmentEditorPanelController.h"
+
+#include "scheduling/AppointmentEditorViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+AppointmentEditorPanelController::ToolbarInstaller &appointmentPanelToolbarInstaller()
+{
+    static AppointmentEditorPanelController::ToolbarInstaller installer;
+    return installer;
+}
+
+// The panels built so far, for an installer that arrives after them.
+QList<QPointer<AppointmentEditorPanelController>> &appointmentPanelsBuilt()
+{
+    static QList<QPointer<AppointmentEditorPanelController>> panels;
+    return panels;
+}
+
+} // namespace
+
+AppointmentEditorPanelController::AppointmentEditorPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+AppointmentEditorPanelController::~AppointmentEditorPanelController()
+{
+    appointmentPanelsBuilt().removeAll(this);
+    if (m_editor)
+        m_editor->setDelegate(nullptr);
+}
+
+void AppointmentEditorPanelController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRWindowController::setUp();
+}
+
+void AppointmentEditorPanelController::resetPanel()
+{
+    KRWindowController::resetPanel();
+    if (m_editor)
+        m_editor->discardChanges();
+}
+
+void AppointmentEditorPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("AppointmentEditorPanelController"));
+    m_layout = new QVBoxLayout(panel);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_editorViewSpace = new QWidget(panel);
+    auto *spaceLayout = new QVBoxLayout(m_editorViewSpace);
+    spaceLayout->setContentsMargins(0, 0, 0, 0);
+    m_editor = create<AppointmentEditorViewController>(this);
+    m_editor->setDelegate(this);
+    spaceLayout->addWidget(m_editor->view());
+    m_layout->addWidget(m_editorViewSpace, 1);
+    panel->resize(panel->sizeHint().expandedTo(QSize(500, 0)));
+    appointmentPanelsBuilt().append(this);
+    if (appointmentPanelToolbarInstaller())
+        appointmentPanelToolbarInstaller()(*this);
+}
+
+QToolBar *AppointmentEditorPanelController::toolbar() const
+{
+    return m_toolbar;
+}
+
+void AppointmentEditorPanelController::setToolbar(QToolBar *toolbar)
+{
+    if (m_toolbar == toolbar || !m_layout)
+        return;
+    delete m_toolbar.data();
+    m_toolbar = toolbar;
+    if (toolbar) {
+        toolbar->setParent(window());
+        m_layout->insertWidget(0, toolbar);
+    }
+}
+
+void AppointmentEditorPanelController::setToolbarController(QObject *controller)
+{
+    if (m_toolbarController == controller)
+        return;
+    delete m_toolbarController.data();
+    m_toolbarController = controller;
+    if (controller)
+        controller->setParent(this);
+}
+
+void AppointmentEditorPanelController::setToolbarInstaller(ToolbarInstaller installer)
+{
+    appointmentPanelToolbarInstaller() = std::move(installer);
+    // Panels built before take the new toolbar (or lose theirs).
+    for (const QPointer<AppointmentEditorPanelController> &panel : appointmentPanelsBuilt()) {
+        if (!panel)
+            continue;
+        panel->setToolbar(nullptr);
+        panel->setToolbarController(nullptr);
+        if (appointmentPanelToolbarInstaller())
+            appointmentPanelToolbarInstaller()(*panel);
+    }
+}
+
+const std::optional<CorvanAppointment> &AppointmentEditorPanelController::currentAppointment() const
+{
+    static const std::optional<CorvanAppointment> none;
+    return m_editor ? m_editor->currentAppointment() : none;
+}
+
+void AppointmentEditorPanelController::setCurrentAppointment(
+    const std::optional<CorvanAppointment> &appointment)
+{
+    if (m_editor)
+        m_editor->setCurrentAppointment(appointment);
+}
+
+void AppointmentEditorPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    if (window())
+        window()->setWindowTitle(LocalizedStrings::sharedInstance()->localizedStringForProperty(
+            QStringLiteral("appointmentPanelTitle"), languageCode));
+}
+
+// The popover.
+
+AppointmentEditorPopoverController::AppointmentEditorPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+{
+    auto *editor = create<AppointmentEditorViewController>();
+    editor->setParent(this);
+    setPopoverViewController(editor);
+}
+
+AppointmentEditorPopoverController::~AppointmentEditorPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+}
+
+void AppointmentEditorPopoverController::setCurrentAppointment(
+    const std::optional<CorvanAppointment> &appointment)
+{
+    m_currentAppointment = appointment;
+    if (AppointmentEditorViewController *editor = popoverAppointmentEditorViewController())
+        editor->setCurrentAppointment(appointment);
+}
+
+AppointmentEditorViewController *
+AppointmentEditorPopoverController::popoverAppointmentEditorViewController() const
+{
+    return qobject_cast<AppointmentEditorViewController *>(popoverViewController());
+}

@@ -1,0 +1,633 @@
+// The appointment editor panel on the server, with a second connection
+// standing in for another workstation: accepting without a change writes
+// nothing; a move made elsewhere is followed while the typed reason stays;
+// a deleted row leaves no working copy; a trashed appointment is refused; a
+// guarded update that meets a row changed meanwhile writes nothing and
+// keeps the user's fields; the template menu follows the day's close; the
+// patient pane, the confirmation marks and the created/modified lines; and
+// the schedule a date gets on first use.
+
+#include "OtherWorkstation.h"
+#include "PseudoLanguage.h"
+#include "ScreenTest.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactInfoViewController.h"
+#include "contacts/EmailSenderPopoverController.h"
+#include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorViewController.h"
+#include "scheduling/DateSchedules.h"
+#include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
+#include "ui/Globals.h"
+#include "ui/KRPopUpButton.h"
+#include "ui/StaffPicking.h"
+#include "ui/Window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+// Stands in for the desktop's mail program: Qt hands it every mailto: link
+// the program opens.
+class AppointmentEditorLinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> links;
+public slots:
+    void openLink(const QUrl &url) { links.append(url); }
+};
+
+namespace {
+
+class AppointmentEditor : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+        workstation = std::make_unique<OtherWorkstation>(database());
+        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
+        // The program's lists follow this test's data layer, as the
+        // program's follow its login.
+        Globals::sharedInstance().setLoginManager(&source());
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        follow(panel());
+        follow(panel()->window());
+
+        patientID =
+            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Mara', 'Quist') "
+                                  "RETURNING row_id"));
+        staffID = insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ned', 'Ruiz') "
+                                        "RETURNING row_id"));
+        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
+                                                   "VALUES (%1, 'ned%1', 'Dr Ruiz', true)")
+                                        .arg(staffID)));
+        day = QDate(2031, 3, 12).addDays(patientID % 200);
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, "
+                                           "is_closed) VALUES ('%1', 480, 1080, false)")
+                                .arg(day.toString(Qt::ISODate))));
+        appointmentID = insertAppointment(patientID);
+
+        parent = std::make_unique<QWidget>();
+        parent->resize(760, 720);
+        parent->show();
+    }
+    void TearDown() override
+    {
+        if (panel()->window()->isVisible())
+            panel()->closeWithCode(0);
+        panel()->setCurrentAppointment(std::nullopt);
+        parent.reset();
+        workstation.reset();
+        ScreenTest::TearDown();
+    }
+
+    static AppointmentEditorPanelController *panel()
+    {
+        return KRWindowController::sharedInstance<AppointmentEditorPanelController>();
+    }
+    AppointmentEditorViewController *editor() const { return panel()->appointmentEditorViewController(); }
+
+    void follow(QObject *object)
+    {
+        QList<QObject *> objects = object->findChildren<QObject *>();
+        objects.prepend(object);
+        for (QObject *each : std::as_const(objects)) {
+            auto *aware = dynamic_cast<ConnectionAware *>(each);
+            if (aware && aware->loginManager() != &source())
+                aware->setLoginManager(&source());
+        }
+    }
+
+    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
+    int insertAppointment(std::optional<int> patient, int startTime = 600)
+    {
+        return insert(
+            QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, duration, "
+                           "reason, notes) VALUES (%1, %2, '%3', %4, 30, 'Checkup', 'Bring x-rays') "
+                           "RETURNING row_id")
+                .arg(patient ? QString::number(*patient) : QStringLiteral("NULL"))
+                .arg(staffID)
+                .arg(day.toString(Qt::ISODate))
+                .arg(startTime));
+    }
+    QString stored(const QString &column, int rowID = 0)
+    {
+        return database().scalar(
+            QStringLiteral("SELECT coalesce(%1::text, '-') FROM appointment WHERE row_id = %2")
+                .arg(column)
+                .arg(rowID ? rowID : appointmentID));
+    }
+
+    // Opens the panel as the calendar does, once the row is read.
+    void open(int rowID = 0)
+    {
+        CorvanAppointment appointment;
+        appointment.rowID = rowID ? rowID : appointmentID;
+        panel()->setCurrentAppointment(appointment);
+        returnCode = -1;
+        panel()->runSheetForWindow(parent.get(), [this](int code) { returnCode = code; });
+        CORVAN_TRY_VERIFY(editor()->editedAppointment().has_value() && editor()->currentStaff().has_value());
+    }
+    void typeReason(const QString &reason)
+    {
+        editor()->reasonField()->selectAll();
+        QTest::keyClicks(editor()->reasonField(), reason);
+    }
+
+    std::unique_ptr<OtherWorkstation> workstation;
+    std::unique_ptr<QWidget> parent;
+    int patientID = 0;
+    int staffID = 0;
+    int appointmentID = 0;
+    int returnCode = -1;
+    QDate day;
+};
+
+// The panel's pictures in the light and the dark appearance.
+void saveAppointmentEditorScreens(QWidget *window, const QString &name)
+{
+    Screenshots::save(window, name);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    const QPalette before = window->palette();
+    window->setPalette(dark);
+    QCoreApplication::processEvents();
+    Screenshots::save(window, name + QStringLiteral("-dark"));
+    window->setPalette(before);
+}
+
+} // namespace
+
+TEST_F(AppointmentEditor, acceptingWithoutAChangeWritesNothingAndClosesThePanel)
+{
+    const QString before = stored(QStringLiteral("xmin"));
+    open();
+    EXPECT_TRUE(editor()->headerViewSpace()->isVisibleTo(editor()->view()));
+    CORVAN_TRY_VERIFY(editor()->currentPerson() && editor()->currentPerson()->rowID == patientID);
+    EXPECT_EQ(editor()->staffButton()->text(), QStringLiteral("Dr Ruiz"));
+    EXPECT_EQ(editor()->reasonField()->text(), QStringLiteral("Checkup"));
+    EXPECT_EQ(editor()->durationString(), QStringLiteral("30min"));
+    EXPECT_FALSE(editor()->hasUnsavedChanges());
+    ASSERT_TRUE(editor()->acceptButton()->isEnabled());
+    saveAppointmentEditorScreens(panel()->window(), QStringLiteral("AppointmentEditorPanel"));
+
+    editor()->acceptButton()->click();
+    EXPECT_EQ(returnCode, 1);
+    EXPECT_FALSE(panel()->window()->isVisible());
+    EXPECT_EQ(stored(QStringLiteral("xmin")), before);
+}
+
+TEST_F(AppointmentEditor, aMoveElsewhereIsFollowedWhileTheTypedReasonStaysAndIsSaved)
+{
+    open();
+    typeReason(QStringLiteral("Crown fitting"));
+    ASSERT_TRUE(editor()->hasUnsavedChanges());
+    // Another workstation moves the appointment and rewrites the notes,
+    // which nobody touched here.
+    ASSERT_TRUE(workstation->exec(QStringLiteral("UPDATE appointment SET start_time = 660, date = '%1', "
+                                                 "notes = 'Bring the old crown' WHERE row_id = %2")
+                                      .arg(day.addDays(1).toString(Qt::ISODate))
+                                      .arg(appointmentID)));
+    CORVAN_TRY_VERIFY(editor()->fetchedAppointment()->startTime == 660);
+    EXPECT_EQ(editor()->editedAppointment()->startTime, 660);
+    EXPECT_EQ(editor()->editedAppointment()->date, day.addDays(1));
+    EXPECT_EQ(editor()->editedAppointment()->reason, QStringLiteral("Crown fitting"));
+    EXPECT_EQ(editor()->reasonField()->text(), QStringLiteral("Crown fitting"));
+    EXPECT_EQ(editor()->editedAppointment()->notes, QStringLiteral("Bring the old crown"));
+    EXPECT_EQ(editor()->dateButton()->text(), editor()->timestampString());
+
+    editor()->acceptButton()->click();
+    EXPECT_EQ(returnCode, 1);
+    EXPECT_EQ(stored(QStringLiteral("reason")), QStringLiteral("Crown fitting"));
+    EXPECT_EQ(stored(QStringLiteral("start_time")), QStringLiteral("660"));
+    EXPECT_EQ(stored(QStringLiteral("notes")), QStringLiteral("Bring the old crown"));
+}
+
+TEST_F(AppointmentEditor, aRowChangedBeforeTheSaveIsNotOverwrittenAndTheUsersFieldsStay)
+{
+    ScriptedAlertPresenter alerts;
+    open();
+    typeReason(QStringLiteral("Cleaning"));
+    editor()->setDuration(45);
+    // The change elsewhere lands before this workstation has heard of it.
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE appointment SET status = 3 WHERE row_id = %1").arg(appointmentID)));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(editor()->saveChangesToDatabase());
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(stored(QStringLiteral("reason")), QStringLiteral("Checkup"));
+
+    CORVAN_TRY_COMPARE(editor()->fetchedAppointment()->status, std::optional<qint32>(3));
+    EXPECT_EQ(editor()->editedAppointment()->status, 3);
+    EXPECT_EQ(editor()->editedAppointment()->reason, QStringLiteral("Cleaning"));
+    EXPECT_EQ(editor()->editedAppointment()->duration, 45);
+    ASSERT_TRUE(editor()->saveChangesToDatabase());
+    EXPECT_EQ(stored(QStringLiteral("reason")), QStringLiteral("Cleaning"));
+    EXPECT_EQ(stored(QStringLiteral("duration")), QStringLiteral("45"));
+    EXPECT_EQ(stored(QStringLiteral("status")), QStringLiteral("3"));
+}
+
+TEST_F(AppointmentEditor, theStaffPickerOffersActiveStaffAndItsChoiceIsSaved)
+{
+    const int other =
+        insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ola', 'Berg') "
+                              "RETURNING row_id"));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
+                                               "VALUES (%1, 'ola%1', '', true)")
+                                    .arg(other)));
+    std::optional<qint64> preselected;
+    StaffPicking::Options asked;
+    StaffPicking::setPicker([&](QWidget *, std::optional<qint64> selected, StaffPicking::Options options,
+                                StaffPicking::Chosen chosen) {
+        preselected = selected;
+        asked = options;
+        CorvanStaff staff;
+        staff.rowID = other;
+        chosen(staff);
+    });
+    open();
+    editor()->staffButton()->click();
+    StaffPicking::setPicker({});
+    EXPECT_EQ(preselected, std::optional<qint64>(staffID));
+    EXPECT_TRUE(asked.onlyActiveStaff);
+    // A staff member without a label.
+    CORVAN_TRY_COMPARE(editor()->staffButton()->text(), QStringLiteral("name not set"));
+    ASSERT_TRUE(editor()->saveChangesToDatabase());
+    EXPECT_EQ(stored(QStringLiteral("staff_id")), QString::number(other));
+}
+
+TEST_F(AppointmentEditor, anAppointmentDeletedElsewhereLeavesNoWorkingCopyAndNoAccept)
+{
+    open();
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("DELETE FROM appointment WHERE row_id = %1").arg(appointmentID)));
+    CORVAN_TRY_VERIFY(!editor()->editedAppointment().has_value());
+    EXPECT_FALSE(editor()->fetchedAppointment().has_value());
+    EXPECT_FALSE(editor()->canAccept());
+    EXPECT_FALSE(editor()->acceptButton()->isEnabled());
+    EXPECT_FALSE(editor()->reasonField()->isEnabled());
+    EXPECT_FALSE(editor()->staffButtonTitle().has_value());
+}
+
+TEST_F(AppointmentEditor, aTrashedAppointmentRefusesEveryChangeAndStaysOpen)
+{
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE appointment SET trash = true WHERE row_id = %1").arg(appointmentID)));
+    const QString before = stored(QStringLiteral("xmin"));
+    ScriptedAlertPresenter alerts;
+    open();
+    typeReason(QStringLiteral("Moved"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    editor()->acceptButton()->click();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Trashed Appointment"));
+    EXPECT_TRUE(alerts.alerts().first().informativeText.startsWith(
+        QStringLiteral("Appointments sent to the trash cannot be edited.")));
+    EXPECT_EQ(returnCode, -1);
+    EXPECT_TRUE(panel()->window()->isVisible());
+    EXPECT_EQ(stored(QStringLiteral("xmin")), before);
+    EXPECT_EQ(editor()->editedAppointment()->reason, QStringLiteral("Moved"));
+}
+
+TEST_F(AppointmentEditor, invalidFieldsKeepAcceptOffAndValidationRefusesTheSave)
+{
+    ScriptedAlertPresenter alerts;
+    open();
+    typeReason(QStringLiteral("   "));
+    EXPECT_FALSE(editor()->acceptButton()->isEnabled());
+    EXPECT_EQ(editor()->reasonLabelColor().name(), QStringLiteral("#9c0000"));
+    typeReason(QStringLiteral("Checkup"));
+    EXPECT_TRUE(editor()->acceptButton()->isEnabled());
+    editor()->setDuration(4);
+    EXPECT_FALSE(editor()->canAccept());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(editor()->saveChangesToDatabase());
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("The value for 'Duration' is invalid."));
+    EXPECT_EQ(stored(QStringLiteral("duration")), QStringLiteral("30"));
+}
+
+TEST_F(AppointmentEditor, theTemplateMenuFollowsTheDaysCloseAndATemplateFillsTheFields)
+{
+    const int late = insertAppointment(patientID, 1050);
+    const int first =
+        insert(QStringLiteral("INSERT INTO appointment_template (reason, duration, order_num, color_red, "
+                              "color_green, color_blue) VALUES ('Long exam', 60, 2, 0.5, 0.25, 1) "
+                              "RETURNING row_id"));
+    const int second = insert(QStringLiteral("INSERT INTO appointment_template (reason, duration, order_num) "
+                                             "VALUES ('Quick look', 20, 1) RETURNING row_id"));
+    const int third = insert(QStringLiteral(
+        "INSERT INTO appointment_template (reason, order_num) VALUES ('No length', 3) RETURNING row_id"));
+    ASSERT_TRUE(first && second && third);
+    open(late);
+    CORVAN_TRY_COMPARE(editor()->maxDuration(), 30);
+    const auto action = [this](const QString &title) -> QAction * {
+        for (QAction *each : editor()->templateActions())
+            if (each->text() == title)
+                return each;
+        return nullptr;
+    };
+    CORVAN_TRY_VERIFY(action(QStringLiteral("No length")) != nullptr);
+    QStringList titles;
+    for (QAction *each : editor()->templateActions())
+        titles.append(each->text());
+    // Our templates in their order (other tests may have left theirs).
+    EXPECT_LT(titles.indexOf(QStringLiteral("Quick look")), titles.indexOf(QStringLiteral("Long exam")));
+    EXPECT_LT(titles.indexOf(QStringLiteral("Long exam")), titles.indexOf(QStringLiteral("No length")));
+    EXPECT_TRUE(action(QStringLiteral("Quick look"))->isEnabled());
+    EXPECT_FALSE(action(QStringLiteral("Long exam"))->isEnabled());
+    EXPECT_TRUE(action(QStringLiteral("No length"))->isEnabled());
+
+    action(QStringLiteral("Quick look"))->trigger();
+    EXPECT_EQ(editor()->editedAppointment()->reason, QStringLiteral("Quick look"));
+    EXPECT_EQ(editor()->editedAppointment()->duration, 20);
+    EXPECT_FALSE(editor()->hasSelectedColor());
+    // A template without a length empties the duration: Accept waits for one.
+    action(QStringLiteral("No length"))->trigger();
+    EXPECT_FALSE(editor()->editedAppointment()->duration.has_value());
+    EXPECT_FALSE(editor()->canAccept());
+    EXPECT_EQ(editor()->durationString(), QStringLiteral("duration not set"));
+
+    // Later in the day nothing fits any more.
+    editor()->setDateAndStartTime(QDateTime(day, QTime(18, 30)));
+    EXPECT_LT(editor()->maxDuration(), 0);
+    for (QAction *each : editor()->templateActions())
+        EXPECT_FALSE(each->isEnabled()) << each->text().toStdString();
+
+    // On an earlier start the long one fits and brings its colour.
+    editor()->setDateAndStartTime(QDateTime(day, QTime(9, 15, 40)));
+    EXPECT_EQ(editor()->editedAppointment()->startTime, 555);
+    EXPECT_TRUE(action(QStringLiteral("Long exam"))->isEnabled());
+    action(QStringLiteral("Long exam"))->trigger();
+    EXPECT_TRUE(editor()->hasSelectedColor());
+    EXPECT_EQ(editor()->appointmentColor().name(), QColor::fromRgbF(0.5, 0.25, 1).name());
+    ASSERT_TRUE(editor()->saveChangesToDatabase());
+    EXPECT_EQ(stored(QStringLiteral("color_red"), late), QStringLiteral("0.5"));
+    EXPECT_EQ(stored(QStringLiteral("duration"), late), QStringLiteral("60"));
+    // The colour toggle off empties the colour at the save.
+    editor()->setColorButtonState(false);
+    ASSERT_TRUE(editor()->saveChangesToDatabase());
+    EXPECT_EQ(stored(QStringLiteral("color_red"), late), QStringLiteral("-"));
+}
+
+TEST_F(AppointmentEditor, withoutAPatientThePaneIsHiddenAndNoComposerHasARecipient)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO person_email (person_id, email) "
+                                               "VALUES (%1, 'mara@example.org')")
+                                    .arg(patientID)));
+    const int loose = insertAppointment(std::nullopt);
+    open(loose);
+    EXPECT_FALSE(editor()->headerViewSpace()->isVisibleTo(editor()->view()));
+    EXPECT_FALSE(editor()->emailAddressAvailable());
+    EXPECT_FALSE(editor()->smsNumberAvailable());
+    EXPECT_FALSE(editor()->emailButton()->isEnabled());
+    saveAppointmentEditorScreens(panel()->window(), QStringLiteral("AppointmentEditorPanel-noPatient"));
+
+    // The patient's appointment offers the e-mail composer.
+    panel()->closeWithCode(0);
+    open();
+    CORVAN_TRY_VERIFY(editor()->emailAddressAvailable());
+    EXPECT_TRUE(editor()->emailButton()->isEnabled());
+    EXPECT_FALSE(editor()->smsNumberAvailable());
+}
+
+TEST_F(AppointmentEditor, confirmationRecordsTurnBothMarksToSent)
+{
+    open();
+    EXPECT_EQ(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_send_template"));
+    EXPECT_EQ(editor()->appointmentSMSStatusImageName(), QStringLiteral("sms_template"));
+    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO appointment_email (appointment_id, sent_to) "
+                                                 "VALUES (%1, 'mara@example.org')")
+                                      .arg(appointmentID)));
+    CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
+    EXPECT_EQ(editor()->appointmentSMSStatusImageName(), QStringLiteral("sms_sent_green"));
+}
+
+TEST_F(AppointmentEditor, anEmailConfirmationGoesToThePatientAndIsRecorded)
+{
+    AppointmentEditorLinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "openLink");
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org')")
+            .arg(patientID)));
+    open();
+    CORVAN_TRY_VERIFY(editor()->emailButton()->isEnabled());
+    editor()->emailButton()->click();
+    EmailSenderPopoverController *popover = editor()->emailSenderPopoverController();
+    ASSERT_NE(popover, nullptr);
+    EmailSenderViewController *composer = popover->popoverEmailSenderViewController();
+    CORVAN_TRY_COMPARE(composer->recipientButton()->count(), 1);
+    EXPECT_EQ(composer->subjectField()->text(),
+              QStringLiteral("Appointment with Dr Ruiz on %1").arg(editor()->timestampString()));
+    EXPECT_TRUE(composer->messageView()->toPlainText().contains(QStringLiteral("Reason: Checkup.")));
+    EXPECT_FALSE(composer->messageView()->toPlainText().contains(QStringLiteral("$:")));
+    composer->sendButton()->click();
+    ASSERT_EQ(recorder.links.size(), 1);
+    EXPECT_TRUE(recorder.links.first().toString().startsWith(QStringLiteral("mailto:mara@example.org")));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT sent_to FROM appointment_email WHERE appointment_id = %1")
+                              .arg(appointmentID)),
+        QStringLiteral("mara@example.org"));
+    CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST_F(AppointmentEditor, aLanguageChangeRetitlesEveryTextOfTheEditor)
+{
+    open();
+    CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+    pseudo.activate();
+    // Every label, button and title the editor writes itself; the names,
+    // dates and reasons come from the records.
+    for (QLabel *label : editor()->view()->findChildren<QLabel *>()) {
+        if (label == editor()->createdModifiedLabel() || !label->isVisibleTo(editor()->view())
+            || editor()->personSmallContactViewController()->view()->isAncestorOf(label))
+            continue;
+        if (label->text() != editor()->durationString()) {
+            EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(label->text())) << label->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->appointmentTemplatePopUpButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->acceptButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->cancelButton()->text()));
+    EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(editor()->colorCheckBox()->text()));
+    EXPECT_TRUE(
+        CorvanTest::PseudoLanguage::isMarked(editor()->appointmentStatusPopUpButton()->currentText()));
+    EXPECT_TRUE(editor()->createdModifiedString().contains(
+        CorvanTest::PseudoLanguage::marked(QStringLiteral("Created On"))));
+}
+
+TEST_F(AppointmentEditor, theCreatedAndModifiedLinesShowWhatTheRowHolds)
+{
+    open();
+    QStringList lines = editor()->createdModifiedString().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("Created On"))) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Modified On"))) << lines.at(1).toStdString();
+    EXPECT_EQ(editor()->createdModifiedLabel()->text(), editor()->createdModifiedString());
+
+    // A row with a creation stamp only (as older rows have).
+    panel()->closeWithCode(0);
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("ALTER TABLE appointment DISABLE TRIGGER fill_server_columns")));
+    const int old = insert(
+        QStringLiteral("INSERT INTO appointment (staff_id, date, start_time, duration, reason, created_by, "
+                       "date_created) VALUES (%1, '%2', 540, 15, 'Old', 'nobody', '2020-02-03 10:20') "
+                       "RETURNING row_id")
+            .arg(staffID)
+            .arg(day.toString(Qt::ISODate)));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("ALTER TABLE appointment ENABLE TRIGGER fill_server_columns")));
+    ASSERT_GT(old, 0);
+    open(old);
+    lines = editor()->createdModifiedString().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), QString());
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Created On"))) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("KR%1").arg(old))) << lines.at(1).toStdString();
+}
+
+TEST_F(AppointmentEditor, thePopoverEditsTheAppointmentAndClosesOnlyOnASuccessfulSave)
+{
+    AppointmentEditorPopoverController popover;
+    AppointmentEditorViewController *content = popover.popoverAppointmentEditorViewController();
+    ASSERT_NE(content, nullptr);
+    follow(content);
+    CorvanAppointment appointment;
+    appointment.rowID = appointmentID;
+    popover.setCurrentAppointment(appointment);
+    EXPECT_EQ(popover.currentAppointment(), appointment);
+    int code = -1;
+    popover.popInAttachedToCenterOfView(parent.get(), [&code](int returnCode) { code = returnCode; });
+    CORVAN_TRY_VERIFY(content->editedAppointment().has_value() && content->currentStaff().has_value());
+    content->setReason(QStringLiteral("From the list"));
+    content->setDuration(3);
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    content->acceptPressed();
+    EXPECT_EQ(code, -1);
+    content->setDuration(40);
+    content->acceptButton()->click();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(stored(QStringLiteral("reason")), QStringLiteral("From the list"));
+    EXPECT_EQ(stored(QStringLiteral("duration")), QStringLiteral("40"));
+}
+
+// Schedules of dates.
+
+TEST_F(AppointmentEditor, aDateGetsItsScheduleFromItsWeekdayOnceAndTheEditorBoundsTheDurationByIt)
+{
+    CorvanQueries &queries = *source().queriesInstance();
+    // A weekday of our own: the first date far ahead whose weekday has no
+    // schedule yet, given one that closes at 960 and uses two columns.
+    const int location =
+        insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('Annex') RETURNING row_id"));
+    const int columnA =
+        insert(QStringLiteral("INSERT INTO schedule_column (label, location_id) VALUES ('A', %1) "
+                              "RETURNING row_id")
+                   .arg(location));
+    const int columnB =
+        insert(QStringLiteral("INSERT INTO schedule_column (label, location_id) VALUES ('B', %1) "
+                              "RETURNING row_id")
+                   .arg(location));
+    QDate date = QDate(2040, 1, 2).addDays(appointmentID % 300);
+    const int weekday = date.dayOfWeek() % 7 + 1;
+    database().exec(QStringLiteral("DELETE FROM schedule_column_template WHERE schedule_template_id IN "
+                                   "(SELECT row_id FROM schedule_template WHERE day_of_week = %1); "
+                                   "DELETE FROM schedule_template WHERE day_of_week = %1")
+                        .arg(weekday));
+    const int weekdaySchedule =
+        insert(QStringLiteral("INSERT INTO schedule_template (day_of_week, close_time, "
+                              "is_closed) VALUES (%1, 960, false) RETURNING row_id")
+                   .arg(weekday));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO schedule_column_template (schedule_template_id, "
+                                               "schedule_column_id) VALUES (%1, %2), (%1, %3)")
+                                    .arg(weekdaySchedule)
+                                    .arg(columnA)
+                                    .arg(columnB)));
+    database().exec(QStringLiteral("DELETE FROM schedule_column_date WHERE date = '%1'; "
+                                   "DELETE FROM schedule_date_info WHERE date = '%1'")
+                        .arg(date.toString(Qt::ISODate)));
+    // The program's lists, when they are loaded, have heard of the new
+    // weekday schedule before it is used.
+    Globals &globals = Globals::sharedInstance();
+    if (globals.allScheduleTemplateRows()) {
+        CORVAN_TRY_VERIFY(globals.scheduleTemplateForDayOfWeek(weekday)
+                          && globals.scheduleTemplateForDayOfWeek(weekday)->rowID == weekdaySchedule);
+        CORVAN_TRY_COMPARE(globals.scheduleColumnTemplatesWithScheduleTemplateID(weekdaySchedule)
+                               .value_or(QList<CorvanScheduleColumnTemplate>())
+                               .size(),
+                           2);
+    }
+
+    EXPECT_FALSE(DateSchedules::createScheduleDateInfoForDate(queries, std::nullopt).has_value());
+    const std::optional<CorvanScheduleDateInfo> created =
+        DateSchedules::createScheduleDateInfoForDate(queries, date);
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->openTime, 420);
+    EXPECT_EQ(created->closeTime, 960);
+    EXPECT_EQ(created->isClosed, false);
+    const QString columns = QStringLiteral("SELECT string_agg(schedule_column_id::text, ',' ORDER BY "
+                                           "schedule_column_id) FROM schedule_column_date WHERE date = '%1'")
+                                .arg(date.toString(Qt::ISODate));
+    EXPECT_EQ(database().scalar(columns), QStringLiteral("%1,%2").arg(columnA).arg(columnB));
+    // A second call reads the stored row and writes nothing.
+    const std::optional<CorvanScheduleDateInfo> again =
+        DateSchedules::createScheduleDateInfoForDate(queries, date);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *created);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM schedule_date_info WHERE date = '%1'")
+                                    .arg(date.toString(Qt::ISODate))),
+              QStringLiteral("1"));
+
+    // An appointment on a date without a schedule: the editor has it made
+    // and bounds the duration by its close.
+    date = date.addDays(7);
+    database().exec(QStringLiteral("DELETE FROM schedule_column_date WHERE date = '%1'; "
+                                   "DELETE FROM schedule_date_info WHERE date = '%1'")
+                        .arg(date.toString(Qt::ISODate)));
+    const int onNewDate =
+        insert(QStringLiteral("INSERT INTO appointment (staff_id, date, start_time, duration, reason) "
+                              "VALUES (%1, '%2', 900, 30, 'Late') RETURNING row_id")
+                   .arg(staffID)
+                   .arg(date.toString(Qt::ISODate)));
+    open(onNewDate);
+    CORVAN_TRY_COMPARE(editor()->maxDuration(), 60);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT close_time FROM schedule_date_info WHERE date = '%1'")
+                                    .arg(date.toString(Qt::ISODate))),
+              QStringLiteral("960"));
+    database().exec(QStringLiteral("DELETE FROM schedule_column_template WHERE schedule_template_id = %1; "
+                                   "DELETE FROM schedule_template WHERE row_id = %1")
+                        .arg(weekdaySchedule));
+}
+
+#include "AppointmentEditorTest.moc"
