@@ -7,6 +7,7 @@
 #include "TemplatesTestSupport.h"
 
 #include "blobs/Blob.h"
+#include "blobs/HTTPBlob.h"
 
 using namespace TemplatesTest;
 
@@ -161,6 +162,7 @@ TEST_F(TemplateCatalogueTest, aDownloadIsStoredOnceForTheOfficeAndEveryWorkstati
 
     // Workstation A fetches the catalogue and stores it for the office.
     OfficeFilesTemplatesManager *a = makeManager(server.root());
+    EXPECT_EQ(a->practiceDataLastUpdateCheck(), "Last Checked: Never");
     CORVAN_TRY_VERIFY(!storedBlobID().isEmpty());
     CORVAN_TRY_VERIFY(
         !scalar(QStringLiteral("SELECT template_plist_last_check FROM practice_data")).isEmpty());
@@ -168,6 +170,14 @@ TEST_F(TemplateCatalogueTest, aDownloadIsStoredOnceForTheOfficeAndEveryWorkstati
     CORVAN_TRY_COMPARE(uuidsOf(a->allTemplatesPListMetadata().value_or(QVariantList())),
                        QStringList({"first"}));
     const QString firstBlobID = storedBlobID();
+    CORVAN_TRY_VERIFY(a->practiceDataLastUpdateCheck() != QLatin1String("Last Checked: Never"));
+    EXPECT_FALSE(a->isProcessing());
+    EXPECT_TRUE(a->processString().startsWith(QLatin1String("Last Checked: ")));
+    // The day changes: a catalogue fetched less than a week ago is not
+    // fetched again.
+    const std::shared_ptr<HTTPBlob> download = a->templatesServerPListBlob();
+    a->setDailyTimerInfo(QDateTime::currentDateTime());
+    EXPECT_EQ(a->templatesServerPListBlob(), download);
     const qsizetype fetchesByA = server.paths().count(QStringLiteral("/templates.plist"));
 
     // Workstation B, offline, on a connection and cache of its own, reads the

@@ -84,6 +84,33 @@ TEST_F(TemplateDownloadsTest, anUpdateImportsTheReplacementAndThenDeletesTheOldN
     CORVAN_TRY_COMPARE(nodesWithUUID(QStringLiteral("letter")), QString());
 }
 
+TEST_F(TemplateDownloadsTest, aDownloadUnderWayWhenTheConnectionChangesStartsAgainOnTheNewConnection)
+{
+    const QString path = QStringLiteral("/files/Quote.docx");
+    server.hold(path);
+    ASSERT_TRUE(manager->startDownloadingTemplate(QStringLiteral("quote")));
+    const std::shared_ptr<Blob> first = manager->activeBlobOperationWithUUID(QStringLiteral("quote"));
+    CORVAN_TRY_COMPARE(server.paths().count(path), 1);
+
+    // The connection comes back on a new data layer of the same server.
+    CorvanQueries *queries = source().connectQueries();
+    ASSERT_NE(queries, nullptr);
+    BlobManager *blobManager = source().createBlobManager(queries);
+    blobManager->setCacheIdentifier(QStringLiteral("com.corvan.WorkstationA"), QStringLiteral("I-1"),
+                                    QStringLiteral("D-1"));
+    source().publish(queries, blobManager, source().testServer());
+    EXPECT_EQ(manager->activeTemplateDownloadUUIDs(), QStringList({"quote"}));
+    EXPECT_NE(manager->activeBlobOperationWithUUID(QStringLiteral("quote")), first)
+        << "the download started again";
+    CORVAN_TRY_COMPARE(server.paths().count(path), 2);
+
+    // It still goes into the folder recorded at its start, once.
+    server.release(path);
+    CORVAN_TRY_COMPARE(nodesWithUUID(QStringLiteral("quote")),
+                       QStringLiteral("$Quote_Templates$/Quote.docx:-"));
+    EXPECT_TRUE(manager->activeTemplateDownloadUUIDs().isEmpty());
+}
+
 TEST_F(TemplateDownloadsTest, aDownloadThatCannotGoWhereTheCatalogueSaysIsRefused)
 {
     // Only the nine kind folders receive templates.

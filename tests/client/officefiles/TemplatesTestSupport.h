@@ -21,6 +21,7 @@
 #include "media/MediaPreferences.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "support/PropertyList.h"
+#include "text/LocalizedStrings.h"
 
 #include <QAction>
 #include <QFile>
@@ -112,6 +113,7 @@ protected:
         source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.WorkstationA"),
                                                            QStringLiteral("I-1"), QStringLiteral("D-1"));
         MediaPreferences::setShared(&preferences);
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         facade = create<KRBlobManager>();
         media = create<KRMetablobManager>(facade);
     }
