@@ -21,8 +21,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
