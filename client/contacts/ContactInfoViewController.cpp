@@ -16,7 +16,11 @@
 #include "contacts/SMSSenderPopoverController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDQuery.h"
+#include "officefiles/FilesNavigationRepresentedObject.h"
+#include "officefiles/OfficeFileMenuItems.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanPerson.h"
+#include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
 #include "ui/CorvanStringAdditions.h"
@@ -26,8 +30,10 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -176,12 +182,21 @@ void ContactInfoViewController::loadView()
     m_emailButton = popoverButton(&ContactInfoViewController::showEmailSenderPopover);
     m_smsButton = popoverButton(&ContactInfoViewController::showSMSSenderPopover);
     m_printoutProgress = plainLabel(m_contactInfoView);
+    // The pull-down's first item is its face; the templates follow it.
+    // A flat push button leaves room between its title and the menu's arrow.
+    m_printoutButton = new QPushButton(m_contactInfoView);
+    m_printoutButton->setFlat(true);
+    m_printoutMenu = new QMenu(m_printoutButton);
+    QAction *face = m_printoutMenu->addAction(QString());
+    face->setVisible(false);
+    m_printoutButton->setMenu(m_printoutMenu);
     switches->addWidget(m_mailingList);
     switches->addWidget(m_allergies);
     switches->addWidget(m_noteButton);
     switches->addStretch(1);
     switches->addWidget(m_emailButton);
     switches->addWidget(m_smsButton);
+    switches->addWidget(m_printoutButton);
     switches->addWidget(m_printoutProgress);
     lines->addLayout(switches);
     m_detailSpace = new QWidget(m_contactInfoView);
@@ -201,6 +216,68 @@ void ContactInfoViewController::loadView()
             [this] { m_printoutProgress->setVisible(isProcessingPrintout()); });
     m_printoutProgress->setVisible(false);
     retranslate();
+
+    // The person templates of the catalogue, followed for as long as the
+    // pane lives.
+    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
+    connect(&templates, &OfficeFilesTemplatesManager::templateMenuChanged, this,
+            [this, &templates](OfficeFilesTemplatesManager::TemplateKind kind) {
+                if (kind == OfficeFilesTemplatesManager::PersonTemplates)
+                    setTemplateMenu(templates.personTemplateMenu());
+            });
+    setTemplateMenu(templates.personTemplateMenu());
+}
+
+void ContactInfoViewController::setTemplateMenu(std::unique_ptr<QMenu> menu)
+{
+    m_templateMenu = std::move(menu);
+    updatePrintButton();
+}
+
+void ContactInfoViewController::updatePrintButton()
+{
+    if (!m_printoutMenu)
+        return;
+    QList<QAction *> items = m_printoutMenu->actions();
+    QAction *face = items.isEmpty() ? nullptr : items.takeFirst();
+    for (QAction *item : std::as_const(items)) {
+        m_printoutMenu->removeAction(item);
+        if (QMenu *submenu = item->menu(); submenu && submenu->parent() == m_printoutMenu)
+            submenu->deleteLater();
+        item->deleteLater();
+    }
+    if (face)
+        m_printoutButton->setText(face->text());
+    if (!m_templateMenu)
+        return;
+    const OfficeFileMenuAction merge = [this](QAction *item) {
+        mergeWithOfficeFileNodeFromRepresentedObject(item);
+    };
+    for (const QAction *item : m_templateMenu->actions()) {
+        QAction *copy = OfficeFileMenuItems::copyItem(item, m_printoutMenu);
+        if (copy->isSeparator())
+            continue;
+        if (!OfficeFileMenuItems::target(copy) && !OfficeFileMenuItems::hasAction(copy))
+            OfficeFileMenuItems::setTargetAndAction(copy, this, merge);
+        const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(copy);
+        if (const auto *navigation = std::get_if<std::shared_ptr<FilesNavigationRepresentedObject>>(&object);
+            navigation && *navigation)
+            (*navigation)->setParentWindow(view()->window());
+    }
+    OfficeFilesTemplatesManager::forItemsWithOfficeFileNodeNodeMetablobFileObjectsSetTarget(this, merge,
+                                                                                            m_printoutMenu);
+}
+
+void ContactInfoViewController::mergeWithOfficeFileNodeFromRepresentedObject(QAction *item)
+{
+    const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(item);
+    const auto *row = std::get_if<OfficeFileMenuRow>(&object);
+    if (!row || !*row || !(*row)->metablob.fileDataBlobID)
+        return;
+    if (!OfficeFilesTemplatesManager::sharedInstance().canMergeOfficeFileNode((*row)->officeFileNode, true))
+        return;
+    startPrintoutWithTemplate(*(*row)->metablob.fileDataBlobID,
+                              (*row)->metablob.languageCode.value_or(QString()));
 }
 
 void ContactInfoViewController::setContactDataObject(ContactDataObject *dataObject)
@@ -471,6 +548,7 @@ void ContactInfoViewController::setCurrentLanguageCode(const QString &languageCo
     KRViewController::setCurrentLanguageCode(languageCode);
     retranslate();
     updateInterface();
+    updatePrintButton();
     emit contactChanged();
 }
 
@@ -487,6 +565,9 @@ void ContactInfoViewController::retranslate()
     m_noteButton->setText(contactCatalogueText("noteLabel"));
     m_emailButton->setText(contactCatalogueText("showEmailLabel"));
     m_smsButton->setText(contactCatalogueText("showSMSLabel"));
+    if (const QList<QAction *> items = m_printoutMenu->actions(); !items.isEmpty())
+        items.first()->setText(contactCatalogueText("printTitle"));
+    m_printoutButton->setText(contactCatalogueText("printTitle"));
 }
 
 void ContactInfoViewController::showContactPanel()

@@ -22,8 +22,10 @@ class CorvanContact;
 class EmailSenderPopoverController;
 class SMSSenderPopoverController;
 class TextEditorPopoverController;
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -136,6 +138,22 @@ public:
     void generatePrintoutWithFile(const QUrl &file, const QString &languageCode);
     // The template downloads not finished yet.
     int pendingTemplateCount() const { return int(m_templateBlobs.size()); }
+
+    // The person template menu of the template catalogue (followed from the
+    // shared template manager once the interface has loaded). Every change
+    // of it, and every change of language, rebuilds the printout menu.
+    QMenu *templateMenu() const { return m_templateMenu.get(); }
+    void setTemplateMenu(std::unique_ptr<QMenu> menu);
+    // The printout pull-down: its first item is its face ("Print"), then a
+    // copy of the template menu whose template files merge with the
+    // fetched person.
+    QMenu *printoutMenu() const { return m_printoutMenu; }
+    QPushButton *printoutButton() const { return m_printoutButton; }
+    void updatePrintButton();
+    // A template file item of the printout menu: when the catalogue allows
+    // the template (it shows its own alerts otherwise), its file is fetched
+    // and merged with the fetched person in the template's language.
+    void mergeWithOfficeFileNodeFromRepresentedObject(QAction *item);
 
     double bestHeight() const { return m_bestHeight; }
     bool showPersonPickerButton() const { return m_showPersonPickerButton; }
@@ -254,6 +272,9 @@ private:
     QToolButton *m_pickerButton = nullptr;
     QToolButton *m_sizeButton = nullptr;
     QLabel *m_printoutProgress = nullptr;
+    QPushButton *m_printoutButton = nullptr;
+    QMenu *m_printoutMenu = nullptr;
+    std::unique_ptr<QMenu> m_templateMenu;
 };
 
 class SmallContactInfoViewController : public ContactInfoViewController

@@ -32,6 +32,7 @@
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/MediaBrowserServices.h"
 #include "mediabrowser/MediaImportPanelController.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "support/NotificationCenter.h"
@@ -468,6 +469,11 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
     m_sharedPermissionsManager = KRPermissionsManager::sharedInstance();
     setDebuggingState(false);
     Globals::sharedInstance();
+    // The template catalogue, fetched again once a day when it is old.
+    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
+    connect(m_loginManager, &LoginManager::dailyTimerInfoChanged, &templates, [this, &templates] {
+        templates.setDailyTimerInfo(m_loginManager->dailyTimerInfo().timerFireDate);
+    });
     createMainWindowIfNeeded();
     setDidRestoreApplicationSettings(false);
 
