@@ -42,26 +42,6 @@
 
 namespace {
 
-// The window's pictures in the light and the dark appearance.
-void saveInsuranceScreens(QWidget *window, const QString &name)
-{
-    Screenshots::save(window, name);
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
-    const QPalette before = window->palette();
-    window->setPalette(dark);
-    QCoreApplication::processEvents();
-    Screenshots::save(window, name + QStringLiteral("-dark"));
-    window->setPalette(before);
-}
-
 class InsuranceSettings : public ScreenTest
 {
 protected:
@@ -264,7 +244,7 @@ TEST_F(InsuranceSettings, everySettingIsSavedInOneGuardedUpdate)
     EXPECT_TRUE(view->canAcceptForInsuranceClaim());
     EXPECT_EQ(writes(), 0);
 
-    saveInsuranceScreens(sharedPanel()->window(), QStringLiteral("insurance-settings"));
+    Screenshots::saveLightAndDark(sharedPanel()->window(), QStringLiteral("insurance-settings"));
 
     sharedPanel()->acceptButton()->click();
     EXPECT_EQ(returnCode, 1);
@@ -482,7 +462,7 @@ TEST_F(InsuranceSettings, thePolicyPanelChoosesAPolicyAndAddsEditsAndDeletesThem
                       .arg(visionID)),
               QStringLiteral("Mill Co/from the desk"));
 
-    saveInsuranceScreens(panel->window(), QStringLiteral("insurance-policy-list"));
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("insurance-policy-list"));
 
     // Deleting asks first; Cancel keeps the policy.
     ScriptedAlertPresenter alerts;

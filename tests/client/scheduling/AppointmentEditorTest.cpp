@@ -164,26 +164,6 @@ protected:
     QDate day;
 };
 
-// The panel's pictures in the light and the dark appearance.
-void saveAppointmentEditorScreens(QWidget *window, const QString &name)
-{
-    Screenshots::save(window, name);
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
-    const QPalette before = window->palette();
-    window->setPalette(dark);
-    QCoreApplication::processEvents();
-    Screenshots::save(window, name + QStringLiteral("-dark"));
-    window->setPalette(before);
-}
-
 } // namespace
 
 TEST_F(AppointmentEditor, acceptingWithoutAChangeWritesNothingAndClosesThePanel)
@@ -197,7 +177,7 @@ TEST_F(AppointmentEditor, acceptingWithoutAChangeWritesNothingAndClosesThePanel)
     EXPECT_EQ(editor()->durationString(), QStringLiteral("30min"));
     EXPECT_FALSE(editor()->hasUnsavedChanges());
     ASSERT_TRUE(editor()->acceptButton()->isEnabled());
-    saveAppointmentEditorScreens(panel()->window(), QStringLiteral("AppointmentEditorPanel"));
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("AppointmentEditorPanel"));
 
     editor()->acceptButton()->click();
     EXPECT_EQ(returnCode, 1);
@@ -410,7 +390,7 @@ TEST_F(AppointmentEditor, withoutAPatientThePaneIsHiddenAndNoComposerHasARecipie
     EXPECT_FALSE(editor()->emailAddressAvailable());
     EXPECT_FALSE(editor()->smsNumberAvailable());
     EXPECT_FALSE(editor()->emailButton()->isEnabled());
-    saveAppointmentEditorScreens(panel()->window(), QStringLiteral("AppointmentEditorPanel-noPatient"));
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("AppointmentEditorPanel-noPatient"));
 
     // The patient's appointment offers the e-mail composer.
     panel()->closeWithCode(0);
