@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,6 +47,14 @@ constexpr int recordingChannels = 2;
 constexpr int soundWatchMs = 500;
 // How often the warm-up looks for the microphone's first sound.
 constexpr int warmUpPollMs = 10;
+// The warm-up lets the microphone's sound start before the recorder links
+// in (a source already running rarely meets the stall described below),
+// and renews the input sooner than a capture would: nothing is lost yet.
+// On a busy machine the first sound may just be slow: each renewal waits
+// twice as long as the one before.
+constexpr int warmUpSourceLeadMs = 100;
+constexpr int warmUpSoundWatchMs = 250;
+constexpr int warmUpSoundWatchMaxMs = 2000;
 // The meter reads a tenth of a second at a time.
 constexpr int audioLevelIntervalMs = 100;
 // The bar shows the range a voice moves in; quieter reads as empty.
@@ -305,22 +314,24 @@ void VoiceRecordingPanelController::setUpRecorder()
 
 void VoiceRecordingPanelController::warmUp()
 {
-    // The media framework starts the microphone's sound only when the
-    // recorder starts, and that start can take a while or stall (its source
-    // may push before what takes the sound is running, and then stop for
-    // good): the first words would be lost. So while the panel is shown the
-    // recorder starts at once on the muted microphone, and once its first
-    // sound has arrived it pauses; record then only resumes it, and keeps
-    // the sound from that moment on. The file begins with the few
-    // milliseconds of silence the warm-up took.
+    // The media framework links the recorder to the microphone's sound
+    // only when the recording starts, and that start takes a while and can
+    // stall for good: the microphone's source may push its first sound into
+    // the recorder's branch before that branch runs, is refused as flushing
+    // and stops. The first words would be lost, or half a second of them
+    // until the input is renewed. So while the panel is shown the recorder
+    // starts on the muted microphone and, once its first sound has arrived,
+    // pauses on it; record then only resumes it (nothing is linked any
+    // more) and keeps the sound from that moment on. The file begins with
+    // the few milliseconds of silence the warm-up took.
     if (!m_recorder || !m_session || !m_input || m_captureBegun || m_warmth != Warmth::Cold
         || !m_capturedFileURL.isEmpty() || m_finishing)
         return;
     m_input->setMuted(true);
     attachInput();
     m_warmth = Warmth::WarmingUp;
+    m_warmUpWatchMs = warmUpSoundWatchMs;
     m_warmUpClock.start();
-    m_recorder->record();
     m_warmUpTimer->start();
 }
 
@@ -328,6 +339,13 @@ void VoiceRecordingPanelController::checkWarmUp()
 {
     if (!m_recorder || m_warmth != Warmth::WarmingUp || m_captureBegun) {
         m_warmUpTimer->stop();
+        return;
+    }
+    if (m_recorder->recorderState() == QMediaRecorder::StoppedState) {
+        if (m_warmUpClock.elapsed() >= warmUpSourceLeadMs) {
+            m_recorder->record();
+            m_warmUpClock.restart();
+        }
         return;
     }
     // The duration grows with every piece of sound the recorder takes in.
@@ -339,12 +357,13 @@ void VoiceRecordingPanelController::checkWarmUp()
         emit stateChanged();
         return;
     }
-    if (m_warmUpClock.elapsed() >= soundWatchMs) {
+    if (m_warmUpClock.elapsed() >= m_warmUpWatchMs) {
         // The stall described above, caught before anything was said.
         qCWarning(lcVoiceRecorder, "The sound input did not start while getting ready; attaching it again");
         ++m_warmUpReattachments;
         m_session->setAudioInput(nullptr);
         m_session->setAudioInput(m_input);
+        m_warmUpWatchMs = std::min(2 * m_warmUpWatchMs, warmUpSoundWatchMaxMs);
         m_warmUpClock.restart();
     }
 }
@@ -449,6 +468,8 @@ void VoiceRecordingPanelController::beginCapture()
         // Pressed before the warm-up was done: the recorder runs on, heard.
         m_input->setMuted(false);
         m_durationAtCapture = m_recorder->duration();
+        if (m_recorder->recorderState() == QMediaRecorder::StoppedState)
+            m_recorder->record();
     } else if (m_warmth == Warmth::Warm || m_captureBegun) {
         m_durationAtCapture = m_recorder->duration();
         m_recorder->record();

@@ -167,6 +167,7 @@ private:
     Warmth m_warmth = Warmth::Cold;
     QTimer *m_warmUpTimer = nullptr;
     QElapsedTimer m_warmUpClock;
+    int m_warmUpWatchMs = 0;
     int m_soundInputReattachments = 0;
     int m_warmUpReattachments = 0;
     QString m_recorderPath;
