@@ -44,9 +44,9 @@ void DictationViewController::loadView()
 bool DictationViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // The list opens wide enough for its columns' titles and typical texts,
-    // as far as the editor's own least width leaves room.
-    // Until the user moves the divider, a screen grown wider widens the
-    // list up to that width first.
+    // as far as the editor's own least width leaves room; until the user
+    // moves the divider, a screen grown wider widens the list up to that
+    // width first.
     if (watched == m_splitter && event->type() == QEvent::Resize && !m_dividerMoved && m_table && m_editor
         && m_splitter->width() > 0 && m_splitter->sizes().value(0) < m_table->typicalWidth()) {
         const int room = m_splitter->width() - m_splitter->handleWidth();
