@@ -390,9 +390,13 @@ TEST_F(HistoryImportPanelsTest, aRecordingGoesOnceItsEntryIsStoredAndStaysWhenIt
         file.write(QByteArray(4096, 'r'));
         file.close();
         handedOver = file.fileName();
+        // The shared entry panel as an earlier test of the process may have
+        // left it: shown.
+        auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
+        if (entry->window()->isVisible())
+            entry->closeWithCode(0);
         PatientEventImportPanelController *panel = importPanel();
         panel->showEventEntryPanelForPerson(patient, std::nullopt, true);
-        auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
         EXPECT_TRUE(entry->isSheet());
         entry->showVoiceRecordingPanel();
         CORVAN_TRY_VERIFY(entry->canAccept());
