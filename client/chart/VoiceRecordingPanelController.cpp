@@ -108,6 +108,9 @@ void VoiceRecordingPanelController::loadWindow()
 {
     Window *window = this->window();
     auto *layout = new QVBoxLayout(window);
+    // The shown panel grows with its texts (the offered file's name, the
+    // playback times), which arrive after it was first laid out.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *controls = new QHBoxLayout;
     m_recordButton = new QToolButton(window);
     m_pauseButton = new QToolButton(window);

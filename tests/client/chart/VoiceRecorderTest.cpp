@@ -186,6 +186,9 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
     EXPECT_FALSE(panel->isRecording());
     EXPECT_EQ(panel->recordingMessage(), QStringLiteral("Not Recording"));
     const QString path = panel->capturedFileURL().toLocalFile();
+    // The panel has grown to the file's name.
+    QCoreApplication::processEvents();
+    EXPECT_GE(panel->window()->width(), panel->window()->minimumSizeHint().width());
     Screenshots::save(panel->window(), QStringLiteral("voice-recorder-offered"));
 
     // Named after the moment it finished, in a private folder.
