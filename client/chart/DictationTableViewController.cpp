@@ -1,13 +1,21 @@
 #include "chart/DictationTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "records/CorvanStaff.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/KRDataToString.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +72,64 @@ void DictationTableViewController::retitleColumns()
                 {QStringLiteral("state"), text("stateLabel"), QStringLiteral("pendingStatusString")},
                 {QStringLiteral("staff"), text("staffLabel"), QStringLiteral("pendingStaffString")},
                 {QStringLiteral("created"), text("createdHeaderTitle"), QStringLiteral("createdString")}});
+    sizeColumnsToTypicalContent();
+}
+
+void DictationTableViewController::sizeColumnsToTypicalContent()
+{
+    KRTableView *table = tableView();
+    if (!table)
+        return;
+    const QString language = currentLanguageCode();
+    const auto text = [this](const char *key) { return ShortcutListSupport::text(this, key); };
+    // What a row of each column typically holds, in the texts of the
+    // current language: a five-digit record number, every status, the
+    // staff texts of a row without a label and a label of a dozen letters,
+    // a creation text.
+    QList<QStringList> typical(4);
+    typical[0] << KRDataToString::stringFromCorvanRowID(99999, true).value_or(QString());
+    for (qint32 status = 1; status <= 4; ++status) {
+        CorvanDictation dictation;
+        dictation.pendingStatus = status;
+        typical[1]
+            << KRDataToString::pendingStatusStringForDictation(dictation, language).value_or(QString());
+    }
+    typical[2] << text("selectStaffTitle") << text("staffUnknown") << QStringLiteral("Dr Abernathy");
+    typical[3] << KRDataToString::createdOnCreatedByStringForCreationDate(
+                      QDateTime(QDate(2026, 12, 28), QTime(22, 58)), QStringLiteral("reception"), 99999,
+                      language, {})
+                      .value_or(QString());
+
+    // The selected row is drawn in bold: its texts are the widest.
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics titles(header->font());
+    QStyle *style = table->style();
+    const int cellPadding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 12;
+    const int titlePadding = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
+    QList<int> widths;
+    for (int column = 0; column < 4 && column < header->count(); ++column) {
+        const QString title =
+            table->model() ? table->model()->headerData(column, Qt::Horizontal).toString() : QString();
+        int width = titles.horizontalAdvance(title) + titlePadding;
+        for (const QString &sample : std::as_const(typical[column]))
+            width = std::max(width, cells.horizontalAdvance(sample) + cellPadding);
+        widths << width;
+        // The last column takes what is left of the list's width.
+        if (column < 3)
+            header->resizeSection(column, width);
+    }
+    if (widths.size() < 4)
+        return;
+    const int chrome =
+        2 * table->frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    const QString createdTitle = table->model()->headerData(3, Qt::Horizontal).toString();
+    m_minimumWidth =
+        widths[0] + widths[1] + widths[2] + titles.horizontalAdvance(createdTitle) + titlePadding + chrome;
+    m_typicalWidth = widths[0] + widths[1] + widths[2] + widths[3] + chrome;
+    table->setMinimumWidth(m_minimumWidth);
 }
 
 void DictationTableViewController::refreshInterface()

@@ -33,6 +33,12 @@ public:
     void updateDictationPredicate();
     void deleteSelectedDictation();
 
+    // The width the list needs to show every column's title and what a row
+    // typically holds in full (status, staff label, creation text), and the
+    // least width at which all but the creation text still show in full.
+    int typicalWidth() const { return m_typicalWidth; }
+    int minimumWidth() const { return m_minimumWidth; }
+
     // The logged-in staff member's row ID, as the program tells it (the
     // login lives above this folder); none until it installs one.
     using CurrentStaffRowID = std::function<std::optional<qint64>()>;
@@ -47,7 +53,10 @@ protected:
 
 private:
     void retitleColumns();
+    void sizeColumnsToTypicalContent();
 
     quint64 m_selectedDictationType = AllDictations;
     ShortcutListSupport::ListControls m_controls;
+    int m_typicalWidth = 0;
+    int m_minimumWidth = 0;
 };

@@ -3,8 +3,11 @@
 #include "chart/DictationEditorViewController.h"
 #include "chart/DictationTableViewController.h"
 
+#include <QEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 DictationViewController::DictationViewController(QObject *parent)
     : KRViewController(parent)
@@ -18,18 +21,41 @@ void DictationViewController::loadView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *splitter = new QSplitter(Qt::Horizontal, view);
+    m_splitter = splitter;
     m_table = create<DictationTableViewController>();
     m_table->setParent(this);
     m_editor = create<DictationEditorViewController>();
     m_editor->setParent(this);
     splitter->addWidget(m_table->view());
     splitter->addWidget(m_editor->view());
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    // The list keeps its width and the editor takes the rest of the screen.
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    // The list's width is set once the screen has its size.
+    splitter->installEventFilter(this);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { m_dividerMoved = true; });
     layout->addWidget(splitter);
     // Selecting a row edits its dictation.
     connect(m_table, &DictationTableViewController::selectedDictationChanged, this,
             [this] { m_editor->setCurrentDictation(m_table->selectedDictation()); });
+}
+
+bool DictationViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list opens wide enough for its columns' titles and typical texts,
+    // as far as the editor's own least width leaves room; until the user
+    // moves the divider, a screen grown wider widens the list up to that
+    // width first.
+    if (watched == m_splitter && event->type() == QEvent::Resize && !m_dividerMoved && m_table && m_editor
+        && m_splitter->width() > 0 && m_splitter->sizes().value(0) < m_table->typicalWidth()) {
+        const int room = m_splitter->width() - m_splitter->handleWidth();
+        const int editor = m_editor->view()->minimumSizeHint().width();
+        const int list = std::max(m_table->view()->minimumSizeHint().width(),
+                                  std::min(m_table->typicalWidth(), room - editor));
+        m_splitter->setSizes({list, std::max(0, room - list)});
+    }
+    return KRViewController::eventFilter(watched, event);
 }
 
 void DictationViewController::saveEdit()

@@ -4,6 +4,7 @@
 
 class DictationEditorViewController;
 class DictationTableViewController;
+class QSplitter;
 
 // The dictation pool screen: the list of dictations beside the editor of
 // the selected one. Selecting another row saves the transcription typed so
@@ -29,8 +30,11 @@ public:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DictationTableViewController *m_table = nullptr;
     DictationEditorViewController *m_editor = nullptr;
+    QSplitter *m_splitter = nullptr;
+    bool m_dividerMoved = false;
 };

@@ -34,6 +34,7 @@ void MediaFileItem::setShowDateAsTitle(bool show)
 void MediaFileItem::setFileURL(const QUrl &url)
 {
     m_fileURL = url;
+    m_removesFileAfterUpload = false;
     setProposedFileName(url.isEmpty() ? std::nullopt : std::optional<QString>(url.fileName()));
     QDateTime date;
     if (url.isLocalFile()) {

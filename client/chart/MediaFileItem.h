@@ -84,6 +84,11 @@ public:
     void setMetablob(const std::optional<CorvanMetablob> &metablob) { m_metablob = metablob; }
     const QVariant &userInfo() const { return m_userInfo; }
     void setUserInfo(const QVariant &info) { m_userInfo = info; }
+    // The file is a private copy made for this item alone (a recording just
+    // made), which the import removes once the entry is stored; a file the
+    // user chose is never removed. A new file clears it.
+    bool removesFileAfterUpload() const { return m_removesFileAfterUpload; }
+    void setRemovesFileAfterUpload(bool removes) { m_removesFileAfterUpload = removes; }
 
     // The panel that shows the item and a second party told of the upload's
     // end; both held weakly (they must be QObjects too).
@@ -154,6 +159,7 @@ private:
     std::optional<QList<CorvanProduct>> m_proposedProducts;
     std::optional<QString> m_proposedTranscription;
     QVariant m_userInfo;
+    bool m_removesFileAfterUpload = false;
     QPointer<QObject> m_delegateObject;
     MediaFileItemDelegate *m_delegate = nullptr;
     QPointer<QObject> m_listenerObject;

@@ -339,6 +339,9 @@ void PatientEventEntryPanelController::showVoiceRecordingPanel()
         if (!self || !accepted || !self->m_item)
             return;
         self->m_item->setFileURL(file);
+        // The recorder handed its file over: it is the entry's own, and
+        // goes once the entry is stored.
+        self->m_item->setRemovesFileAfterUpload(!file.isEmpty());
         self->m_item->setProposedTranscription(std::nullopt);
         if (!self->m_item->fileURL().isEmpty())
             self->showStep(2);

@@ -19,9 +19,11 @@
 #include "results/CorvanDiagnosisHistoryListResult.h"
 #include "results/CorvanPatientEventTableViewDataResult.h"
 #include "results/CorvanProductHistoryListResult.h"
+#include "services/TemporaryItems.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
 #include "ui/Globals.h"
 #include "ui/KRDataToString.h"
 #include "ui/StaffPicking.h"
@@ -31,7 +33,9 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -41,6 +45,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -130,6 +135,56 @@ private:
     QList<MediaFileItem *> m_rows;
 };
 
+// --- The browser ---------------------------------------------------------------------------------
+
+// The items lie on a shade of the list colour, a little darker than the
+// lists around them on a light palette (grey 0.92 on white) and a little
+// lighter on a dark one. The shade is taken from the palette the browser
+// inherits, again at every change of it, so that a switch between light and
+// dark reaches the browser as it reaches every other list.
+class PatientEventImportBrowserView : public QListView
+{
+public:
+    explicit PatientEventImportBrowserView(QWidget *parent)
+        : QListView(parent)
+    {
+        followPalette();
+    }
+
+    static QColor shadeOfPalette(const QPalette &palette)
+    {
+        constexpr double towardsText = 0.08;
+        const QColor base = palette.color(QPalette::Base);
+        const QColor text = palette.color(QPalette::Text);
+        const auto mix = [](double from, double to) { return from + (to - from) * towardsText; };
+        return QColor::fromRgbF(float(mix(base.redF(), text.redF())),
+                                float(mix(base.greenF(), text.greenF())),
+                                float(mix(base.blueF(), text.blueF())));
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            followPalette();
+        QListView::changeEvent(event);
+    }
+
+private:
+    void followPalette()
+    {
+        // Only the viewport's own background is set: the items' texts and
+        // selection keep the inherited roles.
+        QPalette shaded = viewport()->palette();
+        const QColor shade = shadeOfPalette(palette());
+        if (shaded.color(QPalette::Base) == shade && shaded.isBrushSet(QPalette::Active, QPalette::Base))
+            return;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            shaded.setColor(group, QPalette::Base, shade);
+        viewport()->setPalette(shaded);
+    }
+};
+
 // --- Page loads ------------------------------------------------------------------------------------
 
 // One PDF being split on the pool. The panel cancels it when it resets; the
@@ -211,7 +266,7 @@ void PatientEventImportPanelController::loadWindow()
     auto *middle = new QWidget(splitter);
     auto *middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    m_browser = new QListView(middle);
+    m_browser = new PatientEventImportBrowserView(middle);
     m_browser->setViewMode(QListView::IconMode);
     m_browser->setResizeMode(QListView::Adjust);
     m_browser->setMovement(QListView::Static);
@@ -220,7 +275,6 @@ void PatientEventImportPanelController::loadWindow()
     m_browser->setGridSize(QSize(132, 160));
     m_browser->setWordWrap(true);
     m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_browser->setStyleSheet(QStringLiteral("QListView { background: palette(alternate-base); }"));
     m_model = new PatientEventImportItemModel(this);
     m_browser->setModel(m_model);
     middleLayout->addWidget(m_browser, 1);
@@ -1250,16 +1304,52 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
     }
     if (MediaFileTypes::isAudioFile(path)) {
         m_writing.insert(item);
-        media.importPatientEventAudioFile(item->fileURL(), chart, groupings, diagnoses, products, date,
-                                          item->proposedStaff(), item->proposedLocation(),
-                                          item->proposedTranscription(), std::nullopt,
-                                          [self, watched, generation](const MediaImportResult &result) {
-                                              if (self && watched && self->m_generation == generation)
-                                                  watched->uploadOperationDidEndWithSuccess(result.success);
-                                          });
+        // Taken now: the item may be gone (the panel closed) when the
+        // upload ends, and the recording is removed all the same.
+        const bool removeAfterUpload = item->removesFileAfterUpload();
+        QPointer<CorvanQueries> queries = queriesInstance();
+        media.importPatientEventAudioFile(
+            item->fileURL(), chart, groupings, diagnoses, products, date, item->proposedStaff(),
+            item->proposedLocation(), item->proposedTranscription(), std::nullopt,
+            [self, watched, generation, path, removeAfterUpload, queries](const MediaImportResult &result) {
+                if (result.success && removeAfterUpload)
+                    removeStoredRecording(path, queries);
+                if (self && watched && self->m_generation == generation)
+                    watched->uploadOperationDidEndWithSuccess(result.success);
+            });
         return true;
     }
     return false;
+}
+
+bool PatientEventImportPanelController::removeStoredRecording(const QString &path, CorvanQueries *queries)
+{
+    // Only once its event is committed: inside a transaction still open the
+    // event could yet be rolled back, and the recording is then the only
+    // copy. It stays, like every other recording, until the program quits.
+    if (!queries || queries->transactionInProgress()) {
+        qCWarning(lcHistoryImport,
+                  "The stored recording %s stays until the program quits: its event is not "
+                  "committed yet",
+                  qPrintable(QFileInfo(path).fileName()));
+        return false;
+    }
+    // Only a file of the process's private folder: never one of the user's.
+    const QString privateFolder = QDir(CorvanTemporaryDirectory().toLocalFile()).absolutePath();
+    const QFileInfo file(path);
+    if (privateFolder.isEmpty() || file.isSymLink() || !file.isFile()
+        || !CorvanStringAdditions::isChildOfPath(file.absoluteFilePath(), privateFolder)
+        || file.absoluteFilePath() == privateFolder)
+        return false;
+    if (!QFile::remove(file.absoluteFilePath())) {
+        qCWarning(lcHistoryImport, "Could not remove the stored recording %s", qPrintable(file.fileName()));
+        return false;
+    }
+    // A recording named like an earlier one lay in a folder of its own.
+    const QString folder = file.absolutePath();
+    if (folder != privateFolder)
+        QDir().rmdir(folder);
+    return true;
 }
 
 std::optional<MediaPDFPage> PatientEventImportPanelController::loadedPageOfItem(MediaFileItem *item) const

@@ -27,6 +27,7 @@
 #include <optional>
 
 class Blob;
+class CorvanQueries;
 
 class QDQuery;
 class QDateTimeEdit;
@@ -88,6 +89,11 @@ public:
     // Removes that very item (and its page file); closes the panel when the
     // list is empty.
     void removeMediaFileItem(MediaFileItem *item);
+    // Removes a recording of the process's private folder whose event has
+    // been stored, once no transaction is open on the data layer's main
+    // session (the event is committed); true when it was removed. Any other
+    // file stays.
+    static bool removeStoredRecording(const QString &path, CorvanQueries *queries);
 
     // --- State ------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -44,6 +45,16 @@ constexpr int recordingSampleRate = 44100;
 constexpr int recordingChannels = 2;
 // How long a capture may stay without sound before its input is renewed.
 constexpr int soundWatchMs = 500;
+// How often the warm-up looks for the microphone's first sound.
+constexpr int warmUpPollMs = 10;
+// The warm-up lets the microphone's sound start before the recorder links
+// in (a source already running rarely meets the stall described below),
+// and renews the input sooner than a capture would: nothing is lost yet.
+// On a busy machine the first sound may just be slow: each renewal waits
+// twice as long as the one before.
+constexpr int warmUpSourceLeadMs = 100;
+constexpr int warmUpSoundWatchMs = 250;
+constexpr int warmUpSoundWatchMaxMs = 2000;
 // The meter reads a tenth of a second at a time.
 constexpr int audioLevelIntervalMs = 100;
 // The bar shows the range a voice moves in; quieter reads as empty.
@@ -66,7 +77,11 @@ void removeFileIfPresent(const QString &path)
 
 VoiceRecordingPanelController::VoiceRecordingPanelController(QObject *parent)
     : KRWindowController(parent)
-{ }
+{
+    m_warmUpTimer = new QTimer(this);
+    m_warmUpTimer->setInterval(warmUpPollMs);
+    connect(m_warmUpTimer, &QTimer::timeout, this, &VoiceRecordingPanelController::checkWarmUp);
+}
 
 VoiceRecordingPanelController::~VoiceRecordingPanelController()
 {
@@ -93,6 +108,9 @@ void VoiceRecordingPanelController::loadWindow()
 {
     Window *window = this->window();
     auto *layout = new QVBoxLayout(window);
+    // The shown panel grows with its texts (the offered file's name, the
+    // playback times), which arrive after it was first laid out.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *controls = new QHBoxLayout;
     m_recordButton = new QToolButton(window);
     m_pauseButton = new QToolButton(window);
@@ -170,7 +188,8 @@ bool VoiceRecordingPanelController::isRecording() const
 
 bool VoiceRecordingPanelController::isCapturing() const
 {
-    return m_recorder && m_recorder->recorderState() == QMediaRecorder::RecordingState && !m_finishing;
+    return m_captureBegun && m_recorder && m_recorder->recorderState() == QMediaRecorder::RecordingState
+           && !m_finishing;
 }
 
 bool VoiceRecordingPanelController::recordButtonEnabled() const
@@ -225,7 +244,13 @@ void VoiceRecordingPanelController::resetPanel()
     m_finishing = false;
     m_acceptWhenOffered = false;
     m_handedOver = false;
+    setUpRecorder();
+}
 
+void VoiceRecordingPanelController::setUpRecorder()
+{
+    m_captureBegun = false;
+    m_durationAtCapture = 0;
     m_device = microphone();
     if (m_device.isNull()) {
         qCWarning(lcVoiceRecorder, "Error setting up the recorder: %s", "no sound input device");
@@ -243,14 +268,10 @@ void VoiceRecordingPanelController::resetPanel()
         return;
     }
     m_recorderPath = file.toLocalFile();
-    // The session draws sound from the microphone from now on, so that
-    // record() only has to link the encoder in: a recording starts with the
-    // first word instead of after the sound server's start.
     m_session = new QMediaCaptureSession(this);
     m_recorder = new QMediaRecorder(this);
     m_session->setRecorder(m_recorder);
     m_input = new QAudioInput(m_device, this);
-    attachInput();
     QMediaFormat format(QMediaFormat::Mpeg4Audio);
     format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
     m_recorder->setMediaFormat(format);
@@ -269,7 +290,7 @@ void VoiceRecordingPanelController::resetPanel()
                 emit stateChanged();
             });
     connect(recorder, &QMediaRecorder::durationChanged, this, [this, recorder](qint64 duration) {
-        if (recorder != m_recorder || duration <= 0 || m_finishing)
+        if (recorder != m_recorder || !m_captureBegun || duration <= m_durationAtCapture || m_finishing)
             return;
         m_soundArrived = true;
         emit captureStarted();
@@ -279,6 +300,7 @@ void VoiceRecordingPanelController::resetPanel()
                 if (recorder != m_recorder)
                     return;
                 qCWarning(lcVoiceRecorder, "Recording error: %s", qPrintable(message));
+                m_warmUpTimer->stop();
                 AlertPresenter::Alert alert;
                 alert.messageText = message;
                 AlertPresenter::shared().beginSheetModal(alert, window(), [](int) {});
@@ -287,10 +309,84 @@ void VoiceRecordingPanelController::resetPanel()
             });
     emit stateChanged();
     updateAudioLevels();
+    if (window() && window()->isVisible())
+        warmUp();
+}
+
+// --- Warm-up ----------------------------------------------------------------
+
+void VoiceRecordingPanelController::warmUp()
+{
+    // The media framework links the recorder to the microphone's sound
+    // only when the recording starts, and that start takes a while and can
+    // stall for good: the microphone's source may push its first sound into
+    // the recorder's branch before that branch runs, is refused as flushing
+    // and stops. The first words would be lost, or half a second of them
+    // until the input is renewed. So while the panel is shown the recorder
+    // starts on the muted microphone and, once its first sound has arrived,
+    // pauses on it; record then only resumes it (nothing is linked any
+    // more) and keeps the sound from that moment on. The file begins with
+    // the few milliseconds of silence the warm-up took.
+    if (!m_recorder || !m_session || !m_input || m_captureBegun || m_warmth != Warmth::Cold
+        || !m_capturedFileURL.isEmpty() || m_finishing)
+        return;
+    m_input->setMuted(true);
+    attachInput();
+    m_warmth = Warmth::WarmingUp;
+    m_warmUpWatchMs = warmUpSoundWatchMs;
+    m_warmUpClock.start();
+    m_warmUpTimer->start();
+}
+
+void VoiceRecordingPanelController::checkWarmUp()
+{
+    if (!m_recorder || m_warmth != Warmth::WarmingUp || m_captureBegun) {
+        m_warmUpTimer->stop();
+        return;
+    }
+    if (m_recorder->recorderState() == QMediaRecorder::StoppedState) {
+        if (m_warmUpClock.elapsed() >= warmUpSourceLeadMs) {
+            m_recorder->record();
+            m_warmUpClock.restart();
+        }
+        return;
+    }
+    // The duration grows with every piece of sound the recorder takes in.
+    if (m_recorder->duration() > 0) {
+        m_warmUpTimer->stop();
+        m_recorder->pause();
+        m_input->setMuted(false);
+        m_warmth = Warmth::Warm;
+        emit stateChanged();
+        return;
+    }
+    if (m_warmUpClock.elapsed() >= m_warmUpWatchMs) {
+        // The stall described above, caught before anything was said.
+        qCWarning(lcVoiceRecorder, "The sound input did not start while getting ready; attaching it again");
+        ++m_warmUpReattachments;
+        m_session->setAudioInput(nullptr);
+        m_session->setAudioInput(m_input);
+        m_warmUpWatchMs = std::min(2 * m_warmUpWatchMs, warmUpSoundWatchMaxMs);
+        m_warmUpClock.restart();
+    }
+}
+
+void VoiceRecordingPanelController::coolDown()
+{
+    // Hidden before anything was recorded: the microphone is let go, and a
+    // cold recorder waits for the next showing.
+    if (m_warmth == Warmth::Cold || m_captureBegun)
+        return;
+    dropRecorder();
+    removeAbandonedFiles();
+    setUpRecorder();
 }
 
 void VoiceRecordingPanelController::dropRecorder()
 {
+    m_warmUpTimer->stop();
+    m_warmth = Warmth::Cold;
+    m_captureBegun = false;
     QPointer<QMediaCaptureSession> session = m_session;
     QPointer<QMediaRecorder> recorder = m_recorder;
     QPointer<QAudioInput> input = m_input;
@@ -364,10 +460,31 @@ void VoiceRecordingPanelController::startRecording()
     setAudioLevelTimerRunning(true);
     if (!m_recorder || m_finishing || isCapturing())
         return;
+    beginCapture();
+}
+
+void VoiceRecordingPanelController::beginCapture()
+{
     startMeter();
-    attachInput();
+    m_warmUpTimer->stop();
+    if (m_warmth == Warmth::WarmingUp) {
+        // Pressed before the warm-up was done: the recorder runs on, heard.
+        m_input->setMuted(false);
+        m_durationAtCapture = m_recorder->duration();
+        if (m_recorder->recorderState() == QMediaRecorder::StoppedState)
+            m_recorder->record();
+    } else if (m_warmth == Warmth::Warm || m_captureBegun) {
+        m_durationAtCapture = m_recorder->duration();
+        m_recorder->record();
+    } else {
+        attachInput();
+        m_input->setMuted(false);
+        m_durationAtCapture = 0;
+        m_recorder->record();
+    }
+    m_warmth = Warmth::Cold;
+    m_captureBegun = true;
     m_soundArrived = false;
-    m_recorder->record();
     m_isPaused = false;
     watchForSound();
     emit stateChanged();
@@ -380,13 +497,14 @@ void VoiceRecordingPanelController::watchForSound()
     // sends again: the recording would stay empty. The recorder hears its
     // first sound within a few tens of milliseconds; when it has heard
     // nothing after half a second the input is attached afresh, so the
-    // recording loses that half second and not everything.
+    // recording loses that half second and not everything. A warm recorder
+    // has its sound flowing already.
     QPointer<QMediaRecorder> recorder = m_recorder;
     QTimer::singleShot(soundWatchMs, this, [this, recorder] {
         // The recorder's duration grows with the sound it has taken; read
         // here rather than from its signal, which a busy event loop delays.
-        if (!recorder || recorder != m_recorder || m_soundArrived || recorder->duration() > 0
-            || !isCapturing())
+        if (!recorder || recorder != m_recorder || m_soundArrived
+            || recorder->duration() > m_durationAtCapture || !isCapturing())
             return;
         qCWarning(lcVoiceRecorder, "The sound input did not start; attaching it again");
         ++m_soundInputReattachments;
@@ -409,14 +527,10 @@ void VoiceRecordingPanelController::togglePauseRecording()
     if (isCapturing()) {
         m_recorder->pause();
         m_isPaused = true;
+        emit stateChanged();
     } else {
-        startMeter();
-        attachInput();
-        m_recorder->record();
-        m_isPaused = false;
-        watchForSound();
+        beginCapture();
     }
-    emit stateChanged();
     updateAudioLevels();
 }
 
@@ -424,7 +538,8 @@ void VoiceRecordingPanelController::stopRecording()
 {
     setAudioLevelTimerRunning(false);
     stopMeter();
-    const bool started = m_recorder && m_recorder->recorderState() != QMediaRecorder::StoppedState;
+    const bool started =
+        m_captureBegun && m_recorder && m_recorder->recorderState() != QMediaRecorder::StoppedState;
     m_isPaused = false;
     if (started) {
         m_finishing = true;
@@ -578,7 +693,7 @@ void VoiceRecordingPanelController::setCapturedFileURL(const QUrl &url)
 
 void VoiceRecordingPanelController::closeWithCode(int code)
 {
-    if (code == 1 && m_recorder
+    if (code == 1 && m_recorder && m_captureBegun
         && (m_finishing || m_recorder->recorderState() != QMediaRecorder::StoppedState)) {
         // Accept while recording keeps what was said: the sheet closes with
         // the file once it is finished.
@@ -748,5 +863,10 @@ bool VoiceRecordingPanelController::eventFilter(QObject *watched, QEvent *event)
     if (watched == window() && event->type() == QEvent::KeyPress
         && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
+    // The microphone is kept warm while the panel is shown, and only then.
+    if (watched == window() && event->type() == QEvent::Show)
+        warmUp();
+    if (watched == window() && event->type() == QEvent::Hide)
+        coolDown();
     return KRWindowController::eventFilter(watched, event);
 }

@@ -45,9 +45,12 @@ class VoiceRecordingPanelController : public KRWindowController
     Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged)
 
 public:
-    // How often the sound input stalled at a recording's start and was
-    // attached again (each time the recording lost about half a second).
+    // How often the sound input stalled after the user began to record and
+    // was attached again (each time the recording lost about half a second).
     int soundInputReattachments() const { return m_soundInputReattachments; }
+    // How often it stalled while the shown panel was getting ready, before
+    // anything was recorded (nothing lost).
+    int warmUpReattachments() const { return m_warmUpReattachments; }
 
     // The meter's floor, in decibels below full scale.
     static constexpr double minimumAudioLevel = -160;
@@ -64,6 +67,10 @@ public:
     bool isCapturing() const;
     // Stopped, the file not offered yet.
     bool isFinishing() const { return m_finishing; }
+    // While the panel is shown its recorder runs ahead, paused, with the
+    // microphone's sound flowing: record then keeps the sound from that
+    // moment on. False while it is getting there, and while hidden.
+    bool isWarm() const { return m_warmth == Warmth::Warm; }
     bool recordButtonEnabled() const;
     const QUrl &capturedFileURL() const { return m_capturedFileURL; }
     QString recordingMessage() const;
@@ -115,6 +122,15 @@ protected:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
 private:
+    // Cold: nothing runs. WarmingUp: the recorder records the muted
+    // microphone until its first sound arrives. Warm: paused on it.
+    enum class Warmth { Cold, WarmingUp, Warm };
+
+    void setUpRecorder();
+    void warmUp();
+    void checkWarmUp();
+    void coolDown();
+    void beginCapture();
     void setCapturedFileURL(const QUrl &url);
     void setAudioLevelTimerRunning(bool running);
     void recorderFinished();
@@ -142,7 +158,18 @@ private:
     bool m_finishing = false;
     bool m_acceptWhenOffered = false;
     bool m_soundArrived = false;
+    // The user has begun to record on this recorder (everything before is
+    // the warm-up's).
+    bool m_captureBegun = false;
+    // The recorder's duration when capture began or resumed: sound beyond
+    // it is the user's.
+    qint64 m_durationAtCapture = 0;
+    Warmth m_warmth = Warmth::Cold;
+    QTimer *m_warmUpTimer = nullptr;
+    QElapsedTimer m_warmUpClock;
+    int m_warmUpWatchMs = 0;
     int m_soundInputReattachments = 0;
+    int m_warmUpReattachments = 0;
     QString m_recorderPath;
     QString m_exportPath;
     QUrl m_capturedFileURL;

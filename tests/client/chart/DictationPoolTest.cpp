@@ -11,9 +11,12 @@
 #include "chart/DictationViewController.h"
 #include "ui/Globals.h"
 #include "ui/KRPopUpButton.h"
+#include "ui/KRTableView.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -274,7 +277,9 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     const int staff = makeStaff(QStringLiteral("Dr Pool"));
     const CorvanDictation first = makeDictation(QStringLiteral("first"));
     pool = create<DictationViewController>();
-    pool->view()->resize(900, 500);
+    // The main window's screen on a workstation's display.
+    pool->view()->resize(1280, 560);
+    pool->view()->show();
     DictationTableViewController *list = pool->dictationTableViewController();
     CORVAN_TRY_COMPARE(list->items().size(), 1);
 
@@ -305,6 +310,25 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     list->selectItemsWithRowIDs({*second.rowID}, false);
     EXPECT_EQ(storedTranscription(first), QStringLiteral("typed in the pool"));
     Screenshots::save(pool->view(), QStringLiteral("dictation-pool"));
+
+    // Every column shows its title and what its rows hold in full (the
+    // selected row in bold), the list as wide as it first opens.
+    KRTableView *table = list->tableView();
+    const QHeaderView *header = table->horizontalHeader();
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    const QFontMetrics titles(header->font());
+    const QAbstractItemModel *model = table->model();
+    EXPECT_GE(list->view()->width(), list->typicalWidth());
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const int room = header->sectionSize(column);
+        EXPECT_GT(room, titles.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()))
+            << column;
+        for (int row = 0; row < model->rowCount(); ++row)
+            EXPECT_GT(room, cells.horizontalAdvance(model->index(row, column).data().toString()))
+                << column << " " << row;
+    }
 
     // Deleting asks first and leaves the media item alone.
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // cancel

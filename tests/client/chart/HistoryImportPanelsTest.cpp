@@ -30,6 +30,7 @@
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPreferences.h"
 #include "media/OpenPanelPresenter.h"
+#include "ui/CorvanStringAdditions.h"
 #include "ui/Globals.h"
 #include "ui/Window.h"
 
@@ -120,6 +121,7 @@ protected:
     {
         // The hooks go with the fixture, so that other suites find none.
         PatientEventEntryPanelController::setCurrentUserStaffSource(nullptr);
+        PatientEventEntryPanelController::setVoiceRecorder(nullptr);
         HistoryPanelHooks::setTargetChartPanel(nullptr);
         HistoryPanelHooks::setEntryPanel(nullptr);
         HistoryPanelHooks::setFileImportPanel(nullptr);
@@ -203,8 +205,16 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     CORVAN_TRY_VERIFY(panel->canAccept());
     panel->browserView()->window()->resize(1000, 680);
     QCoreApplication::processEvents();
+    // The pages lie on a shade of the list colour, which follows the
+    // palette from light to dark like every other list.
+    const auto browserBackground = [panel] {
+        QWidget *viewport = panel->browserView()->viewport();
+        return viewport->grab().toImage().pixelColor(viewport->width() - 3, viewport->height() - 3);
+    };
+    EXPECT_NEAR(browserBackground().lightnessF(), 0.92, 0.02);
     Screenshots::save(panel->window(), "history-import-panel");
     panel->window()->setPalette(darkPalette());
+    EXPECT_LT(browserBackground().lightnessF(), 0.25);
     Screenshots::save(panel->window(), "history-import-panel-dark");
 
     // Accept twice while the uploads run: each page is written once.
@@ -358,6 +368,76 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
     EXPECT_EQ(entry->currentStep(), 2);
     Screenshots::save(entry->window(), "history-entry-panel");
+}
+
+TEST_F(HistoryImportPanelsTest, aRecordingGoesOnceItsEntryIsStoredAndStaysWhenItsUploadFails)
+{
+    const CorvanPerson patient = chart("Dictated");
+    // The recorder hands over a finished file of the private folder, as the
+    // voice recorder does (its bytes matter to nobody here).
+    QString handedOver;
+    PatientEventEntryPanelController::setVoiceRecorder(
+        [&handedOver](QWidget *, PatientEventEntryPanelController::RecordingCompletion done) {
+            done(true, QUrl::fromLocalFile(handedOver));
+        });
+    // (The waits return from the block when they fail: it answers nothing.)
+    const auto recordAndAccept = [&](const QString &name) {
+        const std::optional<QString> path =
+            CorvanStringAdditions::temporaryPathByUsingFileName(name, QStringLiteral("m4a"));
+        EXPECT_TRUE(path);
+        QFile file(path.value_or(QString()));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'r'));
+        file.close();
+        handedOver = file.fileName();
+        // The shared entry panel as an earlier test of the process may have
+        // left it: shown.
+        auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
+        if (entry->window()->isVisible())
+            entry->closeWithCode(0);
+        PatientEventImportPanelController *panel = importPanel();
+        panel->showEventEntryPanelForPerson(patient, std::nullopt, true);
+        EXPECT_TRUE(entry->isSheet());
+        entry->showVoiceRecordingPanel();
+        CORVAN_TRY_VERIFY(entry->canAccept());
+        entry->closeWithCode(1);
+        CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+        panel->metadataPanel()->closeWithCode(0);
+        EXPECT_EQ(panel->itemArray().size(), 1);
+        CORVAN_TRY_VERIFY(panel->canAccept());
+        panel->accept();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->itemArray().isEmpty(), 20000);
+    };
+    const QString stored =
+        QStringLiteral(
+            "SELECT count(*) FROM patient_event pe JOIN metablob m ON m.row_id = pe.note_metablob_id "
+            "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE pe.patient_id = %1 AND b.file_name = "
+            "'%2'")
+            .arg(*patient.rowID);
+
+    // Stored: the recording is the database's now, and leaves the private folder.
+    recordAndAccept(QStringLiteral("Stored dictation"));
+    const QString kept = handedOver;
+    EXPECT_EQ(count(stored.arg(QFileInfo(kept).fileName())), "1");
+    EXPECT_FALSE(QFileInfo::exists(kept));
+
+    // Not stored: the recording is all there is of the dictation, and stays.
+    ASSERT_TRUE(database().exec(
+        "CREATE OR REPLACE FUNCTION refuse_import_event() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+        "CREATE TRIGGER refused_import BEFORE INSERT ON patient_event FOR EACH ROW "
+        "EXECUTE FUNCTION refuse_import_event()"));
+    recordAndAccept(QStringLiteral("Refused dictation"));
+    const QString failed = handedOver;
+    ASSERT_TRUE(database().exec("DROP TRIGGER refused_import ON patient_event"));
+    EXPECT_EQ(count(stored.arg(QFileInfo(failed).fileName())), "0");
+    EXPECT_TRUE(QFileInfo::exists(failed));
+    QFile::remove(failed);
+
+    // A file the user chose is never removed, whatever its item says.
+    const QString chosen = pdf("chosen.m4a", {"x"});
+    PatientEventImportPanelController::removeStoredRecording(chosen, source().queriesInstance());
+    EXPECT_TRUE(QFileInfo::exists(chosen));
 }
 
 TEST_F(HistoryImportPanelsTest, aTypedNoteThatCannotBeSavedStaysListedWithAnAlertAndIsWrittenLater)

@@ -114,11 +114,21 @@ protected:
         panel = KRWindowController::sharedInstance<VoiceRecordingPanelController>();
         panel->resetPanel();
         ASSERT_TRUE(panel->isRecording());
+        // Shown as the entry panel shows it, whose block reads the file on
+        // Accept; the microphone warms up meanwhile.
+        panel->runSheetForWindow(nullptr, [this](int code) {
+            closedWith = code;
+            handedOver = code == 1 ? panel->capturedFileURL() : QUrl();
+        });
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->isWarm(), 5000);
     }
     void TearDown() override
     {
-        if (panel)
+        if (panel) {
+            if (panel->window()->isVisible())
+                panel->closeWithCode(0);
             panel->resetPanel();
+        }
         ChartScreenTest::TearDown();
     }
 
@@ -132,6 +142,8 @@ protected:
     }
 
     VoiceRecordingPanelController *panel = nullptr;
+    int closedWith = -1;
+    QUrl handedOver;
 };
 
 TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
@@ -174,6 +186,9 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
     EXPECT_FALSE(panel->isRecording());
     EXPECT_EQ(panel->recordingMessage(), QStringLiteral("Not Recording"));
     const QString path = panel->capturedFileURL().toLocalFile();
+    // The panel has grown to the file's name.
+    QCoreApplication::processEvents();
+    EXPECT_GE(panel->window()->width(), panel->window()->minimumSizeHint().width());
     Screenshots::save(panel->window(), QStringLiteral("voice-recorder-offered"));
 
     // Named after the moment it finished, in a private folder.
@@ -209,13 +224,9 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
 
     // Accepted (by the panel's accept slot, as any default button or
     // delegate would): the file is handed over and stays for the importer.
-    QUrl handed;
-    panel->runSheetForWindow(nullptr, [&](int code) {
-        if (code == 1)
-            handed = panel->capturedFileURL();
-    });
     panel->accept();
-    EXPECT_EQ(handed.toLocalFile(), path);
+    EXPECT_EQ(closedWith, 1);
+    EXPECT_EQ(handedOver.toLocalFile(), path);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(panel->capturedFileURL().isEmpty());
     EXPECT_TRUE(panel->isRecording());
@@ -225,7 +236,8 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
 TEST_F(VoiceRecorder, ARecordingStartsWithTheFirstWord)
 {
     // Under ctest this is the first recording of the process: the sound
-    // server's stream must already run when record() is called.
+    // server's stream must already run when record() is called, and what
+    // the microphone heard while the panel waited must not be recorded.
     VirtualMicrophone &microphone = VirtualMicrophone::shared();
     microphone.setFrequency(1000);
     QTest::qWait(300);
@@ -240,32 +252,46 @@ TEST_F(VoiceRecorder, ARecordingStartsWithTheFirstWord)
     const QString path = panel->capturedFileURL().toLocalFile();
     const std::optional<ProbedAudio> audio = probeRecording(path);
     ASSERT_TRUE(audio);
+    // The warm recorder had its sound flowing: nothing stalled.
+    EXPECT_EQ(panel->soundInputReattachments(), 0);
     // The wall clock runs on a little between the two calls on a busy machine.
-    if (panel->soundInputReattachments() > 0)
-        GTEST_SKIP() << "the sound input stalled at the start and was attached again: a known fault of the "
-                        "capture backend; this run says nothing of the recording's timing";
     EXPECT_NEAR(audio->duration, spoken, 0.3);
     EXPECT_NEAR(VoiceRecordingPanelController::recordedFileDuration(path), audio->duration, 0.05);
-    // The microphone's own latency lets a little of what came before
-    // through at the very start; the first word is there right after it.
+    // The first word is there from the start, not what the microphone heard
+    // while the panel waited (but for the microphone's own latency, which
+    // lets a little of what came just before through at the very start).
     QTemporaryDir scratch;
     EXPECT_NEAR(dominantFrequency(path, 0.15, 0.25, scratch.path()), 440, 20);
+    EXPECT_NEAR(dominantFrequency(path, audio->duration - 0.3, 0.25, scratch.path()), 440, 20);
+}
+
+TEST_F(VoiceRecorder, TheMicrophoneIsOpenOnlyWhileThePanelIsShown)
+{
+    VirtualMicrophone &microphone = VirtualMicrophone::shared();
+    const auto streamsOfTheMicrophone = [&microphone] {
+        QString outputs;
+        EXPECT_TRUE(microphone.pactl(
+            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &outputs));
+        return outputs.trimmed();
+    };
+    EXPECT_FALSE(streamsOfTheMicrophone().isEmpty());
+    // Cancelled: closed, and ready for the next showing, cold.
+    panel->closeWithCode(0);
+    EXPECT_FALSE(panel->isWarm());
+    EXPECT_TRUE(panel->recordButtonEnabled());
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(streamsOfTheMicrophone().isEmpty(), 10000);
+    panel->runSheetForWindow(nullptr, [](int) {});
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->isWarm(), 5000);
 }
 
 TEST_F(VoiceRecorder, AcceptWhileCapturingKeepsTheRecording)
 {
-    int code = -1;
-    QUrl handed;
-    panel->runSheetForWindow(nullptr, [&](int closedWith) {
-        code = closedWith;
-        handed = panel->capturedFileURL();
-    });
     panel->startRecording();
     QTest::qWait(1200);
     panel->closeWithCode(1);
-    CORVAN_TRY_COMPARE_WITH_TIMEOUT(code, 1, 10000);
-    ASSERT_FALSE(handed.isEmpty());
-    const std::optional<ProbedAudio> audio = probeRecording(handed.toLocalFile());
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(closedWith, 1, 10000);
+    ASSERT_FALSE(handedOver.isEmpty());
+    const std::optional<ProbedAudio> audio = probeRecording(handedOver.toLocalFile());
     ASSERT_TRUE(audio);
     if (panel->soundInputReattachments() > 0)
         GTEST_SKIP() << "the sound input stalled at the start and was attached again: a known fault of the "
@@ -274,7 +300,7 @@ TEST_F(VoiceRecorder, AcceptWhileCapturingKeepsTheRecording)
     // The panel is ready for the next recording.
     EXPECT_TRUE(panel->isRecording());
     EXPECT_FALSE(panel->isCapturing());
-    QFile::remove(handed.toLocalFile());
+    QFile::remove(handedOver.toLocalFile());
 }
 
 TEST_F(VoiceRecorder, RecordingsNotHandedOverAreRemoved)
@@ -286,7 +312,6 @@ TEST_F(VoiceRecorder, RecordingsNotHandedOverAreRemoved)
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(!panel->capturedFileURL().isEmpty(), 10000);
     const QString offered = panel->capturedFileURL().toLocalFile();
     ASSERT_TRUE(QFileInfo::exists(offered));
-    panel->runSheetForWindow(nullptr, [](int) {});
     panel->closeWithCode(0);
     EXPECT_FALSE(QFileInfo::exists(offered));
 
