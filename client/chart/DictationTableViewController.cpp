@@ -8,12 +8,15 @@
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
 
+#include <QButtonGroup>
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -44,6 +47,25 @@ void DictationTableViewController::loadView()
     m_controls = ShortcutListSupport::addListControls(this);
     // Dictations come from the history's transcription button, not from here.
     m_controls.addButton->hide();
+    // All dictations, or those waiting for the logged-in staff member.
+    auto *viewLayout = qobject_cast<QVBoxLayout *>(view()->layout());
+    QLayoutItem *last = viewLayout ? viewLayout->itemAt(viewLayout->count() - 1) : nullptr;
+    if (auto *bottom = last ? qobject_cast<QHBoxLayout *>(last->layout()) : nullptr) {
+        auto *group = new QButtonGroup(view());
+        group->setExclusive(true);
+        for (QAbstractButton **button : {&m_allButton, &m_mineButton}) {
+            auto *choice = new QPushButton(view());
+            choice->setCheckable(true);
+            choice->setFocusPolicy(Qt::NoFocus);
+            group->addButton(choice);
+            bottom->addWidget(choice);
+            *button = choice;
+        }
+        m_allButton->setChecked(m_selectedDictationType != MyDictations);
+        m_mineButton->setChecked(m_selectedDictationType == MyDictations);
+        connect(m_allButton, &QAbstractButton::clicked, this, [this] { setSelectedDictationType(AllDictations); });
+        connect(m_mineButton, &QAbstractButton::clicked, this, [this] { setSelectedDictationType(MyDictations); });
+    }
     connect(m_controls.deleteButton, &QPushButton::clicked, this,
             &DictationTableViewController::deleteSelectedDictation);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
@@ -68,6 +90,10 @@ void DictationTableViewController::setCurrentLanguageCode(const QString &languag
 void DictationTableViewController::retitleColumns()
 {
     const auto text = [this](const char *key) { return ShortcutListSupport::text(this, key); };
+    if (m_allButton && m_mineButton) {
+        m_allButton->setText(text("allTitle"));
+        m_mineButton->setText(text("mineTitle"));
+    }
     setColumns({{QStringLiteral("rowID"), text("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
                 {QStringLiteral("state"), text("stateLabel"), QStringLiteral("pendingStatusString")},
                 {QStringLiteral("staff"), text("staffLabel"), QStringLiteral("pendingStaffString")},
@@ -173,6 +199,10 @@ QList<Predicate> DictationTableViewController::predicateTemplates() const
 void DictationTableViewController::setSelectedDictationType(quint64 type)
 {
     m_selectedDictationType = type;
+    if (m_allButton && m_mineButton) {
+        m_allButton->setChecked(type != MyDictations);
+        m_mineButton->setChecked(type == MyDictations);
+    }
     updateDictationPredicate();
 }
 

@@ -4,6 +4,8 @@
 #include "ui/KRTableViewController.h"
 #include "ui/ShortcutListSupport.h"
 
+class QAbstractButton;
+
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,9 @@ public:
     QList<Predicate> predicateTemplates() const override;
     void updateDictationPredicate();
     void deleteSelectedDictation();
+    // The two buttons below the list that choose the type ("All", "Mine").
+    QAbstractButton *allDictationsButton() const { return m_allButton; }
+    QAbstractButton *myDictationsButton() const { return m_mineButton; }
 
     // The width the list needs to show every column's title and what a row
     // typically holds in full (status, staff label, creation text), and the
@@ -57,6 +62,8 @@ private:
 
     quint64 m_selectedDictationType = AllDictations;
     ShortcutListSupport::ListControls m_controls;
+    QAbstractButton *m_allButton = nullptr;
+    QAbstractButton *m_mineButton = nullptr;
     int m_typicalWidth = 0;
     int m_minimumWidth = 0;
 };

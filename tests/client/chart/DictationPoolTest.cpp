@@ -15,6 +15,7 @@
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -296,9 +297,16 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     CORVAN_TRY_VERIFY(list->items().size() == 2
                       && DictationTableViewController::cast(list->items().last())->dictation()->pendingStaffID
                              == staff);
-    list->setSelectedDictationType(DictationTableViewController::MyDictations);
+    // The user's choice below the list.
+    ASSERT_TRUE(list->myDictationsButton() && list->allDictationsButton());
+    EXPECT_EQ(list->allDictationsButton()->text(), QStringLiteral("All"));
+    EXPECT_EQ(list->myDictationsButton()->text(), QStringLiteral("Mine"));
+    EXPECT_TRUE(list->allDictationsButton()->isChecked());
+    list->myDictationsButton()->click();
+    EXPECT_EQ(list->selectedDictationType(), quint64(DictationTableViewController::MyDictations));
     CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
-    list->setSelectedDictationType(DictationTableViewController::AllDictations);
+    list->allDictationsButton()->click();
+    EXPECT_FALSE(list->myDictationsButton()->isChecked());
     CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
 
     list->selectItemsWithRowIDs({*first.rowID}, false);
