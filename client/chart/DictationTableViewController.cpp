@@ -63,8 +63,10 @@ void DictationTableViewController::loadView()
         }
         m_allButton->setChecked(m_selectedDictationType != MyDictations);
         m_mineButton->setChecked(m_selectedDictationType == MyDictations);
-        connect(m_allButton, &QAbstractButton::clicked, this, [this] { setSelectedDictationType(AllDictations); });
-        connect(m_mineButton, &QAbstractButton::clicked, this, [this] { setSelectedDictationType(MyDictations); });
+        connect(m_allButton, &QAbstractButton::clicked, this,
+                [this] { setSelectedDictationType(AllDictations); });
+        connect(m_mineButton, &QAbstractButton::clicked, this,
+                [this] { setSelectedDictationType(MyDictations); });
     }
     connect(m_controls.deleteButton, &QPushButton::clicked, this,
             &DictationTableViewController::deleteSelectedDictation);
