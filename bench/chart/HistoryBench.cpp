@@ -313,5 +313,5 @@ void ChangeElsewhere(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(OpenChart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenChart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChangeElsewhere)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
