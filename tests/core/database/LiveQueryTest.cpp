@@ -245,7 +245,9 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }, 10000));
     EXPECT_EQ(listener.calls[0].query, next.get());
     EXPECT_TRUE(listener.calls[0].error.isNull());
-    EXPECT_EQ(sleeping(), 0);
+    // The server's activity view lags a moment behind the cancel; the run
+    // still leaves it long before its half minute would have ended.
+    EXPECT_TRUE(processEventsUntil([&] { return sleeping() == 0; }, 5000));
     processEventsFor(300);
     EXPECT_EQ(listener.calls.size(), 1u);
     EXPECT_FALSE(superseded->results().has_value());
