@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -126,21 +125,11 @@ std::optional<QDateTime> PatientEventTableViewController_DataObject::eventDate()
     if (!result() || !result()->metablob.eventDate)
         return std::nullopt;
     const Timestamp &stamp = *result()->metablob.eventDate;
-    // Every row's sort key: noon of the stamp's own day is built at once, one
-    // local-time conversion instead of two. Only a late-evening time could be
+    // Every row's sort key: the noon of the stamp's own day, without reading
+    // the stamp as a local time first. Only a late-evening time could be
     // moved past midnight by a daylight-saving gap, so those take the long way.
-    if (stamp.time() < QTime(22, 0)) {
-        // Charts hold many events per day, and each local-time conversion
-        // asks the system for its time zone again: one per day is enough. The
-        // value's day and time are what rows show and sort by.
-        thread_local QHash<QDate, QDateTime> noonOfDay;
-        if (noonOfDay.size() > 20000)
-            noonOfDay.clear();
-        auto it = noonOfDay.constFind(stamp.date());
-        if (it == noonOfDay.cend())
-            it = noonOfDay.insert(stamp.date(), QDateTime(stamp.date(), QTime(12, 0)));
-        return *it;
-    }
+    if (stamp.time() < QTime(22, 0))
+        return DateAdditions::corvanNoonOfDay(stamp.date());
     return DateAdditions::corvanStandardizedDate(stamp.toLocalDateTime());
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QMenu>
 
@@ -211,8 +212,20 @@ QDateTime corvanDateAtNoon(const QDateTime &date)
 {
     if (!date.isValid())
         return {};
-    const Fields f = localFields(date);
-    return rebuild(f.year, f.month, f.day, 12);
+    return corvanNoonOfDay(date.toLocalTime().date());
+}
+
+QDateTime corvanNoonOfDay(const QDate &day)
+{
+    if (!day.isValid())
+        return {};
+    thread_local QHash<QDate, QDateTime> noonOfDay;
+    if (noonOfDay.size() > 20000)
+        noonOfDay.clear();
+    auto it = noonOfDay.constFind(day);
+    if (it == noonOfDay.cend())
+        it = noonOfDay.insert(day, QDateTime(day, QTime(12, 0)));
+    return *it;
 }
 
 QDateTime corvanStandardizedDate(const QDateTime &date)

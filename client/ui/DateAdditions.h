@@ -66,6 +66,10 @@ QDateTime corvanLastDayOfLastYear(const QDateTime &now = QDateTime::currentDateT
 // Forms of one date.
 QDateTime corvanDateAtMidnight(const QDateTime &date);
 QDateTime corvanDateAtNoon(const QDateTime &date);
+// Noon of the local day. Lists sort thousands of rows by it, and each
+// local-time conversion asks the system for its time zone again, so the
+// noon of each day is made once per thread.
+QDateTime corvanNoonOfDay(const QDate &day);
 // The noon form in which the system holds calendar dates.
 QDateTime corvanStandardizedDate(const QDateTime &date);
 // Minutes 0–14 to :00, 15–44 to :30, 45–59 to :00 of the next hour; no seconds.
