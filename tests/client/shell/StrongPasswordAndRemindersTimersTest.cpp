@@ -12,6 +12,7 @@
 #include "text/LocalizedStrings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -365,6 +366,8 @@ TEST(SystemTimerClock, ATimerFiresOnceOnTheEventLoopUnlessDestroyedFirst)
     int fired = 0;
     int cancelledFired = 0;
     const QDateTime before = clock.now();
+    QElapsedTimer waited;
+    waited.start();
     std::unique_ptr<TimerClock::Timer> timer = clock.startTimer(0.05, [&] { ++fired; });
     std::unique_ptr<TimerClock::Timer> cancelled = clock.startTimer(0.05, [&] { ++cancelledFired; });
     EXPECT_EQ(timer->interval(), 0.05);
@@ -372,7 +375,9 @@ TEST(SystemTimerClock, ATimerFiresOnceOnTheEventLoopUnlessDestroyedFirst)
     cancelled.reset();
     EXPECT_EQ(fired, 0); // never from inside startTimer
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 5000));
-    EXPECT_GE(clock.now(), before.addMSecs(50));
+    // Measured on the monotonic clock: the wall clock may be stepped while
+    // the test runs, and a coarse timer may fire up to 5% early.
+    EXPECT_GE(waited.elapsed(), 47);
     QTest::qWait(150);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(cancelledFired, 0);
