@@ -36,13 +36,6 @@ AppointmentEditorPanelController::~AppointmentEditorPanelController()
         m_editor->setDelegate(nullptr);
 }
 
-void AppointmentEditorPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-}
-
 void AppointmentEditorPanelController::resetPanel()
 {
     KRWindowController::resetPanel();

@@ -31,7 +31,6 @@ public:
     explicit AppointmentEditorPanelController(QObject *parent = nullptr);
     ~AppointmentEditorPanelController() override;
 
-    void setUp() override;
     // After every close: what was not saved is dropped, so that the next
     // showing starts from the stored row.
     void resetPanel() override;

@@ -120,13 +120,6 @@ AppointmentEditorViewController::AppointmentEditorViewController(QObject *parent
 
 AppointmentEditorViewController::~AppointmentEditorViewController() = default;
 
-void AppointmentEditorViewController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRViewController::setUp();
-}
-
 void AppointmentEditorViewController::loadView()
 {
     QWidget *root = view();

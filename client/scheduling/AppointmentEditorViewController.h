@@ -61,7 +61,6 @@ public:
     explicit AppointmentEditorViewController(QObject *parent = nullptr);
     ~AppointmentEditorViewController() override;
 
-    void setUp() override;
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
