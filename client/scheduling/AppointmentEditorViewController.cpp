@@ -968,8 +968,8 @@ void AppointmentEditorViewController::showAppointment()
         control->setEnabled(has);
     m_showing = false;
     validateTemplateItems();
-    m_acceptButton->setEnabled(canAccept());
     emit editedAppointmentChanged();
+    // The Accept button follows this signal.
     emit canAcceptChanged();
 }
 
