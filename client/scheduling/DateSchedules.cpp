@@ -1,13 +1,10 @@
 #include "scheduling/DateSchedules.h"
 
 #include "access/CorvanQueries.h"
-#include "access/CorvanScheduleColumnTemplateResult.h"
-#include "access/CorvanScheduleDateInfoResult.h"
-#include "access/CorvanScheduleTemplateResult.h"
 #include "database/QDTransactionScope.h"
-#include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleColumnDate.h"
 #include "support/QDError.h"
+#include "ui/CorvanQueryAdditions.h"
 #include "ui/Globals.h"
 
 #include <QDebug>
@@ -22,22 +19,13 @@ qint32 dateSchedulesWeekday(const QDate &date)
     return date.dayOfWeek() % 7 + 1;
 }
 
-// The weekday schedule of the date: the first row of that weekday by row ID.
+// The weekday schedule of the date (one row at most per weekday).
 std::optional<CorvanScheduleTemplate> dateSchedulesWeekdaySchedule(CorvanQueries &queries, const QDate &date)
 {
     Globals &globals = Globals::sharedInstance();
     if (globals.allScheduleTemplateRows())
         return globals.scheduleTemplateForDayOfWeek(dateSchedulesWeekday(date));
-    QDError error;
-    const auto rows =
-        queries.typedScheduleTemplateRowsWithDayOfWeek(dateSchedulesWeekday(date)).execute(&error);
-    std::optional<CorvanScheduleTemplate> first;
-    for (const auto &row : rows.value_or(QDTypedQuery<CorvanScheduleTemplateResult>::Rows())) {
-        const std::optional<CorvanScheduleTemplate> &schedule = row->scheduleTemplate();
-        if (schedule && (!first || (schedule->rowID && (!first->rowID || *schedule->rowID < *first->rowID))))
-            first = schedule;
-    }
-    return first;
+    return CorvanQueryAdditions(queries).scheduleTemplateWithDayOfWeek(dateSchedulesWeekday(date));
 }
 
 QList<CorvanScheduleColumnTemplate> dateSchedulesWeekdayColumns(CorvanQueries &queries, qint32 templateRowID)
@@ -46,12 +34,10 @@ QList<CorvanScheduleColumnTemplate> dateSchedulesWeekdayColumns(CorvanQueries &q
     if (globals.allScheduleColumnTemplateRows())
         return globals.scheduleColumnTemplatesWithScheduleTemplateID(templateRowID)
             .value_or(QList<CorvanScheduleColumnTemplate>());
-    QList<CorvanScheduleColumnTemplate> columns;
-    const auto rows = queries.typedScheduleColumnTemplateRowsWithScheduleTemplateID(templateRowID).execute();
-    for (const auto &row : rows.value_or(QDTypedQuery<CorvanScheduleColumnTemplateResult>::Rows())) {
-        if (row->scheduleColumnTemplate())
-            columns.append(*row->scheduleColumnTemplate());
-    }
+    QList<CorvanScheduleColumnTemplate> columns =
+        CorvanQueryAdditions(queries)
+            .corvanScheduleColumnTemplateRowsWithScheduleTemplateID(templateRowID)
+            .value_or(QList<CorvanScheduleColumnTemplate>());
     std::sort(columns.begin(), columns.end(), [](const auto &a, const auto &b) {
         return a.scheduleColumnID.value_or(0) < b.scheduleColumnID.value_or(0);
     });
@@ -92,12 +78,12 @@ std::optional<CorvanScheduleDateInfo> createScheduleDateInfoForDate(CorvanQuerie
     if (!date || !date->isValid())
         return std::nullopt;
     QDError error;
-    const auto stored = queries.typedScheduleDateInfoWithDate(*date).execute(&error);
-    if (!stored)
+    if (std::optional<CorvanScheduleDateInfo> stored =
+            CorvanQueryAdditions(queries).scheduleDateInfoWithDate(*date, false, &error))
+        return stored;
+    if (!error.isNull())
         qWarning().noquote() << QStringLiteral("Error fetching schedule_date_info with description %1")
                                     .arg(error.description());
-    else if (!stored->isEmpty() && stored->last()->scheduleDateInfo())
-        return stored->last()->scheduleDateInfo();
 
     QDTransactionScope transaction(queries);
     if (!transaction.isActive())
