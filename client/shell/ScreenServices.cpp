@@ -85,11 +85,6 @@ void ShellPersonSearchHost::runInsuranceSettingsSheet(QWidget *window, const Cor
     InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
 }
 
-void ShellPersonInfoSummaryHost::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)
-{
-    InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
-}
-
 // --- The chart summary's host ---------------------------------------------------------
 
 ShellPersonInfoSummaryHost::ShellPersonInfoSummaryHost(CorvanAppDelegate &delegate)
@@ -140,6 +135,11 @@ void ShellPersonInfoSummaryHost::selectLastPatientEventRow()
                                        if (table->viewQuery() == query.lock())
                                            table->selectLastRow();
                                    });
+}
+
+void ShellPersonInfoSummaryHost::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)
+{
+    InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
 }
 
 // --- The history's preferences ---------------------------------------------------------

@@ -35,12 +35,13 @@ private:
 // calendar and history screens, through the main toolbar so that each
 // choice is selected, saved and checked against the user's permissions like
 // a click on the toolbar. Pressing the latest history entry selects the
-// last row of the history the window then shows.
+// last row of the history the window then shows; the insurance section opens
+// the patient's insurance settings as a sheet.
 //
-// The calendar's grid, the patient ledger and the insurance settings window
-// are not in the program yet: their calendar and billing items show their
-// placeholders, and moving to an appointment, selecting the last ledger row
-// and opening the insurance settings do nothing more (the host's defaults).
+// The calendar's grid and the patient ledger are not in the program yet:
+// their calendar and billing items show their placeholders, and moving to an
+// appointment and selecting the last ledger row do nothing more (the host's
+// defaults).
 class ShellPersonInfoSummaryHost : public PersonInfoSummaryHost
 {
 public:
