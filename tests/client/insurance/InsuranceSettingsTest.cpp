@@ -20,7 +20,6 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/ConnectionAware.h"
 #include "ui/CorvanColors.h"
 #include "ui/DatePickerButton.h"
 #include "ui/KRDatePicker.h"
@@ -108,17 +107,6 @@ protected:
         database().exec(QStringLiteral("DROP TRIGGER IF EXISTS insurance_test_person_write ON person"));
         workstation.reset();
         ScreenTest::TearDown();
-    }
-
-    void follow(QObject *object)
-    {
-        QList<QObject *> objects = object->findChildren<QObject *>();
-        objects.prepend(object);
-        for (QObject *each : std::as_const(objects)) {
-            auto *aware = dynamic_cast<ConnectionAware *>(each);
-            if (aware && aware->loginManager() != &source())
-                aware->setLoginManager(&source());
-        }
     }
 
     int insertPerson(const QString &first, const QString &last)

@@ -20,7 +20,6 @@
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
 #include "text/LocalizedStrings.h"
-#include "ui/ConnectionAware.h"
 #include "ui/Globals.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/StaffPicking.h"
@@ -107,17 +106,6 @@ protected:
         return KRWindowController::sharedInstance<AppointmentEditorPanelController>();
     }
     AppointmentEditorViewController *editor() const { return panel()->appointmentEditorViewController(); }
-
-    void follow(QObject *object)
-    {
-        QList<QObject *> objects = object->findChildren<QObject *>();
-        objects.prepend(object);
-        for (QObject *each : std::as_const(objects)) {
-            auto *aware = dynamic_cast<ConnectionAware *>(each);
-            if (aware && aware->loginManager() != &source())
-                aware->setLoginManager(&source());
-        }
-    }
 
     int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     int insertAppointment(std::optional<int> patient, int startTime = 600)

@@ -1,6 +1,5 @@
 #include "StaffScreenTest.h"
 
-#include "ui/ConnectionAware.h"
 
 #include "database/QDQuery.h"
 #include "shell/CorvanAppDelegate.h"
@@ -28,17 +27,6 @@ void StaffScreenTest::TearDown()
     logins.reset();
     alerts.reset();
     ScreenTest::TearDown();
-}
-
-void StaffScreenTest::follow(QObject *object)
-{
-    QList<QObject *> objects = object->findChildren<QObject *>();
-    objects.prepend(object);
-    for (QObject *each : std::as_const(objects)) {
-        auto *aware = dynamic_cast<ConnectionAware *>(each);
-        if (aware && aware->loginManager() != &source())
-            aware->setLoginManager(&source());
-    }
 }
 
 void StaffScreenTest::logInAs(const StaffLogins::Login &login)

@@ -30,10 +30,6 @@ protected:
     // Logs in as the login: the data layer is published and the shared
     // preferences store and permission model have read the user's row.
     void logInAs(const StaffLogins::Login &login);
-    // The shared object follows this test's source, and so do the
-    // connection-aware objects it owns (its embedded screens).
-    void follow(QObject *object);
-
     // The dark appearance's palette, for pictures of a window as it shows
     // it.
     static QPalette darkPalette();

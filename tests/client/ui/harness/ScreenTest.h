@@ -3,6 +3,10 @@
 #include "QtTestWaits.h"
 #include "TestDataLayerSource.h"
 #include "TestDatabase.h"
+#include "ui/ConnectionAware.h"
+
+#include <QList>
+#include <QObject>
 
 #include <memory>
 
@@ -21,6 +25,20 @@ protected:
     void TearDown() override { m_source.reset(); }
 
     TestDataLayerSource &source() { return *m_source; }
+
+    // Hands this test's source to the object and every connection-aware
+    // object it owns: shared windows and services outlive a test, and
+    // follow each test's data layer as the program's follow its login.
+    void follow(QObject *object)
+    {
+        QList<QObject *> objects = object->findChildren<QObject *>();
+        objects.prepend(object);
+        for (QObject *each : std::as_const(objects)) {
+            auto *aware = dynamic_cast<ConnectionAware *>(each);
+            if (aware && aware->loginManager() != &source())
+                aware->setLoginManager(&source());
+        }
+    }
 
 private:
     std::unique_ptr<TestDataLayerSource> m_source;
