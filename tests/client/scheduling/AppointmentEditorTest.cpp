@@ -28,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -393,11 +395,17 @@ TEST_F(AppointmentEditor, confirmationRecordsTurnBothMarksToSent)
     open();
     EXPECT_EQ(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_send_template"));
     EXPECT_EQ(editor()->appointmentSMSStatusImageName(), QStringLiteral("sms_template"));
+    // The marks the buttons show, not only their names.
+    const auto mark = [](QToolButton *button) { return button->icon().pixmap(QSize(44, 44)).toImage(); };
+    const QImage emailUnsent = mark(editor()->emailButton());
+    const QImage smsUnsent = mark(editor()->smsButton());
     ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO appointment_email (appointment_id, sent_to) "
                                                  "VALUES (%1, 'mara@example.org')")
                                       .arg(appointmentID)));
     CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
     EXPECT_EQ(editor()->appointmentSMSStatusImageName(), QStringLiteral("sms_sent_green"));
+    EXPECT_NE(mark(editor()->emailButton()), emailUnsent);
+    EXPECT_NE(mark(editor()->smsButton()), smsUnsent);
 }
 
 TEST_F(AppointmentEditor, anEmailConfirmationGoesToThePatientAndIsRecorded)
