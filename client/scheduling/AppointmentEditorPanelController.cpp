@@ -141,10 +141,16 @@ AppointmentEditorPopoverController::~AppointmentEditorPopoverController()
     setPopoverViewController(nullptr);
 }
 
+const std::optional<CorvanAppointment> &AppointmentEditorPopoverController::currentAppointment() const
+{
+    static const std::optional<CorvanAppointment> none;
+    AppointmentEditorViewController *editor = popoverAppointmentEditorViewController();
+    return editor ? editor->currentAppointment() : none;
+}
+
 void AppointmentEditorPopoverController::setCurrentAppointment(
     const std::optional<CorvanAppointment> &appointment)
 {
-    m_currentAppointment = appointment;
     if (AppointmentEditorViewController *editor = popoverAppointmentEditorViewController())
         editor->setCurrentAppointment(appointment);
 }

@@ -72,11 +72,9 @@ public:
     explicit AppointmentEditorPopoverController(QObject *parent = nullptr);
     ~AppointmentEditorPopoverController() override;
 
-    const std::optional<CorvanAppointment> &currentAppointment() const { return m_currentAppointment; }
+    // The editor's appointment (none while the content is no editor).
+    const std::optional<CorvanAppointment> &currentAppointment() const;
     void setCurrentAppointment(const std::optional<CorvanAppointment> &appointment);
     // The content when it is an editor, else null.
     AppointmentEditorViewController *popoverAppointmentEditorViewController() const;
-
-private:
-    std::optional<CorvanAppointment> m_currentAppointment;
 };
