@@ -1,6 +1,7 @@
 #include "scheduling/AppointmentEditorViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactAlerts.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
@@ -809,13 +810,8 @@ void AppointmentEditorViewController::recordConfirmation(const QString &sentTo, 
     record.sentTo = sentTo.isEmpty() ? std::nullopt : std::optional<QString>(sentTo);
     record.subject = subject.isEmpty() ? std::nullopt : std::optional<QString>(subject);
     record.message = message.isEmpty() ? std::nullopt : std::optional<QString>(message);
-    if (!queries->insertRowForAppointmentEmail(record)) {
-        AlertPresenter::Alert alert;
-        alert.messageText = appointmentEditorText("executionErrorTitle");
-        alert.informativeText = appointmentEditorText("commandCouldNotBeCompleted");
-        alert.buttonTitles = {appointmentEditorText("ok")};
-        AlertPresenter::shared().runModal(alert);
-    }
+    if (!queries->insertRowForAppointmentEmail(record))
+        ContactAlerts::showExecutionError();
 }
 
 void AppointmentEditorViewController::showEmailSenderPopover(QWidget *sender)
@@ -874,9 +870,9 @@ bool AppointmentEditorViewController::saveChangesToDatabase()
         return false;
     if (edited == *m_fetchedAppointment)
         return true;
-    AlertPresenter::Alert alert;
-    alert.buttonTitles = {appointmentEditorText("ok")};
     if (m_fetchedAppointment->trash.value_or(false)) {
+        AlertPresenter::Alert alert;
+        alert.buttonTitles = {appointmentEditorText("ok")};
         alert.messageText = appointmentEditorText("trashedAppointmentTitle");
         alert.informativeText = appointmentEditorText("cannotEditTrashedAppointmentsAlert");
         AlertPresenter::shared().runModal(alert);
@@ -886,9 +882,7 @@ bool AppointmentEditorViewController::saveChangesToDatabase()
     const std::optional<CorvanAppointment> stored =
         queries ? queries->updateExistingAppointment(*m_fetchedAppointment, edited) : std::nullopt;
     if (!stored) {
-        alert.messageText = appointmentEditorText("executionErrorTitle");
-        alert.informativeText = appointmentEditorText("commandCouldNotBeCompleted");
-        AlertPresenter::shared().runModal(alert);
+        ContactAlerts::showExecutionError();
         return false;
     }
     // The live query brings the row back as well; taking it now keeps the
