@@ -1,6 +1,5 @@
 #include "StaffScreenTest.h"
 
-
 #include "database/QDQuery.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
