@@ -9,6 +9,7 @@
 #include "database/QDQuery.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
+#include "officefiles/TemplateCatalogueKeys.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/PropertyList.h"
 #include "support/QDError.h"
@@ -25,23 +26,6 @@
 namespace {
 
 const QString ServerURLSettingKey = QStringLiteral("ServerURL");
-const QString TemplatesKey = QStringLiteral("templates");
-const QString DefaultMaxKey = QStringLiteral("default_max_application_version");
-const QString UUIDKey = QStringLiteral("template_uuid");
-const QString MinKey = QStringLiteral("min_application_version");
-const QString MaxKey = QStringLiteral("max_application_version");
-const QString ReplacementKey = QStringLiteral("replacement_template_uuid");
-const QString TemplateURLKey = QStringLiteral("template_url");
-const QString SampleURLKey = QStringLiteral("template_sample_url");
-
-// A text value of a catalogue dictionary; anything else counts as missing.
-std::optional<QString> catalogueText(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    if (value.metaType() != QMetaType::fromType<QString>())
-        return std::nullopt;
-    return value.toString();
-}
 
 bool hasText(const std::optional<QString> &text)
 {
@@ -107,13 +91,17 @@ std::optional<CorvanPracticeData> OfficeFilesTemplatesManager::practiceData() co
 
 QString OfficeFilesTemplatesManager::practiceDataLastUpdateCheck() const
 {
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return lastCheckText(LocalizedStrings::sharedInstance()->never());
+}
+
+QString OfficeFilesTemplatesManager::lastCheckText(const QString &withoutCheck) const
+{
     const std::optional<CorvanPracticeData> practice = practiceData();
     const QString date = practice && practice->templatePlistLastCheck
                              ? KRDataToString::mediumStyleDateAndTimeStringForDate(
                                  practice->templatePlistLastCheck->toLocalDateTime(), currentLanguageCode())
-                             : strings->never();
-    return PlaceholderFormatter::format(strings->dateLastChecked(), {date});
+                             : withoutCheck;
+    return PlaceholderFormatter::format(LocalizedStrings::sharedInstance()->dateLastChecked(), {date});
 }
 
 QString OfficeFilesTemplatesManager::labelForTemplateKind(TemplateKind kind)
@@ -232,7 +220,7 @@ std::optional<QString> OfficeFilesTemplatesManager::currentPListMaxApplicationVe
                  metaObject()->className(), qPrintable(error));
         return std::nullopt;
     }
-    return catalogueText(*root, DefaultMaxKey);
+    return TemplateCatalogue::text(*root, TemplateCatalogue::DefaultMaxKey);
 }
 
 bool OfficeFilesTemplatesManager::currentPListNeedsUpdating() const
@@ -255,15 +243,16 @@ OfficeFilesTemplatesManager::allTemplatesMetadataFromTemplatesPlist(const QUrl &
             metaObject()->className(), qPrintable(error));
         return std::nullopt;
     }
-    const std::optional<QString> defaultMaximum = catalogueText(*root, DefaultMaxKey);
+    const std::optional<QString> defaultMaximum =
+        TemplateCatalogue::text(*root, TemplateCatalogue::DefaultMaxKey);
     QVariantList templates;
-    for (const QVariant &entry : root->value(TemplatesKey).toList()) {
+    for (const QVariant &entry : root->value(TemplateCatalogue::TemplatesKey).toList()) {
         if (entry.metaType() != QMetaType::fromType<QVariantMap>())
             continue;
         QVariantMap metadata = entry.toMap();
-        const std::optional<QString> maximum = catalogueText(metadata, MaxKey);
+        const std::optional<QString> maximum = TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey);
         if ((!maximum || maximum->trimmed().isEmpty()) && defaultMaximum)
-            metadata.insert(MaxKey, *defaultMaximum);
+            metadata.insert(TemplateCatalogue::MaxKey, *defaultMaximum);
         templates.append(metadata);
     }
     return templates;
@@ -280,16 +269,17 @@ QVariantList OfficeFilesTemplatesManager::downloadableTemplatesPListMetadata() c
     QSet<QString> seen;
     for (const QVariant &entry : allTemplatesPListMetadata().value_or(QVariantList())) {
         const QVariantMap metadata = entry.toMap();
-        const std::optional<QString> uuid = catalogueText(metadata, UUIDKey);
+        const std::optional<QString> uuid = TemplateCatalogue::text(metadata, TemplateCatalogue::UUIDKey);
         // The first entry of a UUID stands for it.
         if (uuid && seen.contains(*uuid))
             continue;
         if (uuid)
             seen.insert(*uuid);
-        if (hasText(catalogueText(metadata, ReplacementKey)))
+        if (hasText(TemplateCatalogue::text(metadata, TemplateCatalogue::ReplacementKey)))
             continue;
-        if (isCompatibleTemplateWithMinAppVersion(catalogueText(metadata, MinKey),
-                                                  catalogueText(metadata, MaxKey)))
+        if (isCompatibleTemplateWithMinAppVersion(
+                TemplateCatalogue::text(metadata, TemplateCatalogue::MinKey),
+                TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey)))
             downloadable.append(metadata);
     }
     return downloadable;
@@ -303,7 +293,7 @@ OfficeFilesTemplatesManager::metadataForTemplateWithUUID(const std::optional<QSt
         return std::nullopt;
     for (const QVariant &entry : templateMetadata) {
         const QVariantMap metadata = entry.toMap();
-        if (catalogueText(metadata, UUIDKey) == *uuid)
+        if (TemplateCatalogue::text(metadata, TemplateCatalogue::UUIDKey) == *uuid)
             return metadata;
     }
     return std::nullopt;
@@ -337,8 +327,9 @@ bool OfficeFilesTemplatesManager::isCompatibleUUID(const std::optional<QString> 
     const std::optional<QVariantMap> metadata = metadataForTemplateWithUUID(uuid, templateMetadata);
     if (!metadata)
         return false;
-    return isCompatibleTemplateWithMinAppVersion(catalogueText(*metadata, MinKey),
-                                                 catalogueText(*metadata, MaxKey));
+    return isCompatibleTemplateWithMinAppVersion(
+        TemplateCatalogue::text(*metadata, TemplateCatalogue::MinKey),
+        TemplateCatalogue::text(*metadata, TemplateCatalogue::MaxKey));
 }
 
 std::optional<QString>
@@ -348,7 +339,7 @@ OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optio
     const auto replacementOf = [&templateMetadata](const QString &of) -> std::optional<QString> {
         const std::optional<QVariantMap> metadata = metadataForTemplateWithUUID(of, templateMetadata);
         const std::optional<QString> replacement =
-            metadata ? catalogueText(*metadata, ReplacementKey) : std::nullopt;
+            metadata ? TemplateCatalogue::text(*metadata, TemplateCatalogue::ReplacementKey) : std::nullopt;
         return hasText(replacement) ? replacement : std::nullopt;
     };
     if (!uuid)
@@ -421,12 +412,14 @@ bool OfficeFilesTemplatesManager::isFullyDeprecatedOfficeFileNode(const CorvanOf
 
 QUrl OfficeFilesTemplatesManager::absoluteFileURLForTemplateMetadata(const QVariantMap &metadata) const
 {
-    return absoluteURLForTemplateMetadataURLString(catalogueText(metadata, TemplateURLKey));
+    return absoluteURLForTemplateMetadataURLString(
+        TemplateCatalogue::text(metadata, TemplateCatalogue::TemplateURLKey));
 }
 
 QUrl OfficeFilesTemplatesManager::absoluteSampleFileURLForTemplateMetadata(const QVariantMap &metadata) const
 {
-    return absoluteURLForTemplateMetadataURLString(catalogueText(metadata, SampleURLKey));
+    return absoluteURLForTemplateMetadataURLString(
+        TemplateCatalogue::text(metadata, TemplateCatalogue::SampleURLKey));
 }
 
 namespace {
@@ -482,12 +475,7 @@ QString OfficeFilesTemplatesManager::processString() const
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     if (isProcessing())
         return strings->filesAreDownloadingTitle();
-    const std::optional<CorvanPracticeData> practice = practiceData();
-    const QString date = practice && practice->templatePlistLastCheck
-                             ? KRDataToString::mediumStyleDateAndTimeStringForDate(
-                                 practice->templatePlistLastCheck->toLocalDateTime(), currentLanguageCode())
-                             : strings->unknown();
-    return PlaceholderFormatter::format(strings->dateLastChecked(), {date});
+    return lastCheckText(strings->unknown());
 }
 
 // --- Fetch, compare and store -------------------------------------------------------

@@ -360,6 +360,9 @@ private:
     void
     setTemplateDownloadBlobOperations(const QList<std::shared_ptr<TemplateDownloadOperation>> &operations);
     void writeLastCheck(const CorvanPracticeData &fetched, const char *failureMessage);
+    // "Last Checked: <date>" of the practice record, with the text given
+    // standing for the date while there was no check.
+    QString lastCheckText(const QString &withoutCheck) const;
     // The reference, percent-encoded as written, against the server; empty
     // unless it comes out as a web address.
     QUrl resolvedTemplateServerURL(const QString &reference) const;

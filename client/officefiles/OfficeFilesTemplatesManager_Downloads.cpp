@@ -6,23 +6,12 @@
 #include "blobs/HTTPBlob.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
+#include "officefiles/TemplateCatalogueKeys.h"
 #include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "support/QDError.h"
 #include "ui/CorvanQueryAdditions.h"
 
 #include <QPointer>
-
-namespace {
-
-std::optional<QString> downloadText(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    if (value.metaType() != QMetaType::fromType<QString>())
-        return std::nullopt;
-    return value.toString();
-}
-
-} // namespace
 
 bool OfficeFilesTemplatesManager::startDownloadingTemplate(const QString &templateUUID)
 {
@@ -37,7 +26,7 @@ bool OfficeFilesTemplatesManager::startDownloadingTemplate(
     if (!metadata)
         return false;
     const std::optional<QString> label =
-        downloadText(*metadata, QStringLiteral("parent_directory_node_label"));
+        TemplateCatalogue::text(*metadata, TemplateCatalogue::ParentFolderLabelKey);
     if (!label)
         return false;
     // Only the nine kind folders receive templates, never "$Templates$".
@@ -59,7 +48,8 @@ bool OfficeFilesTemplatesManager::startDownloadingTemplate(
         if (!parent || !parent->label || *parent->label != *label)
             return false;
     }
-    const std::optional<QString> reference = downloadText(*metadata, QStringLiteral("template_url"));
+    const std::optional<QString> reference =
+        TemplateCatalogue::text(*metadata, TemplateCatalogue::TemplateURLKey);
     if (!reference)
         return false;
     // Used as written (no trimming), unlike the picker's addresses.
@@ -194,8 +184,8 @@ void OfficeFilesTemplatesManager::finishTemplateDownload(const std::shared_ptr<B
     const std::optional<CorvanOfficeFileNode> replaceNode = operation->replaceNode;
     m_mediaManager->importOfficeFileNodeFile(
         file, operation->targetParentNode,
-        downloadText(operation->templateMetadata, QStringLiteral("template_uuid")),
-        downloadText(operation->templateMetadata, QStringLiteral("language_code")), false,
+        TemplateCatalogue::text(operation->templateMetadata, TemplateCatalogue::UUIDKey),
+        TemplateCatalogue::text(operation->templateMetadata, TemplateCatalogue::LanguageCodeKey), false,
         [self, replaceNode](const MediaImportResult &result) {
             // The new node first, the old one after: a failed update leaves
             // the old template in place.

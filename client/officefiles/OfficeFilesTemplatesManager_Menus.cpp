@@ -264,7 +264,10 @@ bool OfficeFilesTemplatesManager::canMergeOfficeFileNode(const std::optional<Cor
             refreshTemplatesServerPlistBlob();
         return false;
     }
-    if (isFullyDeprecatedOfficeFileNode(*node)) {
+    // One look at the replacement chain answers both "withdrawn" and "has
+    // an update" (it may read the node's row and walks the stored copy).
+    const std::optional<QString> replacement = replacementUUIDForOfficeFileNode(*node);
+    if (replacement == DeprecatedMarker) {
         if (showAlerts)
             alert(strings->templateFullyDeprecatedAlert());
         return false;
@@ -272,8 +275,7 @@ bool OfficeFilesTemplatesManager::canMergeOfficeFileNode(const std::optional<Cor
     if (isCompatibleOfficeFileNode(*node)) {
         // The merge goes ahead with the node as it is; an accepted update
         // replaces it in the background.
-        if (showAlerts && hasReplacementTemplateForOfficeFileNode(*node)
-            && confirm(strings->templateHasAnUpdateConfirmationAlert()))
+        if (showAlerts && replacement && confirm(strings->templateHasAnUpdateConfirmationAlert()))
             startUpdatingTemplateForOfficeFileNode(*node);
         return true;
     }
