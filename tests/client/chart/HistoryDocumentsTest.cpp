@@ -168,16 +168,6 @@ protected:
             .toInt();
     }
 
-    qint32 storedBlob(const QByteArray &bytes, const QString &name)
-    {
-        QDSession *session = queries().availableSession();
-        const std::optional<qint32> blobID = source().blobManagerInstance()->createBlobWithData(
-            bytes, name, QDateTime(), QDateTime(), session);
-        queries().makeSessionAvailable(session);
-        EXPECT_TRUE(blobID);
-        return blobID.value_or(0);
-    }
-
     // An event of the patient on the day (1 = 2026-01-01): with a blob (0 for
     // none) and a transcription (empty for none); its row ID.
     qint64 makeEvent(qint32 patientID, int day, qint32 blobID, const QString &transcription, int rotation = 0)

@@ -122,17 +122,6 @@ protected:
         return path;
     }
 
-    // A blob stored by the test through its own session.
-    qint32 storedBlob(const QByteArray &bytes, const QString &name)
-    {
-        QDSession *session = queries().availableSession();
-        const std::optional<qint32> blobID = source().blobManagerInstance()->createBlobWithData(
-            bytes, name, QDateTime(), QDateTime(), session);
-        queries().makeSessionAvailable(session);
-        EXPECT_TRUE(blobID);
-        return blobID.value_or(0);
-    }
-
     QString scalar(const QString &sql) { return database().scalar(sql); }
     // Every row of the tables, in key order, as one text: "the tables are as
     // before" compares two of these.

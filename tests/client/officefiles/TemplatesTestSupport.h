@@ -14,7 +14,6 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
-#include "database/QDSession.h"
 #include "database/QDTypedQuery.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
@@ -149,17 +148,6 @@ protected:
     {
         QString error;
         ASSERT_TRUE(database().exec(sql, &error)) << error.toStdString();
-    }
-
-    // A blob stored through the test's own session.
-    qint32 storedBlob(const QByteArray &bytes, const QString &name)
-    {
-        QDSession *session = queries().availableSession();
-        const std::optional<qint32> blobID = source().blobManagerInstance()->createBlobWithData(
-            bytes, name, QDateTime(), QDateTime(), session);
-        queries().makeSessionAvailable(session);
-        EXPECT_TRUE(blobID);
-        return blobID.value_or(0);
     }
 
     // Another workstation stored the catalogue: the practice record points

@@ -5,10 +5,13 @@
 #include "TestDatabase.h"
 #include "ui/ConnectionAware.h"
 
+#include <gtest/gtest.h>
+
 #include <QList>
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 // The fixture of screen tests: the suite's own database on the test server
 // and, for each test, a TestDataLayerSource installed as the shared source
@@ -38,6 +41,15 @@ protected:
             if (aware && aware->loginManager() != &source())
                 aware->setLoginManager(&source());
         }
+    }
+
+    // A blob stored by the test through the published connection; 0, and a
+    // failed expectation, when it could not be stored.
+    qint32 storedBlob(const QByteArray &bytes, const QString &name)
+    {
+        const std::optional<qint32> blobID = m_source->storeBlob(bytes, name);
+        EXPECT_TRUE(blobID);
+        return blobID.value_or(0);
     }
 
 private:

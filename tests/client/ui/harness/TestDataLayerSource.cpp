@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
+#include "database/QDSession.h"
 
 #include <QTest>
 
@@ -30,6 +31,19 @@ CorvanQueries *TestDataLayerSource::queriesInstance() const
 BlobManager *TestDataLayerSource::blobManagerInstance() const
 {
     return m_blobManager.data();
+}
+
+std::optional<qint32> TestDataLayerSource::storeBlob(const QByteArray &bytes, const QString &name)
+{
+    CorvanQueries *queries = queriesInstance();
+    BlobManager *blobManager = blobManagerInstance();
+    if (!queries || !blobManager)
+        return std::nullopt;
+    QDSession *session = queries->availableSession();
+    const std::optional<qint32> blobID =
+        blobManager->createBlobWithData(bytes, name, QDateTime(), QDateTime(), session);
+    queries->makeSessionAvailable(session);
+    return blobID;
 }
 
 QString TestDataLayerSource::testServer() const

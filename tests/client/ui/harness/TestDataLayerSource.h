@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace CorvanTest {
@@ -55,6 +56,11 @@ public:
 
     // The test server as staff would type it.
     QString testServer() const;
+
+    // A blob with the bytes and file name stored through a pooled session of
+    // the published data layer and blob manager, as an import elsewhere
+    // stores one; none when it could not be stored.
+    std::optional<qint32> storeBlob(const QByteArray &bytes, const QString &name);
 
 private:
     CorvanTest::TestDatabase &m_database;
