@@ -57,26 +57,6 @@ double threadCPUms()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-// Runs the event loop until the condition holds or the time is up, looking
-// every millisecond; the loop sleeps between events as a workstation's
-// client does, so the main thread's CPU time is its work alone.
-bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return condition();
-}
-
 void idleFor(int milliseconds)
 {
     QEventLoop loop;
@@ -206,7 +186,7 @@ void OpenChart(benchmark::State &state)
         std::unique_ptr<PatientEventTableViewController> table = shownTable();
         start = Clock::now();
         table->setCurrentPerson(person);
-        if (!processEventsUntil([&] { return chartShown(*table); }, 60000)) {
+        if (!CorvanBench::sleepInEventLoopUntil([&] { return chartShown(*table); }, 60000)) {
             state.SkipWithError("the chart was not shown");
             return;
         }
@@ -233,7 +213,7 @@ void ChangeElsewhere(benchmark::State &state)
     person.rowID = p->chart;
     std::unique_ptr<PatientEventTableViewController> table = shownTable();
     table->setCurrentPerson(person);
-    if (!processEventsUntil([&] { return chartShown(*table); }, 60000)) {
+    if (!CorvanBench::sleepInEventLoopUntil([&] { return chartShown(*table); }, 60000)) {
         state.SkipWithError("the chart was not shown");
         return;
     }
@@ -292,8 +272,8 @@ void ChangeElsewhere(benchmark::State &state)
             return;
         }
         if (ownBlob) {
-            if (!processEventsUntil([&] { return int(watched->fileDataBlobDimension().width()) == width; },
-                                    30000)) {
+            if (!CorvanBench::sleepInEventLoopUntil(
+                    [&] { return int(watched->fileDataBlobDimension().width()) == width; }, 30000)) {
                 state.SkipWithError("the change did not arrive");
                 return;
             }

@@ -42,23 +42,6 @@ using CorvanBench::percentile;
 constexpr int SummaryAppointments = 2000;
 constexpr int SummaryTransactions = 10000;
 
-bool summaryEventsUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return condition();
-}
-
 struct SummaryPractice
 {
     std::unique_ptr<TestDataLayerSource> source;
@@ -155,7 +138,7 @@ void OpenSummary(benchmark::State &state)
         QCoreApplication::processEvents();
         const Clock::time_point start = Clock::now();
         page->setCurrentPerson(person);
-        if (!summaryEventsUntil([&] { return summaryShown(*page); }, 60000)) {
+        if (!CorvanBench::sleepInEventLoopUntil([&] { return summaryShown(*page); }, 60000)) {
             state.SkipWithError("the summary was not shown");
             return;
         }

@@ -51,6 +51,26 @@ inline double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
+// Runs the main event loop until the condition holds (true) or the time is
+// up, looking every millisecond; the loop sleeps between events as a
+// workstation's client does, so the main thread's CPU time is its work alone.
+inline bool sleepInEventLoopUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return condition();
+}
+
 // A listener that remembers when it was last called.
 class StampingListener : public QObject, public QDQueryListener
 {
