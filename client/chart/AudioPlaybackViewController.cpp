@@ -248,6 +248,13 @@ void AudioPlaybackViewController::seekToSeconds(double seconds)
     emit currentPlaybackTimeChanged();
 }
 
+void AudioPlaybackViewController::seekAndShow(double seconds)
+{
+    seekToSeconds(seconds);
+    if (m_slider)
+        m_slider->setValue(int(seconds * 1000 + 0.5));
+}
+
 void AudioPlaybackViewController::sliderDidChange()
 {
     if (!m_player || !m_slider)
@@ -269,10 +276,7 @@ void AudioPlaybackViewController::stepAheadByTimeInterval(double seconds)
         return;
     const double total = duration();
     const double now = currentPlaybackTime();
-    const double target = now + std::min(seconds, total - now);
-    seekToSeconds(target);
-    if (m_slider)
-        m_slider->setValue(int(target * 1000 + 0.5));
+    seekAndShow(now + std::min(seconds, total - now));
 }
 
 void AudioPlaybackViewController::stepBackByTimeInterval(double seconds)
@@ -280,10 +284,7 @@ void AudioPlaybackViewController::stepBackByTimeInterval(double seconds)
     if (!m_player)
         return;
     const double now = currentPlaybackTime();
-    const double target = now - std::min(now, seconds);
-    seekToSeconds(target);
-    if (m_slider)
-        m_slider->setValue(int(target * 1000 + 0.5));
+    seekAndShow(now - std::min(now, seconds));
 }
 
 bool AudioPlaybackViewController::handleKeyEvent(QKeyEvent *event)

@@ -19,8 +19,7 @@ class QToolButton;
 // A small player for one recording: play/stop, a position slider, the
 // elapsed and remaining time, steps of 10 and 30 seconds, and Control-Space
 // and Control-arrows for a typist who keeps the caret in the text. The
-// dictation editor embeds one; the voice recorder plays its recording the
-// same way (it drives a player of its own through the same helpers).
+// dictation editor and the voice recorder each embed one.
 // The slider counts milliseconds from 0 to the duration. Main thread.
 class AudioPlaybackViewController : public KRViewController
 {
@@ -81,6 +80,8 @@ protected:
 private:
     void setPlayer(QMediaPlayer *player);
     void seekToSeconds(double seconds);
+    // Seeks and moves the slider there at once, not at the next observation.
+    void seekAndShow(double seconds);
     void updateInterface();
 
     QUrl m_currentAudioAsset;
@@ -93,5 +94,4 @@ private:
     QToolButton *m_playButton = nullptr;
     QLabel *m_currentLabel = nullptr;
     QLabel *m_remainingLabel = nullptr;
-    bool m_seekingFromCode = false;
 };
