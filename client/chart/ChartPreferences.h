@@ -27,12 +27,8 @@ public:
     virtual bool patientEventTableSortDirectionAscendingPreference() const = 0;
     virtual void setPatientEventTableSortDirectionAscendingPreference(bool value) = 0;
     // The user's "TranscriptionAutosaveAlertSuppress": false when missing.
-    // Kept in memory here until the installed object reads the store.
-    virtual bool transcriptionAutosaveAlertSuppressPreference() const { return m_suppressAutosaveAlert; }
-    virtual void setTranscriptionAutosaveAlertSuppressPreference(bool value)
-    {
-        m_suppressAutosaveAlert = value;
-    }
+    virtual bool transcriptionAutosaveAlertSuppressPreference() const = 0;
+    virtual void setTranscriptionAutosaveAlertSuppressPreference(bool value) = 0;
 
     // The object of the process: the installed one, else the in-memory one.
     static ChartPreferences &shared();
@@ -42,9 +38,6 @@ public:
 signals:
     void hidePatientHistoryHeadersPreferenceChanged(bool value);
     void patientEventTableSortDirectionAscendingPreferenceChanged(bool value);
-
-private:
-    bool m_suppressAutosaveAlert = false;
 };
 
 // The preferences kept in memory, starting from their defaults.
@@ -59,9 +52,15 @@ public:
     void setFixedPatientHistoryPDFHeightPreference(bool value) override { m_fixedHeight = value; }
     bool patientEventTableSortDirectionAscendingPreference() const override { return m_ascending; }
     void setPatientEventTableSortDirectionAscendingPreference(bool value) override;
+    bool transcriptionAutosaveAlertSuppressPreference() const override { return m_suppressAutosaveAlert; }
+    void setTranscriptionAutosaveAlertSuppressPreference(bool value) override
+    {
+        m_suppressAutosaveAlert = value;
+    }
 
 private:
     bool m_hideHeaders = false;
     bool m_fixedHeight = false;
     bool m_ascending = true;
+    bool m_suppressAutosaveAlert = false;
 };
