@@ -11,6 +11,7 @@
 
 #include <QAudioInput>
 #include <QAudioSource>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
@@ -22,10 +23,8 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
-#include <QMediaPlayer>
 #include <QMediaRecorder>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -364,8 +363,7 @@ void VoiceRecordingPanelController::checkWarmUp()
         // The stall described above, caught before anything was said.
         qCWarning(lcVoiceRecorder, "The sound input did not start while getting ready; attaching it again");
         ++m_warmUpReattachments;
-        m_session->setAudioInput(nullptr);
-        m_session->setAudioInput(m_input);
+        reattachInput();
         m_warmUpWatchMs = std::min(2 * m_warmUpWatchMs, warmUpSoundWatchMaxMs);
         m_warmUpClock.restart();
     }
@@ -508,8 +506,7 @@ void VoiceRecordingPanelController::watchForSound()
             return;
         qCWarning(lcVoiceRecorder, "The sound input did not start; attaching it again");
         ++m_soundInputReattachments;
-        m_session->setAudioInput(nullptr);
-        m_session->setAudioInput(m_input);
+        reattachInput();
         watchForSound();
     });
 }
@@ -518,6 +515,12 @@ void VoiceRecordingPanelController::attachInput()
 {
     if (m_session && m_input && m_session->audioInput() != m_input)
         m_session->setAudioInput(m_input);
+}
+
+void VoiceRecordingPanelController::reattachInput()
+{
+    m_session->setAudioInput(nullptr);
+    m_session->setAudioInput(m_input);
 }
 
 void VoiceRecordingPanelController::togglePauseRecording()

@@ -3,7 +3,6 @@
 #include "ui/KRWindowController.h"
 
 #include <QAudioDevice>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -18,7 +17,6 @@ class QIODevice;
 class QKeyEvent;
 class QLabel;
 class QMediaCaptureSession;
-class QMediaPlayer;
 class QMediaRecorder;
 class QProgressBar;
 class QTimer;
@@ -137,6 +135,9 @@ private:
     void offerFileIfPlayable();
     void dropRecorder();
     void attachInput();
+    // Detaches the input and attaches it again, which restarts a stalled
+    // sound input.
+    void reattachInput();
     void watchForSound();
     void removeAbandonedFiles();
     void startMeter();
