@@ -209,14 +209,15 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
     EXPECT_EQ(audio->profile, QStringLiteral("LC"));
     EXPECT_EQ(audio->sampleRate, 44100);
     EXPECT_EQ(audio->channels, 2);
-    if (panel->soundInputReattachments() > 0)
-        GTEST_SKIP() << "the sound input stalled at the start and was attached again: a known fault of the "
-                        "capture backend; this run says nothing of the recording's timing";
-    EXPECT_NEAR(audio->duration, unpaused, 0.3);
-
-    QTemporaryDir scratch;
-    EXPECT_NEAR(dominantFrequency(path, 0.3, 0.8, scratch.path()), 440, 20);
-    EXPECT_NEAR(dominantFrequency(path, audio->duration - 1.0, 0.8, scratch.path()), 880, 20);
+    // A stalled sound input loses half a second: the timing then says
+    // nothing, but the rest (playback, hand-over) is still checked.
+    const bool stalled = panel->soundInputReattachments() > 0;
+    if (!stalled) {
+        EXPECT_NEAR(audio->duration, unpaused, 0.3);
+        QTemporaryDir scratch;
+        EXPECT_NEAR(dominantFrequency(path, 0.3, 0.8, scratch.path()), 440, 20);
+        EXPECT_NEAR(dominantFrequency(path, audio->duration - 1.0, 0.8, scratch.path()), 880, 20);
+    }
 
     // Offered for playback.
     ASSERT_TRUE(panel->playbackViewController()->player());
@@ -231,6 +232,9 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
     EXPECT_TRUE(panel->capturedFileURL().isEmpty());
     EXPECT_TRUE(panel->isRecording());
     QFile::remove(path);
+    if (stalled)
+        GTEST_SKIP() << "the sound input stalled at the start and was attached again: a known fault of the "
+                        "capture backend; this run says nothing of the recording's timing";
 }
 
 TEST_F(VoiceRecorder, ARecordingStartsWithTheFirstWord)
@@ -293,14 +297,14 @@ TEST_F(VoiceRecorder, AcceptWhileCapturingKeepsTheRecording)
     ASSERT_FALSE(handedOver.isEmpty());
     const std::optional<ProbedAudio> audio = probeRecording(handedOver.toLocalFile());
     ASSERT_TRUE(audio);
-    if (panel->soundInputReattachments() > 0)
-        GTEST_SKIP() << "the sound input stalled at the start and was attached again: a known fault of the "
-                        "capture backend; this run says nothing of the recording's timing";
-    EXPECT_NEAR(audio->duration, 1.2, 0.4);
     // The panel is ready for the next recording.
     EXPECT_TRUE(panel->isRecording());
     EXPECT_FALSE(panel->isCapturing());
     QFile::remove(handedOver.toLocalFile());
+    if (panel->soundInputReattachments() > 0)
+        GTEST_SKIP() << "the sound input stalled at the start and was attached again: a known fault of the "
+                        "capture backend; this run says nothing of the recording's timing";
+    EXPECT_NEAR(audio->duration, 1.2, 0.4);
 }
 
 TEST_F(VoiceRecorder, RecordingsNotHandedOverAreRemoved)
