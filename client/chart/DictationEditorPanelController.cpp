@@ -54,8 +54,7 @@ void DictationEditorPanelController::setCurrentLanguageCode(const QString &langu
 void DictationEditorPanelController::closeWithCode(int code)
 {
     if (m_editor) {
-        m_editor->saveEditedDictationToDatabaseWithQueries(m_editor->queriesInstance());
-        m_editor->saveEditedMetablobToDatabaseWithQueries(m_editor->queriesInstance());
+        m_editor->saveEdits();
     }
     KRWindowController::closeWithCode(code);
 }

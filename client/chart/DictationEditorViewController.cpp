@@ -81,6 +81,13 @@ void DictationEditorViewController::loadView()
     auto *middle = new QHBoxLayout;
     m_mediaSpace = new QStackedWidget(view);
     m_nonTranscriptionView = new QWidget(m_mediaSpace);
+    // Without a dictation the whole editor would be blank: this says why.
+    auto *noneLayout = new QVBoxLayout(m_nonTranscriptionView);
+    m_noDictationLabel = new QLabel(m_nonTranscriptionView);
+    m_noDictationLabel->setTextFormat(Qt::PlainText);
+    m_noDictationLabel->setAlignment(Qt::AlignCenter);
+    m_noDictationLabel->setForegroundRole(QPalette::PlaceholderText);
+    noneLayout->addWidget(m_noDictationLabel);
     m_pdfTranscriptionView = new QWidget(m_mediaSpace);
     auto *pdfLayout = new QVBoxLayout(m_pdfTranscriptionView);
     m_pageView = new QLabel(m_pdfTranscriptionView);
@@ -226,12 +233,7 @@ void DictationEditorViewController::setCurrentDictation(const std::optional<Corv
     m_currentDictation = dictation;
     m_fetchedDictation.reset();
     if (dictation && dictation->rowID) {
-        CorvanQueries *queries = queriesInstance();
-        m_viewQuery = queries ? queries->typedDictationWithRowID(*dictation->rowID, false)
-                              : QDTypedQuery<CorvanDictationResult>();
-        m_viewQuery.onUpdate(this,
-                             [this](const auto &rows, const QDError &) { dictationRowsDidUpdate(rows); });
-        m_viewQuery.start();
+        startViewQuery(*dictation->rowID);
     } else {
         m_viewQuery = QDTypedQuery<CorvanDictationResult>();
         m_editedDictation.reset();
@@ -446,8 +448,13 @@ void DictationEditorViewController::refreshInterface()
 {
     if (!m_currentDictation || !m_currentDictation->rowID)
         return;
+    startViewQuery(*m_currentDictation->rowID);
+}
+
+void DictationEditorViewController::startViewQuery(qint32 dictationRowID)
+{
     CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries ? queries->typedDictationWithRowID(*m_currentDictation->rowID, false)
+    m_viewQuery = queries ? queries->typedDictationWithRowID(dictationRowID, false)
                           : QDTypedQuery<CorvanDictationResult>();
     m_viewQuery.onUpdate(this, [this](const auto &rows, const QDError &) { dictationRowsDidUpdate(rows); });
     m_viewQuery.start();
@@ -533,6 +540,13 @@ bool DictationEditorViewController::saveEditedMetablobToDatabaseWithQueries(Corv
     return true;
 }
 
+void DictationEditorViewController::saveEdits()
+{
+    CorvanQueries *queries = queriesInstance();
+    saveEditedDictationToDatabaseWithQueries(queries);
+    saveEditedMetablobToDatabaseWithQueries(queries);
+}
+
 bool DictationEditorViewController::saveChangesToDatabase()
 {
     CorvanQueries *queries = queriesInstance();
@@ -609,4 +623,5 @@ void DictationEditorViewController::updateInterface()
     m_createdLabel->setText(createdString());
     m_modifiedLabel->setText(modifiedString());
     m_hintLabel->setText(audioPlaybackControlString().value_or(QString()));
+    m_noDictationLabel->setText(m_currentDictation ? QString() : text("noDictationSelectedLabel"));
 }

@@ -87,6 +87,9 @@ public:
     // Success when nothing needed writing or the guarded update wrote it.
     bool saveEditedDictationToDatabaseWithQueries(CorvanQueries *queries);
     bool saveEditedMetablobToDatabaseWithQueries(CorvanQueries *queries);
+    // Both saves, each on its own, as the screen that holds the editor
+    // closes or moves on; a failed one is not reported here.
+    void saveEdits();
     // Both saves in one transaction; an alert on failure.
     bool saveChangesToDatabase();
     void showDictationAutoSavedAlert();
@@ -106,6 +109,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Follows the dictation's row (the live query of the screen).
+    void startViewQuery(qint32 dictationRowID);
     void dictationRowsDidUpdate(const QList<std::shared_ptr<const CorvanDictationResult>> &rows);
     void setNoteMetablobDataObject(MetablobDataObject *dataObject);
     // Saves the typed transcription before leaving it; on failure asks to
@@ -141,6 +146,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     QLabel *m_createdLabel = nullptr;
     QLabel *m_modifiedLabel = nullptr;
+    QLabel *m_noDictationLabel = nullptr;
     QLabel *m_hintLabel = nullptr;
     QLabel *m_pageView = nullptr;
     QStackedWidget *m_mediaSpace = nullptr;

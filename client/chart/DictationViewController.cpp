@@ -62,8 +62,7 @@ void DictationViewController::saveEdit()
 {
     if (!m_editor)
         return;
-    m_editor->saveEditedDictationToDatabaseWithQueries(m_editor->queriesInstance());
-    m_editor->saveEditedMetablobToDatabaseWithQueries(m_editor->queriesInstance());
+    m_editor->saveEdits();
 }
 
 void DictationViewController::showDictationAutoSavedAlert()

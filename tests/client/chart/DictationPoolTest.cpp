@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -350,6 +351,21 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     ASSERT_TRUE(
         workstation->exec(QStringLiteral("DELETE FROM dictation WHERE row_id = %1").arg(*first.rowID)));
     CORVAN_TRY_COMPARE(list->items().size(), 0);
+
+    // With nothing left to edit, the editor says so rather than stand blank.
+    CORVAN_TRY_VERIFY(!poolEditor->currentDictation());
+    const auto saysNoneSelected = [poolEditor] {
+        for (const QLabel *label : poolEditor->view()->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == QStringLiteral("No Dictation Selected"))
+                return true;
+        return false;
+    };
+    CORVAN_TRY_VERIFY(saysNoneSelected());
+    Screenshots::save(pool->view(), QStringLiteral("dictation-pool-empty"));
+    const CorvanDictation third = makeDictation(QStringLiteral("third"));
+    CORVAN_TRY_COMPARE(list->items().size(), 1);
+    list->selectItemsWithRowIDs({*third.rowID}, false);
+    CORVAN_TRY_VERIFY(!saysNoneSelected());
 }
 
 TEST_F(DictationPool, TheAutosaveNoticeShowsUntilSuppressed)
