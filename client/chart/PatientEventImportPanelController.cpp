@@ -273,6 +273,13 @@ void PatientEventImportPanelController::loadWindow()
     m_browser->setUniformItemSizes(true);
     m_browser->setIconSize(QSize(96, 124));
     m_browser->setGridSize(QSize(132, 160));
+    // At least one whole page with its date beside the scroll bar, however
+    // narrow the window: the splitter would otherwise squeeze the pages to a
+    // sliver between the chart and the values.
+    m_browser->setMinimumWidth(
+        m_browser->gridSize().width()
+        + m_browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_browser)
+        + 2 * m_browser->frameWidth());
     m_browser->setWordWrap(true);
     m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_model = new PatientEventImportItemModel(this);

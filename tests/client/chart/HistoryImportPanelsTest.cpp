@@ -205,6 +205,8 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     CORVAN_TRY_VERIFY(panel->canAccept());
     panel->browserView()->window()->resize(1000, 680);
     QCoreApplication::processEvents();
+    // However narrow the window, a whole page and its date show.
+    EXPECT_GE(panel->browserView()->viewport()->width(), panel->browserView()->gridSize().width());
     // The pages lie on a shade of the list colour, which follows the
     // palette from light to dark like every other list.
     const auto browserBackground = [panel] {
@@ -488,10 +490,7 @@ TEST_F(HistoryImportPanelsTest, storedMediaLoadIntoThePanelAndLateBlobAnswersNev
     const CorvanPerson second = chart("Second");
     QFile letter(pdf("stored.pdf", {"Stored one", "Stored two"}));
     ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
-    QDSession *session = source().queriesInstance()->availableSession();
-    const std::optional<qint32> blobID = source().blobManagerInstance()->createBlobWithData(
-        letter.readAll(), QStringLiteral("stored.pdf"), QDateTime(), QDateTime(), session);
-    source().queriesInstance()->makeSessionAvailable(session);
+    const std::optional<qint32> blobID = source().storeBlob(letter.readAll(), QStringLiteral("stored.pdf"));
     ASSERT_TRUE(blobID);
     CorvanMetablob stored;
     stored.rowID =
