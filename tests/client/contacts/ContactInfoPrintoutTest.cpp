@@ -8,10 +8,8 @@
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 
-#include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "contacts/ContactInfoViewController.h"
-#include "database/QDSession.h"
 #include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanPerson.h"
@@ -74,16 +72,6 @@ protected:
 
     static OfficeFilesTemplatesManager &templates() { return OfficeFilesTemplatesManager::sharedInstance(); }
 
-    qint32 storedBlob(const QByteArray &bytes, const QString &name)
-    {
-        CorvanQueries *queries = source().queriesInstance();
-        QDSession *session = queries->availableSession();
-        const std::optional<qint32> blobID = source().blobManagerInstance()->createBlobWithData(
-            bytes, name, QDateTime(), QDateTime(), session);
-        queries->makeSessionAvailable(session);
-        EXPECT_TRUE(blobID);
-        return blobID.value_or(0);
-    }
     // A template file in the folder, as another workstation imports one.
     void templateFile(qint32 folder, const QString &name, const QByteArray &bytes, const QString &language,
                       const QString &uuid = QStringLiteral("NULL"))
@@ -207,9 +195,13 @@ TEST_F(ContactInfoPrintoutTest, theMenuFollowsAnotherWorkstationsTemplatesAndThe
     templateFile(letters.toInt(), QStringLiteral("Recall.docx"), QByteArrayLiteral("recall"),
                  QStringLiteral("en"));
     CORVAN_TRY_COMPARE(printoutTitles(*pane), QStringList({"Print", "Letters"}));
-    QMenu *submenu = printoutItem(*pane, QStringLiteral("Letters"))->menu();
-    ASSERT_TRUE(submenu);
-    ASSERT_EQ(submenu->actions().size(), 1);
+    // The folder's row lands before its file's: the submenu fills after it.
+    const auto lettersMenu = [&pane]() -> QMenu * {
+        QAction *item = printoutItem(*pane, QStringLiteral("Letters"));
+        return item ? item->menu() : nullptr;
+    };
+    CORVAN_TRY_VERIFY(lettersMenu() && lettersMenu()->actions().size() == 1);
+    QMenu *submenu = lettersMenu();
     EXPECT_EQ(OfficeFileMenuItems::target(submenu->actions().first()), pane.get());
 
     // A change of language rebuilds the menu and keeps its face first.
