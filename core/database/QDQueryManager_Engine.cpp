@@ -16,9 +16,11 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include <poll.h>
 #include <unistd.h>
@@ -57,44 +59,106 @@ bool sameColumns(const PGresult *a, const PGresult *b)
     return true;
 }
 
-bool sameRow(const PGresult *a, int rowOfA, const PGresult *b, int rowOfB, int columns)
+// The cells of an answer, read out of libpq once. Lists of hundreds of wide
+// rows are compared with their last answer after every change, and libpq's
+// accessors cost several calls per cell and side: an unchanged answer is
+// read through them once against the cells of the last one, a changed one
+// is read out and compared row by row in memory. The cells point into the
+// answer's own memory and live as long as it does.
+class AnswerCells
 {
-    for (int column = 0; column < columns; ++column) {
-        const int length = PQgetlength(a, rowOfA, column);
-        if (length != PQgetlength(b, rowOfB, column))
-            return false;
-        // Only a cell of no bytes can be NULL.
-        if (length == 0
-                ? PQgetisnull(a, rowOfA, column) != PQgetisnull(b, rowOfB, column)
-                : std::memcmp(PQgetvalue(a, rowOfA, column), PQgetvalue(b, rowOfB, column), size_t(length))
-                      != 0)
-            return false;
+public:
+    AnswerCells() = default;
+    explicit AnswerCells(const PGresult *pg)
+        : m_rows(pg ? PQntuples(pg) : 0)
+        , m_columns(pg ? PQnfields(pg) : 0)
+        , m_built(pg != nullptr)
+    {
+        m_cells.reserve(size_t(m_rows) * size_t(m_columns));
+        for (int row = 0; row < m_rows; ++row) {
+            for (int column = 0; column < m_columns; ++column)
+                m_cells.push_back({PQgetvalue(pg, row, column), lengthOf(pg, row, column)});
+        }
     }
-    return true;
-}
 
-// Same columns and every row the same, in the same order.
-bool sameAnswer(const PGresult *a, const PGresult *b)
-{
-    const int rows = PQntuples(a), columns = PQnfields(a);
-    if (rows != PQntuples(b) || !sameColumns(a, b))
-        return false;
-    for (int row = 0; row < rows; ++row) {
-        if (!sameRow(a, row, b, row, columns))
-            return false;
-    }
-    return true;
-}
+    bool isBuilt() const { return m_built; }
+    int rows() const { return m_rows; }
 
-size_t rowHash(const PGresult *pg, int row, int columns)
-{
-    size_t hash = size_t(columns);
-    for (int column = 0; column < columns; ++column) {
-        hash = qHashBits(PQgetvalue(pg, row, column), size_t(PQgetlength(pg, row, column)),
-                         hash ^ size_t(PQgetisnull(pg, row, column)));
+    // Whether the row holds the same cells as the other answer's row (of
+    // the same columns), read out or read through libpq.
+    bool sameRow(int row, const AnswerCells &other, int otherRow) const
+    {
+        const Cell *a = cellsOf(row);
+        const Cell *b = other.cellsOf(otherRow);
+        for (int column = 0; column < m_columns; ++column) {
+            if (a[column].length != b[column].length
+                || (a[column].length > 0
+                    && std::memcmp(a[column].value, b[column].value, size_t(a[column].length)) != 0))
+                return false;
+        }
+        return true;
     }
-    return hash;
-}
+
+    bool sameRow(const PGresult *pg, int pgRow, int row) const
+    {
+        const Cell *cells = cellsOf(row);
+        for (int column = 0; column < m_columns; ++column) {
+            const Cell &cell = cells[column];
+            const int length = lengthOf(pg, pgRow, column);
+            if (length != cell.length
+                || (length > 0
+                    && std::memcmp(PQgetvalue(pg, pgRow, column), cell.value, size_t(length)) != 0))
+                return false;
+        }
+        return true;
+    }
+
+    // The first row where the answer (of the same columns) differs from
+    // these cells; -1 when it holds the same rows in the same order.
+    int firstDifferentRow(const PGresult *pg) const
+    {
+        const int rows = PQntuples(pg);
+        for (int row = 0; row < std::min(rows, m_rows); ++row) {
+            if (!sameRow(pg, row, row))
+                return row;
+        }
+        return rows == m_rows ? -1 : std::min(rows, m_rows);
+    }
+
+    size_t rowHash(int row) const
+    {
+        size_t hash = size_t(m_columns);
+        const Cell *cells = cellsOf(row);
+        for (int column = 0; column < m_columns; ++column)
+            hash = cellHash(hash, cells[column].value, cells[column].length);
+        return hash;
+    }
+
+private:
+    struct Cell
+    {
+        const char *value;
+        int length; // -1 for NULL
+    };
+
+    // Only a cell of no bytes can be NULL.
+    static int lengthOf(const PGresult *pg, int row, int column)
+    {
+        const int length = PQgetlength(pg, row, column);
+        return length == 0 && PQgetisnull(pg, row, column) ? -1 : length;
+    }
+    static size_t cellHash(size_t hash, const char *value, int length)
+    {
+        return qHashBits(value, size_t(std::max(length, 0)), hash ^ size_t(length < 0));
+    }
+
+    const Cell *cellsOf(int row) const { return m_cells.data() + size_t(row) * size_t(m_columns); }
+
+    std::vector<Cell> m_cells;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_built = false;
+};
 
 QDResultList buildObjects(const QDSession_Result &result, const QDResultClass &resultObjectClass,
                           const QDResult_FieldIndexes &fieldIndexes)
@@ -157,6 +221,8 @@ struct DeliveredRun
     // Shared with the digest handed over with it, which may be worked out
     // later on another thread; only libpq's result is read from then on.
     std::shared_ptr<const QDSession_Result> answer;
+    // The answer's cells, for comparing the next answer with it.
+    AnswerCells cells;
     const QDResultClass *resultClass = nullptr;
     QDResult_FieldIndexes fieldIndexes;
     QDResultList objects;
@@ -184,12 +250,13 @@ DeliveredRun *deliveredRunOf(QDQuery &query)
 
 // The objects of a changed answer: those of rows that the previous answer
 // holds with the same cells are taken over from it, the others are built.
-QDResultList objectsReusingRows(const QDSession_Result &result, const QDResultClass &resultObjectClass,
+// The rows before the first different one are the same in their places.
+QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCells &cells,
+                                int firstDifferentRow, const QDResultClass &resultObjectClass,
                                 const DeliveredRun &previous, const QDResult_FieldIndexes &fieldIndexes)
 {
-    const PGresult *pg = result.pgResult();
-    const PGresult *before = previous.answer->pgResult();
-    const int rows = PQntuples(pg), columns = PQnfields(pg), rowsBefore = PQntuples(before);
+    const AnswerCells &before = previous.cells;
+    const int rows = cells.rows(), rowsBefore = before.rows();
     // Each earlier object is taken over at most once: equal rows of one answer
     // stay distinct objects.
     std::vector<bool> taken(size_t(rowsBefore), false);
@@ -200,10 +267,11 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const QDResultCl
         int found = -1;
         // Most rows keep their place; a row inserted or removed moves those
         // after it, which are then looked up by their cells.
-        if (row < rowsBefore && !taken[size_t(row)] && sameRow(pg, row, before, row, columns)) {
+        if (row < firstDifferentRow
+            || (row < rowsBefore && !taken[size_t(row)] && cells.sameRow(row, before, row))) {
             found = row;
         } else if (row < rowsBefore
-                   && (row + 1 < rows ? row + 1 < rowsBefore && sameRow(pg, row + 1, before, row + 1, columns)
+                   && (row + 1 < rows ? row + 1 < rowsBefore && cells.sameRow(row + 1, before, row + 1)
                                       : rows == rowsBefore)) {
             // Its neighbour kept its place: this row was edited where it
             // stands (the common case of one changed record), so it is built
@@ -212,12 +280,12 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const QDResultCl
             if (rowsBeforeByHash.isEmpty()) {
                 rowsBeforeByHash.reserve(rowsBefore);
                 for (int earlier = 0; earlier < rowsBefore; ++earlier)
-                    rowsBeforeByHash.insert(rowHash(before, earlier, columns), earlier);
+                    rowsBeforeByHash.insert(before.rowHash(earlier), earlier);
             }
-            const size_t hash = rowHash(pg, row, columns);
+            const size_t hash = cells.rowHash(row);
             for (auto it = rowsBeforeByHash.constFind(hash);
                  it != rowsBeforeByHash.cend() && it.key() == hash; ++it) {
-                if (!taken[size_t(it.value())] && sameRow(pg, row, before, it.value(), columns)) {
+                if (!taken[size_t(it.value())] && cells.sameRow(row, before, it.value())) {
                     found = it.value();
                     break;
                 }
@@ -592,7 +660,12 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
         DeliveredRun *previous = deliveredRunOf(query);
         if (previous && previous->resultClass != resultClass)
             previous = nullptr;
-        if (previous && sameAnswer(result.pgResult(), previous->answer->pgResult())) {
+        // Against an answer of the same columns, the cells say what changed.
+        const bool comparable = previous && sameColumns(result.pgResult(), previous->answer->pgResult());
+        if (comparable && !previous->cells.isBuilt())
+            previous->cells = AnswerCells(previous->answer->pgResult());
+        const int firstDifferentRow = comparable ? previous->cells.firstDifferentRow(result.pgResult()) : 0;
+        if (comparable && firstDifferentRow < 0) {
             // The same bytes as last time: the same digest.
             postOutcome({query.shared_from_this(), std::nullopt, query.m_deliveredDigest, QDError()});
         } else {
@@ -609,13 +682,21 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
                 postOutcome({query.shared_from_this(), std::nullopt, digest, QDError()});
             } else {
                 auto answer = std::make_shared<QDSession_Result>(std::move(result));
-                DeliveredRun run {query.weak_from_this(), answer, resultClass, {}, {}};
-                if (previous && sameColumns(answer->pgResult(), previous->answer->pgResult())) {
+                // A changed answer is read out before its rows are compared
+                // with the last one; a first answer once it is delivered.
+                DeliveredRun run {query.weak_from_this(),
+                                  answer,
+                                  comparable ? AnswerCells(answer->pgResult()) : AnswerCells(),
+                                  resultClass,
+                                  {},
+                                  {}};
+                if (comparable) {
                     // The same columns feed the same fields; the class is
                     // asked for them all the same, as every mapping does.
                     resultClass->desiredFieldDescriptions();
                     run.fieldIndexes = previous->fieldIndexes;
-                    run.objects = objectsReusingRows(*answer, *resultClass, *previous, run.fieldIndexes);
+                    run.objects = objectsReusingRows(*answer, run.cells, firstDifferentRow, *resultClass,
+                                                     *previous, run.fieldIndexes);
                 } else {
                     run.fieldIndexes = fieldIndexesFor(answer->pgResult(), *resultClass, catalogue());
                     run.objects = buildObjects(*answer, *resultClass, run.fieldIndexes);
@@ -623,10 +704,15 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
                 if (previous)
                     digest = QDResultsDigest::later(answer);
                 QDResultList objects = run.objects;
-                if (t_deliveredRuns)
-                    (*t_deliveredRuns)[&query] = std::move(run);
+                DeliveredRun *stored = nullptr;
+                if (t_deliveredRuns) {
+                    stored = &(*t_deliveredRuns)[&query];
+                    *stored = std::move(run);
+                }
                 query.m_deliveredDigest = digest;
                 postOutcome({query.shared_from_this(), std::move(objects), digest, QDError()});
+                if (stored && !stored->cells.isBuilt())
+                    stored->cells = AnswerCells(answer->pgResult());
             }
         }
     } else {
