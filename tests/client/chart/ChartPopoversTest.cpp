@@ -5,8 +5,8 @@
 // sheet keeps its checks and choices; the allergies popover takes nothing on
 // a stray click and writes only over what it read.
 
-#include "../contacts/DarkPalette.h"
 #include "ChartScreenTest.h"
+#include "DarkPalette.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"

@@ -3,8 +3,8 @@
 // following another workstation; and its editors, which write only on OK
 // and only over the row as read when they opened.
 
-#include "../contacts/DarkPalette.h"
 #include "ChartScreenTest.h"
+#include "DarkPalette.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"

@@ -3,8 +3,8 @@
 // renames through the text popover, and deletions that take the links along
 // in one transaction and report a refusal.
 
-#include "../contacts/DarkPalette.h"
 #include "ChartScreenTest.h"
+#include "DarkPalette.h"
 #include "Screenshots.h"
 #include "access/CorvanGroupingResult.h"
 #include "access/CorvanQueries.h"

@@ -5,8 +5,8 @@
 // faults these panels must not have (a cancelled target still copying,
 // typed notes lost on a failed save, double writes, late blob answers).
 
-#include "../contacts/DarkPalette.h"
 #include "ChartScreenTest.h"
+#include "DarkPalette.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DarkPalette.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
@@ -37,7 +38,6 @@ protected:
                  const QString &company = QString());
     // Runs the step the next time a modal panel or loop is entered.
     static void whenModal(std::function<void()> step);
-    static QPalette darkPalette();
 
     std::unique_ptr<ScriptedAlertPresenter> alerts;
     std::unique_ptr<OtherWorkstation> other;

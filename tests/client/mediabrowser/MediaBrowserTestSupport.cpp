@@ -119,29 +119,6 @@ QByteArray MediaBrowserTest::png(const QImage &image)
     return bytes;
 }
 
-void MediaBrowserTest::saveLightAndDark(QWidget *window, const QString &name)
-{
-    Screenshots::save(window, name);
-    const QPalette light = QApplication::palette();
-    QPalette dark = light;
-    const QColor text(0xe6, 0xe6, 0xe6);
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        dark.setColor(role, text);
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
-    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
-    QApplication::setPalette(dark);
-    QApplication::processEvents();
-    Screenshots::save(window, name + QStringLiteral("-dark"));
-    QApplication::setPalette(light);
-    QApplication::processEvents();
-}
-
 QImage MediaBrowserTest::quarters(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

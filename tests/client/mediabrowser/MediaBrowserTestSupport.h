@@ -43,9 +43,6 @@ protected:
     void trash(qint32 metablobID);
 
     static QByteArray png(const QImage &image);
-    // Saves the window's picture as <name>.png, then as <name>-dark.png with
-    // the program switched to a dark palette (put back afterwards).
-    static void saveLightAndDark(QWidget *window, const QString &name);
     // A picture of four coloured quarters (red, green / blue, yellow), so
     // that turns and crops can be told apart.
     static QImage quarters(int width, int height);

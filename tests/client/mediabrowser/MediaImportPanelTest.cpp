@@ -134,7 +134,7 @@ TEST_F(MediaImportPanel, filesLandInTheChosenChartAndGroupingsAndAFailingOneStay
     // The first item's picture is drawn from its file.
     EXPECT_EVENTUALLY(!panel->thumbnailForItem(panel->itemArray().first()).isNull());
     panel->window()->resize(860, 600);
-    saveLightAndDark(panel->window(), "media_import_panel");
+    Screenshots::saveLightAndDark(panel->window(), "media_import_panel");
 
     // A double click previews the selected item.
     ASSERT_EQ(panel->selectedItem(), panel->itemArray().first());
@@ -164,7 +164,7 @@ TEST_F(MediaImportPanel, filesLandInTheChosenChartAndGroupingsAndAFailingOneStay
     ASSERT_EQ(alerts->alerts().size(), 1);
     EXPECT_TRUE(alerts->alerts().first().informativeText.contains(QStringLiteral("'gone.png'")));
     EXPECT_TRUE(panel->window()->isVisible()) << "the failure must stay in sight";
-    saveLightAndDark(panel->window(), "media_import_panel_failed");
+    Screenshots::saveLightAndDark(panel->window(), "media_import_panel_failed");
 
     EXPECT_EQ(entriesOf(ann), QStringLiteral("letter.txt:%1,photo.png:%2").arg(md5(letter), md5(photo)));
     EXPECT_EQ(linksOf(shared), 2);
@@ -327,7 +327,7 @@ TEST_F(MediaImportPanel, aHistoryDocumentSavedAsMediaFileArrivesAsAMediaItem)
     EXPECT_FALSE(panel->currentPerson());
     EXPECT_FALSE(panel->canAccept());
     EXPECT_EVENTUALLY(!panel->thumbnailForItem(panel->itemArray().first()).isNull());
-    saveLightAndDark(panel->window(), "media_import_panel_no_chart");
+    Screenshots::saveLightAndDark(panel->window(), "media_import_panel_no_chart");
 
     panel->setCurrentPerson(ann);
     panel->accept();

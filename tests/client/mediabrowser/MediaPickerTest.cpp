@@ -123,7 +123,7 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2 - 10).rgb() & 0xffffff, 0xff0000u);
     panel->window()->resize(640, 520);
     panel->window()->show();
-    saveLightAndDark(panel->window(), "media_picker");
+    Screenshots::saveLightAndDark(panel->window(), "media_picker");
     panel->window()->hide();
 
     // Another workstation's new media of the chart shows while it is open.

@@ -86,7 +86,7 @@ TEST_F(MediaTrash, countsItsItemsAndTakesThemOutOrDeletesThemForGood)
     trashView->view()->resize(trashView->view()->minimumSizeHint());
     QListView *grid = trashView->browserViewController()->browserView();
     EXPECT_GE(grid->minimumWidth(), 2 * grid->gridSize().width());
-    saveLightAndDark(trashView->view(), "media_trash");
+    Screenshots::saveLightAndDark(trashView->view(), "media_trash");
 
     // Out of the trash: back in the chart's media.
     trashView->browserViewController()->selectMetablobRowIDs({first});

@@ -156,7 +156,7 @@ TEST_F(TemplateCatalogueTest, catalogueAddressesResolveAgainstTheServerAndOnlyWe
 
 TEST_F(TemplateCatalogueTest, aDownloadIsStoredOnceForTheOfficeAndEveryWorkstationReadsTheStoredCopy)
 {
-    TemplateServerStub server;
+    WebServerStub server;
     const QByteArray first = catalogue(QStringLiteral("7.2"), {entry("first", "7.0")});
     server.serve(QStringLiteral("/templates.plist"), first);
 
@@ -235,7 +235,7 @@ TEST_F(TemplateCatalogueTest, aDownloadIsStoredOnceForTheOfficeAndEveryWorkstati
 
 TEST_F(TemplateCatalogueTest, aCatalogueThatIsNoPropertyListChangesNothingStored)
 {
-    TemplateServerStub server;
+    WebServerStub server;
     OfficeFilesTemplatesManager *manager = makeManager();
     const QByteArray stored = catalogue(QStringLiteral("7.2"), {entry("first", "7.0")});
     storeCatalogue(manager, stored);

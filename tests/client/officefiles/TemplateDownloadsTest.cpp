@@ -49,7 +49,7 @@ protected:
             .toInt();
     }
 
-    TemplateServerStub server;
+    WebServerStub server;
     OfficeFilesTemplatesManager *manager = nullptr;
 };
 

@@ -114,7 +114,7 @@ TEST_F(TemplateMenusTest, retargetingReachesTemplateFilesInSubmenusAndLeavesTheC
 
 TEST_F(TemplateMenusTest, theMergeCheckAnswersWithTheCatalogueRulesAndAsksBeforeUpdates)
 {
-    TemplateServerStub server;
+    WebServerStub server;
     server.serve(QStringLiteral("/files/New.docx"), QByteArrayLiteral("new edition"));
     manager->setTemplateServerURL(server.root());
     storeCatalogue(

@@ -9,7 +9,7 @@
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
-#include "TemplateServerStub.h"
+#include "WebServerStub.h"
 #include "access/CorvanOfficeFileNodeResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"

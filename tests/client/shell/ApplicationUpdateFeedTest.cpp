@@ -7,7 +7,7 @@
 #include "shell/ApplicationUpdateFeed.h"
 
 #include "ScriptedAlertPresenter.h"
-#include "UpdateStub.h"
+#include "WebServerStub.h"
 #include "text/LocalizedStrings.h"
 
 #include <QElapsedTimer>
@@ -87,7 +87,7 @@ QByteArray feed(const QList<std::pair<const char *, const char *>> &releases, co
 class ApplicationUpdateFeedTest : public ::testing::Test
 {
 protected:
-    UpdateSettings settings(const UpdateStub &stub, int timeout = 3000)
+    UpdateSettings settings(const WebServerStub &stub, int timeout = 3000)
     {
         UpdateSettings values;
         values.applicationFeed = stub.url(QStringLiteral("/feed"));
@@ -180,7 +180,7 @@ TEST_F(ApplicationUpdateFeedTest, EachAnswerOfTheServiceEndsTheCheckAndTellsTheP
     struct Case
     {
         const char *name;
-        UpdateStub::Answer answer;
+        WebServerStub::Answer answer;
         bool askedByUser;
         ApplicationUpdateFeed::CheckOutcome outcome;
         QStringList alertTexts; // the informative texts, in order
@@ -227,7 +227,7 @@ TEST_F(ApplicationUpdateFeedTest, EachAnswerOfTheServiceEndsTheCheckAndTellsTheP
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        UpdateStub stub;
+        WebServerStub stub;
         stub.answer(QStringLiteral("/feed"), c.answer);
         ScriptedAlertPresenter alerts;
         if (c.outcome == Outcome::UpdateOffered)
@@ -256,7 +256,7 @@ TEST_F(ApplicationUpdateFeedTest, EachAnswerOfTheServiceEndsTheCheckAndTellsTheP
 
 TEST_F(ApplicationUpdateFeedTest, AServiceThatNeverAnswersEndsTheCheckAtItsTimeOut)
 {
-    UpdateStub stub;
+    WebServerStub stub;
     stub.answer(QStringLiteral("/feed"), {200, {}, 0, true});
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
@@ -271,7 +271,7 @@ TEST_F(ApplicationUpdateFeedTest, AServiceThatNeverAnswersEndsTheCheckAtItsTimeO
 
 TEST_F(ApplicationUpdateFeedTest, TheFeedAddressFollowsTheModeAndItsRedirects)
 {
-    UpdateStub stub;
+    WebServerStub stub;
     stub.answer(QStringLiteral("/feed"), {302, {}, 0, false, stub.url(QStringLiteral("/moved")).toEncoded()});
     stub.answer(QStringLiteral("/moved"), {200, feed({})});
     ApplicationUpdateFeed feed(m_context, settings(stub), m_clock);
@@ -292,7 +292,7 @@ TEST_F(ApplicationUpdateFeedTest, ConfiguringChecksAtOnceOutsideTheSampleDataAnd
 {
     for (const bool demo : {false, true}) {
         SCOPED_TRACE(demo ? "sample data" : "practice data");
-        UpdateStub stub;
+        WebServerStub stub;
         stub.answer(QStringLiteral("/feed"), {200, feed({})});
         stub.answer(QStringLiteral("/demo-feed"), {200, feed({})});
         m_context.demo = demo;

@@ -7,7 +7,7 @@
 #include "shell/ReleaseNotesFetcher.h"
 
 #include "ScriptedAlertPresenter.h"
-#include "UpdateStub.h"
+#include "WebServerStub.h"
 #include "text/LocalizedStrings.h"
 
 #include <QFile>
@@ -29,7 +29,7 @@ QByteArray details(const char *shortVersion, const char *version, const char *no
 class ReleaseNotesFetcherTest : public ::testing::Test
 {
 protected:
-    UpdateSettings settings(const UpdateStub &stub, int timeout = 3000)
+    UpdateSettings settings(const WebServerStub &stub, int timeout = 3000)
     {
         UpdateSettings values;
         values.releaseService = stub.url(QStringLiteral("/"));
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ReleaseNotesFetcherTest, TheFileKeepsTheListsOrderAndLeavesOutWhatIsNoReleaseNotes)
 {
-    UpdateStub stub;
+    WebServerStub stub;
     stub.answer(releases, {200, R"([{"id":11},{"id":12},{"id":13},{"id":14},{"id":15}])"});
     // The first answer arrives last.
     stub.answer(releases + "/11", {200, details("4.3", "430", "Faster lists."), 400});
@@ -88,7 +88,7 @@ TEST_F(ReleaseNotesFetcherTest, TheFileKeepsTheListsOrderAndLeavesOutWhatIsNoRel
 
     ASSERT_EQ(stub.requests().size(), 6);
     EXPECT_EQ(stub.requests().first().target, (releases + "?published_only=true").toLatin1());
-    for (const UpdateStub::Request &request : stub.requests())
+    for (const WebServerStub::Request &request : stub.requests())
         EXPECT_EQ(request.headers.value("x-api-token"), settings(stub).releaseAPIToken.toLatin1());
 
     // Once written, the command only opens the file again.
@@ -103,7 +103,7 @@ TEST_F(ReleaseNotesFetcherTest, AListThatCannotBeHadIsToldAndWritesNothing)
     struct Case
     {
         const char *name;
-        UpdateStub::Answer answer;
+        WebServerStub::Answer answer;
     };
     const Case cases[] = {
         {"an error page with a list's body", {500, R"([{"id":11}])"}},
@@ -117,7 +117,7 @@ TEST_F(ReleaseNotesFetcherTest, AListThatCannotBeHadIsToldAndWritesNothing)
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        UpdateStub stub;
+        WebServerStub stub;
         stub.answer(releases, c.answer);
         stub.answer(releases + "/11", {200, details("4.3", "430", "Notes.")});
         ScriptedAlertPresenter alerts;
@@ -140,7 +140,7 @@ TEST_F(ReleaseNotesFetcherTest, AListThatCannotBeHadIsToldAndWritesNothing)
 
 TEST_F(ReleaseNotesFetcherTest, OutstandingDetailsHoldTheCommandAndEveryReleaseDroppedWritesNothing)
 {
-    UpdateStub stub;
+    WebServerStub stub;
     stub.answer(releases, {200, R"([{"id":21},{"id":22}])"});
     stub.answer(releases + "/21", {200, details("4.3", "430", ""), 300});
     stub.answer(releases + "/22", {0, {}, 0, true}); // never answers: the time-out drops it

@@ -8,7 +8,7 @@
 
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
-#include "UpdateStub.h"
+#include "WebServerStub.h"
 #include "blobs/Blob.h"
 #include "database/QDQuery.h"
 #include "shell/CorvanVersions.h"
@@ -208,7 +208,7 @@ TEST_F(UpdateManagerTest, ANewerServerInTheFeedIsAnnouncedAndTheFeedIsReadOnceAD
     {
         const char *name;
         const char *serverVersion;
-        UpdateStub::Answer feed;
+        WebServerStub::Answer feed;
         bool posted;
         std::optional<QString> latest;
         bool checked; // the feed was read (successfully downloaded)
@@ -264,7 +264,7 @@ TEST_F(UpdateManagerTest, ANewerServerInTheFeedIsAnnouncedAndTheFeedIsReadOnceAD
         ASSERT_TRUE(database().exec(
             QStringLiteral("UPDATE practice_data SET protocol_version = 1, server_version = '%1'")
                 .arg(c.serverVersion)));
-        UpdateStub stub;
+        WebServerStub stub;
         stub.answer(QStringLiteral("/server-feed.xml"), c.feed);
         m_context.feed = stub.url(QStringLiteral("/server-feed.xml"));
         std::unique_ptr<UpdateManager> manager = makeManager();
@@ -307,7 +307,7 @@ TEST_F(UpdateManagerTest, NoFeedAddressOrNoInternetReadsNothing)
 {
     writeVersions(versionsPlist({{"9.1", "<integer>1</integer>"}}));
     ASSERT_TRUE(database().exec("UPDATE practice_data SET protocol_version = 1, server_version = '1.0'"));
-    UpdateStub stub;
+    WebServerStub stub;
     stub.answer(QStringLiteral("/server-feed.xml"), {200, serverFeed({"corvan:shortVersionString=\"3.0\""})});
 
     std::unique_ptr<UpdateManager> manager = makeManager();

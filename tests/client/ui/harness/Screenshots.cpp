@@ -1,7 +1,8 @@
 #include "Screenshots.h"
 
-#include <QColor>
-#include <QCoreApplication>
+#include "DarkPalette.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPalette>
@@ -48,18 +49,12 @@ QString Screenshots::save(QWidget *widget, const QString &name)
 void Screenshots::saveLightAndDark(QWidget *window, const QString &name)
 {
     save(window, name);
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
-    const QPalette before = window->palette();
-    window->setPalette(dark);
-    QCoreApplication::processEvents();
+    // Set on the application, as the dark appearance is, so that windows
+    // with a palette of their own inherit it as well.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
     save(window, name + QStringLiteral("-dark"));
-    window->setPalette(before);
+    QApplication::setPalette(light);
+    QApplication::processEvents();
 }

@@ -13,7 +13,7 @@ namespace Screenshots {
 QString save(QWidget *widget, const QString &name);
 // The same for a drawn image (badges, icons, shapes), saved as it is.
 QString saveImage(const QImage &image, const QString &name);
-// The window as <name> and again in a dark palette as <name>-dark; the
-// window's own palette is put back afterwards.
+// The window as <name> and again as <name>-dark with the application
+// switched to the dark palette of DarkPalette.h (put back afterwards).
 void saveLightAndDark(QWidget *window, const QString &name);
 } // namespace Screenshots

@@ -1,14 +1,16 @@
 #pragma once
 
-// A stand-in of the update and release web services on 127.0.0.1: each GET
-// is answered by its path (query left off) with a status, a body and a
-// delay, or never (to run into a time-out); every request is kept with its
-// headers.
+// A web server of the tests on 127.0.0.1, standing in for the template,
+// update and release services: each GET is answered by its path (query left
+// off, percent-encoding undone) with a status, a body and a delay, or never
+// (to run into a time-out); unknown paths get 404. Requests for a held path
+// wait until it is released. Every request is kept with its headers.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -16,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-class UpdateStub : public QObject
+class WebServerStub : public QObject
 {
 public:
     struct Answer
@@ -39,10 +41,11 @@ public:
     struct Request
     {
         QByteArray target; // path and query as sent
+        QString path; // without the query, decoded: what the answer is found by
         QHash<QByteArray, QByteArray> headers; // names in lower case
     };
 
-    UpdateStub()
+    WebServerStub()
     {
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -51,11 +54,26 @@ public:
         });
     }
 
-    void answer(const QString &path, const Answer &answer) { m_answers.insert(path, answer); }
+    // Paths are given as sent or decoded.
+    void answer(const QString &path, const Answer &answer) { m_answers.insert(decoded(path), answer); }
+    void serve(const QString &path, const QByteArray &body) { answer(path, Answer(200, body)); }
+    void hold(const QString &path) { m_held.insert(decoded(path), {}); }
+    // Answers the requests waiting for the path (those still connected) and
+    // every later one.
+    void release(const QString &path)
+    {
+        const QList<QPointer<QTcpSocket>> waiting = m_held.take(decoded(path));
+        for (const QPointer<QTcpSocket> &socket : waiting)
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                respond(socket, decoded(path));
+    }
+
     QUrl url(const QString &path = QString()) const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
+    QUrl root() const { return url(QStringLiteral("/")); }
+
     const QList<Request> &requests() const { return m_requests; }
     QList<QByteArray> targets() const
     {
@@ -64,8 +82,17 @@ public:
             targets.append(request.target);
         return targets;
     }
+    QStringList paths() const
+    {
+        QStringList paths;
+        for (const Request &request : m_requests)
+            paths.append(request.path);
+        return paths;
+    }
 
 private:
+    static QString decoded(const QString &path) { return QUrl::fromPercentEncoding(path.toUtf8()); }
+
     void read(QTcpSocket *socket)
     {
         QByteArray &buffer = m_buffers[socket];
@@ -83,11 +110,19 @@ private:
                 request.headers.insert(lines[i].left(colon).trimmed().toLower(),
                                        lines[i].mid(colon + 1).trimmed());
         }
-        m_requests.append(request);
         const qsizetype query = request.target.indexOf('?');
-        const QByteArray path = query < 0 ? request.target : request.target.left(query);
-        const Answer answer =
-            m_answers.value(QString::fromLatin1(path), Answer {404, "<html>Not Found</html>"});
+        request.path = QUrl::fromPercentEncoding(query < 0 ? request.target : request.target.left(query));
+        m_requests.append(request);
+        if (m_held.contains(request.path)) {
+            m_held[request.path].append(socket);
+            return;
+        }
+        respond(socket, request.path);
+    }
+
+    void respond(QTcpSocket *socket, const QString &path)
+    {
+        const Answer answer = m_answers.value(path, Answer {404, "<html>Not Found</html>"});
         if (answer.silent)
             return;
         QPointer<QTcpSocket> guard(socket);
@@ -106,5 +141,6 @@ private:
     QTcpServer m_server;
     QHash<QString, Answer> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QString, QList<QPointer<QTcpSocket>>> m_held;
     QList<Request> m_requests;
 };

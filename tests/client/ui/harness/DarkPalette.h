@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+// A dark palette like the desktop's dark mode, for the dark screenshots and
+// the checks that screens follow the palette: the application's own with
+// dark surfaces, light text and greyed disabled text.
+inline QPalette darkPalette()
+{
+    QPalette dark = QApplication::palette();
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QColor disabled(0x80, 0x80, 0x80);
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        dark.setColor(role, text);
+        dark.setColor(QPalette::Disabled, role, disabled);
+    }
+    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+    dark.setColor(QPalette::Highlight, QColor(0x28, 0x5a, 0xa0));
+    dark.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    return dark;
+}
