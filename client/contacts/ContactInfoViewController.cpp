@@ -28,6 +28,7 @@
 #include "ui/KRDataToString.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -104,6 +105,9 @@ ContactDetailTableViewController *ContactInfoViewController::makeDetailTable()
 void ContactInfoViewController::loadView()
 {
     QWidget *root = view();
+    // The name's colours are worked out from the palette: a change of
+    // appearance while a contact is shown recolours them.
+    root->installEventFilter(this);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(8, 8, 8, 8);
 
@@ -459,6 +463,14 @@ void ContactInfoViewController::setShowSizeActionButton(bool show)
     m_showSizeActionButton = show;
     if (m_sizeButton)
         m_sizeButton->setVisible(show);
+}
+
+bool ContactInfoViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view()
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        updateInterface();
+    return KRViewController::eventFilter(watched, event);
 }
 
 void ContactInfoViewController::updateInterface()

@@ -216,6 +216,7 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The detail table of the size; its fonts.
     virtual ContactDetailTableViewController *makeDetailTable();
     virtual int nameFontPointSize() const { return 13; }

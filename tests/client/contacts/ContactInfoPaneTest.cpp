@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSemaphore>
 #include <QTemporaryFile>
@@ -159,9 +160,20 @@ TEST_F(ContactInfoPaneTest, followsAnotherWorkstationAndWritesTheMailingListSwit
     CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QStringLiteral("Max Mailer"));
     CORVAN_TRY_VERIFY(pane->contactDataObject()->contactHasEmailAddresses());
     Screenshots::save(pane->view(), "contact_info_pane");
-    pane->view()->setPalette(darkPalette());
+    // The name of a person without a chart is greyed from the palette's
+    // text: a change of appearance while it is shown keeps it readable.
+    const auto nameLightness = [&pane] {
+        return pane->bigNameLabel()->palette().color(QPalette::WindowText).lightnessF();
+    };
+    EXPECT_LT(nameLightness(), 0.5);
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    EXPECT_GT(nameLightness(), 0.5);
     Screenshots::save(pane->view(), "contact_info_pane_dark");
-    pane->view()->setPalette(QPalette());
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_LT(nameLightness(), 0.5);
 
     // The switch writes the consent alone.
     pane->mailingListSwitch()->click();
