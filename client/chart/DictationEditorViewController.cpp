@@ -108,6 +108,9 @@ void DictationEditorViewController::loadView()
     m_mediaSpace->addWidget(m_pdfTranscriptionView);
     m_mediaSpace->addWidget(m_audioTranscriptionView);
     m_textView = new QPlainTextEdit(view);
+    // Room for a typed line of a letter beside the player, however small
+    // the window first opens.
+    m_textView->setMinimumWidth(m_textView->fontMetrics().averageCharWidth() * 50);
     m_textView->installEventFilter(this);
     connect(m_textView, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showingTranscription)

@@ -394,6 +394,10 @@ TEST_F(DictationPool, ThePanelSavesWhenItCloses)
     panelEditor->setCurrentDictation(dictation);
     CORVAN_TRY_VERIFY(panelEditor->editedMetablob().has_value());
     panelEditor->transcriptionTextView()->setPlainText(QStringLiteral("closed with cancel"));
+    // The typist's text area opens with room for a line of a letter.
+    panel->window()->adjustSize();
+    QPlainTextEdit *typed = panelEditor->transcriptionTextView();
+    EXPECT_GE(typed->width(), typed->fontMetrics().averageCharWidth() * 50);
     Screenshots::save(panel->window(), QStringLiteral("dictation-editor-panel"));
     panel->closeWithCode(0);
     EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
