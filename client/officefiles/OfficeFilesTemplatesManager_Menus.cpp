@@ -5,6 +5,7 @@
 #include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataToString.h"
 #include "ui/KRSortDescriptor.h"
 
@@ -141,14 +142,15 @@ OfficeFilesTemplatesManager::officeFilesMenu(const std::optional<CorvanOfficeFil
             title = node.label;
         if (!title || title->isEmpty())
             continue;
-        QAction *item = OfficeFileMenuItems::newItem(*title, menu.get());
+        QAction *item =
+            OfficeFileMenuItems::newItem(CorvanStringAdditions::menuTitleFromString(*title), menu.get());
         OfficeFileMenuItems::setRepresentedObject(item, row);
         if (node.nodeType == FolderNodeType) {
             // A subfolder's menu holds its contents only: the commands
             // belong to the template folder.
             std::unique_ptr<QMenu> submenu =
                 officeFilesMenu(node, templateQueryResults, target, action, false, false);
-            submenu->setTitle(*title);
+            submenu->setTitle(item->text());
             // The submenu belongs to the menu of its item.
             submenu->setParent(menu.get(), submenu->windowFlags());
             item->setMenu(submenu.release());

@@ -52,13 +52,6 @@ QString appointmentEditorText(const char *key)
     return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
 }
 
-// A record's text on a button or a menu item, where "&" would otherwise
-// mark a shortcut.
-QString appointmentEditorButtonText(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 bool appointmentEditorIsBlank(const std::optional<QString> &text)
 {
     return !CorvanStringAdditions::corvanNomalizedStringFromString(text).has_value();
@@ -679,7 +672,7 @@ void AppointmentEditorViewController::loadAppointmentTemplatePopUp()
     });
     for (const CorvanAppointmentTemplate &appointmentTemplate : std::as_const(templates)) {
         QAction *action = m_templateMenu->addAction(
-            appointmentEditorButtonText(appointmentTemplate.reason.value_or(QString())));
+            CorvanStringAdditions::menuTitleFromString(appointmentTemplate.reason.value_or(QString())));
         action->setData(QVariant::fromValue(appointmentTemplate.rowID.value_or(0)));
         connect(action, &QAction::triggered, this,
                 [this, appointmentTemplate] { chooseAppointmentTemplate(appointmentTemplate); });
@@ -920,7 +913,8 @@ void AppointmentEditorViewController::showAppointment()
     const bool showPatient = has && appointment.patientID.has_value();
     m_headerViewSpace->setVisible(showPatient);
 
-    m_staffButton->setText(appointmentEditorButtonText(staffButtonTitle().value_or(QString())));
+    m_staffButton->setText(
+        CorvanStringAdditions::menuTitleFromString(staffButtonTitle().value_or(QString())));
     m_dateButton->setText(has ? timestampString() : QString());
     const int maximum = maxDuration();
     const int duration = appointment.duration.value_or(minDuration());

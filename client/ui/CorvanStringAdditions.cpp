@@ -275,6 +275,11 @@ QString firstCharacter(const QString &string)
     return string.isEmpty() ? QString(QLatin1String("")) : QString(string.at(0));
 }
 
+QString menuTitleFromString(QString string)
+{
+    return string.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 bool isChildOfPath(const QString &string, const std::optional<QString> &path)
 {
     if (!path || path->isEmpty())

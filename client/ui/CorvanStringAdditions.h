@@ -68,6 +68,10 @@ std::optional<QString> UTTypeForFileName(const std::optional<QString> &fileName)
 // The first UTF-16 unit of the text, or "" for an empty text.
 QString firstCharacter(const QString &string);
 
+// A record's text (a name, a file name) for a button or a menu item, shown as
+// it is: a "&" would otherwise mark a shortcut and vanish.
+QString menuTitleFromString(QString string);
+
 // Whether the path lies inside the parent (or is the parent), comparing whole
 // components after both are cleaned of ".", ".." and doubled slashes and a
 // leading "~" is expanded: /home/x/a is inside /home/x, /home/xy is not.

@@ -67,6 +67,18 @@ TEST_F(TemplateMenusTest, aTemplateFolderShowsItsFilesAndSubfoldersInFileBrowser
     EXPECT_EQ(titlesOf(manager->transactionTemplateMenu().get()),
               QStringList({"Edit Template File: Transaction", "-", "Download Template File: Transaction"}));
     EXPECT_EQ(titlesOf(manager->quoteTemplateMenu().get()).last(), "Download Template File: Quotes");
+    // A file name is shown as it is: its "&" marks no shortcut.
+    const qint32 folderOfAnd =
+        folderNode(folderID(QStringLiteral("$Quote_Templates$")), QStringLiteral("A & B"));
+    fileNode(folderOfAnd, QStringLiteral("Smith & Jones.docx"));
+    const auto filesOfAnd = [this] {
+        const std::unique_ptr<QMenu> quotes = manager->quoteTemplateMenu();
+        QAction *folder = itemTitled(quotes.get(), QStringLiteral("A && B"));
+        return folder && folder->menu() && folder->menu()->title() == QStringLiteral("A && B")
+                   ? titlesOf(folder->menu())
+                   : QStringList();
+    };
+    CORVAN_TRY_COMPARE(filesOfAnd(), QStringList({"Smith && Jones.docx"}));
 
     // Without the office files screens there is nothing for the commands to
     // open: they are left out, and the download menu is empty.
