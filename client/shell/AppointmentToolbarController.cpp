@@ -4,11 +4,11 @@
 #include "scheduling/AppointmentEditorViewController.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/MainToolbarController.h"
+#include "shell/MainWindowController.h"
 
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/ImageResources.h"
 #include "ui/Window.h"
 
 #include <QAction>
@@ -37,18 +37,24 @@ QString appointmentToolbarSettingsKey()
 const QList<AppointmentToolbarController::Item> &AppointmentToolbarController::items()
 {
     static const QList<Item> all = {
-        {PatientInfoView, "patientInfoToolbarLabel", "patientInfoToolbarPaletteLabel", "vCard_image",
+        {PatientInfoView, "patientInfoToolbarLabel", "patientInfoToolbarPaletteLabel",
+         MainToolbarController::PatientInfoItemIdentifier,
          &AppointmentToolbarController::showPatientInfoView},
-        {PatientQuoteView, "patientQuoteToolbarLabel", "patientQuoteToolbarPaletteLabel", "quotes_tb_image",
+        {PatientQuoteView, "patientQuoteToolbarLabel", "patientQuoteToolbarPaletteLabel",
+         MainToolbarController::PatientQuoteItemIdentifier,
          &AppointmentToolbarController::showPatientQuoteView},
         {PatientHistoryView, "patientHistoryToolbarLabel", "patientHistoryToolbarPaletteLabel",
-         "clipboard_paper_image", &AppointmentToolbarController::showPatientHistoryView},
+         MainToolbarController::PatientHistoryItemIdentifier,
+         &AppointmentToolbarController::showPatientHistoryView},
         {PatientBillingView, "patientBillingToolbarLabel", "patientBillingToolbarPaletteLabel",
-         "billing_tb_image", &AppointmentToolbarController::showPatientBillingView},
-        {PatientMediaView, "patientMediaToolbarLabel", "patientMediaToolbarPaletteLabel", "media_tb_image",
+         MainToolbarController::PatientBillingItemIdentifier,
+         &AppointmentToolbarController::showPatientBillingView},
+        {PatientMediaView, "patientMediaToolbarLabel", "patientMediaToolbarPaletteLabel",
+         MainToolbarController::PatientMediaItemIdentifier,
          &AppointmentToolbarController::showPatientMediaView},
         {PatientUSInsuranceView, "patientUSInsuranceToolbarLabel", "patientUSInsuranceToolbarPaletteLabel",
-         "insurance_us_tb_image", &AppointmentToolbarController::showPatientUSInsuranceView},
+         MainToolbarController::PatientUSInsuranceItemIdentifier,
+         &AppointmentToolbarController::showPatientUSInsuranceView},
     };
     return all;
 }
@@ -103,9 +109,7 @@ void AppointmentToolbarController::prepareMasterItems()
     for (const Item &item : items()) {
         QAction *action = m_toolbar->addItem(item.identifier, false);
         action->setObjectName(item.identifier);
-        const QImage image = ImageResources::imageNamed(QString::fromLatin1(item.imageName));
-        if (!image.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(image)));
+        action->setIcon(MainWindowController::toolbarItemIcon(item.mainToolbarIdentifier));
         connect(action, &QAction::triggered, this, item.action);
         m_masterItems.insert(item.identifier, action);
     }

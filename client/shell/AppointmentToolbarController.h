@@ -76,7 +76,8 @@ private:
         QString identifier;
         const char *labelKey;
         const char *paletteLabelKey;
-        const char *imageName;
+        // The main toolbar's item for the same view: its picture.
+        const QString &mainToolbarIdentifier;
         void (AppointmentToolbarController::*action)();
     };
     static const QList<Item> &items();

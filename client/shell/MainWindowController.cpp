@@ -50,16 +50,16 @@ QStyle::StandardPixmap itemPixmap(const QString &identifier)
     return pixmaps.value(identifier, QStyle::SP_FileIcon);
 }
 
+} // namespace
+
 // The style's icons come in several sizes, some only small: every item shows
 // its picture at the toolbar's one size.
-QIcon itemIcon(const QStyle *style, const QString &identifier)
+QIcon MainWindowController::toolbarItemIcon(const QString &identifier)
 {
     constexpr int size = 32;
-    const QPixmap pixmap = style->standardIcon(itemPixmap(identifier)).pixmap(size, size);
+    const QPixmap pixmap = QApplication::style()->standardIcon(itemPixmap(identifier)).pixmap(size, size);
     return QIcon(pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
-
-} // namespace
 
 MainWindowController::MainWindowController(QObject *parent)
     : QObject(parent)
@@ -102,14 +102,13 @@ void MainWindowController::loadWindow()
     m_window = window;
 
     auto *toolbar = new CustomizableToolbar(QStringLiteral("MainToolbar"), window);
-    const QStyle *style = window->style();
     for (const MainToolbarController::Item &item : MainToolbarController::items()) {
         // Office Files opens a window of its own: it marks no screen.
         const bool selectable = item.identifier != MainToolbarController::OfficeFilesItemIdentifier;
-        toolbar->addItem(item.identifier, selectable)->setIcon(itemIcon(style, item.identifier));
+        toolbar->addItem(item.identifier, selectable)->setIcon(toolbarItemIcon(item.identifier));
     }
     toolbar->item(CustomizableToolbar::CustomizeToolbarItemIdentifier)
-        ->setIcon(itemIcon(style, CustomizableToolbar::CustomizeToolbarItemIdentifier));
+        ->setIcon(toolbarItemIcon(CustomizableToolbar::CustomizeToolbarItemIdentifier));
     window->addToolBar(Qt::TopToolBarArea, toolbar);
     m_toolbar = toolbar;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 #include <QObject>
 #include <QPointer>
 
@@ -39,6 +41,9 @@ public:
     // version.
     static QString windowTitle(const QString &bundleName, const QString &shortVersion,
                                const QString &version);
+    // The picture of a main toolbar item, at the toolbar's size; other
+    // toolbars with the same items show the same pictures.
+    static QIcon toolbarItemIcon(const QString &identifier);
 
 private:
     void loadWindow();

@@ -1209,6 +1209,15 @@ TEST_F(AppDelegateOnServer, theAppointmentToolbarClosesTheEditorAndShowsThePatie
     // Unchanged: History closes the editor without a question.
     open(withPatient);
     EXPECT_TRUE(history->isEnabled());
+    // Each button shows the picture of the main toolbar's item for its view.
+    using T = AppointmentToolbarController;
+    for (const QString &identifier :
+         {T::PatientInfoView, T::PatientQuoteView, T::PatientHistoryView, T::PatientBillingView,
+          T::PatientMediaView, T::PatientUSInsuranceView}) {
+        const QAction *button = tools->toolbar()->item(identifier);
+        ASSERT_TRUE(button) << identifier.toStdString();
+        EXPECT_FALSE(button->icon().isNull()) << identifier.toStdString();
+    }
     Screenshots::save(panel->window(), QStringLiteral("AppointmentEditorPanel_toolbar"));
     const qsizetype alertsAtStart = alerts->alerts().size();
     history->trigger();
