@@ -6,7 +6,7 @@
 
 // A dark palette like the desktop's dark mode, for the dark screenshots and
 // the checks that screens follow the palette: the application's own with
-// dark surfaces, light text and greyed disabled text.
+// dark surfaces, light text and links, and greyed disabled text.
 inline QPalette darkPalette()
 {
     QPalette dark = QApplication::palette();
@@ -23,5 +23,7 @@ inline QPalette darkPalette()
     dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
     dark.setColor(QPalette::Highlight, QColor(0x28, 0x5a, 0xa0));
     dark.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    dark.setColor(QPalette::Link, QColor(0x6a, 0xa8, 0xff));
+    dark.setColor(QPalette::LinkVisited, QColor(0xb0, 0x8c, 0xff));
     return dark;
 }
