@@ -223,8 +223,8 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
     RecordingListener listener;
     const auto sleeping = [&] {
         return database()
-            .scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
-                    "AND query LIKE 'SELECT nextval(''runs_a'')%'")
+            .scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                    "AND state = 'active' AND query LIKE 'SELECT nextval(''runs_a'')%'")
             .toInt();
     };
     // A search that would take half a minute, superseded by the next one
