@@ -3,6 +3,7 @@
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/HistoryPageFiles.h"
+#include "chart/MediaFileItemListModel.h"
 #include "chart/PatientEventEntryPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 
@@ -29,7 +30,6 @@
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -62,23 +62,19 @@ Q_LOGGING_CATEGORY(lcHistoryImport, "corvan.chart.historyimport")
 
 // The items as the browser shows them: the page's picture (or the kind's
 // icon) and the date as title.
-class PatientEventImportItemModel : public QAbstractListModel
+class PatientEventImportItemModel : public MediaFileItemListModel
 {
 public:
     explicit PatientEventImportItemModel(PatientEventImportPanelController *panel)
-        : QAbstractListModel(panel)
+        : MediaFileItemListModel(panel)
         , m_panel(panel)
     { }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_rows.size())
+        MediaFileItem *item = itemOf(index);
+        if (!item)
             return QVariant();
-        MediaFileItem *item = m_rows[index.row()];
         switch (role) {
         case Qt::DisplayRole:
             return item->imageTitle().value_or(QString());
@@ -96,43 +92,9 @@ public:
             return QVariant();
         }
     }
-    // Follows the panel's list by inserting and removing rows, so that the
-    // selection and the scroll position survive.
-    void follow(const QList<MediaFileItem *> &items)
-    {
-        for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-            if (!items.contains(m_rows[row])) {
-                beginRemoveRows(QModelIndex(), row, row);
-                m_rows.removeAt(row);
-                endRemoveRows();
-            }
-        }
-        // New items only ever come at the end.
-        const QList<MediaFileItem *> added = [&] {
-            QList<MediaFileItem *> list;
-            for (MediaFileItem *item : items)
-                if (!m_rows.contains(item))
-                    list.append(item);
-            return list;
-        }();
-        if (!added.isEmpty()) {
-            beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
-            m_rows.append(added);
-            endInsertRows();
-        }
-    }
-    void itemChanged(MediaFileItem *item)
-    {
-        const int row = int(m_rows.indexOf(item));
-        if (row >= 0)
-            emit dataChanged(index(row), index(row));
-    }
-    MediaFileItem *itemAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr; }
-    int rowOf(MediaFileItem *item) const { return int(m_rows.indexOf(item)); }
 
 private:
     PatientEventImportPanelController *m_panel;
-    QList<MediaFileItem *> m_rows;
 };
 
 // --- The browser ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "chart/ChartPickers.h"
+#include "chart/MediaFileItemListModel.h"
 #include "contacts/ContactInfoViewController.h"
 #include "database/QDTypedQuery.h"
 #include "media/KRMetablobManager.h"
@@ -23,7 +24,6 @@
 #include "ui/KRDataToString.h"
 #include "ui/Window.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -101,23 +101,19 @@ QImage mediaImportThumbnailOf(const QString &path)
 
 // The items as the browser shows them: the file's picture (or its kind's
 // icon), its name, and its date or how its upload stands.
-class MediaImportItemModel : public QAbstractListModel
+class MediaImportItemModel : public MediaFileItemListModel
 {
 public:
     explicit MediaImportItemModel(MediaImportPanelController *panel)
-        : QAbstractListModel(panel)
+        : MediaFileItemListModel(panel)
         , m_panel(panel)
     { }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_rows.size())
+        MediaFileItem *item = itemOf(index);
+        if (!item)
             return QVariant();
-        MediaFileItem *item = m_rows[index.row()];
         switch (role) {
         case Qt::DisplayRole:
             return item->imageTitle().value_or(QString()) + u'\n' + m_panel->statusTextForItem(item);
@@ -157,43 +153,9 @@ public:
     {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
-    // Follows the panel's list by inserting and removing rows, so that the
-    // selection and the scroll position survive.
-    void follow(const QList<MediaFileItem *> &items)
-    {
-        for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-            if (!items.contains(m_rows[row])) {
-                beginRemoveRows(QModelIndex(), row, row);
-                m_rows.removeAt(row);
-                endRemoveRows();
-            }
-        }
-        QList<MediaFileItem *> added;
-        for (MediaFileItem *item : items)
-            if (!m_rows.contains(item))
-                added.append(item);
-        if (!added.isEmpty()) {
-            beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
-            m_rows.append(added);
-            endInsertRows();
-        }
-    }
-    void itemChanged(MediaFileItem *item)
-    {
-        const int row = int(m_rows.indexOf(item));
-        if (row >= 0)
-            emit dataChanged(index(row), index(row));
-    }
-    void refreshAll()
-    {
-        if (!m_rows.isEmpty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
-    }
-    MediaFileItem *itemAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr; }
 
 private:
     MediaImportPanelController *m_panel;
-    QList<MediaFileItem *> m_rows;
 };
 
 namespace {
