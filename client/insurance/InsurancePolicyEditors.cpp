@@ -6,6 +6,7 @@
 #include "contacts/ContactPickerButton.h"
 #include "database/QDQuery.h"
 #include "insurance/InsurancePolicyPickers.h"
+#include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanColors.h"
@@ -398,20 +399,10 @@ void InsurancePolicyEditorViewController::queryDidUpdate(const std::shared_ptr<Q
     if (m_fetchedInsurancePolicy && m_editedInsurancePolicy) {
         // What the person changed here stays on top of the new row; every
         // other column follows the row.
-        const CorvanInsurancePolicy &before = *m_fetchedInsurancePolicy;
-        const CorvanInsurancePolicy &mine = *m_editedInsurancePolicy;
-        const auto keep = [&](auto member) {
-            if (mine.*member != before.*member)
-                edited.*member = mine.*member;
-        };
-        keep(&CorvanInsurancePolicy::guarantorID);
-        keep(&CorvanInsurancePolicy::companyID);
-        keep(&CorvanInsurancePolicy::policyName);
-        keep(&CorvanInsurancePolicy::policyNumber);
-        keep(&CorvanInsurancePolicy::expiryDate);
-        keep(&CorvanInsurancePolicy::employer);
-        keep(&CorvanInsurancePolicy::notes);
-        keep(&CorvanInsurancePolicy::guarantorNumber);
+        using Policy = CorvanInsurancePolicy;
+        keepChangedColumns(edited, *m_fetchedInsurancePolicy, *m_editedInsurancePolicy, &Policy::guarantorID,
+                           &Policy::companyID, &Policy::policyName, &Policy::policyNumber,
+                           &Policy::expiryDate, &Policy::employer, &Policy::notes, &Policy::guarantorNumber);
     }
     m_fetchedInsurancePolicy = *row->record();
     m_editedInsurancePolicy = edited;

@@ -10,6 +10,7 @@
 #include "contacts/ContactPickerPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
+#include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanColors.h"
@@ -361,27 +362,14 @@ void PersonGuarantorViewController::queryDidUpdate(const std::shared_ptr<QDQuery
         // here stays on top of the new row, and every column not changed
         // here (the doctor and referrer included) takes the row's value, so
         // a save never writes back an old value over another workstation's.
-        const CorvanPerson &before = *m_fetchedPerson;
-        const CorvanPerson &mine = *m_editedPerson;
-        const auto keep = [&](auto member) {
-            if (mine.*member != before.*member)
-                edited.*member = mine.*member;
-        };
-        keep(&CorvanPerson::maritalStatus);
-        keep(&CorvanPerson::employmentStatus);
-        keep(&CorvanPerson::relationToGuarantor);
-        keep(&CorvanPerson::guarantorID);
-        keep(&CorvanPerson::guarantorPolicyType);
-        keep(&CorvanPerson::guarantorPolicyID);
-        keep(&CorvanPerson::guarantorPatientTracker);
-        keep(&CorvanPerson::relationToOtherGuarantor);
-        keep(&CorvanPerson::otherGuarantorID);
-        keep(&CorvanPerson::otherGuarantorPolicyType);
-        keep(&CorvanPerson::otherGuarantorPolicyID);
-        keep(&CorvanPerson::otherGuarantorPatientTracker);
-        keep(&CorvanPerson::signatureOnFile);
-        keep(&CorvanPerson::doctorID);
-        keep(&CorvanPerson::referrerID);
+        using Person = CorvanPerson;
+        keepChangedColumns(edited, *m_fetchedPerson, *m_editedPerson, &Person::maritalStatus,
+                           &Person::employmentStatus, &Person::relationToGuarantor, &Person::guarantorID,
+                           &Person::guarantorPolicyType, &Person::guarantorPolicyID,
+                           &Person::guarantorPatientTracker, &Person::relationToOtherGuarantor,
+                           &Person::otherGuarantorID, &Person::otherGuarantorPolicyType,
+                           &Person::otherGuarantorPolicyID, &Person::otherGuarantorPatientTracker,
+                           &Person::signatureOnFile, &Person::doctorID, &Person::referrerID);
     }
     m_fetchedPerson = *row->record();
     setEditedPerson(edited);

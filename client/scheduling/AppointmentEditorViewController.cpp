@@ -6,6 +6,7 @@
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "records/CorvanAppointmentEmail.h"
+#include "records/RecordMerge.h"
 #include "scheduling/DateSchedules.h"
 #include "support/Decimal.h"
 #include "support/Timestamp.h"
@@ -385,19 +386,15 @@ void AppointmentEditorViewController::takeStoredRow()
         // another workstation's change to it is not written back over.
         const CorvanAppointment &before = *m_fetchedAppointment;
         const CorvanAppointment &mine = *m_editedAppointment;
-        const auto keep = [&](auto member) {
-            if (!(mine.*member == before.*member))
-                edited.*member = mine.*member;
-        };
-        keep(&CorvanAppointment::reason);
-        keep(&CorvanAppointment::duration);
+        keepChangedColumns(edited, before, mine, &CorvanAppointment::reason, &CorvanAppointment::duration,
+                           &CorvanAppointment::notes);
+        // The colour is one choice: a change to it brings all three parts.
         if (!(mine.colorRed == before.colorRed) || !(mine.colorGreen == before.colorGreen)
             || !(mine.colorBlue == before.colorBlue)) {
             edited.colorRed = mine.colorRed;
             edited.colorGreen = mine.colorGreen;
             edited.colorBlue = mine.colorBlue;
         }
-        keep(&CorvanAppointment::notes);
     }
     m_fetchedAppointment = stored;
     setEditedAppointment(edited);

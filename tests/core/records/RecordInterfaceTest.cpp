@@ -9,6 +9,7 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
 #include "records/CorvanSupplierPhone.h"
+#include "records/RecordMerge.h"
 #include "support/QDError.h"
 
 #include <QCborArray>
@@ -111,6 +112,32 @@ TEST(RecordArchives, keepDecimalsExactlyAndRefuseHostileValues)
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, CorvanProduct());
     EXPECT_TRUE(CorvanPerson().archive().value(QStringLiteral("columns")).toMap().isEmpty());
+}
+
+// An editor open while another workstation saves the same row: what was
+// changed here stays, the rest follows the newer row, columns not named
+// follow it too.
+TEST(RecordMerge, keepsOnlyTheNamedColumnsChangedHereOverTheNewerRow)
+{
+    CorvanPerson before;
+    before.allergies = QStringLiteral("none");
+    before.doctorID = 1;
+    before.chartNumber = QStringLiteral("A1");
+    CorvanPerson mine = before;
+    mine.allergies = QStringLiteral("penicillin"); // changed here only
+    mine.doctorID = std::nullopt; // cleared here, changed there too
+    mine.chartNumber = QStringLiteral("A9"); // changed here, not named
+    CorvanPerson newer = before;
+    newer.doctorID = 2;
+    newer.alcohol = 3; // changed there only
+    newer.chartNumber = QStringLiteral("B1");
+
+    keepChangedColumns(newer, before, mine, &CorvanPerson::allergies, &CorvanPerson::doctorID,
+                       &CorvanPerson::alcohol);
+    EXPECT_EQ(newer.allergies, QStringLiteral("penicillin"));
+    EXPECT_EQ(newer.doctorID, std::nullopt);
+    EXPECT_EQ(newer.alcohol, 3);
+    EXPECT_EQ(newer.chartNumber, QStringLiteral("B1"));
 }
 
 } // namespace
