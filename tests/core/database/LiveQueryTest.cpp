@@ -281,42 +281,34 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
 
 TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsStoredYet)
 {
-    QDQueryManager manager;
-    ASSERT_TRUE(connectManager(manager, database()));
+    // The row is there before the manager listens: its notification would
+    // bring a run of its own at any moment.
     CorvanTest::Connection other = database().connect();
     ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (1, 'x')"));
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
     RecordingListener listener;
-    auto items = itemsQuery(manager);
+    // The items as ever, counting its runs: the sequence moves once a run
+    // reads the row, under the snapshot the run's answer comes from. (The
+    // session's activity state cannot tell a run from the preparing of its
+    // statement.)
+    auto items =
+        makeQuery(manager, "SELECT row_id, name FROM item WHERE nextval('runs_d') > 0 ORDER BY row_id",
+                  {"item"}, QDResultClass::of<ItemResult>());
     items->addListener(&listener);
     items->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
 
-    // The background session's statements, seen from the server: each run
-    // moves the backend's state change time.
-    const QString backgroundPid =
-        scalar(other.get(), "SELECT pid FROM pg_stat_activity WHERE datname = "
-                            "current_database() AND query LIKE 'SELECT row_id, name FROM item%'");
-    ASSERT_FALSE(backgroundPid.isEmpty());
-    auto lastRun = [&] {
-        return scalar(
-            other.get(),
-            QStringLiteral("SELECT state || ' ' || state_change FROM pg_stat_activity WHERE pid = %1")
-                .arg(backgroundPid));
-    };
     auto runWithoutDelivering = [&](const QString &sql) {
-        const QString before = lastRun();
+        const int before = runs("runs_d");
         // The commit's notification wakes the engine thread itself: the main
         // thread does not turn its event loop meanwhile, so the outcome of
         // the run waits in its queue.
         ASSERT_TRUE(run(other.get(), sql));
         QDeadlineTimer deadline(5000);
-        auto ran = [&] {
-            const QString now = lastRun();
-            return now != before && now.startsWith("idle");
-        };
-        while (!ran() && !deadline.hasExpired())
+        while (runs("runs_d") == before && !deadline.hasExpired())
             QThread::msleep(5);
-        ASSERT_TRUE(ran());
+        ASSERT_EQ(runs("runs_d"), before + 1);
     };
     runWithoutDelivering("UPDATE item SET name = 'y'");
     runWithoutDelivering("UPDATE item SET name = 'x'");
