@@ -199,6 +199,14 @@ TEST_F(ShortcutPanelTest, CreateEditGroupDeleteAndInsertAShortcut)
     QTest::mouseClick(picker->shortcutGroupPickerViewController()->nilValueView(), Qt::LeftButton);
     EXPECT_EQ(sql("SELECT group_id IS NULL FROM shortcut WHERE row_id = " + id), "t");
     EXPECT_TRUE(alerts.alerts().isEmpty());
+    // The list holds the ungrouped row before anything acts on its copy: a
+    // delete of an older copy is refused.
+    ASSERT_TRUE(waitFor([&] {
+        return static_cast<QPushButton *>(
+                   list->groupButtonForRow(tableRowOf(rowLabelled("Dosage twice daily"))))
+                   ->text()
+               == QStringLiteral("Select Grouping");
+    }));
 
     // Insert into a text view, one undo step.
     QWidget holder;
