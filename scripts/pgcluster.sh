@@ -141,8 +141,9 @@ max_wal_size = 1GB
 log_min_messages = warning
 EOF
     if [ -n "$library_dir" ]; then
-      printf "dynamic_library_path = '\$libdir:%s'\n" "$library_dir" \
-        | _pgcluster_as_owner tee -a "$PGCLUSTER_DIR/data/postgresql.auto.conf" >/dev/null
+      # Loaded into every session, as the server utility's configuration does.
+      printf "dynamic_library_path = '\$libdir:%s'\nsession_preload_libraries = 'corvan_fslo'\n" \
+        "$library_dir" | _pgcluster_as_owner tee -a "$PGCLUSTER_DIR/data/postgresql.auto.conf" >/dev/null
     fi
     if _pgcluster_as_owner "$PG_BINDIR/pg_ctl" -D "$PGCLUSTER_DIR/data" -l "$PGCLUSTER_DIR/server.log" \
         -w -t 60 start >/dev/null; then

@@ -191,6 +191,7 @@ private:
 
     bool prepareFolder(const QString &folder);
     bool installRestoreApplication();
+    bool lockBlobTable();
     bool saveBlobList(const QString &snapshot);
     bool archiveInstallation(const QString &snapshot);
     bool copyBlobFiles();
@@ -274,32 +275,45 @@ bool BackupRun::installRestoreApplication()
     return true;
 }
 
+bool BackupRun::lockBlobTable()
+{
+    // A transaction left open at a workstation (an upload's, say) keeps the
+    // backup out only so long.
+    if (CorvanCommand(QStringLiteral("BEGIN"))
+        && CorvanCommand(
+            QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(BlobUnlinkLock::DefaultWaitSeconds))
+        && CorvanCommand(QStringLiteral("LOCK TABLE blob IN EXCLUSIVE MODE")))
+        return true;
+    CorvanCommand(QStringLiteral("ROLLBACK"));
+    return fail("Could not lock the blob table within %d seconds", BlobUnlinkLock::DefaultWaitSeconds);
+}
+
 bool BackupRun::saveBlobList(const QString &snapshot)
 {
-    m_unlinkLock = std::make_unique<BlobUnlinkLock>(MainSession());
-    if (!m_unlinkLock->held())
-        return fail("Could not acquire FSLO_UNLINK advisory lock");
-
     // The orphans go first, in a transaction of their own: the blob list and
     // the dump are then taken from the same rows, and the files of the
-    // orphans are gone before the blob files are copied.
-    if (!CorvanCommand(QStringLiteral("BEGIN"))
-        || !CorvanCommand(QStringLiteral("LOCK TABLE blob IN EXCLUSIVE MODE"))) {
-        CorvanCommand(QStringLiteral("ROLLBACK"));
-        return fail("Could not lock the blob table");
-    }
+    // orphans are gone before the blob files are copied. The file clean-up
+    // takes the unlink gate in share mode like every unlinking function, so
+    // it runs before the backup holds the gate.
+    if (!lockBlobTable())
+        return false;
     if (FunctionExists(QStringLiteral("delete_orphaned_blobs")))
         CorvanCommand(QStringLiteral("SELECT delete_orphaned_blobs()"));
     if (FunctionExists(QStringLiteral("unlink_orphaned_fslos")))
         CorvanCommand(QStringLiteral("SELECT unlink_orphaned_fslos()"));
     CorvanCommand(QStringLiteral("COMMIT"));
 
+    // From here until the blob files are copied no blob file goes.
+    m_unlinkLock = std::make_unique<BlobUnlinkLock>(OpenDatabaseSession(QLatin1String(PracticeDatabaseName)));
+    if (m_unlinkLock->timedOut())
+        return fail("Could not acquire FSLO_UNLINK lock within %d seconds: another database session holds it",
+                    BlobUnlinkLock::DefaultWaitSeconds);
+    if (!m_unlinkLock->held())
+        return fail("Could not acquire FSLO_UNLINK lock");
+
     // Held until the dump is complete: no blob row changes meanwhile.
-    if (!CorvanCommand(QStringLiteral("BEGIN"))
-        || !CorvanCommand(QStringLiteral("LOCK TABLE blob IN EXCLUSIVE MODE"))) {
-        CorvanCommand(QStringLiteral("ROLLBACK"));
-        return fail("Could not lock the blob table");
-    }
+    if (!lockBlobTable())
+        return false;
     m_tableLocked = true;
 
     const std::optional<QList<QVariantMap>> rows =

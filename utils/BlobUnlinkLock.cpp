@@ -2,15 +2,35 @@
 
 #include "database/QDSession.h"
 
-BlobUnlinkLock::BlobUnlinkLock(QDSession *session)
-    : m_session(session)
+#include <libpq-fe.h>
+
+namespace {
+
+// SQLSTATE of a lock wait that ran out (lock_not_available).
+constexpr char LockNotAvailable[] = "55P03";
+
+} // namespace
+
+BlobUnlinkLock::BlobUnlinkLock(std::unique_ptr<QDSession> session, int waitSeconds)
+    : m_session(std::move(session))
 {
     if (!m_session || !m_session->connected())
         return;
-    // pg_advisory_lock answers an empty value (void) once it holds the lock.
-    const QDSession_Result result =
-        m_session->executeQuerySQL(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(AdvisoryLockKey));
-    m_held = result.succeeded() && result.rowCount() == 1;
+    // The transaction stays idle while the backup works: the database's
+    // limit for idle transactions is not for this session.
+    if (!m_session->executeQuerySQL(QStringLiteral("SET idle_in_transaction_session_timeout = 0")).succeeded()
+        || !m_session->executeQuerySQL(QStringLiteral("BEGIN")).succeeded())
+        return;
+    m_session->executeQuerySQL(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(qMax(1, waitSeconds)));
+    const QDSession_Result result = m_session->executeQuerySQL(
+        QStringLiteral("LOCK TABLE corvan_internal.blob_unlink_gate IN EXCLUSIVE MODE"));
+    m_held = result.succeeded();
+    if (!m_held) {
+        const char *state =
+            result.pgResult() ? PQresultErrorField(result.pgResult(), PG_DIAG_SQLSTATE) : nullptr;
+        m_timedOut = state && qstrcmp(state, LockNotAvailable) == 0;
+        m_session->executeQuerySQL(QStringLiteral("ROLLBACK"));
+    }
 }
 
 BlobUnlinkLock::~BlobUnlinkLock()
@@ -25,8 +45,5 @@ bool BlobUnlinkLock::release()
     m_held = false;
     if (!m_session || !m_session->connected())
         return false;
-    return m_session
-        ->objectValueFromExecutingSimpleQuerySQL(
-            QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(AdvisoryLockKey))
-        .toBool();
+    return m_session->executeQuerySQL(QStringLiteral("COMMIT")).succeeded();
 }

@@ -1,28 +1,42 @@
 #pragma once
 
+#include <memory>
+
 class QDSession;
 
-// The session-level advisory lock 1001. The server's functions that unlink
-// blob files take it before they do, so while a backup holds it no blob file
-// disappears between the copy of the blob table and the copy of the files.
-// The lock lives as long as the object (or until release()), and always ends
-// with the session.
+// The unlink gate (the table corvan_internal.blob_unlink_gate) in exclusive
+// mode. The server's functions that unlink blob files take it in share mode
+// first, so while a backup holds it no blob file disappears between the copy
+// of the blob table and the copy of the files. Only the database's owner can
+// lock that table, so no staff login can keep a backup from taking it for
+// longer than one of those functions runs, and the wait is bounded anyway
+// (a staff transaction that called one of them and then stopped keeps its
+// share until it ends).
+//
+// The lock is held by a transaction of a session of its own, which the
+// object owns, so the main session's transactions (the blob table's lock
+// until the dump is complete) begin and end independently. It lives as long
+// as the object (or until release()), and always ends with the session.
 class BlobUnlinkLock
 {
 public:
-    static constexpr int AdvisoryLockKey = 1001;
+    // How long a backup waits for the gate.
+    static constexpr int DefaultWaitSeconds = 300;
 
-    // Waits for the lock on the session; held() tells whether it was taken.
-    explicit BlobUnlinkLock(QDSession *session);
+    // Waits for the gate on the session, at most waitSeconds; held() tells
+    // whether it was taken, timedOut() whether the wait ran out.
+    explicit BlobUnlinkLock(std::unique_ptr<QDSession> session, int waitSeconds = DefaultWaitSeconds);
     ~BlobUnlinkLock();
     BlobUnlinkLock(const BlobUnlinkLock &) = delete;
     BlobUnlinkLock &operator=(const BlobUnlinkLock &) = delete;
 
     bool held() const { return m_held; }
-    // Gives the lock back; true when it was held and the server released it.
+    bool timedOut() const { return m_timedOut; }
+    // Gives the gate back; true when it was held and the server released it.
     bool release();
 
 private:
-    QDSession *m_session;
+    std::unique_ptr<QDSession> m_session;
     bool m_held = false;
+    bool m_timedOut = false;
 };

@@ -71,6 +71,11 @@ QByteArray ServerConfigurationText(const QByteArray &versionFileContent, const C
     text += "unix_socket_directories = " + ConfigurationString(settings.socketDirectory) + '\n';
     text += "dynamic_library_path = "
             + ConfigurationString(QStringLiteral("$libdir:") + settings.libraryDirectory) + '\n';
+    // The blob-file library in every session of this server's own version:
+    // besides the blob functions it keeps staff logins from locking tables
+    // against everybody and from setting password verifiers.
+    if (TemplateForClusterVersion(versionFileContent) == ConfigurationTemplate::Current)
+        text += "session_preload_libraries = 'corvan_fslo'\n";
     return text;
 }
 

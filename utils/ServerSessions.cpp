@@ -47,6 +47,9 @@ std::unique_ptr<QDSession> OpenDatabaseSession(const QString &databaseName)
     if (!session->connected())
         return nullptr;
     QDSessionDebuggingEnabled = IsDebug();
+    // The practice database ends sessions that stay idle inside a
+    // transaction; the utility's do while a backup's dump and copies run.
+    session->executeQuerySQL(QStringLiteral("SET idle_in_transaction_session_timeout = 0"));
     return session;
 }
 

@@ -337,8 +337,15 @@ TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNoth
     for (const QString &path : {QFileInfo(stray).path(), stray})
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), server->pw_uid, server->pw_gid), 0);
 
-    // The first backup.
-    result = run({"backup", "--path", m_package, "--type", "manual", "--message"});
+    // The first backup, while a staff login holds the advisory lock that
+    // backups once waited for.
+    {
+        QByteArray refusal;
+        Connection holder {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &refusal)};
+        ASSERT_NE(holder.pg, nullptr) << refusal.constData();
+        sql(holder.pg, "SELECT pg_advisory_lock(1001)");
+        result = run({"backup", "--path", m_package, "--type", "manual", "--message"});
+    }
     ASSERT_EQ(result.exitCode, 0) << describe(reportsOf(result.out)).toStdString() << result.err.constData();
     QList<StatusReport> reports = reportsOf(result.out);
     ASSERT_FALSE(reports.isEmpty());

@@ -52,7 +52,10 @@ TEST(ClusterConfiguration, installationSettingsComeLastAndQuoted)
     EXPECT_TRUE(text.startsWith(ConfigurationTemplateText(ConfigurationTemplate::Current)));
     EXPECT_TRUE(text.endsWith("port = 6123\n"
                               "unix_socket_directories = '/srv/it''s here/run'\n"
-                              "dynamic_library_path = '$libdir:/srv/lib'\n"));
+                              "dynamic_library_path = '$libdir:/srv/lib'\n"
+                              "session_preload_libraries = 'corvan_fslo'\n"));
+    // Servers of earlier versions get no setting they would not know.
+    EXPECT_FALSE(ServerConfigurationText("8.4\n", settings).contains("session_preload_libraries"));
     EXPECT_EQ(ConfigurationString("a\\b'c"), "'a\\\\b''c'");
 
     const QByteArray map = UserNameMapText(settings);
@@ -68,14 +71,15 @@ TEST(ClusterConfiguration, clientAuthenticationRules)
             rules.append(QString::fromUtf8(line).simplified());
     }
     // corvan only as root or the service account over the socket; passwords
-    // (SCRAM) for everyone else; TLS from the network; nothing trusted.
+    // (SCRAM) for everyone else, to the practice database only; TLS from the
+    // network; nothing trusted.
     EXPECT_EQ(rules, QStringList({
                          "local all corvan peer map=corvan",
-                         "local all all scram-sha-256",
+                         "local corvan all scram-sha-256",
                          "host all corvan 127.0.0.1/32 scram-sha-256",
                          "host all corvan ::1/128 scram-sha-256",
                          "host all corvan 0.0.0.0/0 reject",
-                         "hostssl all all 0.0.0.0/0 scram-sha-256",
+                         "hostssl corvan all 0.0.0.0/0 scram-sha-256",
                      }));
 }
 

@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -28,12 +29,20 @@ protected:
         ASSERT_TRUE(m_session.connected());
     }
 
-    QString tryLockElsewhere()
+    // A new session of the test user on the database.
+    std::unique_ptr<QDSession> newSession() const
     {
-        const QString taken = database().scalar("SELECT pg_try_advisory_lock(1001)::text");
-        database().exec("SELECT pg_advisory_unlock_all()");
-        return taken;
+        const CorvanTest::TestServer &server = database().server();
+        auto session = std::make_unique<QDSession>();
+        if (session->startConnectionToHost(server.hostAndPort(), database().name(), server.user, QString()))
+            while (session->continuePollingConnection())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return session;
     }
+
+    // Whether a blob file could go now: fslo_unlink of a blob that has
+    // neither row nor file answers whether it got past the gate.
+    QString unlinkElsewhere() { return database().scalar("SELECT fslo_unlink(2000000000)::text"); }
 
     QDSession m_session;
 };
@@ -78,26 +87,41 @@ TEST_F(ServerSessions, singleValuesAndRows)
     EXPECT_FALSE(ResultsArrayForQuery(&m_session, "SELECT * FROM no_such_table"));
 }
 
-TEST_F(ServerSessions, blobUnlinkLockKeepsOthersOut)
+TEST_F(ServerSessions, blobUnlinkLockKeepsUnlinkersOutAndWaitsForThemOnlySoLong)
 {
-    EXPECT_EQ(tryLockElsewhere(), "true");
+    EXPECT_EQ(unlinkElsewhere(), "true");
     {
-        BlobUnlinkLock lock(&m_session);
+        BlobUnlinkLock lock(newSession());
         ASSERT_TRUE(lock.held());
-        EXPECT_EQ(tryLockElsewhere(), "false");
+        EXPECT_EQ(unlinkElsewhere(), "false");
         EXPECT_TRUE(lock.release());
         EXPECT_FALSE(lock.held());
-        EXPECT_EQ(tryLockElsewhere(), "true");
+        EXPECT_EQ(unlinkElsewhere(), "true");
         EXPECT_FALSE(lock.release());
     }
     {
-        BlobUnlinkLock lock(&m_session);
+        BlobUnlinkLock lock(newSession());
         ASSERT_TRUE(lock.held());
     }
     // Given back when the object goes.
-    EXPECT_EQ(tryLockElsewhere(), "true");
+    EXPECT_EQ(unlinkElsewhere(), "true");
 
-    QDSession closed;
-    EXPECT_FALSE(BlobUnlinkLock(&closed).held());
+    // A transaction that unlinked and then stopped (a workstation gone
+    // quiet, or a staff login at a plain SQL client) holds its share of
+    // the gate; the wait for it ends.
+    std::unique_ptr<QDSession> idle = newSession();
+    ASSERT_TRUE(idle->executeQuerySQL("BEGIN").succeeded());
+    ASSERT_TRUE(idle->executeQuerySQL("SELECT fslo_unlink(2000000000)").succeeded());
+    const auto start = std::chrono::steady_clock::now();
+    BlobUnlinkLock waited(newSession(), 1);
+    EXPECT_FALSE(waited.held());
+    EXPECT_TRUE(waited.timedOut());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(idle->executeQuerySQL("ROLLBACK").succeeded());
+    BlobUnlinkLock taken(newSession(), 1);
+    EXPECT_TRUE(taken.held());
+    EXPECT_FALSE(taken.timedOut());
+
+    EXPECT_FALSE(BlobUnlinkLock(std::make_unique<QDSession>()).held());
     EXPECT_FALSE(BlobUnlinkLock(nullptr).held());
 }

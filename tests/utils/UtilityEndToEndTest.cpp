@@ -69,6 +69,31 @@ void UtilityEndToEnd::checkServerAndCluster()
     PGresult *cleanUp = PQexec(connection, "SELECT unlink_orphaned_fslos()");
     EXPECT_TRUE(QByteArray(PQresultErrorMessage(cleanUp)).contains("permission denied"));
     PQclear(cleanUp);
+    // What a plain SQL client could otherwise do to everybody: a forgotten
+    // transaction ends, tables stay unlocked, passwords are typed, the
+    // backup's lock is out of reach (an advisory lock holds nobody up).
+    EXPECT_EQ(scalar(connection, "SHOW idle_in_transaction_session_timeout"), "30min");
+    EXPECT_EQ(scalar(connection, "SELECT pg_advisory_lock(1001)::text"), "");
+    for (const char *refused : {"LOCK TABLE person IN ACCESS EXCLUSIVE MODE",
+                                "LOCK TABLE corvan_internal.blob_unlink_gate IN SHARE MODE",
+                                "ALTER ROLE e2e_staff PASSWORD 'md50123456789abcdef0123456789abcdef'"}) {
+        scalar(connection, "BEGIN");
+        PGresult *result = PQexec(connection, refused);
+        EXPECT_EQ(PQresultStatus(result), PGRES_FATAL_ERROR) << refused;
+        PQclear(result);
+        scalar(connection, "ROLLBACK");
+    }
+    EXPECT_EQ(
+        scalar(connection, "SELECT set_user_password('e2e_staff', 'md50123456789abcdef0123456789abcdef')"),
+        "f");
+    PQfinish(connection);
+    // Staff logins reach the practice database only; the owner every one.
+    QByteArray elsewhere = tcpParameters("e2e_staff", "require", "'staff secret'");
+    elsewhere.replace("dbname=corvan", "dbname=postgres");
+    EXPECT_EQ(connect(elsewhere, &message), nullptr);
+    EXPECT_TRUE(message.contains("no pg_hba.conf entry")) << message.constData();
+    connection = connect(socketParameters("postgres"));
+    EXPECT_NE(connection, nullptr);
     PQfinish(connection);
 
     // Over the socket, corvan is root's and the service account's alone.

@@ -21,14 +21,31 @@
  *   its session, and from unlock_blob on until that transaction ends. The
  *   lock is what other sessions can see of an upload whose row they cannot
  *   see yet (not committed, or newer than their snapshot).
+ * - A blob becomes this session's upload only when this session created its
+ *   file, exclusively: a file that exists already (a finished blob's, or
+ *   anybody else's) is never taken over, whatever the row says. The row's
+ *   lock column is only as good as the caller's snapshot, and a staff login
+ *   can write any value into it in a transaction of its own.
  * - A file is removed only when no row of its blob is there in the latest
  *   committed state (whatever the caller's snapshot) and no other session
  *   holds its upload lock, only when the transaction that asked for it
- *   commits, and never while a backup holds the advisory lock 1001 (the
- *   backup copies the files after it has listed the rows).
- * - A session that ends, however it ends, removes the files of its uploads
- *   that did not finish (unless a backup holds its lock: the orphan clean-up
- *   then takes them).
+ *   commits, and never while a backup holds the unlink gate (the backup
+ *   copies the files after it has listed the rows).
+ * - A session that ends, however it ends, removes the files it created for
+ *   uploads whose rows are not finished in the latest committed state
+ *   (unless a backup holds the unlink gate: the orphan clean-up then takes
+ *   them).
+ *
+ * The unlink gate is the table corvan_internal.blob_unlink_gate, which only
+ * the database's owner may reach: the functions here take it in share mode
+ * (never waiting) before they remove a file, the backup in exclusive mode.
+ * No staff login can take or hold it any other way, unlike an advisory lock.
+ *
+ * The library is loaded into every session (session_preload_libraries) for
+ * two more rules: only a table's owner may LOCK it in a mode stronger than
+ * ROW EXCLUSIVE (staff logins may write the practice tables, which would
+ * otherwise let them lock any table against every workstation), and only a
+ * superuser may give a role a password verifier instead of a password.
  *
  * Messages to clients never name a file: paths go to the server log only.
  */
@@ -43,21 +60,29 @@
 #include <openssl/evp.h>
 
 #include "access/xact.h"
+#include "catalog/namespace.h"
 #include "catalog/pg_type.h"
+#include "commands/user.h"
 #include "executor/spi.h"
 #include "fmgr.h"
 #include "miscadmin.h"
+#include "nodes/parsenodes.h"
 #include "storage/fd.h"
 #include "storage/ipc.h"
+#include "storage/lmgr.h"
+#include "tcop/utility.h"
+#include "utils/acl.h"
 #include "utils/builtins.h"
 #include "utils/fmgrprotos.h"
+#include "utils/lsyscache.h"
 #include "utils/memutils.h"
 #include "utils/snapmgr.h"
 
 PG_MODULE_MAGIC;
 
-/* The advisory lock that a backup holds while it copies the blob files. */
-#define FSLO_UNLINK_LOCK_KEY INT64CONST(1001)
+/* The table that a backup locks while it copies the blob files. */
+#define FSLO_GATE_SCHEMA "corvan_internal"
+#define FSLO_GATE_TABLE "blob_unlink_gate"
 
 /*
  * The first key of the upload lock of a blob (the two-key advisory lock
@@ -240,10 +265,17 @@ static bool readable_blob(int32 blob_id)
     return access == BLOB_FINISHED || access == BLOB_OWN_UPLOAD;
 }
 
+/*
+ * Takes the unlink gate in share mode for the rest of the transaction,
+ * without waiting; false while a backup holds it (or waits for it), and in a
+ * database without the gate.
+ */
 static bool try_unlink_lock(void)
 {
-    return DatumGetBool(
-        DirectFunctionCall1(pg_try_advisory_xact_lock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY)));
+    Oid schema = get_namespace_oid(FSLO_GATE_SCHEMA, true);
+    Oid gate = OidIsValid(schema) ? get_relname_relid(FSLO_GATE_TABLE, schema) : InvalidOid;
+
+    return OidIsValid(gate) && ConditionalLockRelationOid(gate, ShareLock);
 }
 
 static bool try_upload_xact_lock(int32 blob_id)
@@ -262,29 +294,49 @@ static OwnUpload *own_upload(int32 blob_id)
     return NULL;
 }
 
+static bool try_session_upload_lock(int32 blob_id)
+{
+    return DatumGetBool(DirectFunctionCall2(pg_try_advisory_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+                                            Int32GetDatum(blob_id)));
+}
+
+static void release_session_upload_lock(int32 blob_id)
+{
+    DirectFunctionCall2(pg_advisory_unlock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
+                        Int32GetDatum(blob_id));
+}
+
 /*
- * Makes sure this session holds the upload lock of its own upload, taking it
- * when it does not; false when another session holds it. With create, a
- * blob this session has not uploaded to yet becomes one of its uploads.
+ * The blob whose file this session has just created, holding its upload
+ * lock, becomes one of its uploads.
  */
-static bool hold_upload_lock(int32 blob_id, bool create)
+static void add_own_upload(int32 blob_id)
+{
+    OwnUpload *upload = MemoryContextAllocZero(TopMemoryContext, sizeof(OwnUpload));
+
+    upload->blob_id = blob_id;
+    blob_path(blob_id, upload->path);
+    upload->holds_lock = true;
+    upload->settled_in = InvalidSubTransactionId;
+    upload->next = own_uploads;
+    own_uploads = upload;
+}
+
+/*
+ * Makes sure this session holds the upload lock of its own upload (one whose
+ * file it created), taking it when it does not; false for a blob that is not
+ * its upload and when another session holds the lock.
+ */
+static bool hold_upload_lock(int32 blob_id)
 {
     OwnUpload *upload = own_upload(blob_id);
 
-    if (upload == NULL && !create)
+    if (upload == NULL)
         return false;
-    if (upload != NULL && upload->holds_lock)
+    if (upload->holds_lock)
         return true;
-    if (!DatumGetBool(DirectFunctionCall2(pg_try_advisory_lock_int4, Int32GetDatum(FSLO_UPLOAD_LOCK_CLASS),
-                                          Int32GetDatum(blob_id))))
+    if (!try_session_upload_lock(blob_id))
         return false;
-    if (upload == NULL) {
-        upload = MemoryContextAllocZero(TopMemoryContext, sizeof(OwnUpload));
-        upload->blob_id = blob_id;
-        blob_path(blob_id, upload->path);
-        upload->next = own_uploads;
-        own_uploads = upload;
-    }
     upload->holds_lock = true;
     upload->settled_in = InvalidSubTransactionId;
     return true;
@@ -326,10 +378,14 @@ static void end_own_uploads(bool commit)
 }
 
 /*
- * A session that ends removes the files of its unfinished uploads: nobody
- * else may ever write them, and nobody can read them. Runs before the
- * session's transaction is rolled back and its locks are released, so an
- * upload settled in that transaction counts as unfinished.
+ * A session that ends removes the files it created for uploads that did not
+ * finish: nobody else may ever write them, and nobody can read them. Whether
+ * an upload finished is read in a transaction of its own, after the
+ * session's own transaction is rolled back (an upload settled there did not
+ * finish), from the latest committed rows; the session's upload locks are
+ * still held then, so no other session can have taken an upload over. Runs
+ * before the server's own end-of-session clean-up, like the removal of
+ * temporary tables.
  */
 static void fslo_session_exit(int code, Datum arg)
 {
@@ -337,20 +393,84 @@ static void fslo_session_exit(int code, Datum arg)
 
     if (own_uploads == NULL)
         return;
-    if (!DatumGetBool(DirectFunctionCall1(pg_try_advisory_lock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY)))) {
+    AbortOutOfAnyTransaction();
+    StartTransactionCommand();
+    PushActiveSnapshot(GetTransactionSnapshot());
+    if (!try_unlink_lock()) {
         ereport(LOG_SERVER_ONLY,
                 (errmsg("a backup runs: the files of unfinished uploads are left for the orphan clean-up")));
-        return;
-    }
-    for (upload = own_uploads; upload != NULL; upload = upload->next) {
-        if (unlink(upload->path) == 0)
-            ereport(LOG_SERVER_ONLY,
-                    (errmsg("removed the file of the unfinished upload of blob %d", upload->blob_id)));
-        else if (errno != ENOENT)
-            ereport(LOG_SERVER_ONLY, (errmsg("could not remove blob file \"%s\": %m", upload->path)));
+    } else {
+        if (SPI_connect() != SPI_OK_CONNECT)
+            elog(ERROR, "could not connect to SPI");
+        for (upload = own_uploads; upload != NULL; upload = upload->next) {
+            BlobRow row;
+
+            read_blob_row(upload->blob_id, &row, true);
+            if (row.access == BLOB_FINISHED)
+                continue;
+            if (unlink(upload->path) == 0)
+                ereport(LOG_SERVER_ONLY,
+                        (errmsg("removed the file of the unfinished upload of blob %d", upload->blob_id)));
+            else if (errno != ENOENT)
+                ereport(LOG_SERVER_ONLY, (errmsg("could not remove blob file \"%s\": %m", upload->path)));
+        }
+        SPI_finish();
     }
     own_uploads = NULL;
-    DirectFunctionCall1(pg_advisory_unlock_int8, Int64GetDatum(FSLO_UNLINK_LOCK_KEY));
+    PopActiveSnapshot();
+    CommitTransactionCommand();
+}
+
+static ProcessUtility_hook_type previous_process_utility = NULL;
+static check_password_hook_type previous_check_password = NULL;
+
+/*
+ * A login that sets its own password (ALTER ROLE ... PASSWORD) gives the
+ * password itself, never a verifier (an MD5 or SCRAM hash, which the server
+ * would store as it is). Superusers may: a restore sets the saved verifiers
+ * again. The role functions refuse verifiers themselves.
+ */
+static void fslo_check_password(const char *username, const char *shadow_pass, PasswordType password_type,
+                                Datum validuntil_time, bool validuntil_null)
+{
+    if (password_type != PASSWORD_TYPE_PLAINTEXT && !superuser())
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("a password must be given as typed, not as a verifier")));
+    if (previous_check_password != NULL)
+        previous_check_password(username, shadow_pass, password_type, validuntil_time, validuntil_null);
+}
+
+/*
+ * LOCK TABLE in SHARE UPDATE EXCLUSIVE mode or stronger stalls every writer
+ * of the table; only the table's owner (the database's own functions and
+ * the server utility) and superusers may. Staff logins, which may write the
+ * practice tables, are refused here instead of by their table rights.
+ */
+static void fslo_process_utility(PlannedStmt *pstmt, const char *queryString, bool readOnlyTree,
+                                 ProcessUtilityContext context, ParamListInfo params,
+                                 QueryEnvironment *queryEnv, DestReceiver *dest, QueryCompletion *qc)
+{
+    Node *statement = pstmt->utilityStmt;
+
+    if (statement != NULL && IsA(statement, LockStmt) && ((LockStmt *)statement)->mode > RowExclusiveLock
+        && !superuser()) {
+        ListCell *cell;
+
+        foreach (cell, ((LockStmt *)statement)->relations) {
+            RangeVar *relation = lfirst_node(RangeVar, cell);
+            Oid relid = RangeVarGetRelid(relation, NoLock, true);
+
+            if (OidIsValid(relid) && !pg_class_ownercheck(relid, GetUserId()))
+                ereport(ERROR,
+                        (errcode(ERRCODE_INSUFFICIENT_PRIVILEGE),
+                         errmsg("only the owner of table %s may lock it in this mode", relation->relname),
+                         errhint("Staff logins may lock tables in ROW EXCLUSIVE mode at most.")));
+        }
+    }
+    if (previous_process_utility != NULL)
+        previous_process_utility(pstmt, queryString, readOnlyTree, context, params, queryEnv, dest, qc);
+    else
+        standard_ProcessUtility(pstmt, queryString, readOnlyTree, context, params, queryEnv, dest, qc);
 }
 
 static void schedule_unlink(const char *path)
@@ -442,6 +562,10 @@ void _PG_init(void)
     RegisterXactCallback(fslo_xact_callback, NULL);
     RegisterSubXactCallback(fslo_subxact_callback, NULL);
     before_shmem_exit(fslo_session_exit, (Datum)0);
+    previous_process_utility = ProcessUtility_hook;
+    ProcessUtility_hook = fslo_process_utility;
+    previous_check_password = check_password_hook;
+    check_password_hook = fslo_check_password;
     mallopt(M_MMAP_THRESHOLD, FSLO_MMAP_THRESHOLD);
     mallopt(M_TRIM_THRESHOLD, FSLO_TRIM_THRESHOLD);
 }
@@ -535,10 +659,18 @@ Datum fslo_create(PG_FUNCTION_ARGS)
     int32 blob_id = PG_GETARG_INT32(0);
     char directory[MAXPGPATH];
     char path[MAXPGPATH];
+    bool ours;
     int fd;
 
-    if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
-        || !hold_upload_lock(blob_id, true))
+    if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD)
+        PG_RETURN_BOOL(false);
+    /*
+     * A file this session made for its upload may be emptied again; any
+     * other must not exist yet. The upload lock comes first, so two sessions
+     * never race for the same file.
+     */
+    ours = own_upload(blob_id) != NULL;
+    if (ours ? !hold_upload_lock(blob_id) : !try_session_upload_lock(blob_id))
         PG_RETURN_BOOL(false);
 
     blob_directory(blob_id, directory);
@@ -546,18 +678,29 @@ Datum fslo_create(PG_FUNCTION_ARGS)
         ereport(WARNING,
                 (errcode_for_file_access(), errmsg("could not create the folder of blob %d: %m", blob_id),
                  errdetail_log("The folder is \"%s\".", directory)));
+        if (!ours)
+            release_session_upload_lock(blob_id);
         PG_RETURN_BOOL(false);
     }
-    /* A finished blob's file is read-only, so it can never be emptied again. */
     blob_path(blob_id, path);
-    fd = OpenTransientFilePerm(path, O_WRONLY | O_CREAT | O_TRUNC | PG_BINARY, S_IRUSR | S_IWUSR);
+    fd = OpenTransientFilePerm(path, O_WRONLY | O_CREAT | (ours ? O_TRUNC : O_EXCL) | PG_BINARY,
+                               S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        ereport(WARNING,
-                (errcode_for_file_access(), errmsg("could not create the file of blob %d: %m", blob_id),
-                 errdetail_log("The file is \"%s\".", path)));
+        if (errno == EEXIST)
+            ereport(WARNING,
+                    (errcode(ERRCODE_DUPLICATE_FILE),
+                     errmsg("blob %d has a file already, which this session did not create", blob_id)));
+        else
+            ereport(WARNING,
+                    (errcode_for_file_access(), errmsg("could not create the file of blob %d: %m", blob_id),
+                     errdetail_log("The file is \"%s\".", path)));
+        if (!ours)
+            release_session_upload_lock(blob_id);
         PG_RETURN_BOOL(false);
     }
     CloseTransientFile(fd);
+    if (!ours)
+        add_own_upload(blob_id);
     digest_start(blob_id);
     PG_RETURN_BOOL(true);
 }
@@ -575,7 +718,7 @@ Datum fslo_append(PG_FUNCTION_ARGS)
     int fd;
 
     if (!valid_blob_id(blob_id) || blob_row(blob_id, false).access != BLOB_OWN_UPLOAD
-        || !hold_upload_lock(blob_id, false))
+        || !hold_upload_lock(blob_id))
         PG_RETURN_BOOL(false);
 
     blob_path(blob_id, path);
@@ -725,7 +868,7 @@ Datum unlock_blob(PG_FUNCTION_ARGS)
     if (SPI_connect() != SPI_OK_CONNECT)
         elog(ERROR, "could not connect to SPI");
     read_blob_row(blob_id, &row, false);
-    if (row.access != BLOB_OWN_UPLOAD || !row.has_md5 || !row.has_size || !hold_upload_lock(blob_id, false)) {
+    if (row.access != BLOB_OWN_UPLOAD || !row.has_md5 || !row.has_size || !hold_upload_lock(blob_id)) {
         SPI_finish();
         PG_RETURN_BOOL(false);
     }

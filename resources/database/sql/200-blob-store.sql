@@ -8,6 +8,17 @@
 -- dynamic_library_path. Each blob's file lies in the cluster's data folder
 -- under fslo/<database OID>/<row ID rounded down to 1000>/<row ID>.
 
+-- The unlink gate: the blob functions take it in share mode before they
+-- remove a file, the server utility's backup in exclusive mode while it
+-- lists the rows and copies the files. It lies in a schema of its own, which
+-- only the owner may use, so no staff login can lock it, hold it, or see it
+-- among the practice tables.
+-- (A database whose practice schema is installed again keeps it.)
+CREATE SCHEMA IF NOT EXISTS corvan_internal;
+REVOKE ALL ON SCHEMA corvan_internal FROM PUBLIC;
+CREATE TABLE IF NOT EXISTS corvan_internal.blob_unlink_gate ();
+REVOKE ALL ON corvan_internal.blob_unlink_gate FROM PUBLIC;
+
 -- Blob IDs come from a sequence of their own: an ID is never handed out
 -- twice, also not after the upload that drew it was abandoned, so the file
 -- of an abandoned upload can never be taken for a newer blob's.
@@ -47,7 +58,8 @@ $$;
 CREATE FUNCTION unlock_blob(integer) RETURNS boolean
 AS 'corvan_fslo', 'unlock_blob' LANGUAGE C VOLATILE STRICT;
 
--- An empty file for the calling session's upload. The text is not used.
+-- An empty file for the calling session's upload, which this session must
+-- create: a blob whose file exists already is refused. The text is not used.
 CREATE FUNCTION fslo_create(integer, text) RETURNS boolean
 AS 'corvan_fslo', 'fslo_create' LANGUAGE C VOLATILE STRICT;
 
@@ -65,7 +77,7 @@ AS 'corvan_fslo', 'fslo_size' LANGUAGE C VOLATILE STRICT;
 
 -- Removes the file of a blob whose row is gone, when the transaction commits;
 -- false (and the file left for unlink_orphaned_fslos) while a backup holds
--- the advisory lock 1001.
+-- the unlink gate.
 CREATE FUNCTION fslo_unlink(integer) RETURNS boolean
 AS 'corvan_fslo', 'fslo_unlink' LANGUAGE C VOLATILE STRICT;
 

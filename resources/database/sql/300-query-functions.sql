@@ -121,10 +121,22 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
        AND EXISTS (SELECT 1 FROM public.staff s WHERE s.user_name = corvan_is_staff_login.user_name)
 $$;
 
+-- Whether a text is a password verifier (a hash in a form the server stores
+-- as it is given) rather than a password. The server takes such a text as
+-- the login's verifier instead of hashing it, so a login could be given a
+-- password that nobody typed and no password rule saw, or an MD5 verifier,
+-- which is as good as the password to whoever reads the globals of a
+-- backup. The role functions refuse them.
+CREATE FUNCTION corvan_is_password_verifier(password text) RETURNS boolean
+LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+    SELECT password ~ '^md5[0-9a-f]{32}$' OR password ~ '^SCRAM-SHA-256\$'
+$$;
+
 CREATE FUNCTION create_user(user_name text, password text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF user_name IS NULL OR password IS NULL OR length(user_name) = 0 OR length(password) = 0
+       OR public.corvan_is_password_verifier(password)
        OR NOT public.corvan_caller_is_superuser()
        OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = user_name) THEN
         RETURN false;
@@ -141,6 +153,7 @@ CREATE FUNCTION set_user_password(user_name text, password text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF user_name IS NULL OR password IS NULL OR length(password) = 0
+       OR public.corvan_is_password_verifier(password)
        OR NOT public.corvan_is_staff_login(user_name)
        OR NOT (user_name = session_user OR public.corvan_caller_is_superuser()) THEN
         RETURN false;

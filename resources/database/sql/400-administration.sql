@@ -144,3 +144,93 @@ CREATE TRIGGER guard_password_policy_update BEFORE UPDATE ON integer_default
 CREATE TRIGGER guard_password_policy_delete BEFORE DELETE ON integer_default
     FOR EACH ROW WHEN (OLD.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
     EXECUTE FUNCTION corvan_guard_administration();
+
+-- Whether the session's login may do what the client guards with the
+-- permission of the given tag: the superuser rule, or the tag held (the
+-- client's checks: hasSuperuserPermissions, then isInGroup). Unlike
+-- corvan_caller_is_superuser it takes no lock: an office without an
+-- administrator treats everybody as one, as the client does, and a
+-- deletion need not be ordered against the first administrator's grant.
+-- Rule 1 (no staff row) refuses, rule 2 (row 1) and the database's own
+-- superusers pass.
+CREATE FUNCTION corvan_caller_has_permission(required_tag integer) RETURNS boolean
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    caller integer;
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user AND rolsuper) THEN
+        RETURN true;
+    END IF;
+    SELECT s.row_id INTO caller FROM public.staff s WHERE s.user_name = session_user;
+    IF caller IS NULL THEN
+        RETURN false;
+    END IF;
+    RETURN caller = 1
+        OR EXISTS (SELECT 1
+                   FROM public.staff_permission sp
+                   JOIN public.permission p ON p.row_id = sp.permission_id
+                   WHERE sp.staff_id = caller AND p.tag IN (1, required_tag)
+                     AND p.name <> 'office_inventory')
+        OR NOT public.corvan_office_has_administrator();
+END
+$$;
+
+-- Irreversible deletions, refused unless the session's login holds the
+-- permission that the client asks for before it offers them (the trigger's
+-- argument: 1 for the administrator's own, the superuser rule). A staff
+-- login may write the practice tables with any SQL client; these keep it to
+-- what the client would let it do. One statement-level trigger per table:
+-- the deleted rows are counted once per statement, so a statement that
+-- deletes nothing passes and a large deletion asks the rule once.
+CREATE FUNCTION corvan_guard_deletion() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM deleted_rows)
+       AND NOT public.corvan_caller_has_permission(TG_ARGV[0]::integer) THEN
+        RAISE EXCEPTION 'deleting rows of % needs a permission this login does not hold', TG_TABLE_NAME
+            USING ERRCODE = 'insufficient_privilege',
+                  HINT = 'Ask a staff member with the Administrator permission.';
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+-- Persons (contacts deleted from the patient list, charts merged away) and
+-- appointments and media deleted for good: the administrator's.
+CREATE TRIGGER guard_deletion AFTER DELETE ON person
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+CREATE TRIGGER guard_deletion AFTER DELETE ON appointment
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+CREATE TRIGGER guard_deletion AFTER DELETE ON patient_media
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+-- Billing transactions deleted for good: "can delete billing rows" (23).
+CREATE TRIGGER guard_deletion AFTER DELETE ON patient_transaction
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('23');
+
+-- An administrator's staff row (row 1, or a holder of the administrator
+-- permission) is changed only by an administrator: its label, flags and
+-- preferences are his, and a colleague without the permission does not
+-- edit them (the client's staff editor shows them only to administrators).
+CREATE FUNCTION corvan_guard_administrator_staff_row() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF (OLD.row_id = 1
+        OR EXISTS (SELECT 1
+                   FROM public.staff_permission sp
+                   JOIN public.permission p ON p.row_id = sp.permission_id
+                   WHERE sp.staff_id = OLD.row_id AND p.tag = 1 AND p.name <> 'office_inventory'))
+       AND NOT public.corvan_caller_has_permission(1) THEN
+        RAISE EXCEPTION 'only an administrator may change an administrator''s staff row'
+            USING ERRCODE = 'insufficient_privilege',
+                  HINT = 'Ask a staff member with the Administrator permission.';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER guard_administrator_staff_row BEFORE UPDATE ON staff
+    FOR EACH ROW EXECUTE FUNCTION corvan_guard_administrator_staff_row();

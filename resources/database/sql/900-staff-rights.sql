@@ -84,3 +84,16 @@ GRANT EXECUTE ON FUNCTION
 -- function in an index is run by whoever writes the table: everybody keeps
 -- it, as an IMMUTABLE function without any access of its own.
 GRANT EXECUTE ON FUNCTION eliminate_accents(text) TO PUBLIC;
+
+-- A transaction left open (a workstation that stopped half-way, a plain SQL
+-- client forgotten at its prompt) holds its locks until it ends; the server
+-- ends a session that stays idle inside a transaction for 30 minutes. Set
+-- for the practice database, so for every staff login, present and future;
+-- the server utility's own sessions, which stay idle in a transaction while
+-- a backup's dump runs, switch it off for themselves.
+DO $$
+BEGIN
+    EXECUTE pg_catalog.format('ALTER DATABASE %I SET idle_in_transaction_session_timeout TO %L',
+                              pg_catalog.current_database(), '30min');
+END
+$$;

@@ -84,6 +84,9 @@ QByteArray read(PGconn *connection, int blobID, qint64 offset, qint64 length)
     return QByteArray(PQgetvalue(result.get(), 0, 0), PQgetlength(result.get(), 0, 0));
 }
 
+// What a backup holds while it copies the blob files.
+const QString GateLock = QStringLiteral("LOCK TABLE corvan_internal.blob_unlink_gate IN EXCLUSIVE MODE");
+
 class BlobServerFunctionsTest : public CorvanTest::DatabaseTest
 {
 protected:
@@ -292,7 +295,8 @@ TEST_F(BlobServerFunctionsTest, whileABackupHoldsItsLockNoFileGoesAndNobodyWaits
     const int kept = storedBlob(randomBytes(100));
     CorvanTest::Connection backup = database().connect();
     ASSERT_TRUE(backup);
-    ASSERT_EQ(value(backup.get(), "SELECT pg_advisory_lock(1001)"), "");
+    value(backup.get(), "BEGIN");
+    value(backup.get(), GateLock);
 
     value(uploader.get(), "SET statement_timeout = '5s'");
     QElapsedTimer timer;
@@ -303,13 +307,11 @@ TEST_F(BlobServerFunctionsTest, whileABackupHoldsItsLockNoFileGoesAndNobodyWaits
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(QFileInfo::exists(filePath(orphan)));
 
-    // The backup's own clean-up, in its transaction, under its lock.
-    value(backup.get(), "BEGIN");
+    // A clean-up in the transaction that holds the gate.
     value(backup.get(), "LOCK TABLE blob IN EXCLUSIVE MODE");
     EXPECT_GE(value(backup.get(), "SELECT unlink_orphaned_fslos()").toInt(), 1);
     EXPECT_TRUE(QFileInfo::exists(filePath(orphan))) << "removed before the commit";
     value(backup.get(), "COMMIT");
-    value(backup.get(), "SELECT pg_advisory_unlock(1001)");
     EXPECT_FALSE(QFileInfo::exists(filePath(orphan)));
     EXPECT_TRUE(QFileInfo::exists(filePath(kept)));
 }
@@ -560,17 +562,55 @@ TEST_F(BlobStaffSessionsTest, whileABackupRunsALostUploadsFileWaitsForTheOrphanC
     ASSERT_TRUE(backup);
     const QByteArray bytes = randomBytes(1000);
     const int blobID = beginUpload(front.get(), bytes);
-    ASSERT_EQ(value(backup.get(), "SELECT pg_advisory_lock(1001)"), "");
+    value(backup.get(), "BEGIN");
+    value(backup.get(), GateLock);
     loseConnection(front);
     EXPECT_TRUE(QFileInfo::exists(filePath(blobID))) << "removed while the backup held its lock";
+    value(backup.get(), "COMMIT");
 
     // The row stays (it is young), but no session will ever finish it.
     EXPECT_GE(value(backup.get(), "SELECT unlink_orphaned_fslos()").toInt(), 1);
     EXPECT_FALSE(QFileInfo::exists(filePath(blobID)));
-    value(backup.get(), "SELECT pg_advisory_unlock(1001)");
     EXPECT_EQ(
         value(uploader.get(), QStringLiteral("SELECT count(*) FROM blob WHERE row_id = %1").arg(blobID)),
         "1");
+}
+
+// A staff login writes its own backend into a finished blob's lock column
+// and asks for the file, in a transaction it rolls back, then goes away.
+TEST_F(BlobStaffSessionsTest, aLockColumnWrittenByHandTakesNoFileOver)
+{
+    const QByteArray bytes = randomBytes(3000);
+    const int finished = beginUpload(front.get(), bytes);
+    ASSERT_TRUE(finish(front.get(), finished, bytes));
+    // Another session's upload that has not made its file yet.
+    const int pending = value(front.get(), "SELECT next_blob_id()").toInt();
+    value(
+        front.get(),
+        QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES (%1, 0, 0)").arg(pending));
+    ASSERT_EQ(value(front.get(), QStringLiteral("SELECT lock_blob(%1)").arg(pending)), "t");
+
+    value(back.get(), "BEGIN");
+    for (const int blobID : {finished, pending})
+        value(back.get(),
+              QStringLiteral(
+                  "UPDATE blob SET locked_by_pid = pg_backend_pid(), file_md5 = NULL WHERE row_id = %1")
+                  .arg(blobID));
+    EXPECT_EQ(value(back.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(finished)), "f");
+    EXPECT_FALSE(append(back.get(), finished, "overwritten"));
+    // A file it made itself is its own, and goes with it.
+    EXPECT_EQ(value(back.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(pending)), "t");
+    value(back.get(), "ROLLBACK");
+    loseConnection(back);
+
+    EXPECT_TRUE(QFileInfo::exists(filePath(finished)));
+    EXPECT_EQ(read(front.get(), finished, 0, bytes.size()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(filePath(pending)));
+    // The rightful uploader carries on.
+    EXPECT_EQ(value(front.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(pending)), "t");
+    EXPECT_TRUE(append(front.get(), pending, bytes));
+    EXPECT_TRUE(finish(front.get(), pending, bytes));
+    EXPECT_EQ(read(other.get(), pending, 0, bytes.size()), bytes);
 }
 
 TEST_F(BlobStaffSessionsTest, blobErrorsTellClientsNoServerPath)

@@ -127,9 +127,13 @@ const QSet<QString> &everybodysFunctions()
 const QSet<QString> &ownersFunctions()
 {
     static const QSet<QString> functions {
-        QStringLiteral("delete_orphaned_blobs()"),      QStringLiteral("unlink_orphaned_fslos()"),
-        QStringLiteral("corvan_caller_is_superuser()"), QStringLiteral("corvan_office_has_administrator()"),
+        QStringLiteral("delete_orphaned_blobs()"),
+        QStringLiteral("unlink_orphaned_fslos()"),
+        QStringLiteral("corvan_caller_is_superuser()"),
+        QStringLiteral("corvan_office_has_administrator()"),
         QStringLiteral("corvan_is_staff_login(text)"),
+        QStringLiteral("corvan_caller_has_permission(integer)"),
+        QStringLiteral("corvan_is_password_verifier(text)"),
     };
     return functions;
 }
@@ -518,7 +522,12 @@ TEST_F(OrdinaryStaffTest, readsAndWritesThePracticeThroughTheFramework)
     moved.startTime = 660;
     const std::optional<CorvanAppointment> rebooked = here->updateExistingAppointment(*booked, moved, &error);
     ASSERT_TRUE(rebooked) << error.toString().toStdString();
-    EXPECT_TRUE(here->deleteRowForAppointment(*rebooked, &error)) << error.toString().toStdString();
+    // Gone for good only by an administrator's hand; to the trash by anyone's.
+    EXPECT_FALSE(here->deleteRowForAppointment(*rebooked, &error));
+    CorvanAppointment trashed = *rebooked;
+    trashed.trash = true;
+    EXPECT_TRUE(here->updateExistingAppointment(*rebooked, trashed, &error))
+        << error.toString().toStdString();
 
     CorvanStaffHoliday holiday;
     holiday.staffID = myself.rowID;
@@ -701,7 +710,7 @@ TEST_F(HostileStaffTest, cannotMakeItselfAdministratorTakeOverAStaffRowOrManageL
     // Nor by forging the rule: its lock, its function, another role.
     must(asClerk.get(), QStringLiteral("BEGIN"));
     EXPECT_TRUE(refusal(asClerk.get(), QStringLiteral("LOCK TABLE permission IN EXCLUSIVE MODE"))
-                    .contains("permission denied"));
+                    .contains("only the owner of table permission may lock it"));
     must(asClerk.get(), QStringLiteral("ROLLBACK"));
     EXPECT_TRUE(refusal(asClerk.get(), QStringLiteral("SELECT corvan_caller_is_superuser()"))
                     .contains("permission denied"));
@@ -741,6 +750,126 @@ TEST_F(HostileStaffTest, cannotMakeItselfAdministratorTakeOverAStaffRowOrManageL
                   {colleagueRow})
                   .error,
               QString());
+}
+
+const QString LacksPermission = QStringLiteral("needs a permission this login does not hold");
+
+// What a plain SQL client could do beyond the client's own checks: delete
+// for good what only some may, edit an administrator's staff row, lock
+// tables against every workstation, give itself a password nobody typed.
+TEST_F(HostileStaffTest, deletesLocksAndSetsPasswordsOnlyAsTheClientLetsIt)
+{
+    // Rows of every guarded kind, one set per deletion attempt.
+    const auto patientRows = [&] {
+        const QString person = must(
+            installer(), QStringLiteral("INSERT INTO person (name_last) VALUES ('Doe') RETURNING row_id"));
+        for (const char *table : {"appointment", "patient_media", "patient_transaction"})
+            must(installer(),
+                 QStringLiteral("INSERT INTO %1 (patient_id) VALUES ($1::integer)").arg(QLatin1String(table)),
+                 {person});
+        return person;
+    };
+    const QStringList deletions = {
+        QStringLiteral("DELETE FROM appointment WHERE patient_id = $1::integer"),
+        QStringLiteral("DELETE FROM patient_media WHERE patient_id = $1::integer"),
+        QStringLiteral("DELETE FROM patient_transaction WHERE patient_id = $1::integer"),
+        QStringLiteral("DELETE FROM person WHERE row_id = $1::integer"),
+    };
+    const auto remaining = [&](const QString &person) {
+        return must(
+            installer(),
+            QStringLiteral("SELECT (SELECT count(*) FROM person WHERE row_id = $1::integer) || ',' || "
+                           "(SELECT count(*) FROM appointment WHERE patient_id = $1::integer) || ',' || "
+                           "(SELECT count(*) FROM patient_media WHERE patient_id = $1::integer) || ',' || "
+                           "(SELECT count(*) FROM patient_transaction WHERE patient_id = $1::integer)"),
+            {person});
+    };
+
+    // While the office has no administrator every staff member is one, in
+    // the client and here.
+    const QString clerk = staffMember("clerk", {21}), biller = staffMember("biller", {23});
+    Connection asClerk = login(clerk), asBiller = login(biller);
+    ASSERT_TRUE(asClerk && asBiller);
+    QString person = patientRows();
+    for (const QString &sql : deletions)
+        must(asClerk.get(), sql, {person});
+    EXPECT_EQ(remaining(person), QStringLiteral("0,0,0,0"));
+
+    const QString admin = staffMember("admin", {1});
+    Connection asAdmin = login(admin);
+    ASSERT_TRUE(asAdmin);
+    person = patientRows();
+    // (A person with rows is kept by its references; a bare one stands for
+    // the deletion of persons.)
+    const QString bare =
+        must(installer(), QStringLiteral("INSERT INTO person DEFAULT VALUES RETURNING row_id"));
+    for (const QString &sql : deletions)
+        EXPECT_TRUE(
+            refusal(asClerk.get(), sql, {sql == deletions.last() ? bare : person}).contains(LacksPermission))
+            << sql.toStdString();
+    // Billing rows are for the holders of "can delete billing rows", the
+    // rest for administrators; a statement that deletes nothing passes.
+    EXPECT_TRUE(refusal(asBiller.get(), deletions[0], {person}).contains(LacksPermission));
+    must(asBiller.get(), deletions[2], {person});
+    must(asClerk.get(), deletions[0], {QStringLiteral("-1")});
+    EXPECT_EQ(remaining(person), QStringLiteral("1,1,1,0"));
+    for (const QString &sql : deletions)
+        must(asAdmin.get(), sql, {person});
+    must(asAdmin.get(), deletions.last(), {bare});
+    EXPECT_EQ(remaining(person) + ';' + remaining(bare), QStringLiteral("0,0,0,0;0,0,0,0"));
+
+    // An administrator's staff row, and row 1, are the administrators' to
+    // change; a colleague's stays open.
+    for (const QString &row : {staffRow(admin), QStringLiteral("1")})
+        EXPECT_TRUE(
+            refusal(asClerk.get(), QStringLiteral("UPDATE staff SET label = 'x' WHERE row_id = $1::integer"),
+                    {row})
+                .contains(QStringLiteral("only an administrator may change an administrator's staff row")))
+            << row.toStdString();
+    must(asAdmin.get(), QStringLiteral("UPDATE staff SET label = 'Boss' WHERE row_id = $1::integer"),
+         {staffRow(admin)});
+    must(asClerk.get(), QStringLiteral("UPDATE staff SET label = 'Billing' WHERE row_id = $1::integer"),
+         {staffRow(biller)});
+
+    // Table locks that would stall every workstation; the row locks of
+    // ordinary writes stay; the backup's gate is out of reach.
+    must(asClerk.get(), QStringLiteral("BEGIN"));
+    must(asClerk.get(), QStringLiteral("LOCK TABLE person IN ROW EXCLUSIVE MODE"));
+    for (const char *mode : {"SHARE", "EXCLUSIVE", "ACCESS EXCLUSIVE"}) {
+        must(asClerk.get(), QStringLiteral("SAVEPOINT attempt"));
+        EXPECT_TRUE(refusal(asClerk.get(),
+                            QStringLiteral("LOCK TABLE appointment IN %1 MODE").arg(QLatin1String(mode)))
+                        .contains(QStringLiteral("only the owner of table appointment may lock it")))
+            << mode;
+        must(asClerk.get(), QStringLiteral("ROLLBACK TO SAVEPOINT attempt"));
+    }
+    EXPECT_TRUE(refusal(asClerk.get(), QStringLiteral("LOCK TABLE corvan_internal.blob_unlink_gate"))
+                    .contains(QStringLiteral("permission denied")));
+    must(asClerk.get(), QStringLiteral("ROLLBACK"));
+
+    // Passwords as typed, never verifiers: not through the role function,
+    // not through ALTER ROLE.
+    const QStringList verifiers = {
+        QStringLiteral("md5") + QStringLiteral("0123456789abcdef").repeated(2),
+        must(installer(), QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = $1"), {admin}),
+    };
+    ASSERT_TRUE(verifiers[1].startsWith(QStringLiteral("SCRAM-SHA-256$")));
+    for (const QString &verifier : verifiers) {
+        EXPECT_EQ(must(asClerk.get(), QStringLiteral("SELECT set_user_password($1, $2)"), {clerk, verifier}),
+                  QStringLiteral("f"));
+        EXPECT_EQ(must(asAdmin.get(), QStringLiteral("SELECT create_user($1, $2)"),
+                       {newLoginName("hashed"), verifier}),
+                  QStringLiteral("f"));
+        const QString alter = must(
+            installer(), QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', $1::text, $2::text)"),
+            {clerk, verifier});
+        EXPECT_TRUE(refusal(asClerk.get(), alter).contains(QStringLiteral("not as a verifier")));
+    }
+    EXPECT_TRUE(login(clerk));
+    EXPECT_EQ(
+        must(asClerk.get(), QStringLiteral("SELECT set_user_password($1, 'md5 is my favourite')"), {clerk}),
+        QStringLiteral("t"));
+    EXPECT_TRUE(login(clerk, QStringLiteral("md5 is my favourite")));
 }
 
 // --- The administrator ---------------------------------------------------------
