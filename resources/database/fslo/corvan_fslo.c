@@ -950,7 +950,7 @@ static int compare_blob_state(const void *left, const void *right)
  * file of this database that no row of blob names, and every file of an
  * unfinished row whose upload lock nobody holds (its uploader is gone); the
  * number of files. The rows are read as they are now, whatever the caller's
- * snapshot. Does nothing (0) while another session holds the backup's lock.
+ * snapshot. Does nothing (0) while another session holds the unlink gate.
  * Waits for uploads whose rows are not yet committed, so their files are
  * kept.
  */
