@@ -52,14 +52,17 @@ void DeleteThousandAppointments(benchmark::State &state)
         return;
     }
     // An administrator's login, as a workstation connects.
-    const QString login = QStringLiteral("bench_deleter_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
-    const QString person =
-        valueOf(installer.get(), QStringLiteral("INSERT INTO person (name_last) VALUES ('Bench') RETURNING row_id"));
+    const QString login =
+        QStringLiteral("bench_deleter_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
+    const QString person = valueOf(
+        installer.get(), QStringLiteral("INSERT INTO person (name_last) VALUES ('Bench') RETURNING row_id"));
     if (person.isEmpty()
+        || !succeeded(
+            installer.get(),
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'bench secret' IN ROLE corvan_staff").arg(login))
         || !succeeded(installer.get(),
-                      QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'bench secret' IN ROLE corvan_staff").arg(login))
-        || !succeeded(installer.get(), QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, '%2', 'Boss')")
-                                           .arg(person, login))
+                      QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, '%2', 'Boss')")
+                          .arg(person, login))
         || !succeeded(installer.get(),
                       QStringLiteral("INSERT INTO staff_permission (staff_id, permission_id) "
                                      "SELECT %1, row_id FROM permission WHERE tag = 1")
@@ -79,11 +82,12 @@ void DeleteThousandAppointments(benchmark::State &state)
         return;
     }
 
-    const QString fill = QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, duration) "
-                                        "SELECT %1, %1, DATE '2026-01-01' + n, 600, 30 "
-                                        "FROM generate_series(1, %2) n")
-                             .arg(person)
-                             .arg(RowCount);
+    const QString fill =
+        QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, duration) "
+                       "SELECT %1, %1, DATE '2026-01-01' + n, 600, 30 "
+                       "FROM generate_series(1, %2) n")
+            .arg(person)
+            .arg(RowCount);
     const QString deletion = QStringLiteral("DELETE FROM appointment WHERE patient_id = %1").arg(person);
     const auto timedDeletion = [&](Clock::duration *total) {
         if (!succeeded(installer.get(), fill))
@@ -101,9 +105,13 @@ void DeleteThousandAppointments(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         bool ok = timedDeletion(&guarded);
-        ok = ok && succeeded(installer.get(), QStringLiteral("ALTER TABLE appointment DISABLE TRIGGER guard_deletion"));
+        ok = ok
+             && succeeded(installer.get(),
+                          QStringLiteral("ALTER TABLE appointment DISABLE TRIGGER guard_deletion"));
         ok = ok && timedDeletion(&unguarded);
-        ok = ok && succeeded(installer.get(), QStringLiteral("ALTER TABLE appointment ENABLE TRIGGER guard_deletion"));
+        ok = ok
+             && succeeded(installer.get(),
+                          QStringLiteral("ALTER TABLE appointment ENABLE TRIGGER guard_deletion"));
         if (!ok) {
             state.SkipWithError("a deletion did not delete every row");
             return;
@@ -118,7 +126,8 @@ void DeleteThousandAppointments(benchmark::State &state)
     state.counters["ratio"] = guardedMs / unguardedMs;
 
     staff.reset();
-    succeeded(installer.get(), QStringLiteral("DELETE FROM staff_permission WHERE staff_id = %1").arg(person));
+    succeeded(installer.get(),
+              QStringLiteral("DELETE FROM staff_permission WHERE staff_id = %1").arg(person));
     succeeded(installer.get(), QStringLiteral("DELETE FROM staff WHERE row_id = %1").arg(person));
     succeeded(installer.get(), QStringLiteral("DROP ROLE %1").arg(login));
 }

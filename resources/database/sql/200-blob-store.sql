@@ -8,17 +8,6 @@
 -- dynamic_library_path. Each blob's file lies in the cluster's data folder
 -- under fslo/<database OID>/<row ID rounded down to 1000>/<row ID>.
 
--- The unlink gate: the blob functions take it in share mode before they
--- remove a file, the server utility's backup in exclusive mode while it
--- lists the rows and copies the files. It lies in a schema of its own, which
--- only the owner may use, so no staff login can lock it, hold it, or see it
--- among the practice tables.
--- (A database whose practice schema is installed again keeps it.)
-CREATE SCHEMA IF NOT EXISTS corvan_internal;
-REVOKE ALL ON SCHEMA corvan_internal FROM PUBLIC;
-CREATE TABLE IF NOT EXISTS corvan_internal.blob_unlink_gate ();
-REVOKE ALL ON corvan_internal.blob_unlink_gate FROM PUBLIC;
-
 -- Blob IDs come from a sequence of their own: an ID is never handed out
 -- twice, also not after the upload that drew it was abandoned, so the file
 -- of an abandoned upload can never be taken for a newer blob's.

@@ -648,4 +648,19 @@ TEST_F(UpgradeTest, givesAnEarlierDatabaseEveryColumnDefault)
     EXPECT_EQ(error.code(), CorvanSchema::NotReady);
 }
 
+// A database installed before the backup's unlink gate existed gets it, so
+// that the blob functions of this build can remove files and its backups
+// can run.
+TEST_F(UpgradeTest, givesAnEarlierDatabaseTheUnlinkGate)
+{
+    run(pg(), "DROP SCHEMA corvan_internal CASCADE");
+    EXPECT_EQ(value(run(pg(), "SELECT fslo_unlink(2000000000)")), "f");
+    QDError error;
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(value(run(pg(), "SELECT fslo_unlink(2000000000)")), "t");
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(value(run(pg(), "SELECT has_schema_privilege('corvan_staff', 'corvan_internal', 'USAGE')")),
+              "f");
+}
+
 } // namespace

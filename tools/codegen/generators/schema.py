@@ -10,7 +10,9 @@ can be added as files.
 
 The upgrade steps bring a database installed by an earlier build up to the
 definitions where that can be done in place: they set every column default
-the definitions give (idempotent, so they run on every start of the server).
+the definitions give, and run the SQL files whose first line is
+UPGRADE_MARKER (each statement of those may run again), so they run on every
+start of the server.
 
 Output: schema/SchemaSteps.cpp, defining the steps declared in
 core/schema/SchemaSteps.h.
@@ -130,6 +132,9 @@ def column_defaults_step(tables: list[Table]) -> str:
 
 SQL_NAME = re.compile(r"^\d{3}-[a-z0-9-]+\.sql$")
 
+# The first line of a SQL file that the upgrade runs too.
+UPGRADE_MARKER = "-- Also run by the upgrade of an earlier database: every statement may run again."
+
 
 def generate(sources: list[pathlib.Path]) -> dict[str, str]:
     tables = load_tables(sources)
@@ -141,11 +146,14 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
     if len(set(names)) != len(names):
         raise SourceError(sql_files[0], "two SQL files share a name")
     steps = [("tables", tables_step(tables))]
+    upgrade_steps = [("column defaults", column_defaults_step(tables))]
     for s in sql_files:
         text = s.read_text(encoding="utf-8")
         if not text.strip():
             raise SourceError(s, "empty SQL file")
         steps.append((s.stem, text))
+        if text.splitlines()[0] == UPGRADE_MARKER:
+            upgrade_steps.append((s.stem, text))
 
     out = [banner(sources), '#include "schema/SchemaSteps.h"\n\n', "namespace {\n\n",
            "const SchemaStep steps[] = {\n"]
@@ -153,7 +161,8 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
         out.append(f"    {{{cpp_string(name)},\n     {cpp_string(sql)}}},\n")
     out.append("};\n\n")
     out.append("const SchemaStep upgradeSteps[] = {\n")
-    out.append(f"    {{{cpp_string('column defaults')},\n     {cpp_string(column_defaults_step(tables))}}},\n")
+    for name, sql in upgrade_steps:
+        out.append(f"    {{{cpp_string(name)},\n     {cpp_string(sql)}}},\n")
     out.append("};\n\n} // namespace\n\n")
     out.append("std::span<const SchemaStep> schemaSteps()\n{\n    return steps;\n}\n\n")
     out.append("std::span<const SchemaStep> schemaUpgradeSteps()\n{\n    return upgradeSteps;\n}\n")
