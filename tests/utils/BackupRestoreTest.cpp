@@ -596,7 +596,7 @@ TEST_F(BackupRestore, aHostilePackageGivesOnlyThePracticesRolesAndNoLinkInItIsFo
         EXPECT_EQ(sql(c.pg,
                       "SELECT array_to_string(setconfig, ',') FROM pg_db_role_setting WHERE setrole = 0 "
                       "AND setdatabase = (SELECT oid FROM pg_database WHERE datname = 'corvan')"),
-                  "jit=off");
+                  "jit=off,idle_in_transaction_session_timeout=30min");
     }
     // The server's programs ran as the service account, never as root.
     const QList<QByteArray> users = readFile(toolUsers).split('\n');
