@@ -12,7 +12,8 @@
 # build tree (a checkout in root's 0700 home folder).
 # The server runs as the postgres system user when we are root (initdb refuses
 # root), else as ourselves. The superuser is trusted on loopback; every other
-# role must give its password (SCRAM).
+# role must give its password (SCRAM). The server offers TLS with a
+# self-signed key made at start.
 
 PG_BINDIR=${PG_BINDIR:-/usr/lib/postgresql/15/bin}
 PGCLUSTER_DIR=""
@@ -115,6 +116,17 @@ pgcluster_start() {
     return 1
   fi
 
+  # TLS with a key made for this cluster: the programs' sessions demand TLS
+  # for any network host, and the tests reach the server over loopback TCP.
+  if ! _pgcluster_as_owner openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+      -days 7 -subj /CN=localhost -keyout "$PGCLUSTER_DIR/data/server.key" \
+      -out "$PGCLUSTER_DIR/data/server.crt" >"$PGCLUSTER_DIR/openssl.log" 2>&1; then
+    cat "$PGCLUSTER_DIR/openssl.log" >&2
+    _pgcluster_discard
+    return 1
+  fi
+  _pgcluster_as_owner chmod 600 "$PGCLUSTER_DIR/data/server.key"
+
   local listen="127.0.0.1"
   _pgcluster_has_ipv6_loopback && listen="127.0.0.1,::1"
   _pgcluster_as_owner tee "$PGCLUSTER_DIR/data/pg_hba.conf" >/dev/null <<EOF
@@ -139,6 +151,7 @@ synchronous_commit = off
 full_page_writes = off
 max_wal_size = 1GB
 log_min_messages = warning
+ssl = on
 EOF
     if [ -n "$library_dir" ]; then
       # Loaded into every session, as the server utility's configuration does.

@@ -179,7 +179,7 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath,
                 qWarning().noquote() << QStringLiteral("ERROR: The part %1 of %2 cannot be read: %3")
                                             .arg(member.name, templatePath, error);
                 postAlert(QStringLiteral("templateFileIssueTitle"),
-                          QStringLiteral("templateNotCompatibleAlert"));
+                          QStringLiteral("templateNotCompatibleAlert"), {QFileInfo(templatePath).fileName()});
                 return {};
             }
             if (settings) {
@@ -267,10 +267,28 @@ QString KRMailMergeManager::mailMergeRTFTemplate(const QString &templatePath,
     QFile file(templatePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    bool ok = false;
-    const QByteArray merged = RtfText::swapTokens(file.readAll(), dictionary, &ok);
-    if (!ok)
+    // The same limit as the document text of a Word or Pages template; the
+    // bytes read decide, not the size the file claims.
+    const QByteArray source = file.read(OfficeArchive::MaximumMemberSize + 1);
+    if (source.size() > OfficeArchive::MaximumMemberSize) {
+        qWarning().noquote() << QStringLiteral("ERROR: Refused the template %1: larger than %2 bytes")
+                                    .arg(templatePath)
+                                    .arg(OfficeArchive::MaximumMemberSize);
+        postAlert(QStringLiteral("templateFileIssueTitle"), QStringLiteral("templateNotCompatibleAlert"),
+                  {QFileInfo(templatePath).fileName()});
         return {};
+    }
+    bool ok = false;
+    QString reason;
+    const QByteArray merged = RtfText::swapTokens(source, dictionary, &ok, &reason);
+    if (!ok) {
+        qWarning().noquote()
+            << QStringLiteral("ERROR: Refused the template %1: %2").arg(templatePath, reason);
+        if (source.startsWith("{\\rtf"))
+            postAlert(QStringLiteral("templateFileIssueTitle"), QStringLiteral("templateNotCompatibleAlert"),
+                      {QFileInfo(templatePath).fileName()});
+        return {};
+    }
     const QString output =
         m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("rtf"));
     QFile out(output);

@@ -38,6 +38,15 @@ QString XmlNode::innerText() const
     return result;
 }
 
+namespace {
+
+QString tooDeepMessage()
+{
+    return QStringLiteral("elements nested deeper than %1 levels").arg(OfficeXml::MaximumDepth);
+}
+
+} // namespace
+
 bool XmlDocument::parse(const QByteArray &data, QString *errorString)
 {
     root = XmlNode::element(QString());
@@ -55,6 +64,12 @@ bool XmlDocument::parse(const QByteArray &data, QString *errorString)
                 *errorString = QStringLiteral("document type declarations are not accepted");
             return false;
         case QXmlStreamReader::StartElement: {
+            if (qsizetype(stack.size()) > OfficeXml::MaximumDepth) {
+                if (errorString)
+                    *errorString = tooDeepMessage();
+                root = XmlNode::element(QString());
+                return false;
+            }
             XmlNode node = XmlNode::element(reader.qualifiedName().toString());
             node.attributes = reader.attributes();
             stack.back()->children.push_back(std::move(node));
@@ -96,20 +111,19 @@ bool XmlDocument::parse(const QByteArray &data, QString *errorString)
 
 namespace {
 
-void writeNode(QXmlStreamWriter &writer, const XmlNode &node)
+// A node without children, or the start of an element; the end of an
+// element is written when its children are done.
+void writeOpening(QXmlStreamWriter &writer, const XmlNode &node)
 {
     switch (node.kind) {
     case XmlNode::Element:
         if (node.children.empty()) {
             writer.writeEmptyElement(node.name);
             writer.writeAttributes(node.attributes);
-            return;
+        } else {
+            writer.writeStartElement(node.name);
+            writer.writeAttributes(node.attributes);
         }
-        writer.writeStartElement(node.name);
-        writer.writeAttributes(node.attributes);
-        for (const XmlNode &child : node.children)
-            writeNode(writer, child);
-        writer.writeEndElement();
         return;
     case XmlNode::Text:
         writer.writeCharacters(OfficeXml::withoutForbiddenCharacters(node.text));
@@ -126,6 +140,26 @@ void writeNode(QXmlStreamWriter &writer, const XmlNode &node)
     }
 }
 
+// Depth first with a stack of its own: each entry is an element whose
+// children are being written and the index of the next one.
+void writeNodes(QXmlStreamWriter &writer, const XmlNode &parent)
+{
+    std::vector<std::pair<const XmlNode *, size_t>> open {{&parent, 0}};
+    while (!open.empty()) {
+        auto &[node, next] = open.back();
+        if (next == node->children.size()) {
+            open.pop_back();
+            if (!open.empty())
+                writer.writeEndElement();
+            continue;
+        }
+        const XmlNode &child = node->children[next++];
+        writeOpening(writer, child);
+        if (child.kind == XmlNode::Element && !child.children.empty())
+            open.emplace_back(&child, 0);
+    }
+}
+
 } // namespace
 
 QByteArray XmlDocument::serialize() const
@@ -137,8 +171,7 @@ QByteArray XmlDocument::serialize() const
         writer.writeStartDocument(QStringLiteral("1.0"), standalone);
     else
         writer.writeStartDocument(QStringLiteral("1.0"));
-    for (const XmlNode &node : root.children)
-        writeNode(writer, node);
+    writeNodes(writer, root);
     writer.writeEndDocument();
     return data;
 }
@@ -149,6 +182,7 @@ bool isWellFormed(const QByteArray &data, QString *errorString)
 {
     QXmlStreamReader reader(data);
     bool sawElement = false;
+    int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::DTD) {
@@ -156,8 +190,16 @@ bool isWellFormed(const QByteArray &data, QString *errorString)
                 *errorString = QStringLiteral("document type declarations are not accepted");
             return false;
         }
-        if (token == QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::StartElement) {
             sawElement = true;
+            if (++depth > MaximumDepth) {
+                if (errorString)
+                    *errorString = tooDeepMessage();
+                return false;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
     }
     if (reader.hasError()) {
         if (errorString)

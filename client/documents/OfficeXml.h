@@ -43,17 +43,26 @@ struct XmlDocument
     bool standalone = false;
     bool hasStandalone = false;
 
-    // False, with the reader's message, for a part that is not well-formed
-    // or that carries a document type declaration (office parts have none,
-    // and one could declare entities that expand without end).
+    // False, with the reader's message, for a part that is not well-formed,
+    // that carries a document type declaration (office parts have none, and
+    // one could declare entities that expand without end) or whose elements
+    // nest deeper than OfficeXml::MaximumDepth. The tree's own walks (the
+    // merges, copies, destruction) follow its nesting, so the depth is
+    // bounded where the tree is made.
     bool parse(const QByteArray &data, QString *errorString = nullptr);
+    // Written without recursion, whatever the depth of a tree built in code.
     QByteArray serialize() const;
 };
 
 namespace OfficeXml {
 
+// How deep elements may nest in a part the merges read. Word's own
+// documents stay far below it, nested tables included; a part beyond it is
+// refused as a damaged or hostile template.
+inline constexpr int MaximumDepth = 1000;
+
 // True when the bytes are one well-formed XML document without a document
-// type declaration.
+// type declaration and without elements nested deeper than MaximumDepth.
 bool isWellFormed(const QByteArray &data, QString *errorString = nullptr);
 
 // The text without the characters that XML 1.0 forbids (control characters

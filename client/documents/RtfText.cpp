@@ -3,6 +3,9 @@
 #include <QList>
 #include <QSet>
 
+#include <optional>
+#include <vector>
+
 namespace RtfText {
 
 namespace {
@@ -49,9 +52,13 @@ struct Group
     bool atStart = true; // nothing but an optional "\*" read in the group yet
 };
 
-QList<VisibleCharacter> visibleCharacters(const QByteArray &rtf)
+// Reads the visible characters of the source in order and hands each, once
+// its source bytes are known (the fallback characters after "\u" belong
+// to it), to `found`. False when the groups nest deeper than
+// MaximumGroupDepth: the source is not read further.
+template<typename Found> bool scanVisibleCharacters(const QByteArray &rtf, Found found)
 {
-    QList<VisibleCharacter> characters;
+    std::optional<VisibleCharacter> held; // the last character, its end still open
     QList<Group> groups {Group {}};
     const qsizetype length = rtf.size();
     int pendingFallback = 0; // fallback characters after \uN still to skip
@@ -61,16 +68,21 @@ QList<VisibleCharacter> visibleCharacters(const QByteArray &rtf)
         group.atStart = false;
         if (pendingFallback > 0) {
             --pendingFallback;
-            if (!characters.isEmpty() && !group.skipped)
-                characters.last().end = end;
+            if (held && !group.skipped)
+                held->end = end;
             return;
         }
-        if (!group.skipped)
-            characters.append(VisibleCharacter {character, start, end, group.fallbackCount});
+        if (group.skipped)
+            return;
+        if (held)
+            found(*held);
+        held = VisibleCharacter {character, start, end, group.fallbackCount};
     };
     while (i < length) {
         const char c = rtf.at(i);
         if (c == '{') {
+            if (groups.size() > MaximumGroupDepth)
+                return false;
             Group inner = groups.last();
             inner.atStart = true;
             groups.append(inner);
@@ -152,7 +164,9 @@ QList<VisibleCharacter> visibleCharacters(const QByteArray &rtf)
             ++i;
         }
     }
-    return characters;
+    if (held)
+        found(*held);
+    return true;
 }
 
 } // namespace
@@ -191,37 +205,74 @@ QByteArray escaped(const QString &text, int fallbackCount)
 QString visibleText(const QByteArray &rtf)
 {
     QString text;
-    for (const VisibleCharacter &character : visibleCharacters(rtf))
-        text.append(character.character);
+    scanVisibleCharacters(rtf, [&](const VisibleCharacter &character) { text.append(character.character); });
     return text;
 }
 
-QByteArray swapTokens(const QByteArray &rtf, const MergeTokens::TokenDictionary &dictionary, bool *ok)
+QByteArray swapTokens(const QByteArray &rtf, const MergeTokens::TokenDictionary &dictionary, bool *ok,
+                      QString *reason)
 {
     *ok = rtf.startsWith("{\\rtf");
-    if (!*ok)
+    if (!*ok) {
+        if (reason)
+            *reason = QStringLiteral("no RTF document");
         return {};
-    const QList<VisibleCharacter> characters = visibleCharacters(rtf);
+    }
+    // First the visible text alone, in which the tokens are found; then the
+    // source positions of the tokens' characters only. A character record
+    // for every character of a large document would cost many times its
+    // size.
     QString text;
-    text.reserve(characters.size());
-    for (const VisibleCharacter &character : characters)
-        text.append(character.character);
+    text.reserve(rtf.size());
+    if (!scanVisibleCharacters(
+            rtf, [&](const VisibleCharacter &character) { text.append(character.character); })) {
+        *ok = false;
+        if (reason)
+            *reason = QStringLiteral("groups nested deeper than %1 levels").arg(MaximumGroupDepth);
+        return {};
+    }
+    struct Token
+    {
+        qsizetype start, end;
+        QString value;
+    };
+    std::vector<Token> tokens;
+    MergeTokens::forEachToken(text, dictionary, [&](qsizetype start, qsizetype end, const QString &value) {
+        tokens.push_back(Token {start, end, value});
+    });
+    text.clear();
+    text.squeeze();
+    if (tokens.empty())
+        return rtf;
+
+    // The tokens come left to right without overlapping.
+    std::vector<VisibleCharacter> characters;
+    size_t token = 0;
+    qsizetype index = 0;
+    scanVisibleCharacters(rtf, [&](const VisibleCharacter &character) {
+        while (token < tokens.size() && index >= tokens[token].end)
+            ++token;
+        if (token < tokens.size() && index >= tokens[token].start)
+            characters.push_back(character);
+        ++index;
+    });
 
     QByteArray result;
+    result.reserve(rtf.size());
     qsizetype copied = 0;
-    MergeTokens::forEachToken(text, dictionary, [&](qsizetype start, qsizetype end, const QString &value) {
-        const VisibleCharacter &first = characters.at(start);
+    size_t at = 0;
+    for (const Token &each : tokens) {
+        const VisibleCharacter &first = characters.at(at);
         result.append(rtf.mid(copied, first.start - copied));
-        result.append(escaped(value, first.fallbackCount));
+        result.append(escaped(each.value, first.fallbackCount));
         copied = first.end;
-        for (qsizetype k = start + 1; k < end; ++k) {
-            const VisibleCharacter &character = characters.at(k);
+        for (qsizetype k = each.start + 1; k < each.end; ++k) {
+            const VisibleCharacter &character = characters.at(++at);
             result.append(rtf.mid(copied, character.start - copied));
             copied = character.end;
         }
-    });
-    if (copied == 0)
-        return rtf;
+        ++at;
+    }
     result.append(rtf.mid(copied));
     return result;
 }

@@ -14,9 +14,16 @@
 // stay, so the groups of the document keep their balance.
 namespace RtfText {
 
+// How deep groups may nest; a document beyond it is refused.
+inline constexpr qsizetype MaximumGroupDepth = 1000;
+
 // The RTF with its tokens replaced; the RTF unchanged when it holds none.
-// False in `ok` for data that is no RTF document ("{\rtf" at its start).
-QByteArray swapTokens(const QByteArray &rtf, const MergeTokens::TokenDictionary &dictionary, bool *ok);
+// False in `ok`, with the reason, for data that is no RTF document
+// ("{\rtf" at its start) or whose groups nest deeper than
+// MaximumGroupDepth. Besides the source and the result it keeps only the
+// visible text while it works.
+QByteArray swapTokens(const QByteArray &rtf, const MergeTokens::TokenDictionary &dictionary, bool *ok,
+                      QString *reason = nullptr);
 
 // The text as RTF characters: "\", "{" and "}" escaped, line breaks as
 // paragraph marks, tabs as tab commands, characters beyond ASCII as Unicode
@@ -24,7 +31,8 @@ QByteArray swapTokens(const QByteArray &rtf, const MergeTokens::TokenDictionary 
 // characters dropped.
 QByteArray escaped(const QString &text, int fallbackCount);
 
-// The text a reader sees, as the token search reads it.
+// The text a reader sees, as the token search reads it (up to the
+// first group beyond MaximumGroupDepth).
 QString visibleText(const QByteArray &rtf);
 
 } // namespace RtfText

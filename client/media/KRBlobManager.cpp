@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 // --- KRBlobManager_FileOperation ---------------------------------------------
 
@@ -469,45 +468,6 @@ QString safeFileNameComponent(const QString &name)
     return safe;
 }
 
-// Programs, scripts and desktop entries, which the desktop would run rather
-// than show.
-bool isRunnableFile(const QString &path)
-{
-    static const QStringList runnable {
-        QStringLiteral("application/x-executable"),
-        QStringLiteral("application/x-pie-executable"),
-        QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-shellscript"),
-        QStringLiteral("application/x-desktop"),
-        QStringLiteral("application/x-ms-dos-executable"),
-        QStringLiteral("application/x-msdownload"),
-        QStringLiteral("application/vnd.microsoft.portable-executable"),
-        QStringLiteral("application/x-msi"),
-        QStringLiteral("application/x-executable-script"),
-        QStringLiteral("application/x-appimage"),
-        QStringLiteral("application/x-java-archive"),
-        QStringLiteral("application/x-java-jnlp-file"),
-        QStringLiteral("application/x-perl"),
-        QStringLiteral("text/x-python"),
-        QStringLiteral("text/x-python3"),
-        QStringLiteral("application/x-ruby"),
-        QStringLiteral("application/x-php"),
-        QStringLiteral("application/javascript"),
-        QStringLiteral("application/x-bat"),
-        QStringLiteral("application/vnd.flatpak.ref"),
-    };
-    const QMimeDatabase mimeTypes;
-    for (const QMimeType &type : {mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchExtension),
-                                  mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchContent)}) {
-        for (const QString &each : runnable) {
-            if (type.inherits(each))
-                return true;
-        }
-    }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "#!";
-}
-
 } // namespace
 
 std::optional<QString> KRBlobManager::exportBlobWithID(std::optional<qint32> blobID,
@@ -589,21 +549,15 @@ void KRBlobManager::openBlobInDefaultApplication(const std::optional<CorvanBlob>
         return;
     }
     QFile::setPermissions(*exported, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (isRunnableFile(*exported)) {
+    // The one opener refuses programs and scripts (with its message); a copy
+    // made only to be opened is not left behind when it was not.
+    const QUrl url = QUrl::fromLocalFile(*exported);
+    if (!PreviewPanel::openFileWithDefaultApplication(url)) {
         QFile::remove(*exported);
-        if (strings) {
-            AlertPresenter::Alert alert;
-            alert.messageText = strings->downloadFileTitle();
-            alert.informativeText = PlaceholderFormatter::format(strings->refusedToOpenProgramFileAlert(),
-                                                                 {QFileInfo(*exported).fileName()});
-            alert.buttonTitles = QStringList {strings->ok()};
-            AlertPresenter::shared().runModal(alert);
-        }
         completion(QUrl());
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(*exported);
-    completion(PreviewPanel::openFileWithDefaultApplication(url) ? url : QUrl());
+    completion(url);
 }
 
 bool KRBlobManager::adjustCreationDateForFileAtPath(const QString &path,

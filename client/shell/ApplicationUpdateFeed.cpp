@@ -4,9 +4,9 @@
 #include "support/VersionComparison.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PreviewPanel.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -22,7 +22,7 @@ ApplicationUpdateFeed::ApplicationUpdateFeed(Context &context, const UpdateSetti
     , m_settings(settings)
     , m_clock(clock)
     , m_network(new QNetworkAccessManager(this))
-    , m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    , m_opener(&PreviewPanel::openURL)
 { }
 
 ApplicationUpdateFeed::~ApplicationUpdateFeed() = default;

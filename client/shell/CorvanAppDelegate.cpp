@@ -42,13 +42,13 @@
 #include "ui/Globals.h"
 #include "ui/KRTableView.h"
 #include "ui/KRTableViewController.h"
+#include "ui/PreviewPanel.h"
 #include "ui/ShortcutPanelController.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPalette>
@@ -97,7 +97,7 @@ QString text(const char *key)
 CorvanAppDelegate::CorvanAppDelegate(LoginManager *loginManager, QObject *parent)
     : QObject(parent)
     , m_loginManager(loginManager ? loginManager : LoginManager::sharedInstance())
-    , m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    , m_opener(&PreviewPanel::openURL)
     , m_crash([] { std::abort(); })
 {
     // What the class needs before anything else: the preferences store and

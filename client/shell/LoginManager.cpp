@@ -33,15 +33,29 @@ const QStringList &defaultSessionNames()
     return names;
 }
 
-// The host of "host:port" (or of a path with a port).
-QString hostPart(const QString &serverAndPort)
+// The first server of the list: the host the monitor watches and the
+// status names.
+QDSession::HostAndPort firstServer(const QString &serverAndPort)
 {
-    return QDSession::splitHost(serverAndPort).host;
+    return QDSession::splitHostList(serverAndPort).value(0);
 }
 
-bool isSocketPath(const QString &host)
+QString hostPart(const QString &serverAndPort)
 {
-    return host.startsWith(QLatin1Char('/'));
+    return firstServer(serverAndPort).host;
+}
+
+// One server of the list with the practice server's port when it names
+// none. A path needs it too (it names the socket); a bare IPv6 address,
+// whose colons name no port, is bracketed first, or its last group would
+// read as one.
+QString withDefaultPort(QString server, int defaultPort)
+{
+    if (!QDSession::splitHost(server).port.isEmpty())
+        return server;
+    if (server.count(QLatin1Char(':')) >= 2 && !server.startsWith(QLatin1Char('[')))
+        server = QStringLiteral("[%1]").arg(server);
+    return server + QStringLiteral(":%1").arg(defaultPort);
 }
 
 } // namespace
@@ -192,13 +206,13 @@ void LoginManager::setServerIP(const QString &serverIP)
 void LoginManager::setServerAndPort(const QString &serverAndPort)
 {
     QString value = serverAndPort;
-    // A server given without a port gets the practice server's. A path
-    // needs it too (it names the socket); a bare IPv6 address, whose colons
-    // name no port, is bracketed first, or its last group would read as one.
-    if (!value.isEmpty() && QDSession::splitHost(value).port.isEmpty()) {
-        if (value.count(QLatin1Char(':')) >= 2 && !value.startsWith(QLatin1Char('[')))
-            value = QStringLiteral("[%1]").arg(value);
-        value += QStringLiteral(":%1").arg(DefaultPort);
+    // The text is a list, as libpq reads it: each server of it without a
+    // port gets the practice server's.
+    if (!value.isEmpty()) {
+        QStringList servers = value.split(QLatin1Char(','));
+        for (QString &server : servers)
+            server = withDefaultPort(server, DefaultPort);
+        value = servers.join(QLatin1Char(','));
     }
     if (!value.isNull() && !m_serverAndPort.isNull()) {
         const bool same = value == m_serverAndPort;
@@ -268,7 +282,7 @@ bool LoginManager::startDatabaseReachabilityChecking()
         setDatabaseIsReachable(true);
         return true;
     }
-    const QDSession::HostAndPort parts = QDSession::splitHost(m_serverAndPort);
+    const QDSession::HostAndPort parts = firstServer(m_serverAndPort);
     m_databaseReachability = m_platform.makeReachabilityMonitor(parts.host, quint16(parts.port.toUInt()));
     m_databaseReachability->setParent(this);
     m_databaseReachability->start();
@@ -394,8 +408,10 @@ bool LoginManager::startConnectionToServer(const QString &server, const QString 
     const QStringList names = m_sessionsList.isEmpty() ? defaultSessionNames() : m_sessionsList;
     // Over the network only TLS with SCRAM channel binding: a server that
     // someone else announces can neither read a password nor relay the
-    // exchange to the real one. A local socket stays on this machine.
-    if (isSocketPath(hostPart(m_serverAndPort)))
+    // exchange to the real one. Only when every server of the list is a
+    // local socket does the attempt stay on this machine (libpq tries each
+    // server of the list in turn).
+    if (!QDSession::reachesNetwork(m_serverAndPort, {}))
         attempt->setConnectionOptions({});
     else
         attempt->setConnectionOptions({{QByteArrayLiteral("sslmode"), QByteArrayLiteral("require")},

@@ -59,8 +59,10 @@ inline constexpr char LoginManagerDidReconnectToDifferentServerNotification[] =
 // Transport: a server given by network address is reached only over TLS
 // with SCRAM channel binding (libpq sslmode=require, channel_binding=require),
 // so a server announced by someone else never learns a password, and a
-// server without TLS is refused (lastConnectionError() says why). A path as
-// server (the folder of the server's local socket) needs neither.
+// server without TLS is refused (lastConnectionError() says why). The
+// server text is a list, as libpq reads it ("/run/corvan,db:5434" names two
+// servers, tried in turn); only when every server of it is a path (the
+// folder of a server's local socket) does the attempt go without either.
 //
 // Everything runs on the main thread. The program uses the shared instance,
 // which is installed as DataLayerSource::sharedInstance(); tests make their

@@ -3,8 +3,8 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanStringAdditions.h"
+#include "ui/PreviewPanel.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,7 +39,7 @@ ReleaseNotesFetcher::ReleaseNotesFetcher(const UpdateSettings &settings, QObject
     : QObject(parent)
     , m_settings(settings)
     , m_network(new QNetworkAccessManager(this))
-    , m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    , m_opener(&PreviewPanel::openURL)
 { }
 
 ReleaseNotesFetcher::~ReleaseNotesFetcher() = default;

@@ -20,9 +20,9 @@
 #include "documents/MergeEnvironment.h"
 #include "ui/DataLayerSource.h"
 #include "ui/Globals.h"
+#include "ui/PreviewPanel.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLocale>
 #include <QThread>
 #include <QUrl>
@@ -289,7 +289,7 @@ void mergePersonPrintout(const QString &templateFile, const QString &languageCod
     if (merged.isEmpty())
         return;
     QMetaObject::invokeMethod(
-        application, [merged] { QDesktopServices::openUrl(QUrl::fromLocalFile(merged)); },
+        application, [merged] { PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged)); },
         Qt::QueuedConnection);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/PreviewPanel.h"
 
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/FirstResponder.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -377,12 +380,82 @@ void PreviewPanel::setFileOpener(FileOpener opener)
     fileOpener() = std::move(opener);
 }
 
+bool PreviewPanel::isRunnableFile(const QString &path)
+{
+    static const QStringList runnable {
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/vnd.microsoft.portable-executable"),
+        QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-ms-shortcut"),
+        QStringLiteral("application/x-executable-script"),
+        QStringLiteral("application/x-appimage"),
+        QStringLiteral("application/x-java-archive"),
+        QStringLiteral("application/x-java-jnlp-file"),
+        QStringLiteral("application/x-perl"),
+        QStringLiteral("text/x-python"),
+        QStringLiteral("text/x-python3"),
+        QStringLiteral("application/x-ruby"),
+        QStringLiteral("application/x-php"),
+        QStringLiteral("application/javascript"),
+        QStringLiteral("application/x-bat"),
+        QStringLiteral("application/vnd.flatpak.ref"),
+    };
+    const QMimeDatabase mimeTypes;
+    // A link is judged by its own name and by its target's name and content.
+    QStringList names {path};
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (!target.isEmpty() && target != path)
+        names << target;
+    QList<QMimeType> types;
+    for (const QString &name : std::as_const(names))
+        types << mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    types << mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    for (const QMimeType &type : std::as_const(types)) {
+        for (const QString &each : runnable) {
+            if (type.inherits(each))
+                return true;
+        }
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "#!";
+}
+
 bool PreviewPanel::openFileWithDefaultApplication(const QUrl &url)
 {
     if (!url.isLocalFile())
         return false;
+    const QString path = url.toLocalFile();
+    if (isRunnableFile(path)) {
+        qWarning("Refused to open a program or script in its default application: %s", qPrintable(path));
+        if (LocalizedStrings *strings = LocalizedStrings::sharedInstance()) {
+            AlertPresenter::Alert alert;
+            alert.messageText = strings->openInDefaultApplicationTitle();
+            alert.informativeText = PlaceholderFormatter::format(strings->refusedToOpenProgramFileAlert(),
+                                                                 {QFileInfo(path).fileName()});
+            alert.buttonTitles = QStringList {strings->ok()};
+            AlertPresenter::shared().runModal(alert);
+        }
+        return false;
+    }
     if (const FileOpener &opener = fileOpener())
         return opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+bool PreviewPanel::openURL(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return openFileWithDefaultApplication(url);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")
+        && scheme != QLatin1String("mailto"))
+        return false;
     return QDesktopServices::openUrl(url);
 }
 

@@ -89,11 +89,22 @@ public:
     static PreviewPanel *sharedPreviewPanel();
     static bool sharedPreviewPanelExists();
 
-    // Hands a file to the desktop; replaced by tests so that nothing is
-    // launched. Answers whether the desktop took it.
+    // The one way a screen hands a local file to the desktop ("open in the
+    // default application"). Programs, scripts and desktop entries are
+    // refused with a message naming the file, whatever their name claims:
+    // the desktop would run them rather than show them. The file opener
+    // (replaced by tests so that nothing is launched) receives only what
+    // passed. Answers whether the desktop took the file.
     using FileOpener = std::function<bool(const QUrl &url)>;
     static void setFileOpener(FileOpener opener);
     static bool openFileWithDefaultApplication(const QUrl &url);
+    // A web address goes to the browser, a local file through
+    // openFileWithDefaultApplication; any other address is refused.
+    static bool openURL(const QUrl &url);
+    // Whether the desktop would run the file: its name's type or its
+    // content's (the sniffed type) is a program, script or desktop entry,
+    // or it begins with "#!".
+    static bool isRunnableFile(const QString &path);
 
     // The responder chain: a controller that owns a view names itself as the
     // view's next responder, and the panel finds it from the focused widget

@@ -34,19 +34,42 @@ QString programIdentifier()
     return BlobTransferOperation::safeFileName(identifier, QStringLiteral("Corvan"));
 }
 
-// The program's folder in the shared temporary folder: made private (0700)
-// when missing, and used only when it is ours and nobody else may write in
-// it.
+// A folder that only this user can change: a real folder (not a link),
+// owned by the user, writable by nobody else.
+bool isUsersOwnFolder(const QByteArray &path)
+{
+    struct stat status;
+    return !path.isEmpty() && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's temporary folder: the temporary folder when it is the user's
+// own (a per-user TMPDIR); else the user's runtime folder; else the user's
+// cache folder. A shared folder such as /tmp is never used directly: a name
+// fixed there can be taken first by another local user.
+QString usersTemporaryFolder()
+{
+    const QStringList candidates = {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR")};
+    for (const QString &candidate : candidates)
+        if (!candidate.isEmpty() && isUsersOwnFolder(QFile::encodeName(QDir::cleanPath(candidate))))
+            return QDir::cleanPath(candidate);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache) || !isUsersOwnFolder(QFile::encodeName(cache)))
+        return QString();
+    return cache;
+}
+
+// The program's private folder (0700) in the user's temporary folder: made
+// when missing, used only when it is the user's own.
 QString privateTemporaryFolder()
 {
-    const QString path = QDir::tempPath() + QLatin1Char('/') + programIdentifier();
+    const QString base = usersTemporaryFolder();
+    if (base.isEmpty())
+        return QString();
+    const QString path = base + QLatin1Char('/') + programIdentifier();
     const QByteArray native = QFile::encodeName(path);
     ::mkdir(native.constData(), 0700);
-    struct stat status;
-    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()
-        || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return QString();
-    return path;
+    return isUsersOwnFolder(native) ? path : QString();
 }
 
 } // namespace
@@ -134,7 +157,7 @@ void HTTPBlob::startFetchingDataWithURL(const QUrl &url)
     const QString downloadFolder =
         folder.isEmpty() ? QString()
                          : folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (downloadFolder.isEmpty() || !QDir().mkpath(downloadFolder)) {
+    if (downloadFolder.isEmpty() || ::mkdir(QFile::encodeName(downloadFolder).constData(), 0700) != 0) {
         qWarning("ERROR: HTTPBlob could not create a download folder");
         abort();
         return;

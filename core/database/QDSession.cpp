@@ -177,18 +177,72 @@ QDSession::HostAndPort QDSession::splitHost(const QString &text)
     return parts;
 }
 
+QList<QDSession::HostAndPort> QDSession::splitHostList(const QString &text)
+{
+    QList<HostAndPort> hosts;
+    if (text.isEmpty())
+        return hosts;
+    for (const QString &entry : text.split(QLatin1Char(',')))
+        hosts.append(splitHost(entry));
+    return hosts;
+}
+
+bool QDSession::isSocketHost(const QString &host)
+{
+    return host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@'));
+}
+
+bool QDSession::reachesNetwork(const QString &hostText,
+                               const QList<std::pair<QByteArray, QByteArray>> &options)
+{
+    // What libpq would take from elsewhere cannot be judged here.
+    for (const auto &option : options) {
+        if (option.first == "host" || option.first == "hostaddr" || option.first == "service")
+            return true;
+    }
+    if (!qEnvironmentVariableIsEmpty("PGHOSTADDR") || !qEnvironmentVariableIsEmpty("PGSERVICE"))
+        return true;
+    QStringList hosts;
+    for (const HostAndPort &entry : splitHostList(hostText))
+        hosts.append(entry.host);
+    // No host at all: libpq's PGHOST, else its default socket folder.
+    if (std::all_of(hosts.cbegin(), hosts.cend(), [](const QString &host) { return host.isEmpty(); }))
+        hosts = qEnvironmentVariable("PGHOST").split(QLatin1Char(','));
+    return !std::all_of(hosts.cbegin(), hosts.cend(), isSocketHost);
+}
+
 bool QDSession::startConnectionToHost(const QString &host, const QString &dbname, const QString &user,
                                       const QString &password)
 {
     IgnoreSigPipe();
     abortConnection();
-    const HostAndPort hostAndPort = splitHost(host);
+    // libpq's lists: the hosts, and their ports when any is given (an empty
+    // element is libpq's default port).
+    QStringList hosts, ports;
+    bool anyPort = false;
+    for (const HostAndPort &entry : splitHostList(host)) {
+        hosts.append(entry.host);
+        ports.append(entry.port);
+        anyPort = anyPort || !entry.port.isEmpty();
+    }
+    const bool allHostsEmpty =
+        std::all_of(hosts.cbegin(), hosts.cend(), [](const QString &each) { return each.isEmpty(); });
+
+    ConnectionOptions options = m_connectionOptions;
+    if (m_tlsRequired && reachesNetwork(host, options)) {
+        const auto sslmode = std::find_if(options.begin(), options.end(),
+                                          [](const auto &option) { return option.first == "sslmode"; });
+        if (sslmode == options.end())
+            options.append({QByteArrayLiteral("sslmode"), QByteArrayLiteral("require")});
+        else if (sslmode->second != "verify-ca" && sslmode->second != "verify-full")
+            sslmode->second = QByteArrayLiteral("require");
+    }
 
     // Keyword and value arrays rather than a connection string: each value
     // reaches libpq as it is, with nothing to quote or escape.
     std::vector<QByteArray> storage;
     std::vector<const char *> keywords, values;
-    storage.reserve(8);
+    storage.reserve(16);
     auto add = [&](const char *keyword, const QByteArray &value) {
         if (value.isEmpty())
             return;
@@ -196,8 +250,10 @@ bool QDSession::startConnectionToHost(const QString &host, const QString &dbname
         keywords.push_back(keyword);
         values.push_back(storage.back().constData());
     };
-    add("host", hostAndPort.host.toUtf8());
-    add("port", hostAndPort.port.toUtf8());
+    if (!allHostsEmpty)
+        add("host", hosts.join(QLatin1Char(',')).toUtf8());
+    if (anyPort)
+        add("port", ports.join(QLatin1Char(',')).toUtf8());
     add("dbname", dbname.toUtf8());
     add("user", user.toUtf8());
     add("password", password.toUtf8());
@@ -207,7 +263,7 @@ bool QDSession::startConnectionToHost(const QString &host, const QString &dbname
     const QByteArray zone = localTimeZoneName();
     if (!zone.isEmpty())
         add("options", "-c TimeZone=" + escapeOptionValue(zone));
-    for (const auto &[keyword, value] : std::as_const(m_connectionOptions))
+    for (const auto &[keyword, value] : std::as_const(options))
         add(keyword.constData(), value);
     keywords.push_back(nullptr);
     values.push_back(nullptr);

@@ -76,6 +76,21 @@ public:
         QString port;
     };
     static HostAndPort splitHost(const QString &text);
+    // The host text as libpq reads a host: a list. Entries are separated by
+    // commas (libpq knows no escape for one) and each is split as above, so
+    // "/run/corvan,db.example:5434" is a socket folder and a network host.
+    // An empty text gives an empty list.
+    static QList<HostAndPort> splitHostList(const QString &text);
+    // Whether libpq takes the host for a local socket: an absolute path (the
+    // socket's folder) or "@" and a name (an abstract socket). An empty host
+    // is libpq's default socket folder.
+    static bool isSocketHost(const QString &host);
+    // Whether an attempt to the host text with these connection options may
+    // leave the machine: a host of the list that is no socket, or a host or
+    // address that libpq would take from its environment (PGHOST,
+    // PGHOSTADDR, PGSERVICE) or from a service file.
+    static bool reachesNetwork(const QString &hostText,
+                               const QList<std::pair<QByteArray, QByteArray>> &options);
 
     // Starts an asynchronous connection attempt; true when it is under way
     // and must be polled. Each value reaches the server as given. The session
@@ -117,6 +132,13 @@ public:
     using ConnectionOptions = QList<std::pair<QByteArray, QByteArray>>;
     void setConnectionOptions(const ConnectionOptions &options) { m_connectionOptions = options; }
     const ConnectionOptions &connectionOptions() const { return m_connectionOptions; }
+    // An attempt that may leave the machine (reachesNetwork) is made over TLS
+    // only: "sslmode" becomes "require" unless the options ask for a
+    // verifying mode, so no password and no patient data cross a network in
+    // clear. Only a caller that says so here goes without; over local
+    // sockets libpq uses no TLS in any case.
+    void setTlsRequired(bool required) { m_tlsRequired = required; }
+    bool tlsRequired() const { return m_tlsRequired; }
     // Why the last attempt failed, as libpq said it (a time-out in our own
     // words); empty while none has failed. Never holds the password.
     const QString &connectionErrorMessage() const { return m_connectionErrorMessage; }
@@ -241,6 +263,7 @@ private:
     std::chrono::steady_clock::time_point m_connectStarted;
     bool m_connectTimedOut = false;
     ConnectionOptions m_connectionOptions;
+    bool m_tlsRequired = true;
     QString m_connectionErrorMessage;
     std::function<void()> m_statementFinished;
     // Keyed by the statement's text and parameter types.

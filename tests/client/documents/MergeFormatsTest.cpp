@@ -36,9 +36,11 @@ using Dictionary = MergeTokens::TokenDictionary;
 struct RecordingAlerts : MergeAlerts
 {
     QStringList alerts;
-    void postAlert(const QString &titleKey, const QString &textKey, const QStringList &) override
+    QList<QStringList> arguments;
+    void postAlert(const QString &titleKey, const QString &textKey, const QStringList &values) override
     {
         alerts.append(titleKey + u'/' + textKey);
+        arguments.append(values);
     }
 };
 
@@ -315,6 +317,66 @@ TEST_F(MergeFormatsTest, TemplateArchivesFromOutsideAreRefusedWhole)
         EXPECT_TRUE(m_manager->mailMergeDOCXTemplate(zip, {}).isEmpty()) << c.name;
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("../escape.xml"))));
+}
+
+// Templates come from outside: nesting without end (a few kilobytes packed)
+// and a document beyond the limit of a template's text are refused, each
+// refusal naming the template, while ordinary nesting still merges.
+TEST_F(MergeFormatsTest, TemplatesNestedWithoutEndOrTooLargeAreRefusedByName)
+{
+    const auto nested = [](int depth, const QString &inner) {
+        return QStringLiteral("<w:sdt>").repeated(depth) + inner + QStringLiteral("</w:sdt>").repeated(depth);
+    };
+    const Dictionary values {{QStringLiteral("person_nameLast"), QStringLiteral("Ng")}};
+    ASSERT_TRUE(writeDocx(path(QStringLiteral("Deep.docx")),
+                          nested(400000, paragraph(simpleField(QStringLiteral("person_nameLast"))))));
+    ASSERT_LT(QFileInfo(path(QStringLiteral("Deep.docx"))).size(), 64 * 1024);
+    ASSERT_TRUE(writeDocx(
+        path(QStringLiteral("Nested.docx")),
+        nested(OfficeXml::MaximumDepth - 10, paragraph(simpleField(QStringLiteral("person_nameLast"))))));
+
+    const auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(writeFile(QStringLiteral("Deep.rtf"), "{\\rtf1 " + QByteArray(400000, '{')
+                                                          + "$:person_nameLast:$" + QByteArray(400000, '}')
+                                                          + "}"));
+    QByteArray large = "{\\rtf1 $:person_nameLast:$ ";
+    large.append(QByteArray(OfficeArchive::MaximumMemberSize, 'x'));
+    large.append('}');
+    ASSERT_TRUE(writeFile(QStringLiteral("Large.rtf"), large));
+    large.clear();
+    large.squeeze();
+    ASSERT_TRUE(
+        writeFile(QStringLiteral("Nested.rtf"),
+                  "{\\rtf1 " + QByteArray(200, '{') + "$:person_nameLast:$" + QByteArray(200, '}') + "}"));
+
+    for (const char *name : {"Deep.docx", "Deep.rtf", "Large.rtf"}) {
+        m_alerts->alerts.clear();
+        m_alerts->arguments.clear();
+        EXPECT_TRUE(m_manager->mailMergeTemplate(path(QLatin1String(name)), values).isEmpty()) << name;
+        EXPECT_EQ(m_alerts->alerts,
+                  QStringList {QStringLiteral("templateFileIssueTitle/templateNotCompatibleAlert")})
+            << name;
+        EXPECT_EQ(m_alerts->arguments.value(0), QStringList {QLatin1String(name)}) << name;
+    }
+    const QString nestedWord = m_manager->mailMergeTemplate(path(QStringLiteral("Nested.docx")), values);
+    OfficeArchive archive;
+    ASSERT_TRUE(archive.read(nestedWord));
+    const QByteArray document = archive.member(QStringLiteral("word/document.xml"))->data;
+    EXPECT_TRUE(document.contains(">Ng</w:t>"));
+    EXPECT_EQ(document.count("<w:sdt>"), OfficeXml::MaximumDepth - 10);
+    EXPECT_TRUE(OfficeXml::isWellFormed(document));
+    const QString nestedRtf = m_manager->mailMergeTemplate(path(QStringLiteral("Nested.rtf")), values);
+    QFile rtf(nestedRtf);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rtf.readAll(), "{\\rtf1 " + QByteArray(200, '{') + "Ng" + QByteArray(200, '}') + "}");
+    const auto plain = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    EXPECT_FALSE(OfficeXml::isWellFormed(plain(OfficeXml::MaximumDepth + 1)));
+    EXPECT_TRUE(OfficeXml::isWellFormed(plain(OfficeXml::MaximumDepth)));
 }
 
 TEST_F(MergeFormatsTest, MergedFilesArePrivateAndCleanedUpAfterThreeDays)

@@ -1,7 +1,8 @@
 // The login manager against a real server of its own (PrivateCluster: TLS,
 // passwords, stopped and started at will) and, for the refusal of a server
-// without TLS, the shared test server.
+// without TLS, a server on loopback that only catches passwords.
 
+#include "PasswordCatcher.h"
 #include "PrivateCluster.h"
 
 #include "shell/CorvanVersions.h"
@@ -379,9 +380,8 @@ TEST_F(LoginManagerTest, publishesTheDataLayerOnlyOnceThePracticeRecordIsReadOve
 
 TEST_F(LoginManagerTest, failedAttemptsTellTheDelegateWhy)
 {
-    QString sharedError;
-    const auto shared = CorvanTest::TestServer::fromEnvironment(&sharedError);
-    ASSERT_TRUE(shared) << qPrintable(sharedError);
+    CorvanTest::PasswordCatcher catcher;
+    const QString catcherAddress = QStringLiteral("127.0.0.1:%1").arg(catcher.port);
     SilentServer silent;
     ASSERT_TRUE(silent.isListening());
     struct Case
@@ -399,10 +399,12 @@ TEST_F(LoginManagerTest, failedAttemptsTellTheDelegateWhy)
          "password authentication failed"},
         {"silent host", silent.address(), QLatin1String(PrivateCluster::StaffPassword), false, "timed out"},
         {"refused port", refusingAddress, QLatin1String(PrivateCluster::StaffPassword), true, "refused"},
-        // The shared test server offers no TLS: a network host without it
-        // never sees the login.
-        {"server without TLS", shared->hostAndPort(), QLatin1String(PrivateCluster::StaffPassword), false,
-         "SSL"},
+        // A network host without TLS never sees the login: neither alone
+        // nor behind a socket folder in a list (libpq tries every host of
+        // it).
+        {"server without TLS", catcherAddress, QLatin1String(PrivateCluster::StaffPassword), false, "SSL"},
+        {"socket folder, then a server without TLS", m_home.path() + QLatin1Char(',') + catcherAddress,
+         QLatin1String(PrivateCluster::StaffPassword), false, "SSL"},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
@@ -428,6 +430,7 @@ TEST_F(LoginManagerTest, failedAttemptsTellTheDelegateWhy)
                       : LocalizedStrings::sharedInstance()->databaseUnreachableLabel());
     }
     EXPECT_EQ(m_sameServer, 0);
+    EXPECT_TRUE(catcher.passwords().isEmpty()) << qPrintable(catcher.passwords().join(u' '));
 }
 
 TEST_F(LoginManagerFixture, requestsThatCannotConnectStartNothing)
@@ -524,6 +527,10 @@ TEST_F(LoginManagerFixture, serverAddressGainsThePracticePortOnlyWhenItNamesNone
         {"[fe80::1]:7000", "[fe80::1]:7000"},
         {"/run/corvan", "/run/corvan:5434"},
         {"", ""},
+        // A list, as libpq reads the text: each server gets its own port.
+        {"/some-folder,db.office.example:6000", "/some-folder:5434,db.office.example:6000"},
+        {"db.office.example,fe80::1,/run/corvan:7000",
+         "db.office.example:5434,[fe80::1]:5434,/run/corvan:7000"},
     };
     for (const auto &each : cases) {
         manager().setServerIP(QLatin1String(each.given));

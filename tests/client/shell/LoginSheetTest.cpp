@@ -20,6 +20,7 @@
 #include "ui/Window.h"
 
 #include "HandBrowser.h"
+#include "PasswordCatcher.h"
 #include "PrivateCluster.h"
 #include "PseudoLanguage.h"
 #include "QtTestWaits.h"
@@ -540,9 +541,7 @@ TEST_F(LoginSheetOnServer, eachFailedLoginShowsItsAlertOnTheSheetAndKeepsTheUser
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString refusedPort = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    QString sharedError;
-    const auto shared = CorvanTest::TestServer::fromEnvironment(&sharedError);
-    ASSERT_TRUE(shared) << qPrintable(sharedError);
+    CorvanTest::PasswordCatcher withoutTls;
     const struct
     {
         const char *what;
@@ -552,7 +551,8 @@ TEST_F(LoginSheetOnServer, eachFailedLoginShowsItsAlertOnTheSheetAndKeepsTheUser
     } cases[] = {
         {"wrong password", s_cluster->hostAndPort(), "Not-The-Password-1", "password authentication failed"},
         {"refused port", refusedPort, PrivateCluster::StaffPassword, "refused"},
-        {"server without TLS", shared->hostAndPort(), PrivateCluster::StaffPassword, "SSL"},
+        {"server without TLS", QStringLiteral("127.0.0.1:%1").arg(withoutTls.port),
+         PrivateCluster::StaffPassword, "SSL"},
     };
     bool first = true;
     for (const auto &c : cases) {

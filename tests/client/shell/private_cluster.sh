@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A PostgreSQL cluster of the login tests' own, offering TLS with a key made
-# for it, so that the client's TLS and SCRAM channel binding are tested for
-# real and the server can be stopped and started without disturbing the
-# shared test server. Built on scripts/pgcluster.sh.
+# for it (as every cluster of pgcluster.sh does), so that the client's TLS
+# and SCRAM channel binding are tested for real and the server can be
+# stopped and started without disturbing the shared test server. Built on
+# scripts/pgcluster.sh.
 #
 #   private_cluster.sh start              prints "<folder> <port> <superuser>"
 #   private_cluster.sh stop-server DIR    stops the server, keeps its folder
@@ -20,12 +21,6 @@ pg_ctl_as_owner() {
 case "${1:-}" in
 start)
   pgcluster_start >&2
-  data=$PGCLUSTER_DIR/data
-  _pgcluster_as_owner openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
-    -keyout "$data/server.key" -out "$data/server.crt" >/dev/null 2>&1
-  _pgcluster_as_owner chmod 600 "$data/server.key"
-  echo "ssl = on" | _pgcluster_as_owner tee -a "$data/postgresql.auto.conf" >/dev/null
-  pg_ctl_as_owner -D "$data" -l "$PGCLUSTER_DIR/server.log" -w -t 60 restart >/dev/null
   echo "$PGCLUSTER_DIR $PGCLUSTER_PORT $PGCLUSTER_USER"
   ;;
 stop-server)

@@ -4,6 +4,7 @@
 
 #include "ui/PreviewPanel.h"
 #include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
 #include "blobs/BlobManager.h"
 #include "ui/KRQuicklookItem.h"
 
@@ -280,4 +281,68 @@ TEST(KRQuicklookItem, ACachedFileIsPreviewedFromAFreshPrivateCopy)
     EXPECT_EQ(KRQuicklookItem(QUrl::fromLocalFile(cached), QString()).previewItemURLWithBlobManager(nullptr),
               QUrl::fromLocalFile(cached));
     EXPECT_TRUE(item.temporaryCopies().isEmpty());
+}
+
+// The panel's "Open in Default Application" goes through the one opener: a
+// program, script or desktop entry is refused with a message naming it,
+// whether its name or only its content gives it away; documents open.
+TEST_F(PreviewPanelTest, OpeningInTheDefaultApplicationRefusesProgramsByNameAndByContent)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool runnable;
+    };
+    QByteArray elf("\x7f"
+                   "ELF\x02\x01\x01",
+                   7);
+    elf.append(QByteArray(120, '\0'));
+    const Case cases[] = {
+        {"Report.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c id\n", true},
+        {"viewer.jar", "PK\x03\x04 not really a zip", true},
+        {"setup.exe", "MZ\x90\x00\x03", true},
+        {"run.sh", "echo hi\n", true},
+        {"scan.pdf", "#!/bin/sh\nrm -rf ~\n", true},
+        {"letter.pdf", elf, true},
+        {"entry.txt", "[Desktop Entry]\nType=Application\nExec=sh -c id\n", true},
+        {"notes.txt", "Appointment notes", false},
+    };
+    ScriptedAlertPresenter alerts;
+    list.items.clear();
+    for (const Case &c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        list.items << std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(path), QString());
+    }
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    panel->makeKeyAndOrderFront();
+    ASSERT_EQ(panel->currentController(), &list);
+    auto *open = panel->window()->findChild<QPushButton *>("openInDefaultApplication");
+    ASSERT_TRUE(open);
+    for (qsizetype index = 0; index < qsizetype(std::size(cases)); ++index) {
+        const Case &c = cases[index];
+        panel->setCurrentPreviewItemIndex(index);
+        ASSERT_EQ(panel->currentPreviewURL().fileName(), QString::fromLatin1(c.name));
+        const qsizetype alertsBefore = alerts.alerts().size();
+        opened.clear();
+        if (c.runnable)
+            alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        if (open->isVisible() && open->isEnabled())
+            QTest::mouseClick(open, Qt::LeftButton);
+        else
+            PreviewPanel::openFileWithDefaultApplication(panel->currentPreviewURL());
+        if (c.runnable) {
+            EXPECT_TRUE(opened.isEmpty()) << c.name;
+            ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1) << c.name;
+            EXPECT_TRUE(alerts.alerts().last().informativeText.contains(QLatin1String(c.name))) << c.name;
+        } else {
+            EXPECT_EQ(opened.size(), 1) << c.name;
+            EXPECT_EQ(alerts.alerts().size(), alertsBefore) << c.name;
+        }
+    }
+    EXPECT_FALSE(PreviewPanel::openURL(QUrl(QStringLiteral("smb://server/share/setup.exe"))));
 }

@@ -9,7 +9,9 @@
 #include "blobs/BlobManagerDelegate.h"
 #include "blobs/HTTPBlob.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QTcpServer>
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace BlobTest;
 
@@ -223,6 +227,39 @@ TEST_F(HTTPBlobTest, namesFromTheAddressNeverLeaveTheDownloadFolder)
     // Web blobs are beyond the manager's reset and listener removal.
     manager.removeListener(&listener);
     EXPECT_EQ(blob->listener(), &listener);
+}
+
+// With the temporary folder shared by every local user (like /tmp), a
+// program folder that someone else made first under the fixed name must
+// not stop downloads: they go to a folder only this user can change.
+TEST_F(HTTPBlobTest, aSharedTemporaryFolderIsNotUsedAndAFolderTakenFirstThereIsHarmless)
+{
+    QTemporaryDir shared, runtime;
+    ASSERT_TRUE(shared.isValid() && runtime.isValid());
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    // Whatever program folder name the download would choose, taken first.
+    RecordingListener listener;
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    for (const QString &name :
+         {QCoreApplication::applicationName(),
+          QCoreApplication::organizationDomain() + "." + QCoreApplication::applicationName()}) {
+        QDir(shared.path()).mkdir(name);
+        ::chmod(QFile::encodeName(shared.path() + "/" + name).constData(), 0777);
+    }
+    std::shared_ptr<HTTPBlob> blob = fetch(QStringLiteral("/files/update.plist"), listener);
+    ASSERT_TRUE(waitFor([&] { return listener.count(blob.get()) > 0; }));
+    ASSERT_EQ(blob->status(), BlobStatusLoaded);
+    const QString file = blob->cachedURL().toLocalFile();
+    EXPECT_TRUE(file.startsWith(runtime.path() + "/")) << qPrintable(file);
+    EXPECT_EQ(readFile(file), server.body);
+    for (QString folder = QFileInfo(file).absolutePath(); folder != runtime.path();
+         folder = QFileInfo(folder).absolutePath()) {
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << qPrintable(folder);
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(HTTPBlobDates, onlyTheHeaderFormWithAZoneIsReported)

@@ -6,6 +6,8 @@
 
 #include <libpq-fe.h>
 
+#include "PasswordCatcher.h"
+
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -89,6 +91,100 @@ TEST(QDSessionHost, splitsHostAndPort)
         EXPECT_EQ(parts.host, QString::fromLatin1(c.host));
         EXPECT_EQ(parts.port, QString::fromLatin1(c.port));
     }
+}
+
+// The host text is a list, as libpq reads it; an attempt stays on this
+// machine only when every host of it is a socket and libpq's environment
+// names no other host.
+TEST(QDSessionHost, readsHostListsAsLibpqDoesAndTellsWhetherAnAttemptMayLeaveTheMachine)
+{
+    qunsetenv("PGHOST");
+    qunsetenv("PGHOSTADDR");
+    qunsetenv("PGSERVICE");
+    struct Case
+    {
+        const char *text, *hosts, *ports;
+        bool network;
+    } cases[] = {
+        {"/run/corvan:5434", "/run/corvan", "5434", false},
+        {"/some-folder,db.office.lan:6000", "/some-folder|db.office.lan", "|6000", true},
+        {"/run/corvan:5434,/tmp:5432", "/run/corvan|/tmp", "5434|5432", false},
+        {"@corvan:5434", "@corvan", "5434", false},
+        {"[::1]:5434,/tmp", "::1|/tmp", "5434|", true},
+        {"127.0.0.1:5434", "127.0.0.1", "5434", true},
+        {":5434", "", "5434", false}, // libpq's default socket folder
+        {",db.office.lan", "|db.office.lan", "|", true},
+        {"", "", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList hosts, ports;
+        for (const QDSession::HostAndPort &entry : QDSession::splitHostList(QString::fromLatin1(c.text))) {
+            hosts << entry.host;
+            ports << entry.port;
+        }
+        EXPECT_EQ(hosts.join(u'|'), QString::fromLatin1(c.hosts));
+        EXPECT_EQ(ports.join(u'|'), QString::fromLatin1(c.ports));
+        EXPECT_EQ(QDSession::reachesNetwork(QString::fromLatin1(c.text), {}), c.network);
+    }
+    // What libpq would take from elsewhere counts as the network.
+    EXPECT_TRUE(QDSession::reachesNetwork(QStringLiteral("/run/corvan:5434"), {{"hostaddr", "192.0.2.7"}}));
+    EXPECT_TRUE(QDSession::reachesNetwork(QStringLiteral("/run/corvan:5434"), {{"service", "office"}}));
+    qputenv("PGHOSTADDR", "192.0.2.7");
+    EXPECT_TRUE(QDSession::reachesNetwork(QStringLiteral("/run/corvan:5434"), {}));
+    qunsetenv("PGHOSTADDR");
+    qputenv("PGHOST", "/run/corvan,db.office.lan");
+    EXPECT_TRUE(QDSession::reachesNetwork(QStringLiteral(":5434"), {}));
+    EXPECT_FALSE(QDSession::reachesNetwork(QStringLiteral("/tmp:5434"), {}));
+    qputenv("PGHOST", "/run/corvan");
+    EXPECT_FALSE(QDSession::reachesNetwork(QString(), {}));
+    qunsetenv("PGHOST");
+}
+
+// A server that declines TLS and asks for the password in clear never gets
+// it: not as the one host, not behind a socket folder in a list, not when
+// the options ask for less. Only a caller that says so explicitly sends it.
+TEST(QDSessionTransport, aNetworkHostGetsNoPasswordWithoutTls)
+{
+    PasswordCatcher catcher;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(catcher.port);
+    const QString password = QStringLiteral("Secret-Pass-1");
+    const struct
+    {
+        QString host;
+        QDSession::ConnectionOptions options;
+    } cases[] = {
+        {host, {}},
+        {QStringLiteral("/nonexistent-corvan-folder,") + host, {}},
+        {QStringLiteral("/nonexistent-corvan-folder:%1,127.0.0.1:%1").arg(catcher.port), {}},
+        {host, {{"sslmode", "disable"}}},
+        {host, {{"sslmode", "prefer"}, {"channel_binding", "disable"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        QDSession session;
+        session.setConnectTimeout(std::chrono::milliseconds(5000));
+        session.setConnectionOptions(c.options);
+        capturedStderr([&] {
+            if (session.startConnectionToHost(c.host, QStringLiteral("corvan"), QStringLiteral("staff"),
+                                              password)) {
+                EXPECT_FALSE(finishConnecting(session, 8000));
+            }
+        });
+        EXPECT_TRUE(session.connectionErrorMessage().contains(QLatin1String("SSL")))
+            << qPrintable(session.connectionErrorMessage());
+    }
+    EXPECT_TRUE(catcher.passwords().isEmpty()) << qPrintable(catcher.passwords().join(u' '));
+
+    QDSession plain;
+    plain.setTlsRequired(false);
+    plain.setConnectTimeout(std::chrono::milliseconds(5000));
+    capturedStderr([&] {
+        ASSERT_TRUE(
+            plain.startConnectionToHost(host, QStringLiteral("corvan"), QStringLiteral("staff"), password));
+        finishConnecting(plain, 8000);
+    });
+    EXPECT_EQ(catcher.passwords(), QStringList {password});
 }
 
 class QDSessionConnectionTest : public DatabaseTest
@@ -208,21 +304,22 @@ TEST_F(QDSessionConnectionTest, anAttemptOnAServerThatNeverAnswersTimesOut)
     EXPECT_NE(log.find("timed out"), std::string::npos) << log;
 }
 
-// The test server offers no TLS: a session that demands it is refused and
-// keeps libpq's reason; the same session without the demand connects, and
-// the reason is gone.
+// The test server offers TLS with a key of its own, which no authority
+// vouches for: a session that demands a verified server is refused and
+// keeps libpq's reason; the same session without the demand connects over
+// TLS, and the reason is gone.
 TEST_F(QDSessionConnectionTest, connectionOptionsReachLibpqAndAFailureKeepsItsReason)
 {
     const TestServer &server = database().server();
     QDSession session;
-    session.setConnectionOptions({{"sslmode", "require"}});
+    session.setConnectionOptions({{"sslmode", "verify-full"}, {"sslrootcert", "/nonexistent/root.crt"}});
     capturedStderr([&] {
         if (session.startConnectionToHost(server.hostAndPort(), database().name(), server.user, QString())) {
             EXPECT_FALSE(finishConnecting(session));
         }
     });
     EXPECT_FALSE(session.connected());
-    EXPECT_TRUE(session.connectionErrorMessage().contains(QLatin1String("SSL")))
+    EXPECT_TRUE(session.connectionErrorMessage().contains(QLatin1String("root certificate")))
         << qPrintable(session.connectionErrorMessage());
 
     session.setConnectionOptions({{"sslmode", "disable"}});
@@ -230,6 +327,35 @@ TEST_F(QDSessionConnectionTest, connectionOptionsReachLibpqAndAFailureKeepsItsRe
         session.startConnectionToHost(server.hostAndPort(), database().name(), server.user, QString()));
     ASSERT_TRUE(finishConnecting(session));
     EXPECT_TRUE(session.connectionErrorMessage().isEmpty());
+    EXPECT_EQ(PQsslInUse(session.connection()), 1) << "a weaker mode is raised to TLS";
+}
+
+// Over loopback TCP the sessions use TLS, also when a socket folder comes
+// first in the list; only a session told so goes without.
+TEST_F(QDSessionConnectionTest, networkHostsAreReachedOverTlsUnlessTheCallerSaysOtherwise)
+{
+    const TestServer &server = database().server();
+    for (const QString &host :
+         {server.hostAndPort(), QStringLiteral("/nonexistent-corvan-folder,%1").arg(server.hostAndPort())}) {
+        SCOPED_TRACE(host.toStdString());
+        QDSession session;
+        capturedStderr([&] {
+            ASSERT_TRUE(session.startConnectionToHost(host, database().name(), server.user, QString()));
+            ASSERT_TRUE(finishConnecting(session));
+        });
+        EXPECT_EQ(PQsslInUse(session.connection()), 1);
+        EXPECT_EQ(session
+                      .objectValueFromExecutingSimpleQuerySQL("SELECT ssl FROM pg_stat_ssl WHERE pid = "
+                                                              "pg_backend_pid()")
+                      .toBool(),
+                  true);
+    }
+    QDSession plain;
+    plain.setTlsRequired(false);
+    plain.setConnectionOptions({{"sslmode", "disable"}});
+    ASSERT_TRUE(plain.startConnectionToHost(server.hostAndPort(), database().name(), server.user, QString()));
+    ASSERT_TRUE(finishConnecting(plain));
+    EXPECT_EQ(PQsslInUse(plain.connection()), 0);
 }
 
 TEST_F(QDSessionConnectionTest, aRejectedStatementReadsAsNotConnectedUntilOneSucceeds)
