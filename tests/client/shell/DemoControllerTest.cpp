@@ -309,12 +309,12 @@ TEST_F(DemoControllerTest, abortDuringTheRestoreWaitsForItBeforeRemovingTheFolde
     QTemporaryDir package;
     const QString snapshot = QDir(package.path()).filePath(QStringLiteral("Contents/Snapshots/1"));
     ASSERT_TRUE(QDir().mkpath(snapshot));
-    // In place of the utility: a restore that writes into the installation
-    // at its end, a second after it starts.
+    // In place of the utility: a restore that says it runs, then writes
+    // into the installation at its end, a second later.
     QFile utility(QDir(snapshot).filePath(QStringLiteral("corvan_utility")));
     ASSERT_TRUE(utility.open(QIODevice::WriteOnly));
-    utility.write("#!/bin/sh\nsleep 1\nmkdir -p \"$CORVAN_LIBRARY_PATH\"\n"
-                  "touch \"$CORVAN_LIBRARY_PATH/restored\"\nexit 1\n");
+    utility.write("#!/bin/sh\ntouch \"$CORVAN_LIBRARY_PATH.restoring\"\nsleep 1\n"
+                  "mkdir -p \"$CORVAN_LIBRARY_PATH\"\ntouch \"$CORVAN_LIBRARY_PATH/restored\"\nexit 1\n");
     utility.close();
     ASSERT_TRUE(utility.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     DemoController::setDemoDBPath(package.path());
@@ -324,7 +324,11 @@ TEST_F(DemoControllerTest, abortDuringTheRestoreWaitsForItBeforeRemovingTheFolde
     controller.startDemoWithProgressSheet(false, [&called](bool) { called = true; });
     const QString folder = controller.corvanDemoDirectory();
     ASSERT_FALSE(folder.isNull());
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&controller] {
+            return QFileInfo::exists(controller.corvanDemoLibraryDirectory() + QStringLiteral(".restoring"));
+        },
+        10000));
     QElapsedTimer stop;
     stop.start();
     controller.abortDemoWithProgressSheet(false);
