@@ -62,6 +62,7 @@ constexpr char CacheHomeVariable[] = "XDG_CACHE_HOME";
 // The process ID of the program whose sample installation it is.
 constexpr char OwnerFileName[] = "owner.pid";
 constexpr char RunUser[] = "/usr/sbin/runuser";
+constexpr char NewSession[] = "/usr/bin/setsid";
 constexpr char ServerAccountWhenRoot[] = "postgres";
 
 // The account that runs the sample server: ours, or the postgres account
@@ -101,18 +102,19 @@ ProcessEnvironment utilityEnvironmentFor(const QString &directory)
     return environment;
 }
 
+// The utility and the server it starts run in a session of their own: a
+// Ctrl-C in the terminal is the program's to act on (it quits, and stops
+// the server in order), not a signal that breaks off a restore half done.
 bool runUtilityAs(const std::optional<ServerAccount> &account, const QString &path,
                   const QStringList &arguments, const ProcessEnvironment &environment)
 {
     if (!account || !QFileInfo(path).isFile())
         return false;
+    QStringList command {QStringLiteral("--wait")};
     if (account->switchUser)
-        return RunCommandSilently(QLatin1String(RunUser),
-                                  QStringList {QStringLiteral("-u"), QLatin1String(ServerAccountWhenRoot),
-                                               QStringLiteral("--"), path}
-                                      + arguments,
-                                  environment);
-    return RunCommandSilently(path, arguments, environment);
+        command << QLatin1String(RunUser) << QStringLiteral("-u") << QLatin1String(ServerAccountWhenRoot)
+                << QStringLiteral("--");
+    return RunCommandSilently(QLatin1String(NewSession), command << path << arguments, environment);
 }
 
 bool giveToAccount(const QString &path, const ServerAccount &account)

@@ -309,12 +309,13 @@ TEST_F(DemoControllerTest, abortDuringTheRestoreWaitsForItBeforeRemovingTheFolde
     QTemporaryDir package;
     const QString snapshot = QDir(package.path()).filePath(QStringLiteral("Contents/Snapshots/1"));
     ASSERT_TRUE(QDir().mkpath(snapshot));
-    // In place of the utility: a restore that says it runs, then writes
-    // into the installation at its end, a second later.
+    // In place of the utility: a restore that says it runs (with its
+    // session), then writes into the installation at its end, a second later.
     QFile utility(QDir(snapshot).filePath(QStringLiteral("corvan_utility")));
     ASSERT_TRUE(utility.open(QIODevice::WriteOnly));
-    utility.write("#!/bin/sh\ntouch \"$CORVAN_LIBRARY_PATH.restoring\"\nsleep 1\n"
-                  "mkdir -p \"$CORVAN_LIBRARY_PATH\"\ntouch \"$CORVAN_LIBRARY_PATH/restored\"\nexit 1\n");
+    utility.write(
+        "#!/bin/sh\nset -- $(cat /proc/$$/stat)\necho \"$6\" >\"$CORVAN_LIBRARY_PATH.restoring\"\n"
+        "sleep 1\nmkdir -p \"$CORVAN_LIBRARY_PATH\"\ntouch \"$CORVAN_LIBRARY_PATH/restored\"\nexit 1\n");
     utility.close();
     ASSERT_TRUE(utility.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     DemoController::setDemoDBPath(package.path());
@@ -324,11 +325,13 @@ TEST_F(DemoControllerTest, abortDuringTheRestoreWaitsForItBeforeRemovingTheFolde
     controller.startDemoWithProgressSheet(false, [&called](bool) { called = true; });
     const QString folder = controller.corvanDemoDirectory();
     ASSERT_FALSE(folder.isNull());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&controller] {
-            return QFileInfo::exists(controller.corvanDemoLibraryDirectory() + QStringLiteral(".restoring"));
-        },
-        10000));
+    const QString restoring = controller.corvanDemoLibraryDirectory() + QStringLiteral(".restoring");
+    ASSERT_TRUE(QTest::qWaitFor([&restoring] { return QFileInfo(restoring).size() > 0; }, 10000));
+    // A Ctrl-C in the terminal reaches the program, never the restore: the
+    // program stops it in order.
+    QFile session(restoring);
+    ASSERT_TRUE(session.open(QIODevice::ReadOnly));
+    EXPECT_NE(session.readAll().trimmed().toLongLong(), qint64(::getsid(0)));
     QElapsedTimer stop;
     stop.start();
     controller.abortDemoWithProgressSheet(false);
