@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
@@ -36,6 +37,13 @@ struct DemoState
     QString directory;
     int port = DemoController::DemonstrationServerPort;
     QString sessionPassword;
+    // The restore's worker while it runs, and the number of the latest start
+    // or stop: a worker's report for a start stopped since is dropped.
+    QPointer<QThread> restore;
+    quint64 generation = 0;
+    // The user's own cache folder, which the program uses again once the
+    // sample installation is gone.
+    QByteArray userCacheHome;
 };
 
 DemoState &demoState()
@@ -45,9 +53,16 @@ DemoState &demoState()
 }
 
 constexpr char DirectoryPrefix[] = "CorvanDemo-";
+// Where the restore reads the package when the server's account is not
+// ours (a copy of the account's), and the program's cache folder while the
+// sample is open: both inside the sample installation, so they go with it.
+constexpr char PackageCopyName[] = "DemoDB.xqz";
+constexpr char CacheFolderName[] = "Cache";
+constexpr char CacheHomeVariable[] = "XDG_CACHE_HOME";
 // The process ID of the program whose sample installation it is.
 constexpr char OwnerFileName[] = "owner.pid";
 constexpr char RunUser[] = "/usr/sbin/runuser";
+constexpr char NewSession[] = "/usr/bin/setsid";
 constexpr char ServerAccountWhenRoot[] = "postgres";
 
 // The account that runs the sample server: ours, or the postgres account
@@ -87,18 +102,58 @@ ProcessEnvironment utilityEnvironmentFor(const QString &directory)
     return environment;
 }
 
+// The utility and the server it starts run in a session of their own: a
+// Ctrl-C in the terminal is the program's to act on (it quits, and stops
+// the server in order), not a signal that breaks off a restore half done.
 bool runUtilityAs(const std::optional<ServerAccount> &account, const QString &path,
                   const QStringList &arguments, const ProcessEnvironment &environment)
 {
     if (!account || !QFileInfo(path).isFile())
         return false;
+    QStringList command {QStringLiteral("--wait")};
     if (account->switchUser)
-        return RunCommandSilently(QLatin1String(RunUser),
-                                  QStringList {QStringLiteral("-u"), QLatin1String(ServerAccountWhenRoot),
-                                               QStringLiteral("--"), path}
-                                      + arguments,
-                                  environment);
-    return RunCommandSilently(path, arguments, environment);
+        command << QLatin1String(RunUser) << QStringLiteral("-u") << QLatin1String(ServerAccountWhenRoot)
+                << QStringLiteral("--");
+    return RunCommandSilently(QLatin1String(NewSession), command << path << arguments, environment);
+}
+
+bool giveToAccount(const QString &path, const ServerAccount &account)
+{
+    return ::lchown(QFile::encodeName(path).constData(), account.uid, account.gid) == 0;
+}
+
+// Copies the folder with everything in it to the target (which must not
+// exist yet), every copy the account's. The account may not be able to read
+// the original: a package in a private folder (a checkout in root's home
+// folder). A package holds plain folders and files only.
+bool copyFolderForAccount(const QString &source, const QString &target, const ServerAccount &account)
+{
+    if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0 || !giveToAccount(target, account))
+        return false;
+    QDirIterator items(source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        const QString item = items.next();
+        const QFileInfo info = items.fileInfo();
+        const QString copy = target + item.mid(source.size());
+        const bool copied = info.isSymLink() ? false
+                            : info.isDir()   ? ::mkdir(QFile::encodeName(copy).constData(), 0700) == 0
+                            : info.isFile()  ? QFile::copy(item, copy)
+                                             : false;
+        if (!copied || !giveToAccount(copy, account)) {
+            qWarning("Corvan Error: could not copy %s for the sample server", qUtf8Printable(item));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program's cache folder (XDG_CACHE_HOME, which every cache of the
+// program is placed under). Replacing a variable that is set changes no
+// other entry of the environment, which other threads may be reading.
+void setCacheHome(const QByteArray &folder)
+{
+    qputenv(CacheHomeVariable, folder);
 }
 
 // A password nobody can guess: 192 random bits.
@@ -166,6 +221,13 @@ QString DemoController::demoDBPath()
 void DemoController::setDemoDBPath(const QString &path)
 {
     demoState().demoDBPath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    // Set now, while the program has no other threads, so that the sample's
+    // start only replaces its value.
+    if (!path.isEmpty() && demoState().userCacheHome.isEmpty()) {
+        demoState().userCacheHome =
+            QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+        setCacheHome(demoState().userCacheHome);
+    }
 }
 
 QString DemoController::corvanDemoDirectory() const
@@ -231,9 +293,8 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
         showStatusWindow(strings->installingDemoTruncatedTitle(), strings->installingDemoTruncatedAlert(),
                          true, true);
 
-    const QString packageUtility =
-        QDir(demoDBPath()).filePath(QStringLiteral("Contents/Snapshots/1/corvan_utility"));
-    if (!QFileInfo(packageUtility).isFile() || !makeDemoDirectory()) {
+    const QString utilityInPackage = QStringLiteral("Contents/Snapshots/1/corvan_utility");
+    if (!QFileInfo(QDir(demoDBPath()).filePath(utilityInPackage)).isFile() || !makeDemoDirectory()) {
         finishStart(false);
         return;
     }
@@ -242,6 +303,9 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
     const std::optional<ServerAccount> account = serverAccount();
     const ProcessEnvironment environment = corvanUtilityEnvironment();
     const QString package = demoDBPath();
+    // The server's account gets a copy of the package it can read.
+    const QString restoredPackage =
+        account->switchUser ? QDir(corvanDemoDirectory()).filePath(QLatin1String(PackageCopyName)) : package;
     const QString socketDirectory = QDir(corvanDemoLibraryDirectory()).filePath(QStringLiteral("run"));
     const int port = serverPort();
     const QString packagePassword =
@@ -251,14 +315,21 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
         CorvanQueries::sharedInstance().setPasswordForDatabaseUserWithName(QLatin1String(SampleUserName),
                                                                            password);
     QPointer<DemoController> controller(this);
+    const quint64 generation = ++demoState().generation;
     QThread *thread = QThread::create([=] {
         const bool started =
-            runUtilityAs(account, packageUtility,
-                         {QStringLiteral("restore"), QStringLiteral("--path"), package}, environment)
+            (restoredPackage == package || copyFolderForAccount(package, restoredPackage, *account))
+            && runUtilityAs(account, QDir(restoredPackage).filePath(utilityInPackage),
+                            {QStringLiteral("restore"), QStringLiteral("--path"), restoredPackage},
+                            environment)
             && secureSampleLogin(socketDirectory, port, packagePassword, setPassword);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [controller, started, password] {
+            [controller, started, password, generation] {
+                // A stop came first: the installation is gone, and so is
+                // the start it reports on.
+                if (generation != demoState().generation)
+                    return;
                 if (started)
                     demoState().sessionPassword = password;
                 if (controller)
@@ -266,6 +337,7 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
             },
             Qt::QueuedConnection);
     });
+    demoState().restore = thread;
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }
@@ -291,9 +363,15 @@ bool DemoController::makeDemoDirectory()
     demoState().directory = directory;
     const QString library = QDir(directory).filePath(QStringLiteral("Library"));
     QSaveFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
+    const QString cache = QDir(directory).filePath(QLatin1String(CacheFolderName));
     const bool made =
-        ::mkdir(QFile::encodeName(library).constData(), 0700) == 0 && owner.open(QIODevice::WriteOnly)
+        ::mkdir(QFile::encodeName(library).constData(), 0700) == 0
+        && ::mkdir(QFile::encodeName(cache).constData(), 0700) == 0 && owner.open(QIODevice::WriteOnly)
         && owner.write(QByteArray::number(QCoreApplication::applicationPid())) > 0 && owner.commit();
+    // What the program caches of the sample (documents, thumbnails) is
+    // removed with it, also after a crash: by the next start.
+    if (made)
+        setCacheHome(QFile::encodeName(cache));
     // The folder is the server account's: the server keeps its socket and
     // data there.
     const bool owned =
@@ -313,9 +391,25 @@ void DemoController::abortDemoWithProgressSheet(bool useSheet)
     const QString directory = demoState().directory;
     if (directory.isNull() || !QFileInfo::exists(directory))
         return;
+    // The start that is still restoring ends here: its completion is not
+    // called, and its worker's report will be dropped.
+    ++demoState().generation;
+    m_completionHandler = nullptr;
     removeDemoDirectory(directory, useSheet);
     demoState().directory.clear();
     demoState().sessionPassword.clear();
+    if (!demoState().userCacheHome.isEmpty())
+        setCacheHome(demoState().userCacheHome);
+}
+
+void DemoController::waitForRestore()
+{
+    // The utility may still be writing into the folder and starting the
+    // server: the folder goes only once it has ended, and the server it
+    // started is then stopped with the rest.
+    while (demoState().restore && !demoState().restore->wait(50))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    demoState().restore = nullptr;
 }
 
 void DemoController::removeDemoDirectory(const QString &directory, bool useSheet)
@@ -325,6 +419,8 @@ void DemoController::removeDemoDirectory(const QString &directory, bool useSheet
         showStatusWindow(strings->cleaningUpDemoTruncatedTitle(), strings->deletingDemoDatabaseAlert(), true,
                          true);
     }
+    if (directory == demoState().directory)
+        waitForRestore();
     const QString utility =
         QDir(libraryDirectoryOf(directory)).filePath(QStringLiteral("utils/corvan_utility"));
     if (QFileInfo(utility).isFile()

@@ -33,9 +33,17 @@ class ProgressPanelController;
 //
 // As root the server cannot run: the utility then runs as the postgres
 // system account (the PostgreSQL package brings it), which owns the folder.
+// That account restores from a copy of the package in the folder: it may
+// not be able to read the package where it is (a private folder).
+//
+// While the sample is open the program's cache folder (documents and
+// thumbnails it keeps) is one inside the sample installation, so that
+// nothing of the sample outlives it.
 //
 // Main thread only. The restore runs on a thread of its own while the
-// status sheet shows; the stop waits for the utility.
+// status sheet shows; a stop during the restore waits for it to end before
+// the folder goes, and the start's completion is then not called. The stop
+// waits for the utility.
 class DemoController : public QObject
 {
     Q_OBJECT
@@ -101,6 +109,7 @@ private:
     // environment, as the server's account; true on exit status 0.
     bool runUtility(const QString &path, const QStringList &arguments) const;
     bool makeDemoDirectory();
+    void waitForRestore();
     void removeDemoDirectory(const QString &directory, bool useSheet);
     void removeAbandonedDirectories();
     void restoreFinished(bool restored);

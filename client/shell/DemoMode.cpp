@@ -127,7 +127,9 @@ void DemoMode::watchQuitSignals()
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         (void)!::read(quitSignalFds[1], &byte, 1);
-        QCoreApplication::quit();
+        // Not quit(): that asks the windows first, and a sheet that is up
+        // (the status sheet while the sample is restored) would refuse.
+        QCoreApplication::exit(0);
     });
     struct sigaction action
     {

@@ -355,6 +355,9 @@ void MainMenu::updateItemStates()
     if (!m_menuBar)
         return;
     item(QStringLiteral("app_logoutMenuItem"))->setEnabled(m_delegate.canLogout());
+    // The sample practice has no preferences to change: the command is off
+    // rather than doing nothing when chosen.
+    item(QStringLiteral("app_preferencesMenuItem"))->setEnabled(!m_delegate.isDemo());
     item(QStringLiteral("data_exportTableDataToCSVFileMenuItem"))
         ->setEnabled(m_delegate.canExportTableData());
     item(QStringLiteral("data_exportContactInfoForAllPatientsMenuItem"))

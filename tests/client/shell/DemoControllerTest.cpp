@@ -10,6 +10,7 @@
 
 #include "access/CorvanAppointmentResult.h"
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanAppointment.h"
 #include "shell/CorvanAppDelegate.h"
@@ -17,15 +18,19 @@
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
 #include "shell/LoginManager.h"
+#include "shell/MainMenu.h"
 #include "text/LocalizedStrings.h"
 #include "ui/MainWindowViewController.h"
 
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,11 +208,11 @@ TEST_F(DemoAppointmentsTest, appointmentsMoveToTheDayOnlyOnTheSampleServer)
 // the login manager, its appointments on today, and gone after quitting.
 TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQuittingRemovesIt)
 {
+    // A private folder (0700), which the server's account cannot enter when
+    // it is not ours: it is handed what it needs.
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    // As root the server's account restores the package: it must reach it.
-    if (::geteuid() == 0)
-        ::chmod(QFile::encodeName(work.path()).constData(), 0755);
+    const QString userCache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString packagePath = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -268,6 +273,13 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
     EXPECT_EQ(login->serverIP(), DemoController::serverAddress());
     EXPECT_EQ(login->username(), QLatin1String(DemoController::SampleUserName));
 
+    // What the program caches of the sample stays in its folder.
+    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).startsWith(folder + u'/'));
+    ASSERT_NE(login->blobManagerInstance(), nullptr);
+    EXPECT_TRUE(login->blobManagerInstance()->cacheDirectoryPath().startsWith(folder + u'/'));
+    // Nor are there preferences to change.
+    EXPECT_FALSE(delegate.mainMenu()->item(QStringLiteral("app_preferencesMenuItem"))->isEnabled());
+
     // The notice, and every appointment of the sample (five days of it) on today.
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText,
@@ -286,6 +298,49 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
     EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
     EXPECT_TRUE(controller.sessionPassword().isEmpty());
     EXPECT_FALSE(canLogIn(DemoController::serverPort(), password));
+    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), userCache);
+}
+
+// Quitting while the package is restored: the folder goes only once the
+// restore has ended (a restore still writing would make it again), and the
+// start's completion is not called.
+TEST_F(DemoControllerTest, abortDuringTheRestoreWaitsForItBeforeRemovingTheFolder)
+{
+    QTemporaryDir package;
+    const QString snapshot = QDir(package.path()).filePath(QStringLiteral("Contents/Snapshots/1"));
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    // In place of the utility: a restore that says it runs (with its
+    // session), then writes into the installation at its end, a second later.
+    QFile utility(QDir(snapshot).filePath(QStringLiteral("corvan_utility")));
+    ASSERT_TRUE(utility.open(QIODevice::WriteOnly));
+    utility.write(
+        "#!/bin/sh\nset -- $(cat /proc/$$/stat)\necho \"$6\" >\"$CORVAN_LIBRARY_PATH.restoring\"\n"
+        "sleep 1\nmkdir -p \"$CORVAN_LIBRARY_PATH\"\ntouch \"$CORVAN_LIBRARY_PATH/restored\"\nexit 1\n");
+    utility.close();
+    ASSERT_TRUE(utility.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    DemoController::setDemoDBPath(package.path());
+
+    DemoController controller;
+    bool called = false;
+    controller.startDemoWithProgressSheet(false, [&called](bool) { called = true; });
+    const QString folder = controller.corvanDemoDirectory();
+    ASSERT_FALSE(folder.isNull());
+    const QString restoring = controller.corvanDemoLibraryDirectory() + QStringLiteral(".restoring");
+    ASSERT_TRUE(QTest::qWaitFor([&restoring] { return QFileInfo(restoring).size() > 0; }, 10000));
+    // A Ctrl-C in the terminal reaches the program, never the restore: the
+    // program stops it in order.
+    QFile session(restoring);
+    ASSERT_TRUE(session.open(QIODevice::ReadOnly));
+    EXPECT_NE(session.readAll().trimmed().toLongLong(), qint64(::getsid(0)));
+    QElapsedTimer stop;
+    stop.start();
+    controller.abortDemoWithProgressSheet(false);
+    EXPECT_GE(stop.elapsed(), 500);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+    QTest::qWait(1500);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(called);
 }
 
 } // namespace
