@@ -19,7 +19,8 @@
 #include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
-#include "chart/ChartPreferences.h"
+#include "chart/PatientEventTableViewController.h"
+#include "chart/PatientEventViewController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDTypedQuery.h"
 #include "media/OpenPanelPresenter.h"
@@ -49,11 +50,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMutex>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -65,6 +69,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -87,12 +92,12 @@ bool keyboardPathEnabled()
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::OfficeCalendarItemIdentifier,       C::PatientQuoteItemIdentifier,
-        C::PatientMediaItemIdentifier,         C::PatientBillingItemIdentifier,
-        C::PatientUSInsuranceItemIdentifier,   C::OfficeQuoteItemIdentifier,
-        C::OfficeMediaItemIdentifier,          C::OfficeBillingItemIdentifier,
-        C::OfficeUSInsuranceItemIdentifier,    C::OfficeStatsChartItemIdentifier,
-        C::OfficeInventoryItemIdentifier,      C::MassEmailSenderItemIdentifier,
+        C::OfficeCalendarItemIdentifier,     C::PatientQuoteItemIdentifier,
+        C::PatientMediaItemIdentifier,       C::PatientBillingItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
+        C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier,  C::OfficeStatsChartItemIdentifier,
+        C::OfficeInventoryItemIdentifier,    C::MassEmailSenderItemIdentifier,
         C::ReminderItemIdentifier,
     };
     return items;
@@ -165,22 +170,53 @@ QList<QWidget *> shownWindows()
     return windows;
 }
 
-// The widgets in the window that a person sees: shown, with an area.
-int visibleWidgetCount(QWidget *window)
+// How much of the window shows something besides its buttons: the share of
+// its picture, push and tool buttons blanked out, that differs from its bare background
+// (text, fields, lists, pictures). A window with nothing but its buttons
+// stays at nothing.
+double inkShare(QWidget *window)
 {
-    int count = 0;
-    for (QWidget *each : window->findChildren<QWidget *>()) {
-        if (each->isVisibleTo(window) && each->width() > 2 && each->height() > 2)
-            ++count;
+    QImage picture = window->grab().toImage();
+    if (picture.isNull())
+        return 0;
+    const QColor background = window->palette().color(QPalette::Window);
+    {
+        QPainter painter(&picture);
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->isVisible()
+                && (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+                painter.fillRect(QRect(button->mapTo(window, QPoint(0, 0)), button->size()), background);
+        }
     }
-    return count;
+    qsizetype inked = 0;
+    qsizetype sampled = 0;
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QColor color = picture.pixelColor(x, y);
+            ++sampled;
+            inked += std::abs(color.red() - background.red()) + std::abs(color.green() - background.green())
+                         + std::abs(color.blue() - background.blue())
+                     > 24;
+        }
+    }
+    return sampled ? double(inked) / double(sampled) : 0;
+}
+
+QString describe(const QList<QWidget *> &windows)
+{
+    QStringList names;
+    for (QWidget *each : windows)
+        names << QStringLiteral("%1 \"%2\"")
+                     .arg(QLatin1String(each->metaObject()->className()), each->windowTitle());
+    return names.join(QStringLiteral(", "));
 }
 
 QAbstractButton *buttonTitled(QWidget *root, const QString &pattern)
 {
     const QRegularExpression title(pattern, QRegularExpression::CaseInsensitiveOption);
     for (QAbstractButton *each : root->findChildren<QAbstractButton *>()) {
-        if (each->isVisible() && each->isEnabled() && title.match(each->text().remove(QLatin1Char('&'))).hasMatch())
+        if (each->isVisible() && each->isEnabled()
+            && title.match(each->text().remove(QLatin1Char('&'))).hasMatch())
             return each;
     }
     return nullptr;
@@ -203,8 +239,6 @@ protected:
             updates.setValue(key, QStringLiteral("http://127.0.0.1:9/"));
         updates.sync();
         DemoController::setDemoDBPath(QString());
-        // The dictation screen's once-only notice is its own test's business.
-        ChartPreferences::shared().setTranscriptionAutosaveAlertSuppressPreference(true);
 
         ASSERT_TRUE(m_database.isValid()) << qPrintable(m_database.errorMessage());
         m_sampleUser = QStringLiteral("tour_%1").arg(QCoreApplication::applicationPid());
@@ -228,11 +262,11 @@ protected:
         OpenPanelPresenter::setShared(nullptr);
         SavePanelPresenter::setShared(nullptr);
         qInstallMessageHandler(previousHandler);
-        ChartPreferences::shared().setTranscriptionAutosaveAlertSuppressPreference(false);
         m_database.exec(QStringLiteral("DROP OWNED BY %1").arg(m_sampleUser));
         CorvanTest::Connection server = m_database.server().connect(QStringLiteral("postgres"));
         if (server)
-            PQclear(PQexec(server.get(), qPrintable(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_sampleUser))));
+            PQclear(
+                PQexec(server.get(), qPrintable(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_sampleUser))));
     }
 
     // The sample practice, as the sample-data mode shows it, made through
@@ -257,7 +291,7 @@ protected:
         SamplePracticeOptions options;
         options.patients = 40;
         options.days = 6;
-        options.documents = 2;
+        options.documents = 6;
         options.seed = 7;
         options.today = QDate::currentDate();
         options.sampleUserName = m_sampleUser;
@@ -268,6 +302,10 @@ protected:
         blobs.reset();
         queries.reset();
         ASSERT_TRUE(filled) << qPrintable(problem);
+        // An installed practice has an installation of its own, as the
+        // server utility gives it.
+        ASSERT_TRUE(m_database.exec(QStringLiteral("UPDATE practice_data SET installation_uuid = "
+                                                   "upper(gen_random_uuid()::text)")));
     }
 
     // The program as main() starts it, with the login manager told that
@@ -299,7 +337,8 @@ protected:
         const QString socketFolder =
             m_database.scalar(QStringLiteral("SHOW unix_socket_directories")).section(QLatin1Char(','), 0, 0);
         ASSERT_FALSE(socketFolder.isEmpty());
-        const QString server = socketFolder.trimmed() + QLatin1Char(':') + QString::number(m_database.server().port);
+        const QString server =
+            socketFolder.trimmed() + QLatin1Char(':') + QString::number(m_database.server().port);
         QSettings defaults(settingsOrganization(), settingsOrganization());
         defaults.setValue(QStringLiteral("Servers"), QVariantList {QVariantMap {{"address", server}}});
         defaults.setValue(QStringLiteral("SelectedServerName"), server);
@@ -317,6 +356,20 @@ protected:
     QAction *menuItem(const char *outlet) const
     {
         return m_delegate->mainMenu()->item(QLatin1String(outlet));
+    }
+    // Chooses the menu item as a person does: its menu opens (its items take
+    // their states), then the item, which must be enabled.
+    void choose(const char *outlet)
+    {
+        const QString name = QLatin1String(outlet);
+        QMenu *menu =
+            m_delegate->mainMenu()->menu(name.section(QLatin1Char('_'), 0, 0) + QStringLiteral("Menu"));
+        ASSERT_NE(menu, nullptr) << outlet;
+        emit menu->aboutToShow();
+        QAction *item = menuItem(outlet);
+        ASSERT_NE(item, nullptr) << outlet;
+        ASSERT_TRUE(item->isEnabled()) << outlet << " is disabled";
+        item->trigger();
     }
 
     // --- What every visit checks -----------------------------------------
@@ -336,7 +389,12 @@ protected:
                     << "a placeholder screen shows: " << qPrintable(placeholder->objectName());
             }
         }
-        EXPECT_GE(visibleWidgetCount(window), 3) << "the window is empty";
+        // Lists and details arrive from their queries a moment later.
+        constexpr double filled = 0.01;
+        CorvanTest::waitFor([&] { return inkShare(window) >= filled; }, 5000);
+        const double share = inkShare(window);
+        EXPECT_GE(share, filled) << "the window is empty";
+        std::fprintf(stderr, "tour: %s shows %.1f%%\n", qPrintable(what), 100 * share);
         const QString name = QStringLiteral("tour-%1-%2").arg(++m_visits, 2, 10, QLatin1Char('0')).arg(what);
         Screenshots::saveLightAndDark(window, name);
         checkQuiet(what);
@@ -345,26 +403,37 @@ protected:
     void checkQuiet(const QString &what)
     {
         const QStringList warnings = takeWarnings();
-        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(what) << ": " << qPrintable(warnings.join(QLatin1Char('\n')));
+        EXPECT_TRUE(warnings.isEmpty())
+            << qPrintable(what) << ": " << qPrintable(warnings.join(QLatin1Char('\n')));
         EXPECT_EQ(m_alerts->alerts().size(), m_expectedAlerts)
             << qPrintable(what) << ": " << qPrintable(m_alerts->alerts().value(m_expectedAlerts).messageText);
         m_expectedAlerts = m_alerts->alerts().size();
     }
 
+    // A notice the next step shows (not an error), answered with its first
+    // button and its check box ticked.
+    void expectNotice()
+    {
+        m_alerts->answerNext(AlertPresenter::FirstButtonReturn, true);
+        ++m_expectedAlerts;
+    }
+
     // Runs the command and answers the window it opened (a new top-level
     // window that shows); null after a wait without one.
-    QWidget *opened(const std::function<void()> &command)
+    QWidget *opened(const std::function<void()> &command, int timeout = 10000)
     {
         const QList<QWidget *> before = shownWindows();
         command();
         QWidget *found = nullptr;
-        CorvanTest::waitFor([&] {
-            for (QWidget *each : shownWindows()) {
-                if (!before.contains(each))
-                    found = each;
-            }
-            return found != nullptr;
-        });
+        CorvanTest::waitFor(
+            [&] {
+                for (QWidget *each : shownWindows()) {
+                    if (!before.contains(each))
+                        found = each;
+                }
+                return found != nullptr;
+            },
+            timeout);
         return found;
     }
 
@@ -382,7 +451,8 @@ protected:
             guard->close();
         EXPECT_TRUE(CorvanTest::waitFor([&] { return !guard || !guard->isVisible(); })) << "it stays open";
         CorvanTest::waitFor([&] { return shownWindows() == expected; }, 2000);
-        EXPECT_EQ(shownWindows(), expected) << "a window was left open or closed with it";
+        EXPECT_EQ(shownWindows(), expected)
+            << "a window was left open or closed with it: " << qPrintable(describe(shownWindows()));
         checkQuiet(what);
     }
 
@@ -409,7 +479,40 @@ protected:
         QApplication::processEvents();
     }
 
-    PersonSearchTableViewController *searchList() const { return toolbar()->personSearchTableViewController(); }
+    PersonSearchTableViewController *searchList() const
+    {
+        return toolbar()->personSearchTableViewController();
+    }
+
+    // Opens the context menu of the search list's row as a right click does
+    // and clicks its item at the index; the window it opened.
+    QWidget *rowMenuItem(int row, int index)
+    {
+        KRTableView *table = searchList()->tableView();
+        const QPoint position = table->visualRect(table->model()->index(row, 0)).center();
+        QWidget *window = opened([&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position,
+                                    table->viewport()->mapToGlobal(position));
+            QApplication::sendEvent(table->viewport(), &event);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || menu->actions().size() <= index)
+                return;
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().at(index)).center());
+        });
+        return window;
+    }
+
+    // The window's toolbar button of the action, clicked.
+    static void clickAction(QToolBar *bar, QAction *action)
+    {
+        QWidget *button = bar ? bar->widgetForAction(action) : nullptr;
+        if (button && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (action)
+            action->trigger();
+        QApplication::processEvents();
+    }
 
     // Types a search into the search list's field and waits for its rows.
     void search(const QString &text)
@@ -477,8 +580,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             continue;
         if (!toolbar()->toolbar()->item(item.identifier))
             continue;
+        // The dictation screen tells a new user once that transcriptions
+        // save themselves; he ticks "do not show again".
+        if (item.identifier == C::DictationItemIdentifier)
+            expectNotice();
         clickToolbarItem(item.identifier);
-        const auto *screen = qobject_cast<UnbuiltScreenViewController *>(toolbar()->viewController(item.screenKey));
+        const auto *screen =
+            qobject_cast<UnbuiltScreenViewController *>(toolbar()->viewController(item.screenKey));
         if (screensNotBuiltYet().contains(item.identifier)) {
             EXPECT_NE(screen, nullptr) << qPrintable(item.identifier) << " is built now: add it to the tour";
             continue;
@@ -487,6 +595,159 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::qWait(300);
         visit(mainWindow(), item.identifier.chopped(int(qstrlen("ItemIdentifier"))));
     }
+
+    // The history of a patient with a letter and a photograph, an event
+    // chosen.
+    const QString historyPatient = m_database.scalar(QStringLiteral(
+        "SELECT p.name_last FROM person p WHERE EXISTS (SELECT 1 FROM patient_media m WHERE m.patient_id = "
+        "p.row_id) AND p.name_last ~ '^[A-Za-z]+$' ORDER BY p.row_id LIMIT 1"));
+    ASSERT_FALSE(historyPatient.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(search(historyPatient));
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    clickToolbarItem(C::PatientHistoryItemIdentifier);
+    {
+        KRTableView *events =
+            toolbar()->patientEventViewController()->patientEventTableViewController()->tableView();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(events->isVisible() && events->model()->rowCount() > 1, 15000);
+        const QRect first = events->visualRect(events->model()->index(0, 0));
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::qWait(300);
+        visit(mainWindow(), QStringLiteral("history-event"));
+    }
+
+    // The search list's panels: the contact editor and the flag panel from a
+    // row's menu, the new patient from its + button.
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    {
+        QWidget *editor = rowMenuItem(0, 0);
+        ASSERT_NE(editor, nullptr) << "the row's menu opened no contact editor";
+        visit(editor, QStringLiteral("contact-editor"));
+        closeWindow(editor, QStringLiteral("contact-editor"));
+        QWidget *flags = rowMenuItem(0, 1);
+        ASSERT_NE(flags, nullptr) << "the row's menu opened no flag panel";
+        visit(flags, QStringLiteral("contact-flag"));
+        closeWindow(flags, QStringLiteral("contact-flag"));
+        QAbstractButton *add = buttonTitled(searchList()->view(), QStringLiteral("^\\+$"));
+        ASSERT_NE(add, nullptr);
+        visitWindowOf([&] { QTest::mouseClick(add, Qt::LeftButton); }, QStringLiteral("new-patient"));
+    }
+
+    // Preferences in every pane; the Staff pane's new staff member, the
+    // Security pane's password change.
+    {
+        QWidget *preferences = opened([&] { choose("app_preferencesMenuItem"); });
+        ASSERT_NE(preferences, nullptr) << "Preferences opened no window";
+        auto *bar = preferences->findChild<QToolBar *>();
+        ASSERT_NE(bar, nullptr);
+        const QStringList panes {QStringLiteral("general"),  QStringLiteral("uploads"),
+                                 QStringLiteral("security"), QStringLiteral("insurance"),
+                                 QStringLiteral("staff"),    QStringLiteral("email")};
+        const QList<QAction *> actions = bar->actions();
+        ASSERT_GE(actions.size(), panes.size());
+        for (int pane = 0; pane < panes.size(); ++pane) {
+            clickAction(bar, actions.at(pane));
+            QTest::qWait(200);
+            visit(preferences, QStringLiteral("preferences-") + panes.at(pane));
+            if (panes.at(pane) == QLatin1String("security")) {
+                QAbstractButton *change = buttonTitled(preferences, QStringLiteral("password"));
+                ASSERT_NE(change, nullptr) << "no password button";
+                visitWindowOf([&] { QTest::mouseClick(change, Qt::LeftButton); },
+                              QStringLiteral("password-change"));
+            }
+            if (panes.at(pane) == QLatin1String("staff")) {
+                QAbstractButton *add = buttonTitled(preferences, QStringLiteral("^\\+$"));
+                ASSERT_NE(add, nullptr) << "no new staff button";
+                visitWindowOf([&] { QTest::mouseClick(add, Qt::LeftButton); }, QStringLiteral("new-staff"));
+            }
+        }
+        closeWindow(preferences, QStringLiteral("preferences"));
+    }
+
+    // The Tools menu's panels.
+    for (const char *outlet :
+         {"tools_locationMenuItem", "tools_insuranceCompanyMenuItem", "tools_supplierMenuItem",
+          "tools_referrerMenuItem", "tools_shortcutMenuItem"}) {
+        QString what = QString::fromLatin1(outlet).mid(6);
+        what.chop(8);
+        visitWindowOf([&] { choose(outlet); }, what);
+    }
+
+    // Media: the import panel on the current patient with a picture chosen.
+    visitWindowOf([&] { choose("media_importFilesMenuItem"); }, QStringLiteral("media-import"));
+    EXPECT_EQ(m_openPanel.requests, 1);
+
+    // Data: the table export of the search list with a row chosen (the
+    // search list exports through the detail-kind picker), the two contact
+    // exports' pickers, the chart merge.
+    {
+        // The main window is the front one again, as after a click on it.
+        mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        ASSERT_NO_FATAL_FAILURE(clickRow(0));
+        ASSERT_EQ(QApplication::focusWidget(), searchList()->tableView());
+        visitWindowOf([&] { choose("data_exportTableDataToCSVFileMenuItem"); },
+                      QStringLiteral("export-table-data"));
+        visitWindowOf([&] { choose("data_exportContactInfoForAllPatientsMenuItem"); },
+                      QStringLiteral("export-all-patients"));
+        visitWindowOf([&] { choose("data_exportContactInfoForPatientsOnMailingListMenuItem"); },
+                      QStringLiteral("export-mailing-list"));
+        visitWindowOf([&] { choose("data_mergeChartMenuItem"); }, QStringLiteral("chart-merge"));
+    }
+
+    // Window: the toolbar's customisation.
+    visitWindowOf([&] { choose("window_customizeToolbarMenuItem"); }, QStringLiteral("customize-toolbar"));
+
+    // Nothing of the tour stays open but the main window.
+    EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
+}
+
+// Search, list, patient, editor and back, by keyboard alone: Escape in the
+// editor leaves the record as it was.
+TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
+{
+    if (!keyboardPathEnabled())
+        GTEST_SKIP() << "set CORVAN_TOUR_KEYBOARD_PATH=1 once the editor's Escape and the search field's Tab "
+                        "are mended";
+    ASSERT_NO_FATAL_FAILURE(launch());
+    LoginPanelController *sheet = m_delegate->loginPanelController();
+    QTest::keyClicks(sheet->usernameField(), m_sampleUser);
+    QTest::keyClicks(sheet->passwordField(), QLatin1String(SamplePassword));
+    QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_delegate->didRestoreApplicationSettings(), 30000);
+    CORVAN_TRY_VERIFY(!m_delegate->loginPanelIsShown());
+
+    const QString person = QStringLiteral(
+        "SELECT concat_ws('|', name_first, name_last, date_modified) FROM person WHERE row_id = "
+        "(SELECT min(row_id) FROM person p WHERE name_last ~ '^[A-Za-z]+$' AND NOT EXISTS (SELECT 1 FROM "
+        "staff s WHERE s.row_id = "
+        "p.row_id))");
+    const QString before = m_database.scalar(person);
+    const QString lastName = before.section(QLatin1Char('|'), 1, 1);
+    QLineEdit *field = searchList()->argumentField();
+    field->setFocus();
+    QTest::keyClicks(field, lastName);
+    CORVAN_TRY_VERIFY(searchList()->tableView()->model()->rowCount() > 0);
+    // Tab leads from the search field to the list, Down chooses the first row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), searchList()->tableView());
+    QTest::keyClick(searchList()->tableView(), Qt::Key_Down);
+    CORVAN_TRY_VERIFY(searchList()->selectedPerson().has_value());
+    // The menu key opens the row's menu; Return takes its first item, the card.
+    QWidget *editor = opened([&] {
+        QTest::keyClick(searchList()->tableView(), Qt::Key_Menu);
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    ASSERT_NE(editor, nullptr);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("zz"));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    CORVAN_TRY_VERIFY(!editor->isVisible());
+    QTest::qWait(500);
+    EXPECT_EQ(m_database.scalar(person), before);
 }
 
 } // namespace
