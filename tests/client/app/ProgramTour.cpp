@@ -351,6 +351,27 @@ protected:
         m_delegate->applicationDidFinishLaunching();
     }
 
+    // Fills in the login sheet and sends it (by its button, or by Return in
+    // the password field), then waits for the main window to be ready.
+    void logIn(bool byKeyboard)
+    {
+        ASSERT_TRUE(m_delegate->loginPanelIsShown());
+        LoginPanelController *sheet = m_delegate->loginPanelController();
+        sheet->usernameField()->clear();
+        QTest::keyClicks(sheet->usernameField(), m_sampleUser);
+        sheet->passwordField()->clear();
+        QTest::keyClicks(sheet->passwordField(), QLatin1String(SamplePassword));
+        CORVAN_TRY_VERIFY(sheet->connectButton()->isEnabled());
+        if (byKeyboard)
+            QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
+        else
+            QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_manager->hasValidConnection(), 30000);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_delegate->didRestoreApplicationSettings(), 20000);
+        CORVAN_TRY_VERIFY(!m_delegate->loginPanelIsShown());
+        CORVAN_TRY_VERIFY(!toolbar()->isLoading());
+    }
+
     QMainWindow *mainWindow() const { return qobject_cast<QMainWindow *>(m_delegate->mainWindow()); }
     MainToolbarController *toolbar() const { return m_delegate->toolbarController(); }
     QAction *menuItem(const char *outlet) const
@@ -523,7 +544,8 @@ protected:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
-        CORVAN_TRY_VERIFY_WITH_TIMEOUT(searchList()->tableView()->model()->rowCount() > 0, 10000);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(searchList()->tableView()->model()->rowCount() > 0, 10000)
+            << "searching " << qPrintable(text) << ": " << qPrintable(searchList()->fetchMessage());
     }
 
     // Clicks the row of the search list, which makes its person current.
@@ -551,20 +573,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
 
-    // The login sheet on the main window, filled in and sent.
+    // The login sheet on the main window, pictured, filled in and sent.
     ASSERT_TRUE(m_delegate->loginPanelIsShown());
-    LoginPanelController *sheet = m_delegate->loginPanelController();
-    visit(sheet->window(), QStringLiteral("login"));
-    sheet->usernameField()->clear();
-    QTest::keyClicks(sheet->usernameField(), m_sampleUser);
-    sheet->passwordField()->clear();
-    QTest::keyClicks(sheet->passwordField(), QLatin1String(SamplePassword));
-    CORVAN_TRY_VERIFY(sheet->connectButton()->isEnabled());
-    QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_manager->hasValidConnection(), 30000);
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_delegate->didRestoreApplicationSettings(), 20000);
-    CORVAN_TRY_VERIFY(!m_delegate->loginPanelIsShown());
-    CORVAN_TRY_VERIFY(!toolbar()->isLoading());
+    visit(m_delegate->loginPanelController()->window(), QStringLiteral("login"));
+    ASSERT_NO_FATAL_FAILURE(logIn(false));
     mainWindow()->resize(1280, 820);
 
     // Patient Info with the first patient of the sample practice.
@@ -709,24 +721,24 @@ TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
         GTEST_SKIP() << "set CORVAN_TOUR_KEYBOARD_PATH=1 once the editor's Escape and the search field's Tab "
                         "are mended";
     ASSERT_NO_FATAL_FAILURE(launch());
-    LoginPanelController *sheet = m_delegate->loginPanelController();
-    QTest::keyClicks(sheet->usernameField(), m_sampleUser);
-    QTest::keyClicks(sheet->passwordField(), QLatin1String(SamplePassword));
-    QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_delegate->didRestoreApplicationSettings(), 30000);
-    CORVAN_TRY_VERIFY(!m_delegate->loginPanelIsShown());
+    ASSERT_NO_FATAL_FAILURE(logIn(true));
+    mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    // The search list has applied the user's saved search by the time
+    // Patient Info shows (the screen the program opens on).
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    QTest::qWait(300);
 
-    const QString person = QStringLiteral(
-        "SELECT concat_ws('|', name_first, name_last, date_modified) FROM person WHERE row_id = "
-        "(SELECT min(row_id) FROM person p WHERE name_last ~ '^[A-Za-z]+$' AND NOT EXISTS (SELECT 1 FROM "
-        "staff s WHERE s.row_id = "
-        "p.row_id))");
+    // The first patient with a plain last name, and his whole row as text.
+    const QString rowID = m_database.scalar(
+        QStringLiteral("SELECT min(p.row_id) FROM person p WHERE p.name_last ~ '^[A-Za-z]+$' AND NOT EXISTS "
+                       "(SELECT 1 FROM staff s WHERE s.row_id = p.row_id)"));
+    ASSERT_FALSE(rowID.isEmpty());
+    const QString person = QStringLiteral("SELECT p::text FROM person p WHERE row_id = %1").arg(rowID);
     const QString before = m_database.scalar(person);
-    const QString lastName = before.section(QLatin1Char('|'), 1, 1);
-    QLineEdit *field = searchList()->argumentField();
-    field->setFocus();
-    QTest::keyClicks(field, lastName);
-    CORVAN_TRY_VERIFY(searchList()->tableView()->model()->rowCount() > 0);
+    const QString lastName =
+        m_database.scalar(QStringLiteral("SELECT name_last FROM person WHERE row_id = %1").arg(rowID));
+    ASSERT_NO_FATAL_FAILURE(search(lastName));
     // Tab leads from the search field to the list, Down chooses the first row.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), searchList()->tableView());
