@@ -746,17 +746,32 @@ TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
     CORVAN_TRY_VERIFY(searchList()->selectedPerson().has_value());
     // The menu key opens the row's menu; Return takes its first item, the card.
     QWidget *editor = opened([&] {
-        QTest::keyClick(searchList()->tableView(), Qt::Key_Menu);
+        // What the window system delivers for the menu key: a context menu
+        // event from the keyboard at the current row.
+        KRTableView *table = searchList()->tableView();
+        const QPoint row = table->visualRect(table->currentIndex()).center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, row, table->viewport()->mapToGlobal(row));
+        QApplication::sendEvent(table->viewport(), &menuKey);
         if (QWidget *menu = QApplication::activePopupWidget()) {
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
     ASSERT_NE(editor, nullptr);
+    // A change typed into the card, then Escape: nothing of it is stored,
+    // also when a second Escape closes the card.
+    // The window system makes the new sheet the key window.
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     QWidget *focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(editor->isAncestorOf(focus)) << "the card takes no keyboard focus";
     QTest::keyClicks(focus, QStringLiteral("zz"));
     QTest::keyClick(focus, Qt::Key_Escape);
+    QTest::qWait(500);
+    EXPECT_EQ(m_database.scalar(person), before);
+    if (editor->isVisible())
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
     CORVAN_TRY_VERIFY(!editor->isVisible());
     QTest::qWait(500);
     EXPECT_EQ(m_database.scalar(person), before);
