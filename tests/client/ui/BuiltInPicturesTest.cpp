@@ -46,6 +46,16 @@ const QStringList &pictureNames()
         "office_file_tb_image",
         "dictation_tb_image",
         "email_bulk_tb_image",
+        "king_template",
+        "medical_history_template",
+        "mobile_device_template",
+        "clipboard_paper_image",
+        "generic_price_list_image",
+        "question_document_image",
+        "generic_free_text_image",
+        "generic_recording_image",
+        "generic_pdf_document_image",
+        "clock_image",
     };
     return names;
 }
