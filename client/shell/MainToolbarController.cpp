@@ -910,9 +910,16 @@ void MainToolbarController::localizeTitles()
         m_toolbar->setPaletteLabel(item.identifier, catalogueText(item.paletteLabelKey));
         action->setToolTip(catalogueText(item.paletteLabelKey));
         if (!item.badgeImageName.isEmpty()) {
-            const QImage image = ImageResources::imageNamed(item.badgeImageName);
-            if (!image.isNull())
-                action->setIcon(QIcon(QPixmap::fromImage(ImageBadge::corvanBadgedFolderToolbarImage(image))));
+            // Drawn for both kinds of screen, so that neither shows a scaled
+            // copy.
+            QIcon icon;
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QImage image = ImageResources::imageNamed(item.badgeImageName, ratio);
+                if (!image.isNull())
+                    icon.addPixmap(QPixmap::fromImage(ImageBadge::corvanBadgedFolderToolbarImage(image)));
+            }
+            if (!icon.isNull())
+                action->setIcon(icon);
         }
     }
     m_toolbar->localizeLayoutItems();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -34,6 +36,26 @@ QString pathForResource(const QString &fileName)
 
 QImage imageNamed(const QString &name, qreal devicePixelRatio)
 {
+    // A drawing is drawn afresh at the ratio asked for, so that it stays sharp
+    // on every screen; its size in points is the one it declares.
+    const QString drawing = pathForResource(name + QStringLiteral(".svg"));
+    if (!drawing.isEmpty()) {
+        QSvgRenderer renderer(drawing);
+        if (!renderer.isValid())
+            return {};
+        const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
+        QImage image(renderer.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            renderer.render(&painter);
+        }
+        image.setDevicePixelRatio(ratio);
+        setTemplateImage(image, name.endsWith(QStringLiteral("_template")));
+        return image;
+    }
     QString path;
     qreal ratio = 1;
     if (devicePixelRatio > 1) {

@@ -18,8 +18,9 @@ inline constexpr char SearchPathPrefix[] = "corvanimages";
 // is none.
 QString pathForResource(const QString &fileName);
 
-// The PNG image of that name (without extension) at the device pixel ratio
-// its file name gives ("name@2x.png" when there is one and the ratio asks for
+// The image of that name (without extension): a drawing ("name.svg") drawn
+// at the device pixel ratio asked for, else the PNG image at the ratio its
+// file name gives ("name@2x.png" when there is one and the ratio asks for
 // it); a null image when there is none. Images whose name ends in
 // "_template" are template images: shapes in black and alpha that screens
 // tint.

@@ -1,0 +1,780 @@
+// A tour of the whole program as staff use it: the real application
+// delegate, main window, menus and toolbar, logged in through the login
+// sheet to a database holding the sample practice, and then only the
+// interface (toolbar items, menu commands, buttons, keys, clicks) to open
+// every screen and the panels they open. Every window visited is checked
+// for content, pictured in both palettes (tour-NN-<what>, in visiting
+// order), and closed again; a Qt warning of layouts, bindings, connections
+// or painters, an alert nobody expected or a window left behind fails the
+// tour.
+
+#include "SamplePractice.h"
+
+#include "DarkPalette.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+#include "TestDatabase.h"
+
+#include "access/CorvanPracticeDataResult.h"
+#include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "chart/PatientEventTableViewController.h"
+#include "chart/PatientEventViewController.h"
+#include "contacts/PersonSearchTableViewController.h"
+#include "database/QDTypedQuery.h"
+#include "media/OpenPanelPresenter.h"
+#include "platform/ClockChangeMonitor.h"
+#include "platform/ReachabilityMonitor.h"
+#include "platform/SleepMonitor.h"
+#include "records/CorvanPracticeData.h"
+#include "shell/ApplicationTermination.h"
+#include "shell/CorvanAppDelegate.h"
+#include "shell/CustomizableToolbar.h"
+#include "shell/DemoController.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/LoginManager.h"
+#include "shell/LoginPanelController.h"
+#include "shell/MainMenu.h"
+#include "shell/MainToolbarController.h"
+#include "shell/UnbuiltScreenViewController.h"
+#include "shell/UpdateManager.h"
+#include "shell/UpdateServices.h"
+#include "support/QDError.h"
+#include "ui/DataLayerSource.h"
+#include "ui/Globals.h"
+#include "ui/KRTableView.h"
+#include "ui/SavePanelPresenter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMutex>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using C = MainToolbarController;
+
+// Keyboard-only editing of a patient: the contact editor's Escape must leave
+// the record as it was, and Tab must lead from the search field to the list.
+// Both are being mended; the step runs once CORVAN_TOUR_KEYBOARD_PATH is set.
+bool keyboardPathEnabled()
+{
+    return qEnvironmentVariableIntValue("CORVAN_TOUR_KEYBOARD_PATH") != 0;
+}
+
+// The toolbar items whose screens are not built yet: the tour leaves them
+// out; an item that still shows the placeholder and is not named here fails
+// the tour, and so does one named here that shows a real screen (it belongs
+// in the tour then).
+const QStringList &screensNotBuiltYet()
+{
+    static const QStringList items {
+        C::OfficeCalendarItemIdentifier,     C::PatientQuoteItemIdentifier,
+        C::PatientMediaItemIdentifier,       C::PatientBillingItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
+        C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier,  C::OfficeStatsChartItemIdentifier,
+        C::OfficeInventoryItemIdentifier,    C::MassEmailSenderItemIdentifier,
+        C::ReminderItemIdentifier,
+    };
+    return items;
+}
+
+// What Qt reports while the tour runs: warnings of layouts, bindings,
+// connections and painters fail it.
+QMutex warningsLock;
+QStringList capturedWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression failing(
+        QStringLiteral("QLayout|layout|QObject::connect|binding|Binding|QPainter|QWidget::repaint|"
+                       "QProperty|paint device|No such signal|No such slot"));
+    if (type == QtWarningMsg && failing.match(message).hasMatch()) {
+        QMutexLocker locker(&warningsLock);
+        capturedWarnings << message;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QStringList takeWarnings()
+{
+    QMutexLocker locker(&warningsLock);
+    return std::exchange(capturedWarnings, {});
+}
+
+// Answers the file choosers: the import takes one picture of the tour's own,
+// the exports write into the tour's folder.
+class TourOpenPanel : public OpenPanelPresenter
+{
+public:
+    QStringList runModal(const Request &, QWidget *) override
+    {
+        ++requests;
+        return files;
+    }
+    QStringList files;
+    int requests = 0;
+};
+
+class TourSavePanel : public SavePanelPresenter
+{
+public:
+    QString runModal(const Request &, QWidget *) override
+    {
+        ++requests;
+        return QDir(folder).filePath(QStringLiteral("export-%1.csv").arg(requests));
+    }
+    QString folder;
+    int requests = 0;
+};
+
+QString settingsOrganization()
+{
+    return QStringLiteral("Corvan");
+}
+
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *each : QApplication::topLevelWidgets()) {
+        if (each->isVisible() && each->isWindow()
+            && !(each->windowType() == Qt::Popup || each->windowType() == Qt::ToolTip))
+            windows << each;
+    }
+    return windows;
+}
+
+// How much of the window shows something besides its buttons: the share of
+// its picture, push and tool buttons blanked out, that differs from its bare background
+// (text, fields, lists, pictures). A window with nothing but its buttons
+// stays at nothing.
+double inkShare(QWidget *window)
+{
+    QImage picture = window->grab().toImage();
+    if (picture.isNull())
+        return 0;
+    const QColor background = window->palette().color(QPalette::Window);
+    {
+        QPainter painter(&picture);
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->isVisible()
+                && (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+                painter.fillRect(QRect(button->mapTo(window, QPoint(0, 0)), button->size()), background);
+        }
+    }
+    qsizetype inked = 0;
+    qsizetype sampled = 0;
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QColor color = picture.pixelColor(x, y);
+            ++sampled;
+            inked += std::abs(color.red() - background.red()) + std::abs(color.green() - background.green())
+                         + std::abs(color.blue() - background.blue())
+                     > 24;
+        }
+    }
+    return sampled ? double(inked) / double(sampled) : 0;
+}
+
+QString describe(const QList<QWidget *> &windows)
+{
+    QStringList names;
+    for (QWidget *each : windows)
+        names << QStringLiteral("%1 \"%2\"")
+                     .arg(QLatin1String(each->metaObject()->className()), each->windowTitle());
+    return names.join(QStringLiteral(", "));
+}
+
+QAbstractButton *buttonTitled(QWidget *root, const QString &pattern)
+{
+    const QRegularExpression title(pattern, QRegularExpression::CaseInsensitiveOption);
+    for (QAbstractButton *each : root->findChildren<QAbstractButton *>()) {
+        if (each->isVisible() && each->isEnabled()
+            && title.match(each->text().remove(QLatin1Char('&'))).hasMatch())
+            return each;
+    }
+    return nullptr;
+}
+
+class ProgramTour : public ::testing::Test
+{
+protected:
+    static constexpr char SamplePassword[] = "Tour-Sample-7";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("cache"))));
+        QSettings updates(settingsOrganization(), QStringLiteral("Updates"));
+        for (const QString &key : {UpdateSettings::applicationFeedKey, UpdateSettings::sampleDataFeedKey,
+                                   UpdateSettings::releaseServiceKey})
+            updates.setValue(key, QStringLiteral("http://127.0.0.1:9/"));
+        updates.sync();
+        DemoController::setDemoDBPath(QString());
+
+        ASSERT_TRUE(m_database.isValid()) << qPrintable(m_database.errorMessage());
+        m_sampleUser = QStringLiteral("tour_%1").arg(QCoreApplication::applicationPid());
+        ASSERT_NO_FATAL_FAILURE(fillSamplePractice());
+
+        previousHandler = qInstallMessageHandler(captureWarnings);
+        takeWarnings();
+        m_openPanel.files = {QStringLiteral(CORVAN_TOUR_PICTURE)};
+        m_savePanel.folder = m_home.path();
+        OpenPanelPresenter::setShared(&m_openPanel);
+        SavePanelPresenter::setShared(&m_savePanel);
+    }
+
+    void TearDown() override
+    {
+        ApplicationTermination::setHandler(nullptr);
+        m_delegate.reset();
+        m_alerts.reset();
+        m_manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OpenPanelPresenter::setShared(nullptr);
+        SavePanelPresenter::setShared(nullptr);
+        qInstallMessageHandler(previousHandler);
+        m_database.exec(QStringLiteral("DROP OWNED BY %1").arg(m_sampleUser));
+        CorvanTest::Connection server = m_database.server().connect(QStringLiteral("postgres"));
+        if (server)
+            PQclear(
+                PQexec(server.get(), qPrintable(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_sampleUser))));
+    }
+
+    // The sample practice, as the sample-data mode shows it, made through
+    // the data layer on this test's database; its front-desk login holds
+    // the administrator's permission, which grants every other.
+    void fillSamplePractice()
+    {
+        CorvanQueries queries;
+        queries.startConnectionToHost(m_database.server().hostAndPort(), m_database.name(),
+                                      m_database.server().user, QString(), 1);
+        ASSERT_TRUE(CorvanTest::waitFor(
+            [&] { return queries.connectionStatus() != QDQueryManager::Connecting; }, 30000));
+        ASSERT_EQ(queries.connectionStatus(), QDQueryManager::Connected);
+        ASSERT_TRUE(queries.updateTableDescriptions());
+        QDError error;
+        const auto practice = queries.typedAllPracticeDataRows().execute(&error);
+        ASSERT_TRUE(practice && !practice->isEmpty()) << qPrintable(error.description());
+        const CorvanPracticeData record = practice->first()->practiceData().value_or(CorvanPracticeData());
+        BlobManager blobs;
+        blobs.setCacheIdentifier(QStringLiteral("ProgramTour"), record.installationUUID.value_or(QString()),
+                                 record.databaseUUID.value_or(QString()));
+        SamplePracticeOptions options;
+        options.patients = 40;
+        options.days = 6;
+        options.documents = 6;
+        options.seed = 7;
+        options.today = QDate::currentDate();
+        options.sampleUserName = m_sampleUser;
+        options.samplePassword = QLatin1String(SamplePassword);
+        SamplePractice sample(queries, blobs, queries.availableSession(), options);
+        QString problem;
+        const bool filled = sample.fill(&problem);
+        blobs.reset();
+        queries.reset();
+        ASSERT_TRUE(filled) << qPrintable(problem);
+        // An installed practice has an installation of its own, as the
+        // server utility gives it.
+        ASSERT_TRUE(m_database.exec(QStringLiteral("UPDATE practice_data SET installation_uuid = "
+                                                   "upper(gen_random_uuid()::text)")));
+    }
+
+    // The program as main() starts it, with the login manager told that
+    // every host is reachable, and the server's socket as the saved server:
+    // the sample login then needs no TLS, as in the sample-data mode.
+    void launch()
+    {
+        LoginManager::Platform platform;
+        platform.makeReachabilityMonitor = [](const QString &host, quint16 port) {
+            auto *monitor = new ReachabilityMonitor(host, port);
+            monitor->setManual(true);
+            monitor->setStatus({true, false, false});
+            return monitor;
+        };
+        platform.sleepMonitor = new SleepMonitor;
+        platform.clockChangeMonitor = new ClockChangeMonitor;
+        platform.developerMarkerPath = m_home.filePath(QStringLiteral("developer"));
+        m_manager = std::make_unique<LoginManager>(std::move(platform));
+        m_manager->setConnectionAttemptTimeout(10000);
+        m_manager->setDatabaseName(m_database.name());
+        DataLayerSource::setSharedInstance(m_manager.get());
+        KRUserDefaultsManager::sharedInstance()->setLoginManager(m_manager.get());
+        KRPermissionsManager::sharedInstance()->setLoginManager(m_manager.get());
+        Globals::sharedInstance().setLoginManager(m_manager.get());
+        UpdateManager::sharedInstance().setLoginManager(m_manager.get());
+        UpdateManager::sharedInstance().setQuitHandler([] {});
+        ApplicationTermination::setHandler([] {});
+
+        const QString socketFolder =
+            m_database.scalar(QStringLiteral("SHOW unix_socket_directories")).section(QLatin1Char(','), 0, 0);
+        ASSERT_FALSE(socketFolder.isEmpty());
+        const QString server =
+            socketFolder.trimmed() + QLatin1Char(':') + QString::number(m_database.server().port);
+        QSettings defaults(settingsOrganization(), settingsOrganization());
+        defaults.setValue(QStringLiteral("Servers"), QVariantList {QVariantMap {{"address", server}}});
+        defaults.setValue(QStringLiteral("SelectedServerName"), server);
+        defaults.sync();
+
+        m_alerts = std::make_unique<ScriptedAlertPresenter>();
+        m_delegate = std::make_unique<CorvanAppDelegate>(m_manager.get());
+        m_delegate->install();
+        m_delegate->setURLOpener([](const QUrl &) { return true; });
+        m_delegate->applicationDidFinishLaunching();
+    }
+
+    // Fills in the login sheet and sends it (by its button, or by Return in
+    // the password field), then waits for the main window to be ready.
+    void logIn(bool byKeyboard)
+    {
+        ASSERT_TRUE(m_delegate->loginPanelIsShown());
+        LoginPanelController *sheet = m_delegate->loginPanelController();
+        sheet->usernameField()->clear();
+        QTest::keyClicks(sheet->usernameField(), m_sampleUser);
+        sheet->passwordField()->clear();
+        QTest::keyClicks(sheet->passwordField(), QLatin1String(SamplePassword));
+        CORVAN_TRY_VERIFY(sheet->connectButton()->isEnabled());
+        if (byKeyboard)
+            QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
+        else
+            QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_manager->hasValidConnection(), 30000);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(m_delegate->didRestoreApplicationSettings(), 20000);
+        CORVAN_TRY_VERIFY(!m_delegate->loginPanelIsShown());
+        CORVAN_TRY_VERIFY(!toolbar()->isLoading());
+    }
+
+    QMainWindow *mainWindow() const { return qobject_cast<QMainWindow *>(m_delegate->mainWindow()); }
+    MainToolbarController *toolbar() const { return m_delegate->toolbarController(); }
+    QAction *menuItem(const char *outlet) const
+    {
+        return m_delegate->mainMenu()->item(QLatin1String(outlet));
+    }
+    // Chooses the menu item as a person does: its menu opens (its items take
+    // their states), then the item, which must be enabled.
+    void choose(const char *outlet)
+    {
+        const QString name = QLatin1String(outlet);
+        QMenu *menu =
+            m_delegate->mainMenu()->menu(name.section(QLatin1Char('_'), 0, 0) + QStringLiteral("Menu"));
+        ASSERT_NE(menu, nullptr) << outlet;
+        emit menu->aboutToShow();
+        QAction *item = menuItem(outlet);
+        ASSERT_NE(item, nullptr) << outlet;
+        ASSERT_TRUE(item->isEnabled()) << outlet << " is disabled";
+        item->trigger();
+    }
+
+    // --- What every visit checks -----------------------------------------
+
+    // Pictures the window in both palettes, after checking that it shows
+    // something real and that nothing went wrong on the way.
+    void visit(QWidget *window, const QString &what)
+    {
+        ASSERT_NE(window, nullptr) << qPrintable(what);
+        SCOPED_TRACE(qPrintable(what));
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isVisible());
+        if (MainToolbarController *bar = m_delegate ? toolbar() : nullptr) {
+            for (MobileViewController *screen : bar->viewControllers()) {
+                auto *placeholder = qobject_cast<UnbuiltScreenViewController *>(screen);
+                EXPECT_FALSE(placeholder && placeholder->view() && placeholder->view()->isVisible())
+                    << "a placeholder screen shows: " << qPrintable(placeholder->objectName());
+            }
+        }
+        // Lists and details arrive from their queries a moment later.
+        constexpr double filled = 0.01;
+        CorvanTest::waitFor([&] { return inkShare(window) >= filled; }, 5000);
+        const double share = inkShare(window);
+        EXPECT_GE(share, filled) << "the window is empty";
+        std::fprintf(stderr, "tour: %s shows %.1f%%\n", qPrintable(what), 100 * share);
+        const QString name = QStringLiteral("tour-%1-%2").arg(++m_visits, 2, 10, QLatin1Char('0')).arg(what);
+        Screenshots::saveLightAndDark(window, name);
+        checkQuiet(what);
+    }
+
+    void checkQuiet(const QString &what)
+    {
+        const QStringList warnings = takeWarnings();
+        EXPECT_TRUE(warnings.isEmpty())
+            << qPrintable(what) << ": " << qPrintable(warnings.join(QLatin1Char('\n')));
+        EXPECT_EQ(m_alerts->alerts().size(), m_expectedAlerts)
+            << qPrintable(what) << ": " << qPrintable(m_alerts->alerts().value(m_expectedAlerts).messageText);
+        m_expectedAlerts = m_alerts->alerts().size();
+    }
+
+    // A notice the next step shows (not an error), answered with its first
+    // button and its check box ticked.
+    void expectNotice()
+    {
+        m_alerts->answerNext(AlertPresenter::FirstButtonReturn, true);
+        ++m_expectedAlerts;
+    }
+
+    // Runs the command and answers the window it opened (a new top-level
+    // window that shows); null after a wait without one.
+    QWidget *opened(const std::function<void()> &command, int timeout = 10000)
+    {
+        const QList<QWidget *> before = shownWindows();
+        command();
+        QWidget *found = nullptr;
+        CorvanTest::waitFor(
+            [&] {
+                for (QWidget *each : shownWindows()) {
+                    if (!before.contains(each))
+                        found = each;
+                }
+                return found != nullptr;
+            },
+            timeout);
+        return found;
+    }
+
+    // Closes the window as a person does (Escape, else its close button) and
+    // checks that it went and took nothing else with it, nor left anything.
+    void closeWindow(QWidget *window, const QString &what)
+    {
+        SCOPED_TRACE(qPrintable(what));
+        ASSERT_NE(window, nullptr);
+        QList<QWidget *> expected = shownWindows();
+        expected.removeAll(window);
+        QPointer<QWidget> guard(window);
+        QTest::keyClick(window, Qt::Key_Escape);
+        if (!CorvanTest::waitFor([&] { return !guard || !guard->isVisible(); }, 1000) && guard)
+            guard->close();
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return !guard || !guard->isVisible(); })) << "it stays open";
+        CorvanTest::waitFor([&] { return shownWindows() == expected; }, 2000);
+        EXPECT_EQ(shownWindows(), expected)
+            << "a window was left open or closed with it: " << qPrintable(describe(shownWindows()));
+        checkQuiet(what);
+    }
+
+    // Opens, pictures and closes the window of a command.
+    void visitWindowOf(const std::function<void()> &command, const QString &what)
+    {
+        QWidget *window = opened(command);
+        ASSERT_NE(window, nullptr) << qPrintable(what) << " opened no window";
+        visit(window, what);
+        closeWindow(window, what);
+    }
+
+    // Clicks the toolbar button of the item, as a person does.
+    void clickToolbarItem(const QString &identifier)
+    {
+        CustomizableToolbar *bar = toolbar()->toolbar();
+        QAction *action = bar->item(identifier);
+        ASSERT_NE(action, nullptr) << qPrintable(identifier);
+        QWidget *button = bar->widgetForAction(action);
+        if (button && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            action->trigger();
+        QApplication::processEvents();
+    }
+
+    PersonSearchTableViewController *searchList() const
+    {
+        return toolbar()->personSearchTableViewController();
+    }
+
+    // Opens the context menu of the search list's row as a right click does
+    // and clicks its item at the index; the window it opened.
+    QWidget *rowMenuItem(int row, int index)
+    {
+        KRTableView *table = searchList()->tableView();
+        const QPoint position = table->visualRect(table->model()->index(row, 0)).center();
+        QWidget *window = opened([&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position,
+                                    table->viewport()->mapToGlobal(position));
+            QApplication::sendEvent(table->viewport(), &event);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || menu->actions().size() <= index)
+                return;
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().at(index)).center());
+        });
+        return window;
+    }
+
+    // The window's toolbar button of the action, clicked.
+    static void clickAction(QToolBar *bar, QAction *action)
+    {
+        QWidget *button = bar ? bar->widgetForAction(action) : nullptr;
+        if (button && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (action)
+            action->trigger();
+        QApplication::processEvents();
+    }
+
+    // Types a search into the search list's field and waits for its rows.
+    void search(const QString &text)
+    {
+        QLineEdit *field = searchList()->argumentField();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(searchList()->tableView()->model()->rowCount() > 0, 10000)
+            << "searching " << qPrintable(text) << ": " << qPrintable(searchList()->fetchMessage());
+    }
+
+    // Clicks the row of the search list, which makes its person current.
+    void clickRow(int row)
+    {
+        KRTableView *table = searchList()->tableView();
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        CORVAN_TRY_VERIFY(searchList()->selectedPerson().has_value());
+    }
+
+    QTemporaryDir m_home;
+    CorvanTest::TestDatabase m_database;
+    QString m_sampleUser;
+    TourOpenPanel m_openPanel;
+    TourSavePanel m_savePanel;
+    std::unique_ptr<LoginManager> m_manager;
+    std::unique_ptr<ScriptedAlertPresenter> m_alerts;
+    std::unique_ptr<CorvanAppDelegate> m_delegate;
+    int m_visits = 0;
+    qsizetype m_expectedAlerts = 0;
+};
+
+TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    // The login sheet on the main window, pictured, filled in and sent.
+    ASSERT_TRUE(m_delegate->loginPanelIsShown());
+    visit(m_delegate->loginPanelController()->window(), QStringLiteral("login"));
+    ASSERT_NO_FATAL_FAILURE(logIn(false));
+    mainWindow()->resize(1280, 820);
+
+    // Patient Info with the first patient of the sample practice.
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("a")));
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    QTest::qWait(300);
+    visit(mainWindow(), QStringLiteral("patient-info"));
+
+    // Every toolbar screen that is built.
+    for (const C::Item &item : C::items()) {
+        if (item.placement == C::Placement::OwnWindow || item.identifier == C::PatientInfoItemIdentifier)
+            continue;
+        if (!toolbar()->toolbar()->item(item.identifier))
+            continue;
+        // The dictation screen tells a new user once that transcriptions
+        // save themselves; he ticks "do not show again".
+        if (item.identifier == C::DictationItemIdentifier)
+            expectNotice();
+        clickToolbarItem(item.identifier);
+        const auto *screen =
+            qobject_cast<UnbuiltScreenViewController *>(toolbar()->viewController(item.screenKey));
+        if (screensNotBuiltYet().contains(item.identifier)) {
+            EXPECT_NE(screen, nullptr) << qPrintable(item.identifier) << " is built now: add it to the tour";
+            continue;
+        }
+        EXPECT_EQ(screen, nullptr) << qPrintable(item.identifier) << " shows a placeholder";
+        QTest::qWait(300);
+        visit(mainWindow(), item.identifier.chopped(int(qstrlen("ItemIdentifier"))));
+    }
+
+    // The history of a patient with a letter and a photograph, an event
+    // chosen.
+    const QString historyPatient = m_database.scalar(QStringLiteral(
+        "SELECT p.name_last FROM person p WHERE EXISTS (SELECT 1 FROM patient_media m WHERE m.patient_id = "
+        "p.row_id) AND p.name_last ~ '^[A-Za-z]+$' ORDER BY p.row_id LIMIT 1"));
+    ASSERT_FALSE(historyPatient.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(search(historyPatient));
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    clickToolbarItem(C::PatientHistoryItemIdentifier);
+    {
+        KRTableView *events =
+            toolbar()->patientEventViewController()->patientEventTableViewController()->tableView();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(events->isVisible() && events->model()->rowCount() > 1, 15000);
+        const QRect first = events->visualRect(events->model()->index(0, 0));
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::qWait(300);
+        visit(mainWindow(), QStringLiteral("history-event"));
+    }
+
+    // The search list's panels: the contact editor and the flag panel from a
+    // row's menu, the new patient from its + button.
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    {
+        QWidget *editor = rowMenuItem(0, 0);
+        ASSERT_NE(editor, nullptr) << "the row's menu opened no contact editor";
+        visit(editor, QStringLiteral("contact-editor"));
+        closeWindow(editor, QStringLiteral("contact-editor"));
+        QWidget *flags = rowMenuItem(0, 1);
+        ASSERT_NE(flags, nullptr) << "the row's menu opened no flag panel";
+        visit(flags, QStringLiteral("contact-flag"));
+        closeWindow(flags, QStringLiteral("contact-flag"));
+        QAbstractButton *add = buttonTitled(searchList()->view(), QStringLiteral("^\\+$"));
+        ASSERT_NE(add, nullptr);
+        visitWindowOf([&] { QTest::mouseClick(add, Qt::LeftButton); }, QStringLiteral("new-patient"));
+    }
+
+    // Preferences in every pane; the Staff pane's new staff member, the
+    // Security pane's password change.
+    {
+        QWidget *preferences = opened([&] { choose("app_preferencesMenuItem"); });
+        ASSERT_NE(preferences, nullptr) << "Preferences opened no window";
+        auto *bar = preferences->findChild<QToolBar *>();
+        ASSERT_NE(bar, nullptr);
+        const QStringList panes {QStringLiteral("general"),  QStringLiteral("uploads"),
+                                 QStringLiteral("security"), QStringLiteral("insurance"),
+                                 QStringLiteral("staff"),    QStringLiteral("email")};
+        const QList<QAction *> actions = bar->actions();
+        ASSERT_GE(actions.size(), panes.size());
+        for (int pane = 0; pane < panes.size(); ++pane) {
+            clickAction(bar, actions.at(pane));
+            QTest::qWait(200);
+            visit(preferences, QStringLiteral("preferences-") + panes.at(pane));
+            if (panes.at(pane) == QLatin1String("security")) {
+                QAbstractButton *change = buttonTitled(preferences, QStringLiteral("password"));
+                ASSERT_NE(change, nullptr) << "no password button";
+                visitWindowOf([&] { QTest::mouseClick(change, Qt::LeftButton); },
+                              QStringLiteral("password-change"));
+            }
+            if (panes.at(pane) == QLatin1String("staff")) {
+                QAbstractButton *add = buttonTitled(preferences, QStringLiteral("^\\+$"));
+                ASSERT_NE(add, nullptr) << "no new staff button";
+                visitWindowOf([&] { QTest::mouseClick(add, Qt::LeftButton); }, QStringLiteral("new-staff"));
+            }
+        }
+        closeWindow(preferences, QStringLiteral("preferences"));
+    }
+
+    // The Tools menu's panels.
+    for (const char *outlet :
+         {"tools_locationMenuItem", "tools_insuranceCompanyMenuItem", "tools_supplierMenuItem",
+          "tools_referrerMenuItem", "tools_shortcutMenuItem"}) {
+        QString what = QString::fromLatin1(outlet).mid(6);
+        what.chop(8);
+        visitWindowOf([&] { choose(outlet); }, what);
+    }
+
+    // Media: the import panel on the current patient with a picture chosen.
+    visitWindowOf([&] { choose("media_importFilesMenuItem"); }, QStringLiteral("media-import"));
+    EXPECT_EQ(m_openPanel.requests, 1);
+
+    // Data: the table export of the search list with a row chosen (the
+    // search list exports through the detail-kind picker), the two contact
+    // exports' pickers, the chart merge.
+    {
+        // The main window is the front one again, as after a click on it.
+        mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        ASSERT_NO_FATAL_FAILURE(clickRow(0));
+        ASSERT_EQ(QApplication::focusWidget(), searchList()->tableView());
+        visitWindowOf([&] { choose("data_exportTableDataToCSVFileMenuItem"); },
+                      QStringLiteral("export-table-data"));
+        visitWindowOf([&] { choose("data_exportContactInfoForAllPatientsMenuItem"); },
+                      QStringLiteral("export-all-patients"));
+        visitWindowOf([&] { choose("data_exportContactInfoForPatientsOnMailingListMenuItem"); },
+                      QStringLiteral("export-mailing-list"));
+        visitWindowOf([&] { choose("data_mergeChartMenuItem"); }, QStringLiteral("chart-merge"));
+    }
+
+    // Window: the toolbar's customisation.
+    visitWindowOf([&] { choose("window_customizeToolbarMenuItem"); }, QStringLiteral("customize-toolbar"));
+
+    // Nothing of the tour stays open but the main window.
+    EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
+}
+
+// Search, list, patient, editor and back, by keyboard alone: Escape in the
+// editor leaves the record as it was.
+TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
+{
+    if (!keyboardPathEnabled())
+        GTEST_SKIP() << "set CORVAN_TOUR_KEYBOARD_PATH=1 once the editor's Escape and the search field's Tab "
+                        "are mended";
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logIn(true));
+    mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    // The search list has applied the user's saved search by the time
+    // Patient Info shows (the screen the program opens on).
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    QTest::qWait(300);
+
+    // The first patient with a plain last name, and his whole row as text.
+    const QString rowID = m_database.scalar(
+        QStringLiteral("SELECT min(p.row_id) FROM person p WHERE p.name_last ~ '^[A-Za-z]+$' AND NOT EXISTS "
+                       "(SELECT 1 FROM staff s WHERE s.row_id = p.row_id)"));
+    ASSERT_FALSE(rowID.isEmpty());
+    const QString person = QStringLiteral("SELECT p::text FROM person p WHERE row_id = %1").arg(rowID);
+    const QString before = m_database.scalar(person);
+    const QString lastName =
+        m_database.scalar(QStringLiteral("SELECT name_last FROM person WHERE row_id = %1").arg(rowID));
+    ASSERT_NO_FATAL_FAILURE(search(lastName));
+    // Tab leads from the search field to the list, Down chooses the first row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), searchList()->tableView());
+    QTest::keyClick(searchList()->tableView(), Qt::Key_Down);
+    CORVAN_TRY_VERIFY(searchList()->selectedPerson().has_value());
+    // The menu key opens the row's menu; Return takes its first item, the card.
+    QWidget *editor = opened([&] {
+        // What the window system delivers for the menu key: a context menu
+        // event from the keyboard at the current row.
+        KRTableView *table = searchList()->tableView();
+        const QPoint row = table->visualRect(table->currentIndex()).center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, row, table->viewport()->mapToGlobal(row));
+        QApplication::sendEvent(table->viewport(), &menuKey);
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    ASSERT_NE(editor, nullptr);
+    // A change typed into the card, then Escape: nothing of it is stored,
+    // also when a second Escape closes the card.
+    // The window system makes the new sheet the key window.
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(editor->isAncestorOf(focus)) << "the card takes no keyboard focus";
+    QTest::keyClicks(focus, QStringLiteral("zz"));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTest::qWait(500);
+    EXPECT_EQ(m_database.scalar(person), before);
+    if (editor->isVisible())
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
+    CORVAN_TRY_VERIFY(!editor->isVisible());
+    QTest::qWait(500);
+    EXPECT_EQ(m_database.scalar(person), before);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The pictures the program carries, as the image factory and the toolbar
+// look them up: each is there at 1x and at 2x with the same size in points,
+// is a drawing and not an empty square, shows on a light and on a dark row,
+// and the placeholder documents are one-page PDFs. A sheet of all of them on
+// both backgrounds goes to the screenshots.
+
+#include "ImageProbes.h"
+#include "Screenshots.h"
+#include "ui/ImageResources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList &pictureNames()
+{
+    static const QStringList names {
+        "flag_white_image",
+        "flag_yellow_image",
+        "flag_green_image",
+        "flag_red_image",
+        "flag_blue_image",
+        "flag_black_image",
+        "gender_unknown_template",
+        "gender_male_template",
+        "gender_female_template",
+        "dollar_sign_template",
+        "vCard_image",
+        "building_cityscape_template",
+        "product_goods_template",
+        "product_service_template",
+        "birthday_image",
+        "quotes_tb_image",
+        "media_tb_image",
+        "billing_tb_image",
+        "insurance_tb_image",
+        "insurance_us_tb_image",
+        "statistics_tb_image",
+        "inventory_tb_image",
+        "calendar_tb_image",
+        "corkboard_tb_image",
+        "office_file_tb_image",
+        "dictation_tb_image",
+        "email_bulk_tb_image",
+        "king_template",
+        "medical_history_template",
+        "mobile_device_template",
+        "clipboard_paper_image",
+        "generic_price_list_image",
+        "question_document_image",
+        "generic_free_text_image",
+        "generic_recording_image",
+        "generic_pdf_document_image",
+        "clock_image",
+    };
+    return names;
+}
+
+// The lightness of the picture's opaque pixels, darkest and lightest.
+std::pair<int, int> lightnessRange(const QImage &image)
+{
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            if (color.alpha() < 200)
+                continue;
+            darkest = std::min(darkest, color.lightness());
+            lightest = std::max(lightest, color.lightness());
+        }
+    }
+    return {darkest, lightest};
+}
+
+class BuiltInPictures : public testing::Test
+{
+protected:
+    // The program's own pictures, whatever an earlier test of the process
+    // pointed the search path at; put back afterwards.
+    void SetUp() override
+    {
+        m_saved = QDir::searchPaths(QString::fromLatin1(ImageResources::SearchPathPrefix));
+        QDir::setSearchPaths(QString::fromLatin1(ImageResources::SearchPathPrefix),
+                             {QStringLiteral(":/corvan/images")});
+    }
+    void TearDown() override
+    {
+        QDir::setSearchPaths(QString::fromLatin1(ImageResources::SearchPathPrefix), m_saved);
+    }
+
+private:
+    QStringList m_saved;
+};
+
+} // namespace
+
+TEST_F(BuiltInPictures, everyNamedPictureIsDrawnSharpAndShowsOnLightAndDarkRows)
+{
+    QImage sheet(QSize(pictureNames().size() * 72 + 8, 2 * 72 + 8) * 2, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(2);
+    sheet.fill(QColor(0xf4, 0xf4, 0xf4));
+    QPainter painter(&sheet);
+    painter.fillRect(QRectF(0, 76, sheet.width(), 80), QColor(0x1e, 0x1e, 0x1e));
+    int column = 0;
+    for (const QString &name : pictureNames()) {
+        SCOPED_TRACE(qPrintable(name));
+        const QImage single = ImageResources::imageNamed(name, 1);
+        const QImage sharp = ImageResources::imageNamed(name, 2);
+        ASSERT_FALSE(single.isNull());
+        ASSERT_FALSE(sharp.isNull());
+        EXPECT_EQ(ImageResources::pointSize(single), ImageResources::pointSize(sharp));
+        EXPECT_EQ(sharp.size(), single.size() * 2);
+        EXPECT_EQ(ImageResources::isTemplateImage(sharp), name.endsWith(QStringLiteral("_template")));
+        // A drawing with a shape: some of it covered, some of it clear.
+        qsizetype covered = 0;
+        for (int y = 0; y < sharp.height(); ++y)
+            for (int x = 0; x < sharp.width(); ++x)
+                covered += sharp.pixelColor(x, y).alpha() > 200;
+        const qsizetype area = qsizetype(sharp.width()) * sharp.height();
+        EXPECT_GT(covered, area / 20);
+        EXPECT_LT(covered, area - area / 20);
+        const auto [darkest, lightest] = lightnessRange(sharp);
+        if (ImageResources::isTemplateImage(sharp)) {
+            // Template shapes are black; the screens tint them.
+            EXPECT_EQ(lightest, 0);
+        } else {
+            // An outline or a part that shows on a light row, and one that
+            // shows on a dark row.
+            EXPECT_LT(darkest, 0x90);
+            EXPECT_GT(lightest, 0x70);
+        }
+        const QSizeF size = ImageResources::pointSize(sharp);
+        for (int row = 0; row < 2; ++row)
+            painter.drawImage(QRectF(QPointF(8 + column * 72, 8 + row * 76), size), sharp);
+        ++column;
+    }
+    painter.end();
+    Screenshots::saveImage(sheet, QStringLiteral("BuiltInPictures"));
+}
+
+TEST_F(BuiltInPictures, thePlaceholderDocumentsAreOnePagePDFs)
+{
+    for (const char *name :
+         {"pdf_typewriter.pdf", "pdf_microphone.pdf", "pdf_download.pdf", "pdf_question_mark.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString path = ImageResources::pathForResource(QString::fromLatin1(name));
+        ASSERT_FALSE(path.isEmpty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_EQ(bytes.count("/Type /Page "), 1);
+    }
+}
