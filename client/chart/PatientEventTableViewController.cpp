@@ -29,6 +29,8 @@
 namespace {
 
 const QString CellIdentifier = QStringLiteral("PatientEventTableCellView");
+// The distance of one scrolled line, in pixels (a wheel notch is three).
+constexpr int WheelLineStep = 24;
 
 PatientEventRow *historyRow(KRDataObject *object)
 {
@@ -129,6 +131,10 @@ void PatientEventTableViewController::loadView()
     table->setShowGrid(false);
     table->setAlternatingRowColors(false);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A notch of the wheel moves by lines, through a page taller than the
+    // visible area too: the view's own step is the visible height divided by
+    // the rows that fit, a whole screen for a tall page.
+    table->verticalScrollBar()->setSingleStep(WheelLineStep);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setMouseTracking(true);
@@ -162,6 +168,7 @@ void PatientEventTableViewController::loadView()
     connect(m_importButton, &QToolButton::clicked, this, [this] { importHistoryFiles(); });
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
+    bar->setSpacing(6);
     bar->addWidget(m_newEntryButton);
     bar->addWidget(m_importButton);
     bar->addStretch(1);
