@@ -4,6 +4,7 @@
 #include "chart/ChartPreferences.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableCellView.h"
+#include "database/QDQuery.h"
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
@@ -12,11 +13,14 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +29,8 @@
 namespace {
 
 const QString CellIdentifier = QStringLiteral("PatientEventTableCellView");
+// The distance of one scrolled line, in pixels (a wheel notch is three).
+constexpr int WheelLineStep = 24;
 
 PatientEventRow *historyRow(KRDataObject *object)
 {
@@ -125,6 +131,10 @@ void PatientEventTableViewController::loadView()
     table->setShowGrid(false);
     table->setAlternatingRowColors(false);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A notch of the wheel moves by lines, through a page taller than the
+    // visible area too: the view's own step is the visible height divided by
+    // the rows that fit, a whole screen for a tall page.
+    table->verticalScrollBar()->setSingleStep(WheelLineStep);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setMouseTracking(true);
@@ -147,8 +157,20 @@ void PatientEventTableViewController::loadView()
     drawing->hide();
 
     m_sortButton = new KRSortTypeAndOrderPopUpButton(view(), sharedLocalizedStrings());
+    // A new entry and an import start from the history itself.
+    m_newEntryButton = new QToolButton(view());
+    m_newEntryButton->setObjectName(QStringLiteral("newHistoryEntryButton"));
+    m_newEntryButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(m_newEntryButton, &QToolButton::clicked, this, [this] { createNewHistoryEntry(); });
+    m_importButton = new QToolButton(view());
+    m_importButton->setObjectName(QStringLiteral("importHistoryFilesButton"));
+    m_importButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(m_importButton, &QToolButton::clicked, this, [this] { importHistoryFiles(); });
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
+    bar->setSpacing(6);
+    bar->addWidget(m_newEntryButton);
+    bar->addWidget(m_importButton);
     bar->addStretch(1);
     bar->addWidget(m_sortButton);
     if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
@@ -156,7 +178,77 @@ void PatientEventTableViewController::loadView()
     connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this,
             [this] { setSortDescriptors({}); });
     connect(table, &KRTableView::tableViewLiveResizeDidEnd, this, [this] { tableViewLiveResizeDidEnd(); });
+
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint &point) {
+        QMenu menu;
+        addEventActions(&menu);
+        menu.exec(table->viewport()->mapToGlobal(point));
+    });
+    // An empty list says why, in the middle of the table; clicks go through.
+    m_emptyListLabel = new QLabel(table->viewport());
+    m_emptyListLabel->setObjectName(QStringLiteral("emptyHistoryLabel"));
+    m_emptyListLabel->setTextFormat(Qt::PlainText);
+    m_emptyListLabel->setAlignment(Qt::AlignCenter);
+    m_emptyListLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyListLabel->setForegroundRole(QPalette::PlaceholderText);
+    QFont large = m_emptyListLabel->font();
+    large.setPointSizeF(large.pointSizeF() * 1.4);
+    m_emptyListLabel->setFont(large);
+    auto *centre = new QVBoxLayout(table->viewport());
+    centre->addWidget(m_emptyListLabel, 0, Qt::AlignCenter);
+    connect(this, &PatientEventTableViewController::currentPersonChanged, this,
+            &PatientEventTableViewController::updateEntryControls);
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+            &PatientEventTableViewController::updateEntryControls);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &PatientEventTableViewController::updateEntryControls);
     loadSortButton();
+    updateEntryControls();
+}
+
+QToolButton *PatientEventTableViewController::newEntryButton() const
+{
+    return m_newEntryButton.data();
+}
+
+QToolButton *PatientEventTableViewController::importButton() const
+{
+    return m_importButton.data();
+}
+
+QLabel *PatientEventTableViewController::emptyListLabel() const
+{
+    return m_emptyListLabel.data();
+}
+
+void PatientEventTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf<PatientEventTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
+    updateEntryControls();
+}
+
+void PatientEventTableViewController::updateEntryControls()
+{
+    if (!m_newEntryButton)
+        return;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const bool chart = m_currentPerson && m_currentPerson->rowID;
+    m_newEntryButton->setEnabled(chart);
+    m_importButton->setEnabled(chart);
+    QString empty;
+    if (strings) {
+        m_newEntryButton->setText(strings->addNewHistoryEntryTitle());
+        m_importButton->setText(strings->importHistoryFilesTruncatedTitle());
+        // Nothing while the first rows are on their way.
+        const std::shared_ptr<QDQuery> &query = viewQuery();
+        if (!chart)
+            empty = strings->noPatientSelectedLabel();
+        else if (query && query->results() && controllerArrangedObjects().isEmpty())
+            empty = strings->noItemsLabel();
+    }
+    m_emptyListLabel->setText(empty);
+    m_emptyListLabel->setVisible(!empty.isEmpty());
 }
 
 KRSortTypeAndOrderPopUpButton *PatientEventTableViewController::sortButton() const

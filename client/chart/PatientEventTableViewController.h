@@ -21,6 +21,8 @@ class KRSortTypeAndOrderPopUpButton;
 class PatientEventHistoryDocuments;
 class PatientEventTableCellView;
 class PatientEventTableCellDelegate;
+class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -141,6 +143,18 @@ public:
 
     void createNewHistoryEntry();
     void importHistoryFiles();
+    // The commands on the list's events, for the list's and the page
+    // strip's context menus: a new entry and an import first, then the
+    // commands on the selected pages.
+    void addEventActions(QMenu *menu);
+    // The bar's buttons of a new entry and an import (on while a chart with a
+    // row ID is shown), and the line in the empty list saying why it is
+    // empty: no patient, or a patient without entries.
+    QToolButton *newEntryButton() const;
+    QToolButton *importButton() const;
+    QLabel *emptyListLabel() const;
+    // The bar's and the empty list's texts follow the language.
+    void setCurrentLanguageCode(const QString &languageCode) override;
     void deleteSelectedEventPages();
     void copySelectedEventsToDifferentChart();
     void moveSelectedEventsToDifferentChart();
@@ -225,6 +239,7 @@ private:
     // Copies or moves the selected events to the chart the user chooses.
     void transferSelectedEventsToDifferentChart(bool move);
     void rowsDidArrange();
+    void updateEntryControls();
     void setDownloadingDataObjects(const PatientEventRowList &rows);
     double measuredHeight(PatientEventRow &row);
     QWidget *alertWindow() const;
@@ -248,6 +263,9 @@ private:
     PatientEventRowList m_downloadingDataObjects;
     QSet<const KRDataObject *> m_shownRows;
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
+    QPointer<QToolButton> m_newEntryButton;
+    QPointer<QToolButton> m_importButton;
+    QPointer<QLabel> m_emptyListLabel;
     QPointer<PatientEventTableCellView> m_rowHeightCalculatingCell;
     PatientEventTableCellDelegate *m_cellDelegate = nullptr;
     PatientEventHistoryDocuments *m_historyDocuments = nullptr;

@@ -25,6 +25,7 @@
 #include "ui/KRTableView.h"
 
 #include <QApplication>
+#include <QMenu>
 
 namespace {
 
@@ -463,6 +464,54 @@ void PatientEventTableViewController::createNewHistoryEntry()
     if (!m_currentPerson || !m_currentPerson->rowID)
         return;
     KRMetablobManager::sharedInstance().makeEntryToPatientEventForPatient(*m_currentPerson, std::nullopt);
+}
+
+void PatientEventTableViewController::addEventActions(QMenu *menu)
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!menu || !strings)
+        return;
+    const bool chart = m_currentPerson && m_currentPerson->rowID;
+    const bool selection = !selectedRows().isEmpty();
+    const auto item = [this](QMenu *into, const QString &title,
+                             void (PatientEventTableViewController::*action)(),
+                             bool enabled) { into->addAction(title, this, action)->setEnabled(enabled); };
+    item(menu, strings->addNewHistoryEntryTitle(), &PatientEventTableViewController::createNewHistoryEntry,
+         chart);
+    item(menu, strings->importHistoryFilesTruncatedTitle(),
+         &PatientEventTableViewController::importHistoryFiles, chart);
+    menu->addSeparator();
+    QMenu *rotate = menu->addMenu(strings->rotateSelectedPagesTitle());
+    rotate->setEnabled(selection);
+    // The angles are numbers, the same in every language.
+    item(rotate, QStringLiteral("90\u00B0"), &PatientEventTableViewController::rotateSelectedPagesBy90Degrees,
+         selection);
+    item(rotate, QStringLiteral("180\u00B0"),
+         &PatientEventTableViewController::rotateSelectedPagesBy180Degrees, selection);
+    item(rotate, QStringLiteral("270\u00B0"),
+         &PatientEventTableViewController::rotateSelectedPagesBy270Degrees, selection);
+    menu->addSeparator();
+    item(menu, strings->copySelectedPagesToDifferentChartTruncatedTitle(),
+         &PatientEventTableViewController::copySelectedEventsToDifferentChart, selection);
+    item(menu, strings->moveSelectedPagesToDifferentChartTruncatedTitle(),
+         &PatientEventTableViewController::moveSelectedEventsToDifferentChart, selection);
+    menu->addSeparator();
+    item(menu, strings->exportSelectedPagesTruncatedTitle(),
+         &PatientEventTableViewController::exportSelectedEventPages, selection);
+    item(menu, strings->exportAllPagesTruncatedTitle(), &PatientEventTableViewController::exportAllEventPages,
+         chart);
+    item(menu, strings->exportSelectedPagesAsOriginalFilesTruncatedTitle(),
+         &PatientEventTableViewController::exportSelectedEventPagesAsOriginalFiles, selection);
+    item(menu, strings->exportAllPagesAsOriginalFilesTruncatedTitle(),
+         &PatientEventTableViewController::exportAllEventPagesAsOriginalFiles, chart);
+    menu->addSeparator();
+    item(menu, strings->printSelectedPagesTruncatedTitle(),
+         &PatientEventTableViewController::printSelectedEventPages, selection);
+    item(menu, strings->printAllPagesTruncatedTitle(), &PatientEventTableViewController::printAllEventPages,
+         chart);
+    menu->addSeparator();
+    item(menu, strings->deleteString(), &PatientEventTableViewController::deleteSelectedEventPages,
+         selection);
 }
 
 void PatientEventTableViewController::importHistoryFiles()

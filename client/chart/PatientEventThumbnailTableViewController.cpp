@@ -520,47 +520,9 @@ void PatientEventThumbnailTableViewController::showContextMenu(const QPoint &glo
 {
     if (!m_history)
         return;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    if (!strings)
-        return;
+    // The same commands as the history's own menu.
     QMenu menu;
-    const auto item = [&](QMenu *into, const QString &title,
-                          void (PatientEventThumbnailTableViewController::*action)()) {
-        into->addAction(title, this, action);
-    };
-    item(&menu, strings->importHistoryFilesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::importHistoryFiles);
-    menu.addSeparator();
-    QMenu *rotate = menu.addMenu(strings->rotateSelectedPagesTitle());
-    // The angles are numbers, the same in every language.
-    item(rotate, QStringLiteral("90\u00B0"),
-         &PatientEventThumbnailTableViewController::rotateSelectedPagesBy90Degrees);
-    item(rotate, QStringLiteral("180\u00B0"),
-         &PatientEventThumbnailTableViewController::rotateSelectedPagesBy180Degrees);
-    item(rotate, QStringLiteral("270\u00B0"),
-         &PatientEventThumbnailTableViewController::rotateSelectedPagesBy270Degrees);
-    menu.addSeparator();
-    item(&menu, strings->copySelectedPagesToDifferentChartTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::copySelectedEventsToDifferentChart);
-    item(&menu, strings->moveSelectedPagesToDifferentChartTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::moveSelectedEventsToDifferentChart);
-    menu.addSeparator();
-    item(&menu, strings->exportSelectedPagesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::exportSelectedEventPages);
-    item(&menu, strings->exportAllPagesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::exportAllEventPages);
-    item(&menu, strings->exportSelectedPagesAsOriginalFilesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::exportSelectedEventPagesAsOriginalFiles);
-    item(&menu, strings->exportAllPagesAsOriginalFilesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::exportAllEventPagesAsOriginalFiles);
-    menu.addSeparator();
-    item(&menu, strings->printSelectedPagesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::printSelectedEventPages);
-    item(&menu, strings->printAllPagesTruncatedTitle(),
-         &PatientEventThumbnailTableViewController::printAllEventPages);
-    menu.addSeparator();
-    item(&menu, strings->deleteString(),
-         &PatientEventThumbnailTableViewController::tableViewDeleteKeyPressed);
+    m_history->addEventActions(&menu);
     menu.exec(globalPosition);
 }
 

@@ -52,6 +52,16 @@ void TranscriptionPanelController::resetPanel()
     m_textView->setFocus();
 }
 
+void TranscriptionPanelController::runSheetForWindow(QWidget *parent, CompletionBlock block)
+{
+    KRWindowController::runSheetForWindow(parent, std::move(block));
+    // Putting the window under its parent took the focus its text had.
+    if (!m_textView || !window()->isVisible())
+        return;
+    m_textView->moveCursor(QTextCursor::End);
+    m_textView->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 std::optional<QString> TranscriptionPanelController::corvanStringValue() const
 {
     return m_textView ? CorvanStringAdditions::corvanNomalizedStringFromString(m_textView->toPlainText())

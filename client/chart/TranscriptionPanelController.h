@@ -23,6 +23,9 @@ public:
     ~TranscriptionPanelController() override;
 
     void resetPanel() override;
+    // Shows the sheet with the caret in its text, after the text already
+    // there, ready for typing.
+    void runSheetForWindow(QWidget *parent, CompletionBlock block) override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     // The text with spaces and tabs trimmed at both ends; none when nothing

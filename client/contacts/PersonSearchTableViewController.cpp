@@ -530,6 +530,15 @@ void PersonSearchTableViewController::loadView()
     table->setDefaultDropAction(Qt::CopyAction);
     setColumns({{QStringLiteral("person"), QString(), QStringLiteral("bigNameString")}});
     setSearchField(m_filterField);
+    // Tab runs from the search fields to the list, then on to the bar's
+    // buttons. The list is made by the base before the bars, so the focus
+    // chain would otherwise pass it by and leave the pane.
+    const QList<QWidget *> tabOrder {
+        m_searchCategoryButton, m_argumentField,     m_numberField,       m_datePicker,  m_startDatePicker,
+        m_weekSpanField,        m_searchPopUpButton, m_customQueryButton, m_filterField, table,
+        m_staffButton,          m_sortButton,        m_addButton,         m_exportButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     m_pictureLoader->setPictureSize(QSize(PictureSide, PictureSide) * 2);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, m_picturesTimer,

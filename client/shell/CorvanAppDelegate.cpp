@@ -36,6 +36,7 @@
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "support/NotificationCenter.h"
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanStringAdditions.h"
@@ -577,7 +578,10 @@ void CorvanAppDelegate::checkInstallationUUID()
     CorvanPracticeData updated = *m_practiceData;
     updated.installationUUID = CorvanStringAdditions::uuidString();
     if (queries->updateExistingPracticeData(*m_practiceData, updated))
-        alerts.runModal({text("success"), text("installationUUIDSuccessfullyUpdated"), {}, {}});
+        alerts.runModal({text("success"),
+                         text("installationUUIDSuccessfullyUpdated"),
+                         {},
+                         AlertPresenter::Style::Informational});
     else
         alerts.runModal({text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}, {}});
 }
@@ -919,8 +923,20 @@ QUrl CorvanAppDelegate::helpWebsiteURL()
 void CorvanAppDelegate::showHelpWebsite()
 {
     const QUrl url = helpWebsiteURL();
-    if (url.isEmpty() || !openURL(url))
+    if (url.isEmpty()) {
         QApplication::beep();
+        return;
+    }
+    if (openURL(url))
+        return;
+    // Without a web browser the command would otherwise do nothing at all:
+    // the address lets the person open the help elsewhere.
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::shared().runModal(
+        {strings->corvanHelpMenuItemTitle(),
+         PlaceholderFormatter::format(strings->helpWebsiteCouldNotBeOpenedAlert(), {url.toString()}),
+         {},
+         AlertPresenter::Style::Informational});
 }
 
 void CorvanAppDelegate::showReleaseNotes()

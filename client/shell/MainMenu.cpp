@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSet>
+#include <QSpacerItem>
 #include <QTextEdit>
 
 namespace {
@@ -93,6 +96,74 @@ QString lastName(const QString &outlet)
     return name;
 }
 
+// Gives each titled action of one menu (or of the bar) an access key of its
+// own, as menus on a Linux desktop have (Alt+F opens File, then a letter
+// picks an item): the first letter of a word not taken yet, else any letter
+// or digit not taken yet, else none. The catalogue's title stays as it is;
+// an ampersand of its own is doubled so that it stays an ampersand.
+void assignAccessKeys(const QList<QAction *> &actions)
+{
+    QSet<QChar> taken;
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        // A title set earlier carries its key already: start from the plain one.
+        const QString title = MainMenu::shownTitle(action);
+        if (title.isEmpty())
+            continue;
+        qsizetype chosen = -1;
+        for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
+            for (qsizetype i = 0; i < title.size(); ++i) {
+                const QChar c = title.at(i);
+                const bool wordStart = i == 0 || !title.at(i - 1).isLetterOrNumber();
+                if (c.isLetterOrNumber() && (pass == 1 || wordStart) && !taken.contains(c.toLower())) {
+                    chosen = i;
+                    break;
+                }
+            }
+        }
+        QString marked;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            if (i == chosen)
+                marked += QLatin1Char('&');
+            marked += title.at(i);
+            if (title.at(i) == QLatin1Char('&'))
+                marked += QLatin1Char('&');
+        }
+        if (chosen >= 0)
+            taken.insert(title.at(chosen).toLower());
+        action->setText(marked);
+    }
+}
+
+// The About box: the program's name and version under its icon. A message
+// box sizes itself to its short text, and the window's title ("About
+// Corvan") would be cut in its title bar: the box is kept wide enough for
+// the title and the title bar's buttons.
+void showAboutBox(QWidget *parent, const QAction *about)
+{
+    auto *box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    const QString title = MainMenu::shownTitle(about);
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
+                                             QCoreApplication::applicationVersion()));
+    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box->setStandardButtons(QMessageBox::Ok);
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+    // Room for the title bar's icon and its three buttons on either side.
+    constexpr int TitleBarButtons = 3 * 2 * 32;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(
+            new QSpacerItem(titleWidth + TitleBarButtons, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    box->open();
+}
+
 } // namespace
 
 MainMenu::MainMenu(CorvanAppDelegate &delegate, QObject *parent)
@@ -104,8 +175,10 @@ MainMenu::MainMenu(CorvanAppDelegate &delegate, QObject *parent)
     buildMenus();
     connect(&m_delegate, &CorvanAppDelegate::canLogoutChanged, this, &MainMenu::updateItemStates);
     connect(&m_delegate, &CorvanAppDelegate::debuggingStateChanged, this, [this] {
-        if (QAction *debugging = item(QStringLiteral("help_toggleDebuggingMenuItem")))
+        if (QAction *debugging = item(QStringLiteral("help_toggleDebuggingMenuItem"))) {
             debugging->setText(m_delegate.debuggingMenuTitle());
+            ::assignAccessKeys(menu(QStringLiteral("helpMenu"))->actions());
+        }
     });
     connect(qApp, &QApplication::focusChanged, this, &MainMenu::updateItemStates);
     localizeMainMenuItemTitles();
@@ -186,11 +259,8 @@ void MainMenu::buildMenus()
     QAction *about =
         addItem(app, QStringLiteral("app_aboutMenuItem"), QStringLiteral("aboutCorvanMenuItemTitle"));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [about, delegate] {
-        QMessageBox::about(delegate->mainWindow(), about->text(),
-                           QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
-                                                       QCoreApplication::applicationVersion()));
-    });
+    connect(about, &QAction::triggered, this,
+            [about, delegate] { showAboutBox(delegate->mainWindow(), about); });
     connect(addItem(app, QStringLiteral("app_checkForUpdatesMenuItem"),
                     QStringLiteral("checkForUpdatesTruncatedTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::checkForApplicationUpdate);
@@ -348,6 +418,32 @@ void MainMenu::localizeMainMenuItemTitles()
     if (m_delegate.isDemo())
         item(QStringLiteral("appMenu"))->setText(strings->textForKey(QStringLiteral("corvanDemoTitle")));
     item(QStringLiteral("help_toggleDebuggingMenuItem"))->setText(m_delegate.debuggingMenuTitle());
+    assignAccessKeys();
+}
+
+QString MainMenu::shownTitle(const QAction *action)
+{
+    QString title;
+    const QString text = action ? action->text() : QString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            // "&&" is one ampersand; a single one marks the access key.
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                title += text.at(++i);
+            continue;
+        }
+        title += text.at(i);
+    }
+    return title;
+}
+
+void MainMenu::assignAccessKeys()
+{
+    if (!m_menuBar)
+        return;
+    ::assignAccessKeys(m_menuBar->actions());
+    for (QMenu *menu : std::as_const(m_menus))
+        ::assignAccessKeys(menu->actions());
 }
 
 void MainMenu::updateItemStates()

@@ -45,7 +45,10 @@ public:
 
     // Titles every item from the catalogue in its current language; the
     // application menu shows the sample-data title in sample-data mode.
+    // Every menu and item gets an access key, unique within its menu.
     void localizeMainMenuItemTitles();
+    // An item's title as shown, without the access key's mark.
+    static QString shownTitle(const QAction *action);
     // Enables the items by what their command can act on now.
     void updateItemStates();
 
@@ -54,6 +57,7 @@ private:
     QAction *addItem(QMenu *menu, const QString &outlet, const QString &titleKey = {});
     void addTextAlignmentItems(QMenu *menu, const QString &prefix);
     void buildMenus();
+    void assignAccessKeys();
 
     CorvanAppDelegate &m_delegate;
     QPointer<QMenuBar> m_menuBar;

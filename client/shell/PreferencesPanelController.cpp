@@ -29,9 +29,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString PreferencesPanelController::GeneralItemIdentifier = QStringLiteral("GeneralItemIdentifier");
 const QString PreferencesPanelController::UploadsItemIdentifier = QStringLiteral("UploadsItemIdentifier");
@@ -106,11 +109,20 @@ void PreferencesPanelController::loadWindow()
         m_paneActions[pane] = action;
     }
     layout->addWidget(m_toolbar);
-    m_holderBox = new QWidget(panel);
+    // The panes scroll when the screen is too small for one (the staff
+    // pane is wide): the window then fits the screen instead of being cut.
+    auto *scroller = new QScrollArea(panel);
+    scroller->setObjectName(QStringLiteral("holderScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setBackgroundRole(QPalette::Window);
+    scroller->viewport()->setBackgroundRole(QPalette::Window);
+    m_holderBox = new QWidget;
     m_holderBox->setObjectName(QStringLiteral("holderBox"));
     m_holderLayout = new QVBoxLayout(m_holderBox);
     m_holderLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_holderBox, 1);
+    scroller->setWidget(m_holderBox);
+    layout->addWidget(scroller, 1);
 
     m_generalView = buildGeneralView();
     m_securityView = buildSecurityView(false);
@@ -454,7 +466,28 @@ void PreferencesPanelController::showView(QWidget *view)
     const QSize size(std::max(paneSize.width(), m_toolbar->sizeHint().width()),
                      paneSize.height() + m_toolbar->sizeHint().height());
     const int x = frame.x() + frame.width() / 2 - size.width() / 2;
-    panel->setGeometry(QRect(QPoint(x, frame.y()), size));
+    panel->setGeometry(keptOnScreen(panel, QRect(QPoint(x, frame.y()), size)));
+}
+
+QRect PreferencesPanelController::keptOnScreen(const QWidget *panel, const QRect &wanted)
+{
+    // A wide pane opened near the screen's edge would push the window's
+    // centre-kept frame past it, and a pane taller or wider than the screen
+    // would be cut: the window, title bar and borders included, stays within
+    // the screen's free area, shrinking when it must.
+    const QScreen *screen = panel->screen();
+    if (!screen)
+        return wanted;
+    const QRect free = screen->availableGeometry();
+    const QMargins border(panel->geometry().left() - panel->frameGeometry().left(),
+                          panel->geometry().top() - panel->frameGeometry().top(),
+                          panel->frameGeometry().right() - panel->geometry().right(),
+                          panel->frameGeometry().bottom() - panel->geometry().bottom());
+    const QRect inside = free.marginsRemoved(border);
+    QRect kept(wanted.topLeft(), wanted.size().boundedTo(inside.size()));
+    kept.moveLeft(std::clamp(kept.left(), inside.left(), inside.right() + 1 - kept.width()));
+    kept.moveTop(std::clamp(kept.top(), inside.top(), inside.bottom() + 1 - kept.height()));
+    return kept;
 }
 
 void PreferencesPanelController::setApplicationAppearance(quint64 appearance)

@@ -13,6 +13,7 @@ class FileSizeToleranceViewController;
 class KRUserDefaultsManager;
 class LanguagePickerPopoverController;
 class QAction;
+class QRect;
 class QActionGroup;
 class QCheckBox;
 class QLabel;
@@ -69,8 +70,11 @@ public:
     void showStaffView();
     void showEmailView();
     // Puts the view into the holder, resizing the window around it so that
-    // its top edge and horizontal centre stay.
+    // its top edge and horizontal centre stay, as far as the screen allows.
     void showView(QWidget *view);
+    // The window's frame for the wanted one, moved and if need be shrunk so
+    // that the whole window stays on its screen's free area.
+    static QRect keptOnScreen(const QWidget *panel, const QRect &wanted);
     QString selectedItemIdentifier() const;
     QWidget *shownView() const;
 

@@ -76,12 +76,13 @@ void ReleaseNotesFetcher::showReleaseNotes()
                    [this](const WebReply &reply) { releaseListArrived(reply); });
 }
 
-void ReleaseNotesFetcher::showExecutionError()
+void ReleaseNotesFetcher::showReleaseListFailure()
 {
+    // Nothing was to be saved: the notes could not be had from the service.
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     AlertPresenter::Alert alert;
-    alert.messageText = strings->executionErrorTitle();
-    alert.informativeText = strings->commandCouldNotBeCompleted();
+    alert.messageText = strings->releaseNotesDefaultName();
+    alert.informativeText = strings->releaseNotesCouldNotBeReadAlert();
     AlertPresenter::shared().runModal(alert);
     emit releaseListFailed();
 }
@@ -90,7 +91,7 @@ void ReleaseNotesFetcher::releaseListArrived(const WebReply &reply)
 {
     if (!reply.succeeded() || reply.body.isEmpty()) {
         qCWarning(lcReleaseNotes, "The release list could not be had (HTTP status %d)", reply.status);
-        showExecutionError();
+        showReleaseListFailure();
         return;
     }
     QList<std::optional<qint64>> releaseIDs;
@@ -103,7 +104,7 @@ void ReleaseNotesFetcher::releaseListArrived(const WebReply &reply)
     }
     if (releaseIDs.isEmpty()) {
         qCWarning(lcReleaseNotes, "The release list names no release");
-        showExecutionError();
+        showReleaseListFailure();
         return;
     }
     startFetchingReleaseNotesForReleaseIDs(releaseIDs);

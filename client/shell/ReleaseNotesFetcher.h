@@ -74,7 +74,7 @@ private:
     void releaseListArrived(const WebReply &reply);
     void detailsArrived(const std::shared_ptr<ReleaseNotesObject> &object, const WebReply &reply);
     void writeAndOpen();
-    void showExecutionError();
+    void showReleaseListFailure();
 
     UpdateSettings m_settings;
     QNetworkAccessManager *m_network;

@@ -1,5 +1,7 @@
 #include "ui/AlertPresenter.h"
 
+#include "text/LocalizedStrings.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -33,12 +35,23 @@ QMessageBox *messageBoxFor(const AlertPresenter::Alert &alert, QWidget *parent)
     }
     const QStringList titles =
         alert.buttonTitles.isEmpty() ? QStringList {QStringLiteral("OK")} : alert.buttonTitles;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString cancel = strings ? strings->textForKey(QStringLiteral("cancel")) : QString();
+    QPushButton *escape = nullptr;
+    QPushButton *last = nullptr;
     for (qsizetype k = 0; k < titles.size(); ++k) {
         QPushButton *button = box->addButton(titles.at(k), QMessageBox::ActionRole);
         button->setProperty("alertResponse", int(AlertPresenter::FirstButtonReturn + k));
         if (k == 0)
             box->setDefaultButton(button);
+        if (!cancel.isEmpty() && titles.at(k).compare(cancel, Qt::CaseInsensitive) == 0)
+            escape = button;
+        last = button;
     }
+    // Escape presses the button titled Cancel, else the last one, the one
+    // that answers no; a message box finds no escape button among buttons
+    // that all act, and would ignore the key.
+    box->setEscapeButton(escape ? escape : last);
     return box;
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/DateFormatter.h"
 #include "support/Decimal.h"
+#include "ui/MoneyFormatter.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -132,7 +133,8 @@ QString formatDecimal(const Decimal &value, const QLocale &locale, UNumberFormat
 QString KRDataToString::moneyStringWithPrefix(const QString &prefix, const std::optional<Decimal> &value,
                                               const QLocale &locale)
 {
-    return value ? prefix + formatDecimal(*value, locale, UNUM_CURRENCY) : prefix;
+    return value ? prefix + formatDecimal(*value, MoneyFormatter::moneyLocale(locale), UNUM_CURRENCY)
+                 : prefix;
 }
 
 QString KRDataToString::unitsStringWithPrefix(const QString &prefix, const std::optional<Decimal> &value,
@@ -146,8 +148,9 @@ AttributedString KRDataToString::moneyStringWithPrefix(const QString &prefix,
 {
     AttributedString text(prefix, blackMoneyTextAttributes());
     if (value)
-        text.append(AttributedString(formatDecimal(*value, QLocale(), UNUM_CURRENCY),
-                                     textAttributesForMoneyValue(value).characterFormat));
+        text.append(
+            AttributedString(formatDecimal(*value, MoneyFormatter::moneyLocale(QLocale()), UNUM_CURRENCY),
+                             textAttributesForMoneyValue(value).characterFormat));
     text.setParagraphStyle(blackMoneyTextAttributes().paragraphStyle);
     return text;
 }

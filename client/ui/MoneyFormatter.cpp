@@ -1,5 +1,6 @@
 #include "ui/MoneyFormatter.h"
 
+#include "text/LocalizedStrings.h"
 #include "ui/KRDataToString.h"
 
 #include <unicode/unum.h>
@@ -44,12 +45,23 @@ std::optional<Decimal> parseWhole(const QLocale &locale, UNumberFormatStyle styl
 
 } // namespace
 
+QLocale MoneyFormatter::moneyLocale(const QLocale &locale)
+{
+    if (locale.language() != QLocale::C && locale.territory() != QLocale::AnyTerritory)
+        return locale;
+    const LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = strings ? strings->currentLanguageCode() : QString();
+    // Qt gives a bare language its most likely country ("de" is Germany).
+    const QLocale catalogue(language.isEmpty() ? QStringLiteral("en") : language);
+    return catalogue.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : catalogue;
+}
+
 MoneyFormatter::MoneyFormatter()
-    : m_locale(QLocale())
+    : m_locale(moneyLocale(QLocale()))
 { }
 
 MoneyFormatter::MoneyFormatter(const QLocale &locale)
-    : m_locale(locale)
+    : m_locale(moneyLocale(locale))
 { }
 
 QString MoneyFormatter::currencySymbol() const

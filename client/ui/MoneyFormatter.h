@@ -18,6 +18,13 @@ public:
     MoneyFormatter();
     explicit MoneyFormatter(const QLocale &locale);
 
+    // The locale whose currency money is shown in: the given one when it
+    // names a country; a workstation set to a bare language or to the "C"
+    // locale names no currency (ICU would write the generic sign), so then
+    // the locale of the text catalogue's language, with that language's
+    // usual country.
+    static QLocale moneyLocale(const QLocale &locale);
+
     const QLocale &locale() const { return m_locale; }
     QString currencySymbol() const;
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -232,6 +233,20 @@ void ResizingPopover::keyPressEvent(QKeyEvent *event)
         else
             close();
         return;
+    }
+    // Return presses the content's default button, as in a dialog: a popover
+    // is no dialog, so Qt would let the key go unanswered. A text view keeps
+    // its Return for new lines; it never passes the key on.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled()) {
+                event->accept();
+                button->click();
+                return;
+            }
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -21,6 +21,7 @@
 #include "chart/PageData.h"
 #include "chart/PatientEventEntryPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
+#include "chart/PatientEventTableViewController.h"
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "contacts/ContactInfoViewController.h"
@@ -34,18 +35,27 @@
 #include "ui/Globals.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -370,6 +380,63 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
     EXPECT_EQ(entry->currentStep(), 2);
     Screenshots::save(entry->window(), "history-entry-panel");
+}
+
+// The history starts a new entry itself: from the button of its bar and from
+// its menu, on the chart it shows; the typed note's sheet opens with the
+// caret in its text. An empty history says why it is empty.
+TEST_F(HistoryImportPanelsTest, theHistoryStartsANewEntryFromItsBarAndMenuWithTheCaretInTheNote)
+{
+    std::unique_ptr<PatientEventTableViewController> table(create<PatientEventTableViewController>());
+    QMainWindow window;
+    window.setCentralWidget(table->view());
+    window.resize(700, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    EXPECT_FALSE(table->newEntryButton()->isEnabled());
+    EXPECT_EQ(table->newEntryButton()->text(), QStringLiteral("Add New History Entry"));
+    EXPECT_EQ(table->emptyListLabel()->text(), QStringLiteral("No Patient Selected"));
+    EXPECT_TRUE(table->emptyListLabel()->isVisible());
+    const CorvanPerson patient = chart("Newcomer");
+    table->setCurrentPerson(patient, true);
+    EXPECT_TRUE(table->newEntryButton()->isEnabled());
+    EXPECT_TRUE(table->importButton()->isEnabled());
+    CORVAN_TRY_COMPARE(table->emptyListLabel()->text(), QStringLiteral("No Items"));
+    EXPECT_TRUE(table->emptyListLabel()->isVisible());
+    Screenshots::saveLightAndDark(&window, "history-empty");
+
+    // The menu's first commands start an entry or an import; the commands on
+    // selected pages wait for a selection.
+    QMenu menu;
+    table->addEventActions(&menu);
+    const QList<QAction *> actions = menu.actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions.at(0)->text(), QStringLiteral("Add New History Entry"));
+    EXPECT_TRUE(actions.at(0)->isEnabled());
+    EXPECT_EQ(actions.at(1)->text(), QStringLiteral("Import History Files..."));
+    EXPECT_EQ(actions.last()->text(), QStringLiteral("Delete"));
+    EXPECT_FALSE(actions.last()->isEnabled());
+
+    auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
+    auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    const auto startEntry = [&](const char *how, const std::function<void()> &start) {
+        SCOPED_TRACE(how);
+        start();
+        CORVAN_TRY_VERIFY(entry->window()->isVisible());
+        CORVAN_TRY_VERIFY(entry->fetchedPerson() && entry->fetchedPerson()->rowID == patient.rowID);
+        entry->showTranscriptionPanel();
+        CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+        CORVAN_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheet->textView()));
+        Screenshots::save(sheet->window(), "history-entry-note");
+        sheet->closeWithCode(0);
+        entry->closeWithCode(0);
+        CORVAN_TRY_VERIFY(!entry->window()->isVisible());
+    };
+    startEntry("the bar's button", [&] { table->newEntryButton()->click(); });
+    startEntry("the menu", [&] { actions.at(0)->trigger(); });
+    window.hide();
 }
 
 TEST_F(HistoryImportPanelsTest, aRecordingGoesOnceItsEntryIsStoredAndStaysWhenItsUploadFails)

@@ -12,8 +12,11 @@
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -388,6 +391,42 @@ TEST_F(PatientHistory, PersonWithoutRowIDShowsNothingAndTheSamePersonKeepsItsQue
     EXPECT_FALSE(table->viewQuery());
     EXPECT_TRUE(table->arrangedRows().isEmpty());
     EXPECT_FALSE(table->canDragDataObjects({}));
+}
+
+} // namespace
+
+namespace {
+
+// The wheel scrolls a page taller than the visible area through its whole
+// height and on to the next rows, notch by notch, never stopping inside it.
+TEST_F(PatientHistory, TheWheelScrollsThroughAPageTallerThanTheVisibleArea)
+{
+    table->view()->resize(Width, 420);
+    showChart(QStringLiteral("Wheel"), 4);
+    ASSERT_EQ(table->arrangedRows().size(), 4);
+    KRTableView *view = table->tableView();
+    ASSERT_GT(table->heightOfRow(0), view->viewport()->height());
+    QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    CORVAN_TRY_VERIFY(bar->maximum() > table->heightOfRow(0));
+    // Through the first page and into the next, a few lines a notch.
+    const int pastFirstPage = table->heightOfRow(0) + 10;
+    int last = bar->value();
+    int notches = 0;
+    while (bar->value() < pastFirstPage && notches < 200) {
+        const QPoint at = view->viewport()->rect().center();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QApplication::processEvents();
+        ++notches;
+        ASSERT_GT(bar->value(), last) << "stopped at " << last << " after " << notches << " notches";
+        EXPECT_LE(bar->value() - last, view->viewport()->height() / 2);
+        last = bar->value();
+    }
+    EXPECT_GE(bar->value(), pastFirstPage);
+    // Several notches for one page, none skipping most of it.
+    EXPECT_GE(notches, 4);
 }
 
 } // namespace

@@ -15,11 +15,13 @@
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRTableView.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -288,6 +290,40 @@ TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut
     list->selectItemsWithRowIDs({list->controllerArrangedObjects().at(58)->rowID().value_or(0)}, false);
     Screenshots::save(list->view(), QStringLiteral("person-search-list-pictures-dark"));
     m_window->setPalette(QPalette());
+}
+
+// Tab runs from the search field through the filter field to the list, and
+// Shift-Tab back; the list is not left for the bar's buttons first.
+TEST_F(PersonSearchPaneTest, tabGoesFromTheSearchFieldsToTheList)
+{
+    List *list = makeList();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    struct Case
+    {
+        QWidget *from;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+        QWidget *to;
+    };
+    const Case cases[] = {
+        {list->argumentField(), Qt::NoModifier, 1, list->filterField()},
+        {list->argumentField(), Qt::NoModifier, 2, list->tableView()},
+        {list->filterField(), Qt::NoModifier, 1, list->tableView()},
+        {list->tableView(), Qt::ShiftModifier, 1, list->filterField()},
+        {list->tableView(), Qt::NoModifier, 1, list->staffButton()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 presses from %2")
+                                    .arg(c.presses)
+                                    .arg(QString::fromLatin1(c.from->metaObject()->className()))));
+        c.from->setFocus(Qt::OtherFocusReason);
+        CORVAN_TRY_COMPARE(QApplication::focusWidget(), c.from);
+        for (int press = 0; press < c.presses; ++press)
+            QTest::keyClick(QApplication::focusWidget(),
+                            c.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    }
 }
 
 TEST_F(PersonSearchPaneTest, theSplitViewOpensAndClosesTheTransferListOnly)

@@ -66,8 +66,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -263,8 +265,28 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
         SCOPED_TRACE(each.outlet);
         QAction *action = menu->item(QLatin1String(each.outlet));
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QLatin1String(each.title));
+        EXPECT_EQ(MainMenu::shownTitle(action), QLatin1String(each.title));
     }
+    // Every menu of the bar and every item of a menu has an access key of
+    // its own within its menu.
+    QList<QList<QAction *>> menus {menu->menuBar()->actions()};
+    for (const QString &outlet : menu->outletNames())
+        if (QMenu *each = menu->menu(outlet))
+            menus << each->actions();
+    for (const QList<QAction *> &actions : std::as_const(menus)) {
+        QSet<QChar> keys;
+        for (QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            SCOPED_TRACE(qPrintable(action->text()));
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            ASSERT_FALSE(mnemonic.isEmpty());
+            EXPECT_FALSE(keys.contains(QChar(mnemonic[0].key())));
+            keys.insert(QChar(mnemonic[0].key()));
+        }
+    }
+    EXPECT_EQ(item("fileMenu")->text(), QLatin1String("&File"));
+    EXPECT_EQ(item("edit_pasteAndMatchStyleMenuItem")->text(), QLatin1String("Paste &And Match Style"));
     // A submenu's item opens the submenu of the same outlet.
     EXPECT_EQ(menu->item(QStringLiteral("format_fontMenuItem"))->menu(),
               menu->menu(QStringLiteral("format_fontMenu")));
@@ -273,6 +295,17 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
     delegate->applicationDidFinishLaunching();
     delegate->dismissLoginPanelIfNeeded();
     Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_menuBar"));
+    // The About box is wide enough for its title.
+    item("app_aboutMenuItem")->trigger();
+    QMessageBox *about = nullptr;
+    CORVAN_TRY_VERIFY((about = delegate->mainWindow()->findChild<QMessageBox *>(QStringLiteral("aboutBox"))));
+    CORVAN_TRY_VERIFY(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), QLatin1String("About Corvan"));
+    QFont bold = about->font();
+    bold.setBold(true);
+    EXPECT_GT(about->width(), QFontMetrics(bold).horizontalAdvance(about->windowTitle()) + 150);
+    Screenshots::saveLightAndDark(about, QStringLiteral("CorvanAppDelegate_aboutBox"));
+    about->close();
     QMenu *helpMenu = menu->menu(QStringLiteral("helpMenu"));
     helpMenu->popup(delegate->mainWindow()->mapToGlobal(QPoint(0, 0)));
     CORVAN_TRY_VERIFY(helpMenu->isVisible());
@@ -291,14 +324,14 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
                 << qPrintable(menu->item(outlet)->text());
         }
     }
-    CORVAN_TRY_COMPARE(item("editMenu")->text(), QLatin1String("Edit"));
+    CORVAN_TRY_COMPARE(MainMenu::shownTitle(item("editMenu")), QLatin1String("Edit"));
 }
 
 TEST_F(AppDelegateTest, inSampleDataModeTheApplicationMenuSaysSoLogoutIsOffAndPreferencesStayClosed)
 {
     DemoController::setDemoDBPath(QStringLiteral("/nonexistent/DemoDB.xqz"));
     delegate->mainMenu()->localizeMainMenuItemTitles();
-    EXPECT_EQ(item("appMenu")->text(), LocalizedStrings::sharedInstance()->corvanDemoTitle());
+    EXPECT_EQ(MainMenu::shownTitle(item("appMenu")), LocalizedStrings::sharedInstance()->corvanDemoTitle());
 
     delegate->setIsConnected(true);
     EXPECT_FALSE(delegate->canLogout());
@@ -412,11 +445,12 @@ TEST_F(AppDelegateTest, helpCommandsOpenTheHelpSiteToggleDebuggingAndCrashOnlyWh
     EXPECT_TRUE(delegate->debuggingState());
     EXPECT_TRUE(CorvanCoreDebuggingEnabled);
     EXPECT_TRUE(QDSessionDebuggingEnabled);
-    EXPECT_EQ(item("help_toggleDebuggingMenuItem")->text(), QLatin1String("Turn Off Debugging"));
+    EXPECT_EQ(MainMenu::shownTitle(item("help_toggleDebuggingMenuItem")),
+              QLatin1String("Turn Off Debugging"));
     item("help_toggleDebuggingMenuItem")->trigger();
     EXPECT_FALSE(CorvanCoreDebuggingEnabled);
     EXPECT_FALSE(QDSessionDebuggingEnabled);
-    EXPECT_EQ(item("help_toggleDebuggingMenuItem")->text(), QLatin1String("Turn On Debugging"));
+    EXPECT_EQ(MainMenu::shownTitle(item("help_toggleDebuggingMenuItem")), QLatin1String("Turn On Debugging"));
 
     // The test crash asks first; only Continue ends the program.
     int crashes = 0;
@@ -430,6 +464,18 @@ TEST_F(AppDelegateTest, helpCommandsOpenTheHelpSiteToggleDebuggingAndCrashOnlyWh
     ASSERT_EQ(alerts->alerts().size(), 2);
     EXPECT_EQ(alerts->alerts().first().buttonTitles,
               QStringList({QStringLiteral("Cancel"), QStringLiteral("Continue")}));
+
+    // Without a web browser it says so and gives the address.
+    help.setValue(QStringLiteral("HelpURL"), QStringLiteral("https://help.example.org/corvan"));
+    help.sync();
+    delegate->setURLOpener([](const QUrl &) { return false; });
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    item("help_appHelpMenuItem")->trigger();
+    ASSERT_EQ(alerts->alerts().size(), 3);
+    EXPECT_EQ(alerts->alerts().last().messageText, QLatin1String("Corvan Help"));
+    EXPECT_EQ(alerts->alerts().last().informativeText,
+              QLatin1String("No web browser could be started to show the help. Open "
+                            "https://help.example.org/corvan in a web browser."));
 }
 
 // Logins on a cluster of the suite's own, as the staff member login_staff,
@@ -744,7 +790,7 @@ TEST_F(AppDelegateOnServer, theMediaMenusImportFilesOpensTheImportPanelOnTheCurr
     delegate->setCurrentPerson(office);
     ImportFileChooser chooser;
     ASSERT_NE(item("media_importFilesMenuItem"), nullptr);
-    EXPECT_EQ(item("media_importFilesMenuItem")->text(), QStringLiteral("Import Files..."));
+    EXPECT_EQ(MainMenu::shownTitle(item("media_importFilesMenuItem")), QStringLiteral("Import Files..."));
     item("media_importFilesMenuItem")->trigger();
     auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
     EXPECT_TRUE(panel->window()->isVisible());
@@ -1087,6 +1133,8 @@ TEST_F(AppDelegateOnServer, theMarkedInstallationUUIDIsReplacedOnlyWhenTheUserAg
     ASSERT_EQ(alerts->alerts().size(), asked + 2);
     EXPECT_EQ(alerts->alerts().last().messageText,
               LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("success")));
+    // A notice, not a warning.
+    EXPECT_EQ(alerts->alerts().last().style, AlertPresenter::Style::Informational);
     const QString uuid = scalar(QStringLiteral("SELECT installation_uuid FROM practice_data"));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,49 @@ TEST_F(PreferencesWindow, everyPaneAsAPersonSeesIt)
     panel->showEmailView();
     EXPECT_EQ(panel->window()->geometry().top(), top);
     panel->window()->hide();
+}
+
+// Each pane resizes the window around it keeping its top edge and centre,
+// but never past the screen: a window near an edge moves in, and a pane
+// larger than the screen's free area is shrunk to it, so the staff list is
+// never cut by the screen's edge.
+TEST_F(PreferencesWindow, panesKeepTheWindowOnTheScreen)
+{
+    logInAs(administrator);
+    PreferencesPanelController *panel = openWindow();
+    QWidget *window = panel->window();
+    const QRect free = window->screen()->availableGeometry();
+    struct Case
+    {
+        const char *where;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"at the left edge", free.topLeft()},
+        {"at the right edge", QPoint(free.right() - 200, free.top() + 40)},
+        {"near the bottom", QPoint(free.left() + 100, free.bottom() - 150)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        panel->showGeneralView();
+        window->move(c.topLeft);
+        for (const auto show :
+             {&PreferencesPanelController::showStaffView, &PreferencesPanelController::showEmailView,
+              &PreferencesPanelController::showUploadsView, &PreferencesPanelController::showStaffView}) {
+            (panel->*show)();
+            EXPECT_TRUE(free.contains(window->frameGeometry()))
+                << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+                << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        }
+    }
+    Screenshots::saveLightAndDark(window, "preferences_staff_onScreen");
+    // Centred panes keep their centre where the screen leaves room.
+    panel->showGeneralView();
+    window->move(free.center() - QPoint(window->width() / 2, 100));
+    const int centre = window->geometry().center().x();
+    panel->showEmailView();
+    EXPECT_NEAR(window->geometry().center().x(), centre, 1);
+    window->hide();
 }
 
 } // namespace

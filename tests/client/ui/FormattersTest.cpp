@@ -2,7 +2,9 @@
 // without its symbol, a line limit that undoes the edit that breaks it,
 // whole-number axis labels, and property lists written and read back.
 
+#include "text/LocalizedStrings.h"
 #include "ui/IntAxisValueFormatter.h"
+#include "ui/KRDataToString.h"
 #include "ui/MoneyFormatter.h"
 #include "ui/NumLinesFormatter.h"
 #include "ui/Plist.h"
@@ -55,6 +57,46 @@ TEST(MoneyFormatter, ReadsAmountsWithOrWithoutTheSymbol)
     EXPECT_EQ(formatter.currencySymbol(), QStringLiteral("$"));
     EXPECT_EQ(formatter.stringForObjectValue(Decimal::fromString(u"-1234.5")), QStringLiteral("-$1,234.50"));
     EXPECT_EQ(formatter.stringForObjectValue(std::nullopt), QString());
+}
+
+// A workstation set to the "C" locale or to a bare language names no
+// currency; ICU would write the generic sign. Money then follows the text
+// catalogue's language with its usual country; a locale with a country
+// keeps its own currency.
+TEST(MoneyFormatter, AWorkstationLocaleWithoutCountryShowsTheCataloguesCurrency)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    ASSERT_NE(strings, nullptr);
+    ASSERT_EQ(strings->currentLanguageCode(), QStringLiteral("en"));
+    struct Case
+    {
+        QLocale workstation;
+        const char *symbol;
+        const char *amount;
+    };
+    const Case cases[] = {
+        {QLocale::c(), "$", "-$1,234.50"},
+        {QLocale(QLocale::English, QLocale::AnyTerritory), "$", "-$1,234.50"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "CHF", "CHF-1’234.50"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "£", "-£1,234.50"},
+    };
+    for (const Case &c : cases) {
+        const MoneyFormatter formatter(c.workstation);
+        EXPECT_EQ(formatter.currencySymbol(), QString::fromUtf8(c.symbol))
+            << qPrintable(c.workstation.name());
+        const QString shown =
+            KRDataToString::moneyStringWithPrefix(QString(), Decimal::fromString(u"-1234.5"), c.workstation);
+        EXPECT_FALSE(shown.contains(QChar(0x00A4))) << qPrintable(shown);
+        EXPECT_EQ(shown, QString::fromUtf8(c.amount)) << qPrintable(c.workstation.name());
+    }
+    // The shared instance's strings follow the process locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const QString balance = KRDataToString::sharedInstance()
+                                .moneyStringWithPrefix(QString(), Decimal::fromString(u"12"))
+                                .string();
+    QLocale::setDefault(before);
+    EXPECT_EQ(balance, QStringLiteral("$12.00"));
 }
 
 TEST(NumLinesFormatter, RefusesTheEditThatExceedsTheLimit)

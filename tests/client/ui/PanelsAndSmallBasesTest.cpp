@@ -7,6 +7,7 @@
 #include "Screenshots.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/FirstResponder.h"
 #include "ui/KRObjectController.h"
 #include "ui/KRView.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -126,6 +128,48 @@ TEST(SmallBases, WindowAnnouncesModifierChangesAfterHandlingThem)
     EXPECT_EQ(field->text(), QStringLiteral("a"));
     EXPECT_EQ(FirstResponder::currentFirstResponder(), QApplication::focusWidget());
     NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+// The program's alerts answer the keys of a desktop dialog: Return the first
+// (default) button, Escape the button titled Cancel, else the last one.
+TEST(SmallBases, AlertsAnswerReturnAndEscape)
+{
+    struct Case
+    {
+        QStringList buttons;
+        Qt::Key key;
+        int answer;
+    };
+    const QString cancel = LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("cancel"));
+    const QString ok = QStringLiteral("OK");
+    const Case cases[] = {
+        {{ok, cancel}, Qt::Key_Escape, AlertPresenter::FirstButtonReturn + 1},
+        {{cancel, QStringLiteral("Continue")}, Qt::Key_Escape, AlertPresenter::FirstButtonReturn},
+        {{QStringLiteral("Delete"), QStringLiteral("Keep")},
+         Qt::Key_Escape,
+         AlertPresenter::FirstButtonReturn + 1},
+        {{}, Qt::Key_Escape, AlertPresenter::FirstButtonReturn},
+        {{ok, cancel}, Qt::Key_Return, AlertPresenter::FirstButtonReturn},
+    };
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    MessageBoxAlertPresenter presenter;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            qPrintable(c.buttons.join(QLatin1Char('/')) + QStringLiteral(" key ") + QString::number(c.key)));
+        int answer = 0;
+        presenter.beginSheetModal({QStringLiteral("Installation UUID Needs Updating"), QString(), c.buttons,
+                                   AlertPresenter::Style::Warning},
+                                  &window, [&answer](int response) { answer = response; });
+        QMessageBox *box = window.findChild<QMessageBox *>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTest::keyClick(box, c.key);
+        CORVAN_TRY_COMPARE(answer, c.answer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(MainWindowContent, ShowsExactlyOneViewAndMovesViewsIn)

@@ -27,6 +27,7 @@ class PickerContent : public KRViewController
 public:
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
+    QLineEdit *field = nullptr;
 
 protected:
     void loadView() override
@@ -34,8 +35,10 @@ protected:
         QWidget *view = this->view();
         auto *layout = new QVBoxLayout(view);
         layout->addWidget(new QLabel(QStringLiteral("Staff member")));
-        layout->addWidget(new QLineEdit);
+        field = new QLineEdit;
+        layout->addWidget(field);
         okButton = new QPushButton(QStringLiteral("OK"));
+        okButton->setDefault(true);
         cancelButton = new QPushButton(QStringLiteral("Cancel"));
         layout->addWidget(cancelButton);
         layout->addWidget(okButton);
@@ -103,6 +106,10 @@ TEST_F(PopoverControllerFixture, EachShowingReportsHowItClosedOnce)
         {"OK in the content", [this] { QTest::mouseClick(content->okButton, Qt::LeftButton); }, 1},
         {"Cancel in the content", [this] { QTest::mouseClick(content->cancelButton, Qt::LeftButton); }, 0},
         {"Escape", [this] { QTest::keyClick(controller->popover(), Qt::Key_Escape); }, 0},
+        // Return in a field presses the default button, as in a dialog.
+        {"Return in the field", [this] { QTest::keyClick(content->field, Qt::Key_Return); }, 1},
+        {"Enter of the keypad",
+         [this] { QTest::keyClick(content->field, Qt::Key_Enter, Qt::KeypadModifier); }, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
@@ -118,6 +125,22 @@ TEST_F(PopoverControllerFixture, EachShowingReportsHowItClosedOnce)
         controller->closeWithReturnCode(0);
         EXPECT_EQ(codes, QList<int> {c.code});
     }
+}
+
+// Return does nothing while the default button is off; Shift-Return is no
+// press of it either.
+TEST_F(PopoverControllerFixture, ReturnLeavesThePopoverOpenWhileItsDefaultButtonIsOff)
+{
+    show();
+    content->okButton->setEnabled(false);
+    QTest::keyClick(content->field, Qt::Key_Return);
+    EXPECT_TRUE(codes.isEmpty());
+    EXPECT_NE(controller->popover(), nullptr);
+    content->okButton->setEnabled(true);
+    QTest::keyClick(content->field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(codes.isEmpty());
+    QTest::keyClick(content->field, Qt::Key_Return);
+    EXPECT_EQ(codes, QList<int> {1});
 }
 
 TEST_F(PopoverControllerFixture, ContentThatFollowsTheDatabaseStaysOpenUntilItAnswers)
