@@ -295,3 +295,38 @@ TEST_F(ChartSummaryTest, HabitsEditorHandsBackCodesAndGuardsItsWrite)
 }
 
 } // namespace
+
+namespace {
+
+// A text of only blanks reads as none; the note editor opens with the caret
+// in its text, inside the window it belongs to.
+TEST_F(ChartSummaryTest, BlankTextsReadAsNoneAndTheNoteEditorTakesTheTyping)
+{
+    const int patient =
+        insert("INSERT INTO person (name_last, note, medications) VALUES ('Summarytest', E'\\t\\t\\t\\t\\t', "
+               "E' \\n ')");
+    show(patient);
+    EXPECT_EQ(page->noteString(), "No Notes Entered");
+    EXPECT_EQ(page->sectionLabel(PersonInfoSummaryViewController::Note)->text(), "No Notes Entered");
+    EXPECT_EQ(page->medicationsString(), "Unknown");
+
+    QPushButton *noteButton = page->sectionButton(PersonInfoSummaryViewController::Note);
+    page->showNoteEditorPopover(noteButton);
+    TextEditorPopoverController *editor = page->textEditorPopoverController();
+    ASSERT_TRUE(editor && editor->popover() && editor->popover()->isShown());
+    TextEditorViewController *content = editor->popoverTextEditorViewController();
+    ASSERT_TRUE(waitFor([&] { return content->textView()->hasFocus(); }));
+    QTest::keyClicks(content->textView(), QStringLiteral("Call back"));
+    EXPECT_EQ(content->textView()->toPlainText().trimmed(), "Call back");
+    // Tab leaves the text for the buttons; it types nothing.
+    QTest::keyClick(content->textView(), Qt::Key_Tab);
+    EXPECT_FALSE(content->textView()->toPlainText().contains(u'\t'));
+    const QRect window = page->view()->window()->frameGeometry();
+    const QRect popover = editor->popover()->frameGeometry();
+    EXPECT_TRUE(window.contains(popover))
+        << popover.x() << "," << popover.y() << " " << popover.width() << "x" << popover.height();
+    Screenshots::saveLightAndDark(editor->popover(), "chart-summary-note-editor-typed");
+    content->cancelButton()->click();
+}
+
+} // namespace
