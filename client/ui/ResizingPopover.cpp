@@ -100,18 +100,6 @@ void ResizingPopover::showRelativeToRect(const QRect &rect, QWidget *view)
     adjustSize();
     const QPoint anchor = view->mapToGlobal(QPoint(rect.center().x(), rect.bottom() + 1));
     QRect frame(QPoint(anchor.x() - width() / 2, anchor.y()), size());
-    // Inside the window it belongs to where it fits there: a popover that
-    // hangs over the window's edge looks torn from it.
-    if (const QWidget *window = view->window(); window != nullptr && window->isWindow()) {
-        const QRect bounds = window->frameGeometry();
-        if (frame.bottom() > bounds.bottom()) {
-            const int above = view->mapToGlobal(rect.topLeft()).y() - 1 - frame.height();
-            if (above >= bounds.top())
-                frame.moveBottom(view->mapToGlobal(rect.topLeft()).y() - 1);
-        }
-        if (frame.width() <= bounds.width())
-            frame.moveLeft(std::clamp(frame.left(), bounds.left(), bounds.right() + 1 - frame.width()));
-    }
     if (const QScreen *screen = view->screen(); screen != nullptr) {
         const QRect available = screen->availableGeometry();
         // Above the rectangle when there is no room below it.

@@ -433,6 +433,7 @@ TEST_F(ContactExportPanelTest, TheContactDataExportSaysWhereItsFileWent)
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
     const qsizetype before = alerts.alerts().size();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(&host, persons);
     ASSERT_TRUE(picker->isSheet());
     picker->exportButton()->click();
