@@ -446,8 +446,10 @@ QString PersonInfoSummaryViewController::sectionString(Section section) const
     const std::optional<CorvanPerson> person = fetchedPerson();
     const QString unknown = personIsShown() ? text("unknown") : QString();
     switch (section) {
+    // A text of nothing but blanks and line ends says nothing: it reads as
+    // none, not as an empty box.
     case Note:
-        if (person && person->note)
+        if (person && person->note && !person->note->trimmed().isEmpty())
             return *person->note;
         return personIsShown() ? text("noNotesFound") : QString();
     case Medications:
@@ -456,7 +458,8 @@ QString PersonInfoSummaryViewController::sectionString(Section section) const
     case SurgicalHistory: {
         const QVariant value =
             person ? person->value(QString::fromLatin1(summarySections[section].key)) : QVariant();
-        return value.isValid() && !value.isNull() ? value.toString() : unknown;
+        return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty() ? value.toString()
+                                                                                           : unknown;
     }
     case Allergies: {
         if (const std::optional<QString> allergies =

@@ -3,6 +3,7 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/KRDataToImage.h"
+#include "ui/KRDatePicker.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -110,6 +111,9 @@ ABPersonView::ABPersonView(QWidget *parent)
     m_noteLabel->setTextFormat(Qt::PlainText);
     m_note = new QPlainTextEdit(this);
     m_note->setMaximumHeight(80);
+    // Tab moves on to the next control, as in every form field; a note
+    // holds no tab characters.
+    m_note->setTabChangesFocus(true);
     layout->addWidget(m_noteLabel);
     layout->addWidget(m_note);
     layout->addStretch(1);
@@ -141,13 +145,9 @@ void ABPersonView::retranslate()
     for (int kind = 0; kind < SectionCount; ++kind)
         m_sections[kind]->header->setText(contactCatalogueText(sectionKeys[kind]));
     m_noteLabel->setText(contactCatalogueText("noteLabel"));
-    // The birthday as the interface language writes dates, with the whole
-    // year (a short format's two digits make 1970 and 2070 alike).
-    QString dateFormat =
-        QLocale(LocalizedStrings::sharedInstance()->currentLanguageCode()).dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QLatin1String("yyyy")))
-        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    m_birthday->setDisplayFormat(dateFormat);
+    // The birthday as the interface language writes dates.
+    m_birthday->setDisplayFormat(
+        KRDatePicker::dateOnlyDisplayFormat(LocalizedStrings::sharedInstance()->currentLanguageCode()));
     for (int kind = 0; kind < SectionCount; ++kind) {
         if (kind != Addresses)
             continue;
@@ -223,6 +223,27 @@ void ABPersonView::rebuild()
     addAll(Urls, person.urls);
     retranslate();
     applyEditingState();
+    updateTabOrder();
+}
+
+void ABPersonView::updateTabOrder()
+{
+    // Top to bottom as the card reads: the names and birthday, each kind's
+    // rows and its add button, then the note. Rows are made after the note,
+    // so the creation order alone would put them behind it.
+    QList<QWidget *> chain {m_firstName, m_lastName, m_maidenName, m_organization, m_birthday};
+    for (const std::unique_ptr<Section> &section : m_sections) {
+        for (const std::unique_ptr<Row> &row : section->items) {
+            chain << row->label;
+            for (QLineEdit *field : std::as_const(row->fields))
+                chain << field;
+            chain << row->remove;
+        }
+        chain << section->add;
+    }
+    chain << m_note;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void ABPersonView::addRow(SectionKind kind, const QString &label, const QStringList &values, int sourceIndex)
@@ -258,6 +279,7 @@ void ABPersonView::addRow(SectionKind kind, const QString &label, const QStringL
     section.rows->addWidget(row->widget);
     section.items.push_back(std::move(row));
     applyEditingState();
+    updateTabOrder();
     if (sourceIndex < 0 && !raw->fields.isEmpty())
         raw->fields.first()->setFocus();
 }
@@ -291,6 +313,9 @@ void ABPersonView::applyEditingState()
     const auto showAs = [readOnly](QLineEdit *field) {
         field->setReadOnly(readOnly);
         field->setFrame(!readOnly);
+        // A text wider than its field starts at its first letter: setText
+        // leaves the caret at the end, which scrolls the beginning away.
+        field->setCursorPosition(0);
         QPalette palette = field->palette();
         palette.setBrush(QPalette::Base, readOnly ? QBrush(Qt::transparent) : QBrush());
         field->setPalette(readOnly ? palette : QPalette());
@@ -337,7 +362,9 @@ std::optional<ABPerson> ABPersonView::person() const
     const QDate birthday = m_birthday->date();
     if (birthday != std::max(noDate, m_person->birthday.value_or(noDate)))
         person.birthday = birthday <= noDate ? std::nullopt : std::optional<QDate>(birthday);
-    person.note = edited(m_note->toPlainText(), m_person->note);
+    // A note of nothing but blanks and line ends is no note.
+    const QString note = m_note->toPlainText();
+    person.note = note.trimmed().isEmpty() && !note.isEmpty() ? std::nullopt : edited(note, m_person->note);
 
     const auto collect = [&](SectionKind kind, auto &values) {
         using List = std::decay_t<decltype(*values)>;

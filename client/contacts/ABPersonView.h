@@ -45,6 +45,9 @@ public:
     // Renders the labels in the current language.
     void retranslate();
 
+    // The card's first field, the first name.
+    QLineEdit *firstField() const { return m_firstName; }
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -57,6 +60,7 @@ private:
     void addRow(SectionKind kind, const QString &label, const QStringList &values, int sourceIndex);
     void removeRow(Row *row);
     void applyEditingState();
+    void updateTabOrder();
     static int fieldCount(SectionKind kind);
 
     std::optional<ABPerson> m_person;

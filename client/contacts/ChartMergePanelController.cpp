@@ -59,6 +59,11 @@ void ChartMergePanelController::loadWindow()
     title.setPointSizeF(title.pointSizeF() * 1.2);
     m_titleLabel->setFont(title);
     layout->addWidget(m_titleLabel);
+    // How the two charts come in, and which one goes.
+    m_hintLabel = new QLabel(panel);
+    m_hintLabel->setTextFormat(Qt::PlainText);
+    m_hintLabel->setWordWrap(true);
+    layout->addWidget(m_hintLabel);
 
     m_slave = create<PersonSmallContactViewController>(this);
     m_master = create<PersonSmallContactViewController>(this);
@@ -113,6 +118,7 @@ void ChartMergePanelController::retranslate()
         return;
     window()->setWindowTitle(strings->chartMergeTitle());
     m_titleLabel->setText(strings->chartMergeTitle());
+    m_hintLabel->setText(strings->textForKey(QStringLiteral("chartMergeHintLabel")));
     m_slaveLabel->setText(strings->slaveChartTitle());
     m_masterLabel->setText(strings->masterChartTitle());
     m_closeButton->setText(strings->cancel());

@@ -56,6 +56,7 @@ private:
     PersonSmallContactViewController *m_slave = nullptr;
     PersonSmallContactViewController *m_master = nullptr;
     QLabel *m_titleLabel = nullptr;
+    QLabel *m_hintLabel = nullptr;
     QLabel *m_slaveLabel = nullptr;
     QLabel *m_masterLabel = nullptr;
     QPushButton *m_mergeButton = nullptr;

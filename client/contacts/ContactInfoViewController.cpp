@@ -13,6 +13,7 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonPickerTableViewController.h"
+#include "contacts/PersonSearchHost.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDQuery.h"
@@ -39,6 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -117,6 +119,12 @@ void ContactInfoViewController::loadView()
     m_noContactLabel->setAlignment(Qt::AlignCenter);
     m_noContactLabel->setForegroundRole(QPalette::PlaceholderText);
     empty->addWidget(m_noContactLabel);
+    // Where the pane offers the person picker, an empty pane offers it too:
+    // it is how a person comes into it.
+    m_emptyPickerButton = new QPushButton(m_noContactView);
+    connect(m_emptyPickerButton, &QPushButton::clicked, this,
+            &ContactInfoViewController::showPersonPickerPanel);
+    empty->addWidget(m_emptyPickerButton, 0, Qt::AlignHCenter);
     layout->addWidget(m_noContactView);
 
     m_contactInfoView = new QWidget(root);
@@ -252,8 +260,10 @@ void ContactInfoViewController::updatePrintButton()
     }
     if (face)
         m_printoutButton->setText(face->text());
-    if (!m_templateMenu)
+    if (!m_templateMenu) {
+        addNoTemplatesLineIfEmpty();
         return;
+    }
     const OfficeFileMenuAction merge = [this](QAction *item) {
         mergeWithOfficeFileNodeFromRepresentedObject(item);
     };
@@ -270,6 +280,19 @@ void ContactInfoViewController::updatePrintButton()
     }
     OfficeFilesTemplatesManager::forItemsWithOfficeFileNodeNodeMetablobFileObjectsSetTarget(this, merge,
                                                                                             m_printoutMenu);
+    addNoTemplatesLineIfEmpty();
+}
+
+void ContactInfoViewController::addNoTemplatesLineIfEmpty()
+{
+    // A menu without templates says so, rather than opening empty.
+    const QList<QAction *> items = m_printoutMenu->actions();
+    const bool hasItem = std::any_of(items.begin() + std::min<qsizetype>(1, items.size()), items.end(),
+                                     [](const QAction *item) { return !item->isSeparator(); });
+    if (hasItem)
+        return;
+    QAction *none = m_printoutMenu->addAction(contactCatalogueText("noPersonTemplatesLabel"));
+    none->setEnabled(false);
 }
 
 void ContactInfoViewController::mergeWithOfficeFileNodeFromRepresentedObject(QAction *item)
@@ -456,6 +479,8 @@ void ContactInfoViewController::setShowPersonPickerButton(bool show)
     m_showPersonPickerButton = show;
     if (m_pickerButton)
         m_pickerButton->setVisible(show);
+    if (m_emptyPickerButton)
+        m_emptyPickerButton->setVisible(show);
 }
 
 void ContactInfoViewController::setShowSizeActionButton(bool show)
@@ -470,6 +495,7 @@ bool ContactInfoViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == view()
         && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
         updateInterface();
+
     return KRViewController::eventFilter(watched, event);
 }
 
@@ -511,6 +537,7 @@ void ContactInfoViewController::updateInterface()
     m_contactButton->setEnabled(canEdit());
     m_editButton->setEnabled(canEdit());
     m_pickerButton->setVisible(m_showPersonPickerButton);
+    m_emptyPickerButton->setVisible(m_showPersonPickerButton);
     m_sizeButton->setVisible(m_showSizeActionButton);
     const bool person = fetchedPerson() != nullptr;
     m_mailingList->setVisible(person);
@@ -531,6 +558,8 @@ void ContactInfoViewController::updateInterface()
     m_smsButton->setVisible(person);
     m_smsButton->setEnabled(contactHasSMSNumber());
 
+    m_detailTable->setAutomaticallyFormatPhoneNumbers(
+        PersonSearchHost::shared().automaticallyFormatPhoneNumbersPreference());
     m_detailTable->queriesDidUpdate(
         m_contactDataObject->contactPhoneQuery() ? m_contactDataObject->contactPhoneQuery()->results()
                                                  : std::nullopt,
@@ -573,6 +602,7 @@ void ContactInfoViewController::retranslate()
     m_contactButton->setText(contactCatalogueText("contactInfoLabel"));
     m_editButton->setText(contactCatalogueText("editLabel"));
     m_pickerButton->setText(contactCatalogueText("personPickerTitle"));
+    m_emptyPickerButton->setText(contactCatalogueText("personPickerTitle"));
     m_printoutProgress->setText(contactCatalogueText("processingTruncated"));
     m_noteButton->setText(contactCatalogueText("noteLabel"));
     m_emailButton->setText(contactCatalogueText("showEmailLabel"));

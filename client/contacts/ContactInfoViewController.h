@@ -149,6 +149,8 @@ public:
     // fetched person.
     QMenu *printoutMenu() const { return m_printoutMenu; }
     QPushButton *printoutButton() const { return m_printoutButton; }
+    // The person picker of the empty pane (where the picker is offered).
+    QPushButton *emptyPickerButton() const { return m_emptyPickerButton; }
     void updatePrintButton();
     // A template file item of the printout menu: when the catalogue allows
     // the template (it shows its own alerts otherwise), its file is fetched
@@ -222,6 +224,7 @@ protected:
     virtual int nameFontPointSize() const { return 13; }
 
 private:
+    void addNoTemplatesLineIfEmpty();
     void contactDataObjectDidUpdate();
     void updateInterface();
     void tile();
@@ -254,6 +257,7 @@ private:
     QWidget *m_contactInfoView = nullptr;
     QWidget *m_noContactView = nullptr;
     QLabel *m_noContactLabel = nullptr;
+    QPushButton *m_emptyPickerButton = nullptr;
     ContactImageView *m_contactImageView = nullptr;
     QLabel *m_bigName = nullptr;
     QLabel *m_smallName = nullptr;

@@ -11,7 +11,7 @@
 
 namespace ContactListBar {
 
-Bar install(KRTableViewController *list, bool withAddButton)
+Bar install(KRTableViewController *list, bool withAddButton, bool withRemoveButton)
 {
     QWidget *view = list->view();
     auto *bar = new QWidget(view);
@@ -30,6 +30,12 @@ Bar install(KRTableViewController *list, bool withAddButton)
         built.addButton->setText(QStringLiteral("+"));
         built.addButton->setAutoRaise(true);
         barLayout->addWidget(built.addButton);
+    }
+    if (withRemoveButton) {
+        built.removeButton = new QToolButton(bar);
+        built.removeButton->setText(QStringLiteral("−"));
+        built.removeButton->setAutoRaise(true);
+        barLayout->addWidget(built.removeButton);
     }
     static_cast<QVBoxLayout *>(view->layout())->insertWidget(0, bar);
     list->setSearchField(built.searchField);

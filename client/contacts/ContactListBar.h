@@ -21,10 +21,12 @@ struct Bar
     QLineEdit *searchField = nullptr;
     KRSortTypeAndOrderPopUpButton *sortButton = nullptr;
     QToolButton *addButton = nullptr;
+    QToolButton *removeButton = nullptr;
 };
 
-// Puts the bar above the list's table (with an add button when asked).
-Bar install(KRTableViewController *list, bool withAddButton);
+// Puts the bar above the list's table (with an add button, and a remove
+// button beside it, when asked).
+Bar install(KRTableViewController *list, bool withAddButton, bool withRemoveButton = false);
 // Refills the sort button's choices (on every change of language), keeping
 // the one the user chose, without a group item, and sorts the list by it.
 void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,

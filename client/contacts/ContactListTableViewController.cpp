@@ -146,12 +146,20 @@ KRDataSourceArrayController *ContactListTableViewController::createDataSource()
 void ContactListTableViewController::loadView()
 {
     KRTableViewController::loadView();
-    const ContactListBar::Bar bar = ContactListBar::install(this, true);
+    const ContactListBar::Bar bar = ContactListBar::install(this, true, true);
     m_searchField = bar.searchField;
     m_sortButton = bar.sortButton;
     m_addButton = bar.addButton;
     m_addButton->setVisible(showAddButton());
     connect(m_addButton, &QToolButton::clicked, this, &ContactListTableViewController::showContactEntryPanel);
+    // The selected contacts go as by the Delete key: asked first, refused
+    // for the office's chart and staff members.
+    m_removeButton = bar.removeButton;
+    m_removeButton->setVisible(showAddButton());
+    m_removeButton->setEnabled(false);
+    connect(m_removeButton, &QToolButton::clicked, this, [this] { deleteSelectedRows(); });
+    connect(this, &ContactListTableViewController::selectedContactChanged, m_removeButton,
+            [this] { m_removeButton->setEnabled(!selectedDataObjects().isEmpty()); });
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { deleteSelectedRows(); });
     tableView()->setDragEnabled(true);
@@ -166,6 +174,8 @@ void ContactListTableViewController::setShowAddButton(bool show)
     KRTableViewController::setShowAddButton(show);
     if (m_addButton)
         m_addButton->setVisible(show);
+    if (m_removeButton)
+        m_removeButton->setVisible(show);
 }
 
 void ContactListTableViewController::setContactType(quint64 type)
@@ -218,6 +228,7 @@ void ContactListTableViewController::setCurrentLanguageCode(const QString &langu
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
+    tableView()->setPlaceholderText(strings->textForKey(QStringLiteral("noContactsFoundLabel")));
     setColumns({{QStringLiteral("bigName"), strings->bigNameLabel(), QStringLiteral("bigNameString")},
                 {QStringLiteral("smallName"), strings->smallNameLabel(), QStringLiteral("smallNameString")}});
     tableView()->setColumnWidth(0, int(view()->width() * 0.45));

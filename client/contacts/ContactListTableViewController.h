@@ -91,6 +91,8 @@ public:
 
     KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
     QToolButton *addButton() const { return m_addButton; }
+    // Deletes the selected contacts (beside the add button).
+    QToolButton *removeButton() const { return m_removeButton; }
 
 signals:
     void contactTypeChanged();
@@ -111,6 +113,7 @@ private:
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QLineEdit *m_searchField = nullptr;
     QToolButton *m_addButton = nullptr;
+    QToolButton *m_removeButton = nullptr;
     // A contact to select as soon as the list has it.
     std::optional<qint64> m_pendingSelection;
     // Marks the list's own drags, which it does not take back.

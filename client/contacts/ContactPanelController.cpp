@@ -40,19 +40,50 @@ void ContactPanelController::loadWindow()
             &ContactPanelController::currentContactChanged);
 
     auto *buttons = new QHBoxLayout;
+    // The selected contact's card is edited in place: the switch turns the
+    // browser's edit state on, and off again saves the card.
+    m_editButton = new QPushButton(panel);
+    m_editButton->setCheckable(true);
+    m_editButton->setEnabled(false);
+    connect(m_editButton, &QPushButton::toggled, this, [this](bool on) {
+        m_browser->setEditState(on);
+        // A save that failed keeps the card editing.
+        m_editButton->setChecked(m_browser->editState());
+    });
+    connect(m_browser, &ContactBrowserViewController::editStateChanged, this,
+            [this] { m_editButton->setChecked(m_browser->editState()); });
+    connect(m_browser, &ContactBrowserViewController::currentContactChanged, this,
+            [this] { m_editButton->setEnabled(m_browser->currentContact() != nullptr); });
     m_cancelButton = new QPushButton(panel);
     m_acceptButton = new QPushButton(panel);
     m_acceptButton->setDefault(true);
+    buttons->addWidget(m_editButton);
     buttons->addStretch(1);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_acceptButton);
     layout->addLayout(buttons);
     connect(m_cancelButton, &QPushButton::clicked, panel, [panel] { panel->done(0); });
+
     connect(m_acceptButton, &QPushButton::clicked, panel, [panel] { panel->done(1); });
     connect(this, &ContactPanelController::panelTitleChanged, this,
             [this] { window()->setWindowTitle(panelTitle()); });
     setTitle(QString());
     retranslate();
+}
+
+void ContactPanelController::setUp()
+{
+    KRWindowController::setUp();
+    // Every way of closing ends the card's editing first, which saves; a
+    // save that fails keeps the panel open with what was typed.
+    window()->setCloseHandler([this](int code) {
+        if (m_browser && m_browser->editState()) {
+            m_browser->setEditState(false);
+            if (m_browser->editState())
+                return;
+        }
+        closeWithCode(code);
+    });
 }
 
 void ContactPanelController::setCurrentLanguageCode(const QString &languageCode)
@@ -67,6 +98,7 @@ void ContactPanelController::retranslate()
     if (!m_cancelButton)
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    m_editButton->setText(strings->textForKey(QStringLiteral("editLabel")));
     m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
     m_acceptButton->setText(strings->textForKey(QStringLiteral("accept")));
     window()->setWindowTitle(panelTitle());

@@ -36,7 +36,10 @@ public:
 
     ContactBrowserViewController *contactBrowserViewController() const { return m_browser; }
     KRPopUpButton *contactTypePopUpButton() const { return m_contactTypePopUpButton; }
+    // Edits the selected contact's card in place (checked while editing).
+    QPushButton *editButton() const { return m_editButton; }
 
+    void setUp() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
 signals:
@@ -53,6 +56,7 @@ private:
     quint64 m_contactType = 0;
     KRPopUpButton *m_contactTypePopUpButton = nullptr;
     ContactBrowserViewController *m_browser = nullptr;
+    QPushButton *m_editButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_acceptButton = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "contacts/KRPersonViewPanelController.h"
 
+#include "contacts/ABPersonView.h"
 #include "contacts/KRPersonViewController.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
@@ -57,6 +58,18 @@ void KRPersonViewPanelController::loadWindow()
         emit editingChanged();
     });
     setEditing(false);
+    // A card opened for typing before its contact arrived: the first field
+    // takes the caret once the contact shows.
+    connect(
+        m_personViewController, &KRPersonViewController::fetchedContactChanged, this,
+        [this] {
+            QWidget *first = m_personViewController->personView()->firstField();
+            QWidget *focus = window()->focusWidget();
+            if (window()->isVisible() && m_personViewController->editing() && first->isVisible()
+                && (!focus || !m_personViewController->personView()->isAncestorOf(focus)))
+                first->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 const CorvanContact *KRPersonViewPanelController::currentContact() const
@@ -73,6 +86,8 @@ void KRPersonViewPanelController::setEditing(bool editing)
 {
     m_personViewController->setEditing(editing);
     const bool now = m_personViewController->editing();
+    // Opened for editing, the card takes what is typed in its first field.
+    window()->setInitialFocusWidget(now ? m_personViewController->personView()->firstField() : nullptr);
     if (now == m_editing)
         return;
     m_editing = now;

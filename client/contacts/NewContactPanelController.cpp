@@ -90,11 +90,11 @@ void NewContactPanelController::resetPanel()
     if (m_acceptButton) {
         for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_nameCompanyField})
             field->clear();
-        // A company is named first by its company name.
-        if (m_contact && m_contact->type == 1)
-            m_nameCompanyField->setFocus();
-        else
-            m_nameFirstField->setFocus();
+        // A company is named first by its company name; the caret is in
+        // that field whenever the panel comes up.
+        QLineEdit *first = m_contact && m_contact->type == 1 ? m_nameCompanyField : m_nameFirstField;
+        window()->setInitialFocusWidget(first);
+        first->setFocus();
     }
     retranslate();
     emit fieldsChanged();

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,32 @@ void NewPersonPanelController::loadWindow()
     m_workField = new QLineEdit(panel);
     m_nameFirstLabel = form.addRow(m_nameFirstField);
     m_nameLastLabel = form.addRow(m_nameLastField);
-    m_dateOfBirthLabel = form.addRow(m_datePickerButton);
+    // The date is typed into the field (as the interface language writes
+    // dates, or as 1980-02-29) or picked from the button's calendar; each
+    // shows the other's. An empty field is no date.
+    m_dateOfBirthField = new QLineEdit(panel);
+    m_dateOfBirthField->setClearButtonEnabled(true);
+    auto *dateOfBirthRow = new QWidget(panel);
+    auto *dateOfBirthLayout = new QHBoxLayout(dateOfBirthRow);
+    dateOfBirthLayout->setContentsMargins(0, 0, 0, 0);
+    dateOfBirthLayout->addWidget(m_dateOfBirthField, 1);
+    dateOfBirthLayout->addWidget(m_datePickerButton);
+    m_dateOfBirthLabel = form.addRow(dateOfBirthRow);
+    connect(m_dateOfBirthField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        setDateOfBirth(typedDate(text));
+        // A text that is no date shows so.
+        QPalette palette;
+        if (!text.trimmed().isEmpty() && !typedDate(text))
+            palette.setColor(QPalette::Text, CorvanColors::corvanLabelMissingEssentialDataColor());
+        m_dateOfBirthField->setPalette(palette);
+    });
+    connect(m_datePickerButton, &DatePickerButton::dateValueChanged, this, [this] {
+        const std::optional<QDate> date = dateOfBirth();
+        if (date == typedDate(m_dateOfBirthField->text()))
+            return;
+        m_dateOfBirthField->setText(date ? date->toString(dateFormat()) : QString());
+        m_dateOfBirthField->setPalette(QPalette());
+    });
     m_doctorLabel = form.addRow(m_doctorPopUp);
     m_referrerLabel = form.addRow(m_referrerPopUp);
     m_mobileLabel = form.addRow(m_mobileField);
@@ -120,6 +146,7 @@ void NewPersonPanelController::resetPanel()
         m_doctorPopUp->selectItemWithTag(KRPopUpButton::NullItemTag);
         m_referrerPopUp->selectItemWithTag(KRPopUpButton::NullItemTag);
         m_mailingListBox->setChecked(false);
+        window()->setInitialFocusWidget(m_nameFirstField);
         m_nameFirstField->setFocus();
     }
     emit fieldsChanged();
@@ -183,9 +210,29 @@ std::optional<QDate> NewPersonPanelController::dateOfBirth() const
     return date.isValid() ? std::optional<QDate>(date.date()) : std::nullopt;
 }
 
+QString NewPersonPanelController::dateFormat() const
+{
+    return KRDatePicker::dateOnlyDisplayFormat(currentLanguageCode());
+}
+
+std::optional<QDate> NewPersonPanelController::typedDate(const QString &text) const
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    const QLocale locale = KRDatePicker::localeForLanguageCode(currentLanguageCode());
+    for (const QString &format :
+         {dateFormat(), locale.dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate date = locale.toDate(typed, format);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
 void NewPersonPanelController::setDateOfBirth(const std::optional<QDate> &date)
 {
-    if (m_datePickerButton)
+    if (m_datePickerButton && dateOfBirth() != date)
         m_datePickerButton->setDateValue(date ? QDateTime(*date, QTime(12, 0)) : QDateTime());
 }
 

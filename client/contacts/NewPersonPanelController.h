@@ -88,6 +88,8 @@ public:
     QLabel *nameFirstLabel() const { return m_nameFirstLabel; }
     QLabel *nameLastLabel() const { return m_nameLastLabel; }
     DatePickerButton *datePickerButton() const { return m_datePickerButton; }
+    // The typed date of birth beside the button.
+    QLineEdit *dateOfBirthField() const { return m_dateOfBirthField; }
     KRPopUpButton *personDoctorPopUpButton() const { return m_doctorPopUp; }
     KRPopUpButton *personReferrerPopUpButton() const { return m_referrerPopUp; }
     QPushButton *acceptButton() const { return m_acceptButton; }
@@ -102,6 +104,10 @@ protected:
 private:
     void retranslate();
     void updateInterface();
+    // The date format of the field, and the date a typed text gives (the
+    // field's format, the language's short one, or ISO); none otherwise.
+    QString dateFormat() const;
+    std::optional<QDate> typedDate(const QString &text) const;
     void failCreation();
     void setPhoneField(QLineEdit *field, QString &stored, const QString &number);
 
@@ -127,6 +133,7 @@ private:
     QLineEdit *m_homeField = nullptr;
     QLineEdit *m_workField = nullptr;
     DatePickerButton *m_datePickerButton = nullptr;
+    QLineEdit *m_dateOfBirthField = nullptr;
     KRPopUpButton *m_doctorPopUp = nullptr;
     KRPopUpButton *m_referrerPopUp = nullptr;
     QCheckBox *m_mailingListBox = nullptr;

@@ -1,4 +1,5 @@
 #include "contacts/PersonPickerTableViewController.h"
+#include "contacts/ContactTexts.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactFlagPanelController.h"
@@ -444,6 +445,8 @@ void PersonPickerTableViewController::setCurrentLanguageCode(const QString &lang
 {
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
     retitle();
+    if (tableView())
+        tableView()->setPlaceholderText(contactCatalogueText("noPatientsFoundLabel"));
 }
 
 QList<Predicate> PersonPickerTableViewController::predicateTemplates() const

@@ -34,6 +34,10 @@ public:
     virtual quint64 defaultBirthdayDayRangeIndicator() const { return 10; }
     // The office default "enableUSInsurance".
     virtual bool enableUSInsurancePreference() const { return false; }
+    // The office default "KEY_AUTOMATICALLY_FORMAT_PHONE_NUMBERS_PREFERENCE"
+    // (on until the office turns it off): the contact screens show phone
+    // numbers formatted.
+    virtual bool automaticallyFormatPhoneNumbersPreference() const { return true; }
 
     // The application delegate: select that person in the search list and
     // make him the current search person (none: nothing is selected).

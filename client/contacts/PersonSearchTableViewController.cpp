@@ -1,4 +1,5 @@
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/ContactTexts.h"
 #include "ui/StaffPicking.h"
 
 #include "access/CorvanPersonResult.h"
@@ -17,6 +18,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataSourceArrayController.h"
+#include "ui/KRDataToString.h"
 #include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
@@ -350,7 +352,15 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
     });
     connect(this, &PersonSearchTableViewController::fetchMessageChanged, this, [this] {
         if (m_fetchMessageLabel)
-            m_fetchMessageLabel->setText(fetchMessage());
+            m_fetchMessageLabel->setText(m_leftSearchNotice.isEmpty() ? fetchMessage() : m_leftSearchNotice);
+        // A search that has answered with no one says so in the list; a
+        // search still waiting for its argument or its first answer says
+        // nothing yet.
+        if (KRTableView *table = tableView()) {
+            const std::shared_ptr<QDQuery> query = viewQuery();
+            table->setPlaceholderText(query && query->results() ? contactCatalogueText("noPatientsFoundLabel")
+                                                                : QString());
+        }
     });
     connect(this, &PersonSearchTableViewController::staffButtonTitleChanged, this, [this] {
         if (m_staffButton)
@@ -422,26 +432,31 @@ void PersonSearchTableViewController::loadView()
 
     // The category and its argument.
     auto *searchBar = new QWidget(root);
-    auto *searchLayout = new QHBoxLayout(searchBar);
+    auto *searchLayout = new QVBoxLayout(searchBar);
     searchLayout->setContentsMargins(6, 6, 6, 2);
-    searchLayout->setSpacing(6);
+    searchLayout->setSpacing(4);
     m_searchCategoryButton = create<KRPopUpButton>(searchBar);
     m_searchCategoryButton->setAction(KRPopUpButton::Action::None);
     m_searchCategoryButton->setIncludeAddItemIfAvailable(false);
-    // As wide as a usual category name, not the longest one: in the narrow
-    // search pane the argument field beside it must keep its room.
+    // The category on a line of its own, the argument below it: in the
+    // narrow search pane a category beside its argument had to cut its
+    // name. Its menu is as wide as its longest name.
     m_searchCategoryButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_searchCategoryButton->setMinimumContentsLength(16);
+    m_searchCategoryButton->setMinimumContentsLength(12);
+    m_searchCategoryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_searchViewSpace = new QStackedWidget(searchBar);
 
     m_argumentField = new QLineEdit;
     m_argumentField->setClearButtonEnabled(true);
     m_numberField = new QLineEdit;
     m_numberField->setValidator(new QIntValidator(1, std::numeric_limits<qint32>::max(), m_numberField));
+    // Days are searched for, never times of day.
     m_datePicker = new KRDatePicker;
     m_datePicker->setCalendarPopup(true);
+    m_datePicker->setDateOnly(true);
     m_startDatePicker = new KRDatePicker;
     m_startDatePicker->setCalendarPopup(true);
+    m_startDatePicker->setDateOnly(true);
     m_weekSpanField = new QSpinBox;
     m_weekSpanField->setRange(1, 520);
     m_weekSpanField->setSuffix(QStringLiteral(" w"));
@@ -460,7 +475,7 @@ void PersonSearchTableViewController::loadView()
     for (QWidget *page : std::as_const(m_searchViews))
         m_searchViewSpace->addWidget(page);
     searchLayout->addWidget(m_searchCategoryButton);
-    searchLayout->addWidget(m_searchViewSpace, 1);
+    searchLayout->addWidget(m_searchViewSpace);
 
     // The filter, doctor, order and the buttons.
     auto *filterBar = new QWidget(root);
@@ -663,6 +678,8 @@ void PersonSearchTableViewController::setCurrentLanguageCode(const QString &lang
     if (!m_searchCategoryButton || !strings)
         return;
     m_searchCategoryButton->loadSearchCategoryTypeItems();
+    m_searchCategoryButton->view()->setMinimumWidth(m_searchCategoryButton->view()->sizeHintForColumn(0)
+                                                    + 24);
     syncArgumentControls();
     m_filterField->setPlaceholderText(strings->nameLabel());
     m_customQueryButton->setText(strings->stringForCorvanStringKey(
@@ -909,6 +926,8 @@ void PersonSearchTableViewController::installQuery(const std::shared_ptr<QDQuery
     const std::shared_ptr<QDQuery> previous = viewQuery();
     if (previous && previous != query)
         previous->stop();
+    if (previous != query)
+        m_leftSearchNotice.clear();
     setViewQuery(query);
     emit fetchMessageChanged();
 }
@@ -997,7 +1016,26 @@ void PersonSearchTableViewController::selectionDidChange()
         emit searchSettingsChanged();
         return;
     }
+    // The person shown leaves the list when another workstation changes
+    // him so that the search no longer finds him (or the filter hides
+    // him): his chart closes with the selection, and the list says why.
+    m_leftSearchNotice.clear();
+    if (hadPerson && !person && !only && m_selectedPerson->rowID) {
+        const qint64 leftID = *m_selectedPerson->rowID;
+        const KRDataObjectList &shown = controllerArrangedObjects();
+        const bool stillShown = std::any_of(shown.begin(), shown.end(),
+                                            [leftID](const auto &row) { return row->rowID() == leftID; });
+        // Only a change of the same search's answer: a new search leaves
+        // its previous person without a word.
+        if (!stillShown && selectedDataObjects().isEmpty() && viewQuery()
+            && viewQuery() == m_selectionQuery.lock())
+            m_leftSearchNotice = PlaceholderFormatter::format(
+                contactCatalogueText("personLeftSearchAlert"),
+                {KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*m_selectedPerson)});
+    }
     m_selectedPerson = person ? std::optional<CorvanPerson>(*person) : std::nullopt;
+    m_selectionQuery = person ? viewQuery() : nullptr;
+    emit fetchMessageChanged();
     emit selectedPersonChanged(m_selectedPerson);
     emit searchSettingsChanged();
 }

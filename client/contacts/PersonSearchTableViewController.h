@@ -131,6 +131,10 @@ public:
     // The person of the single selected row; none when none or several are
     // selected.
     const std::optional<CorvanPerson> &selectedPerson() const { return m_selectedPerson; }
+    // Why the person shown went: set when the selected person's row left
+    // the list without the user choosing another, until the selection or
+    // the search changes; empty otherwise.
+    const QString &leftSearchNotice() const { return m_leftSearchNotice; }
 
     // A person just created here, selected when the results bring him.
     void setLocallyCreatedPerson(const std::optional<CorvanPerson> &person);
@@ -241,6 +245,8 @@ private:
     std::function<QDateTime()> m_clock;
     std::optional<CorvanStaff> m_currentStaff;
     std::optional<CorvanPerson> m_selectedPerson;
+    QString m_leftSearchNotice;
+    std::weak_ptr<QDQuery> m_selectionQuery; // the search that showed the selected person
     std::optional<CorvanPerson> m_locallyCreatedPerson;
     std::shared_ptr<QDQuery> m_patientCountQuery;
     std::shared_ptr<QDQuery> m_customQuery;

@@ -28,6 +28,8 @@ void TextEditorViewController::loadView()
     m_textView = new QPlainTextEdit(view);
     m_textView->setTabChangesFocus(true);
     m_textView->setMinimumSize(320, 140);
+    // The popover opens with the caret in the text.
+    view->setFocusProxy(m_textView);
     auto *buttons = new QDialogButtonBox(view);
     m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);

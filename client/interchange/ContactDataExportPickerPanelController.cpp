@@ -2,6 +2,7 @@
 
 #include "interchange/VCardConversionPanelController.h"
 #include "records/CorvanPerson.h"
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/SavePanelPresenter.h"
@@ -100,6 +101,34 @@ void ContactDataExportPickerPanelController::retranslate()
     m_exportButton->setText(text("exportTitle"));
 }
 
+namespace {
+
+// Tells the office where the contact list went: the file may carry another
+// name than the one chosen (an existing file is never replaced).
+class ExportOutcomeAlerts : public VCardConversionPanelControllerDelegate
+{
+public:
+    void vCardConversionPanelControllerDidSaveVCardConversionAtURL(VCardConversionPanelController *,
+                                                                   const std::optional<QUrl> &) override
+    { }
+    void vCardConversionPanelControllerDidCancelConversionAtURL(VCardConversionPanelController *,
+                                                                const std::optional<QUrl> &) override
+    { }
+    void vCardConversionPanelControllerDidSaveEmailCSVFileExportAtURL(VCardConversionPanelController *,
+                                                                      const QUrl &url) override
+    {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::shared().runModal(
+            {strings->textForKey(QStringLiteral("exportTitle")),
+             PlaceholderFormatter::format(strings->textForKey(QStringLiteral("contactListExportedAlert")),
+                                          {QDir::toNativeSeparators(url.toLocalFile())}),
+             {},
+             AlertPresenter::Style::Informational});
+    }
+};
+
+} // namespace
+
 void ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(
     QWidget *window, const KRContactList &contacts, VCardConversionPanelControllerDelegate *delegate)
 {
@@ -117,6 +146,9 @@ void ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(
         if (dynamic_cast<const CorvanPerson *>(contact.get()))
             persons.append(contact);
     }
+    static ExportOutcomeAlerts outcomeAlerts;
+    if (!delegate)
+        delegate = &outcomeAlerts;
     auto *picker = sharedInstance<ContactDataExportPickerPanelController>();
     picker->resetPanel();
     QPointer<QWidget> host = window;

@@ -70,6 +70,11 @@ bool ShellPersonSearchHost::enableUSInsurancePreference() const
     return m_preferences && m_preferences->enableUSInsurancePreference();
 }
 
+bool ShellPersonSearchHost::automaticallyFormatPhoneNumbersPreference() const
+{
+    return !m_preferences || m_preferences->automaticallyFormatPhoneNumbersPreference();
+}
+
 void ShellPersonSearchHost::updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person)
 {
     m_delegate.updateMainViewPersonSelectionTo(person);

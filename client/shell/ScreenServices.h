@@ -22,6 +22,7 @@ public:
     bool isDemo() const override;
     quint64 defaultBirthdayDayRangeIndicator() const override;
     bool enableUSInsurancePreference() const override;
+    bool automaticallyFormatPhoneNumbersPreference() const override;
     void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override;
     void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons) override;
     void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person) override;

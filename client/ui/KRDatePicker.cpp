@@ -27,6 +27,27 @@ void KRDatePicker::setCurrentLanguageCode(const QString &languageCode)
     m_currentLanguageCode = languageCode;
     setLocale(localeForLanguageCode(languageCode));
     applyLanguageToCalendar(calendarWidget(), languageCode);
+    applyDisplayFormat();
+}
+
+void KRDatePicker::setDateOnly(bool dateOnly)
+{
+    m_dateOnly = dateOnly;
+    applyDisplayFormat();
+}
+
+QString KRDatePicker::dateOnlyDisplayFormat(const QString &languageCode)
+{
+    QString format = localeForLanguageCode(languageCode).dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+void KRDatePicker::applyDisplayFormat()
+{
+    if (m_dateOnly)
+        setDisplayFormat(dateOnlyDisplayFormat(m_currentLanguageCode));
 }
 
 QLocale KRDatePicker::localeForLanguageCode(const QString &languageCode)

@@ -22,6 +22,14 @@ public:
     const QString &currentLanguageCode() const { return m_currentLanguageCode; }
     void setCurrentLanguageCode(const QString &languageCode);
 
+    // A date without a time of day (a birthday, a day searched for): the
+    // field shows and takes the language's short date with the whole year.
+    bool isDateOnly() const { return m_dateOnly; }
+    void setDateOnly(bool dateOnly);
+    // The language's short date format with the whole year (a short
+    // format's two digits make 1970 and 2070 alike).
+    static QString dateOnlyDisplayFormat(const QString &languageCode);
+
     // The locale of a language code; the workstation's for an empty code.
     static QLocale localeForLanguageCode(const QString &languageCode);
     // Shows a calendar in the language's locale, the week starting as the
@@ -29,5 +37,8 @@ public:
     static void applyLanguageToCalendar(QCalendarWidget *calendar, const QString &languageCode);
 
 private:
+    void applyDisplayFormat();
+
     QString m_currentLanguageCode;
+    bool m_dateOnly = false;
 };

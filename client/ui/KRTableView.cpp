@@ -190,6 +190,19 @@ void KRTableView::paintEvent(QPaintEvent *event)
     }
     for (int y : separatorPositionsBelowLastRow(offset + viewport()->height()))
         SeparatorPainter::paint(&painter, QRectF(0, y - offset, width, 1.0));
+    if (rows == 0 && !m_placeholderText.isEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_placeholderText);
+    }
+}
+
+void KRTableView::setPlaceholderText(const QString &text)
+{
+    if (text == m_placeholderText)
+        return;
+    m_placeholderText = text;
+    viewport()->update();
 }
 
 void KRTableView::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTableView>
 
 class QPropertyAnimation;
@@ -35,6 +36,10 @@ public:
     QList<int> separatorPositionsBelowLastRow(int height) const;
     // The row under the pointer, -1 for none.
     int mouseOverRow() const { return m_mouseOverRow; }
+    // What the table says while it has no rows ("No Patients Found"),
+    // drawn in the middle of its empty room; empty says nothing.
+    const QString &placeholderText() const { return m_placeholderText; }
+    void setPlaceholderText(const QString &text);
 
 signals:
     void tableViewDeleteKeyPressed(KRTableView *tableView);
@@ -66,4 +71,5 @@ private:
     QPropertyAnimation *m_scrollAnimation = nullptr;
     class QTimer *m_resizeEndTimer = nullptr;
     int m_mouseOverRow = -1;
+    QString m_placeholderText;
 };

@@ -112,6 +112,10 @@ void ResizingPopover::showRelativeToRect(const QRect &rect, QWidget *view)
     }
     move(frame.topLeft());
     show();
+    // A content that opens for typing names its first field as its focus
+    // proxy: the caret is there at once.
+    if (!m_content.isNull() && m_content->focusProxy() != nullptr)
+        m_content->setFocus(Qt::PopupFocusReason);
 }
 
 void ResizingPopover::closePopover()

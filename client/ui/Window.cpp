@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -34,6 +35,19 @@ Window::Window(QWidget *parent)
 Window::~Window()
 {
     qApp->removeEventFilter(this);
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QWidget *field = m_initialFocusWidget.data();
+    // A field not shown yet (its row comes with the record) takes the
+    // focus once it shows.
+    if (!field || !field->isEnabled())
+        return;
+    field->setFocus(Qt::ActiveWindowFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->selectAll();
 }
 
 void Window::done(int code)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -22,6 +23,12 @@ public:
     using CloseHandler = std::function<void(int code)>;
     void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
 
+    // The field that has the caret each time the window is shown, so that
+    // what the user types first lands in it (a window that opens for
+    // typing). None leaves the focus where it was.
+    QWidget *initialFocusWidget() const { return m_initialFocusWidget; }
+    void setInitialFocusWidget(QWidget *widget) { m_initialFocusWidget = widget; }
+
     // Through the close handler when there is one.
     void done(int code) override;
     // Ends the dialog with the code (its modal run, or its sheet) and hides it.
@@ -29,6 +36,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct ModifierEvent
@@ -39,6 +47,7 @@ private:
         bool operator==(const ModifierEvent &) const = default;
     };
     CloseHandler m_closeHandler;
+    QPointer<QWidget> m_initialFocusWidget;
     ModifierEvent m_lastModifierEvent;
 };
 

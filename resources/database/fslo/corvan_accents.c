@@ -2,8 +2,9 @@
  * Accent folding for the person searches.
  *
  * eliminate_accents(text) gives every accented Latin letter of either case
- * as its plain letter and leaves every other character as it is ("%" and
- * "_" above all, so LIKE patterns keep their wildcards). The searches and
+ * as its plain letter and leaves every other character but the apostrophes
+ * (below) as it is ("%" and "_" above all, so LIKE patterns keep their
+ * wildcards). The searches and
  * their expression indexes call it for every candidate row, so it works on
  * the bytes: a name without a multibyte character comes back as it came in,
  * and any other is folded in one pass through a table by code point.
@@ -11,6 +12,11 @@
  * The table holds exactly the 503 letters, and their plain forms, of the
  * translate() that the function was first written as; the database
  * function test compares the two over every character of the table's range.
+ * Beside them, letters that are written as two plain ones (the sharp s as
+ * "ss", the ligatures ae and oe) are spelled out, and apostrophes are
+ * dropped, so that "Grossmann", "Weiss" and "OBrien" find Großmann, Weiß
+ * and O'Brien as "Soren" finds Søren. A name typed either way folds to the
+ * same text, on both sides of every comparison.
  *
  * like_prefix_lower(pattern) and like_prefix_upper(pattern) bound the texts
  * that a LIKE pattern's literal prefix begins: every text t that begins with
@@ -125,6 +131,35 @@ static const char plain_letter[0x1EFA] = {
     [0x1EF5] = 'y', [0x1EF6] = 'Y', [0x1EF7] = 'y', [0x1EF8] = 'Y', [0x1EF9] = 'y',
 };
 
+/*
+ * Letters of two plain letters, and apostrophes (none), by code point. Each
+ * takes as many bytes as it folds to, or more: the result is never longer
+ * than the text.
+ */
+static const char *spelled_out(pg_wchar letter)
+{
+    switch (letter) {
+    case 0x0027: /* ' apostrophe */
+    case 0x2019: /* right single quotation mark, the typographic apostrophe */
+    case 0x02BC: /* modifier letter apostrophe */
+        return "";
+    case 0x00DF: /* sharp s */
+        return "ss";
+    case 0x1E9E: /* capital sharp s */
+        return "SS";
+    case 0x00C6:
+        return "AE";
+    case 0x00E6:
+        return "ae";
+    case 0x0152:
+        return "OE";
+    case 0x0153:
+        return "oe";
+    default:
+        return NULL;
+    }
+}
+
 Datum eliminate_accents(PG_FUNCTION_ARGS)
 {
     text *source = PG_GETARG_TEXT_PP(0);
@@ -139,12 +174,12 @@ Datum eliminate_accents(PG_FUNCTION_ARGS)
         ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
                         errmsg("eliminate_accents needs a database in UTF8")));
 
-    while (plain < length && in[plain] < 0x80)
+    while (plain < length && in[plain] < 0x80 && in[plain] != '\'')
         plain++;
     if (plain == length)
         PG_RETURN_TEXT_P(source);
 
-    /* A folded letter is one byte, never longer than the one it replaces. */
+    /* A folded letter is never longer than the one it replaces. */
     result = (text *)palloc(VARHDRSZ + length);
     out = VARDATA(result);
     memcpy(out, in, plain);
@@ -152,13 +187,24 @@ Datum eliminate_accents(PG_FUNCTION_ARGS)
     for (i = plain; i < length;) {
         int width = pg_utf_mblen(in + i);
         pg_wchar letter;
+        const char *spelled;
 
+        if (in[i] == '\'') {
+            i++;
+            continue;
+        }
         if (width < 2 || i + width > length) {
             *out++ = (char)in[i++];
             continue;
         }
         letter = utf8_to_unicode(in + i);
-        if (letter < lengthof(plain_letter) && plain_letter[letter] != 0)
+        spelled = spelled_out(letter);
+        if (spelled != NULL) {
+            size_t spelled_length = strlen(spelled);
+
+            memcpy(out, spelled, spelled_length);
+            out += spelled_length;
+        } else if (letter < lengthof(plain_letter) && plain_letter[letter] != 0)
             *out++ = plain_letter[letter];
         else {
             memcpy(out, in + i, width);

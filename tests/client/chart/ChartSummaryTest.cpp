@@ -295,3 +295,31 @@ TEST_F(ChartSummaryTest, HabitsEditorHandsBackCodesAndGuardsItsWrite)
 }
 
 } // namespace
+
+namespace {
+
+// A text of only blanks reads as none; the note editor opens with the caret
+// in its text.
+TEST_F(ChartSummaryTest, BlankTextsReadAsNoneAndTheNoteEditorTakesTheTyping)
+{
+    const int patient =
+        insert("INSERT INTO person (name_last, note, medications) VALUES ('Summarytest', E'\\t\\t\\t\\t\\t', "
+               "E' \\n ')");
+    show(patient);
+    EXPECT_EQ(page->noteString(), "No Notes Entered");
+    EXPECT_EQ(page->sectionLabel(PersonInfoSummaryViewController::Note)->text(), "No Notes Entered");
+    EXPECT_EQ(page->medicationsString(), "Unknown");
+
+    QPushButton *noteButton = page->sectionButton(PersonInfoSummaryViewController::Note);
+    page->showNoteEditorPopover(noteButton);
+    TextEditorPopoverController *editor = page->textEditorPopoverController();
+    ASSERT_TRUE(editor && editor->popover() && editor->popover()->isShown());
+    TextEditorViewController *content = editor->popoverTextEditorViewController();
+    ASSERT_TRUE(waitFor([&] { return content->textView()->hasFocus(); }));
+    QTest::keyClicks(content->textView(), QStringLiteral("Call back"));
+    EXPECT_EQ(content->textView()->toPlainText().trimmed(), "Call back");
+    Screenshots::saveLightAndDark(editor->popover(), "chart-summary-note-editor-typed");
+    content->cancelButton()->click();
+}
+
+} // namespace

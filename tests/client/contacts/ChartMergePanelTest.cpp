@@ -10,12 +10,14 @@
 #include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "contacts/PersonPickerPanelController.h"
 #include "interchange/KRChartManager.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,37 @@ TEST_F(ChartMergePanelTest, ARefusedMergeLeavesEveryTableAsBefore)
         EXPECT_EQ(digest(), before);
         EXPECT_TRUE(panel->window()->isVisible());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The panel opens with two empty boxes: it says how a chart is chosen, and
+// each box offers the person picker.
+TEST_F(ChartMergePanelTest, theEmptyPanelSaysHowAChartIsChosen)
+{
+    panel->resetPanel();
+    QStringList texts;
+    for (const QLabel *label : panel->window()->findChildren<QLabel *>())
+        if (label->isVisibleTo(panel->window()))
+            texts << label->text();
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Choose each chart with its Person Picker button. The slave chart is "
+                                      "merged into the master chart and then deleted.")))
+        << texts.join(u'|').toStdString();
+    for (ContactInfoViewController *pane :
+         {static_cast<ContactInfoViewController *>(panel->slaveContactViewController()),
+          static_cast<ContactInfoViewController *>(panel->masterContactViewController())}) {
+        ASSERT_TRUE(pane->emptyPickerButton());
+        EXPECT_TRUE(pane->emptyPickerButton()->isVisibleTo(panel->window()));
+    }
+    Screenshots::saveLightAndDark(panel->window(), "chart_merge_panel_empty");
+    auto *picker = KRWindowController::sharedInstance<PersonPickerPanelController>();
+    follow(picker);
+    panel->slaveContactViewController()->emptyPickerButton()->click();
+    EXPECT_TRUE(picker->isSheet());
+    picker->closeWithCode(0);
 }
 
 } // namespace

@@ -18,12 +18,16 @@
 #include "interchange/KRContactManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRPopUpButton.h"
+#include "ui/KRTableView.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +411,140 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
     }
     LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
     EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Suppliers"));
+    panel->window()->hide();
+}
+
+} // namespace
+
+namespace {
+
+// The widgets Tab reaches from the widget, in order, up to the end widget.
+QList<QWidget *> tabChain(QWidget *from, QWidget *until)
+{
+    QList<QWidget *> chain;
+    for (QWidget *widget = from->nextInFocusChain(); widget && widget != from;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(from->window())
+            && widget->isEnabled())
+            chain << widget;
+        if (widget == until)
+            break;
+    }
+    return chain;
+}
+
+// The card opened for editing: the caret in its first field, Tab through
+// every field top to bottom, the note left by Tab, and a note of blanks
+// stored as none.
+TEST_F(ContactCardTest, theEditedCardTakesTypingFromItsFirstFieldAndTabsThroughEveryRow)
+{
+    const qint32 rowID = storeFullPerson();
+    auto *panel = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(panel);
+    panel->resetPanel();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    panel->setCurrentContact(contact.get());
+    panel->setEditing(true);
+    int closedWith = -1;
+    panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
+    KRPersonViewController *card = panel->personViewController();
+    CORVAN_TRY_VERIFY(card->currentPerson().has_value());
+    ABPersonView *view = card->personView();
+    CORVAN_TRY_VERIFY(panel->window()->focusWidget() == view->firstField());
+
+    // Top to bottom: names, phones, addresses, e-mail, website, then the note.
+    QPlainTextEdit *note = view->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(note);
+    const QList<QWidget *> chain = tabChain(view->firstField(), note);
+    ASSERT_FALSE(chain.isEmpty());
+    EXPECT_EQ(chain.last(), note);
+    QStringList reached;
+    for (QWidget *widget : chain)
+        if (auto *field = qobject_cast<QLineEdit *>(widget); field && !field->text().isEmpty())
+            reached << field->text();
+    for (const char *value : {"555 0101", "555 0102", "555 0103", "1 Main St", "Springfield",
+                              "ann@example.org", "https://ann.example.org"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(value))) << value;
+    EXPECT_LT(reached.indexOf("555 0101"), reached.indexOf("1 Main St"));
+
+    // Tab in the note moves on and types nothing.
+    note->setPlainText(QStringLiteral("Line"));
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClick(note, Qt::Key_Tab);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Line"));
+
+    // A note of blanks is no note.
+    note->setPlainText(QStringLiteral("\t\t\t\t\t"));
+    panel->window()->done(1);
+    EXPECT_EQ(closedWith, 1);
+    EXPECT_EQ(personColumn(QStringLiteral("note"), rowID), QString());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT note IS NULL FROM person WHERE row_id = %1").arg(rowID)),
+        QStringLiteral("t"));
+}
+
+// Tools → Locations and the other kinds: an entry is edited in place through
+// the panel's Edit switch, and removed with the list's minus button.
+TEST_F(ContactCardTest, thePanelEditsAndDeletesExistingEntries)
+{
+    const qint32 lab =
+        store(QStringLiteral("location"), QString(), QString(), QStringLiteral("North Office"));
+    const qint32 other =
+        store(QStringLiteral("location"), QString(), QString(), QStringLiteral("South Office"));
+    auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
+    follow(panel);
+    panel->setContactType(2);
+    panel->showWindow();
+    ContactBrowserViewController *browser = panel->contactBrowserViewController();
+    ContactListTableViewController *list = browser->contactListTableViewController();
+    QPushButton *edit = panel->editButton();
+    QToolButton *remove = list->removeButton();
+    ASSERT_TRUE(edit && remove);
+    EXPECT_TRUE(remove->isVisibleTo(panel->window()));
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+
+    list->selectContactWithRowID(lab);
+    CORVAN_TRY_VERIFY(edit->isEnabled() && remove->isEnabled());
+    KRPersonViewController *card = browser->personViewController();
+    CORVAN_TRY_VERIFY(fieldShowing(card->personView(), QStringLiteral("North Office")));
+    edit->click();
+    EXPECT_TRUE(card->editing());
+    EXPECT_TRUE(edit->isChecked());
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("contact_panel_editing"));
+    fieldShowing(card->personView(), QStringLiteral("North Office"))->setText(QStringLiteral("North Clinic"));
+    edit->click();
+    EXPECT_FALSE(card->editing());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_company FROM location WHERE row_id = %1").arg(lab)),
+        QStringLiteral("North Clinic"));
+
+    // Closing while editing saves too.
+    CORVAN_TRY_VERIFY(card->fetchedContact()->nameCompany == QStringLiteral("North Clinic"));
+    edit->click();
+    fieldShowing(card->personView(), QStringLiteral("North Clinic"))->setText(QStringLiteral("North Centre"));
+    panel->window()->done(0);
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT name_company FROM location WHERE row_id = %1").arg(lab)),
+        QStringLiteral("North Centre"));
+    EXPECT_FALSE(edit->isChecked());
+
+    // Deleting asks first: No keeps it, Yes removes it.
+    panel->showWindow();
+    list->selectContactWithRowID(other);
+    CORVAN_TRY_VERIFY(remove->isEnabled());
+    alerts->answerNext(1000);
+    remove->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM location WHERE row_id = %1").arg(other)), 1);
+    alerts->answerNext(1001);
+    remove->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM location WHERE row_id = %1").arg(other)), 0);
+
+    // An empty list says so.
+    otherWorkstationDoes(QStringLiteral("DELETE FROM location"));
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(0));
+    EXPECT_EQ(list->tableView()->placeholderText(), QStringLiteral("No Contacts Found"));
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("contact_panel_empty"));
     panel->window()->hide();
 }
 

@@ -8,6 +8,7 @@
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/PersonSearchHost.h"
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPerson.h"
@@ -17,6 +18,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryFile>
 #include <QTest>
@@ -231,6 +235,77 @@ TEST_F(ContactInfoPaneTest, theProgressShowsUntilTheLastOfSeveralPrintoutsHasFin
     release.release();
     CORVAN_TRY_VERIFY(!pane->isProcessingPrintout());
     EXPECT_EQ(merged.load(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The office's answer to "format phone numbers"; on unless told otherwise.
+class FormattingHost : public PersonSearchHost
+{
+public:
+    FormattingHost() { setShared(this); }
+    ~FormattingHost() override { setShared(nullptr); }
+    bool automaticallyFormatPhoneNumbersPreference() const override { return format; }
+    bool format = true;
+};
+
+// The header's phone line follows the office's formatting switch, in the
+// region of the workstation; text that is no number shows as typed.
+TEST_F(ContactInfoPaneTest, phonesShowFormattedAsTheOfficeChose)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
+    FormattingHost office;
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Pia"), QStringLiteral("Phone"));
+    otherWorkstationDoes(QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES "
+                                        "(%1, '6135550123', 4), (%1, '+41446681800', 1), (%1, 'hello', 9)")
+                             .arg(rowID));
+    const struct
+    {
+        bool format;
+        const char *line;
+    } cases[] = {
+        {true, "Work: +41 44 668 18 00  •  mobile: (613) 555-0123  •  other: hello"},
+        {false, "Work: +41446681800  •  mobile: 6135550123  •  other: hello"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        office.format = c.format;
+        const auto pane = makePane();
+        const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+        pane->setCurrentContact(contact.get());
+        ContactDetailTableViewController *table = pane->contactDetailTableViewController();
+        CORVAN_TRY_VERIFY(!table->items().isEmpty() && !table->items().first().plainText().isEmpty());
+        const QString line = table->items().first().plainText();
+        for (const QString &part : QString::fromUtf8(c.line).split(QStringLiteral("  •  ")))
+            EXPECT_TRUE(line.contains(part.section(QStringLiteral(": "), 1))) << line.toStdString();
+        if (c.format)
+            Screenshots::saveLightAndDark(pane->view(), "contact_info_pane_formatted_phones");
+    }
+    QLocale::setDefault(previous);
+}
+
+// Without person templates the printout menu says so; an empty pane that
+// offers the person picker shows it.
+TEST_F(ContactInfoPaneTest, theEmptyMenuAndTheEmptyPaneSayWhatTheyLack)
+{
+    const auto pane = makePane();
+    ASSERT_TRUE(pane->emptyPickerButton());
+    EXPECT_TRUE(pane->emptyPickerButton()->isVisibleTo(pane->view()));
+    EXPECT_EQ(pane->emptyPickerButton()->text(), QStringLiteral("Person Picker"));
+    pane->setShowPersonPickerButton(false);
+    EXPECT_FALSE(pane->emptyPickerButton()->isVisibleTo(pane->view()));
+
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Tia"), QStringLiteral("Templates"));
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    pane->setCurrentContact(contact.get());
+    QStringList shown;
+    for (const QAction *item : pane->printoutButton()->menu()->actions())
+        if (item->isVisible() && !item->isSeparator())
+            shown << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    EXPECT_EQ(shown, QStringList {QStringLiteral("No Templates For Patients (off)")});
 }
 
 } // namespace

@@ -183,7 +183,8 @@ TEST_F(ContactInfoPrintoutTest, theMenuFollowsAnotherWorkstationsTemplatesAndThe
 {
     const qint32 personID = store(QStringLiteral("person"), QStringLiteral("Ida"), QStringLiteral("Kind"));
     const auto pane = makePane(personID);
-    CORVAN_TRY_COMPARE(printoutTitles(*pane), QStringList({"Print"}));
+    // Without a template the menu says so.
+    CORVAN_TRY_COMPARE(printoutTitles(*pane), QStringList({"Print", "No Templates For Patients"}));
 
     // Another workstation files a template in a subfolder: the pane's menu
     // shows it, and the file inside merges through the pane.

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,81 @@ TEST_F(NewContactPanel, storesOneRowOrKeepsTheChosenDuplicate)
     EXPECT_TRUE(panel->createContact());
     EXPECT_EQ(outcome.rowID, stored);
     EXPECT_EQ(count("SELECT count(*) FROM referrer"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A panel opened for typing has the caret in its first field every time it
+// comes up, wherever the last run left it; what is typed lands there.
+TEST_F(NewContactPanel, opensWithTheCaretInItsFirstField)
+{
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        panel->setContactType(quint64(ContactKind::Referrer));
+        panel->runSheetForWindow(host.get(), [](int) {});
+        ASSERT_TRUE(waitFor([&] { return panel->window()->focusWidget() == panel->nameFirstField(); }));
+        QTest::keyClicks(panel->window()->focusWidget(), QStringLiteral("Cote"));
+        panel->nameLastField()->setFocus();
+        QTest::keyClicks(panel->nameLastField(), QStringLiteral("Tremblay"));
+        EXPECT_EQ(panel->nameFirstField()->text(), QStringLiteral("Cote"));
+        EXPECT_EQ(panel->nameLastField()->text(), QStringLiteral("Tremblay"));
+        if (run == 0)
+            Screenshots::saveLightAndDark(panel->window(), "new_referrer_panel_typed");
+        panel->closeWithCode(0);
+    }
+    // A company starts with its company name.
+    panel->setContactType(quint64(ContactKind::Supplier));
+    panel->runSheetForWindow(host.get(), [](int) {});
+    ASSERT_TRUE(waitFor([&] { return panel->window()->focusWidget() == panel->nameCompanyField(); }));
+    panel->closeWithCode(0);
+}
+
+// The date of birth is typed, or picked from the calendar; either shows in
+// the other, and the typed one is stored.
+TEST_F(NewPersonPanel, theDateOfBirthIsTypedOrPicked)
+{
+    EXPECT_TRUE(waitFor([&] { return panel->window()->focusWidget() == panel->nameFirstField(); }));
+    QLineEdit *field = panel->dateOfBirthField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(panel->dateOfBirth(), std::nullopt);
+    const struct
+    {
+        const char *typed;
+        std::optional<QDate> date;
+    } cases[] = {
+        {"2/29/1980", QDate(1980, 2, 29)},
+        {"1975-07-01", QDate(1975, 7, 1)},
+        {"2/30/1980", std::nullopt},
+        {"hello", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(panel->dateOfBirth(), c.date);
+        EXPECT_EQ(panel->datePickerButton()->dateValue().date(), c.date.value_or(QDate()));
+    }
+
+    // A date picked from the calendar shows in the field; none empties it.
+    panel->datePickerButton()->setDateValue(QDateTime(QDate(1975, 7, 1), QTime(12, 0)));
+    EXPECT_EQ(field->text(), QStringLiteral("7/1/1975"));
+    panel->datePickerButton()->setDateValue(QDateTime());
+    EXPECT_EQ(panel->dateOfBirth(), std::nullopt);
+    EXPECT_EQ(field->text(), QString());
+
+    QTest::keyClicks(field, QStringLiteral("2/29/1980"));
+    type(panel->nameFirstField(), QStringLiteral("Ann"));
+    type(panel->nameLastField(), QStringLiteral("Typed"));
+    Screenshots::saveLightAndDark(panel->window(), "new_patient_panel_typed_date");
+    panel->acceptButton()->click();
+    ASSERT_TRUE(outcome.rowID);
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral("SELECT date_of_birth::text FROM person WHERE row_id = %1").arg(*outcome.rowID)),
+        QStringLiteral("1980-02-29"));
 }
 
 } // namespace

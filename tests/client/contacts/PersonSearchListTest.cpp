@@ -18,9 +18,11 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDQuery.h"
 #include "ui/KRDataSourceArrayController.h"
+#include "ui/KRDatePicker.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/KRTableView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -597,6 +599,118 @@ TEST_F(PersonSearchListTest, exportNeedsThePermissionToOpenCharts)
     list->exportCSVFile();
     ASSERT_EQ(host.exported.size(), 1);
     EXPECT_EQ(host.exported.first().rowID, smith);
+}
+
+} // namespace
+
+namespace {
+
+// The list typed into as at the front desk: names without their accents,
+// sharp s or apostrophe, numbers without their punctuation.
+TEST_F(PersonSearchListTest, namesAndNumbersAreFoundAsTheyAreTypedPlain)
+{
+    const qint64 grossmann = insertPerson("'Großmann', 'Eva', NULL, NULL, NULL");
+    const qint64 weiss = insertPerson("'Weiß', 'Ulf', NULL, NULL, NULL");
+    const qint64 obrien = insertPerson("'O''Brien', 'Liam', NULL, NULL, NULL");
+    const qint64 darcy = insertPerson("'D’Arcy', 'Ann', NULL, NULL, NULL");
+    const qint64 soren = insertPerson("'Kierkegaard', 'Søren', NULL, NULL, NULL");
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES "
+                                               "(%1, '(613) 555-0123', 4), (%2, '+1 613.555.0199', 1), "
+                                               "(%3, 'ask the front desk', 9)")
+                                    .arg(grossmann)
+                                    .arg(weiss)
+                                    .arg(obrien)));
+    List *list = makeList();
+    const struct
+    {
+        qint64 category;
+        const char *text;
+        QList<qint64> found;
+    } cases[] = {
+        {32, "gross", {grossmann}},
+        {32, "GROSSM", {grossmann}},
+        {32, "weiss", {weiss}},
+        {32, "Weiß", {weiss}},
+        {32, "obrien", {obrien}},
+        {32, "o'brien", {obrien}},
+        {32, "O’Brien", {obrien}},
+        {32, "darcy", {darcy}},
+        {33, "soren", {soren}},
+        {70, "6135550123", {grossmann}},
+        {70, "555-0123", {grossmann}},
+        {70, "613 555", {grossmann, weiss}},
+        {70, "(613)", {grossmann, weiss}},
+        {70, "0199", {weiss}},
+        {70, "front", {obrien}},
+        {70, "5550124", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        list->setSearchCategorySelection(c.category);
+        list->setArgumentString(QString::fromUtf8(c.text));
+        QList<qint64> expected = c.found;
+        std::sort(expected.begin(), expected.end());
+        waitForRows(list, expected);
+    }
+}
+
+TEST_F(PersonSearchListTest, anEmptyAnswerSaysSoAndDaysAreSearchedWithoutATime)
+{
+    const qint64 smith = insertPerson("'Smith', 'Ann', '1970-01-02', NULL, NULL");
+    List *list = makeList();
+    list->setSearchCategorySelection(32);
+    // Waiting for an argument: nothing to say yet.
+    EXPECT_EQ(list->tableView()->placeholderText(), QString());
+    list->setArgumentString(QStringLiteral("Nobody"));
+    CORVAN_TRY_COMPARE(list->tableView()->placeholderText(), QStringLiteral("No Patients Found"));
+    Screenshots::saveLightAndDark(m_window.get(), QStringLiteral("person-search-list-empty"));
+    list->setArgumentString(QStringLiteral("Smi"));
+    ASSERT_TRUE(waitForRows(list, {smith}));
+
+    // The date of birth and the first day of a range: a date, no time.
+    list->setSearchCategorySelection(50);
+    list->datePicker()->setDate(QDate(1970, 1, 2));
+    for (KRDatePicker *picker : {list->datePicker(), list->startDatePicker()}) {
+        EXPECT_FALSE(picker->displayFormat().contains(u'h')) << picker->displayFormat().toStdString();
+        EXPECT_FALSE(picker->displayFormat().contains(u's')) << picker->displayFormat().toStdString();
+        EXPECT_TRUE(picker->displayFormat().contains(QLatin1String("yyyy")));
+    }
+    EXPECT_TRUE(list->datePicker()->text().contains(QLatin1String("1970")))
+        << list->datePicker()->text().toStdString();
+    Screenshots::saveLightAndDark(m_window.get(), QStringLiteral("person-search-list-date-of-birth"));
+}
+
+// Another workstation renames the patient shown so that the search no
+// longer finds him: his chart closes, and the list says why until the
+// search or the selection changes.
+TEST_F(PersonSearchListTest, aPatientRenamedOutOfTheSearchIsNamedAsHeLeaves)
+{
+    OtherWorkstation other(database());
+    ASSERT_TRUE(other.isConnected());
+    const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
+    const qint64 smythe = insertPerson("'Smythe', 'Bob', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("sm"));
+    ASSERT_TRUE(waitForRows(list, {smith, smythe}));
+    list->selectItemsWithRowIDs({smith}, false);
+    ASSERT_TRUE(list->selectedPerson());
+    EXPECT_TRUE(list->leftSearchNotice().isEmpty());
+
+    ASSERT_TRUE(
+        other.exec(QStringLiteral("UPDATE person SET name_last = 'Jones' WHERE row_id = %1").arg(smith)));
+    ASSERT_TRUE(waitForRows(list, {smythe}));
+    EXPECT_FALSE(list->selectedPerson());
+    CORVAN_TRY_COMPARE(list->fetchMessageLabel()->text(),
+                       QStringLiteral("Smith, Ann no longer matches this search."));
+    Screenshots::saveLightAndDark(m_window.get(), QStringLiteral("person-search-list-patient-left"));
+
+    // Choosing another patient, or another search, says nothing of him.
+    list->selectItemsWithRowIDs({smythe}, false);
+    EXPECT_TRUE(list->leftSearchNotice().isEmpty());
+    EXPECT_EQ(list->fetchMessageLabel()->text(), list->fetchMessage());
+    list->setArgumentString(QStringLiteral("x"));
+    ASSERT_TRUE(waitForRows(list, {}));
+    EXPECT_TRUE(list->leftSearchNotice().isEmpty());
 }
 
 } // namespace

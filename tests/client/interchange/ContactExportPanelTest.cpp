@@ -18,6 +18,7 @@
 #include "ui/Window.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -414,6 +415,37 @@ TEST_F(ContactExportPanelTest, PickedDetailKindsAloneGoIntoTheContactDataExport)
     ASSERT_FALSE(alerts.alerts().isEmpty());
     EXPECT_EQ(alerts.alerts().last().informativeText,
               LocalizedStrings::sharedInstance()->invalidPermissionsToExportFiles());
+}
+
+} // namespace
+
+namespace {
+
+// The program's own export (no delegate of the caller's) says where the
+// file went: beside a file of the chosen name, under the next free one.
+TEST_F(ContactExportPanelTest, TheContactDataExportSaysWhereItsFileWent)
+{
+    const KRContactList persons {stored(u"Ann"_qs, u"Zeller"_qs, 1, 1)};
+    auto *picker = KRWindowController::sharedInstance<ContactDataExportPickerPanelController>();
+    PickerSavePanel savePanel;
+    savePanel.answer = folder.filePath(u"contacts.csv"_qs);
+    QFile taken(savePanel.answer);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    const qsizetype before = alerts.alerts().size();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(&host, persons);
+    ASSERT_TRUE(picker->isSheet());
+    picker->exportButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.alerts().size() > before; }, 10000));
+    const QString written = folder.filePath(u"contacts-1.csv"_qs);
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_EQ(alerts.alerts().last().informativeText,
+              QStringLiteral("The contact list was saved as '%1'.").arg(QDir::toNativeSeparators(written)));
+    // One line per person, no header line.
+    const auto rows = KRCSVReader::rows(contents(written));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1);
 }
 
 } // namespace

@@ -718,9 +718,13 @@ TEST_F(AppDelegateOnServer, theDataMenuExportsContactDataAndOpensTheChartMergeEm
         item(outlet)->trigger();
         if (!picker->isSheet())
             return QStringLiteral("no picker");
+        // The export says where it put its file.
+        const qsizetype told = alerts->alerts().size();
+        alerts->answerNext(AlertPresenter::FirstButtonReturn);
         picker->exportButton()->click();
         QFile file(savePanel.answer);
-        if (!QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, 10000)
+        if (!QTest::qWaitFor(
+                [&] { return file.exists() && file.size() > 0 && alerts->alerts().size() > told; }, 10000)
             || !file.open(QIODevice::ReadOnly))
             return QStringLiteral("no file");
         return QString::fromUtf8(file.readAll());
@@ -741,9 +745,11 @@ TEST_F(AppDelegateOnServer, theDataMenuExportsContactDataAndOpensTheChartMergeEm
     savePanel.answer = folder.filePath(QStringLiteral("shown.csv"));
     list->exportCSVFile();
     ASSERT_TRUE(picker->isSheet());
+    const qsizetype told = alerts->alerts().size();
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
     picker->exportButton()->click();
     QFile shown(savePanel.answer);
-    CORVAN_TRY_VERIFY(shown.exists() && shown.size() > 0);
+    CORVAN_TRY_VERIFY(shown.exists() && shown.size() > 0 && alerts->alerts().size() > told);
     ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
     const QString shownText = QString::fromUtf8(shown.readAll());
     EXPECT_TRUE(shownText.contains(QLatin1String("Maud")) && shownText.contains(QLatin1String("Ivo")));

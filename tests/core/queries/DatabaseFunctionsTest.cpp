@@ -29,7 +29,13 @@ TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
         {"ÉLÉONORE Müller-Łukasz", "ELEONORE Muller-Lukasz"},
         {"Ångström Øre Čapek Dvořák", "Angstrom Ore Capek Dvorak"},
         {"Nguyễn Thị", "Nguyen Thi"},
-        {"%_\\ ß æ 1,2; «x»", "%_\\ ß æ 1,2; «x»"},
+        {"%_\\ 1,2; «x» \"y\"", "%_\\ 1,2; «x» \"y\""},
+        // Letters written as two plain ones, and apostrophes, which names
+        // are typed with or without.
+        {"Großmann WEIẞ Weiß", "Grossmann WEISS Weiss"},
+        {"Æsa Cæcilie Œuvre cœur", "AEsa Caecilie OEuvre coeur"},
+        {"O'Brien D’Arcy Hawaiʻi N'Dour'", "OBrien DArcy Hawaiʻi NDour"},
+        {"'", ""},
         {"", ""},
     };
     CorvanTest::Connection connection = database().connect();
@@ -47,7 +53,8 @@ TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAccentedLettersOnly)
 }
 
 // The letters that eliminate_accents folds and their plain forms, as the
-// function was first written: translate($1, AccentedLetters, PlainLetters).
+// function was first written: translate($1, AccentedLetters, PlainLetters);
+// the letters it spells out and the apostrophes it drops came later.
 const char AccentedLetters[] = "ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëì"
                                "íîïðñòóôõöøùúûüýÿĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖ"
                                "ėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİĴĵĶķĹĺĻļĽľŁłŃń"
@@ -83,15 +90,17 @@ TEST_F(DatabaseFunctionsTest, eliminateAccentsFoldsAsTheTranslateItWasFirstWritt
     // a text, and every character of the range in one long text.
     PgRows::Result result = PgRows::exec(
         connection.get(),
-        QStringLiteral("WITH c AS (SELECT chr(n) AS ch FROM generate_series(1, 12287) n"
-                       "           UNION ALL SELECT chr(n) FROM generate_series(57344, 57600) n"
-                       "           UNION ALL SELECT chr(n) FROM generate_series(65024, 65535) n"
-                       "           UNION ALL SELECT chr(n) FROM unnest(ARRAY[65536, 128512, 1114111]) n),"
-                       " t AS (SELECT ch AS v FROM c UNION ALL SELECT 'xÉ' || ch || 'a' || ch FROM c"
-                       "       UNION ALL SELECT string_agg(ch, '') FROM c)"
-                       " SELECT count(*), count(*) FILTER (WHERE eliminate_accents(v) IS DISTINCT FROM "
-                       "translate(v, $1, $2))"
-                       " FROM t"),
+        QStringLiteral(
+            "WITH c AS (SELECT chr(n) AS ch FROM generate_series(1, 12287) n"
+            "           UNION ALL SELECT chr(n) FROM generate_series(57344, 57600) n"
+            "           UNION ALL SELECT chr(n) FROM generate_series(65024, 65535) n"
+            "           UNION ALL SELECT chr(n) FROM unnest(ARRAY[65536, 128512, 1114111]) n),"
+            " t AS (SELECT ch AS v FROM c UNION ALL SELECT 'xÉ' || ch || 'a' || ch FROM c"
+            "       UNION ALL SELECT string_agg(ch, '') FROM c)"
+            " SELECT count(*), count(*) FILTER (WHERE eliminate_accents(v) IS DISTINCT FROM "
+            "translate(replace(replace(replace(replace(replace(replace(regexp_replace(v, '[''’ʼ]', '', 'g'),"
+            " 'ß', 'ss'), 'ẞ', 'SS'), 'Æ', 'AE'), 'æ', 'ae'), 'Œ', 'OE'), 'œ', 'oe'), $1, $2))"
+            " FROM t"),
         {{QString::fromUtf8(AccentedLetters), TypeOid::Text},
          {QString::fromLatin1(PlainLetters), TypeOid::Text}});
     ASSERT_TRUE(PgRows::succeeded(result)) << PgRows::errorOf(connection.get(), result).toStdString();
