@@ -30,6 +30,7 @@
 #include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
+#include "ui/TextViewWithPlaceholder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,7 +134,9 @@ const PopoverTestTextCase popoverTestTextCases[] = {
      [](ContactInfoViewController &pane) -> KRPopoverController * {
          return pane.allergiesEditorPopoverController();
      },
-     [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->textView(); },
+     [](ContactInfoViewController &pane) -> QPlainTextEdit * {
+         return popoverTestAllergiesContent(pane)->textView();
+     },
      [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->acceptButton(); }},
     {"note", "note", &ContactInfoViewController::noteButton,
      [](ContactInfoViewController &pane) -> KRPopoverController * {
@@ -211,10 +214,10 @@ TEST_F(ContactInfoPopoversTest, allergyStatusFollowsTheStoredRowAndBlankTextIsNo
     AllergiesEditorViewController *content = popoverTestAllergiesContent(*pane);
     ASSERT_TRUE(content);
     // The placeholder says what the check means.
-    EXPECT_EQ(content->textView()->placeholderText(), "Allergies Unknown");
+    EXPECT_EQ(content->textView()->placeholderString(), "Allergies Unknown");
     content->textView()->setPlainText(QStringLiteral(" \n "));
     content->confirmedCheckBox()->click();
-    EXPECT_EQ(content->textView()->placeholderText(), "No Allergies");
+    EXPECT_EQ(content->textView()->placeholderString(), "No Allergies");
     content->acceptButton()->click();
     EXPECT_EQ(personColumn(QStringLiteral("allergies"), person), "<null>");
     EXPECT_EQ(personColumn(QStringLiteral("allergies_confirmed"), person), "true");
