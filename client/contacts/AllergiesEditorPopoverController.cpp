@@ -4,7 +4,6 @@
 #include "contacts/ContactInfoPersonWrites.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
-#include "ui/TextViewWithPlaceholder.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

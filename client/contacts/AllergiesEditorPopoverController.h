@@ -4,6 +4,7 @@
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 #include "ui/TextContentPopoverController.h"
+#include "ui/TextViewWithPlaceholder.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@
 
 class QCheckBox;
 class QLabel;
-class TextViewWithPlaceholder;
 class QPushButton;
 
 // A patient's allergies as text, and whether the allergy status was
