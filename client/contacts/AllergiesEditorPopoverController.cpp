@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,7 +28,7 @@ void AllergiesEditorViewController::loadView()
     QFont bold = m_titleLabel->font();
     bold.setBold(true);
     m_titleLabel->setFont(bold);
-    m_textView = new QPlainTextEdit(view);
+    m_textView = new TextViewWithPlaceholder(view);
     m_textView->setTabChangesFocus(true);
     m_textView->setMinimumSize(300, 110);
     m_confirmed = new QCheckBox(view);
@@ -88,7 +87,7 @@ void AllergiesEditorViewController::updatePlaceholder()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !m_textView)
         return;
-    m_textView->setPlaceholderText(strings->localizedStringForProperty(
+    m_textView->setPlaceholderString(strings->localizedStringForProperty(
         QString::fromLatin1(allergyStatusConfirmed() ? "noAllergies" : "allergiesUnknown"),
         currentLanguageCode()));
 }

@@ -4,6 +4,7 @@
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 #include "ui/TextContentPopoverController.h"
+#include "ui/TextViewWithPlaceholder.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@
 
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 // A patient's allergies as text, and whether the allergy status was
@@ -36,7 +36,7 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QLabel *titleLabel() const { return m_titleLabel; }
-    QPlainTextEdit *textView() const { return m_textView; }
+    TextViewWithPlaceholder *textView() const { return m_textView; }
     QCheckBox *confirmedCheckBox() const { return m_confirmed; }
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -49,7 +49,7 @@ private:
 
     QString m_titleString;
     QLabel *m_titleLabel = nullptr;
-    QPlainTextEdit *m_textView = nullptr;
+    TextViewWithPlaceholder *m_textView = nullptr;
     QCheckBox *m_confirmed = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 KRPersonViewPanelController::KRPersonViewPanelController(QObject *parent)
     : KRWindowController(parent)
 { }
@@ -92,6 +94,17 @@ void KRPersonViewPanelController::setEditing(bool editing)
         return;
     m_editing = now;
     emit editingChanged();
+}
+
+void KRPersonViewPanelController::runEditingSheet(QWidget *window, const CorvanContact *contact,
+                                                  CompletionBlock block)
+{
+    auto *card = sharedInstance<KRPersonViewPanelController>();
+    card->window();
+    card->resetPanel();
+    card->setCurrentContact(contact);
+    card->setEditing(true);
+    card->runSheetForWindow(window, std::move(block));
 }
 
 void KRPersonViewPanelController::resetPanel()

@@ -38,6 +38,10 @@ public:
 
     KRPersonViewController *personViewController() const { return m_personViewController; }
 
+    // The shared card, opened on "Contact Info" for editing the contact, as
+    // a sheet on the window; the block hears how it closed.
+    static void runEditingSheet(QWidget *window, const CorvanContact *contact, CompletionBlock block);
+
     // Opens on "Contact Info" without a contact.
     void resetPanel() override;
     // A new data layer of the same server: the contact is fetched again.

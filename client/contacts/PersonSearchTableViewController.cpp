@@ -1091,27 +1091,23 @@ void PersonSearchTableViewController::showNewPatientPanel()
             [self, person] {
                 if (!self)
                     return;
-                auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
-                card->window();
-                card->resetPanel();
-                card->setCurrentContact(&*person);
-                card->setEditing(true);
-                card->runSheetForWindow(self->sheetWindow(), [self, person](int) {
-                    if (!self)
-                        return;
-                    self->didCreateNewPatient(*person);
-                    // An office that bills US insurance sets up the new
-                    // patient's insurance next, once the card has gone.
-                    if (PersonSearchHost::shared().enableUSInsurancePreference())
-                        QMetaObject::invokeMethod(
-                            self.data(),
-                            [self, person] {
-                                if (self)
-                                    PersonSearchHost::shared().runInsuranceSettingsSheet(self->sheetWindow(),
-                                                                                         *person);
-                            },
-                            Qt::QueuedConnection);
-                });
+                KRPersonViewPanelController::runEditingSheet(
+                    self->sheetWindow(), &*person, [self, person](int) {
+                        if (!self)
+                            return;
+                        self->didCreateNewPatient(*person);
+                        // An office that bills US insurance sets up the new
+                        // patient's insurance next, once the card has gone.
+                        if (PersonSearchHost::shared().enableUSInsurancePreference())
+                            QMetaObject::invokeMethod(
+                                self.data(),
+                                [self, person] {
+                                    if (self)
+                                        PersonSearchHost::shared().runInsuranceSettingsSheet(
+                                            self->sheetWindow(), *person);
+                                },
+                                Qt::QueuedConnection);
+                    });
             },
             Qt::QueuedConnection);
     });
@@ -1121,12 +1117,7 @@ void PersonSearchTableViewController::showContactEditorPanelForContact(const Cor
 {
     if (!contact)
         return;
-    auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
-    card->window();
-    card->resetPanel();
-    card->setCurrentContact(contact);
-    card->setEditing(true);
-    card->runSheetForWindow(sheetWindow(), [](int) {});
+    KRPersonViewPanelController::runEditingSheet(sheetWindow(), contact, [](int) {});
 }
 
 void PersonSearchTableViewController::showContactFlagPanelForRow(int row)

@@ -4,7 +4,6 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,8 +24,9 @@ void TextEditorViewController::loadView()
     QFont bold = m_titleLabel->font();
     bold.setBold(true);
     m_titleLabel->setFont(bold);
-    m_textView = new QPlainTextEdit(view);
-    m_textView->setTabChangesFocus(true);
+    m_textView = create<ShortcutTextView>(view);
+    m_textView->setCanTypeTabs(false);
+    m_textView->setAcceptRichText(false);
     m_textView->setMinimumSize(320, 140);
     // The popover opens with the caret in the text.
     view->setFocusProxy(m_textView);

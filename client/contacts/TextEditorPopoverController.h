@@ -2,13 +2,13 @@
 
 #include "contacts/EditorPopoverController.h"
 #include "ui/KRViewController.h"
+#include "ui/ShortcutTextView.h"
 #include "ui/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 // A titled plain text with OK and Cancel: the content of the free-text
@@ -31,7 +31,8 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QLabel *titleLabel() const { return m_titleLabel; }
-    QPlainTextEdit *textView() const { return m_textView; }
+    // The text, with the office's text shortcuts on a right-click.
+    ShortcutTextView *textView() const { return m_textView; }
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -41,7 +42,7 @@ protected:
 private:
     QString m_titleString;
     QLabel *m_titleLabel = nullptr;
-    QPlainTextEdit *m_textView = nullptr;
+    ShortcutTextView *m_textView = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "results/CorvanSetPasswordForDatabaseUserResult.h"
 #include "results/CorvanStaffInformationForCurrentUserResult.h"
 #include "shell/KRPermissionsManager.h"
+#include "shell/UsernameFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/CorvanStringAdditions.h"
@@ -1059,7 +1060,9 @@ bool functionAnswered(const std::shared_ptr<QDQuery> &query, Member member, bool
 bool KRUserDefaultsManager::createUserWithUsername(const QString &userName, const QString &password)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!queries || userName.isEmpty() || password.isEmpty())
+    // A login nobody could type into the login sheet is never made.
+    if (!queries || userName.isEmpty() || password.isEmpty()
+        || userName != UsernameFormatter::convertString(userName))
         return false;
     return functionAnswered<CorvanCreateDatabaseUserResult>(
         queries->createDatabaseUserWithName(userName, password), &CorvanCreateDatabaseUserResult::createUser,

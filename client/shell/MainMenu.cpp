@@ -347,6 +347,10 @@ void MainMenu::buildMenus()
     }
     connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
             &CorvanAppDelegate::showShortcutPanel);
+    // The staff permissions window, titled as its palette item.
+    connect(addItem(tools, QStringLiteral("tools_staffPermissionsMenuItem"),
+                    QStringLiteral("staffToolbarPaletteLabel")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::showStaffPermissionsPanel);
 
     QMenu *media = addMenu(nullptr, QStringLiteral("mediaMenu"));
     connect(addItem(media, QStringLiteral("media_importFilesMenuItem"),

@@ -5,6 +5,8 @@
 #include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/SearchViewSplitViewController.h"
+#include "media/BlobActivityTableViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/PreferencesPanelController.h"
@@ -26,6 +28,7 @@
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -155,6 +158,9 @@ const QStringList &MainToolbarController::screenKeys()
 }
 
 namespace {
+
+// The height of the open transfer list below the search results.
+constexpr double BlobActivityPaneHeight = 140;
 
 QString catalogueText(const QString &key)
 {
@@ -340,6 +346,15 @@ void MainToolbarController::createScreens()
                             header->setSelectedSearchViewPerson(person);
                     });
             connectHeaderToSearchList(contactInfoSwipingViewController());
+            // Below the results, the transfers of this workstation, in the
+            // place the list keeps for them.
+            m_blobActivityTableViewController = create<BlobActivityTableViewController>(nullptr, this);
+            QWidget *activitySpace = list->blobActivitySpace();
+            auto *activityLayout = new QVBoxLayout(activitySpace);
+            activityLayout->setContentsMargins(0, 0, 0, 0);
+            activityLayout->addWidget(m_blobActivityTableViewController->view());
+            m_searchViewSplitViewController = new SearchViewSplitViewController(
+                list->view(), activitySpace, BlobActivityPaneHeight, list->blobActivityButton(), this);
             // The user's saved search, each time his preferences or the
             // practice record arrive: the list applies it once, when both
             // name the same database.
@@ -470,7 +485,8 @@ bool MainToolbarController::beginShowing(const QString &identifier)
 void MainToolbarController::showInSearchWindow(const QString &mainKey, bool withPatientHeader)
 {
     setCurrentWindowViewController(m_searchWindowViewController);
-    m_searchWindowViewController->replaceLeftSideSubviewWith(screenView(PersonSearchTableViewControllerKey));
+    m_searchWindowViewController->replaceLeftSideSubviewWith(
+        m_searchViewSplitViewController ? m_searchViewSplitViewController->horizontalSplitView() : nullptr);
     m_searchWindowViewController->replaceMainSubviewWith(screenView(mainKey));
     ContactInfoSwipingViewController *header = contactInfoSwipingViewController();
     if (withPatientHeader && header) {

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class BlobActivityTableViewController;
 class KRPermissionsManager;
 class KRUserDefaultsManager;
 class MainWindowViewController;
@@ -25,6 +26,7 @@ class PersonSearchTableViewController;
 class PropertyLink;
 class QMainWindow;
 class QWidget;
+class SearchViewSplitViewController;
 class SearchWindowViewController;
 
 // The main window's toolbar delegate and the owner of the client's main
@@ -168,6 +170,16 @@ public:
 
     // The screens other parts of the client reach.
     PersonSearchTableViewController *personSearchTableViewController() const;
+    // The search pane: the search list above the list of this
+    // workstation's file transfers, which the list's switch opens and closes.
+    SearchViewSplitViewController *searchViewSplitViewController() const
+    {
+        return m_searchViewSplitViewController;
+    }
+    BlobActivityTableViewController *blobActivityTableViewController() const
+    {
+        return m_blobActivityTableViewController;
+    }
     MobileViewController *patientQuoteViewController() const;
     MobileViewController *patientBillingViewController() const;
     MobileViewController *patientUSInsuranceViewController() const;
@@ -304,6 +316,8 @@ private:
     QPointer<QWidget> m_loadingView;
     SearchWindowViewController *m_searchWindowViewController = nullptr;
     MainWindowViewController *m_mainWindowViewController = nullptr;
+    SearchViewSplitViewController *m_searchViewSplitViewController = nullptr;
+    BlobActivityTableViewController *m_blobActivityTableViewController = nullptr;
     QPointer<QObject> m_currentWindowViewController;
     QHash<QString, MobileViewController *> m_viewControllers;
     QMetaObject::Connection m_bestHeightConnection;

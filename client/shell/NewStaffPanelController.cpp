@@ -5,6 +5,7 @@
 #include "shell/ExecutionErrorAlert.h"
 #include "shell/FieldForm.h"
 #include "shell/KRUserDefaultsManager.h"
+#include "shell/UsernameFormatter.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
@@ -33,6 +34,9 @@ void NewStaffPanelController::loadWindow()
         m_fields[field] = form.fields[field];
         if (field == Password1 || field == Password2)
             m_fields[field]->setEchoMode(QLineEdit::Password);
+        // The login is made as the login sheet will read it.
+        if (field == Username)
+            m_fields[field]->setValidator(new UsernameFormatter(m_fields[field]));
         connect(m_fields[field], &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { setValue(Field(field), text); });
     }
@@ -137,7 +141,7 @@ void NewStaffPanelController::setNameLast(const QString &value)
 
 void NewStaffPanelController::setUsername(const QString &value)
 {
-    setValue(Username, value);
+    setValue(Username, UsernameFormatter::convertString(value));
 }
 
 void NewStaffPanelController::setPassword1(const QString &value)

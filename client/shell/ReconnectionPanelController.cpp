@@ -1,6 +1,7 @@
 #include "shell/ReconnectionPanelController.h"
 
 #include "shell/ApplicationTermination.h"
+#include "shell/ConnectionOverlayViewController.h"
 #include "shell/ConnectionSheets.h"
 #include "shell/LoginManager.h"
 
@@ -26,11 +27,12 @@ void ReconnectionPanelController::loadWindow()
     Window *panel = window();
     panel->setObjectName(QStringLiteral("ReconnectionPanelController"));
     QVBoxLayout *layout = ConnectionSheets::sheetLayout(panel, &m_titleLabel);
-    m_statusLabel = new QLabel(panel);
-    m_statusLabel->setTextFormat(Qt::PlainText);
+    // The status line with the spinner of a reconnection attempt.
+    m_connectionOverlayViewController = create<ConnectionOverlayViewController>(this);
+    layout->addWidget(m_connectionOverlayViewController->view());
+    m_statusLabel = m_connectionOverlayViewController->textLabel();
     m_statusLabel->setMinimumWidth(320);
     m_statusLabel->setWordWrap(true);
-    layout->addWidget(m_statusLabel);
     auto *buttons = new QHBoxLayout;
     m_quitButton = new QPushButton(panel);
     m_quitButton->setAutoDefault(false);

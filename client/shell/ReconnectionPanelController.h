@@ -2,6 +2,7 @@
 
 #include "ui/KRWindowController.h"
 
+class ConnectionOverlayViewController;
 class LoginManager;
 class QLabel;
 class QPushButton;
@@ -43,6 +44,11 @@ public:
     // ends with log out, logoutRequested follows.
     void updateReconnectionState(QWidget *window, bool loginSheetShown);
 
+    // The status line and spinner, the overlay's.
+    ConnectionOverlayViewController *connectionOverlayViewController() const
+    {
+        return m_connectionOverlayViewController;
+    }
     QLabel *statusLabel() const { return m_statusLabel; }
     QPushButton *logoutButton() const { return m_logoutButton; }
     QPushButton *quitButton() const { return m_quitButton; }
@@ -66,6 +72,7 @@ private:
     bool m_running = false;
     QString m_lastStatus;
     QLabel *m_titleLabel = nullptr;
+    ConnectionOverlayViewController *m_connectionOverlayViewController = nullptr;
     QLabel *m_statusLabel = nullptr;
     QPushButton *m_logoutButton = nullptr;
     QPushButton *m_quitButton = nullptr;

@@ -14,10 +14,12 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactPanelController.h"
 #include "database/QDQuery.h"
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
 #include "documents/MergeEnvironment.h"
+#include "interchange/KRContactManager.h"
 #include "ui/DataLayerSource.h"
 #include "ui/Globals.h"
 #include "ui/PreviewPanel.h"
@@ -147,6 +149,34 @@ void ShellPersonInfoSummaryHost::runInsuranceSettingsSheet(QWidget *window, cons
     InsuranceSettingsPanelController::runInsuranceSettingsSheet(window, person);
 }
 
+// --- The pop-ups' picker panels -------------------------------------------------------
+
+namespace {
+// The contact panel's kinds: 2 locations, 5 referrers.
+constexpr quint64 LocationContactType = 2;
+constexpr quint64 ReferrerContactType = 5;
+} // namespace
+
+KRWindowController *ShellRowPickerPanels::panelForKind(Kind kind)
+{
+    if (kind != Kind::Referrer && kind != Kind::Location)
+        return nullptr;
+    auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
+    panel->window();
+    panel->setContactType(kind == Kind::Referrer ? ReferrerContactType : LocationContactType);
+    return panel;
+}
+
+std::optional<qint64> ShellRowPickerPanels::chosenRowID(Kind kind, KRWindowController *panel)
+{
+    auto *contactPanel = qobject_cast<ContactPanelController *>(panel);
+    if ((kind != Kind::Referrer && kind != Kind::Location) || !contactPanel)
+        return std::nullopt;
+    const std::shared_ptr<const CorvanContact> contact = contactPanel->currentContact();
+    const std::optional<qint32> rowID = KRContactManager::rowIDForCorvanContact(contact.get());
+    return rowID ? std::optional<qint64>(*rowID) : std::nullopt;
+}
+
 // --- The history's preferences ---------------------------------------------------------
 
 ShellChartPreferences::ShellChartPreferences(KRUserDefaultsManager &preferences, QObject *parent)
@@ -233,6 +263,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellPersonSearchHost> host;
     std::unique_ptr<ShellPersonInfoSummaryHost> summaryHost;
     std::unique_ptr<ShellChartPreferences> chartPreferences;
+    std::unique_ptr<ShellRowPickerPanels> rowPickerPanels;
 };
 
 InstalledScreenServices &installedScreenServices()
@@ -309,6 +340,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     PersonInfoSummaryHost::setShared(services.summaryHost.get());
     services.chartPreferences = std::make_unique<ShellChartPreferences>(preferences);
     ChartPreferences::setShared(services.chartPreferences.get());
+    services.rowPickerPanels = std::make_unique<ShellRowPickerPanels>();
+    RowPickerPanels::setSharedInstance(services.rowPickerPanels.get());
     // Grouping names leave the office for translation only when the office
     // has said so.
     GroupingNameTranslation::setOfficeAllowsTranslationCheck([] {
@@ -335,10 +368,13 @@ void ScreenServices::uninstall()
         PersonInfoSummaryHost::setShared(nullptr);
     if (services.chartPreferences && &ChartPreferences::shared() == services.chartPreferences.get())
         ChartPreferences::setShared(nullptr);
+    if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
+        RowPickerPanels::setSharedInstance(nullptr);
     GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
     ContactInfoViewController::setPrintoutMerge({});
     AppointmentToolbarController::uninstall();
     services.host.reset();
     services.summaryHost.reset();
     services.chartPreferences.reset();
+    services.rowPickerPanels.reset();
 }

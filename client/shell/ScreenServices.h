@@ -3,6 +3,7 @@
 #include "chart/ChartPreferences.h"
 #include "chart/PersonInfoSummaryHost.h"
 #include "contacts/PersonSearchHost.h"
+#include "ui/RowPickerPanels.h"
 
 #include <QPointer>
 
@@ -85,11 +86,25 @@ private:
     bool m_ascending = true;
 };
 
+// The panels behind the pop-ups' add items: the contact panel browsing
+// referrers or locations, whose accepted contact becomes the pop-up's
+// choice. The diagnosis and product panels belong to the catalogue screens,
+// which are not in the program yet: their kinds have no panel here.
+class ShellRowPickerPanels : public RowPickerPanels
+{
+    Q_OBJECT
+
+public:
+    using RowPickerPanels::RowPickerPanels;
+
+    KRWindowController *panelForKind(Kind kind) override;
+    std::optional<qint64> chosenRowID(Kind kind, KRWindowController *panel) override;
+};
+
 // The services the shell lends the screens below it: the search list's
-// and the chart summary's hosts, the history's preferences, the office's switch for translating
-// grouping names, the merge of person printouts and the appointment editor
-// panel's toolbar. Installed once by the
-// application delegate, taken back when it goes.
+// and the chart summary's hosts, the pop-ups' picker panels, the history's preferences, the office's switch
+// for translating grouping names, the merge of person printouts and the appointment editor panel's toolbar.
+// Installed once by the application delegate, taken back when it goes.
 namespace ScreenServices {
 void install(CorvanAppDelegate &delegate, KRUserDefaultsManager &preferences);
 void uninstall();

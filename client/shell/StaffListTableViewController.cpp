@@ -1,8 +1,11 @@
 #include "shell/StaffListTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "shell/KRUserDefaultsManager.h"
 #include "shell/NewStaffPanelController.h"
 #include "shell/SortButtonSetup.h"
+#include "shell/StaffEditorPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
@@ -54,8 +57,10 @@ StaffListTableViewController::StaffListTableViewController(QObject *parent)
             &StaffListTableViewController::selectedStaffChanged);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &StaffListTableViewController::selectedStaffChanged);
-    connect(this, &KRTableViewController::itemsChanged, this,
-            &StaffListTableViewController::selectPendingRow);
+    // Once the merge that brought the rows is over: the merge puts back the
+    // selection it found, after announcing the new rows.
+    connect(this, &KRTableViewController::itemsChanged, this, &StaffListTableViewController::selectPendingRow,
+            Qt::QueuedConnection);
 }
 
 StaffListTableViewController::~StaffListTableViewController() = default;
@@ -79,13 +84,25 @@ void StaffListTableViewController::loadView()
     m_addButton = new QToolButton(bar);
     m_addButton->setText(QStringLiteral("+"));
     m_addButton->setAutoRaise(true);
+    m_usInsuranceButton = new QToolButton(bar);
+    m_usInsuranceButton->setAutoRaise(true);
     barLayout->addWidget(m_searchField, 1);
     barLayout->addWidget(m_sortButton);
+    barLayout->addWidget(m_usInsuranceButton);
     barLayout->addWidget(m_addButton);
     static_cast<QVBoxLayout *>(view()->layout())->insertWidget(0, bar);
     setSearchField(m_searchField);
     m_addButton->setVisible(showAddButton());
     connect(m_addButton, &QToolButton::clicked, this, &StaffListTableViewController::addStaff);
+    connect(m_usInsuranceButton, &QToolButton::clicked, this,
+            &StaffListTableViewController::showStaffUSInsuranceEditorPanel);
+    connect(this, &StaffListTableViewController::selectedStaffChanged, this,
+            &StaffListTableViewController::updateUSInsuranceButton);
+    // The office's module can be turned on or off on any workstation.
+    if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance())
+        connect(preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
+                &StaffListTableViewController::updateUSInsuranceButton);
+    updateUSInsuranceButton();
     SortButtonSetup::follow(this, m_sortButton);
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -117,7 +134,7 @@ void StaffListTableViewController::loadSortButton()
     SortButtonSetup::fill(this, m_sortButton,
                           {{strings->nameLabel(), QStringLiteral("unaccentedLabel"),
                             KRSortDescriptor::Comparison::LocalizedStandard},
-                           {strings->doctorLabel(), QStringLiteral("isDoctor")},
+                           {strings->typeLabel(), QStringLiteral("isDoctor")},
                            {strings->statusTitle(), QStringLiteral("isInactive")},
                            {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
@@ -131,6 +148,7 @@ void StaffListTableViewController::setCurrentLanguageCode(const QString &languag
     setColumns({{QStringLiteral("name"), strings->nameLabel(), QStringLiteral("labelString")},
                 {QStringLiteral("user"), strings->usernameLabel(), QStringLiteral("usernameString")}});
     m_addButton->setToolTip(strings->newStaffTitle());
+    m_usInsuranceButton->setText(strings->usInsuranceTitle());
     loadSortButton();
 }
 
@@ -171,6 +189,18 @@ void StaffListTableViewController::setShowAddButton(bool show)
     KRTableViewControllerOf::setShowAddButton(show);
     if (m_addButton)
         m_addButton->setVisible(show);
+    updateUSInsuranceButton();
+}
+
+void StaffListTableViewController::updateUSInsuranceButton()
+{
+    if (!m_usInsuranceButton)
+        return;
+    // Offered where staff members are managed (the list with its add
+    // button), while the office bills US insurance.
+    m_usInsuranceButton->setVisible(showAddButton() && americanInsuranceModuleActive());
+    const std::optional<CorvanStaff> staff = selectedStaff();
+    m_usInsuranceButton->setEnabled(staff && staff->rowID);
 }
 
 void StaffListTableViewController::updateFilter()
@@ -193,16 +223,83 @@ std::optional<CorvanStaff> StaffListTableViewController::selectedStaff() const
     return staff ? std::optional<CorvanStaff>(*staff) : std::nullopt;
 }
 
+QWidget *StaffListTableViewController::sheetWindow() const
+{
+    return view() ? view()->window() : nullptr;
+}
+
+bool StaffListTableViewController::americanInsuranceModuleActive()
+{
+    KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    return preferences && preferences->enableUSInsurancePreference();
+}
+
+QList<CorvanStaff> StaffListTableViewController::administratorStaff() const
+{
+    QList<CorvanStaff> administrators;
+    for (const std::shared_ptr<KRDataObject> &item : items()) {
+        const std::shared_ptr<Row> row = cast(item);
+        const CorvanStaff *staff = row ? row->staff() : nullptr;
+        if (row && row->isAdministrator() && staff && staff->rowID && *staff->rowID != 1)
+            administrators.append(*staff);
+    }
+    return administrators;
+}
+
 void StaffListTableViewController::addStaff()
 {
     NewStaffPanelController *panel = KRWindowController::sharedInstance<NewStaffPanelController>();
+    panel->window();
     panel->resetPanel();
     QPointer<StaffListTableViewController> self(this);
-    panel->runSheetForWindow(view() ? view()->window() : nullptr, [self, panel](int code) {
-        if (!self || code != 1 || !panel->insertedStaff() || !panel->insertedStaff()->rowID)
+    panel->runSheetForWindow(sheetWindow(), [self, panel](int code) {
+        const std::optional<CorvanPerson> person = code != 0 ? panel->insertedPerson() : std::nullopt;
+        if (!self || !person || !person->rowID)
             return;
-        self->selectStaffWithRowID(*panel->insertedStaff()->rowID);
+        const qint64 rowID = *person->rowID;
+        const std::optional<CorvanStaff> staff = panel->insertedStaff();
+        self->selectStaffWithRowID(rowID);
+        // The card opens once the panel's sheet has gone, to complete the
+        // new staff member's contact data.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, person, staff, rowID] {
+                if (!self)
+                    return;
+                KRPersonViewPanelController::runEditingSheet(
+                    self->sheetWindow(), &*person, [self, staff, rowID](int) {
+                        if (!self)
+                            return;
+                        self->selectStaffWithRowID(rowID);
+                        if (!americanInsuranceModuleActive())
+                            return;
+                        QMetaObject::invokeMethod(
+                            self.data(),
+                            [self, staff] {
+                                if (self)
+                                    self->showUSInsuranceEditorPanelForStaff(staff);
+                            },
+                            Qt::QueuedConnection);
+                    });
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void StaffListTableViewController::showUSInsuranceEditorPanelForStaff(const std::optional<CorvanStaff> &staff)
+{
+    if (!staff || !staff->rowID)
+        return;
+    auto *panel = KRWindowController::sharedInstance<StaffEditorPanelController>();
+    panel->window();
+    panel->resetPanel();
+    panel->setCurrentStaff(staff);
+    panel->runSheetForWindow(sheetWindow(), [](int) {});
+}
+
+void StaffListTableViewController::showStaffUSInsuranceEditorPanel()
+{
+    showUSInsuranceEditorPanelForStaff(selectedStaff());
 }
 
 void StaffListTableViewController::selectStaffWithRowID(std::optional<qint64> rowID)

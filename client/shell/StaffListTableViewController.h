@@ -46,11 +46,27 @@ public:
     // (its rows may not have arrived yet); none clears the selection.
     void selectStaffWithRowID(std::optional<qint64> rowID);
 
-    // Opens the new-staff panel as a sheet on the list's window.
+    // A new staff member (the add button): the new-staff panel as a sheet
+    // on the list's window; once he is made, his row is selected and his
+    // contact card opens for editing, and when it closes (however) his US
+    // insurance editor follows while the office's US insurance module is on.
     void addStaff();
+
+    // The staff member's US insurance identifiers in the staff editor panel,
+    // as a sheet on the list's window; nothing for a staff member not saved.
+    void showUSInsuranceEditorPanelForStaff(const std::optional<CorvanStaff> &staff);
+    // The same for the selected staff member (the US insurance button).
+    void showStaffUSInsuranceEditorPanel();
+    // The office's US insurance module is on.
+    static bool americanInsuranceModuleActive();
+
+    // The administrators among the listed rows, in list order; never the
+    // built-in account (row 1).
+    QList<CorvanStaff> administratorStaff() const;
 
     KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
     QToolButton *addButton() const { return m_addButton; }
+    QToolButton *usInsuranceButton() const { return m_usInsuranceButton; }
 
 signals:
     void filterChanged();
@@ -63,10 +79,13 @@ protected:
 private:
     void updateFilter();
     void selectPendingRow();
+    void updateUSInsuranceButton();
+    QWidget *sheetWindow() const;
 
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QLineEdit *m_searchField = nullptr;
     QToolButton *m_addButton = nullptr;
+    QToolButton *m_usInsuranceButton = nullptr;
     bool m_showOnlyDoctors = false;
     bool m_showOnlyActiveStaff = false;
     // A staff member just created here, selected as soon as the list has him.

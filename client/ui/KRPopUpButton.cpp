@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 constexpr int TagRole = Qt::UserRole + 1;
@@ -71,6 +73,7 @@ void KRPopUpButton::setUp()
 void KRPopUpButton::setCurrentQueryMenuType(quint64 type)
 {
     m_currentQueryMenuType = type;
+    m_rowChosenInPanel.reset();
     // Let go, not stopped: only the current query is listened to.
     m_menuQuery.reset();
     const QueryMenuKind *kind = queryMenuKind(type);
@@ -145,6 +148,12 @@ void KRPopUpButton::rebuildMenuFromQuery()
     addNullMenuItem();
     selectItemWithTag(remembered);
     removeNullMenuItemIfNotSelected();
+    if (m_rowChosenInPanel && indexOfItemWithTag(*m_rowChosenInPanel) >= 0) {
+        const qint64 rowID = *std::exchange(m_rowChosenInPanel, std::nullopt);
+        selectItemWithTag(rowID);
+        writeBackSelectedTag();
+        emit itemPicked(rowID);
+    }
 }
 
 void KRPopUpButton::appendItem(const QString &title, qint64 tag, const QVariant &representedObject)
@@ -311,6 +320,7 @@ void KRPopUpButton::itemActivated(int index)
 {
     if (isSeparatorAt(index))
         return;
+    m_rowChosenInPanel.reset();
     writeBackSelectedTag();
     runAction(m_action);
     emit itemPicked(selectedTag());
@@ -474,6 +484,9 @@ void KRPopUpButton::addItemPanelClosed(RowPickerPanels::Kind kind, KRWindowContr
         emit itemPicked(*rowID);
         return;
     }
+    // A row just made in the panel reaches the menu with the query's next
+    // delivery; it is chosen then, so the person's choice is not lost.
+    m_rowChosenInPanel = rowID;
     addNullMenuItem();
     selectItemWithTag(NullItemTag);
 }

@@ -239,4 +239,8 @@ private:
     bool m_includeAddItemIfAvailable = true;
     Action m_action = Action::None;
     bool m_followingBoundTag = false;
+    // A row accepted in an add item's panel before this menu's query has
+    // delivered it: chosen as soon as a rebuild lists it, unless the person
+    // picks something else first.
+    std::optional<qint64> m_rowChosenInPanel;
 };

@@ -397,7 +397,7 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
     // The arrangement has set the row flags; putting the selection back sets
     // them again only when it changes what is selected.
     selectItemsWithRowIDs(selectedBefore, false);
-    selectedRowIDsMayHaveChanged(selectedBefore);
+    selectionMayHaveChangedInMerge(selectedBefore);
 }
 
 void KRTableViewController::adoptRows(const KRDataObjectList &rows)
@@ -717,6 +717,25 @@ void KRTableViewController::selectedRowIDsMayHaveChanged(const QList<qint64> &be
     // Every change that the user did not make is told to the delegate as
     // well, a selected row that vanished included.
     emit controllerTableViewSelectionDidChange(this);
+}
+
+void KRTableViewController::selectionMayHaveChangedInMerge(const QList<qint64> &before)
+{
+    const QList<qint64> after = selectedRowIDs();
+    if (after == before)
+        return;
+    emit selectedRowIDsChanged();
+    // A merge keeps the selection by row ID, so it can only lose rows; the
+    // delegate hears of it when nothing is left selected, or when a row it
+    // never chose came to be selected. Rows lost beside ones still selected
+    // leave what the delegate shows for the selection as it was.
+    if (before.isEmpty())
+        return;
+    const QSet<qint64> chosen(before.cbegin(), before.cend());
+    const bool newRow =
+        std::any_of(after.cbegin(), after.cend(), [&](qint64 id) { return !chosen.contains(id); });
+    if (after.isEmpty() || newRow)
+        emit controllerTableViewSelectionDidChange(this);
 }
 
 void KRTableViewController::pushSelectionToTable()

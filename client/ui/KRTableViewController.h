@@ -328,6 +328,7 @@ private:
     void tableSelectionDidChange();
     void setSelectedDataObjects(const KRDataObjectList &objects);
     void selectedRowIDsMayHaveChanged(const QList<qint64> &before);
+    void selectionMayHaveChangedInMerge(const QList<qint64> &before);
     void rowDidChange(KRDataObject *object, KRDataObjectObserver::Change change);
     void mouseOverRowChanged(int previousRow, int row);
     void adoptRows(const KRDataObjectList &rows);

@@ -29,18 +29,24 @@
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
+#include "ui/ShortcutTextView.h"
 #include "ui/StaffPicking.h"
+#include "ui/TextViewWithPlaceholder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // Stands in for the desktop's handler of a link scheme: Qt hands it every
 // link of that scheme that the program opens.
@@ -114,9 +120,26 @@ struct PopoverTestTextCase
     const char *column;
     QToolButton *(ContactInfoViewController::*button)() const;
     KRPopoverController *(*popover)(ContactInfoViewController &);
-    QPlainTextEdit *(*textView)(ContactInfoViewController &);
+    QWidget *(*textView)(ContactInfoViewController &);
     QPushButton *(*acceptButton)(ContactInfoViewController &);
 };
+
+// The text of either kind of text view (plain, or with the shortcuts).
+QString popoverTestText(QWidget *view)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(view))
+        return plain->toPlainText();
+    auto *rich = qobject_cast<QTextEdit *>(view);
+    return rich ? rich->toPlainText() : QString();
+}
+
+void popoverTestSetText(QWidget *view, const QString &text)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(view))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(view))
+        rich->setPlainText(text);
+}
 
 AllergiesEditorViewController *popoverTestAllergiesContent(ContactInfoViewController &pane)
 {
@@ -133,13 +156,15 @@ const PopoverTestTextCase popoverTestTextCases[] = {
      [](ContactInfoViewController &pane) -> KRPopoverController * {
          return pane.allergiesEditorPopoverController();
      },
-     [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->textView(); },
+     [](ContactInfoViewController &pane) -> QWidget * {
+         return popoverTestAllergiesContent(pane)->textView();
+     },
      [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->acceptButton(); }},
     {"note", "note", &ContactInfoViewController::noteButton,
      [](ContactInfoViewController &pane) -> KRPopoverController * {
          return pane.textEditorPopoverController();
      },
-     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->textView(); },
+     [](ContactInfoViewController &pane) -> QWidget * { return popoverTestNoteContent(pane)->textView(); },
      [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->acceptButton(); }},
 };
 
@@ -163,22 +188,22 @@ TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWork
 
         // Escape and a click outside close it with nothing written.
         ASSERT_TRUE(open());
-        QPlainTextEdit *text = c.textView(*pane);
-        EXPECT_EQ(text->toPlainText(), "Penicillin");
-        text->setPlainText(QStringLiteral("Typed, then Escape"));
+        QWidget *text = c.textView(*pane);
+        EXPECT_EQ(popoverTestText(text), "Penicillin");
+        popoverTestSetText(text, QStringLiteral("Typed, then Escape"));
         text->setFocus();
         QTest::keyClick(text, Qt::Key_Escape);
         EXPECT_FALSE(c.popover(*pane)->popover());
         ASSERT_TRUE(open());
-        EXPECT_EQ(c.textView(*pane)->toPlainText(), "Penicillin");
-        c.textView(*pane)->setPlainText(QStringLiteral("Typed, then clicked away"));
+        EXPECT_EQ(popoverTestText(c.textView(*pane)), "Penicillin");
+        popoverTestSetText(c.textView(*pane), QStringLiteral("Typed, then clicked away"));
         clickOutside(c.popover(*pane)->popover());
         EXPECT_FALSE(c.popover(*pane)->popover());
         EXPECT_EQ(personColumn(column, person), "Penicillin");
 
         // OK stores the trimmed text.
         ASSERT_TRUE(open());
-        c.textView(*pane)->setPlainText(QStringLiteral("  Penicillin, latex \n"));
+        popoverTestSetText(c.textView(*pane), QStringLiteral("  Penicillin, latex \n"));
         screenshots(c.popover(*pane)->popover(), QStringLiteral("contact_info_%1_popover").arg(c.name));
         c.acceptButton(*pane)->click();
         EXPECT_EQ(personColumn(column, person), "Penicillin, latex");
@@ -191,7 +216,7 @@ TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWork
         otherWorkstationDoes(
             QStringLiteral("UPDATE person SET %1 = 'Aspirin' WHERE row_id = %2").arg(column).arg(person));
         CORVAN_TRY_VERIFY(pane->fetchedPerson()->value(column).toString() == "Aspirin");
-        c.textView(*pane)->setPlainText(QStringLiteral("Sulfa"));
+        popoverTestSetText(c.textView(*pane), QStringLiteral("Sulfa"));
         const qsizetype alertsBefore = alerts->alerts().size();
         alerts->answerNext(AlertPresenter::FirstButtonReturn);
         c.acceptButton(*pane)->click();
@@ -200,6 +225,38 @@ TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWork
         EXPECT_EQ(personColumn(column, person), "Aspirin");
         EXPECT_EQ(pane->fetchedPerson()->value(column).toString(), "Aspirin");
     }
+}
+
+// The note is a free-text field: a right-click offers the office's text
+// shortcuts, also one another workstation has just saved, and inserts the
+// chosen one's text.
+TEST_F(ContactInfoPopoversTest, theNoteOffersTheOfficesTextShortcuts)
+{
+    const qint32 person = store(QStringLiteral("person"), QStringLiteral("Ines"), QStringLiteral("Note"));
+    const auto pane = makePane(person);
+    pane->noteButton()->click();
+    TextEditorViewController *content = popoverTestNoteContent(*pane);
+    ASSERT_TRUE(content);
+    ShortcutTextView *text = content->textView();
+    EXPECT_FALSE(text->canTypeTabs());
+    otherWorkstationDoes(QStringLiteral("DELETE FROM shortcut WHERE label = 'Recall';"
+                                        "INSERT INTO shortcut (label, text_template) VALUES ('Recall', "
+                                        "'Recall in six months')"));
+    QAction *recall = nullptr;
+    std::unique_ptr<QMenu> menu;
+    CORVAN_TRY_VERIFY([&] {
+        menu.reset(text->menuForEvent());
+        for (QAction *entry : menu->actions())
+            if (entry->text() == QStringLiteral("Recall"))
+                recall = entry;
+        return recall != nullptr;
+    }());
+    text->setPlainText(QStringLiteral("Seen. "));
+    text->moveCursor(QTextCursor::End);
+    recall->trigger();
+    EXPECT_EQ(content->stringValue(), QStringLiteral("Seen. Recall in six months"));
+    content->cancelButton()->click();
+    otherWorkstationDoes(QStringLiteral("DELETE FROM shortcut WHERE label = 'Recall'"));
 }
 
 TEST_F(ContactInfoPopoversTest, allergyStatusFollowsTheStoredRowAndBlankTextIsNone)
@@ -211,10 +268,10 @@ TEST_F(ContactInfoPopoversTest, allergyStatusFollowsTheStoredRowAndBlankTextIsNo
     AllergiesEditorViewController *content = popoverTestAllergiesContent(*pane);
     ASSERT_TRUE(content);
     // The placeholder says what the check means.
-    EXPECT_EQ(content->textView()->placeholderText(), "Allergies Unknown");
+    EXPECT_EQ(content->textView()->placeholderString(), "Allergies Unknown");
     content->textView()->setPlainText(QStringLiteral(" \n "));
     content->confirmedCheckBox()->click();
-    EXPECT_EQ(content->textView()->placeholderText(), "No Allergies");
+    EXPECT_EQ(content->textView()->placeholderString(), "No Allergies");
     content->acceptButton()->click();
     EXPECT_EQ(personColumn(QStringLiteral("allergies"), person), "<null>");
     EXPECT_EQ(personColumn(QStringLiteral("allergies_confirmed"), person), "true");

@@ -8,8 +8,10 @@
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ChartMergePanelController.h"
+#include "contacts/ContactBrowserViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/NewPersonPanelController.h"
@@ -18,6 +20,7 @@
 #include "scheduling/AppointmentEditorViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/AppointmentToolbarController.h"
+#include "shell/ConnectionOverlayViewController.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/KRPermissionsManager.h"
@@ -30,6 +33,7 @@
 #include "shell/ReconnectionPanelController.h"
 #include "shell/ScreenServices.h"
 #include "shell/SearchWindowViewController.h"
+#include "shell/StaffPermissionsEditorPanelController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
 
@@ -47,11 +51,13 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
 #include "ui/Globals.h"
+#include "ui/KRPopUpButton.h"
 #include "ui/KRTableView.h"
 #include "ui/Plist.h"
 #include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
 
+#include "PopUpMenus.h"
 #include "PrivateCluster.h"
 #include "PseudoLanguage.h"
 #include "QtTestWaits.h"
@@ -61,12 +67,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -75,6 +83,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -480,7 +489,7 @@ TEST_F(AppDelegateTest, helpCommandsOpenTheHelpSiteToggleDebuggingAndCrashOnlyWh
 
 // Logins on a cluster of the suite's own, as the staff member login_staff,
 // who has a staff row there.
-TEST_F(AppDelegateTest, theToolsMenusContactItemsOpenTheContactPanelOnTheirKind)
+TEST_F(AppDelegateTest, theToolsMenusContactItemsOpenTheContactPanelOnTheirKindAndStaffItsWindow)
 {
     auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
     const QList<std::pair<const char *, quint64>> cases {{"tools_locationMenuItem", 2},
@@ -496,6 +505,14 @@ TEST_F(AppDelegateTest, theToolsMenusContactItemsOpenTheContactPanelOnTheirKind)
         EXPECT_EQ(panel->contactType(), contactType);
     }
     panel->window()->close();
+
+    // The staff permissions window.
+    auto *staff = KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>();
+    ASSERT_NE(item("tools_staffPermissionsMenuItem"), nullptr);
+    EXPECT_EQ(item("tools_staffPermissionsMenuItem")->text(), QStringLiteral("Staff Permissions"));
+    item("tools_staffPermissionsMenuItem")->trigger();
+    EXPECT_TRUE(staff->window()->isVisible());
+    staff->window()->close();
 }
 
 class AppDelegateOnServer : public AppDelegateTest
@@ -851,6 +868,111 @@ TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOffice
     sql(QStringLiteral("DELETE FROM person WHERE name_last IN ('Quennell', 'Quarles')"));
 }
 
+// The add items of the referrer and location menus open the contact panel
+// the program installs, on that kind, as a sheet over the menu's window; the
+// contact accepted there becomes the menu's choice (also one the menu lists
+// only after the panel has closed), a cancel leaves none chosen.
+TEST_F(AppDelegateOnServer, theAddItemsOfTheQueryMenusOpenTheProgramsContactPanel)
+{
+    sql(QStringLiteral("DELETE FROM referrer WHERE name_last IN ('Radcliffe', 'Rowntree');"
+                       "DELETE FROM location WHERE name_company = 'Harbour Clinic';"
+                       "INSERT INTO referrer (name_first, name_last) VALUES ('Rhea', 'Radcliffe');"
+                       "INSERT INTO location (name_company) VALUES ('Harbour Clinic')"));
+    launchAndLogIn();
+    const auto rowID = [](const QString &query) { return scalar(query).toLongLong(); };
+    const qint64 radcliffe =
+        rowID(QStringLiteral("SELECT row_id FROM referrer WHERE name_last = 'Radcliffe'"));
+    const qint64 harbour =
+        rowID(QStringLiteral("SELECT row_id FROM location WHERE name_company = 'Harbour Clinic'"));
+    ASSERT_GT(radcliffe, 0);
+    ASSERT_GT(harbour, 0);
+    auto *contacts = KRWindowController::sharedInstance<ContactPanelController>();
+    contacts->setLoginManager(manager.get());
+    // An editor's window with the two menus, each bound to its model value.
+    QWidget editor;
+    auto *layout = new QHBoxLayout(&editor);
+    auto *referrers = create<KRPopUpButton>(&editor);
+    auto *locations = create<KRPopUpButton>(&editor);
+    layout->addWidget(referrers);
+    layout->addWidget(locations);
+    BoundValue referrerID;
+    BoundValue locationID;
+    referrers->bindSelectedTag(&referrerID, "value");
+    locations->bindSelectedTag(&locationID, "value");
+    referrers->loadAllReferrerItems();
+    locations->loadAllLocationItems();
+    editor.resize(520, 80);
+    editor.show();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+        referrers->indexOfItemWithTag(radcliffe) >= 0 && locations->indexOfItemWithTag(harbour) >= 0, 10000);
+    const auto pressButton = [contacts](const char *key) {
+        const QString title = LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
+        for (QPushButton *button : contacts->window()->findChildren<QPushButton *>())
+            if (button->text() == title) {
+                button->click();
+                return true;
+            }
+        return false;
+    };
+    const auto lists = [contacts](qint64 row) {
+        for (const auto &item : contacts->contactBrowserViewController()
+                                    ->contactListTableViewController()
+                                    ->controllerArrangedObjects())
+            if (item->rowID() == row)
+                return true;
+        return false;
+    };
+
+    struct Case
+    {
+        const char *what;
+        KRPopUpButton *menu;
+        quint64 contactType;
+        qint64 row;
+        const char *button;
+        qint64 chosen;
+    };
+    const Case cases[] = {
+        {"referrer cancelled", referrers, 5, radcliffe, "cancel", KRPopUpButton::NullItemTag},
+        {"referrer accepted", referrers, 5, radcliffe, "accept", radcliffe},
+        {"location accepted", locations, 2, harbour, "accept", harbour},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PopUpMenus::pick(*c.menu, KRPopUpButton::AddItemTag);
+        ASSERT_TRUE(contacts->isSheet());
+        EXPECT_EQ(contacts->window()->parentWidget(), &editor);
+        EXPECT_EQ(contacts->contactType(), c.contactType);
+        EXPECT_EQ(c.menu->selectedTag(), KRPopUpButton::NullItemTag) << "the add item does not stay chosen";
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(lists(c.row), 10000);
+        contacts->contactBrowserViewController()->contactListTableViewController()->selectItemsWithRowIDs(
+            {c.row}, false);
+        if (c.chosen > 0 && c.menu == locations)
+            Screenshots::save(contacts->window(), QStringLiteral("popup-add-location-contact-panel"));
+        ASSERT_TRUE(pressButton(c.button));
+        EXPECT_FALSE(contacts->isSheet());
+        EXPECT_EQ(c.menu->selectedTag(), c.chosen);
+    }
+    EXPECT_EQ(referrerID.value().toLongLong(), radcliffe);
+    EXPECT_EQ(locationID.value().toLongLong(), harbour);
+
+    // A referrer made while the panel is open (as its new-contact sheet
+    // stores one) becomes the choice once the menu lists it, however the two
+    // lists' deliveries fall.
+    PopUpMenus::pick(*referrers, KRPopUpButton::AddItemTag);
+    ASSERT_TRUE(contacts->isSheet());
+    sql(QStringLiteral("INSERT INTO referrer (name_first, name_last) VALUES ('Rex', 'Rowntree')"));
+    const qint64 rowntree = rowID(QStringLiteral("SELECT row_id FROM referrer WHERE name_last = 'Rowntree'"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(lists(rowntree), 10000);
+    contacts->contactBrowserViewController()->contactListTableViewController()->selectItemsWithRowIDs(
+        {rowntree}, false);
+    ASSERT_TRUE(pressButton("accept"));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(referrers->selectedTag(), rowntree, 10000);
+    EXPECT_EQ(referrerID.value().toLongLong(), rowntree);
+    sql(QStringLiteral("DELETE FROM referrer WHERE name_last IN ('Radcliffe', 'Rowntree');"
+                       "DELETE FROM location WHERE name_company = 'Harbour Clinic'"));
+}
+
 // The search and the person shown are kept at quit and come back at the next
 // start: the list finds the same persons, selects the same row, and the
 // current person (the patient header's page, which the history follows) is
@@ -1167,6 +1289,15 @@ TEST_F(AppDelegateOnServer, aBrokenConnectionShowsTheReconnectionSheetUntilTheSe
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(reconnection->isSheet(), 20000);
     EXPECT_FALSE(delegate->isConnected());
     EXPECT_EQ(delegate->currentActiveSheet(), reconnection->window());
+    // The sheet carries the connection overlay: the login manager's status
+    // line, with its spinner while an attempt runs.
+    ConnectionOverlayViewController *overlay = reconnection->connectionOverlayViewController();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(reconnection->window()->isAncestorOf(overlay->view()));
+    EXPECT_EQ(reconnection->statusLabel(), overlay->textLabel());
+    CORVAN_TRY_COMPARE(overlay->textLabel()->text(), manager->connectionStatusString());
+    EXPECT_FALSE(overlay->textLabel()->text().isEmpty());
+    EXPECT_EQ(overlay->spinner()->isVisibleTo(overlay->view()), overlay->isProcessing());
     Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_reconnecting"));
 
     ASSERT_TRUE(s_cluster->startServer());

@@ -9,6 +9,7 @@
 #include "StaffScreenTest.h"
 #include "chart/ChartPreferences.h"
 
+#include "blobs/BlobManager.h"
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactFlagPanelController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
@@ -16,6 +17,9 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/SearchViewSplitViewController.h"
+#include "media/BlobActivityTableViewController.h"
+#include "media/KRBlobManager.h"
 #include "shell/CorvanVersions.h"
 #include "shell/CustomizableToolbar.h"
 #include "shell/KRPermissionsManager.h"
@@ -31,6 +35,8 @@
 #include "ui/MainWindowViewController.h"
 #include "ui/Window.h"
 
+#include "OtherWorkstation.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -39,6 +45,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -119,6 +127,11 @@ protected:
     CustomizableToolbar *toolbar() const { return windowController->toolbar(); }
     SearchWindowViewController *searchWindow() const { return controller()->searchWindowViewController(); }
     MainWindowViewController *fullWidth() const { return controller()->mainWindowViewController(); }
+    // The search pane: the search list over the transfer list.
+    QWidget *searchPane() const
+    {
+        return controller()->searchViewSplitViewController()->horizontalSplitView();
+    }
     // The window's preferences store.
     KRUserDefaultsManager *preferences() const { return controller()->userDefaultsManager(); }
     // The program's shared store: here another workstation of the same user.
@@ -205,7 +218,7 @@ TEST_F(MainWindow, everyActionShowsItsContainerAndScreens)
     };
     QSignalSpy autosaveNotices(controller(), &MainToolbarController::transcriptionsAutosavedAlertRequested);
     ContactInfoSwipingViewController *header = controller()->contactInfoSwipingViewController();
-    QWidget *searchList = screen(C::PersonSearchTableViewControllerKey);
+    QWidget *searchList = searchPane();
     for (const Case &each : cases) {
         SCOPED_TRACE(qPrintable(each.identifier));
         // A click on the item where it is placed, else the identifier.
@@ -305,8 +318,7 @@ TEST_F(MainWindow, grantsFromAnotherWorkstationSwapTheNoPermissionsViewWithoutAC
     // away again.
     ASSERT_TRUE(logins->grant(clerk, KRPermissionsManager::PatientBillingTag));
     CORVAN_TRY_VERIFY(showsInSearchWindow(C::PatientBillingViewControllerKey));
-    EXPECT_EQ(content(searchWindow()->leftSideView()),
-              QList<QWidget *> {screen(C::PersonSearchTableViewControllerKey)});
+    EXPECT_EQ(content(searchWindow()->leftSideView()), QList<QWidget *> {searchPane()});
     ASSERT_TRUE(logins->withdraw(clerk, KRPermissionsManager::PatientBillingTag));
     CORVAN_TRY_VERIFY(showsNoPermissionsView());
     EXPECT_EQ(preferences()->selectedToolbarItemIdentifier(), C::PatientBillingItemIdentifier);
@@ -653,8 +665,7 @@ TEST_F(MainWindow, theContactAndChartScreensTakeTheirPlacesAndFollowTheChosenPer
         EXPECT_STREQ(controller()->viewController(item->screenKey)->metaObject()->className(),
                      each.mainClass);
         EXPECT_EQ(main.first(), screen(item->screenKey));
-        EXPECT_EQ(content(searchWindow()->leftSideView()),
-                  QList<QWidget *> {controller()->personSearchTableViewController()->view()});
+        EXPECT_EQ(content(searchWindow()->leftSideView()), QList<QWidget *> {searchPane()});
         const QList<QWidget *> header = content(searchWindow()->headerView());
         if (each.withHeader)
             EXPECT_EQ(header, QList<QWidget *> {controller()->contactInfoSwipingViewController()->view()});
@@ -802,6 +813,70 @@ TEST_F(MainWindow, theSearchListsButtonsOpenTheirPanels)
     card->closeWithCode(0);
     ASSERT_TRUE(database().exec(
         QStringLiteral("DELETE FROM person WHERE name_last IN ('Quillfeather', 'Quarringford')")));
+}
+
+TEST_F(MainWindow, theSearchPaneShowsThisWorkstationsTransfersBelowTheResultsAndItsSwitchHidesThem)
+{
+    // Transfers need a blob manager, with a cache of the test's own.
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(cacheFolder.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder.path()));
+    logInAs(administrator);
+    BlobManager *blobs = source().createBlobManager(source().queriesInstance());
+    ASSERT_NE(blobs, nullptr);
+    blobs->setCacheIdentifier(QStringLiteral("com.corvan.MainWindowTest"), QStringLiteral("I-1"),
+                              QStringLiteral("D-1"));
+    source().publish(source().queriesInstance(), blobs, source().serverAndPort());
+    openWindow();
+    window()->resize(1100, 760);
+    PersonSearchTableViewController *list = controller()->personSearchTableViewController();
+    BlobActivityTableViewController *activity = controller()->blobActivityTableViewController();
+    SearchViewSplitViewController *pane = controller()->searchViewSplitViewController();
+    ASSERT_NE(activity, nullptr);
+    ASSERT_NE(pane, nullptr);
+    // The search list above, the transfer list in the list's place for it
+    // below; the lower pane starts open.
+    QSplitter *split = pane->horizontalSplitView();
+    EXPECT_EQ(split->widget(0), list->view());
+    EXPECT_EQ(split->widget(1), list->blobActivitySpace());
+    EXPECT_TRUE(list->blobActivitySpace()->isAncestorOf(activity->view()));
+    const auto settled = [pane] { return !pane->animation(); };
+    CORVAN_TRY_VERIFY(settled());
+    EXPECT_TRUE(pane->blobActivityOpened());
+    CORVAN_TRY_COMPARE(split->sizes().value(1), int(pane->maxBlobActivityHeight()));
+    EXPECT_TRUE(activity->view()->isVisible());
+    EXPECT_EQ(activity->titleField()->text(), QStringLiteral("Activity"));
+
+    // An upload held by another workstation's lock shows its row while it
+    // runs, and the row goes once it is done.
+    OtherWorkstation other(database());
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN; LOCK TABLE blob IN SHARE ROW EXCLUSIVE MODE")));
+    bool uploaded = false;
+    KRBlobManager::sharedInstance().uploadData(
+        QByteArray(400 * 1024, 'x'), QStringLiteral("panoramic.pdf"), QDateTime(), QDateTime(),
+        CorvanMetablob(), QStringLiteral("fileDataBlobID"), nullptr,
+        [&](bool, const MediaRecord &, const MediaRecord &) { uploaded = true; });
+    ASSERT_EQ(activity->visibleItems().size(), 1);
+    EXPECT_EQ(activity->visibleItems().constFirst()->valueForKey(QStringLiteral("message")).toString(),
+              QStringLiteral("Uploading: panoramic.pdf"));
+    QTest::qWait(200);
+    Screenshots::save(window(), "main-window-search-pane-transfers");
+
+    // The list's switch closes the lower pane and opens it again.
+    list->blobActivityButton()->click();
+    CORVAN_TRY_VERIFY(settled());
+    EXPECT_FALSE(pane->blobActivityOpened());
+    EXPECT_EQ(split->sizes().value(1), 0);
+    list->blobActivityButton()->click();
+    CORVAN_TRY_VERIFY(settled());
+    EXPECT_TRUE(pane->blobActivityOpened());
+    EXPECT_EQ(split->sizes().value(1), int(pane->maxBlobActivityHeight()));
+
+    ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(uploaded, 20000);
+    EXPECT_TRUE(activity->visibleItems().isEmpty());
+    source().publish(source().queriesInstance(), nullptr, source().serverAndPort());
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace

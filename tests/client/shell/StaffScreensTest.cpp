@@ -6,19 +6,26 @@
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
 #include "access/CorvanQueries.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "records/CorvanPerson.h"
 #include "results/CorvanStaffListTableViewDataResult.h"
+#include "shell/KRUserDefaultsManager.h"
 #include "shell/NewStaffPanelController.h"
 #include "shell/StaffEditorPanelController.h"
 #include "shell/StaffEditorViewController.h"
 #include "shell/StaffListTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanColors.h"
+#include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -212,8 +219,9 @@ TEST_F(NewStaff, formIsAcceptedOnlyWhenComplete)
         {"first name of blanks", "   ", "Lee", "annlee", "Secret-1", "Secret-1", false, false},
         {"login of a staff member", "Ann", "Lee", administrator.userName, "Secret-1", "Secret-1", false,
          false},
+        // The login sheet reads a login in small letters: the same login.
         {"the same login in other case", "Ann", "Lee", administrator.userName.toUpper(), "Secret-1",
-         "Secret-1", true, false},
+         "Secret-1", false, false},
         {"passwords differ", "Ann", "Lee", "annlee", "Secret-1", "Secret-2", false, true},
         {"passwords differ by a blank", "Ann", "Lee", "annlee", "Secret-1", "Secret-1 ", false, true},
         {"second password empty", "Ann", "Lee", "annlee", "Secret-1", "", false, false},
@@ -256,6 +264,175 @@ TEST_F(NewStaff, createsLoginPersonAndStaffRowTogether)
     EXPECT_TRUE(panel->nameFirst().isEmpty());
     EXPECT_FALSE(panel->insertedStaff());
     database().exec(QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(*created->rowID));
+}
+
+// A user name is made as the login sheet reads it: typed with capitals,
+// spaces or an accent, the panel shows and stores it in lower case without
+// white space, and the new staff member logs in with it (also with the short
+// password an office without the strong-password rule allows).
+TEST_F(NewStaff, userNamesFollowOneRuleWhereTheyAreMadeAndWhereTheyAreUsed)
+{
+    logInAs(administrator);
+    struct Case
+    {
+        const char *what;
+        QString typed; // around the test's unique stem
+        QString stored;
+    };
+    const QString stem = logins->newUserName(QStringLiteral("r"));
+    const QString accented = logins->newUserName(QStringLiteral("lée"));
+    const Case cases[] = {
+        {"a space inside", stem.left(4) + QStringLiteral(" ") + stem.mid(4), stem},
+        {"capitals, an accent and spaces around",
+         QStringLiteral(" ") + accented.toUpper() + QStringLiteral(" "), accented},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int closedWith = -1;
+        NewStaffPanelController *panel = openPanel(&closedWith);
+        QTest::keyClicks(panel->nameFirstField(), QStringLiteral("Rui"));
+        QTest::keyClicks(panel->nameLastField(), QStringLiteral("Lopes"));
+        // Typed key by key, accents too.
+        for (const QChar character : c.typed)
+            QTest::sendKeyEvent(QTest::Click, panel->usernameField(), Qt::Key(character.toUpper().unicode()),
+                                QString(character), Qt::NoModifier);
+        EXPECT_EQ(panel->usernameField()->text(), c.stored);
+        EXPECT_EQ(panel->username(), c.stored);
+        QTest::keyClicks(panel->password1Field(), QStringLiteral("abc"));
+        QTest::keyClicks(panel->password2Field(), QStringLiteral("abc"));
+        ASSERT_TRUE(panel->acceptButton()->isEnabled());
+        panel->acceptButton()->click();
+        ASSERT_EQ(closedWith, 1);
+        ASSERT_TRUE(created && created->rowID);
+        EXPECT_EQ(created->userName, c.stored);
+        EXPECT_TRUE(logins->connect(c.stored, QStringLiteral("abc"))) << "the new staff member cannot log in";
+        database().exec(QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(*created->rowID));
+        created.reset();
+    }
+    // A login that the sheet could not type is not made.
+    const QString name = logins->newUserName(QStringLiteral("s"));
+    const QString spaced = name.left(3) + QStringLiteral(" ") + name.mid(3);
+    const QString upper = name.toUpper();
+    EXPECT_FALSE(
+        KRUserDefaultsManager::sharedInstance()->createUserWithUsername(spaced, QStringLiteral("abc")));
+    EXPECT_FALSE(
+        KRUserDefaultsManager::sharedInstance()->createUserWithUsername(upper, QStringLiteral("abc")));
+    EXPECT_EQ(
+        count(
+            QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname IN ('%1', '%2')").arg(spaced, upper)),
+        0);
+}
+
+// The staff list where staff members are managed: its add button makes a
+// new staff member, selects him and opens his contact card for editing, and
+// when the card closes (also with cancel) his US insurance editor follows
+// while the office bills US insurance; the list's US insurance button opens
+// the editor for the selected staff member.
+TEST_F(NewStaff, theAddButtonGoesOnToTheCardAndTheUSInsuranceEditor)
+{
+    logInAs(administrator);
+    KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
+                       "INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)")));
+    ASSERT_TRUE(waitFor([preferences] { return preferences->enableUSInsurancePreference(); }));
+
+    StaffListTableViewController *list = create<StaffListTableViewController>(host.get());
+    list->setShowAddButton(true);
+    auto *layout = new QVBoxLayout(host.get());
+    layout->addWidget(list->view());
+    ASSERT_TRUE(waitFor([&] { return !list->items().isEmpty(); }));
+    auto *panel = KRWindowController::sharedInstance<NewStaffPanelController>();
+    auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    auto *editor = KRWindowController::sharedInstance<StaffEditorPanelController>();
+    follow(panel);
+    follow(card);
+    follow(editor);
+
+    // The sort button's kinds, as the list titles them.
+    QStringList sortTitles;
+    for (const QAction *item : list->sortButton()->menu()->actions())
+        if (item->isVisible() && !item->isSeparator())
+            sortTitles << item->text();
+    for (const char *title : {"Name", "Type", "Status", "Row ID"})
+        EXPECT_TRUE(sortTitles.contains(QLatin1String(title))) << title;
+    // The administrators among the rows.
+    QList<qint64> administrators;
+    for (const CorvanStaff &staff : list->administratorStaff())
+        administrators << staff.rowID.value_or(0);
+    EXPECT_EQ(administrators, QList<qint64> {administrator.rowID});
+
+    ASSERT_TRUE(list->addButton()->isVisible());
+    list->addButton()->click();
+    ASSERT_TRUE(panel->isSheet());
+    const QString userName = logins->newUserName(QStringLiteral("nina"));
+    panel->setNameFirst(QStringLiteral("Nina"));
+    panel->setNameLast(QStringLiteral("Novak"));
+    panel->setUsername(userName);
+    panel->setPassword1(QStringLiteral("Nina-Secret-1"));
+    panel->setPassword2(QStringLiteral("Nina-Secret-1"));
+    panel->acceptButton()->click();
+    CORVAN_TRY_VERIFY(card->isSheet());
+    const qint64 nina =
+        database()
+            .scalar(QStringLiteral("SELECT row_id FROM staff WHERE user_name = '%1'").arg(userName))
+            .toLongLong();
+    ASSERT_GT(nina, 0);
+    EXPECT_TRUE(card->editing());
+    const auto *person = dynamic_cast<const CorvanPerson *>(card->currentContact());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->rowID, nina);
+    EXPECT_EQ(person->nameLast, QStringLiteral("Novak"));
+    CORVAN_TRY_VERIFY(list->selectedStaff() && list->selectedStaff()->rowID == nina);
+    EXPECT_FALSE(list->administratorStaff().isEmpty());
+    Screenshots::save(card->window(), "staff-new-member-card");
+
+    // Cancelled, the card still leads to the US insurance editor.
+    card->closeWithCode(0);
+    CORVAN_TRY_VERIFY(editor->isSheet());
+    ASSERT_TRUE(editor->currentStaff());
+    EXPECT_EQ(editor->currentStaff()->rowID, nina);
+    EXPECT_TRUE(list->selectedStaff() && list->selectedStaff()->rowID == nina);
+    editor->closeWithCode(0);
+
+    // The list's own button, for the selected staff member.
+    ASSERT_TRUE(list->usInsuranceButton()->isVisible());
+    ASSERT_TRUE(list->usInsuranceButton()->isEnabled());
+    EXPECT_EQ(list->usInsuranceButton()->text(), QStringLiteral("US Insurance"));
+    list->usInsuranceButton()->click();
+    ASSERT_TRUE(editor->isSheet());
+    EXPECT_EQ(editor->currentStaff()->rowID, nina);
+    editor->closeWithCode(0);
+    // A staff member not saved gets no editor.
+    CorvanStaff unsaved;
+    list->showUSInsuranceEditorPanelForStaff(unsaved);
+    EXPECT_FALSE(editor->isSheet());
+
+    // Without the module, neither the button nor the editor after the card.
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance'")));
+    ASSERT_TRUE(waitFor([preferences] { return !preferences->enableUSInsurancePreference(); }));
+    EXPECT_FALSE(list->usInsuranceButton()->isVisible());
+    list->addButton()->click();
+    ASSERT_TRUE(panel->isSheet());
+    const QString second = logins->newUserName(QStringLiteral("olga"));
+    panel->setNameFirst(QStringLiteral("Olga"));
+    panel->setNameLast(QStringLiteral("Orr"));
+    panel->setUsername(second);
+    panel->setPassword1(QStringLiteral("Olga-Secret-1"));
+    panel->setPassword2(QStringLiteral("Olga-Secret-1"));
+    panel->acceptButton()->click();
+    CORVAN_TRY_VERIFY(card->isSheet());
+    const qint64 olga =
+        database()
+            .scalar(QStringLiteral("SELECT row_id FROM staff WHERE user_name = '%1'").arg(second))
+            .toLongLong();
+    ASSERT_GT(olga, 0);
+    card->closeWithCode(1);
+    CORVAN_TRY_VERIFY(list->selectedStaff() && list->selectedStaff()->rowID == olga);
+    QTest::qWait(100);
+    EXPECT_FALSE(editor->isSheet());
+    database().exec(QStringLiteral("DELETE FROM person WHERE row_id IN (%1, %2)").arg(nina).arg(olga));
 }
 
 TEST_F(NewStaff, leavesNothingBehindWhenAnyStepFails)

@@ -220,13 +220,18 @@ TEST_F(ListControllerTest, SelectionStaysOnItsRowIDs)
     {
         const char *name;
         QList<qint64> before, selected, after, selectedAfter;
-        bool announced;
+        bool announced; // to the delegate
+        bool idsChanged;
     };
+    // The delegate hears a merge's change of selection only when nothing is
+    // left selected; rows lost beside rows still selected change the
+    // selected row IDs without it.
     const QList<Case> cases = {
-        {"rows around it change", {1, 2, 3}, {2}, {0, 3, 2, 4}, {2}, false},
-        {"the selected row vanishes", {1, 2, 3}, {2}, {1, 3}, {}, true},
-        {"one of two selected rows vanishes", {1, 2, 3}, {2, 3}, {1, 2}, {2}, true},
-        {"nothing selected, rows vanish", {1, 2, 3}, {}, {3}, {}, false},
+        {"rows around it change", {1, 2, 3}, {2}, {0, 3, 2, 4}, {2}, false, false},
+        {"the selected row vanishes", {1, 2, 3}, {2}, {1, 3}, {}, true, true},
+        {"one of two selected rows vanishes", {1, 2, 3}, {2, 3}, {1, 2}, {2}, false, true},
+        {"both selected rows vanish", {1, 2, 3}, {2, 3}, {1}, {}, true, true},
+        {"nothing selected, rows vanish", {1, 2, 3}, {}, {3}, {}, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +246,7 @@ TEST_F(ListControllerTest, SelectionStaysOnItsRowIDs)
 
         EXPECT_EQ(list->selectedRowIDs(), c.selectedAfter);
         EXPECT_EQ(told.count(), c.announced ? 1 : 0);
-        EXPECT_EQ(idsChanged.count(), c.announced ? 1 : 0);
+        EXPECT_EQ(idsChanged.count(), c.idsChanged ? 1 : 0);
         // The table shows the same selection, and every row's flags are
         // current.
         QList<qint64> tableSelection;

@@ -1,8 +1,8 @@
 // The pop-up button's query menus as real widgets against the server: a
 // referrer menu following another workstation's inserts, renames and
 // deletes while keeping its bound tag, the null and add items of each kind,
-// replaced and failed queries, a change of language, and the add item's
-// picker panel.
+// replaced and failed queries, a change of language, and the template
+// menu's add item.
 
 #include "OtherWorkstation.h"
 #include "PopUpMenus.h"
@@ -14,7 +14,6 @@
 #include "records/CorvanReferrer.h"
 #include "ui/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
-#include "ui/RowPickerPanels.h"
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
@@ -27,31 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The panels the add item opens: one plain panel run as a sheet, which the
-// test closes with a return code, and the row the test says was chosen.
-class PickerPanel : public KRWindowController
-{
-    Q_OBJECT
-};
-
-class TestPickerPanels : public RowPickerPanels
-{
-    Q_OBJECT
-
-public:
-    TestPickerPanels() { setSharedInstance(this); }
-    KRWindowController *panelForKind(Kind kind) override
-    {
-        asked.append(kind);
-        return panel;
-    }
-    std::optional<qint64> chosenRowID(Kind, KRWindowController *) override { return chosen; }
-
-    PickerPanel *panel = KRWindowController::sharedInstance<PickerPanel>();
-    QList<Kind> asked;
-    std::optional<qint64> chosen;
-};
 
 class PopUpButtonTest : public ScreenTest
 {
@@ -299,76 +273,19 @@ TEST_F(PopUpButtonTest, ALanguageChangeRetitlesTheMenuFromTheSameResults)
     EXPECT_EQ(*query->results(), results);
 }
 
-TEST_F(PopUpButtonTest, TheAddItemRunsThePickerPanelAndSelectsTheRowChosenThere)
+// The add items of the referrer and location menus open the program's
+// contact panel (the shell's tests); an appointment-template menu's add item
+// only sends the button's action.
+TEST_F(PopUpButtonTest, TheTemplateMenusAddItemOnlySendsTheButtonsAction)
 {
-    using Kind = RowPickerPanels::Kind;
-    const qint64 referrer = insertReferrer("Petit");
-    const qint64 location = insert("INSERT INTO location (name_company) VALUES ('North Clinic')");
-    const qint64 diagnosis = insert("INSERT INTO diagnosis (name) VALUES ('Caries')");
-    const qint64 product = insert("INSERT INTO product (name) VALUES ('Crown')");
-    TestPickerPanels panels;
-
-    struct Case
-    {
-        const char *name;
-        void (KRPopUpButton::*load)();
-        Kind kind;
-        int returnCode;
-        std::optional<qint64> chosen;
-        const char *selected; // title of the selected item afterwards
-    };
-    const Case cases[] = {
-        {"referrer accepted", &KRPopUpButton::loadAllReferrerItems, Kind::Referrer, 1, referrer, "Petit"},
-        {"referrer accepted without a choice", &KRPopUpButton::loadAllReferrerItems, Kind::Referrer, 1,
-         std::nullopt, "Select Referrer"},
-        {"referrer cancelled", &KRPopUpButton::loadAllReferrerItems, Kind::Referrer, 0, referrer,
-         "Select Referrer"},
-        {"location accepted", &KRPopUpButton::loadAllLocationItems, Kind::Location, 1, location,
-         "North Clinic"},
-        {"diagnosis accepted", &KRPopUpButton::loadAllDiagnosisItems, Kind::Diagnosis, 1, diagnosis,
-         "Caries"},
-        // A row the menu does not list (yet): the null item.
-        {"diagnosis of another row", &KRPopUpButton::loadAllDiagnosisItems, Kind::Diagnosis, 1, 999999,
-         "Select Diagnosis"},
-        {"product cancelled", &KRPopUpButton::loadAllProductItems, Kind::Product, 0, product,
-         "Select Goods/Services"},
-        {"product accepted", &KRPopUpButton::loadAllProductItems, Kind::Product, 1, product, "Crown"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget window;
-        auto *layout = new QHBoxLayout(&window);
-        auto *button = create<KRPopUpButton>(&window);
-        layout->addWidget(button);
-        window.resize(300, 80);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        (button->*c.load)();
-        CORVAN_TRY_VERIFY_WITH_TIMEOUT(button->count() >= 4, 10000);
-        panels.asked.clear();
-        panels.chosen = c.chosen;
-
-        PopUpMenus::pick(*button, KRPopUpButton::AddItemTag);
-        ASSERT_EQ(panels.asked, QList<Kind> {c.kind});
-        EXPECT_TRUE(panels.panel->isSheet());
-        EXPECT_EQ(button->currentText(), button->nullItemTitle()) << "the add item does not stay chosen";
-        panels.panel->closeWithCode(c.returnCode);
-        EXPECT_EQ(button->currentText(), QString::fromUtf8(c.selected));
-        EXPECT_GE(button->indexOfItemWithTag(KRPopUpButton::NullItemTag), 0);
-    }
-
-    // An appointment-template menu's add item only sends the button's action.
     const auto templates = newButton();
     insert("INSERT INTO appointment_template (reason, order_num) VALUES ('Cleaning', 2)");
     templates->setCurrentQueryMenuType(KRPopUpButton::AppointmentTemplates);
     templates->setAction(KRPopUpButton::Action::RemoveNullMenuItemIfNotSelected);
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(templates->indexOfItemWithTag(KRPopUpButton::AddItemTag) >= 0, 10000);
-    panels.asked.clear();
     QList<qint64> picked;
     QObject::connect(templates.get(), &KRPopUpButton::itemPicked, [&](qint64 tag) { picked.append(tag); });
     PopUpMenus::pick(*templates, KRPopUpButton::AddItemTag);
-    EXPECT_TRUE(panels.asked.isEmpty());
+    ASSERT_FALSE(picked.isEmpty());
     EXPECT_EQ(picked.last(), KRPopUpButton::AddItemTag);
 }
-
-#include "PopUpButtonTest.moc"
