@@ -228,6 +228,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellPersonSearchHost> host;
     std::unique_ptr<ShellPersonInfoSummaryHost> summaryHost;
     std::unique_ptr<ShellChartPreferences> chartPreferences;
+    std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
 };
 
 InstalledScreenServices &installedScreenServices()
@@ -313,6 +314,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     ContactInfoViewController::setPrintoutMerge(mergePersonPrintout);
     // The history's import, entry and target chart panels, which the media
     // store opens; new entries propose the logged-in user's staff record.
+    services.historyPanelHost = std::make_unique<ChartHistoryPanelHost>();
+    HistoryPanelHost::setShared(services.historyPanelHost.get());
     HistoryPanels::install([]() -> std::optional<CorvanStaff> {
         KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
         return store ? store->currentUserStaff() : std::nullopt;
@@ -330,10 +333,13 @@ void ScreenServices::uninstall()
         PersonInfoSummaryHost::setShared(nullptr);
     if (services.chartPreferences && &ChartPreferences::shared() == services.chartPreferences.get())
         ChartPreferences::setShared(nullptr);
+    if (services.historyPanelHost && &HistoryPanelHost::shared() == services.historyPanelHost.get())
+        HistoryPanelHost::setShared(nullptr);
     GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
     ContactInfoViewController::setPrintoutMerge({});
     AppointmentToolbarController::uninstall();
     services.host.reset();
     services.summaryHost.reset();
     services.chartPreferences.reset();
+    services.historyPanelHost.reset();
 }
