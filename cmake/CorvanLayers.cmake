@@ -18,11 +18,21 @@
 #   corvan_core_piece(<name> SOURCES <files...> LIBS <pieces and libraries...>)
 #       a static piece of CorvanCore in the current folder of core/
 #
-#   corvan_client_piece(<name> SOURCES <files...>
+#   corvan_client_piece(<name> [SOURCES <files...>]
 #                       [DEPENDS <client pieces...>] [LIBS <libraries...>])
 #       a static library of the client in the current folder of client/; it
-#       sees the whole framework (CorvanCore) and the client pieces it DEPENDS
-#       on, which must have been declared (added) before it
+#       sees the client pieces it DEPENDS on, which must have been declared
+#       (added) before it, and the framework pieces and other libraries of
+#       LIBS. The program and its tests link the framework's static pieces,
+#       not the shared CorvanCore (a binary carries one or the other), so a
+#       client piece names the framework pieces it uses. A folder that lists
+#       its sources in blocks adds them with target_sources() afterwards.
+#
+#   corvan_check_client_layers()
+#       called once after the last client folder: fails when a client piece
+#       links a client piece that is not declared before it (a link added
+#       with target_link_libraries() after the declaration included), or when
+#       a library of the client folders is not declared as a piece at all
 #
 # Both add our warnings and the precompiled Qt headers. Several pieces may
 # share one folder; they share its roots.
@@ -73,17 +83,51 @@ endfunction()
 function(corvan_client_piece name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
   _corvan_check_layer_order(${name} "client piece" CORVAN_CLIENT_PIECES "." ${ARG_DEPENDS})
+  get_property(core_pieces GLOBAL PROPERTY CORVAN_CORE_PIECES)
   foreach(lib IN LISTS ARG_LIBS)
-    if(lib MATCHES "^[Cc]orvan")
+    if(lib MATCHES "^[Cc]orvan" AND NOT lib IN_LIST core_pieces)
       message(FATAL_ERROR "${name}: ${lib} belongs in DEPENDS (client pieces); "
-                          "the framework comes with every client piece")
+                          "LIBS names framework pieces and other libraries")
     endif()
   endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
   corvan_folder_include_roots(roots)
   target_include_directories(${name} PUBLIC ${roots})
-  target_link_libraries(${name} PUBLIC CorvanCore ${ARG_DEPENDS} ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
   corvan_warnings(${name})
   corvan_qt_pch(${name})
   set_property(GLOBAL APPEND PROPERTY CORVAN_CLIENT_PIECES ${name})
+endfunction()
+
+# The layers of the client as linked, checked once every client folder is
+# added: the declaration checks DEPENDS, and this catches a link that a
+# folder adds afterwards and a library declared without corvan_client_piece.
+function(corvan_check_client_layers)
+  get_property(declared GLOBAL PROPERTY CORVAN_CLIENT_PIECES)
+  set(below "")
+  foreach(piece IN LISTS declared)
+    get_target_property(links ${piece} LINK_LIBRARIES)
+    foreach(lib IN LISTS links)
+      if(lib IN_LIST declared AND NOT lib IN_LIST below)
+        message(FATAL_ERROR
+          "${piece} depends on ${lib}, which is not a client piece declared before it. "
+          "A piece depends only on lower layers: move what needs ${lib} into a piece "
+          "above it, or let ${lib} reach it through an interface that ${piece} declares.")
+      endif()
+    endforeach()
+    list(APPEND below ${piece})
+  endforeach()
+  get_property(folders DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      # Object libraries are parts of a piece (its compiled resources).
+      if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$" AND NOT target IN_LIST declared)
+        message(FATAL_ERROR
+          "${target} (${folder}) is a library of the client that is not declared with "
+          "corvan_client_piece(), so its links escape the layer check.")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -10,7 +10,6 @@
 #include "chart/TranscriptionPanelController.h"
 #include "chart/VoiceRecordingPanelController.h"
 
-#include "media/HistoryPanelHooks.h"
 #include "media/KRMetablobManager.h"
 
 namespace {
@@ -21,6 +20,27 @@ PatientEventImportPanelController *historyImportPanel()
 }
 
 } // namespace
+
+bool ChartHistoryPanelHost::canChooseTargetChart() const
+{
+    return true;
+}
+
+std::optional<HistoryPanelHost::TargetChart> ChartHistoryPanelHost::chooseTargetChart(const QString &message)
+{
+    return PersonEventGroupingPanelController::askForTargetChart(message);
+}
+
+void ChartHistoryPanelHost::openEntryPanel(const CorvanPerson &person,
+                                           const std::optional<QString> &defaultNote)
+{
+    historyImportPanel()->showEventEntryPanelForPerson(person, defaultNote, true);
+}
+
+void ChartHistoryPanelHost::openFileImportPanel(const CorvanPerson &person)
+{
+    historyImportPanel()->showFileSelectionPanelForPerson(person, true);
+}
 
 void HistoryPanels::install(PatientEventEntryPanelController::CurrentUserStaff currentUserStaff)
 {
@@ -48,15 +68,6 @@ void HistoryPanels::install(PatientEventEntryPanelController::CurrentUserStaff c
         panel->resetPanel();
         panel->dictationEditorViewController()->setCurrentDictation(dictation);
         panel->runModalSheetForWindow(window);
-    });
-
-    HistoryPanelHooks::setTargetChartPanel(&PersonEventGroupingPanelController::askForTargetChart);
-    HistoryPanelHooks::setEntryPanel(
-        [](const CorvanPerson &person, const std::optional<QString> &defaultNote) {
-            historyImportPanel()->showEventEntryPanelForPerson(person, defaultNote, true);
-        });
-    HistoryPanelHooks::setFileImportPanel([](const CorvanPerson &person) {
-        historyImportPanel()->showFileSelectionPanelForPerson(person, true);
     });
 
     ChartSheets::setTranscriptionSheet(

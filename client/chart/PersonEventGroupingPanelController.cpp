@@ -125,7 +125,7 @@ void PersonEventGroupingPanelController::showPersonPickerPanel()
         m_pane->showPersonPickerPanel();
 }
 
-std::optional<HistoryPanelHooks::TargetChart>
+std::optional<HistoryPanelHost::TargetChart>
 PersonEventGroupingPanelController::askForTargetChart(const QString &message)
 {
     auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
@@ -135,7 +135,7 @@ PersonEventGroupingPanelController::askForTargetChart(const QString &message)
     const std::optional<CorvanPerson> chart = panel->fetchedPerson();
     if (!chart || !chart->rowID)
         return std::nullopt;
-    HistoryPanelHooks::TargetChart target;
+    HistoryPanelHost::TargetChart target;
     target.person = *chart;
     for (const std::optional<CorvanEventGrouping> &grouping : panel->selectedCorvanEventGroupings())
         if (grouping)

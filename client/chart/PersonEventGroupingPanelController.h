@@ -58,7 +58,7 @@ public:
 
     // The shared panel asked modally with the message: the fetched chart and
     // its groupings, none when the user cancelled or chose no chart.
-    static std::optional<HistoryPanelHooks::TargetChart> askForTargetChart(const QString &message);
+    static std::optional<HistoryPanelHost::TargetChart> askForTargetChart(const QString &message);
 
     EventGroupOutlineViewController *eventGroupOutlineViewController() const { return m_outline; }
     PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }

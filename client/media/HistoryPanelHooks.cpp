@@ -1,53 +1,18 @@
 #include "media/HistoryPanelHooks.h"
 
 namespace {
-
-HistoryPanelHooks::TargetChartPanel &installedTargetChartPanel()
-{
-    static HistoryPanelHooks::TargetChartPanel panel;
-    return panel;
-}
-
-HistoryPanelHooks::EntryPanel &installedEntryPanel()
-{
-    static HistoryPanelHooks::EntryPanel panel;
-    return panel;
-}
-
-HistoryPanelHooks::FileImportPanel &installedFileImportPanel()
-{
-    static HistoryPanelHooks::FileImportPanel panel;
-    return panel;
-}
-
+HistoryPanelHost *installedHistoryPanelHost = nullptr;
 } // namespace
 
-void HistoryPanelHooks::setTargetChartPanel(TargetChartPanel panel)
+HistoryPanelHost::~HistoryPanelHost() = default;
+
+HistoryPanelHost &HistoryPanelHost::shared()
 {
-    installedTargetChartPanel() = std::move(panel);
+    static HistoryPanelHost defaultHost;
+    return installedHistoryPanelHost ? *installedHistoryPanelHost : defaultHost;
 }
 
-const HistoryPanelHooks::TargetChartPanel &HistoryPanelHooks::targetChartPanel()
+void HistoryPanelHost::setShared(HistoryPanelHost *host)
 {
-    return installedTargetChartPanel();
-}
-
-void HistoryPanelHooks::setEntryPanel(EntryPanel panel)
-{
-    installedEntryPanel() = std::move(panel);
-}
-
-const HistoryPanelHooks::EntryPanel &HistoryPanelHooks::entryPanel()
-{
-    return installedEntryPanel();
-}
-
-void HistoryPanelHooks::setFileImportPanel(FileImportPanel panel)
-{
-    installedFileImportPanel() = std::move(panel);
-}
-
-const HistoryPanelHooks::FileImportPanel &HistoryPanelHooks::fileImportPanel()
-{
-    return installedFileImportPanel();
+    installedHistoryPanelHost = host;
 }

@@ -340,8 +340,8 @@ public:
     bool moveCorvanPatientEvents(const QList<CorvanPatientEvent> &events, const CorvanPerson &toPatient,
                                  const QList<CorvanEventGrouping> &addToCorvanEventGroupings);
 
-    // The chart's panels, through the hooks the chart installs
-    // (HistoryPanelHooks): a new typed note or recording, files chosen for
+    // The chart's panels, through the host the shell installs
+    // (HistoryPanelHost): a new typed note or recording, files chosen for
     // import, and the choice of a target chart before a copy, move or import.
     void makeEntryToPatientEventForPatient(const CorvanPerson &forPatient,
                                            const std::optional<QString> &defaultNote);

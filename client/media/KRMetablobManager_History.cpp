@@ -482,14 +482,12 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
 void KRMetablobManager::makeEntryToPatientEventForPatient(const CorvanPerson &forPatient,
                                                           const std::optional<QString> &defaultNote)
 {
-    if (const HistoryPanelHooks::EntryPanel &panel = HistoryPanelHooks::entryPanel())
-        panel(forPatient, defaultNote);
+    HistoryPanelHost::shared().openEntryPanel(forPatient, defaultNote);
 }
 
 void KRMetablobManager::importFilesToPatientEventForPatient(const CorvanPerson &forPatient)
 {
-    if (const HistoryPanelHooks::FileImportPanel &panel = HistoryPanelHooks::fileImportPanel())
-        panel(forPatient);
+    HistoryPanelHost::shared().openFileImportPanel(forPatient);
 }
 
 void KRMetablobManager::importToPatientEvent(const std::shared_ptr<MediaPDFDocument> &document,
@@ -497,14 +495,14 @@ void KRMetablobManager::importToPatientEvent(const std::shared_ptr<MediaPDFDocum
                                              MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    const HistoryPanelHooks::TargetChartPanel &panel = HistoryPanelHooks::targetChartPanel();
-    if (!document || !panel) {
+    HistoryPanelHost &host = HistoryPanelHost::shared();
+    if (!document || !host.canChooseTargetChart()) {
         completion(MediaImportResult());
         return;
     }
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    const std::optional<HistoryPanelHooks::TargetChart> target =
-        panel(strings ? strings->selectChartForPatientHistoryImportTitle() : QString());
+    const std::optional<HistoryPanelHost::TargetChart> target =
+        host.chooseTargetChart(strings ? strings->selectChartForPatientHistoryImportTitle() : QString());
     // Cancelled: nothing is imported and nobody is told.
     if (!target)
         return;
@@ -516,14 +514,14 @@ void KRMetablobManager::importToPatientEvent(const std::shared_ptr<MediaPDFDocum
 bool KRMetablobManager::selectTargetPersonToTransferCorvanPatientEvents(
     const QList<CorvanPatientEvent> &events, bool performCopy)
 {
-    const HistoryPanelHooks::TargetChartPanel &panel = HistoryPanelHooks::targetChartPanel();
-    if (events.isEmpty() || !panel)
+    HistoryPanelHost &host = HistoryPanelHost::shared();
+    if (events.isEmpty() || !host.canChooseTargetChart())
         return false;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString message = !strings      ? QString()
                             : performCopy ? strings->selectChartForPatientHistoryCopying()
                                           : strings->selectChartForPatientHistoryMoving();
-    const std::optional<HistoryPanelHooks::TargetChart> target = panel(message);
+    const std::optional<HistoryPanelHost::TargetChart> target = host.chooseTargetChart(message);
     if (!target)
         return false;
     return performCopy ? copyCorvanPatientEvents(events, target->person, target->groupings)

@@ -31,7 +31,7 @@
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/MediaBrowserServices.h"
-#include "mediabrowser/MediaImportPanelController.h"
+#include "mediaimport/MediaImportPanelController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"

@@ -264,6 +264,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellPersonInfoSummaryHost> summaryHost;
     std::unique_ptr<ShellChartPreferences> chartPreferences;
     std::unique_ptr<ShellRowPickerPanels> rowPickerPanels;
+    std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
 };
 
 InstalledScreenServices &installedScreenServices()
@@ -351,6 +352,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     ContactInfoViewController::setPrintoutMerge(mergePersonPrintout);
     // The history's import, entry and target chart panels, which the media
     // store opens; new entries propose the logged-in user's staff record.
+    services.historyPanelHost = std::make_unique<ChartHistoryPanelHost>();
+    HistoryPanelHost::setShared(services.historyPanelHost.get());
     HistoryPanels::install([]() -> std::optional<CorvanStaff> {
         KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
         return store ? store->currentUserStaff() : std::nullopt;
@@ -370,6 +373,8 @@ void ScreenServices::uninstall()
         ChartPreferences::setShared(nullptr);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
+    if (services.historyPanelHost && &HistoryPanelHost::shared() == services.historyPanelHost.get())
+        HistoryPanelHost::setShared(nullptr);
     GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
     ContactInfoViewController::setPrintoutMerge({});
     AppointmentToolbarController::uninstall();
@@ -377,4 +382,5 @@ void ScreenServices::uninstall()
     services.summaryHost.reset();
     services.chartPreferences.reset();
     services.rowPickerPanels.reset();
+    services.historyPanelHost.reset();
 }

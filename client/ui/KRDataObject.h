@@ -140,6 +140,7 @@ protected:
 private:
     friend class KRDataObjectRegistry;
     friend class KRTableViewController;
+    friend class LiveRowSetBase;
     void languageDidChange();
 
     // What the list that holds the row keeps on it while it arranges its

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QMimeData>
 #include <QPalette>
 #include <QSaveFile>
@@ -19,9 +20,109 @@
 
 KRDataSourceArrayController::KRDataSourceArrayController(KRTableViewController *controller)
     : m_controller(controller)
-{ }
+{
+    if (controller)
+        setRowSet(controller->rowSet());
+}
 
-KRDataSourceArrayController::~KRDataSourceArrayController() = default;
+KRDataSourceArrayController::~KRDataSourceArrayController()
+{
+    if (m_rows && m_rows->steps() == this)
+        m_rows->setSteps(nullptr);
+}
+
+void KRDataSourceArrayController::setRowSet(LiveRowSetBase *rows)
+{
+    if (rows == m_rows)
+        return;
+    // Another set's rows are other rows: the table's layout, not a live update.
+    beginResetModel();
+    if (m_rows && m_rows->steps() == this)
+        m_rows->setSteps(nullptr);
+    m_rows = rows;
+    if (rows)
+        rows->setSteps(this);
+    endResetModel();
+}
+
+void KRDataSourceArrayController::beginInsertRows(int first, int last)
+{
+    QAbstractTableModel::beginInsertRows(QModelIndex(), first, last);
+}
+
+void KRDataSourceArrayController::endInsertRows()
+{
+    QAbstractTableModel::endInsertRows();
+}
+
+void KRDataSourceArrayController::beginRemoveRows(int first, int last)
+{
+    QAbstractTableModel::beginRemoveRows(QModelIndex(), first, last);
+}
+
+void KRDataSourceArrayController::endRemoveRows()
+{
+    QAbstractTableModel::endRemoveRows();
+}
+
+void KRDataSourceArrayController::beginMoveRow(int from, int to)
+{
+    QAbstractTableModel::beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
+}
+
+void KRDataSourceArrayController::endMoveRow()
+{
+    QAbstractTableModel::endMoveRows();
+}
+
+void KRDataSourceArrayController::beginReorder()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_reorderIndexes = persistentIndexList();
+    m_reorderRows.clear();
+    m_reorderRows.reserve(m_reorderIndexes.size());
+    for (const QModelIndex &index : std::as_const(m_reorderIndexes))
+        m_reorderRows.append(dataObjectAtRow(index.row()));
+}
+
+void KRDataSourceArrayController::endReorder()
+{
+    QHash<const KRDataObject *, int> newRow;
+    if (m_rows) {
+        const KRDataObjectList &shown = m_rows->shown();
+        newRow.reserve(shown.size());
+        for (qsizetype r = 0; r < shown.size(); ++r)
+            newRow.insert(shown[r].get(), int(r));
+    }
+    QModelIndexList moved;
+    moved.reserve(m_reorderIndexes.size());
+    for (qsizetype i = 0; i < m_reorderIndexes.size(); ++i)
+        moved.append(index(newRow.value(m_reorderRows.at(i).get(), -1), m_reorderIndexes.at(i).column()));
+    changePersistentIndexList(m_reorderIndexes, moved);
+    m_reorderIndexes.clear();
+    m_reorderRows.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void KRDataSourceArrayController::rowChanged(int row, KRDataObjectObserver::Change change)
+{
+    QList<int> roles;
+    if (change == KRDataObjectObserver::Change::IsSelected)
+        roles = {Qt::FontRole};
+    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), roles);
+}
+
+void KRDataSourceArrayController::allRowsChanged()
+{
+    allRowsChanged({});
+}
+
+void KRDataSourceArrayController::allRowsChanged(const QList<int> &roles)
+{
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, std::max(0, columnCount() - 1)), roles);
+}
 
 KRTableView *KRDataSourceArrayController::tableView() const
 {
@@ -30,23 +131,23 @@ KRTableView *KRDataSourceArrayController::tableView() const
 
 int KRDataSourceArrayController::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_controller)
+    if (parent.isValid() || !m_rows)
         return 0;
-    return int(m_controller->visibleItems().size());
+    return int(m_rows->shown().size());
 }
 
 int KRDataSourceArrayController::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_controller)
+    if (parent.isValid() || !m_rows)
         return 0;
-    return int(std::max<qsizetype>(1, m_controller->columns().size()));
+    return int(std::max<qsizetype>(1, m_controller ? m_controller->columns().size() : 0));
 }
 
 std::shared_ptr<KRDataObject> KRDataSourceArrayController::dataObjectAtRow(int row) const
 {
-    if (!m_controller || row < 0 || row >= m_controller->visibleItems().size())
+    if (!m_rows || row < 0 || row >= m_rows->shown().size())
         return nullptr;
-    return m_controller->visibleItems()[row];
+    return m_rows->shown()[row];
 }
 
 QVariant KRDataSourceArrayController::data(const QModelIndex &index, int role) const
@@ -57,7 +158,8 @@ QVariant KRDataSourceArrayController::data(const QModelIndex &index, int role) c
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const QList<KRTableColumn> &columns = m_controller->columns();
+        static const QList<KRTableColumn> noColumns;
+        const QList<KRTableColumn> &columns = m_controller ? m_controller->columns() : noColumns;
         if (index.column() >= columns.size())
             return row->prefixedRowIDString().value_or(QString());
         const QVariant value = row->valueForKeyPath(columns[index.column()].keyPath);
@@ -73,7 +175,7 @@ QVariant KRDataSourceArrayController::data(const QModelIndex &index, int role) c
     case Qt::ForegroundRole:
         // Rows that a failed run left behind are shown dimmed until the
         // next good run.
-        if (!m_controller->isCurrent())
+        if (m_controller && !m_controller->isCurrent())
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     case RowIDRole: {

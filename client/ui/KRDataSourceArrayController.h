@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LiveRowSet.h"
+
 #include <QAbstractTableModel>
 #include <QDir>
 #include <QPointer>
@@ -8,20 +10,18 @@
 #include <functional>
 #include <memory>
 
-class KRDataObject;
 class KRTableView;
 class KRTableViewController;
 
-using KRDataObjectList = QList<std::shared_ptr<KRDataObject>>;
-
-// The flat model of a list's table: it serves the list controller's
-// visibleItems, one row per row object, one column per column of the list.
-// The list moves it only by insertions, removals and moves of rows (and
-// dataChanged for a row whose values changed), never by a reset, so that
-// the table keeps its selection, scroll position and row identity while the
-// live query changes. List screens derive their own data source from it for
-// drags and drops.
-class KRDataSourceArrayController : public QAbstractTableModel
+// The flat model of a list's table: it serves the shown rows of a row set
+// (LiveRowSet, the list controller's), one row per row object, one column
+// per column of the list (without a controller, one column of row IDs). It
+// turns the set's steps into insertions, removals and moves of rows (and
+// dataChanged for a row whose values changed), never a reset, so that the
+// table keeps its selection, scroll position and row identity while the live
+// query changes. List screens derive their own data source from it for drags
+// and drops.
+class KRDataSourceArrayController : public QAbstractTableModel, private LiveRowSetSteps
 {
     Q_OBJECT
 
@@ -29,10 +29,16 @@ public:
     // The row's row ID (an invalid QVariant for none).
     static constexpr int RowIDRole = Qt::UserRole + 1;
 
+    // The rows are the controller's (none: setRowSet).
     explicit KRDataSourceArrayController(KRTableViewController *controller);
     ~KRDataSourceArrayController() override;
 
     KRTableViewController *controller() const { return m_controller; }
+    // The rows served, whose steps the model follows from now on (not owned).
+    LiveRowSetBase *rowSet() const { return m_rows.data(); }
+    void setRowSet(LiveRowSetBase *rows);
+    // A change of every row in the given roles (all roles when empty).
+    void allRowsChanged(const QList<int> &roles);
     KRTableView *tableView() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -59,7 +65,22 @@ protected:
 private:
     friend class KRTableViewController;
 
+    void beginInsertRows(int first, int last) override;
+    void endInsertRows() override;
+    void beginRemoveRows(int first, int last) override;
+    void endRemoveRows() override;
+    void beginMoveRow(int from, int to) override;
+    void endMoveRow() override;
+    void beginReorder() override;
+    void endReorder() override;
+    void rowChanged(int row, KRDataObjectObserver::Change change) override;
+    void allRowsChanged() override;
+
     KRTableViewController *m_controller;
+    QPointer<LiveRowSetBase> m_rows;
+    // The rows of the persistent indexes while a reorder is under way.
+    QModelIndexList m_reorderIndexes;
+    KRDataObjectList m_reorderRows;
     QString m_dragType;
     DragArchiver m_dragArchiver;
 };

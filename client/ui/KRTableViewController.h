@@ -4,6 +4,7 @@
 #include "ui/KRDataObject.h"
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRSortDescriptor.h"
+#include "ui/LiveRowSet.h"
 #include "ui/MobileTableViewController.h"
 #include "ui/Predicate.h"
 #include "ui/PreviewPanel.h"
@@ -24,7 +25,6 @@
 class KRTableView;
 class QDQuery;
 class QLineEdit;
-class QTimer;
 
 // One column of a list's table: what it shows (a key path of the row
 // objects) under which title.
@@ -38,20 +38,15 @@ struct KRTableColumn
 // The base of every list screen: a table that shows the rows of one live
 // query and follows it row by row.
 //
-// Each delivery of the query is merged into the list's row objects by row
-// ID: a row that still exists keeps its object (and gets the new result only
-// when it differs), new rows get new objects, gone rows are dropped. The rows
-// are then filtered and sorted in memory (arrangedObjects) and the table's
-// model follows by insertions, removals and moves, never a reset; the
-// selection stays on its row IDs and the row that was most visible stays in
-// view. A run that fails keeps the rows shown and marks the list as not
-// current (isCurrent) until the next good run.
-//
-// The order is kept across filter changes: the list keeps every row in sort
-// order, and a filter only picks from it; each row's sort keys are kept on
-// the row until the row or the sort order changes. A long list (a new result
-// of thousands of rows, a new order) is arranged in slices of a few
-// milliseconds with the event loop running between them (isArranging).
+// The rows are a LiveRowSet (rowSet): each delivery of the query is merged
+// into the row objects by row ID, filtered and sorted in memory
+// (controllerArrangedObjects), and the table's model follows by insertions,
+// removals and moves, never a reset (see LiveRowSet.h). The list adds the
+// rest: the selection stays on its row IDs and the row that was most
+// visible stays in view; the filter is made of the search text and the list
+// screen's own; the shown rows export as CSV and preview. A run that fails
+// keeps the rows shown and marks the list as not current (isCurrent) until
+// the next good run.
 //
 // A list screen derives from KRTableViewControllerOf<RowClass> (below), sets
 // its query in refreshInterface, names its columns and sort order, and
@@ -106,14 +101,15 @@ public:
     bool isCurrent() const { return m_isCurrent; }
 
     // The rows.
-    const KRDataObjectList &items() const { return m_items; }
-    const KRDataObjectList &visibleItems() const { return m_visibleItems; }
-    const KRDataObjectList &controllerArrangedObjects() const { return m_arrangedObjects; }
+    LiveRowSetBase *rowSet() const { return m_rows; }
+    const KRDataObjectList &items() const { return m_rows->rows(); }
+    const KRDataObjectList &visibleItems() const { return m_rows->shown(); }
+    const KRDataObjectList &controllerArrangedObjects() const { return m_rows->arranged(); }
     const KRDataObjectList &selectedDataObjects() const { return m_selectedDataObjects; }
     // Indexes into controllerArrangedObjects, ascending.
     const QList<int> &selectionIndexes() const { return m_selectionIndexes; }
     QList<qint64> selectedRowIDs() const;
-    bool hasVisibleRows() const { return !m_arrangedObjects.isEmpty(); }
+    bool hasVisibleRows() const { return !controllerArrangedObjects().isEmpty(); }
     bool hasSelectedRows() const { return !m_selectedDataObjects.isEmpty(); }
     std::shared_ptr<KRDataObject> selectedDataObject() const;
     std::shared_ptr<KRDataObject> onlySelectedDataObject() const;
@@ -122,7 +118,7 @@ public:
     // a long list is arranged a slice at a time with the event loop running
     // between slices, and meanwhile the table shows the rows as they were
     // (controllerArrangedObjects and visibleItems are what it shows).
-    bool isArranging() const { return m_arrangePending; }
+    bool isArranging() const { return m_rows->isArranging(); }
 
     // A new row object of the list's row class.
     virtual std::shared_ptr<KRDataObject> dataObjectInstance() const;
@@ -142,7 +138,7 @@ public:
                                    bool acceptPartialVisibility) const;
     double bestHeightForNumberOfRowsFromDataArray(const KRDataObjectList *rows) const;
     double bestHeightForNumberOfRows(qsizetype count) const;
-    double bestHeight() const { return bestHeightForNumberOfRowsFromDataArray(&m_visibleItems); }
+    double bestHeight() const { return bestHeightForNumberOfRowsFromDataArray(&visibleItems()); }
 
     // Selection and scrolling.
     void selectItemsWithRowIDs(const QList<qint64> &rowIDs, bool includeCurrentSelection);
@@ -153,7 +149,7 @@ public:
     void rearrangeObjectsSafely();
 
     // Order and columns.
-    const QList<KRSortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
+    const QList<KRSortDescriptor> &sortDescriptors() const { return m_rows->sortDescriptors(); }
     void setSortDescriptors(const QList<KRSortDescriptor> &sortDescriptors);
     const QList<KRTableColumn> &columns() const { return m_columns; }
     void setColumns(const QList<KRTableColumn> &columns);
@@ -272,55 +268,17 @@ protected:
     qsizetype indexOfArranged(const KRDataObject *row) const;
 
 private:
-    class RowObserver;
-    // Row changes within its life are told to the table as one change of
-    // every row when it ends.
-    class RowChangeBatch
-    {
-    public:
-        explicit RowChangeBatch(KRTableViewController *controller);
-        ~RowChangeBatch();
-
-    private:
-        KRTableViewController *m_controller;
-    };
     friend class KRDataSourceArrayController;
 
-    // What a merge tells the arrangement: the rows that left, the rows that
-    // are new or got a new result, and whether the rows that stayed kept
-    // their order. With it, an arrangement that is still valid is updated
-    // by those rows alone.
-    struct MergeHint
-    {
-        QList<KRDataObject *> left;
-        QList<KRDataObject *> changedOrNew;
-        bool survivorsInOrder = false;
-    };
-
     void connectTableView();
+    void connectRowSet();
     void setIsCurrent(bool isCurrent);
-    // The row's ID, asked of the row once and kept on it until its result
-    // changes.
-    static std::optional<qint64> cachedRowID(KRDataObject &row);
-    // The arrangement path: filter and sort items, then follow. True when
-    // the new arrangement is shown on return; false when it goes on in
-    // slices, and the table follows once it is complete.
-    bool arrangeObjects(const MergeHint *hint, bool itemsChanged);
-    // One slice of the arrangement under way; the last one shows it.
-    bool continueArranging(bool firstSlice);
-    // Moves the rows that changed (or came or went) to their places in the
-    // sorted rows; false when that is not worth it or not possible.
-    bool placeRowsInSortedItems(const MergeHint *hint);
-    bool rowPasses(KRDataObject &row);
-    const KRDataObject::ListSlot &sortKeysOf(KRDataObject &row);
-    // The order of two rows: their keys, then their place in items.
-    bool arrangedBefore(KRDataObject &a, KRDataObject &b);
-    // The order changed: every cached sort key is stale.
-    void sortOrderDidChange();
-    // The filter changed: every cached filter answer is stale.
-    void filterDidChange() { ++m_filterGeneration; }
-    void didArrange(const KRDataObjectList &arranged);
-    void updateVisibleItems();
+    // The steps of a new arrangement: the selection follows the rows that
+    // stay arranged, the table keeps its most visible row in view.
+    void arrangementAboutToBeShown(bool atOnce);
+    void arrangementShown(bool atOnce);
+    void shownRowsAboutToChange();
+    void shownRowsFollowed(bool changed);
     void updateDataObjectStatus();
     void updateHighlightedStatus();
     // The table's selection from selectedDataObjects, and back.
@@ -329,45 +287,30 @@ private:
     void setSelectedDataObjects(const KRDataObjectList &objects);
     void selectedRowIDsMayHaveChanged(const QList<qint64> &before);
     void selectionMayHaveChangedInMerge(const QList<qint64> &before);
-    void rowDidChange(KRDataObject *object, KRDataObjectObserver::Change change);
     void mouseOverRowChanged(int previousRow, int row);
-    void adoptRows(const KRDataObjectList &rows);
-    void releaseRows(const KRDataObjectList &rows);
 
     std::shared_ptr<QDQuery> m_viewQuery;
     bool m_isCurrent = true;
-    KRDataObjectList m_items;
-    // Every row of items in sort order, filtered or not (m_sortedValid).
-    KRDataObjectList m_sortedItems;
-    bool m_sortedValid = false;
-    // Rows whose values changed since they took their place there.
-    KRDataObjectList m_staleRows;
-    KRDataObjectList m_visibleItems;
-    KRDataObjectList m_arrangedObjects;
+    // The rows; a child of the list.
+    LiveRowSetBase *m_rows = nullptr;
     KRDataObjectList m_selectedDataObjects;
     QList<int> m_selectionIndexes;
-    QList<KRSortDescriptor> m_sortDescriptors;
     QList<KRTableColumn> m_columns;
     // Both go with the view, which a window may delete before the list.
     QPointer<KRTableView> m_tableView;
     QPointer<KRDataSourceArrayController> m_dataSource;
     QPointer<QWidget> m_detachedWindow;
     QPointer<QLineEdit> m_searchField;
-    std::unique_ptr<RowObserver> m_rowObserver;
     QString m_predicateSearchString;
     Predicate m_auxiliaryPredicate;
     Predicate m_viewPredicate;
     QPointer<PreviewPanel> m_previewPanel;
     bool m_isUpdating = false;
-    quint64 m_sortGeneration = 1;
-    quint64 m_filterGeneration = 1;
-    quint64 m_markCounter = 0;
-    // The arrangement under way: the next row of items to prepare.
-    bool m_arrangePending = false;
-    qsizetype m_arrangeCursor = 0;
-    QTimer *m_arrangeTimer = nullptr;
-    int m_rowChangeBatchDepth = 0;
-    bool m_rowsChangedInBatch = false;
+    quint64 m_selectedMark = 0;
+    // The selection when an arrangement began to be shown, and the row most
+    // visible before the shown rows followed it.
+    QList<qint64> m_selectedBeforeArranging;
+    std::optional<qint64> m_firstVisibleRowID;
     bool m_pushingSelection = false;
     bool m_showCloseButton = false;
     bool m_showAddButton = true;

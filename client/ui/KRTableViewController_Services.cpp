@@ -91,9 +91,9 @@ void KRTableViewController::updateViewPredicate()
     if (filter.isNull() && m_viewPredicate.isNull())
         return;
     m_viewPredicate = filter;
-    filterDidChange();
+    m_rows->filterDidChange();
     emit viewPredicateChanged();
-    if (!m_items.isEmpty())
+    if (!items().isEmpty())
         rearrangeObjectsSafely();
 }
 
@@ -116,9 +116,9 @@ bool KRTableViewController::canAccessPatientCharts()
 
 bool KRTableViewController::canExportCSVFile() const
 {
-    if (!canAccessPatientCharts() || m_visibleItems.isEmpty())
+    if (!canAccessPatientCharts() || visibleItems().isEmpty())
         return false;
-    return m_visibleItems.constLast()->csvFriendlyStringData().has_value();
+    return visibleItems().constLast()->csvFriendlyStringData().has_value();
 }
 
 void KRTableViewController::exportCSVFile()
@@ -130,7 +130,7 @@ void KRTableViewController::exportCSVFile()
     const QString path = SavePanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
     if (path.isEmpty())
         return;
-    exportDataObjects(m_visibleItems, QUrl::fromLocalFile(path), true);
+    exportDataObjects(visibleItems(), QUrl::fromLocalFile(path), true);
 }
 
 bool KRTableViewController::exportDataObjects(const KRDataObjectList &objects, const QUrl &url,

@@ -126,15 +126,14 @@ protected:
         facade = create<KRBlobManager>();
         manager = create<KRMetablobManager>(facade);
         HistoryPanels::install([this] { return userStaff; });
+        HistoryPanelHost::setShared(&m_historyPanelHost);
     }
     void TearDown() override
     {
         // The hooks go with the fixture, so that other suites find none.
         PatientEventEntryPanelController::setCurrentUserStaffSource(nullptr);
         PatientEventEntryPanelController::setVoiceRecorder(nullptr);
-        HistoryPanelHooks::setTargetChartPanel(nullptr);
-        HistoryPanelHooks::setEntryPanel(nullptr);
-        HistoryPanelHooks::setFileImportPanel(nullptr);
+        HistoryPanelHost::setShared(nullptr);
         ChartSheets::setTranscriptionSheet(nullptr);
         ChartSheets::setHistoryEntryPanel(nullptr);
         ChartSheets::setChartAndGroupingPanel(nullptr);
@@ -179,6 +178,7 @@ protected:
 private:
     QTemporaryDir m_folder;
     InMemoryMediaPreferences m_preferences;
+    ChartHistoryPanelHost m_historyPanelHost;
     std::vector<std::unique_ptr<PatientEventImportPanelController>> m_panels;
 };
 

@@ -14,7 +14,7 @@
 #include "chart/PatientEventTableViewController_DataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MediaGroupingListController.h"
-#include "mediabrowser/MediaImportPanelController.h"
+#include "mediaimport/MediaImportPanelController.h"
 #include "records/CorvanPatientMedia.h"
 #include "services/TemporaryItems.h"
 #include "ui/AlertPresenter.h"

@@ -46,7 +46,7 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "media/OpenPanelPresenter.h"
-#include "mediabrowser/MediaImportPanelController.h"
+#include "mediaimport/MediaImportPanelController.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"

@@ -1,4 +1,4 @@
-#include "mediabrowser/MediaImportPanelController.h"
+#include "mediaimport/MediaImportPanelController.h"
 
 #include "mediabrowser/MediaGroupingListController.h"
 

@@ -1,0 +1,278 @@
+// The rows of a live list without a widget: the merge of deliveries by row
+// ID, the in-memory order and filter, and the steps by which the list model
+// follows them, checked step by step against a copy kept from the model's
+// own signals.
+
+#include "ui/LiveRowSet.h"
+#include "PersonRows.h"
+#include "ui/KRDataSourceArrayController.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Rows = QList<std::pair<qint64, QString>>;
+
+QDResultList results(const Rows &rows)
+{
+    QDResultList list;
+    for (const auto &[id, last] : rows)
+        list.append(personResult(qint32(id), last));
+    return list;
+}
+
+QList<qint64> ids(const KRDataObjectList &rows)
+{
+    QList<qint64> list;
+    for (const std::shared_ptr<KRDataObject> &row : rows)
+        list.append(row->rowID().value_or(-1));
+    return list;
+}
+
+qint64 modelRowID(const QAbstractItemModel &model, int row)
+{
+    return model.index(row, 0).data(KRDataSourceArrayController::RowIDRole).toLongLong();
+}
+
+QList<qint64> modelRowIDs(const QAbstractItemModel &model)
+{
+    QList<qint64> list;
+    for (int row = 0; row < model.rowCount(); ++row)
+        list.append(modelRowID(model, row));
+    return list;
+}
+
+// The model's rows as its signals tell them, each step applied to a copy:
+// after every step the copy must be what the model serves.
+class ModelMirror
+{
+public:
+    explicit ModelMirror(QAbstractItemModel &model)
+        : m_model(model)
+        , m_rows(modelRowIDs(model))
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 m_rows.insert(row, modelRowID(m_model, row));
+                             check("insert");
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             m_rows.remove(first, last - first + 1);
+                             check("remove");
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &m_context,
+                         [this](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                             ASSERT_EQ(first, last);
+                             m_rows.move(first, to > first ? to - 1 : to);
+                             check("move");
+                         });
+        // A reorder keeps the rows and tells their new places through the
+        // persistent indexes.
+        QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, &m_context, [this] {
+            m_persistent.clear();
+            for (int row = 0; row < m_model.rowCount(); ++row)
+                m_persistent.append(QPersistentModelIndex(m_model.index(row, 0)));
+        });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &m_context, [this] {
+            QList<qint64> reordered(m_rows.size());
+            for (qsizetype old = 0; old < m_persistent.size(); ++old)
+                reordered[m_persistent[old].row()] = m_rows[old];
+            m_rows = reordered;
+            check("reorder");
+        });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, [this] { ++resets; });
+    }
+
+    const QList<qint64> &rows() const { return m_rows; }
+    int resets = 0;
+
+private:
+    void check(const char *step) { EXPECT_EQ(m_rows, modelRowIDs(m_model)) << "after a step: " << step; }
+
+    QAbstractItemModel &m_model;
+    QObject m_context;
+    QList<qint64> m_rows;
+    QList<QPersistentModelIndex> m_persistent;
+};
+
+struct ArrangedCase
+{
+    const char *name;
+    Rows before, after;
+    QList<KRSortDescriptor> order;
+    // Row IDs the filter lets through; empty: every row.
+    QList<qint64> passing;
+    QList<qint64> expected;
+};
+
+Rows numbered(qint64 from, qint64 to)
+{
+    Rows rows;
+    for (qint64 id = from; from <= to ? id <= to : id >= to; id += from <= to ? 1 : -1)
+        rows.append({id, QStringLiteral("Name %1").arg(id, 4, 10, QLatin1Char('0'))});
+    return rows;
+}
+
+QList<qint64> idsOf(const Rows &rows)
+{
+    QList<qint64> list;
+    for (const auto &row : rows)
+        list.append(row.first);
+    return list;
+}
+
+} // namespace
+
+TEST(LiveRowSetTest, MergesByRowIDAndArrangesWithRowStepsOnly)
+{
+    const QList<KRSortDescriptor> byName {{"nameLast", true}};
+    const QList<ArrangedCase> cases = {
+        {"insert at the end", {{1, "A"}, {2, "B"}}, {{1, "A"}, {2, "B"}, {3, "C"}}, {}, {}, {1, 2, 3}},
+        {"insert at the start", {{1, "A"}, {2, "B"}}, {{0, "Z"}, {1, "A"}, {2, "B"}}, {}, {}, {0, 1, 2}},
+        {"insert in the middle", {{1, "A"}, {3, "C"}}, {{1, "A"}, {2, "B"}, {3, "C"}}, {}, {}, {1, 2, 3}},
+        {"remove from the middle",
+         {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}},
+         {{1, "A"}, {4, "D"}},
+         {},
+         {},
+         {1, 4}},
+        {"reverse", numbered(1, 5), numbered(5, 1), {}, {}, {5, 4, 3, 2, 1}},
+        {"insert, remove and move at once",
+         {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}},
+         {{4, "D"}, {7, "G"}, {2, "B"}, {8, "H"}},
+         {},
+         {},
+         {4, 7, 2, 8}},
+        {"from empty", {}, {{3, "C"}, {1, "A"}}, {}, {}, {3, 1}},
+        {"to empty", {{3, "C"}, {1, "A"}}, {}, {}, {}, {}},
+        {"a faulty query's repeated row ID gets a row each",
+         {{1, "A"}, {2, "B"}},
+         {{1, "A"}, {2, "B"}, {1, "A"}},
+         {},
+         {},
+         {1, 2, 1}},
+        {"a new order of a long list is one reorder",
+         numbered(1, 300),
+         numbered(300, 1),
+         {},
+         {},
+         idsOf(numbered(300, 1))},
+        {"sorted: a renamed row moves to its place",
+         {{1, "Adams"}, {2, "Brown"}, {3, "Clark"}},
+         {{1, "Adams"}, {2, "Zimmer"}, {3, "Clark"}},
+         byName,
+         {},
+         {1, 3, 2}},
+        {"sorted: new rows are placed among the others, ties keep the query's order",
+         {{1, "Adams"}, {3, "Clark"}},
+         {{4, "Clark"}, {1, "Adams"}, {3, "Clark"}, {2, "Brown"}},
+         byName,
+         {},
+         {1, 2, 4, 3}},
+        {"sorted: the query's new order moves nothing",
+         {{1, "Adams"}, {2, "Brown"}},
+         {{2, "Brown"}, {1, "Adams"}},
+         byName,
+         {},
+         {1, 2}},
+        {"filtered: rows that do not pass are not shown",
+         {{1, "A"}, {2, "B"}, {3, "C"}},
+         {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}, {5, "E"}},
+         {},
+         {2, 4, 5},
+         {2, 4, 5}},
+        {"filtered and sorted", numbered(1, 6), numbered(6, 1), {{"nameLast", false}}, {1, 3, 5}, {5, 3, 1}},
+    };
+    for (const ArrangedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveRowSet<PersonRow> rows;
+        rows.setSortDescriptors(c.order);
+        const QList<qint64> passing = c.passing;
+        if (!passing.isEmpty())
+            rows.setFilter([passing](const KRDataObject &row) { return passing.contains(*row.rowID()); });
+        KRDataSourceArrayController model(nullptr);
+        model.setRowSet(&rows);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+        rows.mergeResults(results(c.before));
+        std::map<qint64, KRDataObject *> objects;
+        for (const std::shared_ptr<KRDataObject> &row : rows.rows())
+            objects.emplace(*row->rowID(), row.get());
+
+        ModelMirror mirror(model);
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+        rows.mergeResults(results(c.after));
+
+        EXPECT_EQ(ids(rows.arranged()), c.expected);
+        EXPECT_EQ(rows.shown(), rows.arranged());
+        EXPECT_EQ(modelRowIDs(model), c.expected);
+        EXPECT_EQ(mirror.rows(), c.expected);
+        EXPECT_EQ(mirror.resets, 0);
+        EXPECT_EQ(layouts.count(), c.after.size() >= 300 ? 1 : 0);
+        EXPECT_EQ(ids(rows.rows()), idsOf(c.after)) << "the rows keep the query's order";
+        // A row that stays keeps its object (the first of a repeated ID).
+        std::map<qint64, int> seen;
+        for (const std::shared_ptr<KRDataObject> &row : rows.rows()) {
+            const qint64 id = *row->rowID();
+            const auto kept = objects.find(id);
+            if (kept != objects.end() && seen[id]++ == 0) {
+                EXPECT_EQ(row.get(), kept->second) << "row " << id << " got a new object";
+            }
+        }
+    }
+}
+
+TEST(LiveRowSetTest, OnlyChangedResultsReachTheirRowsAndTheirModelRows)
+{
+    LiveRowSet<PersonRow> rows;
+    KRDataSourceArrayController model(nullptr);
+    model.setRowSet(&rows);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    rows.mergeResults(results({{1, "A"}, {2, "B"}, {3, "C"}}));
+    const std::shared_ptr<const QDResult> first = rows.rows()[0]->dataResult();
+
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    // Equal results in new objects: nothing changes, nothing is told.
+    rows.mergeResults(results({{1, "A"}, {2, "B"}, {3, "C"}}));
+    EXPECT_EQ(rows.rows()[0]->dataResult(), first);
+    EXPECT_EQ(changes.count(), 0);
+
+    // One changed row: its object gets the new result, its model row alone
+    // is told.
+    rows.mergeResults(results({{1, "A"}, {2, "Renamed"}, {3, "C"}}));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(rows.rows()[1]->valueForKey("nameLast").toString(), "Renamed");
+}
+
+TEST(LiveRowSetTest, AFilterChangeKeepsTheOrderAndMovesNoRow)
+{
+    LiveRowSet<PersonRow> rows;
+    rows.setSortDescriptors({{"nameLast", false}});
+    KRDataSourceArrayController model(nullptr);
+    model.setRowSet(&rows);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    rows.mergeResults(results(numbered(1, 8)));
+    ASSERT_EQ(ids(rows.arranged()), (QList<qint64> {8, 7, 6, 5, 4, 3, 2, 1}));
+
+    ModelMirror mirror(model);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    QList<qint64> passing {2, 5, 7};
+    rows.setFilter([&passing](const KRDataObject &row) { return passing.contains(*row.rowID()); });
+    ASSERT_TRUE(rows.rearrange());
+    EXPECT_EQ(mirror.rows(), (QList<qint64> {7, 5, 2}));
+    passing = {1, 2, 3, 4, 5, 6, 7, 8};
+    rows.filterDidChange();
+    ASSERT_TRUE(rows.rearrange());
+    EXPECT_EQ(mirror.rows(), (QList<qint64> {8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_EQ(mirror.resets, 0);
+}
