@@ -10,6 +10,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 // How long a live resize may pause before it counts as ended.
@@ -150,6 +151,15 @@ void KRTableView::scrollRowToVisible(int row, bool animate, bool flashScrollers)
     m_scrollAnimation->setStartValue(bar->value());
     m_scrollAnimation->setEndValue(target);
     m_scrollAnimation->start();
+}
+
+// The person's own scrolling wins over a scroll the program animates: the
+// animation would otherwise pull the rows back on its next frame.
+void KRTableView::wheelEvent(QWheelEvent *event)
+{
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
+    QTableView::wheelEvent(event);
 }
 
 int KRTableView::yPositionPastLastRow() const

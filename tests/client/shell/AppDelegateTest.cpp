@@ -509,7 +509,8 @@ TEST_F(AppDelegateTest, theToolsMenusContactItemsOpenTheContactPanelOnTheirKindA
     // The staff permissions window.
     auto *staff = KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>();
     ASSERT_NE(item("tools_staffPermissionsMenuItem"), nullptr);
-    EXPECT_EQ(item("tools_staffPermissionsMenuItem")->text(), QStringLiteral("Staff Permissions"));
+    EXPECT_EQ(item("tools_staffPermissionsMenuItem")->text().remove(u'&'),
+              QStringLiteral("Staff Permissions"));
     item("tools_staffPermissionsMenuItem")->trigger();
     EXPECT_TRUE(staff->window()->isVisible());
     staff->window()->close();

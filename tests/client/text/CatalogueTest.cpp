@@ -62,10 +62,13 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // refusal to open a program file from the database, and the fourteen of
     // the main window (a screen not yet available, the empty patient header,
     // the toolbar's customisation), the office's switch for translating
-    // grouping names (two), and the transcription editor's questions after a
-    // failed save or another workstation's change (six).
-    EXPECT_EQ(entries.size() + 1, 1790 + 31);
-    EXPECT_EQ(localizedTextCount, 1790 + 31);
+    // grouping names (two), the transcription editor's questions after a
+    // failed save or another workstation's change (six), the help site and
+    // release notes that could not be reached (two), and the contact
+    // screens' empty lists and menus, export notice, chart merge hint and a
+    // patient who left the search (six).
+    EXPECT_EQ(entries.size() + 1, 1790 + 39);
+    EXPECT_EQ(localizedTextCount, 1790 + 39);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -105,7 +108,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 31 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 39 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
