@@ -848,10 +848,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 }
 
 // Search, list, patient, card and back, by keyboard alone: Tab leads from
-// the search field to the list, the card takes the caret in its first field,
-// and Escape closes it. Closed untouched it leaves the record as it was; a
-// field typed into is saved by the same Escape, as every close of the card
-// saves its edits.
+// the search field to the list, the card opened from the row's menu takes
+// the keyboard, and Escape closes it. Closed untouched it leaves the record
+// as it was; a field typed into is saved by the same Escape, as every close
+// of the card saves its edits.
 TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
