@@ -21,7 +21,11 @@
 #include "blobs/BlobManager.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
+#include "contacts/ContactInfoSwipingViewController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
 #include "media/OpenPanelPresenter.h"
 #include "platform/ClockChangeMonitor.h"
@@ -38,6 +42,7 @@
 #include "shell/LoginPanelController.h"
 #include "shell/MainMenu.h"
 #include "shell/MainToolbarController.h"
+#include "shell/NewStaffPanelController.h"
 #include "shell/UnbuiltScreenViewController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
@@ -46,6 +51,7 @@
 #include "ui/Globals.h"
 #include "ui/KRTableView.h"
 #include "ui/SavePanelPresenter.h"
+#include "ui/ShortcutTextView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -62,6 +68,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -77,10 +84,8 @@ namespace {
 
 using C = MainToolbarController;
 
-// Keyboard-only editing of a patient: the contact editor's Escape must leave
-// the record as it was, and Tab must lead from the search field to the list.
-// Both are being mended; the step runs once CORVAN_TOUR_KEYBOARD_PATH is set.
-bool keyboardPathEnabled()
+// Whether the keyboard path goes on to type into the card; see there.
+bool typedEditStepEnabled()
 {
     return qEnvironmentVariableIntValue("CORVAN_TOUR_KEYBOARD_PATH") != 0;
 }
@@ -262,12 +267,19 @@ protected:
         OpenPanelPresenter::setShared(nullptr);
         SavePanelPresenter::setShared(nullptr);
         qInstallMessageHandler(previousHandler);
-        m_database.exec(QStringLiteral("DROP OWNED BY %1").arg(m_sampleUser));
-        CorvanTest::Connection server = m_database.server().connect(QStringLiteral("postgres"));
-        if (server)
-            PQclear(
-                PQexec(server.get(), qPrintable(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_sampleUser))));
+        // The logins are the server's, not the database's: the sample one
+        // and the staff member the tour adds go with the tour.
+        for (const QString &login : {newStaffUser(), m_sampleUser}) {
+            m_database.exec(QStringLiteral("DROP OWNED BY %1").arg(login));
+            CorvanTest::Connection server = m_database.server().connect(QStringLiteral("postgres"));
+            if (server)
+                PQclear(
+                    PQexec(server.get(), qPrintable(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login))));
+        }
     }
+
+    // The login of the staff member the tour makes in the Staff pane.
+    QString newStaffUser() const { return m_sampleUser + QStringLiteral("_new"); }
 
     // The sample practice, as the sample-data mode shows it, made through
     // the data layer on this test's database; its front-desk login holds
@@ -458,6 +470,24 @@ protected:
         return found;
     }
 
+    // Runs the command and answers the popup it opened (a popover, a menu);
+    // null after a wait without one.
+    static QWidget *openedPopup(const std::function<void()> &command)
+    {
+        QWidget *before = QApplication::activePopupWidget();
+        command();
+        QWidget *found = nullptr;
+        CorvanTest::waitFor(
+            [&] {
+                QWidget *popup = QApplication::activePopupWidget();
+                if (popup && popup != before && popup->isVisible())
+                    found = popup;
+                return found != nullptr;
+            },
+            5000);
+        return found;
+    }
+
     // Closes the window as a person does (Escape, else its close button) and
     // checks that it went and took nothing else with it, nor left anything.
     void closeWindow(QWidget *window, const QString &what)
@@ -535,6 +565,60 @@ protected:
         QApplication::processEvents();
     }
 
+    // Ticks or clears the US insurance box of the Insurance pane, and waits
+    // for the practice's setting to follow.
+    void switchUSInsurance(QWidget *preferences)
+    {
+        QAbstractButton *box = buttonTitled(preferences, QStringLiteral("^US Insurance$"));
+        ASSERT_NE(box, nullptr) << "no US insurance box";
+        const bool on = !box->isChecked();
+        // On its mark: the box stretches over the pane beyond its title.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), on);
+        CORVAN_TRY_VERIFY(KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference() == on);
+    }
+
+    // The Staff pane's "+": the new staff panel, filled in with the tour's
+    // own login and accepted; the new member's card, closed; his US
+    // insurance editor, which follows it, closed; and the editor again from
+    // the list's button.
+    void addStaffMember(QWidget *preferences)
+    {
+        QAbstractButton *add = buttonTitled(preferences, QStringLiteral("^\\+$"));
+        ASSERT_NE(add, nullptr) << "no new staff button";
+        QWidget *sheet = opened([&] { QTest::mouseClick(add, Qt::LeftButton); });
+        ASSERT_NE(sheet, nullptr) << "+ opened no new staff panel";
+        visit(sheet, QStringLiteral("new-staff"));
+        auto *panel = KRWindowController::sharedInstance<NewStaffPanelController>();
+        ASSERT_EQ(panel->window(), sheet);
+        QTest::keyClicks(panel->nameFirstField(), QStringLiteral("Tess"));
+        QTest::keyClicks(panel->nameLastField(), QStringLiteral("Tourer"));
+        QTest::keyClicks(panel->usernameField(), newStaffUser());
+        QTest::keyClicks(panel->password1Field(), QLatin1String(SamplePassword));
+        QTest::keyClicks(panel->password2Field(), QLatin1String(SamplePassword));
+        ASSERT_TRUE(panel->acceptButton()->isEnabled()) << "the filled-in panel cannot be accepted";
+        QWidget *card = opened([&] { QTest::mouseClick(panel->acceptButton(), Qt::LeftButton); });
+        ASSERT_NE(card, nullptr) << "the new staff member got no card";
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(m_database.scalar(
+                      QStringLiteral("SELECT p.name_last FROM staff s JOIN person p ON p.row_id = s.row_id "
+                                     "WHERE s.user_name = '%1'")
+                          .arg(newStaffUser())),
+                  QStringLiteral("Tourer"));
+        EXPECT_TRUE(KRWindowController::sharedInstance<KRPersonViewPanelController>()->editing());
+        visit(card, QStringLiteral("new-staff-card"));
+        QWidget *editor = opened([&] { QTest::keyClick(card, Qt::Key_Escape); });
+        ASSERT_NE(editor, nullptr) << "closing the card opened no US insurance editor";
+        EXPECT_FALSE(card->isVisible());
+        visit(editor, QStringLiteral("staff-us-insurance"));
+        closeWindow(editor, QStringLiteral("staff-us-insurance"));
+        QAbstractButton *insurance = buttonTitled(preferences, QStringLiteral("^US Insurance$"));
+        ASSERT_NE(insurance, nullptr) << "no US insurance button under the staff list";
+        QWidget *again = opened([&] { QTest::mouseClick(insurance, Qt::LeftButton); });
+        EXPECT_EQ(again, editor) << "the list's button opened no US insurance editor";
+        closeWindow(again, QStringLiteral("staff-us-insurance-button"));
+    }
+
     // Types a search into the search list's field and waits for its rows.
     void search(const QString &text)
     {
@@ -585,6 +669,36 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     ASSERT_NO_FATAL_FAILURE(clickRow(0));
     QTest::qWait(300);
     visit(mainWindow(), QStringLiteral("patient-info"));
+
+    // The patient header's popovers: the allergies, and the note, whose
+    // right click offers the office's text shortcuts.
+    {
+        ContactInfoViewController *header =
+            toolbar()->contactInfoSwipingViewController()->currentViewController();
+        ASSERT_NE(header, nullptr);
+        ASSERT_TRUE(header->allergiesButton()->isVisible());
+        QWidget *allergies =
+            openedPopup([&] { QTest::mouseClick(header->allergiesButton(), Qt::LeftButton); });
+        ASSERT_NE(allergies, nullptr) << "the Allergies button opened no popover";
+        visit(allergies, QStringLiteral("allergies-popover"));
+        closeWindow(allergies, QStringLiteral("allergies-popover"));
+        ASSERT_TRUE(header->noteButton()->isVisible());
+        QWidget *note = openedPopup([&] { QTest::mouseClick(header->noteButton(), Qt::LeftButton); });
+        ASSERT_NE(note, nullptr) << "the Note button opened no popover";
+        visit(note, QStringLiteral("note-popover"));
+        auto *text = note->findChild<ShortcutTextView *>();
+        ASSERT_NE(text, nullptr) << "the note has no text view";
+        QWidget *shortcuts = openedPopup([&] {
+            const QPoint at = text->viewport()->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, text->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(text->viewport(), &event);
+        });
+        ASSERT_NE(shortcuts, nullptr) << "a right click in the note opened no menu";
+        visit(shortcuts, QStringLiteral("note-shortcuts-menu"));
+        closeWindow(shortcuts, QStringLiteral("note-shortcuts-menu"));
+        EXPECT_TRUE(note->isVisible()) << "the menu took the note with it";
+        closeWindow(note, QStringLiteral("note-popover"));
+    }
 
     // Every toolbar screen that is built.
     for (const C::Item &item : C::items()) {
@@ -642,10 +756,27 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QAbstractButton *add = buttonTitled(searchList()->view(), QStringLiteral("^\\+$"));
         ASSERT_NE(add, nullptr);
         visitWindowOf([&] { QTest::mouseClick(add, Qt::LeftButton); }, QStringLiteral("new-patient"));
+
+        // The switch under the results closes the transfer list below them
+        // and opens it again.
+        SearchViewSplitViewController *pane = toolbar()->searchViewSplitViewController();
+        QAbstractButton *transfers = buttonTitled(searchList()->view(), QStringLiteral("^⇅$"));
+        ASSERT_NE(transfers, nullptr) << "no transfer list switch";
+        const bool wasOpen = pane->blobActivityOpened();
+        for (const bool open : {!wasOpen, wasOpen}) {
+            QTest::mouseClick(transfers, Qt::LeftButton);
+            CORVAN_TRY_VERIFY(!pane->animation());
+            EXPECT_EQ(pane->blobActivityOpened(), open);
+            EXPECT_EQ(pane->horizontalSplitView()->sizes().value(1) > 0, open);
+            visit(mainWindow(), open ? QStringLiteral("transfers-open") : QStringLiteral("transfers-closed"));
+        }
     }
 
-    // Preferences in every pane; the Staff pane's new staff member, the
-    // Security pane's password change.
+    // Preferences in every pane; the Security pane's password change; the
+    // Staff pane's new staff member, with the US insurance module switched
+    // on in the Insurance pane for it (and off again after): the new
+    // member's card, then his US insurance editor, also from the list's
+    // own button.
     {
         QWidget *preferences = opened([&] { choose("app_preferencesMenuItem"); });
         ASSERT_NE(preferences, nullptr) << "Preferences opened no window";
@@ -666,19 +797,22 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 visitWindowOf([&] { QTest::mouseClick(change, Qt::LeftButton); },
                               QStringLiteral("password-change"));
             }
+            if (panes.at(pane) == QLatin1String("insurance")) {
+                ASSERT_NO_FATAL_FAILURE(switchUSInsurance(preferences));
+            }
             if (panes.at(pane) == QLatin1String("staff")) {
-                QAbstractButton *add = buttonTitled(preferences, QStringLiteral("^\\+$"));
-                ASSERT_NE(add, nullptr) << "no new staff button";
-                visitWindowOf([&] { QTest::mouseClick(add, Qt::LeftButton); }, QStringLiteral("new-staff"));
+                ASSERT_NO_FATAL_FAILURE(addStaffMember(preferences));
+                clickAction(bar, actions.at(panes.indexOf(QStringLiteral("insurance"))));
+                ASSERT_NO_FATAL_FAILURE(switchUSInsurance(preferences));
             }
         }
         closeWindow(preferences, QStringLiteral("preferences"));
     }
 
-    // The Tools menu's panels.
+    // The Tools menu's panels and windows.
     for (const char *outlet :
          {"tools_locationMenuItem", "tools_insuranceCompanyMenuItem", "tools_supplierMenuItem",
-          "tools_referrerMenuItem", "tools_shortcutMenuItem"}) {
+          "tools_referrerMenuItem", "tools_shortcutMenuItem", "tools_staffPermissionsMenuItem"}) {
         QString what = QString::fromLatin1(outlet).mid(6);
         what.chop(8);
         visitWindowOf([&] { choose(outlet); }, what);
@@ -713,13 +847,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
 }
 
-// Search, list, patient, editor and back, by keyboard alone: Escape in the
-// editor leaves the record as it was.
+// Search, list, patient, card and back, by keyboard alone: Tab leads from
+// the search field to the list, the card opened from the row's menu takes
+// the keyboard, and Escape closes it. Closed untouched it leaves the record
+// as it was; a field typed into is saved by the same Escape, as every close
+// of the card saves its edits.
 TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
 {
-    if (!keyboardPathEnabled())
-        GTEST_SKIP() << "set CORVAN_TOUR_KEYBOARD_PATH=1 once the editor's Escape and the search field's Tab "
-                        "are mended";
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logIn(true));
     mainWindow()->activateWindow();
@@ -729,52 +863,98 @@ TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
     clickToolbarItem(C::PatientInfoItemIdentifier);
     QTest::qWait(300);
 
-    // The first patient with a plain last name, and his whole row as text.
-    const QString rowID = m_database.scalar(
-        QStringLiteral("SELECT min(p.row_id) FROM person p WHERE p.name_last ~ '^[A-Za-z]+$' AND NOT EXISTS "
-                       "(SELECT 1 FROM staff s WHERE s.row_id = p.row_id)"));
-    ASSERT_FALSE(rowID.isEmpty());
-    const QString person = QStringLiteral("SELECT p::text FROM person p WHERE row_id = %1").arg(rowID);
-    const QString before = m_database.scalar(person);
-    const QString lastName =
-        m_database.scalar(QStringLiteral("SELECT name_last FROM person WHERE row_id = %1").arg(rowID));
+    // The last name of the first patient with a plain one.
+    const QString lastName = m_database.scalar(
+        QStringLiteral("SELECT name_last FROM person p WHERE p.name_last ~ '^[A-Za-z]+$' AND NOT EXISTS "
+                       "(SELECT 1 FROM staff s WHERE s.row_id = p.row_id) ORDER BY p.row_id LIMIT 1"));
+    ASSERT_FALSE(lastName.isEmpty());
     ASSERT_NO_FATAL_FAILURE(search(lastName));
-    // Tab leads from the search field to the list, Down chooses the first row.
+    // Tab leads from the search field through the list's filter field to
+    // the list, Down chooses the first row.
+    ASSERT_EQ(QApplication::focusWidget(), searchList()->argumentField());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), searchList()->filterField());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), searchList()->tableView());
     QTest::keyClick(searchList()->tableView(), Qt::Key_Down);
     CORVAN_TRY_VERIFY(searchList()->selectedPerson().has_value());
-    // The menu key opens the row's menu; Return takes its first item, the card.
-    QWidget *editor = opened([&] {
-        // What the window system delivers for the menu key: a context menu
-        // event from the keyboard at the current row.
-        KRTableView *table = searchList()->tableView();
-        const QPoint row = table->visualRect(table->currentIndex()).center();
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, row, table->viewport()->mapToGlobal(row));
-        QApplication::sendEvent(table->viewport(), &menuKey);
-        if (QWidget *menu = QApplication::activePopupWidget()) {
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        }
-    });
-    ASSERT_NE(editor, nullptr);
-    // A change typed into the card, then Escape: nothing of it is stored,
-    // also when a second Escape closes the card.
-    // The window system makes the new sheet the key window.
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    ASSERT_TRUE(editor->isAncestorOf(focus)) << "the card takes no keyboard focus";
-    QTest::keyClicks(focus, QStringLiteral("zz"));
+    // The person chosen, and his whole row as text.
+    const qint64 rowID = searchList()->selectedPerson()->rowID.value_or(0);
+    ASSERT_GT(rowID, 0);
+    const QString person = QStringLiteral("SELECT p::text FROM person p WHERE row_id = %1").arg(rowID);
+    const QString before = m_database.scalar(person);
+    ASSERT_FALSE(before.isEmpty());
+
+    // The menu key opens the row's menu; Return takes its first item, the
+    // card, which the window system makes the key window; the card's caret
+    // is in its first field.
+    const auto openCard = [&]() -> QWidget * {
+        QWidget *card = opened([&] {
+            // What the window system delivers for the menu key: a context
+            // menu event from the keyboard at the current row.
+            KRTableView *table = searchList()->tableView();
+            table->setFocus();
+            const QPoint row = table->visualRect(table->currentIndex()).center();
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, row, table->viewport()->mapToGlobal(row));
+            QApplication::sendEvent(table->viewport(), &menuKey);
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        if (!card)
+            return nullptr;
+        card->activateWindow();
+        if (!QTest::qWaitForWindowActive(card))
+            return nullptr;
+        return card;
+    };
+    // The first field takes the caret once the person's record shows.
+    const auto caretIn = [](QWidget *card) -> QWidget * {
+        const auto inCard = [card] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && card->isAncestorOf(focus) ? focus : nullptr;
+        };
+        CorvanTest::waitFor([&] { return inCard() != nullptr; }, 5000);
+        return inCard();
+    };
+
+    // Opened and closed with Escape, nothing typed: the record is unchanged.
+    QWidget *card = openCard();
+    ASSERT_NE(card, nullptr) << "the row's menu opened no card";
+    QWidget *focus = caretIn(card);
+    ASSERT_NE(focus, nullptr) << "the card takes no keyboard focus";
     QTest::keyClick(focus, Qt::Key_Escape);
-    QTest::qWait(500);
+    CORVAN_TRY_VERIFY(!card->isVisible()) << "Escape left the card open";
+    QTest::qWait(300);
     EXPECT_EQ(m_database.scalar(person), before);
-    if (editor->isVisible())
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
-    CORVAN_TRY_VERIFY(!editor->isVisible());
-    QTest::qWait(500);
-    EXPECT_EQ(m_database.scalar(person), before);
+    EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
+
+    // Typed into its first field and closed with Escape: the edit is saved.
+    // The card opened from the row's menu still leaves the caret on its
+    // "Contact Info" button (the first field is not ready when the sheet
+    // shows, and the caret is not moved there once the record arrives while
+    // that button holds it); the step runs once CORVAN_TOUR_KEYBOARD_PATH
+    // is set.
+    if (!typedEditStepEnabled())
+        return;
+    card = openCard();
+    ASSERT_NE(card, nullptr) << "the row's menu opened no card the second time";
+    focus = caretIn(card);
+    ASSERT_NE(focus, nullptr) << "the card takes no keyboard focus the second time";
+    // Typed once the card shows his record (the field holds his name).
+    auto *field = qobject_cast<QLineEdit *>(focus);
+    ASSERT_NE(field, nullptr) << "the card's first field is a " << focus->metaObject()->className();
+    CORVAN_TRY_VERIFY(!field->text().isEmpty());
+    QTest::keyClick(focus, Qt::Key_End);
+    QTest::keyClicks(focus, QStringLiteral("zz"));
+    ASSERT_TRUE(field->text().endsWith(QStringLiteral("zz"))) << qPrintable(field->text());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    CORVAN_TRY_VERIFY(!card->isVisible()) << "Escape left the edited card open";
+    CORVAN_TRY_VERIFY(m_database.scalar(person) != before) << "the edit typed into the card was not saved";
+    EXPECT_TRUE(m_database.scalar(person).contains(QStringLiteral("zz")))
+        << qPrintable(m_database.scalar(person));
+    EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
 }
 
 } // namespace
