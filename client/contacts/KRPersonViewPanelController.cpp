@@ -7,7 +7,10 @@
 #include "ui/Window.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -61,14 +64,18 @@ void KRPersonViewPanelController::loadWindow()
     });
     setEditing(false);
     // A card opened for typing before its contact arrived: the first field
-    // takes the caret once the contact shows.
+    // takes the caret once the contact shows, unless the person is already
+    // typing in one of its fields (a button that took the focus meanwhile
+    // does not count).
     connect(
         m_personViewController, &KRPersonViewController::fetchedContactChanged, this,
         [this] {
             QWidget *first = m_personViewController->personView()->firstField();
             QWidget *focus = window()->focusWidget();
-            if (window()->isVisible() && m_personViewController->editing() && first->isVisible()
-                && (!focus || !m_personViewController->personView()->isAncestorOf(focus)))
+            const bool typing = focus && m_personViewController->personView()->isAncestorOf(focus)
+                                && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+                                    || qobject_cast<QPlainTextEdit *>(focus));
+            if (window()->isVisible() && m_personViewController->editing() && first->isVisible() && !typing)
                 first->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);

@@ -84,12 +84,6 @@ namespace {
 
 using C = MainToolbarController;
 
-// Whether the keyboard path goes on to type into the card; see there.
-bool typedEditStepEnabled()
-{
-    return qEnvironmentVariableIntValue("CORVAN_TOUR_KEYBOARD_PATH") != 0;
-}
-
 // The toolbar items whose screens are not built yet: the tour leaves them
 // out; an item that still shows the placeholder and is not named here fails
 // the tour, and so does one named here that shows a real screen (it belongs
@@ -915,7 +909,7 @@ TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
             QWidget *focus = QApplication::focusWidget();
             return focus && card->isAncestorOf(focus) ? focus : nullptr;
         };
-        CorvanTest::waitFor([&] { return inCard() != nullptr; }, 5000);
+        CorvanTest::waitFor([&] { return qobject_cast<QLineEdit *>(inCard()) != nullptr; }, 5000);
         return inCard();
     };
 
@@ -930,14 +924,8 @@ TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
     EXPECT_EQ(m_database.scalar(person), before);
     EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
 
-    // Typed into its first field and closed with Escape: the edit is saved.
-    // The card opened from the row's menu still leaves the caret on its
-    // "Contact Info" button (the first field is not ready when the sheet
-    // shows, and the caret is not moved there once the record arrives while
-    // that button holds it); the step runs once CORVAN_TOUR_KEYBOARD_PATH
-    // is set.
-    if (!typedEditStepEnabled())
-        return;
+    // Typed into its first field and closed with Escape: the edit is saved,
+    // since the card saves on every close, cancel included.
     card = openCard();
     ASSERT_NE(card, nullptr) << "the row's menu opened no card the second time";
     focus = caretIn(card);
