@@ -138,10 +138,6 @@ void PatientEventTableViewController::loadView()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setMouseTracking(true);
-    // The pages lie on the colour behind documents.
-    QPalette palette = table->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window).darker(112));
-    table->viewport()->setPalette(palette);
     table->viewport()->setAutoFillBackground(true);
 
     // The cells: one measures (never shown), one draws the rows.
@@ -149,12 +145,12 @@ void PatientEventTableViewController::loadView()
     m_rowHeightCalculatingCell->hide();
     m_rowHeightCalculatingCell->setDrawsForScreen(false);
     auto *drawing = new PatientEventTableCellView(table->viewport());
-    // Pages on the usual base colour, not the darker one behind them.
-    QPalette pages = drawing->palette();
-    pages.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-    drawing->setPalette(pages);
     drawing->setObjectName(CellIdentifier);
     drawing->hide();
+    applyPagePalettes();
+    // The palettes above are set on the widgets, which then no longer follow
+    // the application's: a change of appearance sets them anew.
+    table->installEventFilter(this);
 
     m_sortButton = new KRSortTypeAndOrderPopUpButton(view(), sharedLocalizedStrings());
     // A new entry and an import start from the history itself.
@@ -185,18 +181,6 @@ void PatientEventTableViewController::loadView()
         addEventActions(&menu);
         menu.exec(table->viewport()->mapToGlobal(point));
     });
-    // An empty list says why, in the middle of the table; clicks go through.
-    m_emptyListLabel = new QLabel(table->viewport());
-    m_emptyListLabel->setObjectName(QStringLiteral("emptyHistoryLabel"));
-    m_emptyListLabel->setTextFormat(Qt::PlainText);
-    m_emptyListLabel->setAlignment(Qt::AlignCenter);
-    m_emptyListLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_emptyListLabel->setForegroundRole(QPalette::PlaceholderText);
-    QFont large = m_emptyListLabel->font();
-    large.setPointSizeF(large.pointSizeF() * 1.4);
-    m_emptyListLabel->setFont(large);
-    auto *centre = new QVBoxLayout(table->viewport());
-    centre->addWidget(m_emptyListLabel, 0, Qt::AlignCenter);
     connect(this, &PatientEventTableViewController::currentPersonChanged, this,
             &PatientEventTableViewController::updateEntryControls);
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
@@ -215,11 +199,6 @@ QToolButton *PatientEventTableViewController::newEntryButton() const
 QToolButton *PatientEventTableViewController::importButton() const
 {
     return m_importButton.data();
-}
-
-QLabel *PatientEventTableViewController::emptyListLabel() const
-{
-    return m_emptyListLabel.data();
 }
 
 void PatientEventTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -247,8 +226,9 @@ void PatientEventTableViewController::updateEntryControls()
         else if (query && query->results() && controllerArrangedObjects().isEmpty())
             empty = strings->noItemsLabel();
     }
-    m_emptyListLabel->setText(empty);
-    m_emptyListLabel->setVisible(!empty.isEmpty());
+    // An empty list says why, in the middle of the table.
+    if (KRTableView *table = tableView())
+        table->setPlaceholderText(empty);
 }
 
 KRSortTypeAndOrderPopUpButton *PatientEventTableViewController::sortButton() const
@@ -762,4 +742,28 @@ void PatientEventTableViewController::goToPage(int step)
     const qsizetype target = next >= 0 && next < controllerArrangedObjects().size() ? next : i;
     tableView()->scrollRowToVisible(int(target), false);
     emit controllerTableViewScrollingDidEnd(this);
+}
+
+void PatientEventTableViewController::applyPagePalettes()
+{
+    KRTableView *table = tableView();
+    if (!table)
+        return;
+    const QPalette application = QApplication::palette();
+    // The pages lie on the colour behind documents.
+    QPalette behind = application;
+    behind.setColor(QPalette::Base, application.color(QPalette::Window).darker(112));
+    table->viewport()->setPalette(behind);
+    // Pages on the usual base colour, not the darker one behind them.
+    if (auto *drawing = table->viewport()->findChild<PatientEventTableCellView *>(CellIdentifier))
+        drawing->setPalette(application);
+    table->viewport()->update();
+}
+
+bool PatientEventTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tableView()
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        applyPagePalettes();
+    return KRTableViewControllerOf<PatientEventTableViewController_DataObject>::eventFilter(watched, event);
 }

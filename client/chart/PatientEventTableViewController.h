@@ -152,7 +152,6 @@ public:
     // empty: no patient, or a patient without entries.
     QToolButton *newEntryButton() const;
     QToolButton *importButton() const;
-    QLabel *emptyListLabel() const;
     // The bar's and the empty list's texts follow the language.
     void setCurrentLanguageCode(const QString &languageCode) override;
     void deleteSelectedEventPages();
@@ -234,8 +233,11 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page and background colours, from the application's palette.
+    void applyPagePalettes();
     // Copies or moves the selected events to the chart the user chooses.
     void transferSelectedEventsToDifferentChart(bool move);
     void rowsDidArrange();
@@ -265,7 +267,6 @@ private:
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
     QPointer<QToolButton> m_newEntryButton;
     QPointer<QToolButton> m_importButton;
-    QPointer<QLabel> m_emptyListLabel;
     QPointer<PatientEventTableCellView> m_rowHeightCalculatingCell;
     PatientEventTableCellDelegate *m_cellDelegate = nullptr;
     PatientEventHistoryDocuments *m_historyDocuments = nullptr;

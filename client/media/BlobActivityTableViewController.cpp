@@ -165,8 +165,11 @@ void BlobActivityTableViewController::loadView()
 void BlobActivityTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRTableViewController::setCurrentLanguageCode(languageCode);
-    if (m_titleField && sharedLocalizedStrings())
+    if (m_titleField && sharedLocalizedStrings()) {
         m_titleField->setText(sharedLocalizedStrings()->blobActivityTitle());
+        // No transfer running says so rather than leave the pane blank.
+        tableView()->setPlaceholderText(sharedLocalizedStrings()->noItemsLabel());
+    }
 }
 
 std::shared_ptr<KRDataObject> BlobActivityTableViewController::dataObjectInstance() const

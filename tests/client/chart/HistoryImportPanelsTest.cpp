@@ -397,14 +397,14 @@ TEST_F(HistoryImportPanelsTest, theHistoryStartsANewEntryFromItsBarAndMenuWithTh
 
     EXPECT_FALSE(table->newEntryButton()->isEnabled());
     EXPECT_EQ(table->newEntryButton()->text(), QStringLiteral("Add New History Entry"));
-    EXPECT_EQ(table->emptyListLabel()->text(), QStringLiteral("No Patient Selected"));
-    EXPECT_TRUE(table->emptyListLabel()->isVisible());
+    EXPECT_EQ(table->tableView()->placeholderText(), QStringLiteral("No Patient Selected"));
+    EXPECT_EQ(table->tableView()->model()->rowCount(), 0);
     const CorvanPerson patient = chart("Newcomer");
     table->setCurrentPerson(patient, true);
     EXPECT_TRUE(table->newEntryButton()->isEnabled());
     EXPECT_TRUE(table->importButton()->isEnabled());
-    CORVAN_TRY_COMPARE(table->emptyListLabel()->text(), QStringLiteral("No Items"));
-    EXPECT_TRUE(table->emptyListLabel()->isVisible());
+    CORVAN_TRY_COMPARE(table->tableView()->placeholderText(), QStringLiteral("No Items"));
+    EXPECT_EQ(table->tableView()->model()->rowCount(), 0);
     Screenshots::saveLightAndDark(&window, "history-empty");
 
     // The menu's first commands start an entry or an import; the commands on
