@@ -751,12 +751,17 @@ void PatientEventTableViewController::applyPagePalettes()
         return;
     const QPalette application = QApplication::palette();
     // The pages lie on the colour behind documents.
-    QPalette behind = application;
+    QPalette behind;
     behind.setColor(QPalette::Base, application.color(QPalette::Window).darker(112));
     table->viewport()->setPalette(behind);
     // Pages on the usual base colour, not the darker one behind them.
-    if (auto *drawing = table->viewport()->findChild<PatientEventTableCellView *>(CellIdentifier))
-        drawing->setPalette(application);
+    // Only the roles set here are the widget's own; the others follow the
+    // application.
+    if (auto *drawing = table->viewport()->findChild<PatientEventTableCellView *>(CellIdentifier)) {
+        QPalette pages;
+        pages.setColor(QPalette::Base, application.color(QPalette::Base));
+        drawing->setPalette(pages);
+    }
     table->viewport()->update();
 }
 
