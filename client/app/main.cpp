@@ -3,7 +3,6 @@
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
-#include "shell/LanguagePickerViewController.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/SelfRelaunch.h"
 
@@ -44,8 +43,6 @@ int main(int argc, char **argv)
     parser.addOption(demo);
     parser.process(application);
 
-    // Popovers of every screen that ask for a language show the shell's list.
-    LanguagePickerViewController::installAsLanguagePicker();
     // Emptying the local cache takes effect in a new process.
     PreferencesPanelController::setRelaunchHandler([] { SelfRelaunch::quitAndRelaunch(2.0); });
     if (parser.isSet(demo))

@@ -1,5 +1,7 @@
 #include "chart/DictationTableViewController.h"
 
+#include "chart/ChartHost.h"
+
 #include "access/CorvanQueries.h"
 #include "records/CorvanStaff.h"
 #include "text/LocalizedStrings.h"
@@ -20,26 +22,11 @@
 
 #include <algorithm>
 
-namespace {
-
-DictationTableViewController::CurrentStaffRowID &currentStaffRowIDProvider()
-{
-    static DictationTableViewController::CurrentStaffRowID provider;
-    return provider;
-}
-
-} // namespace
-
 DictationTableViewController::DictationTableViewController(QObject *parent)
     : KRTableViewControllerOf<DictationTableViewController_DataObject>(parent)
 { }
 
 DictationTableViewController::~DictationTableViewController() = default;
-
-void DictationTableViewController::setCurrentStaffRowIDProvider(CurrentStaffRowID provider)
-{
-    currentStaffRowIDProvider() = std::move(provider);
-}
 
 void DictationTableViewController::loadView()
 {
@@ -210,9 +197,12 @@ void DictationTableViewController::setSelectedDictationType(quint64 type)
 
 void DictationTableViewController::updateDictationPredicate()
 {
-    const CurrentStaffRowID &provider = currentStaffRowIDProvider();
+    // The list of mine waits for the logged-in user's staff record, as new
+    // entries propose it (ChartHost).
+    const std::optional<CorvanStaff> staff =
+        m_selectedDictationType == MyDictations ? ChartHost::shared().currentUserStaff() : std::nullopt;
     const std::optional<qint64> staffRowID =
-        m_selectedDictationType == MyDictations && provider ? provider() : std::nullopt;
+        staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt;
     setAuxiliaryPredicate(staffRowID
                               ? Predicate::comparison(QStringLiteral("self.dictation.pendingStaffID"),
                                                       Predicate::EqualTo, QVariant(qint32(*staffRowID)))

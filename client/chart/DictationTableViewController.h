@@ -44,11 +44,6 @@ public:
     int typicalWidth() const { return m_typicalWidth; }
     int minimumWidth() const { return m_minimumWidth; }
 
-    // The logged-in staff member's row ID, as the program tells it (the
-    // login lives above this folder); none until it installs one.
-    using CurrentStaffRowID = std::function<std::optional<qint64>()>;
-    static void setCurrentStaffRowIDProvider(CurrentStaffRowID provider);
-
 signals:
     void selectedDictationChanged();
 

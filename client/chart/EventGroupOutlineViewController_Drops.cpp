@@ -3,7 +3,7 @@
 // outside input: archives are decoded by their checked decoders, files are
 // taken only by their names' extensions as the history accepts them.
 
-#include "chart/ChartPickers.h"
+#include "chart/ChartHost.h"
 #include "chart/EventGroupOutlineViewController.h"
 
 #include "media/KRMetablobManager.h"
@@ -62,9 +62,7 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
     const bool onHistory = node == m_fileCopyToPatientHistoryNode;
     const bool onPatientMedia = node == m_fileCopyToPatientMediaNode;
     const bool onOfficeMedia = node == m_fileCopyToOfficeMediaNode;
-    auto openPanel = [](const ChartImportPanels::Panel &panel, const ChartImportPanels::Request &request) {
-        return panel && panel(request);
-    };
+    ChartHost &host = ChartHost::shared();
 
     // History events.
     if (data->hasFormat(PatientEventArchivedArrayPboardType) && (onGrouping || onHistory)) {
@@ -76,11 +74,8 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
             return KRMetablobManager::sharedInstance().addCorvanPatientEvents(*events,
                                                                               {*info->eventGrouping()});
         if (onHistory) {
-            const ChartSheets::ChartAndGroupingPanel &panel = ChartSheets::chartAndGroupingPanel();
-            if (!panel)
-                return false;
-            const std::optional<ChartSheets::ChartChoice> choice =
-                panel(text(&LocalizedStrings::selectChartForPatientHistoryCopying), std::nullopt);
+            const std::optional<ChartHost::ChartChoice> choice = host.chooseChartAndGroupings(
+                text(&LocalizedStrings::selectChartForPatientHistoryCopying), std::nullopt);
             return choice
                    && KRMetablobManager::sharedInstance().copyCorvanPatientEvents(*events, choice->person,
                                                                                   choice->groupings);
@@ -97,12 +92,12 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
             || file.write(data->data(QStringLiteral("application/pdf"))) < 0 || !file.flush())
             return false;
         file.close();
-        ChartImportPanels::Request request;
+        ChartHost::ImportRequest request;
         request.message = text(&LocalizedStrings::selectChartForMediaImportTitle);
         request.filePaths = {path};
         if (onOfficeMedia)
             request.person = officeChart();
-        return openPanel(ChartImportPanels::mediaImportPanel(), request);
+        return host.openMediaImportPanel(request);
     }
 
     // Media items.
@@ -111,16 +106,16 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
             CorvanMetablob::unarchiveArray(data->data(MetablobArchivedArrayPboardType));
         if (!metablobs || metablobs->isEmpty())
             return false;
-        ChartImportPanels::Request request;
+        ChartHost::ImportRequest request;
         request.metablobs = *metablobs;
         if (onHistory) {
             request.message = text(&LocalizedStrings::selectChartForPatientHistoryImportTitle);
             request.person = m_currentPerson;
-            return openPanel(ChartImportPanels::historyImportPanel(), request);
+            return host.openHistoryImportPanel(request);
         }
         request.message = text(&LocalizedStrings::selectChartForMediaImportTitle);
         request.person = onOfficeMedia ? std::optional<CorvanPerson>(officeChart()) : m_currentPerson;
-        return openPanel(ChartImportPanels::mediaImportPanel(), request);
+        return host.openMediaImportPanel(request);
     }
 
     // Files: only PDF and audio files, whatever the target.
@@ -144,17 +139,17 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
                 paths, *m_currentPerson, {*info->eventGrouping()}, {}, {}, std::nullopt, std::nullopt, {});
             return true;
         }
-        ChartImportPanels::Request request;
+        ChartHost::ImportRequest request;
         request.filePaths = paths;
         if (onHistory) {
             request.message = text(&LocalizedStrings::selectChartForPatientHistoryImportTitle);
             request.person = m_currentPerson;
-            return openPanel(ChartImportPanels::historyImportPanel(), request);
+            return host.openHistoryImportPanel(request);
         }
         if (onPatientMedia || onOfficeMedia) {
             request.message = text(&LocalizedStrings::selectChartForMediaImportTitle);
             request.person = onOfficeMedia ? std::optional<CorvanPerson>(officeChart()) : m_currentPerson;
-            return openPanel(ChartImportPanels::mediaImportPanel(), request);
+            return host.openMediaImportPanel(request);
         }
     }
     return false;

@@ -1,16 +1,11 @@
 #include "chart/HistoryPanels.h"
 
-#include "chart/ChartPickers.h"
 #include "chart/DictationEditorPanelController.h"
 #include "chart/DictationEditorViewController.h"
-#include "chart/DictationTableViewController.h"
-#include "chart/PatientEventEntryPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "chart/VoiceRecordingPanelController.h"
-
-#include "media/KRMetablobManager.h"
 
 namespace {
 
@@ -42,70 +37,69 @@ void ChartHistoryPanelHost::openFileImportPanel(const CorvanPerson &person)
     historyImportPanel()->showFileSelectionPanelForPerson(person, true);
 }
 
-void HistoryPanels::install(PatientEventEntryPanelController::CurrentUserStaff currentUserStaff)
+bool ChartPanelsHost::canRecordVoice() const
 {
-    // The pool's "mine" list waits for the same staff member as new entries.
-    DictationTableViewController::setCurrentStaffRowIDProvider([currentUserStaff]() -> std::optional<qint64> {
-        const std::optional<CorvanStaff> staff = currentUserStaff ? currentUserStaff() : std::nullopt;
-        return staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt;
-    });
-    PatientEventEntryPanelController::setCurrentUserStaffSource(std::move(currentUserStaff));
+    return true;
+}
 
-    // The entry panel's recording step: the voice recorder as a sheet, whose
-    // file the entry panel takes over on Accept.
-    PatientEventEntryPanelController::setVoiceRecorder(
-        [](QWidget *window, PatientEventEntryPanelController::RecordingCompletion done) {
-            auto *recorder = KRWindowController::sharedInstance<VoiceRecordingPanelController>();
-            recorder->resetPanel();
-            recorder->runSheetForWindow(window, [recorder, done](int code) {
-                if (done)
-                    done(code == 1, code == 1 ? recorder->capturedFileURL() : QUrl());
-            });
-        });
-    // The history's transcription button on an event that has a dictation.
-    ChartSheets::setDictationEditor([](QWidget *window, const CorvanDictation &dictation) {
-        auto *panel = KRWindowController::sharedInstance<DictationEditorPanelController>();
-        panel->resetPanel();
-        panel->dictationEditorViewController()->setCurrentDictation(dictation);
-        panel->runModalSheetForWindow(window);
+// The entry panel's recording step: the voice recorder as a sheet, whose
+// file the entry panel takes over on Accept.
+void ChartPanelsHost::recordVoice(QWidget *window, RecordingCompletion done)
+{
+    auto *recorder = KRWindowController::sharedInstance<VoiceRecordingPanelController>();
+    recorder->resetPanel();
+    recorder->runSheetForWindow(window, [recorder, done](int code) {
+        if (done)
+            done(code == 1, code == 1 ? recorder->capturedFileURL() : QUrl());
     });
+}
 
-    ChartSheets::setTranscriptionSheet(
-        [](QWidget *window, const std::optional<QString> &text, ChartSheets::TranscriptionCompletion done) {
-            auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
-            sheet->resetPanel();
-            sheet->setCorvanStringValue(text);
-            sheet->runSheetForWindow(window, [sheet, done](int code) {
-                if (done)
-                    done(code == 1, code == 1 ? sheet->corvanStringValue() : std::nullopt);
-            });
-        });
-    ChartSheets::setHistoryEntryPanel([](QWidget *, const CorvanPerson &person) {
-        KRMetablobManager::sharedInstance().makeEntryToPatientEventForPatient(person, std::nullopt);
+// The history's transcription button on an event that has a dictation.
+void ChartPanelsHost::editDictation(QWidget *window, const CorvanDictation &dictation)
+{
+    auto *panel = KRWindowController::sharedInstance<DictationEditorPanelController>();
+    panel->resetPanel();
+    panel->dictationEditorViewController()->setCurrentDictation(dictation);
+    panel->runModalSheetForWindow(window);
+}
+
+void ChartPanelsHost::editTranscription(QWidget *window, const std::optional<QString> &text,
+                                        TranscriptionCompletion done)
+{
+    auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    sheet->resetPanel();
+    sheet->setCorvanStringValue(text);
+    sheet->runSheetForWindow(window, [sheet, done](int code) {
+        if (done)
+            done(code == 1, code == 1 ? sheet->corvanStringValue() : std::nullopt);
     });
-    ChartSheets::setChartAndGroupingPanel(
-        [](const QString &message,
-           const std::optional<CorvanPerson> &preselected) -> std::optional<ChartSheets::ChartChoice> {
-            auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
-            panel->setMessage(message);
-            if (!panel->showModalPanelWithCorvanPerson(preselected))
-                return std::nullopt;
-            const std::optional<CorvanPerson> chart = panel->fetchedPerson();
-            if (!chart || !chart->rowID)
-                return std::nullopt;
-            ChartSheets::ChartChoice choice;
-            choice.person = *chart;
-            for (const std::optional<CorvanEventGrouping> &grouping : panel->selectedCorvanEventGroupings())
-                if (grouping)
-                    choice.groupings.append(*grouping);
-            return choice;
-        });
-    ChartImportPanels::setHistoryImportPanel([](const ChartImportPanels::Request &request) {
-        PatientEventImportPanelController *panel = historyImportPanel();
-        if (!request.message.isEmpty())
-            panel->setMessage(request.message);
-        if (!request.filePaths.isEmpty())
-            return panel->showPanelWithFilePaths(request.filePaths, request.person);
-        return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
-    });
+}
+
+std::optional<ChartHost::ChartChoice>
+ChartPanelsHost::chooseChartAndGroupings(const QString &message,
+                                         const std::optional<CorvanPerson> &preselected)
+{
+    auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
+    panel->setMessage(message);
+    if (!panel->showModalPanelWithCorvanPerson(preselected))
+        return std::nullopt;
+    const std::optional<CorvanPerson> chart = panel->fetchedPerson();
+    if (!chart || !chart->rowID)
+        return std::nullopt;
+    ChartChoice choice;
+    choice.person = *chart;
+    for (const std::optional<CorvanEventGrouping> &grouping : panel->selectedCorvanEventGroupings())
+        if (grouping)
+            choice.groupings.append(*grouping);
+    return choice;
+}
+
+bool ChartPanelsHost::openHistoryImportPanel(const ImportRequest &request)
+{
+    PatientEventImportPanelController *panel = historyImportPanel();
+    if (!request.message.isEmpty())
+        panel->setMessage(request.message);
+    if (!request.filePaths.isEmpty())
+        return panel->showPanelWithFilePaths(request.filePaths, request.person);
+    return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "chart/ChartHost.h"
 #include "media/HistoryPanelHooks.h"
-#include "records/CorvanStaff.h"
 
-#include <functional>
 #include <optional>
 
 // The chart's answer to the media store's history operations: the target
@@ -19,12 +18,19 @@ public:
     void openFileImportPanel(const CorvanPerson &person) override;
 };
 
-// Installs the chart's history panels where the history screens look for
-// them (ChartSheets, ChartImportPanels): the history import panel and the
-// transcription sheet. The program calls it once at start with the source
-// of the logged-in user's staff record; the tests call it too.
-namespace HistoryPanels {
-
-void install(std::function<std::optional<CorvanStaff>()> currentUserStaff);
-
-} // namespace HistoryPanels
+// The chart's own sheets and panels of the history, as ChartHost answers
+// them: the voice recorder, the dictation editor, the transcription sheet,
+// the chart-and-grouping panel and the history import panel. The shell's
+// ChartHost stands on it; the tests install it where they use the panels.
+class ChartPanelsHost : public ChartHost
+{
+public:
+    bool canRecordVoice() const override;
+    void recordVoice(QWidget *window, RecordingCompletion done) override;
+    void editDictation(QWidget *window, const CorvanDictation &dictation) override;
+    void editTranscription(QWidget *window, const std::optional<QString> &text,
+                           TranscriptionCompletion done) override;
+    std::optional<ChartChoice>
+    chooseChartAndGroupings(const QString &message, const std::optional<CorvanPerson> &preselected) override;
+    bool openHistoryImportPanel(const ImportRequest &request) override;
+};

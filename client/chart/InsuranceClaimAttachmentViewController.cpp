@@ -1,5 +1,7 @@
 #include "chart/InsuranceClaimAttachmentViewController.h"
 
+#include "chart/ChartHost.h"
+
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
@@ -15,16 +17,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-InsuranceClaimAttachmentViewController::MediaPicker &installedClaimMediaPicker()
-{
-    static InsuranceClaimAttachmentViewController::MediaPicker picker;
-    return picker;
-}
-
-} // namespace
 
 // Rows.
 
@@ -98,11 +90,6 @@ InsuranceClaimAttachmentViewController::~InsuranceClaimAttachmentViewController(
     delete m_list.data();
 }
 
-void InsuranceClaimAttachmentViewController::setMediaPicker(MediaPicker picker)
-{
-    installedClaimMediaPicker() = std::move(picker);
-}
-
 void InsuranceClaimAttachmentViewController::loadView()
 {
     QWidget *view = this->view();
@@ -146,7 +133,8 @@ void InsuranceClaimAttachmentViewController::updateButtons()
 {
     if (m_addFilesButton) {
         m_addFilesButton->setEnabled(canImportFilesFromFileSystem());
-        m_addMediaButton->setEnabled(canImportFilesFromFileSystem() && bool(installedClaimMediaPicker()));
+        m_addMediaButton->setEnabled(canImportFilesFromFileSystem()
+                                     && ChartHost::shared().canPickClaimMedia());
     }
 }
 
@@ -239,14 +227,14 @@ void InsuranceClaimAttachmentViewController::addAttachmentFromFileSystem()
 
 void InsuranceClaimAttachmentViewController::addAttachmentFromMediaView()
 {
-    const MediaPicker &picker = installedClaimMediaPicker();
-    if (!picker || !canImportFilesFromFileSystem())
+    ChartHost &host = ChartHost::shared();
+    if (!host.canPickClaimMedia() || !canImportFilesFromFileSystem())
         return;
     // The claim's patient, not the person the main window shows.
     CorvanPerson patient;
     patient.rowID = m_currentInsuranceClaim->patientID;
     const CorvanInsuranceClaim claim = *m_currentInsuranceClaim;
-    picker(view()->window(), patient, [claim](const QList<CorvanMetablob> &picked) {
+    host.pickClaimMedia(view()->window(), patient, [claim](const QList<CorvanMetablob> &picked) {
         if (!picked.isEmpty())
             KRMetablobManager::sharedInstance().copyCorvanMetablobs(picked, claim);
     });

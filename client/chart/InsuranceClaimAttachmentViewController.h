@@ -84,12 +84,8 @@ public:
     void addAttachmentFromMediaView();
 
     // The panel that picks media items of a chart (the media browser's, a
-    // higher area of the program): shown as a sheet on the window for the
-    // person, it answers the picked items (none when cancelled). The program
-    // installs it; without one the button does nothing.
-    using MediaPicker = std::function<void(QWidget *window, const CorvanPerson &person,
-                                           std::function<void(const QList<CorvanMetablob> &picked)> done)>;
-    static void setMediaPicker(MediaPicker picker);
+    // higher area of the program) is asked of ChartHost; without one the
+    // media button does nothing.
 
     InsuranceClaimAttachmentTableViewController *attachmentList() const { return m_list; }
     QWidget *browserViewSpace() const { return m_browserViewSpace; }

@@ -1,5 +1,7 @@
 #include "chart/LocalizedGroupingNameTableViewController.h"
 
+#include "chart/ChartHost.h"
+
 #include "access/CorvanLocalizedEventGroupingNameResult.h"
 #include "access/CorvanLocalizedGroupingNameResult.h"
 #include "access/CorvanQueries.h"
@@ -26,22 +28,9 @@ using namespace CorvanStringAdditions;
 // Translation switch.
 
 namespace GroupingNameTranslation {
-namespace {
-std::function<bool()> &officeCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-} // namespace
-
-void setOfficeAllowsTranslationCheck(std::function<bool()> check)
-{
-    officeCheck() = std::move(check);
-}
-
 bool officeAllowsTranslation()
 {
-    return officeCheck() && officeCheck()();
+    return ChartHost::shared().officeAllowsGroupingNameTranslation();
 }
 } // namespace GroupingNameTranslation
 

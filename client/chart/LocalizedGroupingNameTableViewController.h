@@ -29,10 +29,9 @@ template<class R> class QDTypedQuery;
 // Whether a new per-language name of a grouping is proposed as a machine
 // translation of the grouping's name. Grouping names can reveal a patient's
 // condition, so the name leaves the office only when the office has turned
-// this on; otherwise the untranslated name is proposed. The program installs
-// the check that reads the office's setting; until it does, it is off.
+// this on; otherwise the untranslated name is proposed. The program reads
+// the office's setting (ChartHost); until it is installed, it is off.
 namespace GroupingNameTranslation {
-void setOfficeAllowsTranslationCheck(std::function<bool()> check);
 bool officeAllowsTranslation();
 } // namespace GroupingNameTranslation
 

@@ -1,5 +1,7 @@
 #include "chart/PatientEventEntryPanelController.h"
 
+#include "chart/ChartHost.h"
+
 #include "chart/MediaFileItem.h"
 #include "chart/TranscriptionPanelController.h"
 
@@ -23,39 +25,12 @@
 
 namespace {
 
-PatientEventEntryPanelController::VoiceRecorder &installedVoiceRecorder()
-{
-    static PatientEventEntryPanelController::VoiceRecorder recorder;
-    return recorder;
-}
-
-PatientEventEntryPanelController::CurrentUserStaff &installedCurrentUserStaff()
-{
-    static PatientEventEntryPanelController::CurrentUserStaff source;
-    return source;
-}
-
 LocalizedStrings *entryPanelStrings()
 {
     return LocalizedStrings::sharedInstance();
 }
 
 } // namespace
-
-void PatientEventEntryPanelController::setVoiceRecorder(VoiceRecorder recorder)
-{
-    installedVoiceRecorder() = std::move(recorder);
-}
-
-const PatientEventEntryPanelController::VoiceRecorder &PatientEventEntryPanelController::voiceRecorder()
-{
-    return installedVoiceRecorder();
-}
-
-void PatientEventEntryPanelController::setCurrentUserStaffSource(CurrentUserStaff source)
-{
-    installedCurrentUserStaff() = std::move(source);
-}
 
 PatientEventEntryPanelController::PatientEventEntryPanelController(QObject *parent)
     : KRWindowController(parent)
@@ -190,8 +165,7 @@ void PatientEventEntryPanelController::newItem()
     m_item = new MediaFileItem(this);
     m_item->setProposedEventDate(QDateTime::currentDateTime());
     // Staff row 1 is the office's own login, never a staff member of an entry.
-    const CurrentUserStaff &source = installedCurrentUserStaff();
-    const std::optional<CorvanStaff> staff = source ? source() : std::nullopt;
+    const std::optional<CorvanStaff> staff = ChartHost::shared().currentUserStaff();
     if (staff && staff->rowID && *staff->rowID != 1)
         m_item->setProposedStaff(staff);
     connect(m_item, &MediaFileItem::imageVersionChanged, this, [this] {
@@ -306,8 +280,9 @@ void PatientEventEntryPanelController::updateControls()
 {
     if (!m_acceptButton)
         return;
-    m_recordingButton->setEnabled(bool(installedVoiceRecorder()));
-    m_recordAgainButton->setEnabled(bool(installedVoiceRecorder()));
+    const bool canRecord = ChartHost::shared().canRecordVoice();
+    m_recordingButton->setEnabled(canRecord);
+    m_recordAgainButton->setEnabled(canRecord);
     m_dateButton->setText(dateButtonTitle());
     m_staffValue->setText(staffButtonTitle());
     m_locationValue->setText(locationButtonTitle());
@@ -331,11 +306,11 @@ void PatientEventEntryPanelController::runSheetForWindow(QWidget *parent, Comple
 
 void PatientEventEntryPanelController::showVoiceRecordingPanel()
 {
-    const VoiceRecorder &recorder = installedVoiceRecorder();
-    if (!recorder)
+    ChartHost &host = ChartHost::shared();
+    if (!host.canRecordVoice())
         return;
     QPointer<PatientEventEntryPanelController> self(this);
-    recorder(window(), [self](bool accepted, const QUrl &file) {
+    host.recordVoice(window(), [self](bool accepted, const QUrl &file) {
         if (!self || !accepted || !self->m_item)
             return;
         self->m_item->setFileURL(file);

@@ -31,17 +31,8 @@ class PatientEventEntryPanelController : public KRWindowController, public Previ
 public:
     static QString windowNibIdentifier() { return QStringLiteral("PatientEventEntryPanelController"); }
 
-    // The voice recorder lives in its own area, which installs it: shown
-    // over the window, it calls back once with whether the user accepted and
-    // the recorded file. Without one the recording step is not offered.
-    using RecordingCompletion = std::function<void(bool accepted, const QUrl &file)>;
-    using VoiceRecorder = std::function<void(QWidget *window, RecordingCompletion done)>;
-    static void setVoiceRecorder(VoiceRecorder recorder);
-    static const VoiceRecorder &voiceRecorder();
-    // The logged-in user's staff record, which the shell provides.
-    using CurrentUserStaff = std::function<std::optional<CorvanStaff>()>;
-    static void setCurrentUserStaffSource(CurrentUserStaff source);
-
+    // The voice recorder and the logged-in user's staff record are asked of
+    // ChartHost; without a recorder the recording step is not offered.
     explicit PatientEventEntryPanelController(QObject *parent = nullptr);
     ~PatientEventEntryPanelController() override;
 

@@ -2,7 +2,7 @@
 
 #include "access/CorvanMetablobResult.h"
 #include "access/CorvanQueries.h"
-#include "chart/ChartPickers.h"
+#include "chart/ChartHost.h"
 #include "chart/PatientEventTableViewController.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
@@ -350,11 +350,10 @@ bool PatientEventHistoryDocuments::saveDocumentAsMediaFile(const std::optional<Q
         QFile::remove(*pdfPath);
         return false;
     }
-    ChartImportPanels::Request request;
+    ChartHost::ImportRequest request;
     request.message = historyDocumentStrings()->selectChartForMediaImportTitle();
     request.filePaths = {path};
-    const ChartImportPanels::Panel &panel = ChartImportPanels::mediaImportPanel();
-    if (panel && panel(request))
+    if (ChartHost::shared().openMediaImportPanel(request))
         return true;
     QFile::remove(path);
     return false;

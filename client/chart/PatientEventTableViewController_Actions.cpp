@@ -2,6 +2,7 @@
 // and goods and services, transcription and the dictation pool, rotation,
 // and the commands that go to the media store.
 
+#include "chart/ChartHost.h"
 #include "chart/ChartPickers.h"
 #include "chart/PatientEventTableViewController.h"
 #include "ui/StaffPicking.h"
@@ -225,8 +226,8 @@ void PatientEventTableViewController::showProductPickerPopover(const PatientEven
 void PatientEventTableViewController::showLinkPicker(const PatientEventRowPtr &row, QWidget *view,
                                                      const QRect &rect, bool diagnoses)
 {
-    const ChartPickers::Picker &picker =
-        diagnoses ? ChartPickers::diagnosisPicker() : ChartPickers::productPicker();
+    const ChartPickers::Picker picker =
+        diagnoses ? ChartPickers::chartDiagnosisPicker() : ChartPickers::chartProductPicker();
     CorvanQueries *queries = queriesInstance();
     if (!row || !view || !picker || !queries || !row->patientEvent() || !row->patientEvent()->noteMetablobID)
         return;
@@ -320,25 +321,21 @@ void PatientEventTableViewController::transcriptionButtonPressed(const PatientEv
         return;
     const CorvanPatientEventTableViewDataResult &result = *row->result();
     if (result.dictation.rowID) {
-        if (const ChartSheets::DictationEditor &editor = ChartSheets::dictationEditor()) {
-            CorvanDictation dictation = result.dictation;
-            dictation.metablobID = result.patientEvent.noteMetablobID;
-            editor(alertWindow(), dictation);
-        }
+        CorvanDictation dictation = result.dictation;
+        dictation.metablobID = result.patientEvent.noteMetablobID;
+        ChartHost::shared().editDictation(alertWindow(), dictation);
         return;
     }
     if (row->noteTranscription()) {
-        const ChartSheets::TranscriptionSheet &sheet = ChartSheets::transcriptionSheet();
-        if (!sheet)
-            return;
         std::weak_ptr<PatientEventRow> weakRow = row;
         QPointer<PatientEventTableViewController> self = this;
-        sheet(alertWindow(), row->noteTranscription(),
-              [self, weakRow](bool accepted, const std::optional<QString> &text) {
-                  const PatientEventRowPtr row = weakRow.lock();
-                  if (self && row && accepted)
-                      self->acceptTranscription(row, text);
-              });
+        ChartHost::shared().editTranscription(
+            alertWindow(), row->noteTranscription(),
+            [self, weakRow](bool accepted, const std::optional<QString> &text) {
+                const PatientEventRowPtr row = weakRow.lock();
+                if (self && row && accepted)
+                    self->acceptTranscription(row, text);
+            });
         return;
     }
     sendToDictationPool(row);
@@ -547,14 +544,14 @@ void PatientEventTableViewController::moveSelectedEventsToDifferentChart()
 void PatientEventTableViewController::transferSelectedEventsToDifferentChart(bool move)
 {
     const QList<CorvanPatientEvent> events = selectedPatientEvents();
-    const ChartSheets::ChartAndGroupingPanel &panel = ChartSheets::chartAndGroupingPanel();
-    if (events.isEmpty() || !panel)
+    if (events.isEmpty())
         return;
     LocalizedStrings *strings = sharedLocalizedStrings();
     const QString message = !strings ? QString()
                             : move   ? strings->selectChartForPatientHistoryMoving()
                                      : strings->selectChartForPatientHistoryCopying();
-    const std::optional<ChartSheets::ChartChoice> choice = panel(message, std::nullopt);
+    const std::optional<ChartHost::ChartChoice> choice =
+        ChartHost::shared().chooseChartAndGroupings(message, std::nullopt);
     if (!choice)
         return;
     KRMetablobManager &media = KRMetablobManager::sharedInstance();

@@ -1,5 +1,7 @@
 #include "chart/PatientEventThumbnailTableViewController.h"
 
+#include "chart/ChartHost.h"
+
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/PatientEventImportPanelController.h"
 
@@ -36,12 +38,6 @@ const QString PatientEventThumbnailTableViewController::ThumbnailRowsPboardType 
     QStringLiteral("application/x-corvan-history-thumbnail-rows");
 
 namespace {
-
-PatientEventThumbnailTableViewController::HistoryAccess &installedHistoryAccess()
-{
-    static PatientEventThumbnailTableViewController::HistoryAccess check;
-    return check;
-}
 
 bool sameCalendarDay(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {
@@ -239,11 +235,6 @@ PatientEventThumbnailTableViewController::~PatientEventThumbnailTableViewControl
     // The list may have gone with the screen's widgets already.
     for (const QMetaObject::Connection &connection : std::as_const(m_historyConnections))
         disconnect(connection);
-}
-
-void PatientEventThumbnailTableViewController::setHistoryAccessCheck(HistoryAccess check)
-{
-    installedHistoryAccess() = std::move(check);
 }
 
 void PatientEventThumbnailTableViewController::loadView()
@@ -463,7 +454,7 @@ QStringList PatientEventThumbnailTableViewController::patientEventFilePathsInDro
 {
     if (!data || !data->hasUrls())
         return {};
-    if (const HistoryAccess &check = installedHistoryAccess(); check && !check())
+    if (!ChartHost::shared().mayOpenHistoryEntries())
         return {};
     QStringList paths;
     for (const QUrl &url : data->urls()) {

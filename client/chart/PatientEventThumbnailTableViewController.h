@@ -64,10 +64,8 @@ public:
     QStringList patientEventFilePathsInDrop(const QMimeData *data) const;
     // Opens the history import panel with them for the history's chart.
     bool acceptFileDrop(const QMimeData *data);
-    // Whether the logged-in user may use the history; the program installs
-    // the check, which answers yes until then.
-    using HistoryAccess = std::function<bool()>;
-    static void setHistoryAccessCheck(HistoryAccess check);
+    // Whether the logged-in user may use the history is asked of ChartHost,
+    // which answers yes until the program says otherwise.
 
     // --- The history's commands, passed on --------------------------------
 

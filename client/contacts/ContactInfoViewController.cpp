@@ -1,5 +1,6 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactTexts.h"
+#include "contacts/ContactsHost.h"
 
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
@@ -41,18 +42,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
-
-std::mutex printoutMergeMutex;
-ContactInfoViewController::PrintoutMerge printoutMerge;
-
-ContactInfoViewController::PrintoutMerge currentPrintoutMerge()
-{
-    std::lock_guard lock(printoutMergeMutex);
-    return printoutMerge;
-}
 
 QLabel *plainLabel(QWidget *parent)
 {
@@ -63,12 +54,6 @@ QLabel *plainLabel(QWidget *parent)
 }
 
 } // namespace
-
-void ContactInfoViewController::setPrintoutMerge(PrintoutMerge merge)
-{
-    std::lock_guard lock(printoutMergeMutex);
-    printoutMerge = std::move(merge);
-}
 
 ContactInfoViewController::ContactInfoViewController(QObject *parent)
     : KRViewController(parent)
@@ -802,8 +787,8 @@ void ContactInfoViewController::restartTemplateDownloads()
 void ContactInfoViewController::generatePrintoutWithFile(const QUrl &file, const QString &languageCode)
 {
     const CorvanPerson *person = fetchedPerson();
-    const PrintoutMerge merge = currentPrintoutMerge();
-    if (!file.isLocalFile() || !person || !merge)
+    ContactsHost *host = &ContactsHost::shared();
+    if (!file.isLocalFile() || !person || !host->canMergePrintouts())
         return;
     // Each printout counts itself in and out: the pane shows the progress
     // until the last running one has finished.
@@ -812,8 +797,8 @@ void ContactInfoViewController::generatePrintoutWithFile(const QUrl &file, const
         emit isProcessingPrintoutChanged();
     const CorvanPerson snapshot = *person;
     const QString path = file.toLocalFile();
-    QThread *thread =
-        QThread::create([merge, path, languageCode, snapshot] { merge(path, languageCode, snapshot); });
+    QThread *thread = QThread::create(
+        [host, path, languageCode, snapshot] { host->mergePrintout(path, languageCode, snapshot); });
     connect(thread, &QThread::finished, this, &ContactInfoViewController::printoutFinished);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();

@@ -71,14 +71,6 @@ class ContactInfoViewController : public KRViewController
     Q_PROPERTY(bool showSizeActionButton READ showSizeActionButton WRITE setShowSizeActionButton)
 
 public:
-    // The template merge of a printout: merges the template file with the
-    // person's data in the language and opens the merged document. Runs on
-    // a thread of its own per printout; the person is a snapshot. The
-    // document folder's merge manager provides it (the shell sets it).
-    using PrintoutMerge = std::function<void(const QString &templateFile, const QString &languageCode,
-                                             const CorvanPerson &person)>;
-    static void setPrintoutMerge(PrintoutMerge merge);
-
     explicit ContactInfoViewController(QObject *parent = nullptr);
     ~ContactInfoViewController() override;
 

@@ -1,5 +1,6 @@
 #include "contacts/ContactPermissions.h"
 
+#include "contacts/ContactsHost.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 
@@ -8,12 +9,6 @@
 namespace ContactPermissions {
 
 namespace {
-
-RightsSource &installedSource()
-{
-    static RightsSource source;
-    return source;
-}
 
 QString refusalText(LocalizedStrings &strings, Action action)
 {
@@ -32,15 +27,9 @@ QString refusalText(LocalizedStrings &strings, Action action)
 
 } // namespace
 
-void setRightsSource(RightsSource source)
-{
-    installedSource() = std::move(source);
-}
-
 Rights currentRights()
 {
-    const RightsSource &source = installedSource();
-    return source ? source() : Rights();
+    return ContactsHost::shared().rights();
 }
 
 bool allows(const Rights &rights, Action action)

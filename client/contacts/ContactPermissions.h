@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class QWidget;
 
 // Who may change the office's contacts, asked where the change is written
@@ -19,8 +17,8 @@ class QWidget;
 // Without a logged-in staff member nothing is allowed.
 //
 // The rights are the logged-in staff member's, as the program's permission
-// model reads them; the program installs that source at start. Until it
-// does, nobody has any right, so a screen never writes on a guess.
+// model reads them, asked through ContactsHost. Until the program installs
+// that, nobody has any right, so a screen never writes on a guess.
 namespace ContactPermissions {
 
 enum class Action { Create, Edit, Delete, Export };
@@ -32,10 +30,7 @@ struct Rights
     bool patientCharts = false;
 };
 
-using RightsSource = std::function<Rights()>;
-// Installs the source of the logged-in staff member's rights (none: nobody
-// has any).
-void setRightsSource(RightsSource source);
+// The logged-in staff member's rights, asked at the moment of the action.
 Rights currentRights();
 
 // Whether the rights allow the action, by the rule above.

@@ -33,15 +33,6 @@ public:
     explicit VCardImportPanelController(QObject *parent = nullptr);
     ~VCardImportPanelController() override;
 
-    // The staff picker of the program: shown at the anchor with the current
-    // choice, it calls back with the staff member chosen (not at all when
-    // the user cancels). The shell installs it; without one the doctor
-    // button is hidden.
-    using StaffPicker =
-        std::function<void(QWidget *anchor, std::optional<qint64> selectedRowID,
-                           std::function<void(const std::optional<CorvanStaff> &staff)> chosen)>;
-    static void setStaffPicker(StaffPicker picker);
-
     void setUp() override;
     // Empties the list and forgets the doctor; a running read or import
     // goes on.

@@ -1,5 +1,7 @@
 #include "interchange/KRChartManager.h"
 
+#include "interchange/InterchangeHost.h"
+
 #include "access/CorvanAppointmentRecallResult.h"
 #include "access/CorvanEventGroupingResult.h"
 #include "access/CorvanGroupingResult.h"
@@ -62,12 +64,6 @@ CORVAN_UPDATE(Reminder)
 CORVAN_UPDATE(Staff)
 #undef CORVAN_UPDATE
 using ContactRowOperations::updateRow;
-
-KRChartManager::SuperuserCheck &superuserCheck()
-{
-    static KRChartManager::SuperuserCheck check;
-    return check;
-}
 
 LocalizedStrings &strings()
 {
@@ -261,14 +257,9 @@ KRChartManager &KRChartManager::sharedInstance()
     return shared;
 }
 
-void KRChartManager::setSuperuserCheck(SuperuserCheck check)
-{
-    superuserCheck() = std::move(check);
-}
-
 bool KRChartManager::mayMergeCharts()
 {
-    return superuserCheck() && superuserCheck()();
+    return InterchangeHost::shared().mayMergeCharts();
 }
 
 bool KRChartManager::deletePerson(const CorvanPerson &, bool)

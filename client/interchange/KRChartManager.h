@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class CorvanPerson;
 
 // The shared chart service: merges one patient chart into another.
@@ -11,11 +9,8 @@ public:
     static KRChartManager &sharedInstance();
 
     // Whether the logged-in staff member may merge charts (administrators
-    // only). The program installs the permission model's check; until one is
-    // installed nobody may.
-    using SuperuserCheck = std::function<bool()>;
-    static void setSuperuserCheck(SuperuserCheck check);
-    // What the installed check answers now (no check: false).
+    // only), as the program's permission model answers now
+    // (InterchangeHost); until the program installs that, nobody may.
     static bool mayMergeCharts();
 
     // Moves everything that refers to the merged person onto the kept person

@@ -1,5 +1,7 @@
 #include "interchange/VCardConversionPanelController.h"
 
+#include "interchange/InterchangeHost.h"
+
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "interchange/ContactKinds.h"
@@ -24,12 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-VCardConversionPanelController::ExportPermissionCheck &exportPermissionCheck()
-{
-    static VCardConversionPanelController::ExportPermissionCheck check;
-    return check;
-}
 
 QList<CorvanPerson> personsAmong(const KRContactList &contacts)
 {
@@ -78,15 +74,9 @@ VCardConversionPanelController::VCardConversionPanelController(QObject *parent)
 
 VCardConversionPanelController::~VCardConversionPanelController() = default;
 
-void VCardConversionPanelController::setExportPermissionCheck(ExportPermissionCheck check)
-{
-    exportPermissionCheck() = std::move(check);
-}
-
 bool VCardConversionPanelController::mayExportContactData()
 {
-    const ExportPermissionCheck &check = exportPermissionCheck();
-    return check && check();
+    return InterchangeHost::shared().mayExportContactData();
 }
 
 void VCardConversionPanelController::loadWindow()
@@ -207,7 +197,7 @@ bool VCardConversionPanelController::canStart(QWidget *window, const KRContactLi
 {
     if (!window || m_isProcessing || !url.isLocalFile() || personsAmong(contacts).isEmpty())
         return false;
-    if (const ExportPermissionCheck &check = exportPermissionCheck(); !check || !check()) {
+    if (!mayExportContactData()) {
         if (LocalizedStrings *strings = LocalizedStrings::sharedInstance())
             AlertPresenter::shared().runModal({strings->invalidPermissionsTitle(),
                                                strings->invalidPermissionsToExportFiles(),

@@ -68,11 +68,9 @@ public:
     ~VCardConversionPanelController() override;
 
     // Whether the logged-in staff member may export contact data of all
-    // patients. The program installs the permission model's check; until one
-    // is installed nobody may. Both exports check it where they write.
-    using ExportPermissionCheck = std::function<bool()>;
-    static void setExportPermissionCheck(ExportPermissionCheck check);
-    // What the installed check answers now (no check: false).
+    // patients, as the program answers now (InterchangeHost); until the
+    // program installs that, nobody may. Both exports check it where they
+    // write.
     static bool mayExportContactData();
 
     void setUp() override;

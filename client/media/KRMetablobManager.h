@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaHost.h"
 #include "media/MediaPDFDocument.h"
 #include "media/MediaRecord.h"
 #include "records/CorvanAppointment.h"
@@ -199,15 +200,9 @@ public:
                           MediaImportCompletion completionHandler);
     // The chart (and its media groupings) that the user chose for files to
     // go to; none when they cancelled. The question itself belongs to the
-    // media browser, which the program installs at start; until then every
-    // choice counts as cancelled.
-    struct TargetChart
-    {
-        std::optional<CorvanPerson> person;
-        QList<CorvanGrouping> groupings;
-    };
-    using TargetChartChooser = std::function<std::optional<TargetChart>(const QString &message)>;
-    static void setTargetChartChooser(TargetChartChooser chooser);
+    // media browser, which answers through MediaHost; until the program
+    // installs that, every choice counts as cancelled.
+    using TargetChart = MediaHost::TargetChart;
     // Asks for the chart and its groupings, then imports the files there;
     // a cancelled choice (or a chart without row ID) reports failure once.
     void selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(const QList<QUrl> &urls,

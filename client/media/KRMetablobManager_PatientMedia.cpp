@@ -207,23 +207,11 @@ void KRMetablobManager::showFilePickerForMediaFileImportForPatient(const CorvanP
 // --- Choosing the target chart ---------------------------------------------------
 
 namespace {
-KRMetablobManager::TargetChartChooser &installedTargetChartChooser()
-{
-    static KRMetablobManager::TargetChartChooser chooser;
-    return chooser;
-}
-
 std::optional<KRMetablobManager::TargetChart> chooseTargetChart(const QString &message)
 {
-    const KRMetablobManager::TargetChartChooser &chooser = installedTargetChartChooser();
-    return chooser ? chooser(message) : std::nullopt;
+    return MediaHost::shared().chooseTargetChart(message);
 }
 } // namespace
-
-void KRMetablobManager::setTargetChartChooser(TargetChartChooser chooser)
-{
-    installedTargetChartChooser() = std::move(chooser);
-}
 
 void KRMetablobManager::selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
     const QList<QUrl> &urls, MediaImportCompletion completionHandler)

@@ -1,26 +1,12 @@
 #include "media/MediaPermissions.h"
 
+#include "media/MediaHost.h"
+
 namespace MediaPermissions {
-
-namespace {
-
-RightsSource &installedSource()
-{
-    static RightsSource source;
-    return source;
-}
-
-} // namespace
-
-void setRightsSource(RightsSource source)
-{
-    installedSource() = std::move(source);
-}
 
 Rights currentRights()
 {
-    const RightsSource &source = installedSource();
-    return source ? source() : Rights();
+    return MediaHost::shared().rights();
 }
 
 bool mayTrashPatientMedia(const Rights &rights, std::optional<int> patientID)

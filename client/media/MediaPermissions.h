@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 // The rights of the logged-in staff member that the media store checks where
@@ -9,8 +8,9 @@
 // what it deletes; moving entries or events to another chart takes them
 // away from theirs and needs the same right as the delete command.
 //
-// The program's permission model installs the source at start; until it
-// does, nobody has any right, so nothing is deleted or moved on a guess.
+// The program's permission model answers through MediaHost; until the
+// program installs that, nobody has any right, so nothing is deleted or
+// moved on a guess.
 namespace MediaPermissions {
 
 struct Rights
@@ -26,8 +26,7 @@ struct Rights
     bool accessOfficeInsurance = false;
 };
 
-using RightsSource = std::function<Rights()>;
-void setRightsSource(RightsSource source);
+// The logged-in staff member's rights, asked at the moment of the change.
 Rights currentRights();
 
 // Whether the user may send a media entry of the chart to the trash (or

@@ -1,6 +1,7 @@
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MediaGroupingListController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CorvanQueryAdditions.h"
@@ -14,17 +15,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-PersonFileGroupingPanelController::PersonPicker &installedPersonPicker()
+std::optional<MediaHost::TargetChart>
+PersonFileGroupingPanelController::askForTargetChart(const QString &message)
 {
-    static PersonFileGroupingPanelController::PersonPicker picker;
-    return picker;
-}
-} // namespace
-
-void PersonFileGroupingPanelController::setPersonPicker(PersonPicker picker)
-{
-    installedPersonPicker() = std::move(picker);
+    auto *panel = KRWindowController::sharedInstance<PersonFileGroupingPanelController>();
+    panel->setMessage(message);
+    if (!panel->showModalPanelWithCorvanPerson(std::nullopt))
+        return std::nullopt;
+    return MediaHost::TargetChart {panel->currentPerson(), panel->selectedCorvanGroupings()};
 }
 
 PersonFileGroupingPanelController::PersonFileGroupingPanelController(QObject *parent)
@@ -138,11 +136,11 @@ bool PersonFileGroupingPanelController::showModalPanelWithCorvanPerson(
 
 void PersonFileGroupingPanelController::showPersonPickerPanel()
 {
-    const PersonPicker &picker = installedPersonPicker();
-    if (!picker)
+    MediaBrowserHost &host = MediaBrowserHost::shared();
+    if (!host.canPickPerson())
         return;
     QPointer<PersonFileGroupingPanelController> self(this);
-    picker(window(), [self](const std::optional<CorvanPerson> &person) {
+    host.pickPerson(window(), [self](const std::optional<CorvanPerson> &person) {
         if (self && person)
             self->setCurrentPerson(person);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaHost.h"
 #include "records/CorvanGrouping.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class MediaGroupingListController;
@@ -34,12 +34,12 @@ class PersonFileGroupingPanelController : public KRWindowController
     Q_OBJECT
 
 public:
-    // Lets the user choose a person in a sheet on the window; chosen runs
-    // only when they accept. The person picker belongs to the contact
-    // screens, which sit above this folder; the program installs it.
-    using PersonChosen = std::function<void(const std::optional<CorvanPerson> &person)>;
-    using PersonPicker = std::function<void(QWidget *window, PersonChosen chosen)>;
-    static void setPersonPicker(PersonPicker picker);
+    // The media store's question for a target chart: the shared panel, with
+    // the message at its top and no chart chosen, asks modally for the
+    // chart and its groupings; none when the user cancels. The person
+    // picker the panel offers belongs to the contact screens, which sit
+    // above this folder (MediaBrowserHost).
+    static std::optional<MediaHost::TargetChart> askForTargetChart(const QString &message);
 
     explicit PersonFileGroupingPanelController(QObject *parent = nullptr);
     ~PersonFileGroupingPanelController() override;

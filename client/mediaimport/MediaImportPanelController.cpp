@@ -6,7 +6,6 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
-#include "chart/ChartPickers.h"
 #include "chart/MediaFileItemListModel.h"
 #include "contacts/ContactInfoViewController.h"
 #include "database/QDTypedQuery.h"
@@ -223,16 +222,14 @@ void MediaImportPanelController::showForPerson(const std::optional<CorvanPerson>
     panel->showFilePickerPanel();
 }
 
-void MediaImportPanelController::install()
+bool MediaImportPanelController::showForImportRequest(const ChartHost::ImportRequest &request)
 {
-    ChartImportPanels::setMediaImportPanel([](const ChartImportPanels::Request &request) {
-        auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
-        if (!request.message.isEmpty())
-            panel->setMessage(request.message);
-        if (!request.filePaths.isEmpty())
-            return panel->showPanelWithFilePaths(request.filePaths, request.person);
-        return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
-    });
+    auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
+    if (!request.message.isEmpty())
+        panel->setMessage(request.message);
+    if (!request.filePaths.isEmpty())
+        return panel->showPanelWithFilePaths(request.filePaths, request.person);
+    return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
 }
 
 // --- Set-up ------------------------------------------------------------------------------------------

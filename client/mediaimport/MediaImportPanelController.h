@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/ChartHost.h"
 #include "chart/MediaFileItem.h"
 #include "contacts/ContactInfoViewController.h"
 #include "media/KRMetablobManager.h"
@@ -58,9 +59,10 @@ public:
     // The Media menu's import command: the panel for the chart (none: the
     // user picks it in the panel), opening at once on the file chooser.
     static void showForPerson(const std::optional<CorvanPerson> &person);
-    // Lends the shared panel to the chart, whose history drops and "save as
-    // media file" ask for the media import panel. Once, at the start.
-    static void install();
+    // The chart's request for the media import panel (its history drops and
+    // "save as media file", through ChartHost): the shared panel with the
+    // message, for the files or media items; whether it opened.
+    static bool showForImportRequest(const ChartHost::ImportRequest &request);
 
     explicit MediaImportPanelController(QObject *parent = nullptr);
     ~MediaImportPanelController() override;

@@ -1,5 +1,7 @@
 #include "scheduling/AppointmentEditorPanelController.h"
 
+#include "scheduling/SchedulingHost.h"
+
 #include "scheduling/AppointmentEditorViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
@@ -10,13 +12,7 @@
 
 namespace {
 
-AppointmentEditorPanelController::ToolbarInstaller &appointmentPanelToolbarInstaller()
-{
-    static AppointmentEditorPanelController::ToolbarInstaller installer;
-    return installer;
-}
-
-// The panels built so far, for an installer that arrives after them.
+// The panels built so far, for a host that arrives after them.
 QList<QPointer<AppointmentEditorPanelController>> &appointmentPanelsBuilt()
 {
     static QList<QPointer<AppointmentEditorPanelController>> panels;
@@ -59,8 +55,7 @@ void AppointmentEditorPanelController::loadWindow()
     m_layout->addWidget(m_editorViewSpace, 1);
     panel->resize(panel->sizeHint().expandedTo(QSize(500, 0)));
     appointmentPanelsBuilt().append(this);
-    if (appointmentPanelToolbarInstaller())
-        appointmentPanelToolbarInstaller()(*this);
+    SchedulingHost::shared().addAppointmentPanelToolbar(*this);
 }
 
 QToolBar *AppointmentEditorPanelController::toolbar() const
@@ -90,17 +85,15 @@ void AppointmentEditorPanelController::setToolbarController(QObject *controller)
         controller->setParent(this);
 }
 
-void AppointmentEditorPanelController::setToolbarInstaller(ToolbarInstaller installer)
+void AppointmentEditorPanelController::renewToolbars()
 {
-    appointmentPanelToolbarInstaller() = std::move(installer);
     // Panels built before take the new toolbar (or lose theirs).
     for (const QPointer<AppointmentEditorPanelController> &panel : appointmentPanelsBuilt()) {
         if (!panel)
             continue;
         panel->setToolbar(nullptr);
         panel->setToolbarController(nullptr);
-        if (appointmentPanelToolbarInstaller())
-            appointmentPanelToolbarInstaller()(*panel);
+        SchedulingHost::shared().addAppointmentPanelToolbar(*panel);
     }
 }
 

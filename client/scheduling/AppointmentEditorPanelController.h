@@ -18,16 +18,14 @@ class QVBoxLayout;
 // appointment to the patient's chart in the main window. The editor's OK
 // (after a successful save) closes it with 1, Cancel with 0.
 //
-// The toolbar belongs to the program's shell, which installs the maker of
-// it at start (setToolbarInstaller); each panel window gets one when it is
-// built, and the panels built before get a new one with every installation.
+// The toolbar belongs to the program's shell, which makes it through
+// SchedulingHost; each panel window gets one when it is built, and the
+// panels built before get a new one with every installation of a host.
 class AppointmentEditorPanelController : public KRWindowController
 {
     Q_OBJECT
 
 public:
-    using ToolbarInstaller = std::function<void(AppointmentEditorPanelController &panel)>;
-
     explicit AppointmentEditorPanelController(QObject *parent = nullptr);
     ~AppointmentEditorPanelController() override;
 
@@ -49,7 +47,9 @@ public:
     QObject *toolbarController() const { return m_toolbarController; }
     void setToolbarController(QObject *controller);
 
-    static void setToolbarInstaller(ToolbarInstaller installer);
+    // Takes the toolbars of the panels built so far away and asks the
+    // installed SchedulingHost for new ones.
+    static void renewToolbars();
 
 protected:
     void loadWindow() override;

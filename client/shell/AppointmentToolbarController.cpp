@@ -79,20 +79,6 @@ AppointmentToolbarController::AppointmentToolbarController(AppointmentEditorPane
 
 AppointmentToolbarController::~AppointmentToolbarController() = default;
 
-void AppointmentToolbarController::install(CorvanAppDelegate &delegate)
-{
-    QPointer<CorvanAppDelegate> owner(&delegate);
-    AppointmentEditorPanelController::setToolbarInstaller([owner](AppointmentEditorPanelController &panel) {
-        if (owner)
-            new AppointmentToolbarController(panel, *owner);
-    });
-}
-
-void AppointmentToolbarController::uninstall()
-{
-    AppointmentEditorPanelController::setToolbarInstaller({});
-}
-
 AppointmentEditorPanelController *AppointmentToolbarController::appointmentEditorPanelController() const
 {
     return m_panel;

@@ -42,10 +42,6 @@ public:
     AppointmentToolbarController(AppointmentEditorPanelController &panel, CorvanAppDelegate &delegate);
     ~AppointmentToolbarController() override;
 
-    // The shell's installation: every appointment editor panel gets one.
-    static void install(CorvanAppDelegate &delegate);
-    static void uninstall();
-
     CustomizableToolbar *toolbar() const { return m_toolbar.data(); }
     QWidget *mainWindow() const;
     AppointmentEditorPanelController *appointmentEditorPanelController() const;

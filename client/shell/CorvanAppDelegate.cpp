@@ -25,12 +25,10 @@
 #include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactPanelController.h"
-#include "contacts/PersonPickerPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
-#include "mediabrowser/MediaBrowserServices.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
@@ -45,7 +43,6 @@
 #include "ui/KRTableViewController.h"
 #include "ui/PreviewPanel.h"
 #include "ui/ShortcutPanelController.h"
-#include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
 #include <QApplication>
@@ -61,27 +58,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The staff picker the screens below the shell borrow: one popover for the
-// program.
-void pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID, StaffPicking::Options options,
-               StaffPicking::Chosen chosen)
-{
-    static QPointer<StaffPickerPopoverController> popover;
-    if (!popover)
-        popover = new StaffPickerPopoverController;
-    popover->staffPickerViewController()->setShowOnlyActiveStaff(options.onlyActiveStaff);
-    popover->staffPickerViewController()->setShowOnlyDoctors(options.onlyDoctors);
-    popover->selectItemWithRowID(selectedRowID);
-    auto done = [chosen](int code) {
-        if (code != 0 && popover)
-            chosen(popover->selectedStaff());
-    };
-    if (options.rect.isEmpty())
-        popover->popInAttachedToCenterOfView(anchor, done);
-    else
-        popover->popInAttachedRelativeToRect(options.rect, anchor, done);
-}
 
 constexpr char HelpSettingsGroup[] = "Help";
 constexpr char HelpURLKey[] = "HelpURL";
@@ -142,9 +118,6 @@ CorvanAppDelegate::~CorvanAppDelegate()
 void CorvanAppDelegate::install()
 {
     Globals::setAppDelegate(this);
-    StaffPicking::setPicker(pickStaff);
-    MediaBrowserServices::install(PersonPickerPanelController::pickPerson);
-    MediaImportPanelController::install();
     ScreenServices::install(*this, *m_preferences);
 }
 

@@ -1,10 +1,5 @@
 #include "shell/KRPermissionsManager.h"
 
-#include "contacts/ContactPermissions.h"
-#include "interchange/KRChartManager.h"
-#include "interchange/VCardConversionPanelController.h"
-#include "media/MediaPermissions.h"
-
 #include "access/CorvanPermissionResult.h"
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
@@ -12,7 +7,6 @@
 #include "results/CorvanStaffInformationForCurrentUserResult.h"
 #include "ui/ImageBadge.h"
 #include "ui/ImageResources.h"
-#include "ui/KRTableViewController.h"
 
 #include <QHash>
 #include <QWidget>
@@ -76,42 +70,7 @@ const QList<quint32> &KRPermissionsManager::allTags()
 KRPermissionsManager *KRPermissionsManager::sharedInstance()
 {
     // Lives until the process ends, like every shared service object.
-    static KRPermissionsManager *const instance = [] {
-        KRPermissionsManager *model = create<KRPermissionsManager>();
-        // Lists export patient data only for the logged-in staff member who
-        // may open patient charts, asked at the moment of the export.
-        KRTableViewController::setPatientChartAccessCheck(
-            [model] { return model->canAccessPatientCharts(); });
-        // The contact screens ask the same staff member's rights where they
-        // create, edit, export or delete a contact.
-        ContactPermissions::setRightsSource([model] {
-            ContactPermissions::Rights rights;
-            rights.loggedIn =
-                model->currentUserStaff().has_value() && model->currentUserStaff()->rowID.has_value();
-            rights.superuser = model->hasSuperuserPermissions();
-            rights.patientCharts = model->canAccessPatientCharts();
-            return rights;
-        });
-        // The media store asks where it deletes, trashes or moves media
-        // and history entries.
-        MediaPermissions::setRightsSource([model] {
-            MediaPermissions::Rights rights;
-            rights.superuser = model->hasSuperuserPermissions();
-            rights.trashPatientHistory = model->canTrashPatientHistoryEntries();
-            rights.trashPatientMedia = model->canTrashPatientMediaEntries();
-            rights.trashOfficeMedia = model->canTrashOfficeMediaEntries();
-            rights.modifyBilling = model->canModifyBilling();
-            rights.accessOfficeReminders = model->canAccessOfficeRemindersView();
-            rights.accessOfficeInsurance = model->canAccessOfficeInsuranceView();
-            return rights;
-        });
-        // Merging charts is for administrators; exporting contact data
-        // follows the contact screens' rule for exports.
-        KRChartManager::setSuperuserCheck([model] { return model->hasSuperuserPermissions(); });
-        VCardConversionPanelController::setExportPermissionCheck(
-            [] { return ContactPermissions::may(ContactPermissions::Action::Export); });
-        return model;
-    }();
+    static KRPermissionsManager *const instance = create<KRPermissionsManager>();
     return instance;
 }
 

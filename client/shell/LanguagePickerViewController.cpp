@@ -126,11 +126,6 @@ void LanguagePickerViewController::tileWithAnimation(bool animate)
         layout->activate();
 }
 
-void LanguagePickerViewController::installAsLanguagePicker()
-{
-    LanguagePickerPopoverController::setPickerFactory([] { return create<LanguagePickerViewController>(); });
-}
-
 void LanguagePickerViewController::selectItemsWithLanguageCodes(const QStringList &codes,
                                                                 bool includeCurrentSelection)
 {

@@ -15,8 +15,8 @@ class QWidget;
 // optionally with a cancel button. Accepting (a double click, the accept
 // button, the none button) goes through accept(), which tells the hosting
 // popover; its holder then reads selectedLanguageCode. It is the content of
-// the language picker popover of client/ui once installAsLanguagePicker has
-// registered it.
+// the language picker popover of client/ui, which the shell's UiHost makes
+// for every popover.
 class LanguagePickerViewController : public KRViewController, public LanguagePickerContent
 {
     Q_OBJECT
@@ -29,9 +29,6 @@ public:
 
     void setUp() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-
-    // Makes every LanguagePickerPopoverController show a picker of this kind.
-    static void installAsLanguagePicker();
 
     LanguageListTableViewController *languageListTableViewController() const { return m_list; }
     std::optional<QString> selectedLanguageCode() const override;

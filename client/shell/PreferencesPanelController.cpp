@@ -593,9 +593,8 @@ void PreferencesPanelController::showLanguagePickerPopover(QObject *sender)
         return;
     if (!m_languagePicker) {
         // The popover shows the shell's language list (also where the program
-        // has not registered it yet, as in a test of this window alone).
-        LanguagePickerViewController::installAsLanguagePicker();
-        m_languagePicker = new LanguagePickerPopoverController;
+        // has not installed its hosts, as in a test of this window alone).
+        m_languagePicker = new LanguagePickerPopoverController(create<LanguagePickerViewController>());
         // The interface offers the program's own languages only.
         LocalizedStrings *strings = sharedLocalizedStrings();
         const QStringList available = strings ? strings->availableLanguageCodes() : QStringList();

@@ -1,33 +1,19 @@
 #include "shell/ScreenServices.h"
 
 #include "insurance/InsuranceSettingsPanelController.h"
-#include "shell/AppointmentToolbarController.h"
 
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
 #include "shell/MainToolbarController.h"
+#include "shell/ShellHosts.h"
 
-#include "access/CorvanQueries.h"
 #include "chart/HistoryPanels.h"
-#include "chart/LocalizedGroupingNameTableViewController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
-#include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPanelController.h"
 #include "database/QDQuery.h"
-#include "documents/CatalogueMergeTexts.h"
-#include "documents/KRMailMergeManager.h"
-#include "documents/MergeEnvironment.h"
 #include "interchange/KRContactManager.h"
-#include "ui/DataLayerSource.h"
-#include "ui/Globals.h"
-#include "ui/PreviewPanel.h"
-
-#include <QCoreApplication>
-#include <QLocale>
-#include <QThread>
-#include <QUrl>
 
 // --- The search list's host -------------------------------------------------------
 
@@ -265,7 +251,31 @@ struct InstalledScreenServices
     std::unique_ptr<ShellChartPreferences> chartPreferences;
     std::unique_ptr<ShellRowPickerPanels> rowPickerPanels;
     std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
+    std::unique_ptr<ShellUiHost> uiHost;
+    std::unique_ptr<ShellMediaHost> mediaHost;
+    std::unique_ptr<ShellContactsHost> contactsHost;
+    std::unique_ptr<ShellInterchangeHost> interchangeHost;
+    std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
+    std::unique_ptr<ShellChartHost> chartHost;
+    std::unique_ptr<ShellSchedulingHost> schedulingHost;
 };
+
+// Installs the host, keeping it for uninstall.
+template<class Host, class Implementation>
+void installHost(std::unique_ptr<Implementation> &slot, std::unique_ptr<Implementation> host)
+{
+    slot = std::move(host);
+    Host::setShared(slot.get());
+}
+
+// Puts the default back where the installed host is still ours, and lets
+// ours go.
+template<class Host, class Implementation> void uninstallHost(std::unique_ptr<Implementation> &slot)
+{
+    if (slot && &Host::shared() == slot.get())
+        Host::setShared(nullptr);
+    slot.reset();
+}
 
 InstalledScreenServices &installedScreenServices()
 {
@@ -273,114 +283,46 @@ InstalledScreenServices &installedScreenServices()
     return services;
 }
 
-// What a printout's merge reads, taken on the main thread when it starts.
-struct PrintoutMergeContext
-{
-    QPointer<CorvanQueries> queries;
-    MergeEnvironment environment;
-};
-
-PrintoutMergeContext printoutMergeContext()
-{
-    PrintoutMergeContext context;
-    if (DataLayerSource *source = DataLayerSource::sharedInstance())
-        context.queries = source->queriesInstance();
-    MergeEnvironment &environment = context.environment;
-    environment.texts = std::make_shared<CatalogueMergeTexts>();
-    environment.workstationLocale = QLocale::system();
-    if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance()) {
-        environment.tax1 = {preferences->tax1Name(), preferences->tax1Rate(),
-                            preferences->tax1RatePercentString()};
-        environment.tax2 = {preferences->tax2Name(), preferences->tax2Rate(),
-                            preferences->tax2RatePercentString()};
-        environment.automaticallyFormatPhoneNumbers =
-            preferences->automaticallyFormatPhoneNumbersPreference();
-    }
-    const Globals &globals = Globals::sharedInstance();
-    environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());
-    environment.locations = globals.allLocationRows().value_or(QList<CorvanLocation>());
-    return context;
-}
-
-// A person printout, on the printout's own thread: the workstation's values
-// are read on the main thread, the merge runs here, and the merged document
-// (always one of ours: the merge writes only Word, Pages and RTF files into
-// the private merge folder) opens on the main thread.
-void mergePersonPrintout(const QString &templateFile, const QString &languageCode, const CorvanPerson &person)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return;
-    PrintoutMergeContext context;
-    if (QThread::currentThread() == application->thread())
-        context = printoutMergeContext();
-    else
-        QMetaObject::invokeMethod(
-            application, [&context] { context = printoutMergeContext(); }, Qt::BlockingQueuedConnection);
-    CorvanQueries *queries = context.queries.data();
-    if (!queries)
-        return;
-    KRMailMergeManager manager(*queries);
-    const QString merged =
-        manager.mailMergePersonTemplate(templateFile, languageCode, person, context.environment);
-    if (merged.isEmpty())
-        return;
-    QMetaObject::invokeMethod(
-        application, [merged] { PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged)); },
-        Qt::QueuedConnection);
-}
-
 } // namespace
 
 void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager &preferences)
 {
     InstalledScreenServices &services = installedScreenServices();
-    services.host = std::make_unique<ShellPersonSearchHost>(delegate, preferences);
-    PersonSearchHost::setShared(services.host.get());
-    services.summaryHost = std::make_unique<ShellPersonInfoSummaryHost>(delegate);
-    PersonInfoSummaryHost::setShared(services.summaryHost.get());
-    services.chartPreferences = std::make_unique<ShellChartPreferences>(preferences);
-    ChartPreferences::setShared(services.chartPreferences.get());
+    installHost<PersonSearchHost>(services.host,
+                                  std::make_unique<ShellPersonSearchHost>(delegate, preferences));
+    installHost<PersonInfoSummaryHost>(services.summaryHost,
+                                       std::make_unique<ShellPersonInfoSummaryHost>(delegate));
+    installHost<ChartPreferences>(services.chartPreferences,
+                                  std::make_unique<ShellChartPreferences>(preferences));
     services.rowPickerPanels = std::make_unique<ShellRowPickerPanels>();
     RowPickerPanels::setSharedInstance(services.rowPickerPanels.get());
-    // Grouping names leave the office for translation only when the office
-    // has said so.
-    GroupingNameTranslation::setOfficeAllowsTranslationCheck([] {
-        KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
-        return store && store->allowGroupingNameTranslationPreference();
-    });
-    ContactInfoViewController::setPrintoutMerge(mergePersonPrintout);
     // The history's import, entry and target chart panels, which the media
-    // store opens; new entries propose the logged-in user's staff record.
-    services.historyPanelHost = std::make_unique<ChartHistoryPanelHost>();
-    HistoryPanelHost::setShared(services.historyPanelHost.get());
-    HistoryPanels::install([]() -> std::optional<CorvanStaff> {
-        KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
-        return store ? store->currentUserStaff() : std::nullopt;
-    });
-    // The appointment editor panel's way to the patient's chart.
-    AppointmentToolbarController::install(delegate);
+    // store opens.
+    installHost<HistoryPanelHost>(services.historyPanelHost, std::make_unique<ChartHistoryPanelHost>());
+    installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
+    installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
+    installHost<ContactsHost>(services.contactsHost, std::make_unique<ShellContactsHost>());
+    installHost<InterchangeHost>(services.interchangeHost, std::make_unique<ShellInterchangeHost>());
+    installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
+    installHost<ChartHost>(services.chartHost, std::make_unique<ShellChartHost>());
+    installHost<SchedulingHost>(services.schedulingHost, std::make_unique<ShellSchedulingHost>(delegate));
 }
 
 void ScreenServices::uninstall()
 {
     InstalledScreenServices &services = installedScreenServices();
-    if (services.host && &PersonSearchHost::shared() == services.host.get())
-        PersonSearchHost::setShared(nullptr);
-    if (services.summaryHost && &PersonInfoSummaryHost::shared() == services.summaryHost.get())
-        PersonInfoSummaryHost::setShared(nullptr);
-    if (services.chartPreferences && &ChartPreferences::shared() == services.chartPreferences.get())
-        ChartPreferences::setShared(nullptr);
+    uninstallHost<PersonSearchHost>(services.host);
+    uninstallHost<PersonInfoSummaryHost>(services.summaryHost);
+    uninstallHost<ChartPreferences>(services.chartPreferences);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
-    if (services.historyPanelHost && &HistoryPanelHost::shared() == services.historyPanelHost.get())
-        HistoryPanelHost::setShared(nullptr);
-    GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
-    ContactInfoViewController::setPrintoutMerge({});
-    AppointmentToolbarController::uninstall();
-    services.host.reset();
-    services.summaryHost.reset();
-    services.chartPreferences.reset();
     services.rowPickerPanels.reset();
-    services.historyPanelHost.reset();
+    uninstallHost<HistoryPanelHost>(services.historyPanelHost);
+    uninstallHost<UiHost>(services.uiHost);
+    uninstallHost<MediaHost>(services.mediaHost);
+    uninstallHost<ContactsHost>(services.contactsHost);
+    uninstallHost<InterchangeHost>(services.interchangeHost);
+    uninstallHost<MediaBrowserHost>(services.mediaBrowserHost);
+    uninstallHost<ChartHost>(services.chartHost);
+    uninstallHost<SchedulingHost>(services.schedulingHost);
 }

@@ -101,10 +101,13 @@ public:
     std::optional<qint64> chosenRowID(Kind kind, KRWindowController *panel) override;
 };
 
-// The services the shell lends the screens below it: the search list's
-// and the chart summary's hosts, the pop-ups' picker panels, the history's preferences, the office's switch
-// for translating grouping names, the merge of person printouts and the appointment editor panel's toolbar.
-// Installed once by the application delegate, taken back when it goes.
+// The services the shell lends the screens below it, installed in this one
+// place: the search list's and the chart summary's hosts, the pop-ups'
+// picker panels, the history's preferences and panels, and the host of
+// every folder below (ShellHosts.h: rights, pickers, the office's switch for
+// translating grouping names, the merge of person printouts, the media
+// import panel and the appointment editor panel's toolbar). Installed once
+// by the application delegate, taken back when it goes.
 namespace ScreenServices {
 void install(CorvanAppDelegate &delegate, KRUserDefaultsManager &preferences);
 void uninstall();

@@ -200,10 +200,8 @@ public:
     void updateViewPredicate();
 
     // CSV export of the shown rows. Who may export patient data is the
-    // program's to say (the logged-in staff member's permission); until it
-    // says, nobody may.
-    using PatientChartAccess = std::function<bool()>;
-    static void setPatientChartAccessCheck(PatientChartAccess check);
+    // program's to say (the logged-in staff member's permission, through
+    // UiHost); until it says, nobody may.
     static bool canAccessPatientCharts();
     bool canExportCSVFile() const;
     // Asks for a file (SavePanelPresenter) and exports visibleItems to it.

@@ -9,20 +9,12 @@
 #include "ui/KRCSVWriter.h"
 #include "ui/KRTableView.h"
 #include "ui/SavePanelPresenter.h"
+#include "ui/UiHost.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-
-namespace {
-// Nobody may export before the program says who is logged in.
-KRTableViewController::PatientChartAccess &patientChartAccess()
-{
-    static KRTableViewController::PatientChartAccess check = [] { return false; };
-    return check;
-}
-} // namespace
 
 // Filter.
 
@@ -104,14 +96,9 @@ bool KRTableViewController::rowPassesFilter(const KRDataObject &row) const
 
 // Export.
 
-void KRTableViewController::setPatientChartAccessCheck(PatientChartAccess check)
-{
-    patientChartAccess() = check ? std::move(check) : PatientChartAccess([] { return false; });
-}
-
 bool KRTableViewController::canAccessPatientCharts()
 {
-    return patientChartAccess()();
+    return UiHost::shared().canAccessPatientCharts();
 }
 
 bool KRTableViewController::canExportCSVFile() const

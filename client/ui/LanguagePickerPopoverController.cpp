@@ -1,25 +1,16 @@
 #include "ui/LanguagePickerPopoverController.h"
 
 #include "ui/KRViewController.h"
-
-namespace {
-LanguagePickerPopoverController::PickerFactory &pickerFactory()
-{
-    static LanguagePickerPopoverController::PickerFactory factory;
-    return factory;
-}
-} // namespace
-
-void LanguagePickerPopoverController::setPickerFactory(PickerFactory factory)
-{
-    pickerFactory() = std::move(factory);
-}
+#include "ui/UiHost.h"
 
 LanguagePickerPopoverController::LanguagePickerPopoverController(QObject *parent)
+    : LanguagePickerPopoverController(UiHost::shared().makeLanguagePicker(), parent)
+{ }
+
+LanguagePickerPopoverController::LanguagePickerPopoverController(KRViewController *picker, QObject *parent)
     : KRPopoverController(parent)
+    , m_picker(picker)
 {
-    if (const PickerFactory &factory = pickerFactory())
-        m_picker = factory();
     if (m_picker && !dynamic_cast<LanguagePickerContent *>(m_picker.data())) {
         qWarning("LanguagePickerPopoverController: the registered picker is no LanguagePickerContent");
         delete m_picker.data();

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class KRViewController;
@@ -14,8 +13,7 @@ class KRViewController;
 // What the language picker popover needs of its content. The picker itself
 // (a view controller over the list of the program's languages) belongs to
 // the program's shell, above this folder: the shell makes its picker
-// implement this and registers how to make one
-// (LanguagePickerPopoverController::setPickerFactory).
+// implement this and makes one for every popover (UiHost::makeLanguagePicker).
 class LanguagePickerContent
 {
 public:
@@ -41,14 +39,12 @@ class LanguagePickerPopoverController : public KRPopoverController
     Q_OBJECT
 
 public:
-    // Makes a new picker: a view controller that is also a
-    // LanguagePickerContent, owned by the caller.
-    using PickerFactory = std::function<KRViewController *()>;
-    static void setPickerFactory(PickerFactory factory);
-
-    // Installs a new picker from the registered factory; without one the
-    // popover has no content and shows nothing.
+    // Takes a new picker from the program (UiHost); without one the popover
+    // has no content and shows nothing.
     explicit LanguagePickerPopoverController(QObject *parent = nullptr);
+    // Shows the given picker (a view controller that is also a
+    // LanguagePickerContent; the popover owns it).
+    explicit LanguagePickerPopoverController(KRViewController *picker, QObject *parent = nullptr);
     ~LanguagePickerPopoverController() override;
 
     // The content when it is a language picker.

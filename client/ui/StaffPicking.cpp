@@ -1,30 +1,20 @@
 #include "ui/StaffPicking.h"
 
+#include "ui/UiHost.h"
+
 namespace StaffPicking {
-
-namespace {
-Picker &installed()
-{
-    static Picker picker;
-    return picker;
-}
-} // namespace
-
-void setPicker(Picker picker)
-{
-    installed() = std::move(picker);
-}
 
 bool hasPicker()
 {
-    return bool(installed());
+    return UiHost::shared().canPickStaff();
 }
 
 bool pick(QWidget *anchor, std::optional<qint64> selectedRowID, Options options, Chosen chosen)
 {
-    if (!anchor || !installed())
+    UiHost &host = UiHost::shared();
+    if (!anchor || !host.canPickStaff())
         return false;
-    installed()(anchor, selectedRowID, options, std::move(chosen));
+    host.pickStaff(anchor, selectedRowID, options, std::move(chosen));
     return true;
 }
 

@@ -12,7 +12,8 @@ class QWidget;
 // The program's staff picker, lent to screens below the shell that let the
 // user choose a staff member (a doctor for imported patients, the doctor
 // filter of the patient list). The picker itself lives in the shell, which
-// installs it at start; until then screens offer no choice.
+// answers it through this folder's host (UiHost); until the shell installs
+// that, screens offer no choice.
 namespace StaffPicking {
 
 struct Options
@@ -24,14 +25,11 @@ struct Options
     QRect rect;
 };
 using Chosen = std::function<void(const std::optional<CorvanStaff> &staff)>;
+
+bool hasPicker();
 // Shows the picker at the anchor with the current choice selected; chosen
 // runs when the user accepts (none: no staff member), not when they cancel.
-using Picker =
-    std::function<void(QWidget *anchor, std::optional<qint64> selectedRowID, Options options, Chosen chosen)>;
-
-void setPicker(Picker picker);
-bool hasPicker();
-// False, doing nothing, without an installed picker or an anchor.
+// False, doing nothing, without a picker or an anchor.
 bool pick(QWidget *anchor, std::optional<qint64> selectedRowID, Options options, Chosen chosen);
 
 } // namespace StaffPicking

@@ -156,9 +156,9 @@ TEST_F(ChartChecklistTest, HistoryPickerHooksHandBackTheCheckedRowIDs)
         QList<qint64> expected;
     };
     const QList<Case> cases = {
-        {"diagnoses accepted", ChartPickers::diagnosisPicker(), {caries}, true, {caries}},
-        {"diagnoses cancelled", ChartPickers::diagnosisPicker(), {gingivitis}, false, {}},
-        {"products accepted", ChartPickers::productPicker(), {floss}, true, {floss}},
+        {"diagnoses accepted", ChartPickers::chartDiagnosisPicker(), {caries}, true, {caries}},
+        {"diagnoses cancelled", ChartPickers::chartDiagnosisPicker(), {gingivitis}, false, {}},
+        {"products accepted", ChartPickers::chartProductPicker(), {floss}, true, {floss}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(c.picker) << c.name;

@@ -6,10 +6,12 @@
 // a stray click and writes only over what it read.
 
 #include "ChartScreenTest.h"
+#include "ContactsTestHost.h"
 #include "DarkPalette.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
+#include "chart/ChartHost.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"
@@ -100,8 +102,6 @@ protected:
     }
     void TearDown() override
     {
-        GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
-        ContactPermissions::setRightsSource({});
         popovers.clear();
         window.reset();
         ChartScreenTest::TearDown();
@@ -221,7 +221,10 @@ TEST_F(ChartPopoversTest, PerLanguageNamesOfAGrouping)
 
     // Allowed: the translation is proposed; the accepted text is stored
     // trimmed.
-    GroupingNameTranslation::setOfficeAllowsTranslationCheck([] { return true; });
+    struct OfficeAllowsTranslation : InstalledHost<ChartHost>
+    {
+        bool officeAllowsGroupingNameTranslation() const override { return true; }
+    } allowed;
     list->proposeNameForLanguage(QStringLiteral("de"), list->addButton());
     ASSERT_TRUE(waitFor([&] { return popover->stringValue() == "Bildgebung"; }));
     EXPECT_EQ(service.requests(), 2);
@@ -269,7 +272,7 @@ TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)
     const std::optional<CorvanPerson> read = fetch();
     ASSERT_TRUE(read);
     // A staff member with access to the charts edits them.
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, true}; });
+    ContactsTestHost rights(ContactPermissions::Rights {true, false, true});
 
     auto *popover = keep(new AllergiesEditorPopoverController);
     std::optional<std::optional<CorvanPerson>> outcome;

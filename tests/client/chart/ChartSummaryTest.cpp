@@ -4,6 +4,7 @@
 // and only over the row as read when they opened.
 
 #include "ChartScreenTest.h"
+#include "ContactsTestHost.h"
 #include "DarkPalette.h"
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
@@ -54,8 +55,6 @@ protected:
         SetUpWithEmptyTables({});
         if (HasFatalFailure())
             return;
-        // A staff member with access to the charts edits them.
-        ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, true}; });
         PersonInfoSummaryHost::setShared(&host);
         page = create<PersonInfoSummaryViewController>();
         page->view()->resize(560, 900);
@@ -66,7 +65,6 @@ protected:
     {
         delete page.data();
         PersonInfoSummaryHost::setShared(nullptr);
-        ContactPermissions::setRightsSource({});
         ChartScreenTest::TearDown();
     }
 
@@ -99,6 +97,8 @@ protected:
     }
 
     RecordingSummaryHost host;
+    // A staff member with access to the charts edits them.
+    ContactsTestHost rights {ContactPermissions::Rights {true, false, true}};
     QPointer<PersonInfoSummaryViewController> page;
 };
 

@@ -5,6 +5,7 @@
 // copies.
 
 #include "ChartScreenTest.h"
+#include "InstalledHost.h"
 #include "Screenshots.h"
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanQueries.h"
@@ -40,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        InsuranceClaimAttachmentViewController::setMediaPicker({});
         delete view.data();
         ChartScreenTest::TearDown();
     }
@@ -104,15 +104,23 @@ TEST_F(ClaimAttachmentsTest, FilesAndChartMediaBecomeAttachmentsOfTheStoredClaim
 
     // The picker lists the claim's patient; its picks are attached as copies.
     std::optional<qint32> askedFor;
-    InsuranceClaimAttachmentViewController::setMediaPicker(
-        [&](QWidget *, const CorvanPerson &person, std::function<void(const QList<CorvanMetablob> &)> done) {
-            askedFor = person.rowID;
-            done(view->attachmentList()->items().isEmpty()
-                     ? QList<CorvanMetablob>()
-                     : QList<CorvanMetablob> {*InsuranceClaimAttachmentTableViewController::cast(
-                                                   view->attachmentList()->items().first())
-                                                   ->metablob()});
-        });
+    struct MediaPicker : InstalledHost<ChartHost>
+    {
+        std::function<void(const CorvanPerson &person, MediaPicked done)> pick;
+        bool canPickClaimMedia() const override { return true; }
+        void pickClaimMedia(QWidget *, const CorvanPerson &person, MediaPicked done) override
+        {
+            pick(person, std::move(done));
+        }
+    } picker;
+    picker.pick = [&](const CorvanPerson &person, ChartHost::MediaPicked done) {
+        askedFor = person.rowID;
+        done(view->attachmentList()->items().isEmpty()
+                 ? QList<CorvanMetablob>()
+                 : QList<CorvanMetablob> {*InsuranceClaimAttachmentTableViewController::cast(
+                                               view->attachmentList()->items().first())
+                                               ->metablob()});
+    };
     view->addAttachmentFromMediaView();
     EXPECT_EQ(askedFor, patient);
     EXPECT_EQ(attachedCount(claim), "3");

@@ -4,6 +4,8 @@
 
 #include "ChartScreenTest.h"
 #include "Screenshots.h"
+#include "ScriptedStaffPicker.h"
+#include "chart/ChartHost.h"
 #include "chart/ChartPreferences.h"
 #include "chart/DictationEditorPanelController.h"
 #include "chart/DictationEditorViewController.h"
@@ -52,8 +54,6 @@ protected:
         }
         delete editor;
         delete pool;
-        StaffPicking::setPicker(nullptr);
-        DictationTableViewController::setCurrentStaffRowIDProvider(nullptr);
         ChartPreferences::setShared(nullptr);
         ChartScreenTest::TearDown();
     }
@@ -118,6 +118,13 @@ protected:
 
     QList<int> staffMade;
     InMemoryChartPreferences preferences;
+    ScriptedStaffPicker staffPicker;
+    // The logged-in user's staff record (none until a test logs one in).
+    struct LoggedInUser : InstalledHost<ChartHost>
+    {
+        std::optional<CorvanStaff> currentUserStaff() const override { return staff; }
+        std::optional<CorvanStaff> staff;
+    } user;
     DictationEditorViewController *editor = nullptr;
     DictationViewController *pool = nullptr;
 };
@@ -249,13 +256,13 @@ TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
     open(dictation);
     // A dictation without a status shows, and is stored with, the first one.
     EXPECT_EQ(editor->dictationStatusButton()->selectedTag(), 1);
-    StaffPicking::setPicker([staff](QWidget *, std::optional<qint64>, StaffPicking::Options options,
-                                    StaffPicking::Chosen chosen) {
+    staffPicker.pick = [staff](QWidget *, std::optional<qint64>, StaffPicking::Options options,
+                               StaffPicking::Chosen chosen) {
         EXPECT_TRUE(options.onlyActiveStaff);
         CorvanStaff picked;
         picked.rowID = staff;
         chosen(picked);
-    });
+    };
     editor->showStaffPickerPopover(editor->staffButton());
     const QString row =
         QStringLiteral("SELECT pending_status || '/' || pending_staff_id FROM dictation WHERE row_id = %1")
@@ -293,8 +300,8 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
                               .arg(*second.rowID)));
 
     // Waiting for the logged-in staff member: only his.
-    DictationTableViewController::setCurrentStaffRowIDProvider(
-        [staff] { return std::optional<qint64>(staff); });
+    user.staff = CorvanStaff();
+    user.staff->rowID = staff;
     CORVAN_TRY_VERIFY(list->items().size() == 2
                       && DictationTableViewController::cast(list->items().last())->dictation()->pendingStaffID
                              == staff);

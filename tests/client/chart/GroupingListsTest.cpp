@@ -5,6 +5,7 @@
 
 #include "ChartScreenTest.h"
 #include "DarkPalette.h"
+#include "MediaTestHost.h"
 #include "Screenshots.h"
 #include "access/CorvanGroupingResult.h"
 #include "access/CorvanQueries.h"
@@ -43,12 +44,9 @@ protected:
         SetUpWithEmptyTables({"patient_event_event_grouping", "patient_media_grouping",
                               "localized_event_grouping_name", "localized_grouping_name", "event_grouping",
                               "grouping", "patient_event", "patient_media"});
-        // Removing groupings is an administrator's task.
-        MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {true}; });
     }
     void TearDown() override
     {
-        MediaPermissions::setRightsSource({});
         tester.reset();
         window.reset();
         eventList.reset();
@@ -81,6 +79,8 @@ protected:
     std::unique_ptr<GroupingTableViewController> mediaList;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<QAbstractItemModelTester> tester;
+    // Removing groupings is an administrator's task.
+    MediaTestHost rights {MediaPermissions::Rights {true}};
 };
 
 using EventRow = EventGroupingTableViewController_DataObject;
@@ -330,13 +330,13 @@ TEST_F(GroupingListsTest, DeletingTakesEverySelectedGroupingAndOnlyForAnAdminist
     ASSERT_EQ(mediaList->selectedDataObjects().size(), 2);
 
     // Without the right nothing is asked and nothing goes.
-    MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {}; });
+    rights.granted = MediaPermissions::Rights {};
     EXPECT_FALSE(mediaList->deleteSelectedGrouping());
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_EQ(value("SELECT count(*) FROM grouping"), "3");
 
     // An administrator's OK deletes both selected groupings.
-    MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {true}; });
+    rights.granted = MediaPermissions::Rights {true};
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     EXPECT_TRUE(mediaList->deleteSelectedGrouping());
     EXPECT_EQ(value("SELECT string_agg(name, ',') FROM grouping"), "Letters");

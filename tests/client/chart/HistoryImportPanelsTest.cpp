@@ -12,7 +12,6 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
-#include "chart/ChartPickers.h"
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/HistoryPageFiles.h"
@@ -125,19 +124,15 @@ protected:
         MediaPreferences::setShared(&m_preferences);
         facade = create<KRBlobManager>();
         manager = create<KRMetablobManager>(facade);
-        HistoryPanels::install([this] { return userStaff; });
+        ChartHost::setShared(&chartPanels);
         HistoryPanelHost::setShared(&m_historyPanelHost);
     }
     void TearDown() override
     {
-        // The hooks go with the fixture, so that other suites find none.
-        PatientEventEntryPanelController::setCurrentUserStaffSource(nullptr);
-        PatientEventEntryPanelController::setVoiceRecorder(nullptr);
+        // The hosts go with the fixture, so that other suites find the
+        // defaults.
         HistoryPanelHost::setShared(nullptr);
-        ChartSheets::setTranscriptionSheet(nullptr);
-        ChartSheets::setHistoryEntryPanel(nullptr);
-        ChartSheets::setChartAndGroupingPanel(nullptr);
-        ChartImportPanels::setHistoryImportPanel(nullptr);
+        ChartHost::setShared(nullptr);
         OpenPanelPresenter::setShared(nullptr);
         delete manager;
         delete facade;
@@ -171,7 +166,21 @@ protected:
     QStringList pageFiles() const { return QDir(HistoryPageFiles::folder()).entryList(QDir::Files); }
     QString count(const QString &sql) { return value(sql); }
 
-    std::optional<CorvanStaff> userStaff;
+    // The chart's own panels, with the logged-in user's staff record and a
+    // recorder of the test's where it sets one.
+    struct ChartPanels : ChartPanelsHost
+    {
+        std::optional<CorvanStaff> currentUserStaff() const override { return userStaff; }
+        void recordVoice(QWidget *window, RecordingCompletion done) override
+        {
+            if (recorder)
+                recorder(std::move(done));
+            else
+                ChartPanelsHost::recordVoice(window, std::move(done));
+        }
+        std::optional<CorvanStaff> userStaff;
+        std::function<void(RecordingCompletion done)> recorder;
+    } chartPanels;
     KRBlobManager *facade = nullptr;
     KRMetablobManager *manager = nullptr;
 
@@ -347,9 +356,9 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
             CorvanStaff staff;
             staff.rowID = c.staffRowID;
             staff.label = QStringLiteral("Dr Seven");
-            userStaff = staff;
+            chartPanels.userStaff = staff;
         } else {
-            userStaff.reset();
+            chartPanels.userStaff.reset();
         }
         auto *entry = KRWindowController::sharedInstance<PatientEventEntryPanelController>();
         entry->resetPanel();
@@ -445,10 +454,9 @@ TEST_F(HistoryImportPanelsTest, aRecordingGoesOnceItsEntryIsStoredAndStaysWhenIt
     // The recorder hands over a finished file of the private folder, as the
     // voice recorder does (its bytes matter to nobody here).
     QString handedOver;
-    PatientEventEntryPanelController::setVoiceRecorder(
-        [&handedOver](QWidget *, PatientEventEntryPanelController::RecordingCompletion done) {
-            done(true, QUrl::fromLocalFile(handedOver));
-        });
+    chartPanels.recorder = [&handedOver](ChartHost::RecordingCompletion done) {
+        done(true, QUrl::fromLocalFile(handedOver));
+    };
     // (The waits return from the block when they fail: it answers nothing.)
     const auto recordAndAccept = [&](const QString &name) {
         const std::optional<QString> path =

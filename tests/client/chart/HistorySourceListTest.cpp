@@ -4,6 +4,7 @@
 // the list to the table.
 
 #include "HistoryTestSupport.h"
+#include "MediaTestHost.h"
 #include "Screenshots.h"
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/PatientEventTableViewController.h"
@@ -49,7 +50,6 @@ protected:
     void TearDown() override
     {
         delete outline;
-        MediaPermissions::setRightsSource({});
         HistoryTest::TearDown();
     }
 
@@ -91,6 +91,7 @@ protected:
     }
 
     EventGroupOutlineViewController *outline = nullptr;
+    MediaTestHost rights;
     CorvanPerson person;
     QList<qint64> events;
     qint64 system = 0;
@@ -218,7 +219,7 @@ TEST_F(HistorySourceList, DeletionsRunInOneTransactionAndReportFailure)
     // Without an administrator nothing is deleted.
     outline->selectNodes({outline->groupingNodeWithRowID(empty)});
     EXPECT_FALSE(outline->deleteSelectedNodes());
-    MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {true, true, true, true}; });
+    rights.granted = MediaPermissions::Rights {true, true, true, true};
 
     // A link and the patient's two groupings: the link goes first, then the
     // groupings; the events stay in the history.

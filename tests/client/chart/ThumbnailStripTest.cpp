@@ -4,8 +4,10 @@
 // only PDF and recording files on to the import panel.
 
 #include "HistoryTestSupport.h"
+#include "InstalledHost.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "chart/ChartHost.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/PatientEventTableViewController.h"
@@ -231,9 +233,13 @@ TEST_F(ThumbnailStrip, passesOnlyPdfAndRecordingFilesToTheImportPanel)
     EXPECT_FALSE(strip->acceptFileDrop(&text));
 
     // Without the right to the history nothing is taken.
-    PatientEventThumbnailTableViewController::setHistoryAccessCheck([] { return false; });
-    EXPECT_TRUE(strip->patientEventFilePathsInDrop(&mixed).isEmpty());
-    PatientEventThumbnailTableViewController::setHistoryAccessCheck(nullptr);
+    {
+        struct NoHistoryAccess : InstalledHost<ChartHost>
+        {
+            bool mayOpenHistoryEntries() const override { return false; }
+        } refused;
+        EXPECT_TRUE(strip->patientEventFilePathsInDrop(&mixed).isEmpty());
+    }
 
     // The recording alone opens the import panel for the history's chart.
     QMimeData recording;

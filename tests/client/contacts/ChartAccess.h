@@ -1,17 +1,18 @@
 #pragma once
 
-#include "ui/KRTableViewController.h"
+#include "InstalledHost.h"
+#include "ui/UiHost.h"
 
 // The patient-chart right as the lists ask for it, granted or refused for
 // the lifetime of the object.
-class ChartAccess
+class ChartAccess : public InstalledHost<UiHost>
 {
 public:
     explicit ChartAccess(bool allowed)
-    {
-        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
-    }
-    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
-    ChartAccess(const ChartAccess &) = delete;
-    ChartAccess &operator=(const ChartAccess &) = delete;
+        : m_allowed(allowed)
+    { }
+    bool canAccessPatientCharts() const override { return m_allowed; }
+
+private:
+    bool m_allowed;
 };

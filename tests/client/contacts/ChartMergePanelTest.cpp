@@ -6,6 +6,7 @@
 // pane read it) leaves every table as it was.
 
 #include "ContactScreenTest.h"
+#include "InterchangeTestHost.h"
 #include "Screenshots.h"
 #include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactInfoViewController.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         ContactScreenTest::SetUp();
-        KRChartManager::setSuperuserCheck([] { return true; });
+        interchange.mergeCharts = true;
         slaveID = store(QStringLiteral("person"), QStringLiteral("Ann"), QStringLiteral("Smith"));
         masterID = store(QStringLiteral("person"), QStringLiteral("Ann"), QStringLiteral("Smith-Jones"));
         for (const qint32 id : {slaveID, masterID})
@@ -53,7 +54,6 @@ protected:
                                             "DELETE FROM patient_event WHERE patient_id IN (%1, %2)")
                                  .arg(slaveID)
                                  .arg(masterID));
-        KRChartManager::setSuperuserCheck({});
         ContactScreenTest::TearDown();
     }
 
@@ -87,6 +87,7 @@ protected:
     }
 
     ChartMergePanelController *panel = nullptr;
+    InterchangeTestHost interchange;
     qint32 slaveID = 0, masterID = 0;
 };
 
@@ -162,7 +163,7 @@ TEST_F(ChartMergePanelTest, ARefusedMergeLeavesEveryTableAsBefore)
     for (const auto &refusal : refusals) {
         SCOPED_TRACE(refusal.what);
         const bool mayMerge = refusal.mayMerge;
-        KRChartManager::setSuperuserCheck([mayMerge] { return mayMerge; });
+        interchange.mergeCharts = mayMerge;
         showCharts(slaveID, masterID);
         ASSERT_TRUE(panel->canAccept());
         // Another workstation changes the merged person after the pane read

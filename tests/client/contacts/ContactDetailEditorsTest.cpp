@@ -387,7 +387,7 @@ TEST_F(ContactDetailEditors, withoutTheEditPermissionNothingIsWritten)
     CORVAN_TRY_COMPARE(editor->rowCount(), 1);
     type(editor.get(), 0, QStringLiteral("number"), QStringLiteral("555"));
     // Logged in, without the patient-chart right.
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, false}; });
+    contactsHost.granted = ContactPermissions::Rights {true, false, false};
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(editor->saveChangesToDatabase());

@@ -5,6 +5,7 @@
 // person of the test's own, and the permission rule granting everything
 // unless a test says otherwise.
 
+#include "ContactsTestHost.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
@@ -46,15 +47,14 @@ protected:
     }
     void TearDown() override
     {
-        ContactPermissions::setRightsSource({});
+        contactsHost.granted = ContactPermissions::Rights {};
         workstation.reset();
         ScreenTest::TearDown();
     }
 
-    static void grantEverything()
-    {
-        ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
-    }
+    void grantEverything() { contactsHost.granted = ContactPermissions::Rights {true, true, true}; }
+
+    ContactsTestHost contactsHost;
 
     int count(const QString &sql) { return database().scalar(sql).toInt(); }
 

@@ -39,11 +39,6 @@ protected:
         ContactScreenTest::SetUp();
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
     }
-    void TearDown() override
-    {
-        ContactInfoViewController::setPrintoutMerge({});
-        ContactScreenTest::TearDown();
-    }
     template<class Pane = PersonBigContactViewController>
     std::unique_ptr<ContactInfoViewController> makePane()
     {
@@ -204,12 +199,11 @@ TEST_F(ContactInfoPaneTest, theProgressShowsUntilTheLastOfSeveralPrintoutsHasFin
 {
     QSemaphore release;
     std::atomic<int> merged {0};
-    ContactInfoViewController::setPrintoutMerge(
-        [&](const QString &, const QString &, const CorvanPerson &person) {
-            EXPECT_EQ(person.nameLast, QStringLiteral("Print"));
-            release.acquire();
-            ++merged;
-        });
+    contactsHost.printout = [&](const QString &, const QString &, const CorvanPerson &person) {
+        EXPECT_EQ(person.nameLast, QStringLiteral("Print"));
+        release.acquire();
+        ++merged;
+    };
     QTemporaryFile templateFile;
     ASSERT_TRUE(templateFile.open());
     const QUrl file = QUrl::fromLocalFile(templateFile.fileName());

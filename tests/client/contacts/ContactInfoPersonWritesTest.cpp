@@ -88,7 +88,7 @@ TEST_F(ContactInfoPersonWritesTest, allergiesAreTrimmedAndAFailedWriteSaysNothin
 
 TEST_F(ContactInfoPersonWritesTest, withoutTheEditRightNothingIsWritten)
 {
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, false}; });
+    contactsHost.granted = ContactPermissions::Rights {true, false, false};
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     std::optional<CorvanPerson> row;

@@ -9,6 +9,7 @@
 #include "ContactScreenTest.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "ScriptedStaffPicker.h"
 
 #include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactInfoPopoverController.h"
@@ -75,7 +76,6 @@ protected:
     {
         for (const char *scheme : {"mailto", "sms"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        StaffPicking::setPicker({});
         ContactScreenTest::TearDown();
     }
 
@@ -111,6 +111,7 @@ protected:
     }
 
     PopoverTestLinkRecorder recorder;
+    ScriptedStaffPicker staffPicker;
 };
 
 // The two popovers of the header that edit a text of the person.
@@ -407,7 +408,6 @@ TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds
             "INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Doc', false, true)")
             .arg(doctor));
 
-    StaffPicking::setPicker({});
     std::unique_ptr<KRPersonViewController> card(create<KRPersonViewController>());
     card->view()->resize(560, 640);
     card->view()->show();
@@ -428,14 +428,14 @@ TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds
         StaffPicking::Options options;
     };
     std::optional<Asked> asked;
-    StaffPicking::setPicker([&](QWidget *anchor, std::optional<qint64> selected,
-                                StaffPicking::Options options, StaffPicking::Chosen chosen) {
+    staffPicker.pick = [&](QWidget *anchor, std::optional<qint64> selected, StaffPicking::Options options,
+                           StaffPicking::Chosen chosen) {
         EXPECT_EQ(anchor, card->personDoctorPickerButton());
         asked = Asked {selected, options};
         CorvanStaff staff;
         staff.rowID = doctor;
         chosen(staff);
-    });
+    };
     card->setEditing(true);
     ASSERT_TRUE(card->personDoctorPickerButton()->isEnabled());
     card->personDoctorPickerButton()->click();

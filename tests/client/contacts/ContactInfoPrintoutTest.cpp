@@ -64,11 +64,6 @@ protected:
                                "SELECT row_id FROM office_file_node WHERE label = '$Person_Templates$'"))
                            .toInt();
     }
-    void TearDown() override
-    {
-        ContactInfoViewController::setPrintoutMerge({});
-        ContactScreenTest::TearDown();
-    }
 
     static OfficeFilesTemplatesManager &templates() { return OfficeFilesTemplatesManager::sharedInstance(); }
 
@@ -132,16 +127,16 @@ struct RecordedMerge
 TEST_F(ContactInfoPrintoutTest, choosingATemplateMergesItsFileForTheShownPersonInItsLanguage)
 {
     auto recorded = std::make_shared<RecordedMerge>();
-    ContactInfoViewController::setPrintoutMerge(
-        [recorded](const QString &file, const QString &language, const CorvanPerson &person) {
-            QFile read(file);
-            const QByteArray bytes = read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
-            std::lock_guard lock(recorded->mutex);
-            recorded->templateBytes = bytes;
-            recorded->languageCode = language;
-            recorded->personID = person.rowID;
-            ++recorded->count;
-        });
+    contactsHost.printout = [recorded](const QString &file, const QString &language,
+                                       const CorvanPerson &person) {
+        QFile read(file);
+        const QByteArray bytes = read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        std::lock_guard lock(recorded->mutex);
+        recorded->templateBytes = bytes;
+        recorded->languageCode = language;
+        recorded->personID = person.rowID;
+        ++recorded->count;
+    };
     templateFile(personFolder, QStringLiteral("Lettre.docx"), QByteArrayLiteral("lettre au patient"),
                  QStringLiteral("fr"));
     templateFile(personFolder, QStringLiteral("Withdrawn.docx"), QByteArrayLiteral("old"),

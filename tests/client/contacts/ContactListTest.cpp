@@ -196,7 +196,7 @@ TEST_F(ContactList, refusesWithoutTheRightAndForTheOfficeChartAndStaff)
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
 
     // A staff member with access to the charts but no administrator right.
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, true}; });
+    contactsHost.granted = ContactPermissions::Rights {true, false, true};
     alerts->answerNext(AlertPresenter::FirstButtonReturn);
     list->selectItemsWithRowIDs({patient}, false);
     EXPECT_FALSE(list->deleteSelectedRows());
@@ -205,7 +205,7 @@ TEST_F(ContactList, refusesWithoutTheRightAndForTheOfficeChartAndStaff)
 
     // An administrator: the office chart and a staff member's person are
     // refused before the warning, each with its reason.
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
+    contactsHost.granted = ContactPermissions::Rights {true, true, true};
     for (const qint64 rowID : {qint64(1), qint64(staffPerson)}) {
         alerts->answerNext(AlertPresenter::FirstButtonReturn);
         list->selectItemsWithRowIDs({patient, rowID}, false);
@@ -250,7 +250,7 @@ TEST_F(ContactList, dragsCarryTheVCardsAsDataAndAFile)
     EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther) << "patient data readable by others";
 
     // Without the export right nothing leaves the program.
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, false, true}; });
+    contactsHost.granted = ContactPermissions::Rights {true, false, true};
     EXPECT_FALSE(list->mimeDataForDraggedRows(list->selectedDataObjects()));
 }
 

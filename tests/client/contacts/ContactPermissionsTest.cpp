@@ -4,6 +4,7 @@
 // is logged in.
 
 #include "contacts/ContactPermissions.h"
+#include "ContactsTestHost.h"
 #include "ScriptedAlertPresenter.h"
 
 #include <gtest/gtest.h>
@@ -37,19 +38,17 @@ TEST(ContactPermissions, eachActionNeedsItsRight)
 TEST(ContactPermissions, refusesAndSaysWhyUntilTheProgramNamesTheRights)
 {
     ScriptedAlertPresenter alerts;
-    ContactPermissions::setRightsSource({});
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(ContactPermissions::checkAndAlert(Action::Delete));
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts()[0].messageText, "Invalid Permissions");
     EXPECT_TRUE(alerts.alerts()[0].informativeText.contains("delete contacts"));
 
-    ContactPermissions::setRightsSource([] { return Rights {true, false, true}; });
+    ContactsTestHost rights(Rights {true, false, true});
     EXPECT_TRUE(ContactPermissions::checkAndAlert(Action::Create));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(ContactPermissions::checkAndAlert(Action::Export));
     EXPECT_EQ(alerts.alerts().size(), 2);
-    ContactPermissions::setRightsSource({});
 }
 
 } // namespace

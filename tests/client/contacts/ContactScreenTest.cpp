@@ -25,7 +25,7 @@ void ContactScreenTest::SetUp()
                          "DELETE FROM location; DELETE FROM supplier; DELETE FROM insurance_company;"));
     QString error;
     ASSERT_TRUE(source().connectAndPublish(&error)) << qPrintable(error);
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
+    contactsHost.granted = ContactPermissions::Rights {true, true, true};
     host = std::make_unique<QWidget>();
     host->resize(640, 480);
     host->show();
@@ -33,7 +33,7 @@ void ContactScreenTest::SetUp()
 
 void ContactScreenTest::TearDown()
 {
-    ContactPermissions::setRightsSource({});
+    contactsHost.granted = ContactPermissions::Rights {};
     source().loseConnection();
     host.reset();
     other.reset();

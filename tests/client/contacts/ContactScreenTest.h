@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContactsTestHost.h"
 #include "DarkPalette.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
@@ -42,4 +43,7 @@ protected:
     std::unique_ptr<ScriptedAlertPresenter> alerts;
     std::unique_ptr<OtherWorkstation> other;
     std::unique_ptr<QWidget> host;
+    // The logged-in staff member's rights: everything, unless a test says
+    // otherwise.
+    ContactsTestHost contactsHost;
 };

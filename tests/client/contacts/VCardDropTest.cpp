@@ -124,9 +124,7 @@ TEST_F(VCardDropTest, DropsTheListMustNotTakeOpenNothing)
         SCOPED_TRACE(refusal.what);
         importPanel->window()->hide();
         const bool mayCreate = refusal.mayCreate;
-        ContactPermissions::setRightsSource([mayCreate] {
-            return ContactPermissions::Rights {true, false, mayCreate};
-        });
+        contactsHost.granted = ContactPermissions::Rights {true, false, mayCreate};
         QSignalSpy dropped(list, &ContactListTableViewController::vCardsDropped);
         if (!mayCreate)
             alerts->answerNext(AlertPresenter::FirstButtonReturn);

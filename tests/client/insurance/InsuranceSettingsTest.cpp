@@ -5,11 +5,13 @@
 // nothing; the guarantor's policy list and picker, the policy row's texts,
 // and the policy entry window and editor.
 
+#include "ContactsTestHost.h"
 #include "OtherWorkstation.h"
 #include "PopUpMenus.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "ScriptedStaffPicker.h"
 
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
@@ -52,7 +54,7 @@ protected:
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
+        contactsHost.granted = ContactPermissions::Rights {true, true, true};
         // The shared windows outlive a test: they follow this test's data
         // layer, as the program's follow its login.
         for (KRWindowController *panel : std::initializer_list<KRWindowController *> {
@@ -102,8 +104,7 @@ protected:
         if (InsuranceSettingsPanelController *panel = sharedPanel(); panel && panel->window()->isVisible())
             panel->closeWithCode(0);
         parent.reset();
-        StaffPicking::setPicker({});
-        ContactPermissions::setRightsSource({});
+        contactsHost.granted = ContactPermissions::Rights {};
         database().exec(QStringLiteral("DROP TRIGGER IF EXISTS insurance_test_person_write ON person"));
         workstation.reset();
         ScreenTest::TearDown();
@@ -183,18 +184,20 @@ protected:
     int policyB = 0;
     int strangerPolicy = 0;
     int returnCode = -1;
+    ContactsTestHost contactsHost;
+    ScriptedStaffPicker staffPicker;
 };
 
 TEST_F(InsuranceSettings, everySettingIsSavedInOneGuardedUpdate)
 {
     StaffPicking::Options asked;
-    StaffPicking::setPicker(
-        [&](QWidget *, std::optional<qint64>, StaffPicking::Options options, StaffPicking::Chosen chosen) {
-            asked = options;
-            CorvanStaff doctor;
-            doctor.rowID = doctorID;
-            chosen(doctor);
-        });
+    staffPicker.pick = [&](QWidget *, std::optional<qint64>, StaffPicking::Options options,
+                           StaffPicking::Chosen chosen) {
+        asked = options;
+        CorvanStaff doctor;
+        doctor.rowID = doctorID;
+        chosen(doctor);
+    };
     PersonGuarantorViewController *view = open();
     EXPECT_FALSE(view->canAcceptForInsuranceClaim());
     EXPECT_EQ(view->guarantorButtonTitle(), QStringLiteral("Select Guarantor"));

@@ -6,6 +6,7 @@
 // checked by digest; the refusals; and another workstation writing for the
 // merged chart while the merge runs waits and then fails cleanly.
 
+#include "InterchangeTestHost.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
@@ -35,7 +36,6 @@ protected:
         ScreenTest::SetUp();
         QString why;
         ASSERT_TRUE(source().connectAndPublish(&why)) << why.toStdString();
-        KRChartManager::setSuperuserCheck({});
         m_merged =
             insert(QStringLiteral("INSERT INTO person (name_first, name_last, allergies, medications, "
                                   "chart_number, medicare_number) VALUES ('Ann', 'Smith', 'Penicillin', "
@@ -52,12 +52,6 @@ protected:
                  .arg(m_other));
         for (const qint32 person : {m_merged, m_kept})
             addChartRows(person);
-    }
-
-    void TearDown() override
-    {
-        KRChartManager::setSuperuserCheck({});
-        ScreenTest::TearDown();
     }
 
     qint32 insert(const QString &sql)
@@ -173,6 +167,8 @@ protected:
 
     ScriptedAlertPresenter alerts;
     qint32 m_merged = 0, m_kept = 0, m_other = 0;
+    // Nobody may merge until a test says otherwise.
+    InterchangeTestHost interchange;
 };
 
 TEST_F(ChartMergeTest, MovesEveryRowToTheKeptChartAndDeletesTheMergedOne)
@@ -323,7 +319,7 @@ TEST_F(ChartMergeTest, RefusesWhatMayNotBeMerged)
 
     // A staff member's chart may be the kept one; an administrator passes the
     // permission check.
-    KRChartManager::setSuperuserCheck([] { return true; });
+    interchange.mergeCharts = true;
     EXPECT_TRUE(charts().mergePerson(person(m_merged), person(staffMember), true));
     EXPECT_EQ(rowsReferring(m_merged), 0);
 }

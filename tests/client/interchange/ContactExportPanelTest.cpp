@@ -3,6 +3,7 @@
 // contact list with the chosen detail kinds, refusals (no window, no person,
 // a running export, no permission), cancelling and files that cannot be
 // written.
+#include "InterchangeTestHost.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -79,16 +80,10 @@ protected:
                                                    "DELETE FROM person WHERE row_id <> 1"),
                                     &error))
             << error.toStdString();
-        VCardConversionPanelController::setExportPermissionCheck([] { return true; });
+        interchange.exportContactData = true;
         host.resize(640, 420);
         host.show();
         ASSERT_TRUE(folder.isValid());
-    }
-
-    void TearDown() override
-    {
-        VCardConversionPanelController::setExportPermissionCheck({});
-        ScreenTest::TearDown();
     }
 
     static VCardConversionPanelController *panel()
@@ -134,6 +129,7 @@ protected:
     QUrl fileURL(const QString &name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
 
     QWidget host;
+    InterchangeTestHost interchange;
     QTemporaryDir folder;
     RecordingDelegate delegate;
     ScriptedAlertPresenter alerts;
@@ -225,7 +221,7 @@ TEST_F(ContactExportPanelTest, EntriesRefuseWhatTheyCannotExport)
     EXPECT_EQ(delegate.messages[0].url, destination);
 
     // Without the permission to export contact data nothing is written.
-    VCardConversionPanelController::setExportPermissionCheck([] { return false; });
+    interchange.exportContactData = false;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(panel()->showModalSheetForWindowConvertVCardFromCorvanPersons(
         &host, persons, fileURL(u"refused.vcf"_qs), &delegate));
@@ -408,7 +404,7 @@ TEST_F(ContactExportPanelTest, PickedDetailKindsAloneGoIntoTheContactDataExport)
     EXPECT_FALSE(picker->isSheet());
 
     // Without the right to export: the alert, and no picker.
-    VCardConversionPanelController::setExportPermissionCheck([] { return false; });
+    interchange.exportContactData = false;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(&host, persons, &delegate);
     EXPECT_FALSE(picker->isSheet());

@@ -88,16 +88,7 @@ protected:
         MediaStoreTest::SetUp();
         grant({});
     }
-    void TearDown() override
-    {
-        MediaPermissions::setRightsSource(nullptr);
-        MediaStoreTest::TearDown();
-    }
-
-    static void grant(MediaPermissions::Rights rights)
-    {
-        MediaPermissions::setRightsSource([rights] { return rights; });
-    }
+    void grant(MediaPermissions::Rights rights) { media.granted = rights; }
     static MediaPermissions::Rights superuser() { return {true, true, true, true}; }
 
     // A file of the bytes in one of the test's folders.

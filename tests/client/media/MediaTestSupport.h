@@ -6,6 +6,7 @@
 // manager of the test's own over it, the alerts answered by script, and a
 // few helpers to make files and read rows.
 
+#include "MediaTestHost.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -137,6 +138,8 @@ protected:
     }
 
     InMemoryMediaPreferences preferences;
+    // The logged-in staff member's rights: none until a test grants some.
+    MediaTestHost media;
     ScriptedAlertPresenter alerts;
     KRBlobManager *facade = nullptr;
     KRMetablobManager *manager = nullptr;

@@ -17,12 +17,6 @@ const QStringList NodeTables {"office_file_node", "metablob"};
 class OfficeFilesAndAppointments : public MediaStoreTest
 {
 protected:
-    void TearDown() override
-    {
-        MediaPermissions::setRightsSource(nullptr);
-        MediaStoreTest::TearDown();
-    }
-
     // A file of the bytes in one of the test's folders.
     static void writeInto(const QString &folder, const QString &name, const QByteArray &bytes)
     {
@@ -231,9 +225,7 @@ TEST_F(OfficeFilesAndAppointments,
              {"administrator deletes: one gone, one in the trash", true, {second}, true, "gone", "true"},
          }) {
         SCOPED_TRACE(c.name);
-        MediaPermissions::setRightsSource([c] {
-            return MediaPermissions::Rights {c.superuser, false, false, false};
-        });
+        media.granted = MediaPermissions::Rights {c.superuser, false, false, false};
         const CorvanAppointment trashed = appointment(true);
         const CorvanAppointment active = appointment(false);
         for (int answer : c.answers)
@@ -248,7 +240,7 @@ TEST_F(OfficeFilesAndAppointments,
 
     // An active one goes to the trash without a question or a right; one
     // another workstation trashed meanwhile counts as done.
-    MediaPermissions::setRightsSource(nullptr);
+    media.granted = MediaPermissions::Rights {};
     const CorvanAppointment active = appointment(false);
     const CorvanAppointment elsewhere = appointment(false);
     ASSERT_TRUE(database().exec(
@@ -262,7 +254,7 @@ TEST_F(OfficeFilesAndAppointments,
 
     // A deletion the database refuses, or of a row changed since it was
     // read, deletes none of the list.
-    MediaPermissions::setRightsSource([] { return MediaPermissions::Rights {true, false, false, false}; });
+    media.granted = MediaPermissions::Rights {true, false, false, false};
     const CorvanAppointment gone = *manager->fetchAppointmentWithRowID(active.rowID, false);
     const CorvanAppointment changed = appointment(true);
     ASSERT_TRUE(database().exec(

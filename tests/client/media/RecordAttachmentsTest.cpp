@@ -53,11 +53,6 @@ protected:
         ASSERT_TRUE(this->reminder = queries().insertRowForReminder(CorvanReminder()));
         ASSERT_TRUE(this->claim = queries().insertRowForInsuranceClaim(claim));
     }
-    void TearDown() override
-    {
-        MediaPermissions::setRightsSource(nullptr);
-        MediaStoreTest::TearDown();
-    }
 
     CorvanMetablob item(const QString &name)
     {
@@ -240,11 +235,8 @@ TEST_F(RecordAttachments, deletionNeedsTheOwnerKindsRightAndTheAnswerDelete)
     history.metablobID = attachedTo("patient_event_attachment", "patient_event_id", event->rowID)[0].rowID;
 
     // A billing user who is no administrator: billing yes, history no.
-    MediaPermissions::setRightsSource([] {
-        MediaPermissions::Rights rights;
-        rights.modifyBilling = true;
-        return rights;
-    });
+    media.granted = MediaPermissions::Rights {};
+    media.granted.modifyBilling = true;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(manager->confirmAndPermanentlyDeleteCorvanPatientEventAttachments({history}));
     ASSERT_EQ(alerts.alerts().size(), 1);

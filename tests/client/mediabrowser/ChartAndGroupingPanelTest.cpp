@@ -5,7 +5,7 @@
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
 #include "media/KRMetablobManager.h"
-#include "mediabrowser/MediaBrowserServices.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 #include "records/CorvanPatientMedia.h"
 #include "ui/Window.h"
@@ -28,13 +28,8 @@ protected:
     void SetUp() override
     {
         MediaBrowserTest::SetUp();
-        // The person picker of the contact screens stands in as one that
-        // hands over the person the test names.
-        MediaBrowserServices::install(
-            [this](QWidget *, PersonFileGroupingPanelController::PersonChosen chosen) {
-                if (pickerChoice)
-                    chosen(pickerChoice);
-            });
+        // The media store asks the media browser's panel, as in the program.
+        media.chooseChart = &PersonFileGroupingPanelController::askForTargetChart;
         panel = KRWindowController::sharedInstance<PersonFileGroupingPanelController>();
         follow(panel);
         ann = storePerson("Ann", "Source");
@@ -42,12 +37,6 @@ protected:
         bobsGrouping = storeGrouping("X-rays of Bob", bob.rowID);
         annsGrouping = storeGrouping("Letters of Ann", ann.rowID);
         photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
-    }
-    void TearDown() override
-    {
-        KRMetablobManager::setTargetChartChooser({});
-        PersonFileGroupingPanelController::setPersonPicker({});
-        MediaBrowserTest::TearDown();
     }
 
     // Answers the panel the next time it runs: picks the person (none: no
@@ -92,6 +81,21 @@ protected:
 
     PersonFileGroupingPanelController *panel = nullptr;
     std::optional<CorvanPerson> pickerChoice;
+    // The person picker of the contact screens stands in as one that hands
+    // over the person the test names.
+    struct PersonPicker : InstalledHost<MediaBrowserHost>
+    {
+        explicit PersonPicker(const std::optional<CorvanPerson> &choice)
+            : choice(choice)
+        { }
+        bool canPickPerson() const override { return true; }
+        void pickPerson(QWidget *, PersonChosen chosen) override
+        {
+            if (choice)
+                chosen(choice);
+        }
+        const std::optional<CorvanPerson> &choice;
+    } personPicker {pickerChoice};
     QString shownMessage;
     CorvanPerson ann;
     CorvanPerson bob;

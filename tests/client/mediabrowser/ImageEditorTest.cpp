@@ -33,7 +33,6 @@ protected:
     }
     void TearDown() override
     {
-        KRMetablobManager::setTargetChartChooser({});
         delete panel;
         MediaBrowserTest::TearDown();
     }
@@ -145,10 +144,10 @@ TEST_F(ImageEditor, savingAsANewMediaItemImportsAJpegIntoTheChosenChart)
     editor->rotateImageByAngle(270);
 
     QString askedWith;
-    KRMetablobManager::setTargetChartChooser([&](const QString &message) {
+    media.chooseChart = [&](const QString &message) {
         askedWith = message;
         return std::optional<KRMetablobManager::TargetChart>(KRMetablobManager::TargetChart {bob, {}});
-    });
+    };
     editor->saveAsNewPatientMediaFileToDatabase();
     EXPECT_EQ(askedWith, QStringLiteral("Select target chart for media file importing..."));
     const QString bobs =
@@ -161,7 +160,7 @@ TEST_F(ImageEditor, savingAsANewMediaItemImportsAJpegIntoTheChosenChart)
     EXPECT_TRUE(column(photo, "edited_data_blob_id").isEmpty());
 
     // A cancelled choice imports nothing.
-    KRMetablobManager::setTargetChartChooser([](const QString &) { return std::nullopt; });
+    media.chooseChart = [](const QString &) { return std::nullopt; };
     const QString before = mediaState();
     editor->saveAsNewPatientMediaFileToDatabase();
     QTest::qWait(200);

@@ -29,12 +29,8 @@ void MediaBrowserTest::SetUp()
     source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.WorkstationA"),
                                                        QStringLiteral("I-1"), QStringLiteral("D-1"));
     MediaPreferences::setShared(&preferences);
-    MediaPermissions::setRightsSource([] {
-        MediaPermissions::Rights rights;
-        rights.superuser = rights.trashPatientMedia = rights.trashOfficeMedia = true;
-        return rights;
-    });
-    ContactPermissions::setRightsSource([] { return ContactPermissions::Rights {true, true, true}; });
+    media.granted.superuser = media.granted.trashPatientMedia = media.granted.trashOfficeMedia = true;
+    contacts.granted = ContactPermissions::Rights {true, true, true};
     follow(&KRBlobManager::sharedInstance());
     follow(&KRMetablobManager::sharedInstance());
     host = std::make_unique<QWidget>();
@@ -45,8 +41,6 @@ void MediaBrowserTest::SetUp()
 void MediaBrowserTest::TearDown()
 {
     host.reset();
-    ContactPermissions::setRightsSource({});
-    MediaPermissions::setRightsSource({});
     MediaPreferences::setShared(nullptr);
     source().loseConnection();
     other.reset();

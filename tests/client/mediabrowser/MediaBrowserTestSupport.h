@@ -6,6 +6,8 @@
 // script; another workstation; a window to open sheets on; and helpers that
 // make charts, groupings and media the way the program does.
 
+#include "ContactsTestHost.h"
+#include "MediaTestHost.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -63,6 +65,9 @@ protected:
     std::unique_ptr<OtherWorkstation> other;
     std::unique_ptr<QWidget> host;
     InMemoryMediaPreferences preferences;
+    // The logged-in staff member's rights: an administrator's.
+    MediaTestHost media;
+    ContactsTestHost contacts;
 
 private:
     QTemporaryDir m_folder;

@@ -3,9 +3,10 @@
 // without a new upload, a file that fails beside others that land, cancel,
 // the requests that show nothing, and the history's "save as media file".
 
+#include "InstalledHost.h"
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
-#include "chart/ChartPickers.h"
+#include "chart/ChartHost.h"
 #include "chart/ChartPreferences.h"
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/MediaFileItem.h"
@@ -49,6 +50,16 @@ public:
     }
     QStringList paths;
     QStringList titles;
+};
+
+// The chart's requests for the media import panel reach the panel, as the
+// program answers them.
+struct ChartMediaImportRequests : InstalledHost<ChartHost>
+{
+    bool openMediaImportPanel(const ImportRequest &request) override
+    {
+        return MediaImportPanelController::showForImportRequest(request);
+    }
 };
 
 class MediaImportPanel : public MediaBrowserTest
@@ -290,15 +301,11 @@ TEST_F(MediaImportPanel, aHistoryDocumentSavedAsMediaFileArrivesAsAMediaItem)
 {
     InMemoryChartPreferences chartPreferences;
     ChartPreferences::setShared(&chartPreferences);
-    MediaImportPanelController::install();
-    // The program's hooks are the process's: put them back whatever happens.
+    ChartMediaImportRequests requests;
+    // The program's hosts are the process's: put them back whatever happens.
     struct Restore
     {
-        ~Restore()
-        {
-            ChartImportPanels::setMediaImportPanel({});
-            ChartPreferences::setShared(nullptr);
-        }
+        ~Restore() { ChartPreferences::setShared(nullptr); }
     } restore;
     const CorvanPerson ann = storePerson("Ann", "History");
     const QString metablob = other->scalar(
@@ -346,11 +353,7 @@ TEST_F(MediaImportPanel, aHistoryDocumentSavedAsMediaFileArrivesAsAMediaItem)
 
 TEST_F(MediaImportPanel, theHistorySourceListsCopyTargetsOpenItWithTheirChart)
 {
-    MediaImportPanelController::install();
-    struct Restore
-    {
-        ~Restore() { ChartImportPanels::setMediaImportPanel({}); }
-    } restore;
+    ChartMediaImportRequests requests;
     const CorvanPerson ann = storePerson("Ann", "Drops");
     const CorvanPerson bob = storePerson("Bob", "Stored");
     const qint32 scan = importMedia(bob, "scan.png", png(quarters(40, 40)));

@@ -12,6 +12,7 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "ScriptedStaffPicker.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
@@ -236,17 +237,18 @@ TEST_F(AppointmentEditor, theStaffPickerOffersActiveStaffAndItsChoiceIsSaved)
                                     .arg(other)));
     std::optional<qint64> preselected;
     StaffPicking::Options asked;
-    StaffPicking::setPicker([&](QWidget *, std::optional<qint64> selected, StaffPicking::Options options,
-                                StaffPicking::Chosen chosen) {
-        preselected = selected;
-        asked = options;
-        CorvanStaff staff;
-        staff.rowID = other;
-        chosen(staff);
-    });
-    open();
-    editor()->staffButton()->click();
-    StaffPicking::setPicker({});
+    {
+        ScriptedStaffPicker picker([&](QWidget *, std::optional<qint64> selected,
+                                       StaffPicking::Options options, StaffPicking::Chosen chosen) {
+            preselected = selected;
+            asked = options;
+            CorvanStaff staff;
+            staff.rowID = other;
+            chosen(staff);
+        });
+        open();
+        editor()->staffButton()->click();
+    }
     EXPECT_EQ(preselected, std::optional<qint64>(staffID));
     EXPECT_TRUE(asked.onlyActiveStaff);
     // A staff member without a label.

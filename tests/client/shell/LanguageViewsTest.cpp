@@ -2,6 +2,7 @@
 // tolerance view, as real widgets on the offscreen platform against the test
 // server; localized names come from another workstation.
 
+#include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -14,6 +15,7 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LanguageListTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
+#include "shell/ShellHosts.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
 
@@ -137,7 +139,8 @@ TEST_F(LanguageViewsTest, theListIsBuiltOnceAndRankedByTheLocalizedNames)
 TEST_F(LanguageViewsTest, thePickerOffersNoneAndCancelAsAskedAndAcceptsThroughItsPopover)
 {
     ASSERT_TRUE(source().connectAndPublish());
-    LanguagePickerViewController::installAsLanguagePicker();
+    // The shell's own host makes the popover's picker.
+    InstalledHost<ShellUiHost> host;
     auto *popover = own(new LanguagePickerPopoverController);
     auto *picker = dynamic_cast<LanguagePickerViewController *>(popover->languagePickerViewController());
     ASSERT_NE(picker, nullptr);

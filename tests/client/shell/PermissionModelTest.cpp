@@ -2,6 +2,7 @@
 // with grants changed from a second connection: the superuser rule, the
 // checks following the database without a click, and the update counter.
 
+#include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -13,6 +14,7 @@
 #include "interchange/KRChartManager.h"
 #include "interchange/VCardConversionPanelController.h"
 #include "shell/KRPermissionsManager.h"
+#include "shell/ShellHosts.h"
 #include "ui/ImageBadge.h"
 #include "ui/KRTableViewController.h"
 
@@ -210,7 +212,11 @@ TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAC
     EXPECT_TRUE(model->canAccessPatientCharts());
     EXPECT_EQ(model->permissionsUpdateCount(), before);
 
-    // The list export asks the shared model at the moment of the export.
+    // The list export asks the shared model at the moment of the export,
+    // through the shell's hosts as the program installs them.
+    InstalledHost<ShellUiHost> lists;
+    InstalledHost<ShellContactsHost> contacts;
+    InstalledHost<ShellInterchangeHost> interchange;
     KRPermissionsManager::sharedInstance()->setLoginManager(&source());
     EXPECT_EVENTUALLY(KRPermissionsManager::sharedInstance()->didFetchPermissions());
     logins().grant(admin, 1);

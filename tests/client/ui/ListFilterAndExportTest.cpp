@@ -2,6 +2,7 @@
 // screen's extra predicate), its CSV export with the permission check and
 // the save panel, and its control of the preview panel.
 
+#include "InstalledHost.h"
 #include "PersonRows.h"
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanPersonResult.h"
@@ -12,6 +13,7 @@
 #include "ui/KRTableViewController.h"
 #include "ui/PreviewPanel.h"
 #include "ui/SavePanelPresenter.h"
+#include "ui/UiHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,13 +86,13 @@ public:
 };
 
 // Patient charts may be read while it lives.
-struct ChartAccess
+struct ChartAccess : InstalledHost<UiHost>
 {
     explicit ChartAccess(bool allowed)
-    {
-        KRTableViewController::setPatientChartAccessCheck([allowed] { return allowed; });
-    }
-    ~ChartAccess() { KRTableViewController::setPatientChartAccessCheck(nullptr); }
+        : allowed(allowed)
+    { }
+    bool canAccessPatientCharts() const override { return allowed; }
+    const bool allowed;
 };
 
 TEST(ListFilterTest, SearchTextFiltersThroughTheTemplates)

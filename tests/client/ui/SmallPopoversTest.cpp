@@ -2,11 +2,13 @@
 // usable and survives stray clicks, and the language picker's popover
 // reaching the picker the shell registers.
 
+#include "InstalledHost.h"
 #include "Screenshots.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRViewController.h"
 #include "ui/LanguagePickerPopoverController.h"
 #include "ui/TextFieldPopoverController.h"
+#include "ui/UiHost.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -143,8 +145,7 @@ TEST_F(SmallPopoversTest, TheTextFieldPopoverSurvivesStrayClicksAndAnswersThroug
 
 TEST_F(SmallPopoversTest, TheLanguagePopoverSelectsOneCodeOfTheRegisteredPicker)
 {
-    // Without a registered picker there is no content.
-    LanguagePickerPopoverController::setPickerFactory({});
+    // Without a picker from the program there is no content.
     {
         LanguagePickerPopoverController empty;
         EXPECT_EQ(empty.languagePickerViewController(), nullptr);
@@ -152,7 +153,10 @@ TEST_F(SmallPopoversTest, TheLanguagePopoverSelectsOneCodeOfTheRegisteredPicker)
         empty.selectItemWithCode(QStringLiteral("en"));
     }
 
-    LanguagePickerPopoverController::setPickerFactory([] { return create<CodeListPicker>(); });
+    struct Languages : InstalledHost<UiHost>
+    {
+        KRViewController *makeLanguagePicker() override { return create<CodeListPicker>(); }
+    } languages;
     LanguagePickerPopoverController popover;
     ASSERT_NE(popover.languagePickerViewController(), nullptr);
     popover.selectItemWithCode(QStringLiteral("fr"));
@@ -171,5 +175,4 @@ TEST_F(SmallPopoversTest, TheLanguagePopoverSelectsOneCodeOfTheRegisteredPicker)
     clickOutside();
     EXPECT_EQ(codes, QList<int> {KRPopoverController::Accept});
     EXPECT_EQ(popover.selectedLanguageCode(), QStringLiteral("en"));
-    LanguagePickerPopoverController::setPickerFactory({});
 }

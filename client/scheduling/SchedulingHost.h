@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+class AppointmentEditorPanelController;
+
+// What the scheduling screens need of the program above them: the toolbar
+// of the appointment editor panel, which leads from the appointment to the
+// patient's chart in the main window. The shell implements it and installs
+// it at start (setShared); until then a panel has no toolbar.
+class SchedulingHost
+{
+public:
+    virtual ~SchedulingHost();
+
+    // Gives a panel window its toolbar (AppointmentEditorPanelController::
+    // setToolbar and setToolbarController); asked once for every panel
+    // built, and again for every panel built before with each installation.
+    virtual void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) { Q_UNUSED(panel); }
+
+    // The host of the process; a default one until the program installs its
+    // own (not owned; null puts the default back). The panels built so far
+    // lose their toolbar and get the new host's.
+    static SchedulingHost &shared();
+    static void setShared(SchedulingHost *host);
+};

@@ -1,0 +1,201 @@
+#include "shell/ShellHosts.h"
+
+#include "shell/AppointmentToolbarController.h"
+#include "shell/CorvanAppDelegate.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/LanguagePickerViewController.h"
+#include "shell/StaffPickerViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/PersonPickerPanelController.h"
+#include "documents/CatalogueMergeTexts.h"
+#include "documents/KRMailMergeManager.h"
+#include "documents/MergeEnvironment.h"
+#include "mediabrowser/PersonFileGroupingPanelController.h"
+#include "mediaimport/MediaImportPanelController.h"
+#include "ui/DataLayerSource.h"
+#include "ui/Globals.h"
+#include "ui/PreviewPanel.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <QUrl>
+
+// --- The lists and controls ------------------------------------------------------------
+
+bool ShellUiHost::canAccessPatientCharts() const
+{
+    return KRPermissionsManager::sharedInstance()->canAccessPatientCharts();
+}
+
+void ShellUiHost::pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID,
+                            StaffPicking::Options options, StaffPicking::Chosen chosen)
+{
+    static QPointer<StaffPickerPopoverController> popover;
+    if (!popover)
+        popover = new StaffPickerPopoverController;
+    popover->staffPickerViewController()->setShowOnlyActiveStaff(options.onlyActiveStaff);
+    popover->staffPickerViewController()->setShowOnlyDoctors(options.onlyDoctors);
+    popover->selectItemWithRowID(selectedRowID);
+    auto done = [chosen](int code) {
+        if (code != 0 && popover)
+            chosen(popover->selectedStaff());
+    };
+    if (options.rect.isEmpty())
+        popover->popInAttachedToCenterOfView(anchor, done);
+    else
+        popover->popInAttachedRelativeToRect(options.rect, anchor, done);
+}
+
+KRViewController *ShellUiHost::makeLanguagePicker()
+{
+    return create<LanguagePickerViewController>();
+}
+
+// --- The media store ---------------------------------------------------------------------
+
+MediaPermissions::Rights ShellMediaHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    MediaPermissions::Rights rights;
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.trashPatientHistory = model->canTrashPatientHistoryEntries();
+    rights.trashPatientMedia = model->canTrashPatientMediaEntries();
+    rights.trashOfficeMedia = model->canTrashOfficeMediaEntries();
+    rights.modifyBilling = model->canModifyBilling();
+    rights.accessOfficeReminders = model->canAccessOfficeRemindersView();
+    rights.accessOfficeInsurance = model->canAccessOfficeInsuranceView();
+    return rights;
+}
+
+std::optional<MediaHost::TargetChart> ShellMediaHost::chooseTargetChart(const QString &message)
+{
+    return PersonFileGroupingPanelController::askForTargetChart(message);
+}
+
+// --- The contact screens -------------------------------------------------------------------
+
+ContactPermissions::Rights ShellContactsHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    ContactPermissions::Rights rights;
+    rights.loggedIn = model->currentUserStaff().has_value() && model->currentUserStaff()->rowID.has_value();
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.patientCharts = model->canAccessPatientCharts();
+    return rights;
+}
+
+namespace {
+
+// What a printout's merge reads, taken on the main thread when it starts.
+struct PrintoutMergeContext
+{
+    QPointer<CorvanQueries> queries;
+    MergeEnvironment environment;
+};
+
+PrintoutMergeContext printoutMergeContext()
+{
+    PrintoutMergeContext context;
+    if (DataLayerSource *source = DataLayerSource::sharedInstance())
+        context.queries = source->queriesInstance();
+    MergeEnvironment &environment = context.environment;
+    environment.texts = std::make_shared<CatalogueMergeTexts>();
+    environment.workstationLocale = QLocale::system();
+    if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance()) {
+        environment.tax1 = {preferences->tax1Name(), preferences->tax1Rate(),
+                            preferences->tax1RatePercentString()};
+        environment.tax2 = {preferences->tax2Name(), preferences->tax2Rate(),
+                            preferences->tax2RatePercentString()};
+        environment.automaticallyFormatPhoneNumbers =
+            preferences->automaticallyFormatPhoneNumbersPreference();
+    }
+    const Globals &globals = Globals::sharedInstance();
+    environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());
+    environment.locations = globals.allLocationRows().value_or(QList<CorvanLocation>());
+    return context;
+}
+
+} // namespace
+
+// On the printout's own thread: the workstation's values are read on the
+// main thread, the merge runs here, and the merged document opens on the
+// main thread.
+void ShellContactsHost::mergePrintout(const QString &templateFile, const QString &languageCode,
+                                      const CorvanPerson &person)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    PrintoutMergeContext context;
+    if (QThread::currentThread() == application->thread())
+        context = printoutMergeContext();
+    else
+        QMetaObject::invokeMethod(
+            application, [&context] { context = printoutMergeContext(); }, Qt::BlockingQueuedConnection);
+    CorvanQueries *queries = context.queries.data();
+    if (!queries)
+        return;
+    KRMailMergeManager manager(*queries);
+    const QString merged =
+        manager.mailMergePersonTemplate(templateFile, languageCode, person, context.environment);
+    if (merged.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        application, [merged] { PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged)); },
+        Qt::QueuedConnection);
+}
+
+// --- Chart merges and contact exports --------------------------------------------------------
+
+bool ShellInterchangeHost::mayMergeCharts() const
+{
+    return KRPermissionsManager::sharedInstance()->hasSuperuserPermissions();
+}
+
+bool ShellInterchangeHost::mayExportContactData() const
+{
+    return ContactPermissions::may(ContactPermissions::Action::Export);
+}
+
+// --- The media browser ------------------------------------------------------------------------
+
+void ShellMediaBrowserHost::pickPerson(QWidget *window, PersonChosen chosen)
+{
+    PersonPickerPanelController::pickPerson(window, std::move(chosen));
+}
+
+// --- The chart ----------------------------------------------------------------------------------
+
+bool ShellChartHost::officeAllowsGroupingNameTranslation() const
+{
+    // Grouping names leave the office for translation only when the office
+    // has said so.
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    return store && store->allowGroupingNameTranslationPreference();
+}
+
+std::optional<CorvanStaff> ShellChartHost::currentUserStaff() const
+{
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    return store ? store->currentUserStaff() : std::nullopt;
+}
+
+bool ShellChartHost::openMediaImportPanel(const ImportRequest &request)
+{
+    return MediaImportPanelController::showForImportRequest(request);
+}
+
+// --- Scheduling -----------------------------------------------------------------------------------
+
+ShellSchedulingHost::ShellSchedulingHost(CorvanAppDelegate &delegate)
+    : m_delegate(&delegate)
+{ }
+
+void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelController &panel)
+{
+    if (m_delegate)
+        new AppointmentToolbarController(panel, *m_delegate);
+}

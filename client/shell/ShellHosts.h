@@ -1,0 +1,90 @@
+#pragma once
+
+#include "chart/HistoryPanels.h"
+#include "contacts/ContactsHost.h"
+#include "interchange/InterchangeHost.h"
+#include "media/MediaHost.h"
+#include "mediabrowser/MediaBrowserHost.h"
+#include "scheduling/SchedulingHost.h"
+#include "ui/UiHost.h"
+
+#include <QPointer>
+
+class CorvanAppDelegate;
+
+// The shell's answers to the hosts of the folders below it. ScreenServices
+// installs them at start; the rights come from the shared permission model
+// (KRPermissionsManager), asked at the moment of the check, and the
+// office's switches and the user's staff record from the preferences store.
+
+class ShellUiHost : public UiHost
+{
+public:
+    bool canAccessPatientCharts() const override;
+    bool canPickStaff() const override { return true; }
+    // One staff picker popover for the program.
+    void pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID, StaffPicking::Options options,
+                   StaffPicking::Chosen chosen) override;
+    KRViewController *makeLanguagePicker() override;
+};
+
+class ShellMediaHost : public MediaHost
+{
+public:
+    MediaPermissions::Rights rights() const override;
+    // The media browser's chart panel.
+    std::optional<TargetChart> chooseTargetChart(const QString &message) override;
+};
+
+class ShellContactsHost : public ContactsHost
+{
+public:
+    ContactPermissions::Rights rights() const override;
+    bool canMergePrintouts() const override { return true; }
+    // The document folder's merge manager; the merged document (always one
+    // of ours: the merge writes only Word, Pages and RTF files into the
+    // private merge folder) opens on the main thread.
+    void mergePrintout(const QString &templateFile, const QString &languageCode,
+                       const CorvanPerson &person) override;
+};
+
+class ShellInterchangeHost : public InterchangeHost
+{
+public:
+    // Merging charts is for administrators; exporting contact data follows
+    // the contact screens' rule for exports.
+    bool mayMergeCharts() const override;
+    bool mayExportContactData() const override;
+};
+
+class ShellMediaBrowserHost : public MediaBrowserHost
+{
+public:
+    // The contact screens' person picker.
+    bool canPickPerson() const override { return true; }
+    void pickPerson(QWidget *window, PersonChosen chosen) override;
+};
+
+// The chart's own history panels, and what the shell adds: the office's
+// switch for translating grouping names, the logged-in user's staff record
+// (which new entries and the dictation pool's own list propose) and the
+// media import panel.
+class ShellChartHost : public ChartPanelsHost
+{
+public:
+    bool officeAllowsGroupingNameTranslation() const override;
+    std::optional<CorvanStaff> currentUserStaff() const override;
+    bool openMediaImportPanel(const ImportRequest &request) override;
+};
+
+// The appointment editor panel's way to the patient's chart.
+class ShellSchedulingHost : public SchedulingHost
+{
+public:
+    explicit ShellSchedulingHost(CorvanAppDelegate &delegate);
+
+    void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) override;
+
+private:
+    QPointer<CorvanAppDelegate> m_delegate;
+};
