@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPalette>
+#include <QRectF>
+
+class QPainter;
+
+// The calendar's drawn icons: the day, week and month modes, a closed day
+// and the trash can over a trashed appointment. Drawn as outlines in one
+// colour, on whole device pixels at any scale, so they follow the palette
+// (light or dark) instead of carrying colours of their own.
+namespace CalendarIcons {
+
+enum class Kind { Day, Week, Month, Closed, TrashCan };
+
+// Draws the icon into the square in the colour.
+void draw(QPainter &painter, Kind kind, const QRectF &square, const QColor &color);
+// The icon at 16 and 32 points, at the ratios 1 and 2, in the palette's
+// window text colour (its disabled form in the disabled colour).
+QIcon icon(Kind kind, const QPalette &palette);
+
+} // namespace CalendarIcons

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class CorvanAppointment;
+class GridColumn;
+class GridObject;
+class GridView;
+class QVariantAnimation;
+
+// The painted document of the grid: the columns of the shown dates, their
+// colours, the time lines, the column and group lines and the boxes. Boxes
+// whose times overlap in one column share its width: a chain of overlaps is
+// one cluster, ordered by the appointments' row IDs with an unsaved box last.
+// It is the grid view's viewport; the grid view paints it with one
+// translation by the scroll position and passes its pointer events on.
+// Everything below is in content coordinates (y down).
+class GridContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GridContentView(GridView *gridView);
+    ~GridContentView() override;
+
+    GridView *gridView() const { return m_gridView; }
+
+    // A pointer's y as a time: snapped to 5 minutes (down, or up when asked),
+    // held inside the grid's span.
+    qint64 timeAtY(double y, bool roundUp) const;
+    double heightOfDuration(qint64 duration) const;
+    // The rectangle of a time range in a column: one point wider to the left
+    // and one higher at the top, so a box covers the lines around it; empty
+    // for no column.
+    QRectF frameForGridColumn(const GridColumn *column, qint64 startTime, qint64 duration) const;
+    QRectF frameForGridObject(const GridObject *object) const;
+    // The boxes linked to this one by overlapping times in its column, in
+    // cluster order; empty for a box of no length.
+    QList<GridObject *> overlappingObjectsContainingGridObject(const GridObject *object) const;
+    // Regroups and moves every box; moved boxes repaint their old and new
+    // frames only.
+    void updateAllGridObjectFrames();
+    void didAdjustGrid() { m_gridIsDirty = true; }
+    // Rebuilds lines, frames and cursor areas now when the grid is dirty
+    // (else at the next paint).
+    void layOutIfNeeded();
+    bool gridIsDirty() const { return m_gridIsDirty; }
+    void clear();
+
+    // Boxes, as the grid view adds, removes and refreshes them.
+    void willAddGridObject(GridObject *object);
+    void refreshGridObject(GridObject *object);
+    void willRemoveGridObject(GridObject *object);
+    void didRemoveGridObject(GridObject *object);
+    void setNeedsDisplayInGridObjectFrame(const QRectF &rect);
+
+    // Selection. Setting it always tells the delegate, also when unchanged.
+    GridObject *selectedObject() const { return m_selectedObject; }
+    void setSelectedObject(GridObject *object);
+    void scrollGridObjectToVisible(GridObject *object);
+    // The rectangle the selected box is painted at while it glides.
+    QRectF animatedRect() const { return m_animatedRect; }
+
+    // The gesture under way (0 for none; 1 to 4 move, create and resize),
+    // which makes the selected box glide to a new frame in 0.08 s.
+    int state() const { return m_state; }
+    void setState(int state) { m_state = state; }
+    bool shouldAnimate() const;
+    bool isMoving() const { return m_moving; }
+    void setMoving(bool moving) { m_moving = moving; }
+
+    bool filteringEnabled() const { return m_filteringEnabled; }
+    void setFilteringEnabled(bool enabled);
+
+    // The office's schedule step in minutes: the step lines, the length of a
+    // new box and the shortest resize. None, 0 or below count as 15.
+    std::optional<qint64> scheduleTimeInterval() const { return m_scheduleTimeInterval; }
+    void setScheduleTimeInterval(std::optional<qint64> minutes);
+    qint64 mouseInterval() const { return m_mouseInterval; }
+
+    // The resize strips of a rectangle: its top and bottom 5 points.
+    static constexpr double resizeRegionHeight = 5.0;
+    static void getResizeRects(QRectF *startRect, QRectF *endRect, const QRectF &rect);
+    // The visible strips of every box, each with its cursor; rebuilt after a
+    // relayout moved a box.
+    void resetCursorStuff();
+    int numCursorRects() const { return int(m_cursorRects.size()); }
+
+    // The drop preview of a drag (used by the drop handling).
+    std::shared_ptr<GridObject> dragObject() const { return m_dragObject; }
+    void setDragObject(std::shared_ptr<GridObject> object) { m_dragObject = std::move(object); }
+    bool dragIsValid() const { return m_dragIsValid; }
+    void setDragIsValid(bool valid) { m_dragIsValid = valid; }
+    QColor dragColor() const { return m_dragColor; }
+
+    // Images of boxes for dragging: a box at its frame size, faded to alpha
+    // when it is below 1; an appointment as a box one column wide at 75 %.
+    QImage imageForGridObject(GridObject *object, double alpha) const;
+    QImage imageForAppointment(const std::optional<CorvanAppointment> &appointment, bool selected) const;
+
+    // The lines as last built, each the rectangle of device-exact pixels it
+    // covers in content coordinates: a 1-point line marking position p covers
+    // [p - 1, p), the 2-point group line before a group at L covers
+    // [L - 2, L). Hour lines dark; half hours and column edges medium; other
+    // step lines light; lines between dates in the group list.
+    const QList<QRectF> &darkGridPath() const { return m_darkGridPath; }
+    const QList<QRectF> &mediumGridPath() const { return m_mediumGridPath; }
+    const QList<QRectF> &lightGridPath() const { return m_lightGridPath; }
+    const QList<QRectF> &groupGridPath() const { return m_groupGridPath; }
+    void constructGridPath();
+
+    // Paints the content rectangle D (content coordinates) with the painter
+    // already translated to content coordinates.
+    void drawContent(QPainter &painter, const QRectF &dirty);
+    void drawGridColumnsInRect(QPainter &painter, const QRectF &rect) const;
+
+    // Marks a content rectangle for repainting.
+    void updateContentRect(const QRectF &rect);
+
+    // The pointer moved over the content (the grid view passes its
+    // viewport's events on): the resize cursor over a box's strips.
+    void pointerMoved(const QPointF &contentPoint);
+    // The delegate's tool tip for the box at the point, as plain text.
+    void showToolTipAt(const QPointF &contentPoint, const QPoint &globalPosition);
+
+private:
+    void startGlide(const QRectF &from, const QRectF &to);
+    void updateCursorAt(const QPointF &contentPoint);
+
+    GridView *m_gridView;
+    bool m_gridIsDirty = true;
+    QList<QRectF> m_darkGridPath, m_mediumGridPath, m_lightGridPath, m_groupGridPath;
+    QColor m_dragColor;
+    std::shared_ptr<GridObject> m_dragObject;
+    bool m_dragIsValid = false;
+    GridObject *m_selectedObject = nullptr;
+    QRectF m_animatedRect;
+    QVariantAnimation *m_animation = nullptr;
+    std::optional<qint64> m_scheduleTimeInterval = 15;
+    qint64 m_mouseInterval = 15;
+    int m_state = 0;
+    bool m_moving = false;
+    bool m_filteringEnabled = false;
+    struct CursorRect
+    {
+        QRectF rect;
+        Qt::CursorShape shape;
+    };
+    QList<CursorRect> m_cursorRects;
+};

@@ -1,0 +1,485 @@
+#include "GridView.h"
+
+#include "GridContentView.h"
+#include "GridObject.h"
+#include "GridRulers.h"
+
+#include "scheduling/GridViewColors.h"
+#include "text/LocalizedStrings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+GridView::GridView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    m_contentView = new GridContentView(this);
+    setViewport(m_contentView);
+    m_topView = new GridTopView(this);
+    m_sideView = new GridSideView(this);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    tile();
+    clear();
+    // Box texts, the notes placeholder and the hour labels follow the
+    // language (the ruler measures itself anew).
+    connect(LocalizedStrings::sharedInstance(), &LocalizedStrings::currentLanguageCodeChanged, this, [this] {
+        m_contentView->update();
+        m_topView->update();
+    });
+}
+
+GridView::~GridView()
+{
+    // The boxes go before the views that point at them.
+    m_contentView->clear();
+    m_objects.clear();
+}
+
+void GridView::addGridColumnGroup(std::shared_ptr<GridColumnGroup> group)
+{
+    if (group)
+        m_groups.append(std::move(group));
+}
+
+void GridView::addGridObject(std::shared_ptr<GridObject> object)
+{
+    if (!object)
+        return;
+    m_contentView->willAddGridObject(object.get());
+    m_objects.append(std::move(object));
+}
+
+void GridView::removeGridObject(GridObject *object)
+{
+    if (!object)
+        return;
+    m_contentView->willRemoveGridObject(object);
+    // Keep the box alive until the content view has let go of it.
+    std::shared_ptr<GridObject> keep;
+    m_objects.removeIf([&](const std::shared_ptr<GridObject> &each) {
+        if (each.get() != object)
+            return false;
+        keep = each;
+        return true;
+    });
+    m_contentView->didRemoveGridObject(object);
+}
+
+void GridView::refreshGridObject(GridObject *object)
+{
+    if (object)
+        m_contentView->refreshGridObject(object);
+}
+
+GridObject *GridView::gridObjectWithAppointment(const CorvanAppointment &appointment) const
+{
+    if (!appointment.rowID)
+        return nullptr;
+    for (const std::shared_ptr<GridObject> &object : m_objects)
+        if (object->appointment() && object->appointment()->rowID == appointment.rowID)
+            return object.get();
+    return nullptr;
+}
+
+GridColumn *GridView::gridColumnWithDate(const QDate &date, std::optional<qint64> scheduleColumnID) const
+{
+    if (!date.isValid() || !scheduleColumnID)
+        return nullptr;
+    for (const std::shared_ptr<GridColumnGroup> &group : m_groups)
+        for (const std::shared_ptr<GridColumn> &column : group->gridColumns) {
+            const QVariant columnDate = column->userInfo.value(QStringLiteral("date"));
+            const QVariant columnID = column->userInfo.value(QStringLiteral("schedule_column_id"));
+            if (!columnDate.isValid() || !columnID.isValid())
+                continue;
+            const QDate day =
+                columnDate.canConvert<QDateTime>() && columnDate.typeId() == QMetaType::QDateTime
+                    ? columnDate.toDateTime().date()
+                    : columnDate.toDate();
+            if (day == date && columnID.toLongLong() == *scheduleColumnID)
+                return column.get();
+        }
+    return nullptr;
+}
+
+void GridView::setStartTime(qint64 startTime, qint64 endTime)
+{
+    m_startTime = startTime;
+    m_endTime = endTime;
+}
+
+void GridView::clear()
+{
+    m_groups.clear();
+    m_startTime = 0;
+    m_endTime = 0;
+    m_contentView->clear();
+    m_objects.clear();
+    m_topView->update();
+    m_sideView->update();
+}
+
+void GridView::beginRebuild()
+{
+    ++m_rebuildDepth;
+}
+
+void GridView::endRebuild()
+{
+    if (m_rebuildDepth == 0 || --m_rebuildDepth > 0)
+        return;
+    // One layout for the whole rebuild: lines, frames and cursor areas.
+    m_contentView->didAdjustGrid();
+    m_contentView->layOutIfNeeded();
+}
+
+double GridView::groupWidth(const GridColumnGroup &group) const
+{
+    return std::max(double(group.gridColumns.size()) * m_columnWidth, group.minimumWidth);
+}
+
+double GridView::minXForColumn(const GridColumn *column) const
+{
+    double x = 0;
+    for (const std::shared_ptr<GridColumnGroup> &group : m_groups) {
+        for (const std::shared_ptr<GridColumn> &each : group->gridColumns) {
+            if (each.get() == column)
+                return x;
+            x += m_columnWidth;
+        }
+        x += groupWidth(*group) - double(group->gridColumns.size()) * m_columnWidth
+             + GridViewColors::gridViewGroupSpacing;
+    }
+    return 0;
+}
+
+GridColumn *GridView::gridColumnAtX(double x) const
+{
+    double left = 0;
+    for (const std::shared_ptr<GridColumnGroup> &group : m_groups) {
+        double columnLeft = left;
+        for (const std::shared_ptr<GridColumn> &column : group->gridColumns) {
+            if (x < columnLeft)
+                return nullptr;
+            if (x <= columnLeft + m_columnWidth)
+                return column.get();
+            columnLeft += m_columnWidth;
+        }
+        left += groupWidth(*group) + GridViewColors::gridViewGroupSpacing;
+    }
+    return nullptr;
+}
+
+double GridView::yAtTime(qint64 time) const
+{
+    return std::floor(double(time - m_startTime) / 60.0 * m_hourHeight);
+}
+
+double GridView::gridSideViewOffset() const
+{
+    return (m_topView && m_sideView) ? m_headerHeight + 1 : 0;
+}
+
+double GridView::gridSideViewYAtTime(qint64 time) const
+{
+    return yAtTime(time) + gridSideViewOffset();
+}
+
+void GridView::setColumnWidth(double width)
+{
+    m_columnWidth = std::min(std::max(width, m_minColumnWidth), m_maxColumnWidth);
+}
+
+void GridView::setHourHeight(double height)
+{
+    m_hourHeight = std::min(std::max(height, m_minHourHeight), m_maxHourHeight);
+}
+
+double GridView::calculateVisibleHours() const
+{
+    if (m_hourHeight <= 0)
+        return 0;
+    return std::nearbyint(double(viewport()->height()) / m_hourHeight);
+}
+
+void GridView::resizeDocument()
+{
+    if (m_autoresizes) {
+        sizeToFit();
+        return;
+    }
+    resizeDocumentNow();
+    if (m_delegate)
+        m_delegate->gridViewDidResizeDocument(this);
+}
+
+void GridView::resizeDocumentNow()
+{
+    double width = 0;
+    for (const std::shared_ptr<GridColumnGroup> &group : m_groups)
+        width += groupWidth(*group);
+    if (!m_groups.isEmpty())
+        width += GridViewColors::gridViewGroupSpacing * double(m_groups.size() - 1);
+    const double height = double(m_endTime - m_startTime) / 60.0 * m_hourHeight;
+    m_documentSize = QSizeF(width, height);
+    m_headerHeight = int(std::ceil(m_topView->preferredHeight()));
+    m_rulerWidth = int(std::ceil(m_sideView->preferredWidth()));
+    m_contentView->didAdjustGrid();
+    tile();
+    m_contentView->update();
+    m_topView->update();
+    m_sideView->update();
+    emit documentResized();
+}
+
+void GridView::sizeToFit()
+{
+    tile();
+    const double clipWidth = viewport()->width();
+    qsizetype columns = 0;
+    for (const std::shared_ptr<GridColumnGroup> &group : m_groups)
+        columns += group->gridColumns.size();
+    bool computedWidth = false;
+    if (!m_groups.isEmpty() && columns > 0) {
+        double width = std::floor(clipWidth / double(columns));
+        double excess = 0;
+        for (const std::shared_ptr<GridColumnGroup> &group : m_groups) {
+            const double natural = double(group->gridColumns.size()) * width;
+            if (group->minimumWidth > natural)
+                excess = std::max(excess, group->minimumWidth - natural);
+        }
+        if (excess > 0)
+            width = std::floor((clipWidth - excess) / double(columns));
+        setColumnWidth(width);
+        computedWidth = true;
+    }
+    const double clipHeight = viewport()->height();
+    const double hours =
+        m_visibleHours != 0 ? m_visibleHours : std::nearbyint(double(m_endTime - m_startTime) / 60.0);
+    setHourHeight(hours == 0 ? m_maxHourHeight : std::floor(clipHeight / hours));
+    resizeDocumentNow();
+    if (computedWidth && m_delegate)
+        m_delegate->gridViewDidSizeToFit(this);
+    if (m_delegate)
+        m_delegate->gridViewDidResizeDocument(this);
+}
+
+void GridView::setShowsGroupNotes(bool shows)
+{
+    m_showsGroupNotes = shows;
+    resizeDocument();
+}
+
+void GridView::setShowsPatientNames(bool shows)
+{
+    m_showsPatientNames = shows;
+    m_contentView->update();
+}
+
+void GridView::setShowsEmailButton(bool shows)
+{
+    m_showsEmailButton = shows;
+    m_contentView->update();
+}
+
+void GridView::setShowsSMSButton(bool shows)
+{
+    m_showsSMSButton = shows;
+    m_contentView->update();
+}
+
+GridObject *GridView::selectedObject() const
+{
+    return m_contentView->selectedObject();
+}
+
+void GridView::setSelectedObject(GridObject *object)
+{
+    m_contentView->setSelectedObject(object);
+}
+
+bool GridView::filteringEnabled() const
+{
+    return m_contentView->filteringEnabled();
+}
+
+void GridView::setFilteringEnabled(bool enabled)
+{
+    m_contentView->setFilteringEnabled(enabled);
+}
+
+void GridView::resetCursorStuff()
+{
+    m_contentView->resetCursorStuff();
+}
+
+void GridView::magnify(double magnification)
+{
+    setColumnWidth(m_columnWidth * (1 + magnification));
+    setHourHeight(m_hourHeight * (1 + magnification));
+    m_autoresizes = false;
+    resizeDocument();
+    if (m_delegate)
+        m_delegate->magnificationDidChangeForGridView(this);
+}
+
+QPoint GridView::scrollOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void GridView::scrollContentRectToVisible(const QRectF &rect)
+{
+    if (rect.isEmpty())
+        return;
+    const QRect visible(scrollOffset(), viewport()->size());
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    if (rect.left() < visible.left())
+        h->setValue(int(std::floor(rect.left())));
+    else if (rect.right() > visible.left() + visible.width())
+        h->setValue(int(std::ceil(rect.right())) - visible.width());
+    if (rect.top() < visible.top())
+        v->setValue(int(std::floor(rect.top())));
+    else if (rect.bottom() > visible.top() + visible.height())
+        v->setValue(int(std::ceil(rect.bottom())) - visible.height());
+}
+
+void GridView::tile()
+{
+    // The ruler's strip at the left reaches up into the header's height, so
+    // that the first hour label can stand half above the content. The last
+    // point of each strip is its separator from the content.
+    const int rulerWidth = m_sideView ? m_rulerWidth + 1 : 0;
+    const int headerHeight = m_topView ? m_headerHeight + 1 : 0;
+    setViewportMargins(rulerWidth, headerHeight, 0, 0);
+    updateScrollBars();
+    const QRect content = viewport()->geometry();
+    if (m_sideView)
+        m_sideView->setGeometry(0, 0, rulerWidth, content.bottom() + 1);
+    if (m_topView)
+        m_topView->setGeometry(content.left(), 0, content.width(), headerHeight);
+    update();
+}
+
+void GridView::updateScrollBars()
+{
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setPageStep(page.width());
+    verticalScrollBar()->setPageStep(page.height());
+    horizontalScrollBar()->setSingleStep(std::max(1, int(m_columnWidth / 4)));
+    verticalScrollBar()->setSingleStep(std::max(1, int(m_hourHeight / 4)));
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_documentSize.width())) - page.width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_documentSize.height())) - page.height()));
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    // Header and ruler follow the content, one direction each; the content
+    // repaints with its one translation.
+    Q_UNUSED(dx);
+    Q_UNUSED(dy);
+    m_contentView->update();
+    m_topView->update();
+    m_sideView->update();
+    m_contentView->resetCursorStuff();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    tile();
+    if (m_autoresizes)
+        sizeToFit();
+}
+
+void GridView::paintEvent(QPaintEvent *event)
+{
+    // The viewport's paint events arrive here: the content, with one
+    // translation by the scroll position.
+    QPainter painter(viewport());
+    // The content has no background of its own: the grid's shows through.
+    painter.fillRect(event->rect(), GridViewColors::gridViewBackgroundColor());
+    const QPointF offset(scrollOffset());
+    painter.translate(-offset);
+    m_contentView->drawContent(painter, QRectF(event->rect()).translated(offset));
+}
+
+void GridView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_contentView->pointerMoved(event->position() + QPointF(scrollOffset()));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool GridView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            magnify(gesture->value());
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // Ctrl+wheel is the pinch of a mouse: one notch of 120 is 10 %.
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const QPoint delta = wheel->angleDelta();
+            if (delta.y() != 0)
+                magnify(double(delta.y()) / 1200.0);
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            magnify(gesture->value());
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        m_contentView->showToolTipAt(QPointF(help->pos()) + QPointF(scrollOffset()), help->globalPos());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && m_delegate) {
+        if (GridObject *selected = m_contentView->selectedObject())
+            m_delegate->gridViewDeleteGridObject(this, selected);
+        else
+            QApplication::beep();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
