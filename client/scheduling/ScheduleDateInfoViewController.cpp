@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "scheduling/DateSchedules.h"
+#include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -87,6 +88,10 @@ void ScheduleDateInfoViewController::loadView()
     notesRow->addWidget(m_commentLabel, 1);
     notesRow->addWidget(m_notesButton, 0, Qt::AlignTop);
     form->addRow(m_commentTitle, notesRow);
+    m_columnsLabel = new QLabel(m_box);
+    m_columnList = create<ScheduleColumnDateTableViewController>(this);
+    m_columnList->view()->setMinimumHeight(140);
+    form->addRow(m_columnsLabel, m_columnList->view());
     layout->addWidget(m_box);
     layout->addStretch(1);
 
@@ -116,6 +121,7 @@ void ScheduleDateInfoViewController::setCurrentLanguageCode(const QString &langu
     m_closeLabel->setText(scheduleDateText("closeTimeLabel"));
     m_closedCheckBox->setText(scheduleDateText("closedLabel"));
     m_commentTitle->setText(scheduleDateText("commentLabel"));
+    m_columnsLabel->setText(scheduleDateText("visibleColumnsLabel"));
     m_notesButton->setText(scheduleDateText("editLabel"));
     showScheduleDateInfo();
 }
@@ -164,6 +170,7 @@ void ScheduleDateInfoViewController::showScheduleDateInfo()
         m_closedCheckBox->setChecked(m_scheduleDateInfo && m_scheduleDateInfo->isClosed.value_or(false));
     }
     m_box->setTitle(boxTitleString());
+    m_columnList->setCurrentScheduleDateInfo(m_scheduleDateInfo);
     m_dateButton->setText(dateButtonString());
     m_commentLabel->setText(commentString());
     m_commentLabel->setForegroundRole(commentStringIsDimmed() ? QPalette::PlaceholderText

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class ScheduleColumnDateTableViewController;
 
 // The schedule of one date: its opening and closing time, whether the office
 // is closed that day, and its notes. Showing a date without a stored schedule
@@ -73,6 +74,11 @@ public:
     QLabel *commentLabel() const { return m_commentLabel; }
     QPushButton *notesButton() const { return m_notesButton; }
     QGroupBox *box() const { return m_box; }
+    // The date's columns in use.
+    ScheduleColumnDateTableViewController *scheduleColumnDateTableViewController() const
+    {
+        return m_columnList;
+    }
     DatePopoverController *datePopover() const { return m_datePopover; }
     TextEditorPopoverController *notesPopover() const { return m_notesPopover; }
 
@@ -104,6 +110,8 @@ private:
     QLabel *m_commentTitle = nullptr;
     QLabel *m_commentLabel = nullptr;
     QPushButton *m_notesButton = nullptr;
+    QLabel *m_columnsLabel = nullptr;
+    ScheduleColumnDateTableViewController *m_columnList = nullptr;
     QPointer<DatePopoverController> m_datePopover;
     QPointer<TextEditorPopoverController> m_notesPopover;
 };

@@ -2,7 +2,9 @@
 
 #include "access/CorvanQueries.h"
 #include "scheduling/DateSchedules.h"
+#include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/ScheduleTimePicking.h"
+#include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/DateAdditions.h"
@@ -74,7 +76,27 @@ void ScheduleTemplateViewController::loadView()
     form->addRow(m_openLabel, m_openTimeBox);
     form->addRow(m_closeLabel, m_closeTimeBox);
     form->addRow(QString(), m_closedCheckBox);
+    m_columnsLabel = new QLabel(m_box);
+    m_columnList = create<ScheduleColumnTemplateTableViewController>(this);
+    m_columnList->view()->setMinimumHeight(140);
+    form->addRow(m_columnsLabel, m_columnList->view());
     layout->addWidget(m_box);
+
+    // The step of the calendar's times, for the whole office.
+    auto *intervalRow = new QHBoxLayout;
+    m_intervalLabel = new QLabel(root);
+    m_appointmentIntervalPopUp = new QComboBox(root);
+    m_appointmentIntervalPopUp->setObjectName(QStringLiteral("appointmentIntervalPopUp"));
+    connect(m_appointmentIntervalPopUp, &QComboBox::activated, this, [this](int index) {
+        SchedulingPreferences::shared().setScheduleTimeInterval(
+            m_appointmentIntervalPopUp->itemData(index).toInt());
+    });
+    connect(&SchedulingPreferences::shared(), &SchedulingPreferences::preferencesChanged, this,
+            &ScheduleTemplateViewController::fillAppointmentIntervalPopUp);
+    intervalRow->addWidget(m_intervalLabel);
+    intervalRow->addWidget(m_appointmentIntervalPopUp);
+    intervalRow->addStretch(1);
+    layout->addLayout(intervalRow);
 
     // The stored dates of the weekday keep their own schedule until cleared.
     auto *cacheRow = new QHBoxLayout;
@@ -109,9 +131,12 @@ void ScheduleTemplateViewController::setCurrentLanguageCode(const QString &langu
     if (!m_box)
         return;
     fillDayOfWeekPopUp();
+    fillAppointmentIntervalPopUp();
+    m_intervalLabel->setText(scheduleTemplateText("timeIntervalLabel"));
     m_openLabel->setText(scheduleTemplateText("openTimeLabel"));
     m_closeLabel->setText(scheduleTemplateText("closeTimeLabel"));
     m_closedCheckBox->setText(scheduleTemplateText("closedLabel"));
+    m_columnsLabel->setText(scheduleTemplateText("visibleColumnsLabel"));
     m_clearCacheButton->setText(scheduleTemplateText("resetCacheTitle"));
     showScheduleTemplate();
 }
@@ -129,6 +154,19 @@ void ScheduleTemplateViewController::fillDayOfWeekPopUp()
         m_dayOfWeekPopUp->addItem(DateAdditions::corvanLocalizedDayOfTheWeek(weekday), weekday);
     }
     m_dayOfWeekPopUp->setCurrentIndex(m_dayOfWeekPopUp->findData(m_currentDayOfWeek));
+}
+
+void ScheduleTemplateViewController::fillAppointmentIntervalPopUp()
+{
+    if (!m_appointmentIntervalPopUp)
+        return;
+    const QSignalBlocker blocker(m_appointmentIntervalPopUp);
+    m_appointmentIntervalPopUp->clear();
+    for (int minutes : {5, 10, 15})
+        m_appointmentIntervalPopUp->addItem(
+            QStringLiteral("%1 %2").arg(minutes).arg(scheduleTemplateText("minutesLabel")), minutes);
+    m_appointmentIntervalPopUp->setCurrentIndex(
+        m_appointmentIntervalPopUp->findData(SchedulingPreferences::shared().scheduleTimeInterval()));
 }
 
 void ScheduleTemplateViewController::setCurrentDayOfWeek(std::optional<qint32> dayOfWeek)
@@ -202,6 +240,7 @@ void ScheduleTemplateViewController::showScheduleTemplate()
         m_closedCheckBox->setChecked(m_scheduleTemplate && m_scheduleTemplate->isClosed.value_or(false));
     }
     m_box->setTitle(boxTitleString());
+    m_columnList->setCurrentScheduleTemplate(m_scheduleTemplate);
     for (QWidget *each :
          {static_cast<QWidget *>(m_openTimeBox), static_cast<QWidget *>(m_closeTimeBox),
           static_cast<QWidget *>(m_closedCheckBox), static_cast<QWidget *>(m_clearCacheButton)})

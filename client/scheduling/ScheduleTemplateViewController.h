@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class ScheduleColumnTemplateTableViewController;
 
 // The weekday schedules, one weekday at a time: its opening and closing
 // time, whether the office is closed that weekday, and the command that
@@ -62,7 +63,15 @@ public:
     QComboBox *closeTimeBox() const { return m_closeTimeBox; }
     QCheckBox *closedCheckBox() const { return m_closedCheckBox; }
     QPushButton *clearCacheButton() const { return m_clearCacheButton; }
+    // The office's appointment step (SchedulingPreferences): 5, 10 or 15
+    // minutes.
+    QComboBox *appointmentIntervalPopUp() const { return m_appointmentIntervalPopUp; }
     QGroupBox *box() const { return m_box; }
+    // The weekday's columns in use.
+    ScheduleColumnTemplateTableViewController *scheduleColumnTemplateTableViewController() const
+    {
+        return m_columnList;
+    }
 
 signals:
     void scheduleTemplateChanged();
@@ -76,6 +85,7 @@ private:
                   const QDError &error);
     void showScheduleTemplate();
     void fillDayOfWeekPopUp();
+    void fillAppointmentIntervalPopUp();
     // A guarded update of one column; alerts on failure.
     void updateColumn(std::optional<qint32> CorvanScheduleTemplate::*column, std::optional<qint32> value);
     void updateClosed(bool closed);
@@ -97,4 +107,8 @@ private:
     QComboBox *m_closeTimeBox = nullptr;
     QCheckBox *m_closedCheckBox = nullptr;
     QPushButton *m_clearCacheButton = nullptr;
+    QLabel *m_intervalLabel = nullptr;
+    QComboBox *m_appointmentIntervalPopUp = nullptr;
+    QLabel *m_columnsLabel = nullptr;
+    ScheduleColumnTemplateTableViewController *m_columnList = nullptr;
 };

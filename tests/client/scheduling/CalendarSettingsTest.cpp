@@ -12,12 +12,16 @@
 
 #include "access/CorvanQueries.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "scheduling/ScheduleTemplateViewController.h"
 #include "scheduling/ScheduleTimePicking.h"
+#include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
+#include "ui/KRTableView.h"
 #include "ui/Window.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,6 +51,27 @@ void pick(QComboBox *box, int minutes)
     ASSERT_GE(index, 0) << minutes;
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+// A list's rows as "label:checked" (or unchecked) in the order shown.
+QStringList shownRows(KRTableViewController *list)
+{
+    QStringList rows;
+    QAbstractItemModel *model = list->tableView()->model();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        rows << QStringLiteral("%1:%2").arg(index.data().toString(),
+                                            index.data(Qt::CheckStateRole).toInt() == Qt::Checked
+                                                ? QStringLiteral("on")
+                                                : QStringLiteral("off"));
+    }
+    return rows;
+}
+
+void toggle(KRTableViewController *list, int row, bool on)
+{
+    QAbstractItemModel *model = list->tableView()->model();
+    ASSERT_TRUE(model->setData(model->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
 }
 
 class CalendarSettings : public ScreenTest
@@ -225,6 +250,14 @@ TEST_F(CalendarSettings, theWeekdayMenuFollowsTheLocalesFirstDayAndCarriesSunday
     EXPECT_EQ(menu->itemData(0).toInt(), 2);
     EXPECT_EQ(menu->itemText(6), QStringLiteral("Sunday"));
     EXPECT_EQ(menu->itemData(6).toInt(), 1);
+    // The office's appointment step.
+    QComboBox *step = weekdays()->appointmentIntervalPopUp();
+    EXPECT_EQ(offered(step), (QStringList {"5 Minutes", "10 Minutes", "15 Minutes"}));
+    EXPECT_EQ(step->currentData().toInt(), SchedulingPreferences::shared().scheduleTimeInterval());
+    pick(step, 15);
+    EXPECT_EQ(SchedulingPreferences::shared().scheduleTimeInterval(), 15);
+    SchedulingPreferences::shared().setScheduleTimeInterval(10);
+    EXPECT_EQ(step->currentData().toInt(), 10);
     // Out of range: Sunday below, Saturday above.
     const struct
     {
@@ -383,4 +416,73 @@ TEST_F(CalendarSettings, theWindowOpensOnThisDayThenKeepsTheLastPageAndFitsEachP
             Screenshots::saveLightAndDark(panel()->window(),
                                           QStringLiteral("calendar-settings-templates-host"));
     }
+}
+
+TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatIsToggled)
+{
+    const QString location = database().scalar(
+        QStringLiteral("INSERT INTO location (name_company) VALUES ('North Clinic') RETURNING row_id"));
+    QList<int> columns;
+    for (const char *label : {"A", "B", "C"})
+        columns << database()
+                       .scalar(QStringLiteral(
+                                   "INSERT INTO schedule_column (label, location_id, order_num) VALUES "
+                                   "('%1', %2, %3) RETURNING row_id")
+                                   .arg(QLatin1String(label), location)
+                                   .arg(int(columns.size())))
+                       .toInt();
+    const QString staff = database().scalar(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Jo', 'Kim') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, 'kim', 'Dr Kim')")
+            .arg(staff)));
+    // Dr Kim's own order: C, A, then B (no place of his: last).
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("INSERT INTO schedule_column_staff (schedule_column_id, staff_id) "
+                                       "VALUES (%1, %3), (%2, %3)")
+                            .arg(columns[2])
+                            .arg(columns[0])
+                            .arg(staff)));
+    auto &preferences = static_cast<InMemorySchedulingPreferences &>(SchedulingPreferences::shared());
+    ASSERT_EQ(&preferences, dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared()));
+    CorvanStaff kim;
+    kim.rowID = staff.toInt();
+    preferences.setCurrentUserStaff(kim);
+    preferences.setUsesCustomScheduleColumnOrder(false);
+
+    open(tuesday);
+    KRTableViewController *list = oneDate()->scheduleColumnDateTableViewController();
+    CORVAN_TRY_COMPARE(shownRows(list), (QStringList {"A:on", "B:on", "C:on"}));
+    // Out of the empty set: the two others are named.
+    toggle(list, 1, false);
+    CORVAN_TRY_COMPARE(shownRows(list), (QStringList {"A:on", "B:off", "C:on"}));
+    const QString set =
+        QStringLiteral("SELECT string_agg(c.label, '' ORDER BY c.label) FROM schedule_column_date d "
+                       "JOIN schedule_column c ON c.row_id = d.schedule_column_id WHERE d.date = '%1'")
+            .arg(tuesday.toString(Qt::ISODate));
+    EXPECT_EQ(database().scalar(set), QStringLiteral("AC"));
+    // Back in: every column, so the empty set.
+    toggle(list, 1, true);
+    CORVAN_TRY_COMPARE(shownRows(list), (QStringList {"A:on", "B:on", "C:on"}));
+    EXPECT_EQ(database().scalar(set), QString());
+
+    // The user's own order.
+    preferences.setUsesCustomScheduleColumnOrder(true);
+    CORVAN_TRY_COMPARE(shownRows(list), (QStringList {"C:on", "A:on", "B:on"}));
+    preferences.setUsesCustomScheduleColumnOrder(false);
+
+    // The weekday's list: the same rule on its own set.
+    panel()->setCalendarSettingsMode(CalendarSettingsPanelController::DefaultsMode);
+    weekdays()->setCurrentDayOfWeek(3);
+    KRTableViewController *weekdayList = weekdays()->scheduleColumnTemplateTableViewController();
+    CORVAN_TRY_COMPARE(shownRows(weekdayList), (QStringList {"A:on", "B:on", "C:on"}));
+    toggle(weekdayList, 0, false);
+    CORVAN_TRY_COMPARE(shownRows(weekdayList), (QStringList {"A:off", "B:on", "C:on"}));
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("calendar-settings-defaults-columns"));
+    toggle(weekdayList, 1, false);
+    CORVAN_TRY_COMPARE(shownRows(weekdayList), (QStringList {"A:off", "B:off", "C:on"}));
+    toggle(weekdayList, 2, false); // the last one out: all again
+    CORVAN_TRY_COMPARE(shownRows(weekdayList), (QStringList {"A:on", "B:on", "C:on"}));
+    preferences.setCurrentUserStaff(std::nullopt);
+    CORVAN_TRY_COMPARE(shownRows(weekdayList), QStringList());
 }
