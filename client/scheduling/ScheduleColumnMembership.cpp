@@ -32,7 +32,8 @@ MembershipTable membershipTable(const ScheduleColumnMembership::Owner &owner)
         return {QStringLiteral("schedule_column_template"), QStringLiteral("schedule_template_id"),
                 QDSession_ParamObjectValue::paramObjectValueWithObjectValue(*templateID, MembershipInt4Oid)};
     return {QStringLiteral("schedule_column_date"), QStringLiteral("date"),
-            QDSession_ParamObjectValue::paramObjectValueWithObjectValue(std::get<QDate>(owner), MembershipDateOid)};
+            QDSession_ParamObjectValue::paramObjectValueWithObjectValue(std::get<QDate>(owner),
+                                                                        MembershipDateOid)};
 }
 
 // The column IDs of the owner's set as stored now; none when the read failed.
