@@ -3,6 +3,7 @@
 #include "records/CorvanScheduleDateInfo.h"
 
 #include <QDate>
+#include <QList>
 
 #include <optional>
 
@@ -13,25 +14,48 @@ class CorvanQueries;
 // the first time a screen shows or books it, copied from the weekday
 // schedule of its day of the week; from then on it is the date's own.
 //
-// The weekday schedule and its columns come from the program's live lists
-// (Globals) once those have delivered; before that (just after a
-// connection) they are read from the database, so a date shown early is
-// not stored with the defaults by mistake. Main thread only.
+// Creation is set-based on the server: one statement stores every missing
+// date with the columns of its weekday schedule, as the tables stand at that
+// moment (the first row of each weekday by row ID), and a date that another
+// workstation stored first is left as that workstation wrote it and read
+// back. So two workstations showing one new date at once store it once, and
+// a week of dates costs one write. Main thread only.
 namespace DateSchedules {
+
+// Weekdays as the weekday schedules number them: 1 Sunday ... 7 Saturday.
+qint32 dayOfWeekForDate(const QDate &date);
 
 // A new, unsaved schedule for the date: open 420, close 1080, not closed,
 // no notes, with each of the weekday schedule's open time, close time and
 // closed flag that is set in place of the default. templateRowID (when
-// given) receives the weekday schedule's row ID, or 0 without one.
+// given) receives the weekday schedule's row ID, or 0 without one. Reads
+// the program's live lists (Globals) once they have delivered, else the
+// database.
 CorvanScheduleDateInfo defaultScheduleDateInfoForDate(CorvanQueries &queries, const QDate &date,
                                                       qint32 *templateRowID = nullptr);
 
-// The stored schedule of the date: the existing row, or one inserted now
+// The stored schedule of the date: the existing row, or the one stored now
 // from the weekday schedule together with the weekday schedule's column
-// rows. None for an invalid date or when a write failed; the writes run in
-// one transaction begun here when none is in progress (undone on failure),
-// else inside the caller's, whose owner decides.
+// rows. None for an invalid date or when the write failed.
 std::optional<CorvanScheduleDateInfo> createScheduleDateInfoForDate(CorvanQueries &queries,
                                                                     const std::optional<QDate> &date);
+
+// The stored schedules of the dates (invalid ones and repeats left out), in
+// ascending date order, creating every missing one in one statement. The
+// write runs in one transaction scope (a savepoint inside a caller's
+// transaction, so a failure undoes only this work); none when it failed or
+// when the schedules could not be read back. An empty list gives an empty
+// list and costs nothing.
+std::optional<QList<CorvanScheduleDateInfo>> createScheduleDateInfoForDates(CorvanQueries &queries,
+                                                                            const QList<QDate> &dates);
+
+// Deletes the stored schedules, with their column rows, of today (the
+// workstation's date) and every later date that falls on the weekday (1
+// Sunday ... 7 Saturday), so that they are made again from the weekday
+// schedule as it now stands; past dates keep theirs. One transaction scope:
+// true when it committed (also when nothing was stored), false with nothing
+// deleted otherwise, and for a weekday outside 1 to 7.
+bool clearFutureScheduleDateInfoCacheForDayOfWeek(CorvanQueries &queries, qint32 dayOfWeek,
+                                                  const QDate &today = QDate::currentDate());
 
 } // namespace DateSchedules

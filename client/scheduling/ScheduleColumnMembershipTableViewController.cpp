@@ -1,0 +1,258 @@
+#include "scheduling/ScheduleColumnMembershipTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "records/CorvanContact.h"
+#include "scheduling/SchedulingPreferences.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRDataSourceArrayController.h"
+#include "ui/KRDataToString.h"
+#include "ui/KRTableView.h"
+#include "ui/Predicate.h"
+
+#include <QHeaderView>
+
+#include <functional>
+
+namespace {
+
+QString membershipText(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+// The first column's check box: whether the column is in use.
+class MembershipDataSource : public KRDataSourceArrayController
+{
+public:
+    using Toggle = std::function<void(KRDataObject &row, bool checked)>;
+    MembershipDataSource(KRTableViewController *list, Toggle toggle)
+        : KRDataSourceArrayController(list)
+        , m_toggle(std::move(toggle))
+    { }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid() && index.column() == 0)
+            flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == 0 && role == Qt::CheckStateRole) {
+            const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
+            return row && row->valueForKey(QStringLiteral("isInUse")).toBool() ? Qt::Checked : Qt::Unchecked;
+        }
+        return KRDataSourceArrayController::data(index, role);
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::CheckStateRole || index.column() != 0)
+            return false;
+        const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
+        if (!row)
+            return false;
+        m_toggle(*row, value.toInt() == Qt::Checked);
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+private:
+    Toggle m_toggle;
+};
+
+} // namespace
+
+// --- Rows ------------------------------------------------------------------------------
+
+template<class Member> QString ScheduleColumnMembershipRow<Member>::labelString() const
+{
+    const Result *result = this->result();
+    const std::optional<QString> label = result ? result->scheduleColumn.label : std::nullopt;
+    return label ? *label : membershipText("nameNotSet");
+}
+
+template<class Member> QString ScheduleColumnMembershipRow<Member>::locationNameString() const
+{
+    const Result *result = this->result();
+    const QString name = result && result->location.rowID
+                             ? KRDataToString::companyNameOrFullNameStringForCorvanContact(result->location)
+                             : QString();
+    return name.isEmpty() ? membershipText("locationUnknown") : name;
+}
+
+template<class Member> bool ScheduleColumnMembershipRow<Member>::isInUse() const
+{
+    const Result *result = this->result();
+    return result && (Member::memberCount(*result) == 0 || Member::isMember(*result));
+}
+
+template<class Member> QVariant ScheduleColumnMembershipRow<Member>::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("labelString"))
+        return labelString();
+    if (key == QLatin1String("locationNameString"))
+        return locationNameString();
+    if (key == QLatin1String("isInUse"))
+        return isInUse();
+    const Result *result = this->result();
+    if (key == QLatin1String("customOrderNum"))
+        return result && result->customOrderNum ? QVariant(*result->customOrderNum) : QVariant();
+    if (key == QLatin1String("orderNum"))
+        return result && result->scheduleColumn.orderNum ? QVariant(*result->scheduleColumn.orderNum)
+                                                         : QVariant();
+    return KRDataObject::valueForKey(key);
+}
+
+template<class Member>
+std::optional<QStringList> ScheduleColumnMembershipRow<Member>::csvFriendlyStringData() const
+{
+    return QStringList {this->prefixedRowIDString().value_or(QString()), labelString(), locationNameString()};
+}
+
+// --- Lists -----------------------------------------------------------------------------
+
+template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
+{
+    KRTableViewControllerOf<Row>::loadView();
+    KRTableView *table = this->tableView();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    this->setColumns({{QStringLiteral("label"), QString(), QStringLiteral("labelString")},
+                      {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")}});
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->hide();
+    QObject::connect(&SchedulingPreferences::shared(), &SchedulingPreferences::preferencesChanged, this,
+                     [this] { updateQuery(); });
+}
+
+template<class Member> KRDataSourceArrayController *ScheduleColumnMembershipListOf<Member>::createDataSource()
+{
+    return new MembershipDataSource(
+        this, [this](KRDataObject &row, bool checked) { setRowInUse(static_cast<Row &>(row), checked); });
+}
+
+template<class Member> void ScheduleColumnMembershipListOf<Member>::refreshInterface()
+{
+    KRTableViewControllerOf<Row>::refreshInterface();
+    updateQuery();
+}
+
+template<class Member> void ScheduleColumnMembershipListOf<Member>::resetPanel()
+{
+    KRTableViewControllerOf<Row>::resetPanel();
+    updateQuery();
+}
+
+template<class Member> void ScheduleColumnMembershipListOf<Member>::loadSortButton()
+{
+    // The order comes from the user's preference alone.
+}
+
+template<class Member> QList<Predicate> ScheduleColumnMembershipListOf<Member>::predicateTemplates() const
+{
+    static const QList<Predicate> templates = [] {
+        QList<Predicate> list;
+        for (const char *key : {"labelString", "locationNameString"})
+            list << Predicate::comparison(
+                Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
+                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
+        return list;
+    }();
+    return templates;
+}
+
+template<class Member> void ScheduleColumnMembershipListOf<Member>::updateQuery()
+{
+    SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    const std::optional<CorvanStaff> staff = preferences.currentUserStaff();
+    CorvanQueries *queries = this->queriesInstance();
+    const std::optional<ScheduleColumnMembership::Owner> shown = owner();
+    // The user's own order puts columns without a place of his at the end.
+    this->setSortDescriptors({{preferences.usesCustomScheduleColumnOrder() ? QStringLiteral("customOrderNum")
+                                                                           : QStringLiteral("orderNum"),
+                               true},
+                              {QStringLiteral("rowID"), true}});
+    if (!queries || !shown || !staff || !staff->rowID) {
+        this->setViewQuery(std::shared_ptr<QDQuery>());
+        return;
+    }
+    this->setViewQuery(queryFor(*queries, *staff->rowID));
+}
+
+template<class Member> void ScheduleColumnMembershipListOf<Member>::setRowInUse(Row &row, bool inUse)
+{
+    CorvanQueries *queries = this->queriesInstance();
+    const std::optional<ScheduleColumnMembership::Owner> shown = owner();
+    const std::optional<qint64> columnID = row.rowID();
+    if (queries && shown && columnID && inUse != row.isInUse())
+        ScheduleColumnMembership::setColumnInUse(*queries, *shown, qint32(*columnID), inUse);
+    // The check box reads the row again; the live query brings every row's
+    // new state.
+    row.setDataResult(row.dataResult());
+}
+
+template class ScheduleColumnMembershipRow<WeekdayColumnMembership>;
+template class ScheduleColumnMembershipRow<DateColumnMembership>;
+template class ScheduleColumnMembershipListOf<WeekdayColumnMembership>;
+template class ScheduleColumnMembershipListOf<DateColumnMembership>;
+
+ScheduleColumnTemplateTableViewController::ScheduleColumnTemplateTableViewController(QObject *parent)
+    : ScheduleColumnMembershipListOf(parent)
+{ }
+
+ScheduleColumnTemplateTableViewController::~ScheduleColumnTemplateTableViewController() = default;
+
+void ScheduleColumnTemplateTableViewController::setCurrentScheduleTemplate(
+    const std::optional<CorvanScheduleTemplate> &scheduleTemplate)
+{
+    const bool same =
+        scheduleTemplate && m_scheduleTemplate && scheduleTemplate->rowID == m_scheduleTemplate->rowID;
+    m_scheduleTemplate = scheduleTemplate;
+    if (!same)
+        updateQuery();
+}
+
+std::optional<ScheduleColumnMembership::Owner> ScheduleColumnTemplateTableViewController::owner() const
+{
+    if (!m_scheduleTemplate || !m_scheduleTemplate->rowID)
+        return std::nullopt;
+    return ScheduleColumnMembership::Owner(*m_scheduleTemplate->rowID);
+}
+
+QDTypedQuery<ScheduleColumnTemplateTableViewController::Result>
+ScheduleColumnTemplateTableViewController::queryFor(CorvanQueries &queries, qint32 staffID) const
+{
+    return queries.typedScheduleColumnTemplateTableViewDataWithScheduleTemplateID(m_scheduleTemplate->rowID,
+                                                                                  staffID);
+}
+
+ScheduleColumnDateTableViewController::ScheduleColumnDateTableViewController(QObject *parent)
+    : ScheduleColumnMembershipListOf(parent)
+{ }
+
+ScheduleColumnDateTableViewController::~ScheduleColumnDateTableViewController() = default;
+
+void ScheduleColumnDateTableViewController::setCurrentScheduleDateInfo(
+    const std::optional<CorvanScheduleDateInfo> &scheduleDateInfo)
+{
+    const bool same =
+        scheduleDateInfo && m_scheduleDateInfo && scheduleDateInfo->date == m_scheduleDateInfo->date;
+    m_scheduleDateInfo = scheduleDateInfo;
+    if (!same)
+        updateQuery();
+}
+
+std::optional<ScheduleColumnMembership::Owner> ScheduleColumnDateTableViewController::owner() const
+{
+    if (!m_scheduleDateInfo || !m_scheduleDateInfo->date)
+        return std::nullopt;
+    return ScheduleColumnMembership::Owner(*m_scheduleDateInfo->date);
+}
+
+QDTypedQuery<ScheduleColumnDateTableViewController::Result>
+ScheduleColumnDateTableViewController::queryFor(CorvanQueries &queries, qint32 staffID) const
+{
+    return queries.typedScheduleColumnDateTableViewDataWithDate(m_scheduleDateInfo->date, staffID);
+}

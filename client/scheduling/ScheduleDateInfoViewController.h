@@ -1,0 +1,117 @@
+#pragma once
+
+#include "access/CorvanScheduleDateInfoResult.h"
+#include "contacts/TextEditorPopoverController.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanScheduleDateInfo.h"
+#include "ui/DatePopoverController.h"
+#include "ui/KRViewController.h"
+
+#include <QDate>
+#include <QPointer>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class ScheduleColumnDateTableViewController;
+
+// The schedule of one date: its opening and closing time, whether the office
+// is closed that day, and its notes. Showing a date without a stored schedule
+// stores it from the weekday schedule first, so the view always edits a
+// stored row; its edits belong to this date alone.
+//
+// Each change is a guarded update of the one column it changes, so a change
+// another workstation made to another column of the date stays.
+class ScheduleDateInfoViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit ScheduleDateInfoViewController(QObject *parent = nullptr);
+    ~ScheduleDateInfoViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    const std::optional<QDate> &currentDate() const { return m_currentDate; }
+    void setCurrentDate(const std::optional<QDate> &date);
+    // The date's stored row, as last delivered or written; none while there
+    // is none.
+    const std::optional<CorvanScheduleDateInfo> &scheduleDateInfo() const { return m_scheduleDateInfo; }
+
+    // Store a picked time (rounded to the half hour) or the closed flag at
+    // once; an opening time at or after the closing time, or a closing time
+    // at or before the opening time, is refused with an alert.
+    void setOpenTime(int minutes);
+    void setCloseTime(int minutes);
+    void setIsClosedValue(bool closed);
+    // Stores the notes trimmed of blanks and tabs at both ends; an empty
+    // text stores none.
+    void setNotes(const QString &notes);
+
+    // The weekday's name of the date, ": Closed" after it when closed; empty
+    // without a row.
+    QString boxTitleString() const;
+    // The date in the full style, "Select Date" without one.
+    QString dateButtonString() const;
+    // The notes, "No Notes Entered" without; "Date Unknown" without a date.
+    QString commentString() const;
+    bool commentStringIsDimmed() const;
+
+    // Open the date popover and the notes editor on the sender.
+    void showDatePickerPopover(QWidget *sender);
+    void showNotesEditorPopover(QWidget *sender);
+
+    QPushButton *dateButton() const { return m_dateButton; }
+    QComboBox *openTimeBox() const { return m_openTimeBox; }
+    QComboBox *closeTimeBox() const { return m_closeTimeBox; }
+    QCheckBox *closedCheckBox() const { return m_closedCheckBox; }
+    QLabel *commentLabel() const { return m_commentLabel; }
+    QPushButton *notesButton() const { return m_notesButton; }
+    QGroupBox *box() const { return m_box; }
+    // The date's columns in use.
+    ScheduleColumnDateTableViewController *scheduleColumnDateTableViewController() const
+    {
+        return m_columnList;
+    }
+    DatePopoverController *datePopover() const { return m_datePopover; }
+    TextEditorPopoverController *notesPopover() const { return m_notesPopover; }
+
+signals:
+    void scheduleDateInfoChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void startQuery();
+    void showScheduleDateInfo();
+    // A guarded update of the row that differs from the stored one in one
+    // column only; alerts on failure.
+    bool update(const CorvanScheduleDateInfo &before, const CorvanScheduleDateInfo &after);
+    void refuseTimes();
+
+    std::optional<QDate> m_currentDate;
+    QDTypedQuery<CorvanScheduleDateInfoResult> m_viewQuery;
+    std::optional<CorvanScheduleDateInfo> m_scheduleDateInfo;
+
+    QPushButton *m_dateButton = nullptr;
+    QGroupBox *m_box = nullptr;
+    QLabel *m_openLabel = nullptr;
+    QLabel *m_closeLabel = nullptr;
+    QComboBox *m_openTimeBox = nullptr;
+    QComboBox *m_closeTimeBox = nullptr;
+    QCheckBox *m_closedCheckBox = nullptr;
+    QLabel *m_commentTitle = nullptr;
+    QLabel *m_commentLabel = nullptr;
+    QPushButton *m_notesButton = nullptr;
+    QLabel *m_columnsLabel = nullptr;
+    ScheduleColumnDateTableViewController *m_columnList = nullptr;
+    QPointer<DatePopoverController> m_datePopover;
+    QPointer<TextEditorPopoverController> m_notesPopover;
+};

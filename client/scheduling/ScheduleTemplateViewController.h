@@ -1,0 +1,114 @@
+#pragma once
+
+#include "access/CorvanScheduleTemplateResult.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanScheduleTemplate.h"
+#include "ui/KRViewController.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class ScheduleColumnTemplateTableViewController;
+
+// The weekday schedules, one weekday at a time: its opening and closing
+// time, whether the office is closed that weekday, and the command that
+// makes the stored schedules of today and later dates of the weekday follow
+// it again. Changes here reach only dates without a stored schedule; the
+// command clears the stored ones (after a confirmation), so that they are
+// made afresh from the weekday schedule when next shown.
+//
+// Every weekday gets its row the first time the view shows it (07:00 to
+// 18:00, open). Each change is a guarded update of the one column it
+// changes, so a change another workstation made to another column stays.
+class ScheduleTemplateViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit ScheduleTemplateViewController(QObject *parent = nullptr);
+    ~ScheduleTemplateViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // 1 Sunday ... 7 Saturday; none and values below 1 show Sunday, values
+    // above 7 Saturday.
+    qint32 currentDayOfWeek() const { return m_currentDayOfWeek; }
+    void setCurrentDayOfWeek(std::optional<qint32> dayOfWeek);
+    // The weekday's stored row (the last the query delivered); none while
+    // there is none.
+    const std::optional<CorvanScheduleTemplate> &scheduleTemplate() const { return m_scheduleTemplate; }
+
+    // Store a picked time (rounded to the half hour) or the closed flag at
+    // once. An opening time at or after the closing time, or a closing time
+    // at or before the opening time, is refused with an alert.
+    void setOpenTime(int minutes);
+    void setCloseTime(int minutes);
+    void setIsClosedValue(bool closed);
+    // Asks, then clears the stored schedules of today and later dates of the
+    // weekday, and reports the outcome.
+    void clearCacheForCurrentDayOfWeek();
+
+    // The weekday's name, and ": Closed" after it for a closed weekday; empty
+    // without a row.
+    QString boxTitleString() const;
+
+    QComboBox *dayOfWeekPopUp() const { return m_dayOfWeekPopUp; }
+    QComboBox *openTimeBox() const { return m_openTimeBox; }
+    QComboBox *closeTimeBox() const { return m_closeTimeBox; }
+    QCheckBox *closedCheckBox() const { return m_closedCheckBox; }
+    QPushButton *clearCacheButton() const { return m_clearCacheButton; }
+    // The office's appointment step (SchedulingPreferences): 5, 10 or 15
+    // minutes.
+    QComboBox *appointmentIntervalPopUp() const { return m_appointmentIntervalPopUp; }
+    QGroupBox *box() const { return m_box; }
+    // The weekday's columns in use.
+    ScheduleColumnTemplateTableViewController *scheduleColumnTemplateTableViewController() const
+    {
+        return m_columnList;
+    }
+
+signals:
+    void scheduleTemplateChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void startQuery();
+    void takeRows(const QList<std::shared_ptr<const CorvanScheduleTemplateResult>> &rows,
+                  const QDError &error);
+    void showScheduleTemplate();
+    void fillDayOfWeekPopUp();
+    void fillAppointmentIntervalPopUp();
+    // A guarded update of one column; alerts on failure.
+    void updateColumn(std::optional<qint32> CorvanScheduleTemplate::*column, std::optional<qint32> value);
+    void updateClosed(bool closed);
+    void refuseTimes();
+    void reportFailure();
+
+    qint32 m_currentDayOfWeek = 1;
+    QDTypedQuery<CorvanScheduleTemplateResult> m_viewQuery;
+    std::optional<CorvanScheduleTemplate> m_scheduleTemplate;
+    // The weekday whose missing row this view has asked for, so that one
+    // delivery without it inserts once.
+    std::optional<qint32> m_insertedDayOfWeek;
+
+    QComboBox *m_dayOfWeekPopUp = nullptr;
+    QGroupBox *m_box = nullptr;
+    QLabel *m_openLabel = nullptr;
+    QLabel *m_closeLabel = nullptr;
+    QComboBox *m_openTimeBox = nullptr;
+    QComboBox *m_closeTimeBox = nullptr;
+    QCheckBox *m_closedCheckBox = nullptr;
+    QPushButton *m_clearCacheButton = nullptr;
+    QLabel *m_intervalLabel = nullptr;
+    QComboBox *m_appointmentIntervalPopUp = nullptr;
+    QLabel *m_columnsLabel = nullptr;
+    ScheduleColumnTemplateTableViewController *m_columnList = nullptr;
+};

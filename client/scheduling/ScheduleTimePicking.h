@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+
+// The opening and closing times of the schedule editors: whole minutes after
+// midnight, 0 to 1440, picked in half hours. A time edit cannot show the
+// following midnight, so the editors pick from a list of the half hours
+// 00:00 to 24:00 that lie within the picker's bounds; 24:00 is stored as
+// 1440 and shown as 24:00.
+namespace ScheduleTimePicking {
+
+constexpr int MinutesPerDay = 1440;
+// The shortest office day the pickers allow.
+constexpr int MinimumOpenMinutes = 60;
+
+// Minutes 0-14 of an hour go down to the full hour, 15-44 become half past,
+// 45-59 go up to the next full hour; kept within 0 to 1440.
+int roundedToNearestHalfHour(int minutes);
+
+// "HH:mm", 24:00 for 1440; empty for none.
+QString timeText(std::optional<int> minutes);
+
+// The bounds of the two pickers, each none when the value it derives from
+// is none: the opening time from midnight to an hour before the close, the
+// closing time from an hour after the opening to the following midnight.
+std::optional<int> minOpenTime(std::optional<int> openTime);
+std::optional<int> maxOpenTime(std::optional<int> closeTime);
+std::optional<int> minCloseTime(std::optional<int> openTime);
+std::optional<int> maxCloseTime(std::optional<int> closeTime);
+
+// Fills the box with the half hours from the lower to the upper bound (none:
+// 0 and 1440), each item's data its minutes, and selects the value; a value
+// off the half hours or outside the bounds (written elsewhere) is listed too,
+// in its place, so the box never shows a time that is not stored. Signals
+// are blocked meanwhile; none selects nothing.
+void fillTimeComboBox(QComboBox *box, std::optional<int> lower, std::optional<int> upper,
+                      std::optional<int> value);
+
+} // namespace ScheduleTimePicking
