@@ -51,7 +51,7 @@ INTERFACES = {
 # on every change (user, time); with `watch`, a change time is taken only
 # when the watched column changes.
 FILLS = {"insert_user": "name", "insert_time": "timestamp", "change_user": "name", "change_time": "timestamp"}
-ON_DELETE = {"restrict", "cascade"}
+ON_DELETE = {"restrict", "cascade", "set null"}
 CAPITAL_PIECES = {"id", "url", "uuid", "md5"}
 
 

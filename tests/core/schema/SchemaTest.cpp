@@ -464,6 +464,71 @@ TEST_F(ConstraintTest, defaultsAndConstraintsHold)
               "1");
 }
 
+// A schedule column or template that goes leaves the appointments made in it
+// standing (they show in the calendar's column of orphans, and keep their own
+// reason, duration and colour); the column's weekday, date and per-staff
+// rows go with it.
+void deleteColumnAndTemplate(PGconn *connection, QStringList *remaining)
+{
+    const QString location = value(run(connection, "INSERT INTO location DEFAULT VALUES RETURNING row_id"));
+    const QString column = value(run(
+        connection, "INSERT INTO schedule_column (label, location_id) VALUES ('Chair', $1) RETURNING row_id",
+        {location}));
+    const QString kept = value(run(
+        connection, "INSERT INTO schedule_column (label, location_id) VALUES ('Room', $1) RETURNING row_id",
+        {location}));
+    const QString templ = value(
+        run(connection,
+            "INSERT INTO appointment_template (reason, duration) VALUES ('Check', 15) RETURNING row_id"));
+    const QString appointment =
+        value(run(connection,
+                  "INSERT INTO appointment (schedule_column_id, appointment_template_id, reason) "
+                  "VALUES ($1, $2, 'Check') RETURNING row_id",
+                  {column, templ}));
+    const QString weekday =
+        value(run(connection, "INSERT INTO schedule_template (day_of_week) VALUES (5) RETURNING row_id"));
+    for (const QString &c : {column, kept}) {
+        run(connection,
+            "INSERT INTO schedule_column_template (schedule_column_id, schedule_template_id) "
+            "VALUES ($1, $2)",
+            {c, weekday});
+        run(connection,
+            "INSERT INTO schedule_column_date (schedule_column_id, date) VALUES ($1, '2024-05-03')", {c});
+        run(connection, "INSERT INTO schedule_column_staff (schedule_column_id, staff_id) VALUES ($1, 1)",
+            {c});
+    }
+    run(connection, "DELETE FROM schedule_column WHERE row_id = $1", {column});
+    run(connection, "DELETE FROM appointment_template WHERE row_id = $1", {templ});
+    Result after = run(connection,
+                       "SELECT count(*), count(schedule_column_id), count(appointment_template_id), "
+                       "min(reason) FROM appointment WHERE row_id = $1",
+                       {appointment});
+    remaining->append(
+        QStringLiteral("appointment %1 %2 %3 %4")
+            .arg(value(after, 0, 0), value(after, 0, 1), value(after, 0, 2), value(after, 0, 3)));
+    for (const char *table : {"schedule_column_template", "schedule_column_date", "schedule_column_staff"}) {
+        Result rows =
+            run(connection, QStringLiteral("SELECT string_agg(CASE schedule_column_id WHEN %1 THEN 'deleted' "
+                                           "WHEN %2 THEN 'kept' END, ',') FROM %3")
+                                .arg(column, kept, table));
+        remaining->append(QLatin1String(table) + ' ' + value(rows));
+    }
+}
+
+const QStringList afterColumnAndTemplateDeletion {
+    "appointment 1 0 0 Check",
+    "schedule_column_template kept",
+    "schedule_column_date kept",
+    "schedule_column_staff kept",
+};
+
+TEST_F(ConstraintTest, deletedScheduleColumnsAndTemplatesOrphanTheirAppointments)
+{
+    QStringList remaining;
+    deleteColumnAndTemplate(pg(), &remaining);
+    EXPECT_EQ(remaining, afterColumnAndTemplateDeletion);
+}
+
 // The values an editor's field rules would give a column left empty are the
 // server's defaults too, so a row inserted without them is the same row.
 TEST_F(ConstraintTest, insertsThatLeaveOutARuledColumnGetItsDefault)
@@ -646,6 +711,55 @@ TEST_F(UpgradeTest, givesAnEarlierDatabaseEveryColumnDefault)
 
     EXPECT_FALSE(CorvanSchema::upgrade(nullptr, &error));
     EXPECT_EQ(error.code(), CorvanSchema::NotReady);
+}
+
+// A database installed while every reference restricted deletes gets the
+// delete rules of the table definitions, under the references' own names;
+// a second run changes nothing.
+TEST_F(UpgradeTest, givesAnEarlierDatabaseTheDeleteRulesOfItsReferences)
+{
+    const char *rules =
+        "SELECT conrelid::regclass || '.' || conname || ' ' || confdeltype::text FROM pg_constraint "
+        "WHERE contype = 'f' AND connamespace = 'public'::regnamespace ORDER BY 1";
+    const auto listed = [this](const char *sql) {
+        Result result = run(pg(), sql);
+        QStringList rows;
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            rows << value(result, row, 0);
+        return rows;
+    };
+    const QStringList installed = listed(rules);
+    ASSERT_TRUE(installed.contains("appointment.appointment_schedule_column_id_fkey n"));
+    ASSERT_TRUE(installed.contains("schedule_column_staff.schedule_column_staff_schedule_column_id_fkey c"));
+    const struct
+    {
+        const char *table;
+        const char *column;
+        const char *referenced;
+    } earlier[] = {
+        {"appointment", "appointment_template_id", "appointment_template"},
+        {"appointment", "schedule_column_id", "schedule_column"},
+        {"schedule_column_date", "schedule_column_id", "schedule_column"},
+        {"schedule_column_staff", "schedule_column_id", "schedule_column"},
+        {"schedule_column_template", "schedule_column_id", "schedule_column"},
+    };
+    for (const auto &reference : earlier) {
+        const QString name = QStringLiteral("%1_%2_fkey").arg(reference.table, reference.column);
+        run(pg(), QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(reference.table, name));
+        run(pg(), QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (row_id) "
+                                 "ON UPDATE CASCADE ON DELETE RESTRICT")
+                      .arg(reference.table, name, reference.column, reference.referenced));
+    }
+    ASSERT_NE(listed(rules), installed);
+
+    QDError error;
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(listed(rules), installed);
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(listed(rules), installed);
+    QStringList remaining;
+    deleteColumnAndTemplate(pg(), &remaining);
+    EXPECT_EQ(remaining, afterColumnAndTemplateDeletion);
 }
 
 // A database installed before the backup's unlink gate existed gets it, so

@@ -10,7 +10,8 @@ can be added as files.
 
 The upgrade steps bring a database installed by an earlier build up to the
 definitions where that can be done in place: they set every column default
-the definitions give, and run the SQL files whose first line is
+the definitions give, give every reference the delete rule of its
+definition, and run the SQL files whose first line is
 UPGRADE_MARKER (each statement of those may run again), so they run on every
 start of the server.
 
@@ -130,6 +131,41 @@ def column_defaults_step(tables: list[Table]) -> str:
     return "".join(parts)
 
 
+# pg_constraint.confdeltype of each delete rule of the definitions.
+DELETE_RULE_CODES = {"restrict": "r", "cascade": "c", "set null": "n"}
+
+
+def reference_rules_step(tables: list[Table]) -> str:
+    # A database installed by an earlier build keeps the delete rules its
+    # references had then; a reference whose rule differs from its definition
+    # is made again with the definition's rule under its own name. Nothing
+    # changes on a database that has them all.
+    wanted = []
+    for t in tables:
+        for c in t.columns:
+            if c.references:
+                wanted.append(f"        ('{t.name}', '{c.name}', '{c.references}', "
+                              f"'{DELETE_RULE_CODES[c.on_delete]}', '{c.on_delete.upper()}')")
+    return ("-- The delete rules of the references, for databases installed before a rule\n"
+            "-- was given.\n"
+            "DO $$\nDECLARE\n    w record;\n    f record;\nBEGIN\n"
+            "    FOR w IN SELECT * FROM (VALUES\n" + ",\n".join(wanted) +
+            "\n    ) AS v(table_name, column_name, referenced, code, rule) LOOP\n"
+            "        FOR f IN SELECT c.conname, c.confdeltype FROM pg_constraint c\n"
+            "                 JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]\n"
+            "                 WHERE c.contype = 'f' AND c.conrelid = w.table_name::regclass\n"
+            "                   AND cardinality(c.conkey) = 1 AND a.attname = w.column_name\n"
+            "                   AND c.confrelid = w.referenced::regclass LOOP\n"
+            "            IF f.confdeltype <> w.code THEN\n"
+            "                EXECUTE format('ALTER TABLE %I DROP CONSTRAINT %I', w.table_name, f.conname);\n"
+            "                EXECUTE format('ALTER TABLE %I ADD CONSTRAINT %I FOREIGN KEY (%I) REFERENCES %I (row_id) '\n"
+            "                               'ON UPDATE CASCADE ON DELETE ' || w.rule,\n"
+            "                               w.table_name, f.conname, w.column_name, w.referenced);\n"
+            "            END IF;\n"
+            "        END LOOP;\n"
+            "    END LOOP;\nEND\n$$;\n")
+
+
 SQL_NAME = re.compile(r"^\d{3}-[a-z0-9-]+\.sql$")
 
 # The first line of a SQL file that the upgrade runs too.
@@ -146,7 +182,8 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
     if len(set(names)) != len(names):
         raise SourceError(sql_files[0], "two SQL files share a name")
     steps = [("tables", tables_step(tables))]
-    upgrade_steps = [("column defaults", column_defaults_step(tables))]
+    upgrade_steps = [("column defaults", column_defaults_step(tables)),
+                     ("reference rules", reference_rules_step(tables))]
     for s in sql_files:
         text = s.read_text(encoding="utf-8")
         if not text.strip():

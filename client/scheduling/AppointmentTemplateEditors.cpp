@@ -1,0 +1,380 @@
+#include "scheduling/AppointmentTemplateEditors.h"
+
+#include "access/CorvanAppointmentTemplateResult.h"
+#include "access/CorvanQueries.h"
+#include "contacts/ContactAlerts.h"
+#include "database/QDTypedQuery.h"
+#include "records/RecordMerge.h"
+#include "results/CorvanMaximumAppointmentTemplateOrderNumberResult.h"
+#include "scheduling/ScheduleSetupForms.h"
+#include "text/LocalizedStrings.h"
+#include "ui/KRDataToString.h"
+#include "ui/Window.h"
+#include "validation/RecordValidation.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace ScheduleSetupForms;
+using Template = CorvanAppointmentTemplate;
+
+// Form.
+
+AppointmentTemplateForm::AppointmentTemplateForm(QWidget *parent)
+    : QWidget(parent)
+    , m_reasonLabel(new QLabel(this))
+    , m_durationLabel(new QLabel(this))
+    , m_reasonField(new QLineEdit(this))
+    , m_durationField(new QSpinBox(this))
+    , m_durationText(new QLabel(this))
+{
+    m_reasonField->setObjectName(QStringLiteral("reasonField"));
+    m_durationField->setObjectName(QStringLiteral("durationField"));
+    m_durationField->setRange(0, 1440);
+    m_reasonField->setMinimumWidth(220);
+    for (QLabel *label : {m_reasonLabel, m_durationLabel, m_durationText})
+        label->setTextFormat(Qt::PlainText);
+    auto *durationRow = new QHBoxLayout;
+    durationRow->addWidget(m_durationField);
+    durationRow->addWidget(m_durationText, 1);
+    auto *layout = new QFormLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addRow(m_reasonLabel, m_reasonField);
+    layout->addRow(m_durationLabel, durationRow);
+    connect(m_reasonField, &QLineEdit::textEdited, this, &AppointmentTemplateForm::edited);
+    connect(m_durationField, &QSpinBox::valueChanged, this, [this] {
+        if (!m_showing)
+            emit edited();
+    });
+    retranslate();
+}
+
+void AppointmentTemplateForm::retranslate()
+{
+    m_reasonLabel->setText(text("reasonLabel"));
+    m_durationLabel->setText(text("durationLabel"));
+}
+
+void AppointmentTemplateForm::showTemplate(const Template *record)
+{
+    m_showing = true;
+    setEnabled(record != nullptr);
+    const QString reason = record ? record->reason.value_or(QString()) : QString();
+    if (m_reasonField->text() != reason)
+        m_reasonField->setText(reason);
+    m_durationField->setValue(record && record->duration ? *record->duration : 0);
+    m_durationText->setText(record ? KRDataToString::stringFromDurationInMinutes(
+                                         record->duration.value_or(0), false,
+                                         LocalizedStrings::sharedInstance()->currentLanguageCode())
+                                         .value_or(QString())
+                                   : QString());
+    showLabelColors(record);
+    m_showing = false;
+}
+
+void AppointmentTemplateForm::applyTo(Template &record) const
+{
+    record.reason = typedValue(m_reasonField->text(), record.reason);
+    if (m_durationField->value() != record.duration.value_or(0))
+        record.duration = m_durationField->value();
+}
+
+void AppointmentTemplateForm::showLabelColors(const Template *record)
+{
+    markMissing(m_reasonLabel, !record || !isFilled(record->reason));
+    markMissing(m_durationLabel, !record || !record->duration || *record->duration <= 4);
+}
+
+bool appointmentTemplateCanBeStored(const Template &record)
+{
+    return isFilled(record.reason) && record.duration && *record.duration > 4;
+}
+
+// Insert sheet.
+
+AppointmentTemplateInsertPanelController::AppointmentTemplateInsertPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+AppointmentTemplateInsertPanelController::~AppointmentTemplateInsertPanelController() = default;
+
+void AppointmentTemplateInsertPanelController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRWindowController::setUp();
+    refreshInterface();
+    resetPanel();
+}
+
+void AppointmentTemplateInsertPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("AppointmentTemplateInsertPanelController"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(20, 16, 20, 16);
+    m_form = new AppointmentTemplateForm(panel);
+    layout->addWidget(m_form);
+    addAcceptButtons(panel, layout, &m_acceptButton, &m_cancelButton);
+    connect(m_form, &AppointmentTemplateForm::edited, this, [this] {
+        m_form->applyTo(m_appointmentTemplate);
+        showTemplate();
+    });
+    connect(this, &KRWindowController::canAcceptChanged, this,
+            [this] { m_acceptButton->setEnabled(canAccept()); });
+    connect(m_acceptButton, &QPushButton::clicked, this,
+            &AppointmentTemplateInsertPanelController::acceptPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+}
+
+void AppointmentTemplateInsertPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    if (!m_form)
+        return;
+    m_form->retranslate();
+    m_acceptButton->setText(text("ok"));
+    m_cancelButton->setText(text("cancel"));
+    showTemplate();
+}
+
+void AppointmentTemplateInsertPanelController::resetPanel()
+{
+    KRWindowController::resetPanel();
+    Template record;
+    record.reason = text("defaultAppointmentReason");
+    record.duration = 15;
+    setAppointmentTemplate(record);
+}
+
+void AppointmentTemplateInsertPanelController::refreshInterface()
+{
+    KRWindowController::refreshInterface();
+    m_maxOrderNumberQuery.reset();
+    if (CorvanQueries *queries = queriesInstance()) {
+        m_maxOrderNumberQuery =
+            std::make_unique<QDTypedQuery<CorvanMaximumAppointmentTemplateOrderNumberResult>>(
+                queries->typedMaximumAppointmentTemplateOrderNumber());
+        m_maxOrderNumberQuery->start();
+    }
+}
+
+void AppointmentTemplateInsertPanelController::setAppointmentTemplate(const Template &record)
+{
+    m_appointmentTemplate = record;
+    showTemplate();
+}
+
+qint32 AppointmentTemplateInsertPanelController::nextOrderNumber() const
+{
+    const auto rows = m_maxOrderNumberQuery ? m_maxOrderNumberQuery->rows() : std::nullopt;
+    if (!rows || rows->isEmpty())
+        return 0;
+    return rows->first()->max.value_or(0) + 1;
+}
+
+void AppointmentTemplateInsertPanelController::showTemplate()
+{
+    if (m_form)
+        m_form->showTemplate(&m_appointmentTemplate);
+    emit canAcceptChanged();
+}
+
+bool AppointmentTemplateInsertPanelController::canAccept() const
+{
+    return appointmentTemplateCanBeStored(m_appointmentTemplate);
+}
+
+bool AppointmentTemplateInsertPanelController::saveToDatabase()
+{
+    m_appointmentTemplate.orderNum = nextOrderNumber();
+    if (!RecordValidation::validate(m_appointmentTemplate))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !queries->insertRowForAppointmentTemplate(m_appointmentTemplate)) {
+        ContactAlerts::showExecutionError();
+        return false;
+    }
+    return true;
+}
+
+void AppointmentTemplateInsertPanelController::acceptPressed()
+{
+    if (saveToDatabase())
+        closeWithCode(1);
+}
+
+// Editor.
+
+AppointmentTemplateEditorViewController::AppointmentTemplateEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+AppointmentTemplateEditorViewController::~AppointmentTemplateEditorViewController() = default;
+
+void AppointmentTemplateEditorViewController::loadView()
+{
+    view()->setObjectName(QStringLiteral("AppointmentTemplateEditorViewController"));
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(14, 12, 14, 12);
+    m_form = new AppointmentTemplateForm(view());
+    layout->addWidget(m_form);
+    addAcceptButtons(view(), layout, &m_acceptButton, &m_cancelButton);
+    connect(m_form, &AppointmentTemplateForm::edited, this, [this] {
+        if (!m_editedAppointmentTemplate)
+            return;
+        m_form->applyTo(*m_editedAppointmentTemplate);
+        showTemplate();
+    });
+    connect(this, &KRViewController::canAcceptChanged, this,
+            [this] { m_acceptButton->setEnabled(canAccept()); });
+    connect(m_acceptButton, &QPushButton::clicked, this,
+            &AppointmentTemplateEditorViewController::acceptPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    view()->resize(view()->sizeHint());
+}
+
+void AppointmentTemplateEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_form)
+        return;
+    m_form->retranslate();
+    m_acceptButton->setText(text("ok"));
+    m_cancelButton->setText(text("cancel"));
+    showTemplate();
+}
+
+void AppointmentTemplateEditorViewController::setCurrentAppointmentTemplate(
+    const std::optional<Template> &record)
+{
+    const bool same = record && m_currentAppointmentTemplate && *record == *m_currentAppointmentTemplate;
+    m_currentAppointmentTemplate = record;
+    if (!same) {
+        m_fetchedAppointmentTemplate.reset();
+        m_editedAppointmentTemplate.reset();
+    }
+    m_viewQuery.reset();
+    CorvanQueries *queries = queriesInstance();
+    if (record && record->rowID && queries) {
+        m_viewQuery = std::make_unique<QDTypedQuery<CorvanAppointmentTemplateResult>>(
+            queries->typedAppointmentTemplateWithRowID(*record->rowID, false));
+        connect(m_viewQuery->query().get(), &QDQuery::resultsChanged, this,
+                &AppointmentTemplateEditorViewController::rowDelivered);
+        m_viewQuery->start();
+    }
+    showTemplate();
+}
+
+void AppointmentTemplateEditorViewController::rowDelivered()
+{
+    const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
+    if (!rows)
+        return; // a failed run keeps what is shown
+    if (rows->size() != 1 || !rows->first()->appointmentTemplate()) {
+        m_fetchedAppointmentTemplate.reset();
+        m_editedAppointmentTemplate.reset();
+        showTemplate();
+        return;
+    }
+    const Template &stored = *rows->first()->appointmentTemplate();
+    Template edited = stored;
+    if (m_fetchedAppointmentTemplate && m_editedAppointmentTemplate) {
+        // What the person changed here stays on top of the newer row; every
+        // other field follows the row.
+        keepChangedColumns(edited, *m_fetchedAppointmentTemplate, *m_editedAppointmentTemplate,
+                           &Template::reason, &Template::duration, &Template::colorRed, &Template::colorGreen,
+                           &Template::colorBlue);
+    }
+    m_fetchedAppointmentTemplate = stored;
+    m_editedAppointmentTemplate = edited;
+    showTemplate();
+}
+
+void AppointmentTemplateEditorViewController::showTemplate()
+{
+    if (m_form)
+        m_form->showTemplate(m_editedAppointmentTemplate ? &*m_editedAppointmentTemplate : nullptr);
+    emit canAcceptChanged();
+}
+
+bool AppointmentTemplateEditorViewController::canAccept() const
+{
+    return m_editedAppointmentTemplate && appointmentTemplateCanBeStored(*m_editedAppointmentTemplate);
+}
+
+bool AppointmentTemplateEditorViewController::saveChangesToDatabase()
+{
+    if (!m_editedAppointmentTemplate || !m_fetchedAppointmentTemplate)
+        return false;
+    if (!RecordValidation::validate(*m_editedAppointmentTemplate))
+        return false;
+    if (*m_editedAppointmentTemplate == *m_fetchedAppointmentTemplate)
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<Template> stored = queries ? queries->updateExistingAppointmentTemplate(
+                                               *m_fetchedAppointmentTemplate, *m_editedAppointmentTemplate)
+                                                   : std::nullopt;
+    if (!stored) {
+        ContactAlerts::showExecutionError();
+        return false;
+    }
+    m_fetchedAppointmentTemplate = stored;
+    m_editedAppointmentTemplate = stored;
+    return true;
+}
+
+void AppointmentTemplateEditorViewController::acceptPressed()
+{
+    if (saveChangesToDatabase())
+        accept(m_acceptButton);
+}
+
+void AppointmentTemplateEditorViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    setCurrentAppointmentTemplate(m_currentAppointmentTemplate);
+}
+
+void AppointmentTemplateEditorViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    setCurrentAppointmentTemplate(std::nullopt);
+}
+
+// Popover.
+
+AppointmentTemplateEditorPopoverController::AppointmentTemplateEditorPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+{
+    auto *editor = create<AppointmentTemplateEditorViewController>();
+    editor->setParent(this);
+    setPopoverViewController(editor);
+}
+
+AppointmentTemplateEditorPopoverController::~AppointmentTemplateEditorPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+}
+
+void AppointmentTemplateEditorPopoverController::setCurrentAppointmentTemplate(
+    const std::optional<Template> &record)
+{
+    if (AppointmentTemplateEditorViewController *editor = popoverAppointmentTemplateEditorViewController())
+        editor->setCurrentAppointmentTemplate(record);
+}
+
+AppointmentTemplateEditorViewController *
+AppointmentTemplateEditorPopoverController::popoverAppointmentTemplateEditorViewController() const
+{
+    return qobject_cast<AppointmentTemplateEditorViewController *>(popoverViewController());
+}

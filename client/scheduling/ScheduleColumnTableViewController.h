@@ -1,0 +1,138 @@
+#pragma once
+
+#include "records/CorvanStaff.h"
+#include "results/CorvanScheduleColumnTableViewDataResult.h"
+#include "ui/KRDataObject.h"
+#include "ui/KRTableViewController.h"
+#include "ui/ShortcutListSupport.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class ScheduleColumnEditorPopoverController;
+
+// One row of the schedule column list: a column with its location and its
+// place in the logged-in user's own order.
+class ScheduleColumnTableViewController_DataObject
+    : public KRDataObjectOf<ScheduleColumnTableViewController_DataObject,
+                            CorvanScheduleColumnTableViewDataResult>
+{
+public:
+    static std::optional<qint64> rowIDForResult(const CorvanScheduleColumnTableViewDataResult &result);
+
+    const CorvanScheduleColumnTableViewDataResult *scheduleColumnTableViewDataResult() const
+    {
+        return result();
+    }
+    std::optional<CorvanScheduleColumn> scheduleColumn() const;
+    // None when the column's location row is missing.
+    std::optional<CorvanLocation> location() const;
+
+    // The label, "name not set" without one; its unaccented form.
+    QString labelString() const;
+    std::optional<QString> unaccentedLabelString() const;
+    // The location's company name, else its full name; "Location Unknown"
+    // without a location row.
+    QString locationNameString() const;
+    std::optional<QString> unaccentedlocationNameString() const;
+
+    QVariant valueForKey(const QString &key) const override;
+    // Record number, label, location.
+    std::optional<QStringList> csvFriendlyStringData() const override;
+};
+
+// The office's schedule columns (the calendar's rooms or chairs) in the
+// order the logged-in user sees them: the office-wide order, or the user's
+// own (usesCustomSortOrdering). Add, edit in a popover, delete, group by
+// location, or move one by dragging it between two rows; a new order is
+// written in one transaction, to the office's order numbers or to the
+// user's own order, and moves the whole list (rows the search hides keep
+// their places around the moved one).
+//
+// The window that embeds the list gives it the logged-in staff member, the
+// user's choice of order and a way to check the calendar right; the list
+// asks the window to store a new choice of order (sortOrderingChangeRequested)
+// and follows the stored choice when the window sets it again.
+class ScheduleColumnTableViewController
+    : public KRTableViewControllerOf<ScheduleColumnTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    static inline const QString DragType = QStringLiteral("ScheduleColumnTableViewDragAndDropDataType");
+    // Whether the logged-in user may change the scheduler's settings (the
+    // calendar right), asked where a column is deleted. Until it is given,
+    // nobody may.
+    using CalendarRightCheck = std::function<bool()>;
+
+    explicit ScheduleColumnTableViewController(QObject *parent = nullptr);
+    ~ScheduleColumnTableViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    const std::optional<CorvanStaff> &currentStaff() const { return m_currentStaff; }
+    // Stores the staff member and, when the row ID changed, a new query.
+    void setCurrentStaff(const std::optional<CorvanStaff> &staff);
+    bool usesCustomSortOrdering() const { return m_usesCustomSortOrdering; }
+    // Sorts by the user's own order numbers or the office's.
+    void setUsesCustomSortOrdering(bool uses);
+    void setCalendarRightCheck(CalendarRightCheck check) { m_calendarRightCheck = std::move(check); }
+
+    std::optional<CorvanScheduleColumn> selectedScheduleColumn() const;
+
+    void showScheduleColumnInsertPanel();
+    void showScheduleColumnEditorPopoverForMyRow(QWidget *sender);
+    // Deletes the selected column after the permission check and the
+    // confirmations (a second one when appointments stand in it). The
+    // database orphans its appointments and takes its weekday, date and
+    // per-staff rows with it. A refused deletion is reported. True when
+    // deleted.
+    bool deleteSelectedScheduleColumn();
+    // After a confirmation, orders every column by location, then label.
+    bool setOrderByLocation();
+    // Writes the order of the rows, to the user's own order while
+    // usesCustomSortOrdering, else to the office's; false (reported), with
+    // nothing changed, when a write failed.
+    bool saveOrderNumberStateForDataObjects(const KRDataObjectList &rows);
+    bool saveDefaultOrderNumberStateForDataObjects(const KRDataObjectList &rows);
+    bool saveCustomOrderNumberStateForDataObjects(const KRDataObjectList &rows);
+    // A drop of the dragged column before the shown row at dropRow (past the
+    // last: after it); the whole order is written around it.
+    bool acceptDrop(qint64 draggedRowID, int dropRow);
+    // Every column in the order shown, the search aside.
+    KRDataObjectList itemsInShownOrder() const;
+
+    ScheduleColumnEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    const ShortcutListSupport::ListControls &controls() const { return m_controls; }
+    QComboBox *orderChoice() const { return m_orderChoice; }
+    QPushButton *groupByLocationButton() const { return m_groupByLocationButton; }
+
+signals:
+    void selectedScheduleColumnChanged();
+    // The user chose the office's order (false) or their own (true).
+    void sortOrderingChangeRequested(bool custom);
+
+protected:
+    void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+
+private:
+    void retitle();
+    void updateQuery();
+    void updateSortDescriptors();
+    void showEditorForRow(const std::shared_ptr<KRDataObject> &row, QWidget *anchor);
+
+    std::optional<CorvanStaff> m_currentStaff;
+    bool m_usesCustomSortOrdering = false;
+    CalendarRightCheck m_calendarRightCheck;
+    ShortcutListSupport::ListControls m_controls;
+    QComboBox *m_orderChoice = nullptr;
+    QPushButton *m_groupByLocationButton = nullptr;
+    QPointer<ScheduleColumnEditorPopoverController> m_editorPopover;
+};
