@@ -17,7 +17,6 @@
 #include "ui/Window.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -472,11 +471,7 @@ void EventMetadataSelectorPanelController::loadWindow()
         lists->addWidget(space, 1);
     }
     layout->addLayout(lists, 1);
-    auto *buttons = new QDialogButtonBox(window);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
+    addSheetButtons(layout);
 
     m_diagnoses = create<DiagnosisChecklistTableViewController>();
     m_diagnoses->setParent(this);
@@ -492,8 +487,6 @@ void EventMetadataSelectorPanelController::loadWindow()
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     connect(m_locationButton, &QPushButton::clicked, this,
             [this] { showLocationPickerPopover(m_locationButton); });
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     window->resize(620, 460);
 }
 
@@ -517,8 +510,6 @@ void EventMetadataSelectorPanelController::setCurrentLanguageCode(const QString 
     const char *keys[] = {"staffLabel", "locationLabel", "diagnosisLabel", "productLabel"};
     for (int index = 0; index < m_labels.size() && index < 4; ++index)
         m_labels[index]->setText(text(keys[index]));
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
     retitle();
 }
 

@@ -283,7 +283,5 @@ private:
     QPushButton *m_locationButton = nullptr;
     // Staff, location, diagnoses, products.
     QList<QLabel *> m_labels;
-    QPushButton *m_cancelButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
     QPointer<ContactPickerPopoverController> m_locationPicker;
 };

@@ -12,7 +12,6 @@
 #include "ui/KRDataToString.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -51,11 +50,7 @@ void PatientEventEntryPanelController::loadWindow()
     window->setObjectName(windowNibIdentifier());
     window->installEventFilter(this);
     auto *layout = new QVBoxLayout(window);
-    m_titleLabel = new QLabel(window);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
+    m_titleLabel = boldLabel(window);
     layout->addWidget(m_titleLabel);
     auto *paneSpace = new QWidget(window);
     auto *paneLayout = new QVBoxLayout(paneSpace);
@@ -104,10 +99,7 @@ void PatientEventEntryPanelController::loadWindow()
     m_steps->addWidget(step2);
     layout->addWidget(m_steps, 1);
 
-    auto *buttons = new QDialogButtonBox(window);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
+    addSheetButtons(layout, {}, "accept");
 
     m_pane = create<PersonSmallContactViewController>(this);
     paneLayout->addWidget(m_pane->view());
@@ -124,11 +116,6 @@ void PatientEventEntryPanelController::loadWindow()
         connect(button, &QPushButton::clicked, this,
                 &PatientEventEntryPanelController::showTranscriptionPanel);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] {
-        if (canAccept())
-            KRWindowController::accept();
-    });
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     window->resize(460, 320);
     resetPanel();
 }
@@ -137,7 +124,7 @@ void PatientEventEntryPanelController::setCurrentLanguageCode(const QString &lan
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = entryPanelStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
@@ -151,8 +138,6 @@ void PatientEventEntryPanelController::setCurrentLanguageCode(const QString &lan
     const char *keys[] = {"dateLabel", "staffLabel", "locationLabel"};
     for (int index = 0; index < m_labels.size() && index < 3; ++index)
         m_labels[index]->setText(text(keys[index]));
-    m_acceptButton->setText(text("accept"));
-    m_cancelButton->setText(text("cancel"));
     updateControls();
 }
 
@@ -278,7 +263,7 @@ void PatientEventEntryPanelController::showStep(int step)
 
 void PatientEventEntryPanelController::updateControls()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     const bool canRecord = ChartHost::shared().canRecordVoice();
     m_recordingButton->setEnabled(canRecord);
@@ -289,7 +274,7 @@ void PatientEventEntryPanelController::updateControls()
     const QImage image = capturedImage();
     m_capturedFileView->setPixmap(QPixmap::fromImage(
         image.isNull() ? image : image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 // --- Steps -------------------------------------------------------------------------------------------

@@ -72,7 +72,6 @@ public:
 
     QPushButton *recordingButton() const { return m_recordingButton; }
     QPushButton *noteButton() const { return m_noteButton; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
     DatePopoverController *datePopover() const { return m_datePopover; }
 
 signals:
@@ -104,6 +103,4 @@ private:
     QPushButton *m_dateButton = nullptr;
     QLabel *m_staffValue = nullptr;
     QLabel *m_locationValue = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -32,7 +32,6 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -177,11 +176,8 @@ void runOnMainThreadForImport(std::function<void()> block)
 // --- Set-up ------------------------------------------------------------------------------------------
 
 PatientEventImportPanelController::PatientEventImportPanelController(QObject *parent)
-    : KRWindowController(parent)
-{
-    m_pool = new QThreadPool(this);
-    m_pool->setMaxThreadCount(1);
-}
+    : FileImportPanelController(parent)
+{ }
 
 PatientEventImportPanelController::~PatientEventImportPanelController()
 {
@@ -191,22 +187,12 @@ PatientEventImportPanelController::~PatientEventImportPanelController()
         HistoryPageFiles::remove(item->fileURL().toLocalFile());
 }
 
-KRMetablobManager &PatientEventImportPanelController::metablobManager() const
-{
-    return m_manager ? *m_manager : KRMetablobManager::sharedInstance();
-}
-
 void PatientEventImportPanelController::loadWindow()
 {
     Window *window = this->window();
     window->setObjectName(windowNibIdentifier());
     auto *layout = new QVBoxLayout(window);
-    m_messageLabel = new QLabel(window);
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_messageLabel->font();
-    bold.setBold(true);
-    m_messageLabel->setFont(bold);
-    layout->addWidget(m_messageLabel);
+    addMessageLabel(layout);
 
     auto *splitter = new QSplitter(Qt::Horizontal, window);
     layout->addWidget(splitter, 1);
@@ -229,12 +215,7 @@ void PatientEventImportPanelController::loadWindow()
     auto *middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = new PatientEventImportBrowserView(middle);
-    m_browser->setViewMode(QListView::IconMode);
-    m_browser->setResizeMode(QListView::Adjust);
-    m_browser->setMovement(QListView::Static);
-    m_browser->setUniformItemSizes(true);
-    m_browser->setIconSize(QSize(96, 124));
-    m_browser->setGridSize(QSize(132, 160));
+    setUpItemBrowser(m_browser, QSize(96, 124), QSize(132, 160));
     // At least one whole page with its date beside the scroll bar, however
     // narrow the window: the splitter would otherwise squeeze the pages to a
     // sliver between the chart and the values.
@@ -242,8 +223,6 @@ void PatientEventImportPanelController::loadWindow()
         m_browser->gridSize().width()
         + m_browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_browser)
         + 2 * m_browser->frameWidth());
-    m_browser->setWordWrap(true);
-    m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_model = new PatientEventImportItemModel(this);
     m_browser->setModel(m_model);
     middleLayout->addWidget(m_browser, 1);
@@ -292,11 +271,8 @@ void PatientEventImportPanelController::loadWindow()
     splitter->setStretchFactor(2, 0);
     splitter->setSizes({260, 440, 280});
 
-    auto *buttons = new QDialogButtonBox(window);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
+    addSheetButtons(
+        layout, [this] { accept(); }, "accept");
 
     m_pane = create<PersonSmallContactViewController>(this);
     m_personDetailSpace->layout()->addWidget(m_pane->view());
@@ -338,8 +314,6 @@ void PatientEventImportPanelController::loadWindow()
             &PatientEventImportPanelController::applySelectedItemDateStaffAndLocationToAllPages);
     connect(m_applyDiagnosisProductButton, &QPushButton::clicked, this,
             &PatientEventImportPanelController::applySelectedItemDiagnosisProductToAllPages);
-    connect(m_acceptButton, &QPushButton::clicked, this, &PatientEventImportPanelController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     window->resize(1000, 680);
     if (LocalizedStrings *strings = importPanelStrings())
         m_message = strings->selectChartForPatientHistoryImportTitle();
@@ -350,7 +324,7 @@ void PatientEventImportPanelController::setCurrentLanguageCode(const QString &la
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = importPanelStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
@@ -360,8 +334,6 @@ void PatientEventImportPanelController::setCurrentLanguageCode(const QString &la
         m_labels[index]->setText(text(keys[index]));
     m_applyDateStaffLocationButton->setText(text("applyToAllPagesTitle"));
     m_applyDiagnosisProductButton->setText(text("applyToAllPagesTitle"));
-    m_acceptButton->setText(text("accept"));
-    m_cancelButton->setText(text("cancel"));
     window()->setWindowTitle(text("importHistoryFilesTitle"));
     updateControls();
 }
@@ -838,7 +810,7 @@ QString PatientEventImportPanelController::transcriptionButtonTitle() const
 
 void PatientEventImportPanelController::updateControls()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     m_messageLabel->setText(m_message);
     const bool one = m_selectedItem;
@@ -851,7 +823,7 @@ void PatientEventImportPanelController::updateControls()
           static_cast<QWidget *>(m_applyDateStaffLocationButton),
           static_cast<QWidget *>(m_applyDiagnosisProductButton)})
         control->setEnabled(one && !m_writing.contains(m_selectedItem));
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
     m_loadingIndicator->setVisible(filesAreLoading() || blobsAreLoading());
 }
 

@@ -2,6 +2,7 @@
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/FileImportPanelController.h"
 #include "chart/MediaFileItem.h"
 #include "contacts/ContactInfoViewController.h"
 #include "media/KRMetablobManager.h"
@@ -48,7 +49,7 @@ class PatientEventImportItemModel;
 // A PDF is split into one-page files on a thread of its own, the pages
 // arriving in the list while the rest are still being split; the files lie
 // in a private folder (HistoryPageFiles) and go when their item goes.
-class PatientEventImportPanelController : public KRWindowController, public MediaFileItemDelegate
+class PatientEventImportPanelController : public FileImportPanelController
 {
     Q_OBJECT
 
@@ -57,10 +58,6 @@ public:
 
     explicit PatientEventImportPanelController(QObject *parent = nullptr);
     ~PatientEventImportPanelController() override;
-
-    // The media store that writes the items (the program's unless set).
-    void setMetablobManager(KRMetablobManager *manager) { m_manager = manager; }
-    KRMetablobManager &metablobManager() const;
 
     // --- Entry points (main thread; true when the panel was shown) ------
 
@@ -97,16 +94,12 @@ public:
 
     // --- State ------------------------------------------------------------
 
-    const QList<MediaFileItem *> &itemArray() const { return m_items; }
-    const QList<MediaFileItem *> &selectedObjects() const { return m_selectedObjects; }
     void setSelectedObjects(const QList<MediaFileItem *> &items);
     // The one selected item; none when none or several are selected.
     MediaFileItem *selectedItem() const { return m_selectedItem; }
-    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
     // The target chart: its record once the contact pane has fetched it.
     const std::optional<CorvanPerson> &fetchedPerson() const { return m_fetchedPerson; }
-    const QString &message() const { return m_message; }
     void setMessage(const QString &message);
     bool canAccept() const override;
     // Stored files or PDF pages still on their way into the list.
@@ -143,7 +136,6 @@ public:
 
     // --- Item and blob callbacks -------------------------------------------
 
-    int answeredMessages() const override { return DidUpdate | DidUploadWithSuccess | DidUploadWithFailure; }
     void mediaFileItemDidUpdate(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithFailure(MediaFileItem *item) override;
@@ -166,17 +158,10 @@ public:
     }
     ProductChecklistTableViewController *productChecklistTableViewController() const { return m_products; }
     EventMetadataSelectorPanelController *metadataPanel() const { return m_metadataPanel; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    // The thumbnail of an item's page (null until drawn, and for others).
-    QImage thumbnailForItem(MediaFileItem *item) const { return m_thumbnails.value(item); }
 
 signals:
-    void itemArrayChanged();
-    void selectedItemChanged();
     void fetchedPersonChanged();
     void filesAreLoadingChanged();
-    void blobsAreLoadingChanged();
-    void messageChanged();
 
 protected:
     void loadWindow() override;
@@ -212,33 +197,22 @@ private:
     bool writeItem(MediaFileItem *item, const CorvanPerson &chart,
                    const QList<CorvanEventGrouping> &groupings);
 
-    QPointer<KRMetablobManager> m_manager;
-    QList<MediaFileItem *> m_items;
-    QList<MediaFileItem *> m_selectedObjects;
     QPointer<MediaFileItem> m_selectedItem;
     QSet<MediaFileItem *> m_writing;
-    QHash<MediaFileItem *, QImage> m_thumbnails;
     // The text of each loaded page, read on the loading thread with its
     // picture, so that Accept parses no page again on the main thread.
     QHash<MediaFileItem *, std::pair<QString, QString>> m_pageTexts;
-    std::optional<CorvanPerson> m_currentPerson;
     std::optional<CorvanPerson> m_fetchedPerson;
     std::shared_ptr<QDQuery> m_patientEventQuery;
     std::shared_ptr<QDQuery> m_diagnosisHistoryQuery;
     std::shared_ptr<QDQuery> m_productHistoryQuery;
     QList<std::shared_ptr<Blob>> m_blobArray;
-    QString m_message;
-    // Which showing of the panel a load, blob or upload belongs to: a reset
-    // starts a new one, so that nothing late reaches the next showing.
-    quint64 m_generation = 1;
     int m_pendingLoads = 0;
     QList<std::shared_ptr<PageLoad>> m_loads;
     // Items of the current file load that still want the metadata step.
     QList<QPointer<MediaFileItem>> m_itemsAwaitingMetadata;
     bool m_metadataAfterLoad = false;
-    QThreadPool *m_pool = nullptr;
 
-    QLabel *m_messageLabel = nullptr;
     QProgressBar *m_loadingIndicator = nullptr;
     QListView *m_browser = nullptr;
     PatientEventImportItemModel *m_model = nullptr;
@@ -252,8 +226,6 @@ private:
     QPushButton *m_transcriptionButton = nullptr;
     QPushButton *m_applyDateStaffLocationButton = nullptr;
     QPushButton *m_applyDiagnosisProductButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
     QList<QLabel *> m_labels;
     QPointer<PersonSmallContactViewController> m_pane;
     QPointer<EventGroupOutlineViewController> m_outline;

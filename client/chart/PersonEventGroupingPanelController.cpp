@@ -5,7 +5,6 @@
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,12 +27,8 @@ void PersonEventGroupingPanelController::loadWindow()
     Window *window = this->window();
     window->setObjectName(windowNibIdentifier());
     auto *layout = new QVBoxLayout(window);
-    m_messageLabel = new QLabel(window);
-    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel = boldLabel(window);
     m_messageLabel->setWordWrap(true);
-    QFont bold = m_messageLabel->font();
-    bold.setBold(true);
-    m_messageLabel->setFont(bold);
     layout->addWidget(m_messageLabel);
 
     m_personDetailSpace = new QWidget(window);
@@ -45,13 +40,7 @@ void PersonEventGroupingPanelController::loadWindow()
     outlineLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_outlineViewSpace, 1);
 
-    auto *buttons = new QDialogButtonBox(window);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(layout, {}, "accept");
 
     m_pane = create<PersonSmallContactViewController>(this);
     paneLayout->addWidget(m_pane->view());
@@ -72,10 +61,8 @@ void PersonEventGroupingPanelController::setCurrentLanguageCode(const QString &l
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
-    m_acceptButton->setText(strings->accept());
-    m_cancelButton->setText(strings->cancel());
     window()->setWindowTitle(strings->selectChartTitle());
 }
 

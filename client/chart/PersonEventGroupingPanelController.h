@@ -62,8 +62,6 @@ public:
 
     EventGroupOutlineViewController *eventGroupOutlineViewController() const { return m_outline; }
     PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void currentPersonChanged();
@@ -80,6 +78,4 @@ private:
     QLabel *m_messageLabel = nullptr;
     QWidget *m_personDetailSpace = nullptr;
     QWidget *m_outlineViewSpace = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

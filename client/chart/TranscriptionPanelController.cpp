@@ -4,7 +4,6 @@
 #include "ui/CorvanStringAdditions.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,12 +21,7 @@ void TranscriptionPanelController::loadWindow()
     auto *layout = new QVBoxLayout(window);
     m_textView = new QPlainTextEdit(window);
     layout->addWidget(m_textView, 1);
-    auto *buttons = new QDialogButtonBox(window);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(layout, {}, "accept");
     window->resize(480, 320);
     resetPanel();
 }
@@ -36,10 +30,8 @@ void TranscriptionPanelController::setCurrentLanguageCode(const QString &languag
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
-    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("accept"), languageCode));
-    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
     window()->setWindowTitle(
         strings->localizedStringForProperty(QStringLiteral("addTranscriptionTitle"), languageCode));
 }

@@ -40,6 +40,4 @@ protected:
 
 private:
     QPlainTextEdit *m_textView = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

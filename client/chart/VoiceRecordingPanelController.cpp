@@ -123,8 +123,7 @@ void VoiceRecordingPanelController::loadWindow()
     controls->addWidget(m_recordButton);
     controls->addWidget(m_pauseButton);
     auto *meterColumn = new QVBoxLayout;
-    m_recordingLabel = new QLabel(window);
-    m_recordingLabel->setTextFormat(Qt::PlainText);
+    m_recordingLabel = plainLabel(window);
     m_meter = new QProgressBar(window);
     m_meter->setRange(meterFloorDecibels, 0);
     m_meter->setTextVisible(false);
@@ -137,8 +136,7 @@ void VoiceRecordingPanelController::loadWindow()
     auto *fileRow = new QHBoxLayout;
     m_capturedImageView = new QLabel(window);
     m_capturedImageView->setFixedSize(32, 32);
-    m_capturedLabel = new QLabel(window);
-    m_capturedLabel->setTextFormat(Qt::PlainText);
+    m_capturedLabel = plainLabel(window);
     fileRow->addWidget(m_capturedImageView);
     fileRow->addWidget(m_capturedLabel, 1);
     layout->addLayout(fileRow);

@@ -6,13 +6,10 @@
 #include "ui/DataLayerSource.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 AllergiesEditorViewController::AllergiesEditorViewController(QObject *parent)
-    : KRViewController(parent)
+    : TitledTextViewController(parent)
 { }
 
 AllergiesEditorViewController::~AllergiesEditorViewController() = default;
@@ -21,29 +18,12 @@ void AllergiesEditorViewController::loadView()
 {
     QWidget *view = this->view();
     view->setObjectName(QStringLiteral("AllergiesEditorViewController"));
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(14, 12, 14, 10);
-    m_titleLabel = new QLabel(view);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
     m_textView = new TextViewWithPlaceholder(view);
     m_textView->setTabChangesFocus(true);
     m_textView->setMinimumSize(300, 110);
     m_confirmed = new QCheckBox(view);
-    auto *buttons = new QDialogButtonBox(view);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(m_titleLabel);
-    layout->addWidget(m_textView, 1);
-    layout->addWidget(m_confirmed);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { accept(m_acceptButton); });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    layOutTitledView({m_textView, m_confirmed}, 0, 340);
     connect(m_confirmed, &QCheckBox::toggled, this, &AllergiesEditorViewController::updatePlaceholder);
-    view->resize(view->sizeHint().expandedTo(QSize(340, 0)));
 }
 
 QString AllergiesEditorViewController::titleString() const
@@ -54,8 +34,8 @@ QString AllergiesEditorViewController::titleString() const
 void AllergiesEditorViewController::setTitleString(const QString &title)
 {
     m_titleString = title;
-    if (m_titleLabel)
-        m_titleLabel->setText(title);
+    if (titleLabel())
+        titleLabel()->setText(title);
 }
 
 QString AllergiesEditorViewController::stringValue() const
@@ -94,18 +74,16 @@ void AllergiesEditorViewController::updatePlaceholder()
 
 void AllergiesEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
+    TitledTextViewController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !m_confirmed)
         return;
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), currentLanguageCode());
     };
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
     m_confirmed->setText(text("allergyHistoryConfirmedTitle"));
     if (m_titleString.isNull())
-        m_titleLabel->setText(text("allergiesLabel"));
+        titleLabel()->setText(text("allergiesLabel"));
     updatePlaceholder();
 }
 

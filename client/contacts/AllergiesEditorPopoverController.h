@@ -2,9 +2,9 @@
 
 #include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRViewController.h"
 #include "ui/TextContentPopoverController.h"
 #include "ui/TextViewWithPlaceholder.h"
+#include "ui/TitledTextViewController.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,12 +13,10 @@
 #include <optional>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
 
 // A patient's allergies as text, and whether the allergy status was
 // confirmed, with OK and Cancel: the content of the allergies popover.
-class AllergiesEditorViewController : public KRViewController
+class AllergiesEditorViewController : public TitledTextViewController
 {
     Q_OBJECT
 
@@ -35,11 +33,8 @@ public:
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
-    QLabel *titleLabel() const { return m_titleLabel; }
     TextViewWithPlaceholder *textView() const { return m_textView; }
     QCheckBox *confirmedCheckBox() const { return m_confirmed; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
@@ -48,11 +43,8 @@ private:
     void updatePlaceholder();
 
     QString m_titleString;
-    QLabel *m_titleLabel = nullptr;
     TextViewWithPlaceholder *m_textView = nullptr;
     QCheckBox *m_confirmed = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };
 
 // The popover that edits a patient's allergies. Only its OK stores

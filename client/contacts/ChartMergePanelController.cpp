@@ -7,7 +7,6 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -22,11 +21,7 @@ QFrame *chartMergePaneSpace(QWidget *parent, QLabel **title, QWidget *pane)
     space->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(space);
     layout->setContentsMargins(8, 6, 8, 8);
-    *title = new QLabel(space);
-    (*title)->setTextFormat(Qt::PlainText);
-    QFont bold = (*title)->font();
-    bold.setBold(true);
-    (*title)->setFont(bold);
+    *title = KRWindowController::boldLabel(space);
     layout->addWidget(*title);
     layout->addWidget(pane, 1);
     return space;
@@ -52,16 +47,13 @@ void ChartMergePanelController::loadWindow()
     panel->resize(560, 620);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(16, 14, 16, 14);
-    m_titleLabel = new QLabel(panel);
-    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel = boldLabel(panel);
     QFont title = m_titleLabel->font();
-    title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.2);
     m_titleLabel->setFont(title);
     layout->addWidget(m_titleLabel);
     // How the two charts come in, and which one goes.
-    m_hintLabel = new QLabel(panel);
-    m_hintLabel->setTextFormat(Qt::PlainText);
+    m_hintLabel = plainLabel(panel);
     m_hintLabel->setWordWrap(true);
     layout->addWidget(m_hintLabel);
 
@@ -75,22 +67,16 @@ void ChartMergePanelController::loadWindow()
     layout->addWidget(chartMergePaneSpace(panel, &m_slaveLabel, m_slave->view()), 1);
     layout->addWidget(chartMergePaneSpace(panel, &m_masterLabel, m_master->view()), 1);
 
-    auto *buttons = new QDialogButtonBox(panel);
-    m_closeButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_mergeButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_mergeButton->setEnabled(false);
-    layout->addWidget(buttons);
-    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithCode(0); });
-    connect(m_mergeButton, &QPushButton::clicked, this, &ChartMergePanelController::mergeCharts);
-    connect(this, &KRWindowController::canAcceptChanged, this,
-            [this] { m_mergeButton->setEnabled(canAccept()); });
+    addSheetButtons(
+        layout, [this] { mergeCharts(); }, "merge");
+    // Merging cannot be undone: Return in a field never does it.
+    mergeButton()->setDefault(false);
 }
 
 void ChartMergePanelController::setUp()
 {
-    if (isSetUp())
+    if (!setUpOnce())
         return;
-    KRWindowController::setUp();
     retranslate();
     resetPanel();
 }
@@ -121,8 +107,6 @@ void ChartMergePanelController::retranslate()
     m_hintLabel->setText(strings->textForKey(QStringLiteral("chartMergeHintLabel")));
     m_slaveLabel->setText(strings->slaveChartTitle());
     m_masterLabel->setText(strings->masterChartTitle());
-    m_closeButton->setText(strings->cancel());
-    m_mergeButton->setText(strings->merge());
 }
 
 bool ChartMergePanelController::canAccept() const

@@ -40,8 +40,8 @@ public:
 
     PersonSmallContactViewController *slaveContactViewController() const { return m_slave; }
     PersonSmallContactViewController *masterContactViewController() const { return m_master; }
-    QPushButton *mergeButton() const { return m_mergeButton; }
-    QPushButton *closeButton() const { return m_closeButton; }
+    QPushButton *mergeButton() const { return acceptButton(); }
+    QPushButton *closeButton() const { return cancelButton(); }
 
 signals:
     // A merge ran to its end, successful or not.
@@ -59,6 +59,4 @@ private:
     QLabel *m_hintLabel = nullptr;
     QLabel *m_slaveLabel = nullptr;
     QLabel *m_masterLabel = nullptr;
-    QPushButton *m_mergeButton = nullptr;
-    QPushButton *m_closeButton = nullptr;
 };

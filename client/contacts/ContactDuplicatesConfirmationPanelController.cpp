@@ -26,10 +26,7 @@ void ContactDuplicatesConfirmationPanelController::loadWindow()
     m_messageLabel->setWordWrap(true);
     m_list = create<ContactDuplicatesTableViewController>(this);
     form.layout->insertWidget(1, m_list->view(), 1);
-    m_acceptButton = form.acceptButton;
-    m_cancelButton = form.cancelButton;
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(form.layout, {}, "continueString");
     // A double-click keeps the listed contact.
     connect(m_list, &KRTableViewController::controllerTableViewDoubleClicked, this,
             &KRWindowController::cancel);
@@ -52,12 +49,10 @@ void ContactDuplicatesConfirmationPanelController::setCurrentLanguageCode(const 
 void ContactDuplicatesConfirmationPanelController::retranslate()
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     window()->setWindowTitle(strings->personPossibleDuplicatesTitle());
     m_messageLabel->setText(strings->personPossibleDuplicatesLabel());
-    m_acceptButton->setText(strings->continueString());
-    m_cancelButton->setText(strings->cancel());
 }
 
 bool ContactDuplicatesConfirmationPanelController::showModalPanelWithCorvanContact(

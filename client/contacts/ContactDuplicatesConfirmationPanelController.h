@@ -35,8 +35,6 @@ public:
     std::shared_ptr<const CorvanContact> selectedPerson() const;
 
     ContactDuplicatesTableViewController *duplicatesTableViewController() const { return m_list; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadWindow() override;
@@ -46,6 +44,4 @@ private:
 
     ContactDuplicatesTableViewController *m_list = nullptr;
     QLabel *m_messageLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

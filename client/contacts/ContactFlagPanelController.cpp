@@ -11,7 +11,6 @@
 #include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,11 +69,7 @@ void ContactFlagPanelController::loadWindow()
     m_textField->setMinimumSize(320, 90);
     m_textField->installEventFilter(this);
     layout->addWidget(m_textField);
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
+    addSheetButtons(layout, [this] { acceptPressed(); });
 
     connect(m_flagButton, &QComboBox::activated, this,
             [this](int index) { setEditedFlagType(m_flagButton->tagAt(index).value_or(NotFlagged)); });
@@ -82,8 +77,6 @@ void ContactFlagPanelController::loadWindow()
         if (!m_showing)
             setEditedFlagNote(m_textField->toPlainText());
     });
-    connect(m_acceptButton, &QPushButton::clicked, this, &ContactFlagPanelController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
 }
 
 bool ContactFlagPanelController::eventFilter(QObject *watched, QEvent *event)
@@ -112,8 +105,6 @@ void ContactFlagPanelController::retranslate()
     const QString language = currentLanguageCode();
     m_flagLabel->setText(strings->localizedStringForProperty(QStringLiteral("flagTypeLabel"), language)
                          + QStringLiteral(":"));
-    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), language));
-    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), language));
     window()->setWindowTitle(strings->localizedStringForProperty(QStringLiteral("flagTypeLabel"), language));
     m_flagButton->loadFlagTypeItems();
     // Each colour is named too: as the item's tip, and as its title where

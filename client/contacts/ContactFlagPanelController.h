@@ -63,8 +63,6 @@ public:
     KRPopUpButton *flagButton() const { return m_flagButton; }
     QPlainTextEdit *textField() const { return m_textField; }
     QWidget *headerView() const { return m_headerView; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void editedFlagTypeChanged(qint64 flagType);
@@ -86,7 +84,5 @@ private:
     QWidget *m_headerView = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_flagLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
     bool m_showing = false;
 };

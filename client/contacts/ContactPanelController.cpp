@@ -54,17 +54,11 @@ void ContactPanelController::loadWindow()
             [this] { m_editButton->setChecked(m_browser->editState()); });
     connect(m_browser, &ContactBrowserViewController::currentContactChanged, this,
             [this] { m_editButton->setEnabled(m_browser->currentContact() != nullptr); });
-    m_cancelButton = new QPushButton(panel);
-    m_acceptButton = new QPushButton(panel);
-    m_acceptButton->setDefault(true);
     buttons->addWidget(m_editButton);
     buttons->addStretch(1);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
+    // Both close through the window, and so end the editing first.
+    addSheetButtons(buttons, {}, "accept");
     layout->addLayout(buttons);
-    connect(m_cancelButton, &QPushButton::clicked, panel, [panel] { panel->done(0); });
-
-    connect(m_acceptButton, &QPushButton::clicked, panel, [panel] { panel->done(1); });
     connect(this, &ContactPanelController::panelTitleChanged, this,
             [this] { window()->setWindowTitle(panelTitle()); });
     setTitle(QString());
@@ -95,12 +89,10 @@ void ContactPanelController::setCurrentLanguageCode(const QString &languageCode)
 
 void ContactPanelController::retranslate()
 {
-    if (!m_cancelButton)
+    if (!m_editButton)
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     m_editButton->setText(strings->textForKey(QStringLiteral("editLabel")));
-    m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
-    m_acceptButton->setText(strings->textForKey(QStringLiteral("accept")));
     window()->setWindowTitle(panelTitle());
 }
 

@@ -57,6 +57,4 @@ private:
     KRPopUpButton *m_contactTypePopUpButton = nullptr;
     ContactBrowserViewController *m_browser = nullptr;
     QPushButton *m_editButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
 };

@@ -35,24 +35,8 @@ void KRPersonViewPanelController::loadWindow()
     auto *layout = new QVBoxLayout(panel);
     m_personViewController = create<KRPersonViewController>(this);
     layout->addWidget(m_personViewController->view(), 1);
-    auto *buttons = new QHBoxLayout;
-    m_cancelButton = new QPushButton(panel);
-    m_doneButton = new QPushButton(panel);
-    m_doneButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(m_doneButton);
-    layout->addLayout(buttons);
-    const auto retranslate = [this] {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
-        m_doneButton->setText(strings->textForKey(QStringLiteral("ok")));
-    };
-    retranslate();
-    connect(LocalizedStrings::sharedInstance(), &LocalizedStrings::currentLanguageCodeChanged, this,
-            retranslate);
-    connect(m_doneButton, &QPushButton::clicked, panel, [panel] { panel->done(1); });
-    connect(m_cancelButton, &QPushButton::clicked, panel, [panel] { panel->done(0); });
+    // Both buttons close through the window, and so save first.
+    addSheetButtons(layout);
     // The card follows the panel's edit state; a failed save keeps it
     // editing, and so the panel.
     connect(m_personViewController, &KRPersonViewController::editingChanged, this, [this] {

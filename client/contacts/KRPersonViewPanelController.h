@@ -58,6 +58,4 @@ private:
 
     bool m_editing = false;
     KRPersonViewController *m_personViewController = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    QPushButton *m_doneButton = nullptr;
 };

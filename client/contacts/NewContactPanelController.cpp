@@ -44,8 +44,6 @@ void NewContactPanelController::loadWindow()
     panel->setObjectName(QStringLiteral("NewContactPanelController"));
     const ContactPanelForm form = ContactPanelForm::build(panel);
     m_subtitleLabel = form.titleLabel;
-    m_acceptButton = form.acceptButton;
-    m_cancelButton = form.cancelButton;
     m_nameFirstField = new QLineEdit(panel);
     m_nameLastField = new QLineEdit(panel);
     m_nameCompanyField = new QLineEdit(panel);
@@ -54,6 +52,7 @@ void NewContactPanelController::loadWindow()
     m_nameLastLabel = form.addRow(m_nameLastField);
     m_nameCompanyLabel = form.addRow(m_nameCompanyField);
     form.form->addRow(QString(), m_companyBox);
+    addSheetButtons(form.layout, [this] { createContact(); });
 
     connect(m_nameFirstField, &QLineEdit::textEdited, this,
             [this](const QString &text) { setNameFirst(fieldText(text)); });
@@ -62,8 +61,6 @@ void NewContactPanelController::loadWindow()
     connect(m_nameCompanyField, &QLineEdit::textEdited, this,
             [this](const QString &text) { setNameCompany(fieldText(text)); });
     connect(m_companyBox, &QCheckBox::clicked, this, [this](bool company) { setType(company ? 1 : 0); });
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { createContact(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     connect(this, &NewContactPanelController::fieldsChanged, this,
             &NewContactPanelController::updateInterface);
 }
@@ -87,7 +84,7 @@ void NewContactPanelController::resetPanel()
                 ? 0
                 : 1;
     m_insertedContact.reset();
-    if (m_acceptButton) {
+    if (acceptButton()) {
         for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_nameCompanyField})
             field->clear();
         // A company is named first by its company name; the caret is in
@@ -160,7 +157,7 @@ QString NewContactPanelController::panelSubtitle() const
 void NewContactPanelController::retranslate()
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     window()->setWindowTitle(panelTitle());
     m_subtitleLabel->setText(panelSubtitle());
@@ -168,14 +165,12 @@ void NewContactPanelController::retranslate()
     m_nameLastLabel->setText(strings->lastNameLabel());
     m_nameCompanyLabel->setText(strings->nameCompanyLabel());
     m_companyBox->setText(strings->showAsCompanyTitle());
-    m_acceptButton->setText(strings->ok());
-    m_cancelButton->setText(strings->cancel());
     updateInterface();
 }
 
 void NewContactPanelController::updateInterface()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     ContactPanelForm::setLabelColor(m_nameFirstLabel, nameFirstLabelColor());
     ContactPanelForm::setLabelColor(m_nameLastLabel, nameLastLabelColor());
@@ -184,7 +179,7 @@ void NewContactPanelController::updateInterface()
                                                              m_nameCompanyField, m_companyBox})
         widget->setEnabled(hasContact);
     m_companyBox->setChecked(hasContact && m_contact->type.value_or(0) != 0);
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 void NewContactPanelController::setNameFirst(const std::optional<QString> &name)

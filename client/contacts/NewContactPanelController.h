@@ -74,8 +74,6 @@ public:
     QCheckBox *companyBox() const { return m_companyBox; }
     QLabel *nameFirstLabel() const { return m_nameFirstLabel; }
     QLabel *nameLastLabel() const { return m_nameLastLabel; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void contactTypeChanged();
@@ -101,6 +99,4 @@ private:
     QLineEdit *m_nameLastField = nullptr;
     QLineEdit *m_nameCompanyField = nullptr;
     QCheckBox *m_companyBox = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -52,8 +52,6 @@ void NewPersonPanelController::loadWindow()
     panel->setObjectName(QStringLiteral("NewPersonPanelController"));
     const ContactPanelForm form = ContactPanelForm::build(panel);
     m_titleLabel = form.titleLabel;
-    m_acceptButton = form.acceptButton;
-    m_cancelButton = form.cancelButton;
     m_nameFirstField = new QLineEdit(panel);
     m_nameLastField = new QLineEdit(panel);
     m_datePickerButton = new DatePickerButton(panel);
@@ -97,6 +95,7 @@ void NewPersonPanelController::loadWindow()
     m_workLabel = form.addRow(m_workField);
     m_mailingListBox = new QCheckBox(panel);
     form.form->addRow(QString(), m_mailingListBox);
+    addSheetButtons(form.layout, [this] { createPerson(); });
 
     // The doctor among the active doctors, the referrer among the referrers;
     // no choice is the menus' null item.
@@ -115,8 +114,6 @@ void NewPersonPanelController::loadWindow()
     connect(m_homeField, &QLineEdit::textEdited, this, &NewPersonPanelController::setHomePhoneString);
     connect(m_workField, &QLineEdit::textEdited, this, &NewPersonPanelController::setWorkPhoneString);
     connect(m_mailingListBox, &QCheckBox::toggled, this, &NewPersonPanelController::setAcceptsMailingList);
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { createPerson(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     connect(this, &NewPersonPanelController::fieldsChanged, this, &NewPersonPanelController::updateInterface);
 }
 
@@ -139,7 +136,7 @@ void NewPersonPanelController::resetPanel()
     m_homePhoneString.clear();
     m_workPhoneString.clear();
     m_acceptsMailingList = false;
-    if (m_acceptButton) {
+    if (acceptButton()) {
         for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_mobileField, m_homeField, m_workField})
             field->clear();
         m_datePickerButton->setDateValue(QDateTime());
@@ -161,7 +158,7 @@ void NewPersonPanelController::setCurrentLanguageCode(const QString &languageCod
 void NewPersonPanelController::retranslate()
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     window()->setWindowTitle(strings->newPatientTitle());
     m_titleLabel->setText(strings->enterNewPatientTitle());
@@ -174,18 +171,16 @@ void NewPersonPanelController::retranslate()
     m_homeLabel->setText(strings->homePhoneLabel());
     m_workLabel->setText(strings->workPhoneLabel());
     m_mailingListBox->setText(strings->mailingListTitle());
-    m_acceptButton->setText(strings->ok());
-    m_cancelButton->setText(strings->cancel());
     updateInterface();
 }
 
 void NewPersonPanelController::updateInterface()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     ContactPanelForm::setLabelColor(m_nameFirstLabel, nameFirstLabelColor());
     ContactPanelForm::setLabelColor(m_nameLastLabel, nameLastLabelColor());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 void NewPersonPanelController::setNameFirst(const QString &name)

@@ -92,8 +92,6 @@ public:
     QLineEdit *dateOfBirthField() const { return m_dateOfBirthField; }
     KRPopUpButton *personDoctorPopUpButton() const { return m_doctorPopUp; }
     KRPopUpButton *personReferrerPopUpButton() const { return m_referrerPopUp; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void fieldsChanged();
@@ -137,6 +135,4 @@ private:
     KRPopUpButton *m_doctorPopUp = nullptr;
     KRPopUpButton *m_referrerPopUp = nullptr;
     QCheckBox *m_mailingListBox = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

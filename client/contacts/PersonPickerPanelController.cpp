@@ -5,7 +5,6 @@
 #include "ui/Window.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,13 +47,7 @@ void PersonPickerPanelController::loadWindow()
     connect(m_list, &PersonPickerTableViewController::selectedPersonChanged, this,
             &PersonPickerPanelController::selectedPersonChanged);
 
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(layout);
 }
 
 void PersonPickerPanelController::pickPerson(QWidget *window,
@@ -88,20 +81,4 @@ void PersonPickerPanelController::controllerTableViewDoubleClicked()
         accept();
     else
         QApplication::beep();
-}
-
-void PersonPickerPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
-        return;
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
-}
-
-QString PersonPickerPanelController::text(const char *key) const
-{
-    const QString property = QString::fromLatin1(key);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->textForKey(property) : property;
 }

@@ -52,11 +52,6 @@ public:
     // otherwise.
     void controllerTableViewDoubleClicked();
 
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
 signals:
     void selectedPersonChanged();
 
@@ -64,10 +59,6 @@ protected:
     void loadWindow() override;
 
 private:
-    QString text(const char *key) const;
-
     QPointer<QWidget> m_pickerHolder;
     QPointer<PersonPickerTableViewController> m_list;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -12,7 +12,6 @@
 #include "ui/Window.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,21 +72,14 @@ void PersonPredicateEditorPanelController::loadWindow()
     auto *bottom = new QHBoxLayout;
     m_validQueryImageView = new QLabel(panel);
     m_validQueryImageView->setFixedSize(StatusImageSize, StatusImageSize);
-    m_validQueryLabel = new QLabel(panel);
+    m_validQueryLabel = plainLabel(panel);
     m_validQueryLabel->setObjectName(QStringLiteral("validQueryLabel"));
-    m_validQueryLabel->setTextFormat(Qt::PlainText);
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
     bottom->addWidget(m_validQueryImageView);
     bottom->addWidget(m_validQueryLabel);
     bottom->addStretch(1);
-    bottom->addWidget(buttons);
+    addSheetButtons(bottom);
     layout->addLayout(bottom);
 
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     // Every change of the rows, typing included, compiles at once.
     connect(m_predicateEditor, &PersonPredicateRuleEditor::rowsChanged, this,
             [this] { setPredicate(m_predicateEditor->predicate()); });
@@ -224,10 +216,6 @@ void PersonPredicateEditorPanelController::resetPanel()
 void PersonPredicateEditorPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
-    if (m_acceptButton) {
-        m_acceptButton->setText(text("ok"));
-        m_cancelButton->setText(text("cancel"));
-    }
     // The rows are rebuilt for a new language only; the same one again
     // keeps what staff built.
     if (!m_configured || languageCode != m_configuredLanguageCode) {
@@ -275,13 +263,6 @@ void PersonPredicateEditorPanelController::predicateChanged()
     m_currentQuery = PersonPredicateCompiler::compile(m_predicate, queriesInstance());
     updateValidQueryViews();
     emit currentQueryChanged();
-}
-
-QString PersonPredicateEditorPanelController::text(const char *key) const
-{
-    const QString property = QString::fromLatin1(key);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->textForKey(property) : property;
 }
 
 void PersonPredicateEditorPanelController::updateValidQueryViews()

@@ -93,8 +93,6 @@ public:
     // Compiles predicate into currentQuery.
     void predicateChanged();
 
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
     QLabel *validQueryLabel() const { return m_validQueryLabel; }
 
 signals:
@@ -104,15 +102,12 @@ protected:
     void loadWindow() override;
 
 private:
-    QString text(const char *key) const;
     void updateValidQueryViews();
 
     QPointer<PersonPredicateRuleEditor> m_predicateEditor;
     QLabel *m_validQueryImageView = nullptr;
     QLabel *m_validQueryLabel = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
     Predicate m_predicate;
     QString m_configuredLanguageCode;
     bool m_configured = false;

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "contacts/EditorPopoverController.h"
-#include "ui/KRViewController.h"
 #include "ui/ShortcutTextView.h"
 #include "ui/TextContentPopoverController.h"
+#include "ui/TitledTextViewController.h"
 
 #include <QPointer>
 #include <QString>
 
-class QLabel;
-class QPushButton;
-
 // A titled plain text with OK and Cancel: the content of the free-text
 // popover (a person's note, medications, histories).
-class TextEditorViewController : public KRViewController
+class TextEditorViewController : public TitledTextViewController
 {
     Q_OBJECT
 
@@ -28,23 +25,15 @@ public:
     QString stringValue() const;
     void setStringValue(const QString &value);
 
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    QLabel *titleLabel() const { return m_titleLabel; }
     // The text, with the office's text shortcuts on a right-click.
     ShortcutTextView *textView() const { return m_textView; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
 
 private:
     QString m_titleString;
-    QLabel *m_titleLabel = nullptr;
     ShortcutTextView *m_textView = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };
 
 // The popover around a TextEditorViewController; its values are its

@@ -202,10 +202,8 @@ InsurancePolicyEntryPanelController::~InsurancePolicyEntryPanelController() = de
 
 void InsurancePolicyEntryPanelController::setUp()
 {
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    resetPanel();
+    if (setUpOnce())
+        resetPanel();
 }
 
 void InsurancePolicyEntryPanelController::loadWindow()
@@ -219,20 +217,12 @@ void InsurancePolicyEntryPanelController::loadWindow()
     layout->addWidget(m_header->view());
     m_form = new InsurancePolicyForm(panel);
     layout->addWidget(m_form);
-    auto *buttons = new QDialogButtonBox(panel);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
+    addSheetButtons(layout, [this] { acceptPressed(); });
     connect(m_form, &InsurancePolicyForm::edited, this, [this] {
         m_form->applyTo(m_insurancePolicy);
         m_form->showMissingValues(&m_insurancePolicy);
         emit canAcceptChanged();
     });
-    connect(this, &KRWindowController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    connect(m_acceptButton, &QPushButton::clicked, this, &InsurancePolicyEntryPanelController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
 }
 
 void InsurancePolicyEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
@@ -241,8 +231,6 @@ void InsurancePolicyEntryPanelController::setCurrentLanguageCode(const QString &
     if (!m_form)
         return;
     m_form->retranslate(languageCode);
-    m_acceptButton->setText(policyText("ok", languageCode));
-    m_cancelButton->setText(policyText("cancel", languageCode));
     window()->setWindowTitle(policyText("addNewInsurancePolicyTitle", languageCode));
 }
 

@@ -105,8 +105,6 @@ public:
     void acceptPressed();
 
     InsurancePolicyForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadWindow() override;
@@ -118,8 +116,6 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     PersonSmallContactViewController *m_header = nullptr;
     InsurancePolicyForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };
 
 // The editor of one stored policy. It follows the stored row live; a new

@@ -7,7 +7,6 @@
 #include "ui/KRTableView.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -147,24 +146,16 @@ void PatientInsurancePolicyPanelController::loadWindow()
     m_view = create<PatientInsurancePolicyViewController>(this);
     m_view->setDelegate(this);
     layout->addWidget(m_view->view(), 1);
-    auto *buttons = new QDialogButtonBox(panel);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { closeWithCode(1); });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { closeWithCode(0); });
+    addSheetButtons(layout);
     panel->resize(500, 500);
 }
 
 void PatientInsurancePolicyPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), languageCode));
-    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
     window()->setWindowTitle(
         strings->localizedStringForProperty(QStringLiteral("insurancePolicyTitle"), languageCode));
 }

@@ -104,14 +104,9 @@ public:
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
     std::optional<CorvanInsurancePolicy> selectedInsurancePolicy() const;
 
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
 protected:
     void loadWindow() override;
 
 private:
     PatientInsurancePolicyViewController *m_view = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

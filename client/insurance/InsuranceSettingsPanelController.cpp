@@ -7,7 +7,6 @@
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -91,27 +90,19 @@ void InsuranceSettingsPanelController::loadWindow()
     m_settingsView = create<InsuranceSettingsViewController>(this);
     m_settingsView->setDelegate(this);
     layout->addWidget(m_settingsView->view(), 1);
-    auto *buttons = new QDialogButtonBox(panel);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &InsuranceSettingsPanelController::acceptWithSave);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { closeWithCode(0); });
+    addSheetButtons(layout, [this] { acceptWithSave(); });
     connect(personGuarantorViewController(), &KRViewController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(personGuarantorViewController()->canAccept()); });
-    m_acceptButton->setEnabled(false);
+            [this] { acceptButton()->setEnabled(personGuarantorViewController()->canAccept()); });
+    acceptButton()->setEnabled(false);
     panel->resize(panel->sizeHint().expandedTo(QSize(480, 0)));
 }
 
 void InsuranceSettingsPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), languageCode));
-    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
     window()->setWindowTitle(
         strings->localizedStringForProperty(QStringLiteral("insuranceSettingsTitle"), languageCode));
 }

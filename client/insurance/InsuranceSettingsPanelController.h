@@ -70,14 +70,9 @@ public:
     // The settings view already saved: close with 1.
     void acceptPressed(KRViewController *controller) override;
 
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
 protected:
     void loadWindow() override;
 
 private:
     InsuranceSettingsViewController *m_settingsView = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

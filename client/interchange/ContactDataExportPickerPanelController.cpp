@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -27,11 +26,7 @@ void ContactDataExportPickerPanelController::loadWindow()
     panel->setObjectName(QStringLiteral("ContactDataExportPickerPanelController"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
-    m_titleLabel = new QLabel(panel);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
+    m_titleLabel = boldLabel(panel);
     layout->addWidget(m_titleLabel);
     for (int kind = 0; kind < 5; ++kind) {
         m_boxes[kind] = new QCheckBox(panel);
@@ -40,14 +35,8 @@ void ContactDataExportPickerPanelController::loadWindow()
         connect(m_boxes[kind], &QCheckBox::toggled, this, [this, kind](bool on) { setSelected(kind, on); });
     }
     layout->addSpacing(8);
-    auto *buttons = new QDialogButtonBox(panel);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_exportButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_exportButton->setDefault(true);
-    layout->addWidget(buttons);
+    addSheetButtons(layout, {}, "exportTitle");
     panel->setMinimumWidth(320);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { closeWithCode(0); });
-    connect(m_exportButton, &QPushButton::clicked, this, [this] { closeWithCode(1); });
 }
 
 void ContactDataExportPickerPanelController::setUp()
@@ -97,8 +86,6 @@ void ContactDataExportPickerPanelController::retranslate()
                                   "messageLabel"};
     for (int kind = 0; kind < 5; ++kind)
         m_boxes[kind]->setText(text(kinds[kind]));
-    m_cancelButton->setText(text("cancel"));
-    m_exportButton->setText(text("exportTitle"));
 }
 
 namespace {

@@ -44,8 +44,7 @@ public:
 
     // The box of a kind (0 phones ... 4 messaging), and the buttons.
     QCheckBox *checkBox(int kind) const { return m_boxes[kind]; }
-    QPushButton *exportButton() const { return m_exportButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *exportButton() const { return acceptButton(); }
 
     // The program's contact-data export of the persons among the contacts:
     // the export permission (else the "Invalid Permissions" alert and a
@@ -70,6 +69,4 @@ private:
     bool m_selected[5] = {true, true, true, true, true};
     QLabel *m_titleLabel = nullptr;
     QCheckBox *m_boxes[5] = {};
-    QPushButton *m_exportButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -85,16 +85,11 @@ void VCardConversionPanelController::loadWindow()
     panel->setObjectName(QStringLiteral("VCardConversionPanelController"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
-    m_titleLabel = new QLabel(panel);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
+    m_titleLabel = boldLabel(panel);
     m_progressBar = new QProgressBar(panel);
     m_progressBar->setTextVisible(false);
     m_progressBar->setMinimumWidth(380);
-    m_messageField = new QLabel(panel);
-    m_messageField->setTextFormat(Qt::PlainText);
+    m_messageField = plainLabel(panel);
     // A long name is cut at the end rather than widening the sheet.
     m_messageField->setMinimumWidth(380);
     m_messageField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

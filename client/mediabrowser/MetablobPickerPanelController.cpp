@@ -1,10 +1,8 @@
 #include "mediabrowser/MetablobPickerPanelController.h"
 
 #include "mediabrowser/MetablobPickerViewController.h"
-#include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,13 +35,7 @@ void MetablobPickerPanelController::loadWindow()
     m_picker->setDelegate(this);
     spaceLayout->addWidget(m_picker->view());
 
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(layout);
 }
 
 std::optional<CorvanPerson> MetablobPickerPanelController::currentPerson() const
@@ -71,14 +63,4 @@ void MetablobPickerPanelController::refreshInterface()
 {
     if (m_picker)
         m_picker->setCurrentPerson(m_picker->currentPerson());
-}
-
-void MetablobPickerPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_acceptButton || !strings)
-        return;
-    m_acceptButton->setText(strings->ok());
-    m_cancelButton->setText(strings->cancel());
 }

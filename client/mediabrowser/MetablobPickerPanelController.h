@@ -40,11 +40,7 @@ public:
     QList<CorvanMetablob> selectedCorvanMetablobs() const;
     QList<MetablobDataObject *> selectedEditableImageMetablobDataObjects() const;
 
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
     void refreshInterface() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 protected:
     void loadWindow() override;
@@ -52,6 +48,4 @@ protected:
 private:
     QPointer<MetablobPickerViewController> m_picker;
     QPointer<QWidget> m_pickerSpace;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

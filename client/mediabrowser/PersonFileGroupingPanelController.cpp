@@ -8,7 +8,6 @@
 #include "ui/KRDataToString.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -45,12 +44,8 @@ void PersonFileGroupingPanelController::loadWindow()
     layout->addWidget(m_messageLabel);
 
     auto *personRow = new QHBoxLayout;
-    m_personLabel = new QLabel(panel);
+    m_personLabel = boldLabel(panel);
     m_personLabel->setObjectName(QStringLiteral("personLabel"));
-    m_personLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_personLabel->font();
-    bold.setBold(true);
-    m_personLabel->setFont(bold);
     m_personButton = new QPushButton(panel);
     m_personButton->setObjectName(QStringLiteral("personButton"));
     personRow->addWidget(m_personLabel, 1);
@@ -62,13 +57,7 @@ void PersonFileGroupingPanelController::loadWindow()
             &PersonFileGroupingPanelController::groupingsChanged);
     layout->addWidget(m_groupings->listWidget(), 1);
 
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(layout);
     connect(m_personButton, &QPushButton::clicked, this,
             &PersonFileGroupingPanelController::showPersonPickerPanel);
 }
@@ -155,10 +144,8 @@ void PersonFileGroupingPanelController::setCurrentLanguageCode(const QString &la
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     setMessage(strings->selectChartTitle());
     m_personButton->setText(strings->selectPatientTitle());
-    m_acceptButton->setText(strings->ok());
-    m_cancelButton->setText(strings->cancel());
 }

@@ -73,8 +73,6 @@ public:
     QLabel *personLabel() const { return m_personLabel; }
     QPushButton *personButton() const { return m_personButton; }
     QListWidget *groupingList() const;
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
@@ -95,6 +93,4 @@ private:
     QLabel *m_personLabel = nullptr;
     QPushButton *m_personButton = nullptr;
     MediaGroupingListController *m_groupings = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -235,11 +235,8 @@ bool MediaImportPanelController::showForImportRequest(const ChartHost::ImportReq
 // --- Set-up ------------------------------------------------------------------------------------------
 
 MediaImportPanelController::MediaImportPanelController(QObject *parent)
-    : KRWindowController(parent)
-{
-    m_pool = new QThreadPool(this);
-    m_pool->setMaxThreadCount(1);
-}
+    : FileImportPanelController(parent)
+{ }
 
 MediaImportPanelController::~MediaImportPanelController()
 {
@@ -251,24 +248,13 @@ MediaImportPanelController::~MediaImportPanelController()
             QFile::remove(item->fileURL().toLocalFile());
 }
 
-KRMetablobManager &MediaImportPanelController::metablobManager() const
-{
-    return m_manager ? *m_manager : KRMetablobManager::sharedInstance();
-}
-
 void MediaImportPanelController::loadWindow()
 {
     Window *window = this->window();
     window->setObjectName(windowNibIdentifier());
     auto *layout = new QVBoxLayout(window);
-    m_messageLabel = new QLabel(window);
-    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
-    m_messageLabel->setTextFormat(Qt::PlainText);
+    addMessageLabel(layout)->setObjectName(QStringLiteral("messageLabel"));
     m_messageLabel->setWordWrap(true);
-    QFont bold = m_messageLabel->font();
-    bold.setBold(true);
-    m_messageLabel->setFont(bold);
-    layout->addWidget(m_messageLabel);
 
     // The target chart across the top, its groupings beside the items.
     auto *chartRow = new QHBoxLayout;
@@ -298,15 +284,9 @@ void MediaImportPanelController::loadWindow()
     middleLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = new QListView(middle);
     m_browser->setObjectName(QStringLiteral("mediaImportBrowserView"));
-    m_browser->setViewMode(QListView::IconMode);
-    m_browser->setResizeMode(QListView::Adjust);
-    m_browser->setMovement(QListView::Static);
-    m_browser->setUniformItemSizes(true);
-    m_browser->setIconSize(QSize(MediaImportThumbnailSide, MediaImportThumbnailSide));
-    m_browser->setGridSize(QSize(MediaImportThumbnailSide + 36, MediaImportThumbnailSide + 52));
-    m_browser->setWordWrap(true);
+    setUpItemBrowser(m_browser, QSize(MediaImportThumbnailSide, MediaImportThumbnailSide),
+                     QSize(MediaImportThumbnailSide + 36, MediaImportThumbnailSide + 52));
     m_browser->setTextElideMode(Qt::ElideMiddle);
-    m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_model = new MediaImportItemModel(this);
     m_browser->setModel(m_model);
     m_browser->installEventFilter(new MediaImportDeleteKeyFilter(this, m_browser));
@@ -333,11 +313,9 @@ void MediaImportPanelController::loadWindow()
     m_addFilesButton = new QPushButton(window);
     m_addFilesButton->setObjectName(QStringLiteral("addFilesButton"));
     buttonRow->addWidget(m_addFilesButton);
-    auto *buttons = new QDialogButtonBox(window);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    buttonRow->addWidget(buttons, 1);
+    buttonRow->setStretchFactor(addSheetButtons(
+                                    buttonRow, [this] { accept(); }, "accept"),
+                                1);
     layout->addLayout(buttonRow);
 
     m_pane = create<PersonSmallContactViewController>(this);
@@ -372,8 +350,6 @@ void MediaImportPanelController::loadWindow()
     });
     connect(m_personButton, &QPushButton::clicked, this, &MediaImportPanelController::showPersonPickerPanel);
     connect(m_addFilesButton, &QPushButton::clicked, this, &MediaImportPanelController::showFilePickerPanel);
-    connect(m_acceptButton, &QPushButton::clicked, this, &MediaImportPanelController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     window->resize(860, 600);
     if (LocalizedStrings *strings = mediaImportStrings())
         m_message = strings->selectChartForMediaImportTitle();
@@ -385,7 +361,7 @@ void MediaImportPanelController::setCurrentLanguageCode(const QString &languageC
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = mediaImportStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     if (!m_messageSetByCaller)
         m_message = strings->selectChartForMediaImportTitle();
@@ -394,8 +370,6 @@ void MediaImportPanelController::setCurrentLanguageCode(const QString &languageC
     m_nameLabel->setText(strings->nameLabel());
     m_dateLabel->setText(strings->dateLabel());
     m_addFilesButton->setText(strings->importMediaTitle() + QStringLiteral("…"));
-    m_acceptButton->setText(strings->accept());
-    m_cancelButton->setText(strings->cancel());
     window()->setWindowTitle(strings->importMediaTitle());
     if (m_model)
         m_model->refreshAll();
@@ -862,14 +836,14 @@ void MediaImportPanelController::updateProgress()
 
 void MediaImportPanelController::updateControls()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     m_messageLabel->setText(m_message);
     MediaFileItem *item = selectedItem();
     const bool editable = item && item->canEdit() && stateOfItem(item) != ItemState::Uploading;
     m_nameField->setEnabled(editable);
     m_dateField->setEnabled(editable);
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
     if (m_uploadsEnded >= m_uploadsStarted) {
         m_progressBar->setVisible(blobsAreLoading());
         m_progressBar->setRange(0, 0);

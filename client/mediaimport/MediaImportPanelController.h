@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChartHost.h"
+#include "chart/FileImportPanelController.h"
 #include "chart/MediaFileItem.h"
 #include "contacts/ContactInfoViewController.h"
 #include "media/KRMetablobManager.h"
@@ -46,8 +47,7 @@ class QThreadPool;
 // It is an ordinary window, one for the program. The program opens it from
 // the Media menu (showForPerson) and lends it to the chart's drops and its
 // "save as media file" (install). Main thread.
-class MediaImportPanelController : public KRWindowController,
-                                   public MediaFileItemDelegate,
+class MediaImportPanelController : public FileImportPanelController,
                                    public PreviewPanelController,
                                    public PreviewPanelDataSource
 {
@@ -66,10 +66,6 @@ public:
 
     explicit MediaImportPanelController(QObject *parent = nullptr);
     ~MediaImportPanelController() override;
-
-    // The media store that writes the items (the program's unless set).
-    void setMetablobManager(KRMetablobManager *manager) { m_manager = manager; }
-    KRMetablobManager &metablobManager() const;
 
     // --- Entry points (true when the panel was shown) ----------------------
 
@@ -94,12 +90,8 @@ public:
 
     // --- State ---------------------------------------------------------------
 
-    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
-    const QString &message() const { return m_message; }
     void setMessage(const QString &message);
-    const QList<MediaFileItem *> &itemArray() const { return m_items; }
-    const QList<MediaFileItem *> &selectedObjects() const { return m_selectedObjects; }
     MediaFileItem *selectedItem() const
     {
         return m_selectedObjects.isEmpty() ? nullptr : m_selectedObjects.first();
@@ -116,8 +108,6 @@ public:
     ItemState stateOfItem(MediaFileItem *item) const { return m_states.value(item, ItemState::Listed); }
     // The line under an item's name: its date, or how its upload stands.
     QString statusTextForItem(MediaFileItem *item) const;
-    // The picture of an item's file (null until drawn, and for other kinds).
-    QImage thumbnailForItem(MediaFileItem *item) const { return m_thumbnails.value(item); }
 
     // --- Items -----------------------------------------------------------------
 
@@ -132,7 +122,6 @@ public:
     // Uploads the new files, copies the stored media items.
     void accept();
 
-    int answeredMessages() const override { return DidUpdate | DidUploadWithSuccess | DidUploadWithFailure; }
     void mediaFileItemDidUpdate(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithFailure(MediaFileItem *item) override;
@@ -156,8 +145,6 @@ public:
     MediaImportItemModel *itemModel() const { return m_model; }
     PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
     QLabel *messageLabel() const { return m_messageLabel; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *addFilesButton() const { return m_addFilesButton; }
     QPushButton *personButton() const { return m_personButton; }
     QLineEdit *nameField() const { return m_nameField; }
@@ -165,11 +152,7 @@ public:
     QProgressBar *progressBar() const { return m_progressBar; }
 
 signals:
-    void itemArrayChanged();
-    void selectedItemChanged();
-    void blobsAreLoadingChanged();
     void currentPersonChanged();
-    void messageChanged();
 
 protected:
     void loadWindow() override;
@@ -193,24 +176,13 @@ private:
     void startFetching(const CorvanMetablob &metablob);
     void reportFailure(const QString &fileName);
 
-    QPointer<KRMetablobManager> m_manager;
-    QList<MediaFileItem *> m_items;
-    QList<MediaFileItem *> m_selectedObjects;
     QHash<MediaFileItem *, ItemState> m_states;
-    QHash<MediaFileItem *, QImage> m_thumbnails;
     QList<PendingBlob> m_blobArray;
-    std::optional<CorvanPerson> m_currentPerson;
-    QString m_message;
     bool m_messageSetByCaller = false;
-    // Which showing a fetch, thumbnail or upload belongs to: a reset starts
-    // a new one, so that nothing late reaches the next showing.
-    quint64 m_generation = 1;
     int m_uploadsStarted = 0;
     int m_uploadsEnded = 0;
     bool m_showingSelection = false;
-    QThreadPool *m_pool = nullptr;
 
-    QLabel *m_messageLabel = nullptr;
     QWidget *m_personDetailSpace = nullptr;
     QPushButton *m_personButton = nullptr;
     QLabel *m_groupingsLabel = nullptr;
@@ -223,7 +195,5 @@ private:
     QDateTimeEdit *m_dateField = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_addFilesButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
     QPointer<PersonSmallContactViewController> m_pane;
 };

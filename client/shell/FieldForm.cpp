@@ -1,6 +1,7 @@
 #include "shell/FieldForm.h"
 
 #include "ui/CorvanStringAdditions.h"
+#include "ui/KRWindowController.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -15,18 +16,13 @@ FieldForm FieldForm::build(QWidget *parent, int fieldCount)
     form.layout = new QVBoxLayout(parent);
     form.layout->setContentsMargins(20, 20, 20, 16);
     form.layout->setSpacing(12);
-    form.titleLabel = new QLabel(parent);
-    form.titleLabel->setTextFormat(Qt::PlainText);
-    QFont titleFont = form.titleLabel->font();
-    titleFont.setBold(true);
-    form.titleLabel->setFont(titleFont);
+    form.titleLabel = KRWindowController::boldLabel(parent);
     form.layout->addWidget(form.titleLabel);
     auto *rows = new QFormLayout;
     rows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (int field = 0; field < fieldCount; ++field) {
-        auto *label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
+        QLabel *label = KRWindowController::plainLabel(parent);
         auto *edit = new QLineEdit(parent);
         edit->setMinimumWidth(260);
         label->setBuddy(edit);
@@ -35,17 +31,16 @@ FieldForm FieldForm::build(QWidget *parent, int fieldCount)
         form.fields << edit;
     }
     form.layout->addLayout(rows);
-    auto *buttons = new QDialogButtonBox(parent);
-    form.acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    form.cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    form.acceptButton->setDefault(true);
-    form.layout->addWidget(buttons);
     return form;
 }
 
-void FieldForm::insertRow(QWidget *widget) const
+void FieldForm::addButtons(QWidget *parent)
 {
-    layout->insertWidget(layout->count() - 1, widget);
+    auto *buttons = new QDialogButtonBox(parent);
+    acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    acceptButton->setDefault(true);
+    layout->addWidget(buttons);
 }
 
 bool FieldForm::isBlank(const QString &text)

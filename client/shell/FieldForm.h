@@ -9,10 +9,10 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// The layout of the staff panels: a bold title, one labelled text field per
-// value, and OK and Cancel at the bottom (callers insert their own rows
-// above the buttons with insertRow). Texts are plain text and set by the
-// caller in its language.
+// The layout of the staff screens: a bold title and one labelled text field
+// per value. A panel adds its sheet buttons below; a view adds OK and Cancel
+// with addButtons. Texts are plain text and set by the caller in its
+// language.
 struct FieldForm
 {
     QVBoxLayout *layout = nullptr;
@@ -23,8 +23,8 @@ struct FieldForm
     QPushButton *cancelButton = nullptr;
 
     static FieldForm build(QWidget *parent, int fieldCount);
+    // OK (the default button) and Cancel at the bottom.
+    void addButtons(QWidget *parent);
     // An entry of nothing but blanks counts as empty.
     static bool isBlank(const QString &text);
-    // Puts the widget just above the buttons.
-    void insertRow(QWidget *widget) const;
 };

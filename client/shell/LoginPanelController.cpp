@@ -95,8 +95,7 @@ void LoginPanelController::loadWindow()
     form->addRow(m_passwordLabel, m_passwordField);
     layout->addLayout(form);
 
-    m_statusLabel = new QLabel(panel);
-    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel = plainLabel(panel);
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_statusLabel);

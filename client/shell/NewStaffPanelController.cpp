@@ -40,17 +40,13 @@ void NewStaffPanelController::loadWindow()
         connect(m_fields[field], &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { setValue(Field(field), text); });
     }
-    m_passwordsDifferLabel = new QLabel(panel);
-    m_passwordsDifferLabel->setTextFormat(Qt::PlainText);
+    m_passwordsDifferLabel = plainLabel(panel);
     m_passwordsDifferLabel->setAlignment(Qt::AlignRight);
     QPalette warning = m_passwordsDifferLabel->palette();
     warning.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
     m_passwordsDifferLabel->setPalette(warning);
-    form.insertRow(m_passwordsDifferLabel);
-    m_acceptButton = form.acceptButton;
-    m_cancelButton = form.cancelButton;
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { createStaff(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    form.layout->addWidget(m_passwordsDifferLabel);
+    addSheetButtons(form.layout, [this] { createStaff(); });
     connect(this, &NewStaffPanelController::fieldsChanged, this, &NewStaffPanelController::updateInterface);
 }
 
@@ -278,7 +274,7 @@ void NewStaffPanelController::failCreation()
 void NewStaffPanelController::retranslate()
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
+    if (!strings || !acceptButton())
         return;
     window()->setWindowTitle(strings->newStaffTitle());
     m_titleLabel->setText(strings->createUserAccountForNewStaffMemberLabel());
@@ -288,14 +284,12 @@ void NewStaffPanelController::retranslate()
     m_labels[Password1]->setText(strings->passwordLabel());
     m_labels[Password2]->setText(strings->confirmPasswordLabel());
     m_passwordsDifferLabel->setText(strings->passwordValuesNeedToBeIdenticalLabel());
-    m_acceptButton->setText(strings->ok());
-    m_cancelButton->setText(strings->cancel());
     updateInterface();
 }
 
 void NewStaffPanelController::updateInterface()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     for (int field = 0; field < FieldCount; ++field) {
         // Without a colour of its own a label takes its window's palette.
@@ -305,5 +299,5 @@ void NewStaffPanelController::updateInterface()
         m_labels[field]->setPalette(palette);
     }
     m_passwordsDifferLabel->setVisible(passwordsAreDifferent());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }

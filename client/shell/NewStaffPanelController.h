@@ -91,8 +91,6 @@ public:
     QLineEdit *password1Field() const { return m_fields[Password1]; }
     QLineEdit *password2Field() const { return m_fields[Password2]; }
     QLabel *nameFirstLabel() const { return m_labels[NameFirst]; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void fieldsChanged();
@@ -123,6 +121,4 @@ private:
     QLabel *m_labels[FieldCount] = {};
     QLineEdit *m_fields[FieldCount] = {};
     QLabel *m_passwordsDifferLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -176,8 +176,7 @@ QWidget *PreferencesPanelController::buildGeneralView()
     auto *quote = new QHBoxLayout;
     m_quoteMonths = new QSpinBox(pane);
     m_quoteMonths->setRange(0, 120);
-    m_quoteDurationLabel = new QLabel(pane);
-    m_quoteDurationLabel->setTextFormat(Qt::PlainText);
+    m_quoteDurationLabel = plainLabel(pane);
     quote->addWidget(m_quoteMonths);
     quote->addWidget(m_quoteDurationLabel, 1);
     form->addRow(CORVAN_TEXT_LABEL(pane, "expiresLabel"), quote);
@@ -189,10 +188,8 @@ QWidget *PreferencesPanelController::buildGeneralView()
     auto *birthday = new QHBoxLayout;
     m_birthdayDays = new QSpinBox(pane);
     m_birthdayDays->setRange(0, 365);
-    m_birthdayRangeLabel = new QLabel(pane);
-    m_birthdayRangeLabel->setTextFormat(Qt::PlainText);
-    m_birthdayRangeTitleLabel = new QLabel(pane);
-    m_birthdayRangeTitleLabel->setTextFormat(Qt::PlainText);
+    m_birthdayRangeLabel = plainLabel(pane);
+    m_birthdayRangeTitleLabel = plainLabel(pane);
     birthday->addWidget(m_birthdayRangeTitleLabel);
     birthday->addWidget(m_birthdayDays);
     birthday->addWidget(m_birthdayRangeLabel, 1);
@@ -260,15 +257,13 @@ QWidget *PreferencesPanelController::buildSecurityView(bool strongPassword)
         layout->addWidget(m_enforceStrongPasswordBox);
         auto *criteria = new QGroupBox(pane);
         auto *criteriaLayout = new QVBoxLayout(criteria);
-        m_passwordInfoTitleLabel = new QLabel(criteria);
-        m_passwordInfoTitleLabel->setTextFormat(Qt::PlainText);
+        m_passwordInfoTitleLabel = plainLabel(criteria);
         QFont bold = m_passwordInfoTitleLabel->font();
         bold.setBold(true);
         m_passwordInfoTitleLabel->setFont(bold);
         criteriaLayout->addWidget(m_passwordInfoTitleLabel);
         for (QLabel *&label : m_criteriaLabels) {
-            label = new QLabel(criteria);
-            label->setTextFormat(Qt::PlainText);
+            label = plainLabel(criteria);
             criteriaLayout->addWidget(label);
         }
         layout->addWidget(criteria);

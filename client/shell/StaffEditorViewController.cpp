@@ -49,7 +49,7 @@ void StaffEditorViewController::loadView()
 {
     QWidget *root = view();
     root->setObjectName(QStringLiteral("StaffEditorViewController"));
-    const FieldForm form = FieldForm::build(root, FieldCount);
+    FieldForm form = FieldForm::build(root, FieldCount);
     m_titleLabel = form.titleLabel;
     for (int field = 0; field < FieldCount; ++field) {
         m_labels[field] = form.labels[field];
@@ -57,6 +57,7 @@ void StaffEditorViewController::loadView()
         connect(m_fields[field], &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { setEditedValue(Field(field), text); });
     }
+    form.addButtons(root);
     m_acceptButton = form.acceptButton;
     m_cancelButton = form.cancelButton;
     connect(m_acceptButton, &QPushButton::clicked, this, &StaffEditorViewController::acceptChanges);

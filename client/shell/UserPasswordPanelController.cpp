@@ -11,7 +11,6 @@
 #include "ui/Window.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +41,7 @@ void UserPasswordPanelController::loadWindow()
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(12);
 
-    m_titleLabel = new QLabel(panel);
-    m_titleLabel->setTextFormat(Qt::PlainText); // the user name comes from a record
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
+    m_titleLabel = boldLabel(panel);
     layout->addWidget(m_titleLabel);
 
     auto *form = new QFormLayout;
@@ -74,8 +69,7 @@ void UserPasswordPanelController::loadWindow()
     auto *criteria = new QVBoxLayout(m_passwordInfoView);
     criteria->setContentsMargins(18, 0, 0, 0);
     criteria->setSpacing(3);
-    m_passwordInfoTitleLabel = new QLabel(m_passwordInfoView);
-    m_passwordInfoTitleLabel->setFont(bold);
+    m_passwordInfoTitleLabel = boldLabel(m_passwordInfoView);
     criteria->addWidget(m_passwordInfoTitleLabel);
     for (QLabel *&label : m_criterionLabels) {
         label = new QLabel(m_passwordInfoView);
@@ -84,12 +78,11 @@ void UserPasswordPanelController::loadWindow()
     holderLayout->addWidget(m_passwordInfoView);
     layout->addWidget(m_passwordInfoHolder);
 
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
     layout->addStretch(1);
-    layout->addWidget(buttons);
+    addSheetButtons(layout, [this] {
+        if (canAccept())
+            changePassword();
+    });
 
     connect(m_password1Field, &QLineEdit::textEdited, this, &UserPasswordPanelController::setPassword1);
     connect(m_password2Field, &QLineEdit::textEdited, this, &UserPasswordPanelController::setPassword2);
@@ -98,11 +91,6 @@ void UserPasswordPanelController::loadWindow()
         // A refused toggle puts the box back.
         m_toggleButton->setChecked(m_enforceStrongPassword);
     });
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] {
-        if (canAccept())
-            changePassword();
-    });
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
     m_password1Field->setFocus();
 }
 
@@ -328,16 +316,14 @@ void UserPasswordPanelController::retranslate()
     m_passwordInfoTitleLabel->setText(passwordInfoTitle());
     for (int i = 0; i < 5; ++i)
         m_criterionLabels[i]->setText(passwordInfoCriterion(i + 1));
-    m_acceptButton->setText(strings->ok());
-    m_cancelButton->setText(strings->cancel());
 }
 
 void UserPasswordPanelController::updateInterface()
 {
     emit canAcceptChanged();
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
     const auto colour = [](QLabel *label, const std::optional<QColor> &color) {
         QPalette palette = label->parentWidget()->palette();
         if (color)

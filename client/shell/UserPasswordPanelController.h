@@ -84,8 +84,6 @@ public:
 
     QLineEdit *password1Field() const { return m_password1Field; }
     QLineEdit *password2Field() const { return m_password2Field; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
     QWidget *passwordInfoHolderView() const { return m_passwordInfoHolder; }
 
 signals:
@@ -120,6 +118,4 @@ private:
     QLabel *m_passwordInfoTitleLabel = nullptr;
     QLabel *m_criterionLabels[5] = {};
     QCheckBox *m_toggleButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

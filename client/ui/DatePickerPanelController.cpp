@@ -4,7 +4,6 @@
 #include "ui/DatePickerViewController.h"
 #include "ui/Window.h"
 
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,23 +45,15 @@ void DatePickerPanelController::loadWindow()
     m_datePickerViewSpace->setFixedSize(pickerView->sizeHint());
     layout->addWidget(m_datePickerViewSpace);
 
-    auto *buttons = new QDialogButtonBox(panel);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &KRWindowController::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
+    addSheetButtons(layout);
 }
 
 void DatePickerPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     const LocalizedStrings *strings = sharedLocalizedStrings();
-    if (m_acceptButton == nullptr || strings == nullptr)
+    if (window() == nullptr || strings == nullptr)
         return;
-    m_acceptButton->setText(strings->textForKey(QStringLiteral("ok")));
-    m_cancelButton->setText(strings->textForKey(QStringLiteral("cancel")));
     window()->setWindowTitle(strings->textForKey(QStringLiteral("selectDateTitle")));
 }
 

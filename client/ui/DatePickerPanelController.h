@@ -22,8 +22,6 @@ public:
     DatePickerViewController *datePickerViewController() const { return m_datePickerViewController; }
     // The place in the panel that holds the picker's view.
     QWidget *datePickerViewSpace() const { return m_datePickerViewSpace; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
     // The picker's date; setting a null date shows the current day.
     QDateTime selectedDate() const;
@@ -40,6 +38,4 @@ protected:
 private:
     DatePickerViewController *m_datePickerViewController = nullptr;
     QWidget *m_datePickerViewSpace = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -1,9 +1,15 @@
 #include "ui/KRWindowController.h"
 
+#include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLoggingCategory>
+#include <QPushButton>
+#include <QScopedValueRollback>
 
 Q_LOGGING_CATEGORY(lcWindowController, "corvan.ui.windowcontroller")
 
@@ -45,10 +51,89 @@ KRWindowController::~KRWindowController()
 
 void KRWindowController::setUp()
 {
-    if (isSetUp())
-        return;
+    setUpOnce();
+}
+
+bool KRWindowController::setUpOnce()
+{
+    // A panel whose building shows it, or asks for its shared instance,
+    // reaches setUp again before it is set up: that call must not build a
+    // second window nor run the override's rest on a half-built one.
+    if (isSetUp() || m_settingUp)
+        return false;
+    QScopedValueRollback settingUp(m_settingUp, true);
     MobileWindowController::setUp();
     window()->setCloseHandler([this](int code) { closeWithCode(code); });
+    return true;
+}
+
+QDialogButtonBox *KRWindowController::addSheetButtons(QBoxLayout *layout, AcceptAction onAccept,
+                                                      const char *acceptKey, const char *cancelKey)
+{
+    auto *buttons = new QDialogButtonBox(layout->parentWidget());
+    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    m_acceptButton->setDefault(true);
+    m_acceptKey = acceptKey;
+    m_cancelKey = cancelKey;
+    layout->addWidget(buttons);
+    // Both close through the window, as Escape and Return do, so that a
+    // panel that takes over its closing (to save first, say) hears them too.
+    if (!onAccept) {
+        onAccept = [this] {
+            if (canAccept())
+                window()->done(1);
+        };
+    }
+    connect(m_acceptButton, &QPushButton::clicked, this, std::move(onAccept));
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { window()->done(0); });
+    connect(this, &KRWindowController::canAcceptChanged, this,
+            [this] { m_acceptButton->setEnabled(canAccept()); });
+    m_acceptButton->setEnabled(canAccept());
+    retranslateSheetButtons();
+    return buttons;
+}
+
+QString KRWindowController::text(const char *key) const
+{
+    const QString property = QString::fromLatin1(key);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return property;
+    // A catalogue key falls back to its English text; any other to itself.
+    const QString catalogued = strings->textForKey(property);
+    return catalogued.isNull() ? strings->localizedStringForProperty(property, currentLanguageCode())
+                               : catalogued;
+}
+
+void KRWindowController::setCurrentLanguageCode(const QString &languageCode)
+{
+    MobileWindowController::setCurrentLanguageCode(languageCode);
+    retranslateSheetButtons();
+}
+
+void KRWindowController::retranslateSheetButtons()
+{
+    if (!m_acceptButton || !sharedLocalizedStrings())
+        return;
+    m_acceptButton->setText(text(m_acceptKey));
+    m_cancelButton->setText(text(m_cancelKey));
+}
+
+QLabel *KRWindowController::plainLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *KRWindowController::boldLabel(QWidget *parent)
+{
+    QLabel *label = plainLabel(parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 void KRWindowController::resetActiveQueries()
@@ -150,6 +235,11 @@ void KRWindowController::runSheetForWindow(QWidget *parent, CompletionBlock bloc
     panel->activateWindow();
 }
 
+void KRWindowController::open(QWidget *parent)
+{
+    runSheetForWindow(parent, {});
+}
+
 void KRWindowController::beginSheet(QWidget *parent)
 {
     Window *panel = window();
@@ -192,6 +282,7 @@ void KRWindowController::closeWithCode(int code)
         const CompletionBlock block = std::exchange(m_completionBlock, nullptr);
         block(code);
     }
+    emit finished(code);
     resetPanel();
 }
 

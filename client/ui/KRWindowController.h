@@ -9,14 +9,23 @@
 
 #include <functional>
 
+class QBoxLayout;
+class QDialogButtonBox;
+class QLabel;
+class QPushButton;
 class SheetParentGuard;
 
 // The base of every panel: entry panels, editors in their own window,
 // pickers, settings, import and export. One shared instance per class; shown
 // application-modally (runModal) or as a sheet on another window, and closed
-// with a return code (1 accept, 0 cancel). Every close ends with resetPanel,
-// so a panel starts its next showing cleared. It is the delegate its embedded
-// view controllers, lists and object controllers report to.
+// with a return code (1 accept, 0 cancel) that finished(int) tells. Every
+// close ends with resetPanel, so a panel starts its next showing cleared. It
+// is the delegate its embedded view controllers, lists and object
+// controllers report to.
+//
+// It also builds what every sheet has: the accept (default, Return) and
+// cancel (Escape) buttons with their texts in the panel's language, and the
+// plain and bold labels of its rows.
 class KRWindowController : public MobileWindowController,
                            public KRViewControllerDelegate,
                            public KRObjectControllerDelegate
@@ -42,6 +51,9 @@ public:
     }
 
     void setUp() override;
+    // Whether the base's set-up runs now (a setUp reached from inside it
+    // does nothing).
+    bool isSettingUp() const { return m_settingUp; }
 
     // For the panel's subclasses; the base neither sets nor reads it.
     const QString &title() const { return m_title; }
@@ -69,6 +81,9 @@ public:
     // application-modally instead. Refused with a beep, and the block
     // dropped, while the panel is a sheet or visible.
     virtual void runSheetForWindow(QWidget *parent, CompletionBlock block);
+    // The sheet without a block: window-modal on the parent's window (without
+    // one, application-modal), not waiting; finished(int) tells the code.
+    void open(QWidget *parent);
     // Ends the sheet or the modal run with the code and hides the panel, ends
     // any editing, calls the completion block (once) and resets the panel.
     // Escape and the close button close with 0.
@@ -79,6 +94,15 @@ public:
     bool isSheet() const;
 
     virtual bool canAccept() const { return true; }
+
+    // The sheet's buttons; null until addSheetButtons.
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+    // A label that shows its text as plain text (names come from records).
+    static QLabel *plainLabel(QWidget *parent);
+    // The same in bold: a title or a heading.
+    static QLabel *boldLabel(QWidget *parent);
 
     // The overlay that shows the connection status while connecting.
     MobileViewController *connectionOverlayViewController() const { return m_connectionOverlay.data(); }
@@ -92,6 +116,9 @@ public:
     // Edits the panel's object controllers report; nothing here.
     void objectControllerKeyPathDidChange(KRObjectController *controller, const QString &keyPath) override;
 
+    // Sets the texts of the sheet's buttons; overrides call it first.
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
     // The flags that decide whether a panel shows its connection overlay.
     void setDatabaseIsReachable(bool value) override;
     void setIsConnected(bool value) override;
@@ -103,14 +130,36 @@ public slots:
 
 signals:
     void canAcceptChanged();
+    // Every close, with its code, after the completion block and before
+    // resetPanel.
+    void finished(int code);
 
 protected:
+    // For an override of setUp: sets the base up and answers true the one
+    // time that does it; false after the set-up and during it, when the
+    // override returns at once.
+    bool setUpOnce();
+
+    // Adds the accept and cancel buttons in a button box to the layout.
+    // Accept is the default button (Return) and is enabled while canAccept()
+    // holds (at once and at each canAcceptChanged); it runs onAccept, by
+    // default "close the window with 1 when canAccept()". Cancel closes the
+    // window with 0, as Escape does; both pass the window's close handler.
+    // Their texts are the keys' in the panel's language.
+    using AcceptAction = std::function<void()>;
+    QDialogButtonBox *addSheetButtons(QBoxLayout *layout, AcceptAction onAccept = {},
+                                      const char *acceptKey = "ok", const char *cancelKey = "cancel");
+    // The key's text in the panel's language (the key itself without a
+    // catalogue).
+    QString text(const char *key) const;
+
     // Show or hide the connection overlay; empty here.
     virtual void updateConnectionVisibilityState() { }
 
 private:
     void beginSheet(QWidget *parent);
     void endSheet();
+    void retranslateSheetButtons();
 
     QString m_title;
     CompletionBlock m_completionBlock;
@@ -119,4 +168,9 @@ private:
     QPointer<SheetParentGuard> m_sheetGuard;
     bool m_sheetParentGoing = false;
     int m_modalRuns = 0;
+    bool m_settingUp = false;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    const char *m_acceptKey = nullptr;
+    const char *m_cancelKey = nullptr;
 };

@@ -28,11 +28,8 @@ public:
     // "Unknown" in the current language, selected whole in the field so that
     // typing replaces it.
     void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     QLineEdit *nameTextField() const { return m_nameTextField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void nameStringChanged(const QString &nameString);
@@ -41,11 +38,6 @@ protected:
     void loadWindow() override;
 
 private:
-    QString text(const char *key) const;
-    void retranslate();
-
     QLineEdit *m_nameTextField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
     QString m_nameString;
 };

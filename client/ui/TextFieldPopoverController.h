@@ -1,19 +1,17 @@
 #pragma once
 
 #include "ui/KRPopoverController.h"
-#include "ui/KRViewController.h"
 #include "ui/TextContentPopoverController.h"
+#include "ui/TitledTextViewController.h"
 
 #include <QPointer>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // One line of text under a title, with OK enabled only for a usable text
 // and Cancel: the content of the text field popover.
-class TextFieldViewController : public KRViewController
+class TextFieldViewController : public TitledTextViewController
 {
     Q_OBJECT
     Q_PROPERTY(QString titleString READ titleString WRITE setTitleString NOTIFY titleStringChanged)
@@ -35,12 +33,7 @@ public:
     // and tabs (a line break counts).
     bool canAccept() const override;
 
-    QLabel *titleLabel() const { return m_titleLabel; }
     QLineEdit *textField() const { return m_textField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 signals:
     void titleStringChanged();
@@ -53,10 +46,7 @@ private:
     QString m_titleString;
     QString m_stringValue;
     bool m_emptyStringIsValid = false;
-    QLabel *m_titleLabel = nullptr;
     QLineEdit *m_textField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };
 
 // A popover that asks for one line of text (a name to add or edit). It stays

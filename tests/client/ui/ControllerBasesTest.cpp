@@ -11,6 +11,7 @@
 #include "ui/Window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -46,6 +47,42 @@ protected:
 class OtherPanel : public KRWindowController
 {
     Q_OBJECT
+};
+
+// A sheet on the base's buttons whose set-up calls setUp again (as a panel
+// that shows itself, or asks for its shared instance, while it builds), and
+// whose accept is allowed only with text in its field.
+class SheetPanel : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    QLineEdit *field = nullptr;
+    int windowsBuilt = 0;
+    int setUpRests = 0;
+    bool reenteredDuringSetUp = false;
+
+    void setUp() override
+    {
+        if (!setUpOnce())
+            return;
+        ++setUpRests;
+    }
+    bool canAccept() const override { return field && !field->text().isEmpty(); }
+
+protected:
+    void loadWindow() override
+    {
+        ++windowsBuilt;
+        auto *layout = new QVBoxLayout(window());
+        layout->addWidget(boldLabel(window()));
+        field = new QLineEdit(window());
+        layout->addWidget(field);
+        addSheetButtons(layout);
+        connect(field, &QLineEdit::textChanged, this, &KRWindowController::canAcceptChanged);
+        reenteredDuringSetUp = isSettingUp();
+        setUp();
+    }
 };
 
 class CountingViewController : public KRViewController
@@ -203,6 +240,69 @@ TEST_F(ControllerBasesTest, EmbeddedControllersCloseThePanel)
         EXPECT_EQ(codes, QList<int> {each.code}) << each.name;
         EXPECT_FALSE(panel->window()->isVisible()) << each.name;
     }
+}
+
+TEST_F(ControllerBasesTest, SheetButtonsAnswerTheirKeysAndTellEveryCloseOnce)
+{
+    std::unique_ptr<SheetPanel> panel(create<SheetPanel>());
+    // The set-up reached again from inside itself built nothing twice and
+    // ran the override's rest once.
+    EXPECT_TRUE(panel->reenteredDuringSetUp);
+    EXPECT_FALSE(panel->isSettingUp());
+    EXPECT_EQ(panel->windowsBuilt, 1);
+    EXPECT_EQ(panel->setUpRests, 1);
+    panel->setUp();
+    EXPECT_EQ(panel->setUpRests, 1);
+
+    ASSERT_NE(panel->acceptButton(), nullptr);
+    ASSERT_NE(panel->cancelButton(), nullptr);
+    EXPECT_TRUE(panel->acceptButton()->isDefault());
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    EXPECT_EQ(panel->acceptButton()->text(), strings->textForKey("ok"));
+    EXPECT_EQ(panel->cancelButton()->text(), strings->textForKey("cancel"));
+    const QList<QLabel *> labels = panel->window()->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels.first()->font().bold());
+    EXPECT_EQ(labels.first()->textFormat(), Qt::PlainText);
+
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QList<int> finished;
+    QObject::connect(panel.get(), &KRWindowController::finished, &parent,
+                     [&](int code) { finished << code; });
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        std::function<void()> act;
+        QList<int> codes; // what finished(int) tells; none: the sheet stays up
+    };
+    const QList<Case> cases {
+        {"Return with nothing typed", QString(), [&] { QTest::keyClick(panel->field, Qt::Key_Return); }, {}},
+        {"accept with nothing typed", QString(), [&] { panel->acceptButton()->click(); }, {}},
+        {"Return", "Ann", [&] { QTest::keyClick(panel->field, Qt::Key_Return); }, {1}},
+        {"the accept button", "Ann", [&] { panel->acceptButton()->click(); }, {1}},
+        {"Escape", "Ann", [&] { QTest::keyClick(panel->field, Qt::Key_Escape); }, {0}},
+        {"the cancel button", "Ann", [&] { panel->cancelButton()->click(); }, {0}},
+        {"the close button", QString(), [&] { panel->window()->close(); }, {0}},
+    };
+    for (const Case &each : cases) {
+        finished.clear();
+        panel->open(&parent);
+        ASSERT_TRUE(panel->window()->isVisible()) << each.name;
+        EXPECT_EQ(panel->window()->windowModality(), Qt::WindowModal) << each.name;
+        EXPECT_EQ(panel->window()->parentWidget(), &parent) << each.name;
+        panel->field->setText(each.typed);
+        panel->field->setFocus();
+        EXPECT_EQ(panel->acceptButton()->isEnabled(), !each.typed.isEmpty()) << each.name;
+        each.act();
+        EXPECT_EQ(finished, each.codes) << each.name;
+        EXPECT_EQ(panel->window()->isVisible(), each.codes.isEmpty()) << each.name;
+        if (panel->window()->isVisible())
+            panel->cancel();
+    }
+    Screenshots::save(panel->window(), "KRWindowController-sheetButtons");
 }
 
 TEST_F(ControllerBasesTest, ASheetWhoseWindowGoesIsCancelledAndThePanelLives)
