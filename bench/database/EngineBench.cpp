@@ -21,7 +21,6 @@
 #include "access/CorvanPersonResult.h"
 
 #include "database/QDQuery.h"
-#include "database/QDQueryListener.h"
 #include "database/QDQueryManager.h"
 #include "database/QDResult.h"
 #include "database/QDSession.h"
@@ -87,11 +86,11 @@ QString notifyingTable(const QString &table, const QString &columns)
         .arg(table, columns);
 }
 
-// A listener that counts deliveries and remembers when the last one came.
-class TimingListener : public QObject, public QDQueryListener
+// A receiver that counts deliveries and remembers when the last one came.
+class TimingListener : public QObject
 {
 public:
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query)
     {
         last = Clock::now();
         ++calls;
@@ -247,7 +246,7 @@ bool listenToPersons(benchmark::State &state, QDQueryManager &manager,
                       QDResultClass::of<StampedPerson>());
     query->setParamObjectValues({QDSession_ParamObjectValue(FirstListed, 23),
                                  QDSession_ParamObjectValue(FirstListed + ListedPersons - 1, 23)});
-    query->addListener(&listener);
+    query->addListener(&listener, &CorvanBench::StampingListener::queryDidUpdate);
     query->start();
     if (!listener.waitForCallAfter(0, 20000) || !query->results()
         || query->results()->size() != ListedPersons) {
@@ -494,7 +493,7 @@ void B5_NotificationBurst(benchmark::State &state)
                     .arg(t)
                     .arg(q),
                 {QStringLiteral("burst%1").arg(t)}, QDResultClass::of<ItemResult>());
-            query->addListener(&listener);
+            query->addListener(&listener, &TimingListener::queryDidUpdate);
             query->start();
             queries.push_back(query);
         }

@@ -238,7 +238,7 @@ void PatientSearchListAfterChange(benchmark::State &state)
     using Stamped = CorvanBench::StampedResult<CorvanSearchViewDataResult>;
     search->setResultObjectClass(&QDResultClass::of<Stamped>());
     CorvanBench::StampingListener listener;
-    search->addListener(&listener);
+    search->addListener(&listener, &CorvanBench::StampingListener::queryDidUpdate);
     search->start();
     if (!listener.waitForCallAfter(0, 20000) || !search->results()) {
         state.SkipWithError("the search list did not arrive");

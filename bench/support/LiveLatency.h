@@ -8,7 +8,6 @@
 #include "TestDatabase.h"
 
 #include "database/QDQuery.h"
-#include "database/QDQueryListener.h"
 #include "database/QDResult.h"
 
 #include <QEventLoop>
@@ -71,11 +70,11 @@ inline bool sleepInEventLoopUntil(const std::function<bool()> &condition, int ti
     return condition();
 }
 
-// A listener that remembers when it was last called.
-class StampingListener : public QObject, public QDQueryListener
+// A receiver of deliveries that remembers when it was last called.
+class StampingListener : public QObject
 {
 public:
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &) override
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &)
     {
         last = Clock::now();
         ++calls;

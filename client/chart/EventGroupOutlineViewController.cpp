@@ -541,7 +541,7 @@ void EventGroupOutlineViewController::updateQuery()
             currentLanguageCode().isEmpty() ? QStringLiteral("No_Language_Code") : currentLanguageCode();
         m_viewQuery =
             queries->patientEventOutlineViewDataWithJoinedLanguageCode(language, *m_currentPerson->rowID);
-        m_viewQuery->addListener(this);
+        m_viewQuery->addListener(this, &EventGroupOutlineViewController::queryDidUpdate);
         m_viewQuery->start();
     } else {
         rebuildGroupingSections({});

@@ -91,7 +91,7 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
     // The history table's order, and the order of the groupings: the sort
     // button's, then the table's row-ID descriptors on the events.

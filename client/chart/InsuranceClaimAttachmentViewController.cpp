@@ -145,7 +145,7 @@ void InsuranceClaimAttachmentViewController::setCurrentInsuranceClaim(
     CorvanQueries *queries = queriesInstance();
     if (claim && claim->rowID && queries) {
         m_viewQuery = queries->insuranceClaimAttachmentMetablobsWithInsuranceClaimID(claim->rowID);
-        m_viewQuery->addListener(this);
+        m_viewQuery->registerForTableChanges();
     } else {
         m_viewQuery.reset();
     }

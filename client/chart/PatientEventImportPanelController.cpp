@@ -397,7 +397,7 @@ void PatientEventImportPanelController::startQueries()
          {m_patientEventQuery, m_diagnosisHistoryQuery, m_productHistoryQuery}) {
         if (!query)
             continue;
-        query->addListener(this);
+        query->addListener(this, &PatientEventImportPanelController::queryDidUpdate);
         query->start();
     }
 }

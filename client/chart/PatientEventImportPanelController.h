@@ -144,7 +144,7 @@ public:
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
     // --- Widgets, for the tests --------------------------------------------
 

@@ -289,9 +289,7 @@ void PersonInfoSummaryViewController::setCurrentPerson(const std::optional<Corva
         m_queries[OtherGuarantorQuery] = queries->personOtherGuarantorWithPersonID(newID);
         m_queries[OtherGuarantorPolicyQuery] = queries->personOtherGuarantorPolicyWithPersonID(newID);
         for (std::shared_ptr<QDQuery> &query : m_queries) {
-            connect(query.get(), &QDQuery::resultsChanged, this,
-                    &PersonInfoSummaryViewController::summaryChanged);
-            query->addListener(this);
+            query->addListener(this, &PersonInfoSummaryViewController::summaryChanged);
             query->start();
         }
     } else {

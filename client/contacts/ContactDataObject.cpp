@@ -95,7 +95,7 @@ void ContactDataObject::setCurrentContact(const CorvanContact *contact, bool syn
             contactQueryDidUpdateWithResults(*results);
     }
     if (m_contactQuery) {
-        m_contactQuery->addListener(this);
+        m_contactQuery->addListener(this, &ContactDataObject::queryDidUpdate);
         m_queryConnections.append(connect(m_contactQuery.get(), &QDQuery::pendingChanged, this,
                                           &ContactDataObject::hasPendingContactInfoFetchesChanged));
     } else {
@@ -127,8 +127,9 @@ void ContactDataObject::setCurrentContact(const CorvanContact *contact, bool syn
     for (const auto &[query, resultsSignal] : details) {
         if (!*query)
             continue;
-        (*query)->addListener(this);
+        // The list's own signal first, then the object's notice.
         watchQuery(*query, resultsSignal);
+        (*query)->addListener(this, &ContactDataObject::queryDidUpdate);
         m_queryConnections.append(connect(query->get(), &QDQuery::pendingChanged, this,
                                           &ContactDataObject::hasPendingContactInfoFetchesChanged));
     }
@@ -142,7 +143,7 @@ void ContactDataObject::watchQuery(const std::shared_ptr<QDQuery> &query,
                                    void (ContactDataObject::*resultsSignal)())
 {
     if (query)
-        m_queryConnections.append(connect(query.get(), &QDQuery::resultsChanged, this, resultsSignal));
+        m_queryConnections.append(query->addListener(this, resultsSignal));
 }
 
 const CorvanPerson *ContactDataObject::currentPerson() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/QDQueryListener.h"
 #include "database/QDResult.h"
 #include "ui/MobileObject.h"
 
@@ -179,7 +178,7 @@ public:
     void resetActiveQueries() override;
     void abortActiveQueries() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
 signals:
     // After every delivery of a query or the picture, a language change and

@@ -682,7 +682,7 @@ template<class Detail> void ContactDetailEditorOf<Detail>::setCurrentContact(con
         setItems({});
         return;
     }
-    m_viewQuery->addListener(this);
+    m_viewQuery->addListener(this, &ContactDetailEditorOf<Detail>::queryDidUpdate);
     m_viewQuery->start();
 }
 

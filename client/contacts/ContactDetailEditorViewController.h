@@ -221,7 +221,7 @@ public:
     void deleteRow(int index) override;
     void typeSelectionChangedInRow(int index, qint64 tag) override;
     int rowCount() const override { return int(m_items.size()); }
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     // The menus and the fields' prompts in the new language.
     void setCurrentLanguageCode(const QString &languageCode) override;
 

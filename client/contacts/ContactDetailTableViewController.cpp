@@ -170,7 +170,7 @@ void ContactDetailTableViewController::setCurrentContact(const CorvanContact *co
         }
         for (const std::shared_ptr<QDQuery> &query :
              {m_phoneQuery, m_addressQuery, m_emailQuery, m_websiteQuery}) {
-            query->addListener(this);
+            query->addListener(this, &ContactDetailTableViewController::queryDidUpdate);
             query->start();
         }
     }

@@ -127,7 +127,7 @@ public:
     const std::shared_ptr<QDQuery> &emailQuery() const { return m_emailQuery; }
     const std::shared_ptr<QDQuery> &websiteQuery() const { return m_websiteQuery; }
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     void setCurrentLanguageCode(const QString &languageCode) override;
     void resetActiveQueries() override;
     void abortActiveQueries() override;

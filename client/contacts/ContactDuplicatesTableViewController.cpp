@@ -148,7 +148,7 @@ void ContactDuplicatesTableViewController::updateDuplicatesQuery()
     for (const auto &query : std::as_const(m_queries)) {
         if (!query)
             continue;
-        query->addListener(this);
+        query->addListener(this, &ContactDuplicatesTableViewController::queryDidUpdate);
         query->start();
     }
 }

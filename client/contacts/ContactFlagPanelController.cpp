@@ -129,7 +129,7 @@ void ContactFlagPanelController::setCurrentContact(const CorvanContact *contact)
     if (queriesInstance())
         m_viewQuery = KRContactManager::contactWithRowIDQueryForContact(m_currentContact.get());
     if (m_viewQuery) {
-        m_viewQuery->addListener(this);
+        m_viewQuery->addListener(this, &ContactFlagPanelController::queryDidUpdate);
         m_viewQuery->start();
     }
     showEditedContact();

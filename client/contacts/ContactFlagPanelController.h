@@ -55,7 +55,7 @@ public:
     // Closes with 1 only after a successful save.
     void acceptPressed();
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;

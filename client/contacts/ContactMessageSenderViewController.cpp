@@ -146,9 +146,7 @@ void ContactMessageSenderViewController::startRecipientsQuery()
     }
     m_recipientsQuery = m_contact && queriesInstance() ? recipientsQuery(m_contact.get()) : nullptr;
     if (m_recipientsQuery) {
-        connect(m_recipientsQuery.get(), &QDQuery::resultsChanged, this,
-                &ContactMessageSenderViewController::recipientsDidUpdate);
-        m_recipientsQuery->addListener(this);
+        m_recipientsQuery->addListener(this, &ContactMessageSenderViewController::recipientsDidUpdate);
         m_recipientsQuery->start();
     }
     recipientsDidUpdate();

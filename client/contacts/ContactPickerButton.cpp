@@ -62,9 +62,7 @@ void ContactPickerButton::setCurrentContactRowID(std::optional<qint32> rowID)
     if (m_viewQuery) {
         // The title follows the contact's row: a contact renamed on another
         // workstation shows its new name.
-        m_viewQueryConnection = connect(m_viewQuery.get(), &QDQuery::resultsChanged, this,
-                                        &ContactPickerButton::contactQueryDidUpdate);
-        m_viewQuery->addListener(this);
+        m_viewQueryConnection = m_viewQuery->addListener(this, &ContactPickerButton::contactQueryDidUpdate);
         m_viewQuery->start();
     }
     updateTitle();

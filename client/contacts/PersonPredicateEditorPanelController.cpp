@@ -201,7 +201,7 @@ void PersonPredicateEditorPanelController::refreshInterface()
     for (const std::shared_ptr<QDQuery> &query : {m_referrerQuery, m_diagnosisQuery, m_productQuery}) {
         if (!query)
             continue;
-        query->addListener(this);
+        query->addListener(this, &PersonPredicateEditorPanelController::queryDidUpdate);
         query->start();
     }
     predicateChanged();

@@ -85,7 +85,7 @@ public:
     void resetPanel() override;
     // Titles in the new language; the rows are replaced by one fresh row.
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
     // Rebuilds the editor: menus, one fresh row, the focus in its value,
     // then a compilation.

@@ -658,7 +658,7 @@ void PersonSearchTableViewController::refreshInterface()
     // are not the current count's and are ignored.
     m_patientCountQuery = queries ? queries->patientCount() : nullptr;
     if (m_patientCountQuery) {
-        m_patientCountQuery->addListener(this);
+        m_patientCountQuery->addListener(this, &PersonSearchTableViewController::queryDidUpdate);
         m_patientCountQuery->start();
     }
     emit fetchMessageChanged();

@@ -3,7 +3,6 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListQueries.h"
 #include "database/QDQuery.h"
-#include "database/QDQueryListener.h"
 #include "interchange/ABPerson.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRContactManager.h"
@@ -20,18 +19,6 @@
 
 namespace {
 
-class CountListener : public QObject, public QDQueryListener
-{
-public:
-    explicit CountListener(std::function<void(const std::shared_ptr<QDQuery> &)> delivered)
-        : m_delivered(std::move(delivered))
-    { }
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override { m_delivered(query); }
-
-private:
-    std::function<void(const std::shared_ptr<QDQuery> &)> m_delivered;
-};
-
 bool present(const std::optional<QString> &name)
 {
     return CorvanStringAdditions::corvanNomalizedStringFromString(name).has_value();
@@ -40,8 +27,7 @@ bool present(const std::optional<QString> &name)
 } // namespace
 
 VCardTableViewController_DataObject::VCardTableViewController_DataObject()
-    : m_listener(std::make_unique<CountListener>(
-        [this](const std::shared_ptr<QDQuery> &query) { countDidUpdate(query); }))
+    : m_listener(std::make_unique<QObject>())
 { }
 
 VCardTableViewController_DataObject::~VCardTableViewController_DataObject() = default;
@@ -87,7 +73,8 @@ void VCardTableViewController_DataObject::updateDuplicatesQuery()
                                                  ContactListQueries::likeEscaped(m_contact->nameLast));
     if (!m_duplicatesCountQuery)
         return;
-    m_duplicatesCountQuery->addListener(m_listener.get());
+    m_duplicatesCountQuery->addListener(
+        m_listener.get(), [this](const std::shared_ptr<QDQuery> &query) { countDidUpdate(query); });
     m_duplicatesCountQuery->start();
 }
 

@@ -97,6 +97,6 @@ private:
     bool m_processed = false;
     bool m_importSucceeded = false;
     VCardTableViewController_DataObjectDelegate *m_delegate = nullptr;
-    // The count query's listener (a row is no QObject).
+    // The context of the count query's connection (a row is no QObject).
     std::unique_ptr<QObject> m_listener;
 };

@@ -361,7 +361,7 @@ void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
     CorvanQueries *queries = queriesInstance();
     if (policy && policy->rowID && queries) {
         m_viewQuery = queries->insurancePolicyWithRowID(*policy->rowID, false);
-        m_viewQuery->addListener(this);
+        m_viewQuery->addListener(this, &InsurancePolicyEditorViewController::queryDidUpdate);
         m_viewQuery->start();
     }
     showPolicy();

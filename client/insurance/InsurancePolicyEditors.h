@@ -150,7 +150,7 @@ public:
     }
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     bool canAccept() const override;
     bool saveChangesToDatabase();
     // Saves; only a successful save tells the delegate (the popover closes).

@@ -331,7 +331,7 @@ void PersonGuarantorViewController::setCurrentPerson(const std::optional<CorvanP
     CorvanQueries *queries = queriesInstance();
     if (m_currentPerson && m_currentPerson->rowID && queries) {
         m_viewQuery = queries->personWithRowID(*m_currentPerson->rowID, false);
-        m_viewQuery->addListener(this);
+        m_viewQuery->addListener(this, &PersonGuarantorViewController::queryDidUpdate);
         m_viewQuery->start();
     }
 }
@@ -616,7 +616,7 @@ void PersonGuarantorViewController::updateButtonQuery(ButtonQuery which, std::op
         const bool policy = which == GuarantorPolicy || which == OtherGuarantorPolicy;
         m_buttonQueries[which] = policy ? queries->insurancePolicyWithRowID(*rowID, false)
                                         : queries->personWithRowID(*rowID, false);
-        m_buttonQueries[which]->addListener(this);
+        m_buttonQueries[which]->addListener(this, &PersonGuarantorViewController::queryDidUpdate);
         m_buttonQueries[which]->start();
     }
     showTitles();

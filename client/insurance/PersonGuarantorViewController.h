@@ -57,7 +57,7 @@ public:
     const std::optional<CorvanPerson> &fetchedPerson() const { return m_fetchedPerson; }
     const std::optional<CorvanPerson> &editedPerson() const { return m_editedPerson; }
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
     // Edits of the working copy (nothing without one).
     void setDoctorID(std::optional<qint32> rowID);

@@ -420,11 +420,6 @@ void MetablobDataObject::watcherDidAnswerEditedBlob()
         emit downloadingChanged();
 }
 
-void MetablobDataObject::queryDidUpdate(const std::shared_ptr<QDQuery> &)
-{
-    // The rows arrive through the shared watcher.
-}
-
 // --- Blobs ------------------------------------------------------------------------
 
 void MetablobDataObject::refreshBlobsIfNeededIncludingImages(bool includingImages)

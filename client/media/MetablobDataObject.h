@@ -246,7 +246,6 @@ public:
     void abortActiveBlobs() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
 
 signals:
     void dataResultChanged();

@@ -113,7 +113,7 @@ void MetablobRowWatcher::rebuild()
     m_editedBlobsQuery = NamedQuery::make(m_queries, EditedBlobsSQL, parameters,
                                           QDResultClass::of<CorvanBlobResult>(), tables);
     for (const std::shared_ptr<QDQuery> &query : {m_rowsQuery, m_editedBlobsQuery}) {
-        query->addListener(this);
+        query->addListener(this, &MetablobRowWatcher::queryDidUpdate);
         // A run whose answer equals the empty start tells no listener; the
         // end of the first run still answers those waiting.
         connect(query.get(), &QDQuery::pendingChanged, this, [this, weak = std::weak_ptr<QDQuery>(query)] {

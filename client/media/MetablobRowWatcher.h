@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/QDQueryListener.h"
 #include "records/CorvanBlob.h"
 
 #include <QHash>
@@ -30,7 +29,7 @@ class QDQuery;
 //
 // One per data layer (a child of it, so that it goes with the connection).
 // Main thread.
-class MetablobRowWatcher : public QObject, public QDQueryListener
+class MetablobRowWatcher : public QObject
 {
     Q_OBJECT
 
@@ -50,7 +49,7 @@ public:
     const std::shared_ptr<QDQuery> &rowsQuery() const { return m_rowsQuery; }
     const std::shared_ptr<QDQuery> &editedBlobsQuery() const { return m_editedBlobsQuery; }
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
 private:
     explicit MetablobRowWatcher(CorvanQueries *queries);

@@ -718,7 +718,7 @@ void OfficeFilesTemplatesManager::initializeQueries()
     m_officeFileSystemDirectoryNodesQuery = queries->officeFileSystemDirectoryNodes();
     for (const std::shared_ptr<QDQuery> &query :
          {m_practiceDataQuery, m_officeFileSystemDirectoryNodesQuery}) {
-        query->addListener(this);
+        query->addListener(this, &OfficeFilesTemplatesManager::queryDidUpdate);
         query->start();
     }
 }
@@ -739,7 +739,7 @@ void OfficeFilesTemplatesManager::systemDirectoryNodesDidUpdate()
             slot->stop();
         slot = std::move(query);
         if (slot) {
-            slot->addListener(this);
+            slot->addListener(this, &OfficeFilesTemplatesManager::queryDidUpdate);
             slot->start();
         }
     };

@@ -327,7 +327,7 @@ public:
     void initializeQueries();
     void setInternetIsReachable(bool value) override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
     // The login manager's midnight timer saw a new day (fired at that time).
     void setDailyTimerInfo(const QDateTime &timerFireDate);

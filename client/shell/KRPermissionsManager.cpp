@@ -112,8 +112,8 @@ void KRPermissionsManager::replaceQuery(std::shared_ptr<QDQuery> &slot, std::sha
     if (slot) {
         // A delivery of any of the three queries may change a check (the
         // administrators' list reaches observers only this way).
-        connect(slot.get(), &QDQuery::resultsChanged, this, &KRPermissionsManager::permissionsChanged);
-        slot->addListener(this);
+        slot->addListener(this, &KRPermissionsManager::permissionsChanged);
+        slot->addListener(this, &KRPermissionsManager::queryDidUpdate);
         slot->start();
     }
     emit permissionsChanged();
@@ -166,7 +166,7 @@ void KRPermissionsManager::setCurrentUserStaff(const std::optional<CorvanStaff> 
         replaceQuery(m_permissionsQuery, queries ? queries->permissionRowsWithStaffID(newRowID) : nullptr);
     } else {
         // The same user keeps his query: harmless repeats.
-        m_permissionsQuery->addListener(this);
+        m_permissionsQuery->addListener(this, &KRPermissionsManager::queryDidUpdate);
         m_permissionsQuery->start();
         emit permissionsChanged();
     }

@@ -115,7 +115,7 @@ public:
     void abortActiveQueries() override;
     // Builds and starts the queries on the current data layer.
     void initializeQuery();
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
     // The logged-in staff member; none until the user query has delivered.
     const std::optional<CorvanStaff> &currentUserStaff() const { return m_currentUserStaff; }

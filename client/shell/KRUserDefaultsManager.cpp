@@ -246,9 +246,8 @@ void KRUserDefaultsManager::replaceQuery(std::shared_ptr<QDQuery> &slot, std::sh
     slot = std::move(query);
     if (slot) {
         // What this store wrote gives way first, then observers read.
-        connect(slot.get(), &QDQuery::resultsChanged, this, delivered);
-        connect(slot.get(), &QDQuery::resultsChanged, this, signal);
-        slot->addListener(this);
+        slot->addListener(this, delivered);
+        slot->addListener(this, signal);
         slot->start();
     }
     emit(this->*signal)();

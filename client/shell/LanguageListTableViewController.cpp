@@ -148,7 +148,7 @@ void LanguageListTableViewController::refreshInterface()
     CorvanQueries *queries = queriesInstance();
     m_languageCountQuery = queries ? queries->languageCodeCount() : nullptr;
     if (m_languageCountQuery) {
-        m_languageCountQuery->addListener(this);
+        m_languageCountQuery->addListener(this, &LanguageListTableViewController::queryDidUpdate);
         m_languageCountQuery->start();
     }
 }

@@ -547,7 +547,7 @@ void LoginManager::refreshInterface()
         return;
     }
     m_practiceDataQuery = m_privateQueriesInstance->allPracticeDataRows();
-    m_practiceDataQuery->addListener(this);
+    m_practiceDataQuery->addListener(this, &LoginManager::queryDidUpdate);
     m_practiceDataQuery->start();
 }
 

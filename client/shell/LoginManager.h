@@ -7,7 +7,6 @@
 #include "ui/WeakDelegate.h"
 
 #include "blobs/BlobManagerDelegate.h"
-#include "database/QDQueryListener.h"
 #include "records/CorvanPracticeData.h"
 
 #include <QDateTime>
@@ -67,7 +66,7 @@ inline constexpr char LoginManagerDidReconnectToDifferentServerNotification[] =
 // Everything runs on the main thread. The program uses the shared instance,
 // which is installed as DataLayerSource::sharedInstance(); tests make their
 // own with the platform services they want.
-class LoginManager : public DataLayerSource, public QDQueryListener, public BlobManagerDelegate
+class LoginManager : public DataLayerSource, public BlobManagerDelegate
 {
     Q_OBJECT
 
@@ -344,7 +343,7 @@ public:
     void queryManagerConnectionWillFinish(QDQueryManager *queryManager);
     void queryManagerConnectionDidFinish(QDQueryManager *queryManager);
     void queryManagerLostConnection(QDQueryManager *queryManager);
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     void blobManager(BlobManager *blobManager, const QDateTime &didReceiveURLResponseWithDate,
                      const QUrl &fromURL) override;
 

@@ -162,7 +162,7 @@ void UpdateManager::updateQueries()
     if (!isConnected() || !queries)
         return;
     m_practiceDataQuery = queries->practiceDataForCompatibilityChecking();
-    m_practiceDataQuery->addListener(this);
+    m_practiceDataQuery->addListener(this, &UpdateManager::queryDidUpdate);
     m_practiceDataQuery->start();
 }
 

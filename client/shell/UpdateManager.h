@@ -109,7 +109,7 @@ public:
     void resetActiveBlobs() override;
     void abortActiveBlobs() override;
     void setInternetIsReachable(bool value) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
 
 private:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "blobs/BlobListener.h"
-#include "database/QDQueryListener.h"
 #include "ui/DataLayerSource.h"
 
 #include <QList>
@@ -45,7 +44,8 @@ signals:
 //
 // and the same for the blob manager with resetActiveBlobs/abortActiveBlobs.
 // When a hook runs the mirror already holds the new value, and the object
-// has left the listener lists of the old data layer and blob manager.
+// has left the old data layer's query results (its connections to them are
+// cut) and the old blob manager's listener lists.
 // Overrides send the inherited hook first.
 //
 // The mix-in sits beside a QObject base in the thin bases (MobileObject,
@@ -53,7 +53,7 @@ signals:
 // create<T>(...) constructs the object and then calls its setUp(), which
 // builds its interface and attaches it here (commonInit), so the set-up's
 // hooks reach the subclass's overrides.
-class ConnectionAware : public QDQueryListener, public BlobListener
+class ConnectionAware : public BlobListener
 {
 public:
     // How the members differ: the flags they mirror, whether their hooks wait
@@ -123,16 +123,16 @@ public:
     virtual void resetActiveBlobs() { }
     virtual void abortActiveBlobs() { }
 
-    // Any member may be handed to a live query or a blob as its listener.
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &) override { }
+    // Any member may be handed to a blob as its listener.
     void blobDidUpdate(const std::shared_ptr<Blob> &, const QVariant &) override { }
 
     ConnectionNotifier *connectionNotifier() const { return m_notifier; }
 
 protected:
-    // self: the QObject of the thin base (listener of queries and blobs,
-    // context of the connections). Its QObject base must come before this
-    // one in the class's base list, so that it outlives the teardown here.
+    // self: the QObject of the thin base (receiver of query results,
+    // listener of blobs, context of the connections). Its QObject base must
+    // come before this one in the class's base list, so that it outlives the
+    // teardown here.
     ConnectionAware(QObject *self, Kind kind);
     // Leaves the source and the catalogue without a hook.
     virtual ~ConnectionAware();

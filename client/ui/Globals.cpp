@@ -171,7 +171,7 @@ void Globals::initializeQueries()
         // Listening keeps the query live; observers hear of its results
         // through the derived lists.
         if (query) {
-            query->addListener(this);
+            query->registerForTableChanges();
             query->start();
         }
     };

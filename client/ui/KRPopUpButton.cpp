@@ -86,7 +86,7 @@ void KRPopUpButton::setCurrentQueryMenuType(quint64 type)
     if (CorvanQueries *queries = queriesInstance(); queries != nullptr) {
         m_menuQuery = (queries->*kind->query)();
         if (m_menuQuery) {
-            m_menuQuery->addListener(this);
+            m_menuQuery->addListener(this, &KRPopUpButton::queryDidUpdate);
             m_menuQuery->start();
         }
     }

@@ -205,7 +205,7 @@ public:
     void resetActiveQueries() override;
     void abortActiveQueries() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
 signals:
     // A person picked the item (after the action ran), or a row chosen in

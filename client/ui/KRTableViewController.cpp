@@ -47,10 +47,6 @@ KRTableViewController::KRTableViewController(QObject *parent)
 
 KRTableViewController::~KRTableViewController()
 {
-    if (m_viewQuery) {
-        if (QDQueryManager *manager = m_viewQuery->manager())
-            manager->removeListener(this);
-    }
     // The table and its model go with the view; they must not call back.
     if (m_tableView)
         m_tableView->disconnect(this);
@@ -195,7 +191,7 @@ void KRTableViewController::setViewQuery(const std::shared_ptr<QDQuery> &query)
         queryDidUpdateWithResults({});
         return;
     }
-    query->addListener(this);
+    query->addListener(this, &KRTableViewController::queryDidUpdate);
     if (query->pending())
         query->stop();
     query->start();

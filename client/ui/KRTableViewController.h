@@ -91,7 +91,7 @@ public:
     // Installs the query, listens to it and starts it; the previous query's
     // later deliveries are ignored. Null empties the list.
     void setViewQuery(const std::shared_ptr<QDQuery> &query);
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+    virtual void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     // Merges a list of results into the rows.
     void queryDidUpdateWithResults(const QDResultList &results);
     // Runs the query at once and merges its rows; a failed run keeps the rows

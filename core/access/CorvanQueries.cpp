@@ -44,7 +44,6 @@ QDSession *CorvanQueries::rowSession(QDError *error) const
 QDResultList CorvanQueries::storedRows(QDSession_Result &result, const QDResultClass &resultClass,
                                        QDError *error)
 {
-    checkForNotifies();
     if (!result.succeeded()) {
         QDError::fail(error, ErrorDomain, StatementFailed, result.errorMessage().trimmed());
         return {};
@@ -68,7 +67,6 @@ bool CorvanQueries::deleteRowWithTableName(const QString &tableName,
         std::any_of(columnObjectValues.cbegin(), columnObjectValues.cend(),
                     [](const QDSession_ParamObjectValue &value) { return !value.isNull(); });
     const bool deleted = anyValue && mainSession->deleteRowWithTableName(tableName, columnObjectValues);
-    checkForNotifies();
     PGconn *connection = mainSession->connection();
     if (!deleted && anyValue && PQstatus(connection) != CONNECTION_OK) {
         // Not a question of the row: the connection is gone, in libpq's words.

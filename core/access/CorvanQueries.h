@@ -37,9 +37,9 @@ template<class T> class QDTypedQuery;
 // The login manager makes one object per connection. Row operations run on
 // the main thread, synchronously on the main session, and never begin or end
 // a transaction: a caller that writes several rows as one change wraps them
-// in one QDTransactionScope on this object (QDTransactionScope.h). After each
-// statement the change notifications that came with it are collected, so
-// that this client's live queries of the table run again.
+// in one QDTransactionScope on this object (QDTransactionScope.h). The
+// server's notice of each change reaches the engine's own listening session,
+// so this client's live queries of the table run again like everyone's.
 //
 // The named queries (generated from the catalogue in resources/queries/) join
 // the class the same way: a header part with their declarations, included
@@ -86,9 +86,8 @@ private:
 
     // The main session for a row operation, or null (with the reason).
     QDSession *rowSession(QDError *error) const;
-    // After a write statement: collects the notifications, then maps the
-    // returned rows; none (with the reason) when the statement failed or
-    // returned no row.
+    // After a write statement: maps the returned rows; none (with the
+    // reason) when the statement failed or returned no row.
     QDResultList storedRows(QDSession_Result &result, const QDResultClass &resultClass, QDError *error);
     bool deleteRowWithTableName(const QString &tableName, const QDSessionColumnValues &columnObjectValues,
                                 QDError *error);

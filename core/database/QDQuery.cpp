@@ -143,10 +143,10 @@ QDError QDQuery::error() const
     return m_error;
 }
 
-void QDQuery::addListener(QObject *listener)
+bool QDQuery::registerForTableChanges()
 {
-    if (QDQueryManager *manager = this->manager())
-        manager->addListener(listener, shared_from_this());
+    QDQueryManager *manager = this->manager();
+    return manager && manager->registerQuery(shared_from_this());
 }
 
 void QDQuery::start()
@@ -245,6 +245,9 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
         setPending(false);
         return;
     }
+    // A receiver may let go of this query (replace it with another) while it
+    // hears of it: the query outlives its own announcements.
+    const std::shared_ptr<QDQuery> self = shared_from_this();
     bool wasPending;
     {
         std::lock_guard lock(m_mutex);
@@ -254,11 +257,11 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
         wasPending = m_pending;
         m_pending = false;
     }
-    emit resultsChanged();
     emit resultsDigestChanged();
     emit errorChanged();
     if (wasPending)
         emit pendingChanged();
-    if (QDQueryManager *manager = this->manager())
-        manager->notifyListenersForUpdatedQuery(shared_from_this());
+    // Last, so that its receivers find every other notice sent; they hear it
+    // in the order in which they connected.
+    emit resultsChanged(self);
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class QDQueryManager;
 class QDSession;
@@ -21,8 +23,8 @@ class QDSession;
 // class that turns each row into an object and the tables whose changes make
 // it run again. Its manager runs it on the engine thread when it is started
 // and whenever one of its tables changes; each changed outcome is stored here
-// on the main thread and announced to the listeners. It can also be run at
-// once on the calling thread.
+// on the main thread and announced through resultsChanged. It can also be run
+// at once on the calling thread.
 //
 // Queries are shared (std::shared_ptr, made by create()); the manager's
 // registry holds them weakly. A query always dies on the thread it lives on
@@ -39,7 +41,7 @@ public:
 
     // A new, independent query with this one's settings: statement text,
     // typed parameters, result class, affected tables and manager. Neither
-    // its results nor its listeners are copied, and it is not started.
+    // its results nor its receivers are copied, and it is not started.
     std::shared_ptr<QDQuery> copy() const;
 
     QDQueryManager *manager() const;
@@ -65,17 +67,33 @@ public:
     QString resultsDigest() const;
     QDError error() const;
 
-    // Asks the manager to tell the listener (a QObject deriving from
-    // QDQueryListener) after each changed delivery; added once, held weakly.
-    // Also registers the query for change notifications.
-    void addListener(QObject *listener);
+    // Registers the query with its manager, so that a change of one of its
+    // tables runs it again even before its first run. False (and nothing
+    // done) without a manager or after the manager's reset.
+    bool registerForTableChanges();
+    // Registers the query and connects resultsChanged to the receiver's slot:
+    // a member function, with or without the query as its argument (added
+    // once, however often it is asked for), or a functor (connected on each
+    // call). The receiver is the connection's context, so a destroyed
+    // receiver hears nothing more. Nothing without a manager or after its
+    // reset.
+    template<class Receiver, class Slot>
+    QMetaObject::Connection addListener(const Receiver *receiver, Slot slot)
+    {
+        if (!receiver || !registerForTableChanges())
+            return {};
+        if constexpr (std::is_member_function_pointer_v<Slot>)
+            return connect(this, &QDQuery::resultsChanged, receiver, slot, Qt::UniqueConnection);
+        else
+            return connect(this, &QDQuery::resultsChanged, receiver, std::move(slot));
+    }
     // Queues the query once (nothing while it is pending).
     void start();
     // Takes a queued query off the queue; a run under way still delivers.
     void stop();
 
     // Runs the query at once on the calling thread and returns the result
-    // objects; stores nothing and tells no listener. Off the main thread the
+    // objects; stores nothing and announces nothing. Off the main thread the
     // main session is never used: a pooled session is claimed instead.
     std::optional<QDResultList> executeWithSession(QDSession *session, QDError *error);
     std::optional<QDResultList> executeWithDefaultSessionUsingError(QDError *error);
@@ -94,7 +112,11 @@ public:
 
 signals:
     void pendingChanged();
-    void resultsChanged();
+    // The one announcement of a changed delivery (new results or a failure),
+    // sent on the main thread after the other three, once the results,
+    // digest, error and pending flag are all stored; it carries the query
+    // itself. An unchanged rerun sends nothing.
+    void resultsChanged(const std::shared_ptr<QDQuery> &query);
     void resultsDigestChanged();
     void errorChanged();
 

@@ -127,10 +127,8 @@ void QDQueryManager::pendingSessionsTimerFired()
 
     if (!failed) {
         m_session = availableSession();
-        if (m_session) {
+        if (m_session)
             m_session->setRequiredThread(thread());
-            m_session->setStatementFinishedHandler([this] { checkForNotifies(); });
-        }
         m_backgroundSession = availableSession();
         if (m_backgroundSession && m_backgroundSession->connection())
             m_backgroundCancel = PQgetCancel(m_backgroundSession->connection());

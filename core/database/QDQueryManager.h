@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -116,11 +115,6 @@ public:
     std::shared_ptr<const QDColumnDescription> columnDescriptionForTableOid(quint32 tableOid,
                                                                             quint64 columnIndex) const;
     QList<std::shared_ptr<const QDTableDescription>> tableDescriptions() const;
-    // Collects notifications waiting on the main session, should a statement
-    // there have asked for any, and hands their table names to the engine.
-    // Runs after every statement on the main session (whoever sends it) and
-    // whenever the main session's socket wakes.
-    void checkForNotifies();
 
     // --- Live-query engine -----------------------------------------------
     // Queries are started, stopped and listened to through QDQuery. A query
@@ -129,8 +123,9 @@ public:
     // run delivers nothing, the background session stays usable and the
     // next query runs at once.
 
-    // Removes every entry for the listener from every query's listeners.
-    void removeListener(QObject *listener);
+    // Cuts every connection of the receiver to the results of the queries
+    // registered here (main thread).
+    void removeListener(const QObject *receiver);
     // Ends the engine for good: every query is unregistered and forgets its
     // manager, nothing runs again, and the engine thread ends.
     void reset();
@@ -181,13 +176,13 @@ private slots:
 private:
     friend class QDQuery;
 
-    // The engine's side of QDQuery: the queue, the registry with its
-    // listeners, and the hand-over of notified table names.
+    // The engine's side of QDQuery: the queue, the registry, and the
+    // hand-over of notified table names. registerQuery is false after a
+    // reset.
     void startQuery(const std::shared_ptr<QDQuery> &query);
     void stopQuery(const std::shared_ptr<QDQuery> &query);
     void removeQuery(const QDQuery *query);
-    void addListener(QObject *listener, const std::shared_ptr<QDQuery> &query);
-    void notifyListenersForUpdatedQuery(const std::shared_ptr<QDQuery> &query);
+    bool registerQuery(const std::shared_ptr<QDQuery> &query);
     void startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames);
 
     struct Outcome
@@ -206,7 +201,6 @@ private:
     {
         const QDQuery *key = nullptr;
         std::weak_ptr<QDQuery> query;
-        QList<QPointer<QObject>> listeners;
     };
     using Catalogue = QHash<quint32, std::shared_ptr<const QDTableDescription>>;
 
@@ -262,8 +256,8 @@ private:
     std::shared_ptr<const Catalogue> m_catalogue;
     QSocketNotifier *m_sessionSocketNotifier = nullptr;
 
-    // Engine: one lock guards the queue, the notified names, the registry and
-    // its listener lists, and the reset flag. The engine thread sleeps in
+    // Engine: one lock guards the queue, the notified names, the registry
+    // and the reset flag. The engine thread sleeps in
     // poll() on the wake-up descriptor (an eventfd) and the background
     // session's socket.
     mutable std::mutex m_pendingWorkMutex;

@@ -8,7 +8,6 @@
 #include "database/QDTypeDescription.h"
 
 #include <QSocketNotifier>
-#include <QThread>
 #include <QtGlobal>
 
 #include <libpq-fe.h>
@@ -100,29 +99,16 @@ bool QDQueryManager::startListeningForTableChanges()
 
 void QDQueryManager::sessionSocketActivated()
 {
+    // Only the background session listens, so nothing the main session reads
+    // here is a notification: the input is consumed for the sake of the
+    // connection's state alone.
     PGconn *connection = m_session ? m_session->connection() : nullptr;
     if (!connection || !PQconsumeInput(connection) || PQstatus(connection) != CONNECTION_OK) {
         // A dead socket stays readable for ever: stop watching it and report
         // the connection lost instead of waking the main thread in a loop.
         m_sessionSocketNotifier->setEnabled(false);
         QMetaObject::invokeMethod(this, "handleLostConnection", Qt::QueuedConnection);
-        return;
     }
-    checkForNotifies();
-}
-
-void QDQueryManager::checkForNotifies()
-{
-    PGconn *connection = m_session ? m_session->connection() : nullptr;
-    if (!connection || QThread::currentThread() != thread())
-        return;
-    QSet<QString> relnames;
-    while (PGnotify *notify = PQnotifies(connection)) {
-        relnames.insert(QString::fromUtf8(notify->relname));
-        PQfreemem(notify);
-    }
-    if (!relnames.isEmpty())
-        startUpdatingQueriesForNotifyRelnames(relnames);
 }
 
 std::shared_ptr<const QDQueryManager::Catalogue> QDQueryManager::catalogue() const

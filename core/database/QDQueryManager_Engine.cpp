@@ -1,10 +1,9 @@
 // The live-query engine: the queue of started queries, the notified table
-// names, the weak registry of live queries with their listeners, and the
-// engine thread that runs them on the background session.
+// names, the weak registry of live queries, and the engine thread that runs
+// them on the background session.
 
 #include "database/QDColumnDescription.h"
 #include "database/QDQuery.h"
-#include "database/QDQueryListener.h"
 #include "database/QDQueryManager.h"
 #include "database/QDSession.h"
 #include "database/QDSession_Result.h"
@@ -326,7 +325,7 @@ qsizetype QDQueryManager::indexOfQueryWithoutLocking(const QDQuery *query) const
 void QDQueryManager::addQueryWithoutLocking(const std::shared_ptr<QDQuery> &query)
 {
     if (indexOfQueryWithoutLocking(query.get()) < 0)
-        m_allQueries.push_back(QuerySlot {query.get(), query, {}});
+        m_allQueries.push_back(QuerySlot {query.get(), query});
 }
 
 void QDQueryManager::removeQueryWithoutLocking(const QDQuery *query)
@@ -424,45 +423,34 @@ void QDQueryManager::removeQuery(const QDQuery *query)
     removeQueryWithoutLocking(query);
 }
 
-void QDQueryManager::addListener(QObject *listener, const std::shared_ptr<QDQuery> &query)
+bool QDQueryManager::registerQuery(const std::shared_ptr<QDQuery> &query)
 {
-    if (!listener || !query)
-        return;
+    if (!query)
+        return false;
     std::lock_guard lock(m_pendingWorkMutex);
     if (m_didReset)
-        return;
+        return false;
     addQueryWithoutLocking(query);
-    QuerySlot &slot = m_allQueries[size_t(indexOfQueryWithoutLocking(query.get()))];
-    for (const QPointer<QObject> &existing : std::as_const(slot.listeners)) {
-        if (existing == listener)
-            return;
-    }
-    slot.listeners.append(QPointer<QObject>(listener));
+    return true;
 }
 
-void QDQueryManager::removeListener(QObject *listener)
+void QDQueryManager::removeListener(const QObject *receiver)
 {
-    std::lock_guard lock(m_pendingWorkMutex);
-    for (QuerySlot &slot : m_allQueries)
-        slot.listeners.removeIf([listener](const QPointer<QObject> &entry) { return entry == listener; });
-}
-
-void QDQueryManager::notifyListenersForUpdatedQuery(const std::shared_ptr<QDQuery> &query)
-{
-    QList<QPointer<QObject>> listeners;
+    if (!receiver)
+        return;
+    std::vector<std::shared_ptr<QDQuery>> live;
     {
         std::lock_guard lock(m_pendingWorkMutex);
-        const qsizetype index = indexOfQueryWithoutLocking(query.get());
-        if (index < 0)
-            return;
-        listeners = m_allQueries[size_t(index)].listeners;
+        live.reserve(m_allQueries.size());
+        for (const QuerySlot &slot : m_allQueries) {
+            if (std::shared_ptr<QDQuery> query = slot.query.lock())
+                live.push_back(std::move(query));
+        }
     }
-    // Called without the lock: a listener may add or remove listeners and
-    // start or stop queries.
-    for (const QPointer<QObject> &entry : std::as_const(listeners)) {
-        if (auto *listener = dynamic_cast<QDQueryListener *>(entry.data()))
-            listener->queryDidUpdate(query);
-    }
+    // Outside the lock: a query whose last reference drops here unregisters
+    // itself under the same lock.
+    for (const std::shared_ptr<QDQuery> &query : live)
+        QObject::disconnect(query.get(), &QDQuery::resultsChanged, receiver, nullptr);
 }
 
 void QDQueryManager::startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames)
@@ -767,8 +755,6 @@ std::optional<QDResultList> QDQueryManager::executeQuery(QDQuery &query, QDSessi
         QDError::fail(error, statementError());
     }
     result.clearPgResult();
-    // On the main session, the notifications that came with the reply have
-    // been collected by the session's statement handler.
     checkForLostConnection(session);
     return objects;
 }

@@ -531,8 +531,6 @@ QDSession_Result QDSession::executeQuerySQL(const QString &sql,
     QDSession_Result result(answer);
     if (QDSessionDebuggingEnabled)
         trace(dashesLine + result.description().toUtf8() + "\n\n");
-    if (m_statementFinished)
-        m_statementFinished();
     return result;
 }
 

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class Decimal;
@@ -117,14 +116,6 @@ public:
     QThread *requiredThread() const { return m_requiredThread.load(); }
     void setRequiredThread(QThread *thread) { m_requiredThread.store(thread); }
     std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
-    // Called after every statement the session runs, on the thread that ran
-    // it. The query manager collects there the change notifications that
-    // arrived with the reply (COMMIT brings a whole transaction's), which
-    // would otherwise wait in libpq's buffer where no socket watcher sees them.
-    void setStatementFinishedHandler(std::function<void()> handler)
-    {
-        m_statementFinished = std::move(handler);
-    }
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
     // More libpq connection keywords for the next attempt (the transport's
     // demands, such as sslmode and channel_binding); each value reaches
@@ -265,7 +256,6 @@ private:
     ConnectionOptions m_connectionOptions;
     bool m_tlsRequired = true;
     QString m_connectionErrorMessage;
-    std::function<void()> m_statementFinished;
     // Keyed by the statement's text and parameter types.
     QHash<QByteArray, PreparedStatement> m_prepared;
     // Statements seen once and not prepared (yet).

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "database/QDQuery.h"
-#include "database/QDQueryListener.h"
 #include "database/QDResult.h"
 #include "support/QDError.h"
 
@@ -12,33 +11,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-// The listener half of a typed query: it listens to one query and announces
-// each delivery through its signal. Owned by its QDTypedQuery; it lives and
-// dies on the main thread, where deliveries arrive.
-class QDTypedQueryListener : public QObject, public QDQueryListener
-{
-    Q_OBJECT
-
-public:
-    QDTypedQueryListener() = default;
-
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
-    // Cuts every connection and deletes the object, at once or, when a
-    // delivery is under way (a receiver replaced its own query), as soon as
-    // that delivery has returned.
-    void release();
-
-signals:
-    // The query's results or error have changed; both are stored on it.
-    void updated(const std::shared_ptr<QDQuery> &query);
-
-private:
-    ~QDTypedQueryListener() override = default;
-
-    int m_delivering = 0;
-    bool m_released = false;
-};
 
 // A query together with the class of its rows. Every named query and every
 // table's all-rows query of CorvanQueries has a typed form (its name with the
@@ -59,6 +31,24 @@ public:
     using Rows = QList<Row>;
 
     QDTypedQuery() = default;
+    QDTypedQuery(const QDTypedQuery &) = delete;
+    QDTypedQuery &operator=(const QDTypedQuery &) = delete;
+    QDTypedQuery(QDTypedQuery &&other) noexcept
+        : m_query(std::move(other.m_query))
+        , m_connections(std::exchange(other.m_connections, {}))
+    { }
+    QDTypedQuery &operator=(QDTypedQuery &&other) noexcept
+    {
+        if (this != &other) {
+            disconnectAll();
+            m_query = std::move(other.m_query);
+            m_connections = std::exchange(other.m_connections, {});
+        }
+        return *this;
+    }
+    // The connections go before the query: a replaced query that is still
+    // delivering (its run was under way) reaches nobody through this handle.
+    ~QDTypedQuery() { disconnectAll(); }
     // The query must build its rows as T; any other query gives an empty
     // handle (and a warning).
     explicit QDTypedQuery(std::shared_ptr<QDQuery> query)
@@ -78,13 +68,17 @@ public:
     // connection lasts until the handle or the context goes.
     template<class Functor> QMetaObject::Connection onUpdate(const QObject *context, Functor functor)
     {
-        if (!m_query)
+        if (!m_query || !context)
             return {};
-        return QObject::connect(listener(), &QDTypedQueryListener::updated, context,
-                                [functor = std::move(functor)](const std::shared_ptr<QDQuery> &query) {
-                                    functor(typedRows(query->results().value_or(QDResultList())),
-                                            query->error());
-                                });
+        // The query is the connection's sender: the pointer is good whenever
+        // the connection is.
+        const QMetaObject::Connection connection = QObject::connect(
+            m_query.get(), &QDQuery::resultsChanged, context,
+            [query = m_query.get(), functor = std::move(functor)] {
+                functor(typedRows(query->results().value_or(QDResultList())), query->error());
+            });
+        m_connections.append(connection);
+        return connection;
     }
 
     // Registers the query with its manager for the changes of its tables and
@@ -93,7 +87,7 @@ public:
     {
         if (!m_query)
             return;
-        m_query->addListener(listener());
+        m_query->registerForTableChanges();
         m_query->start();
     }
 
@@ -129,20 +123,13 @@ public:
     }
 
 private:
-    struct Release
+    void disconnectAll()
     {
-        void operator()(QDTypedQueryListener *listener) const { listener->release(); }
-    };
-
-    QDTypedQueryListener *listener()
-    {
-        if (!m_listener)
-            m_listener.reset(new QDTypedQueryListener);
-        return m_listener.get();
+        for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+            QObject::disconnect(connection);
+        m_connections.clear();
     }
 
-    // Declared first so that it goes last: the listener is released while
-    // the query still exists.
     std::shared_ptr<QDQuery> m_query;
-    std::unique_ptr<QDTypedQueryListener, Release> m_listener;
+    QList<QMetaObject::Connection> m_connections;
 };

@@ -2,7 +2,6 @@
 
 #include "TestDatabase.h"
 #include "database/QDQuery.h"
-#include "database/QDQueryListener.h"
 #include "database/QDQueryManager.h"
 #include "database/QDResult.h"
 #include "database/QDSessionResultProtocol.h"
@@ -68,8 +67,10 @@ template<class Result> QList<QVariantList> valuesOf(const QDResultList &results)
     return rows;
 }
 
-// A listener that records each queryDidUpdate with the query's stored state.
-class RecordingListener : public QObject, public QDQueryListener
+// A receiver that records each delivery (resultsChanged) with the query's
+// stored state; a query is handed to it with
+// query->addListener(&listener, &RecordingListener::queryDidUpdate).
+class RecordingListener : public QObject
 {
 public:
     struct Call
@@ -81,7 +82,7 @@ public:
         bool onMainThread;
     };
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query)
     {
         calls.push_back(Call {query.get(), query->results(), query->error(), query->pending(),
                               QThread::currentThread() == QCoreApplication::instance()->thread()});

@@ -261,10 +261,10 @@ public:
         if (!queriesInstance())
             return;
         query = queriesInstance()->allPersonRows();
-        query->addListener(this);
+        query->addListener(this, &PersonCountScreen::queryDidUpdate);
         query->start();
     }
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &updated) override
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &updated)
     {
         updates.append({updated.get(), updated->results() ? updated->results()->size() : -1});
     }

@@ -107,7 +107,7 @@ TEST_P(RowAccessTableTest, everyTableIsWrittenUnderGuardAndListedLive)
     // This workstation lists the table.
     std::shared_ptr<QDQuery> list = ac.allRows(here());
     EngineTest::RecordingListener listener;
-    list->addListener(&listener);
+    list->addListener(&listener, &EngineTest::RecordingListener::queryDidUpdate);
     list->start();
     ASSERT_TRUE(processEventsUntil([&] { return rowCount(list) >= 0 && !list->pending(); }))
         << list->error().toString().toStdString();

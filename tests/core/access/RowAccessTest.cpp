@@ -255,7 +255,7 @@ TEST_F(RowAccessTest, writesJoinTheCallersTransaction)
 {
     std::shared_ptr<QDQuery> list = here().allShortcutGroupRows();
     EngineTest::RecordingListener listener;
-    list->addListener(&listener);
+    list->addListener(&listener, &EngineTest::RecordingListener::queryDidUpdate);
     list->start();
     ASSERT_TRUE(processEventsUntil([&] { return list->results().has_value(); }));
     const qsizetype before = list->results()->size();

@@ -3,9 +3,11 @@
 #include "database/QDSession.h"
 
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 using namespace EngineTest;
@@ -104,7 +106,7 @@ TEST_F(LiveQueryTest, startedQueriesRunInOrderBeforeCoalescedNotifications)
     auto b = countingQuery(manager, "runs_b", {"tb"});
     auto c = makeQuery(manager, "SELECT 1 AS n", {"tb"}, QDResultClass::of<NumberResult>());
     for (const auto &q : {a, b, c})
-        q->addListener(&listener);
+        q->addListener(&listener, &RecordingListener::queryDidUpdate);
 
     a->start();
     b->start();
@@ -137,11 +139,11 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
     ASSERT_TRUE(connectManager(manager, database()));
     RecordingListener listener, other;
     auto b = countingQuery(manager, "runs_b", {"tb", "tx"});
-    b->addListener(&listener);
-    b->addListener(&listener);
-    b->addListener(&other);
+    b->addListener(&listener, &RecordingListener::queryDidUpdate);
+    b->addListener(&listener, &RecordingListener::queryDidUpdate);
+    b->addListener(&other, &RecordingListener::queryDidUpdate);
     auto destroyed = countingQuery(manager, "runs_d", {"tb"});
-    destroyed->addListener(&listener);
+    destroyed->addListener(&listener, &RecordingListener::queryDidUpdate);
     destroyed.reset();
     auto stopped = countingQuery(manager, "runs_c", {"tc"});
 
@@ -175,7 +177,7 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
 
     // A destroyed listener is skipped.
     auto gone = std::make_unique<RecordingListener>();
-    b->addListener(gone.get());
+    b->addListener(gone.get(), &RecordingListener::queryDidUpdate);
     gone.reset();
     notifyChanges({"tb"});
     ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 3; }));
@@ -187,7 +189,7 @@ TEST_F(LiveQueryTest, afterResetNothingRunsAndTheThreadHasEnded)
     ASSERT_TRUE(connectManager(manager, database()));
     RecordingListener listener;
     auto b = countingQuery(manager, "runs_b", {"tb"});
-    b->addListener(&listener);
+    b->addListener(&listener, &RecordingListener::queryDidUpdate);
     b->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
     auto sleeper = countingQuery(manager, "runs_a", {}, ", pg_sleep(0.2)::text AS s");
@@ -201,7 +203,7 @@ TEST_F(LiveQueryTest, afterResetNothingRunsAndTheThreadHasEnded)
     EXPECT_FALSE(queued->pending());
     b->start();
     EXPECT_FALSE(b->pending());
-    b->addListener(&listener);
+    b->addListener(&listener, &RecordingListener::queryDidUpdate);
     notifyChanges({"tb"});
     ASSERT_TRUE(processEventsUntil([&] { return !manager.engineThreadRunning(); }));
     processEventsFor(300);
@@ -231,8 +233,8 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
     // once the server runs it.
     auto superseded = countingQuery(manager, "runs_a", {"ta"}, ", pg_sleep(30)::text AS s");
     auto next = countingQuery(manager, "runs_b", {"tb"});
-    superseded->addListener(&listener);
-    next->addListener(&listener);
+    superseded->addListener(&listener, &RecordingListener::queryDidUpdate);
+    next->addListener(&listener, &RecordingListener::queryDidUpdate);
     superseded->start();
     ASSERT_TRUE(processEventsUntil([&] { return sleeping() == 1; }));
     superseded->stop();
@@ -266,7 +268,7 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
     auto restarted = countingQuery(manager, "runs_a", {"ta"},
                                    ", pg_sleep(CASE WHEN nextval('runs_c') = 1 "
                                    "THEN 30 ELSE 0 END)::text AS s");
-    restarted->addListener(&listener);
+    restarted->addListener(&listener, &RecordingListener::queryDidUpdate);
     restarted->start();
     ASSERT_TRUE(processEventsUntil([&] { return sleeping() == 1; }));
     restarted->stop();
@@ -295,7 +297,7 @@ TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsS
     auto items =
         makeQuery(manager, "SELECT row_id, name FROM item WHERE nextval('runs_d') > 0 ORDER BY row_id",
                   {"item"}, QDResultClass::of<ItemResult>());
-    items->addListener(&listener);
+    items->addListener(&listener, &RecordingListener::queryDidUpdate);
     items->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
 
@@ -330,7 +332,7 @@ TEST_F(LiveQueryTest, aChangedRunKeepsTheObjectsOfRowsThatDidNotChange)
     // Rows 1 and 2 of the names are equal to each other.
     auto names = makeQuery(manager, "SELECT name AS n FROM item ORDER BY row_id", {"item"},
                            QDResultClass::of<NumberResult>());
-    names->addListener(&listener);
+    names->addListener(&listener, &RecordingListener::queryDidUpdate);
     names->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
     const QDResultList first = *listener.calls[0].results;
@@ -387,12 +389,12 @@ TEST_F(LiveQueryTest, aFailedRunClearsTheResultsAndTheNextSuccessIsDeliveredAgai
     RecordingListener listener;
     auto query = makeQuery(manager, "SELECT 1 / $1::int4 AS n", {"item"}, QDResultClass::of<NumberResult>());
     query->setParamObjectValues({QDSession_ParamObjectValue(1, 23)});
-    query->addListener(&listener);
+    query->addListener(&listener, &RecordingListener::queryDidUpdate);
 
     // The first run of no rows delivers an empty list, not nothing.
     auto empty =
         makeQuery(manager, "SELECT row_id AS n FROM item", {"item"}, QDResultClass::of<NumberResult>());
-    empty->addListener(&listener);
+    empty->addListener(&listener, &RecordingListener::queryDidUpdate);
     empty->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
     ASSERT_TRUE(empty->results().has_value());
@@ -427,7 +429,7 @@ TEST_F(LiveQueryTest, synchronousRunsUseTheMainSessionOnTheMainThreadAndPooledSe
     ASSERT_TRUE(connectManager(manager, database(), 2));
     RecordingListener listener;
     auto items = itemsQuery(manager);
-    items->addListener(&listener);
+    items->addListener(&listener, &RecordingListener::queryDidUpdate);
 
     // Every pooled session claimed: the main thread still runs, on the main
     // session; another thread gets the "QDQuery" error and claims nothing.
@@ -450,8 +452,8 @@ TEST_F(LiveQueryTest, synchronousRunsUseTheMainSessionOnTheMainThreadAndPooledSe
     EXPECT_EQ(manager.availableSession(), first);
     EXPECT_EQ(manager.availableSession(), nullptr);
 
-    // A synchronous run on the main session collects the notification that
-    // came with its reply, and the live query follows.
+    // A write through a synchronous run on the main session reaches the
+    // live query (the engine's own session hears its notification).
     auto writer = makeQuery(manager,
                             "WITH added AS (INSERT INTO item VALUES (5, 'five') RETURNING row_id) "
                             "SELECT row_id AS n FROM added",
@@ -477,8 +479,8 @@ TEST_F(LiveQueryTest, aCommittedWriteReachesTheListenersOfBothWorkstations)
     RecordingListener writerListener, readerListener;
     auto writerItems = itemsQuery(writer);
     auto readerItems = itemsQuery(reader);
-    writerItems->addListener(&writerListener);
-    readerItems->addListener(&readerListener);
+    writerItems->addListener(&writerListener, &RecordingListener::queryDidUpdate);
+    readerItems->addListener(&readerListener, &RecordingListener::queryDidUpdate);
     writerItems->start();
     readerItems->start();
     ASSERT_TRUE(processEventsUntil(
@@ -517,7 +519,7 @@ TEST_F(LiveQueryTest, notificationsThatCameWithAnyReplyOnTheMainSessionAreCollec
     ASSERT_TRUE(connectManager(manager, database()));
     RecordingListener listener;
     auto items = itemsQuery(manager);
-    items->addListener(&listener);
+    items->addListener(&listener, &RecordingListener::queryDidUpdate);
     items->start();
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
 
@@ -533,4 +535,47 @@ TEST_F(LiveQueryTest, notificationsThatCameWithAnyReplyOnTheMainSessionAreCollec
     ASSERT_TRUE(session->commitTransaction());
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
     EXPECT_EQ(valuesOf<ItemResult>(*items->results()), QList<QVariantList>({{6, "six"}}));
+}
+
+TEST_F(LiveQueryTest, aChangedDeliveryReachesEachLiveReceiverOnceInOrderAndAnUnchangedRunNone)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    auto items = itemsQuery(manager);
+    QStringList heard;
+    QObject first, second;
+    auto gone = std::make_unique<QObject>();
+    auto late = std::make_unique<QObject>();
+    items->addListener(&first, [&](const std::shared_ptr<QDQuery> &query) {
+        EXPECT_EQ(query, items);
+        EXPECT_FALSE(query->pending());
+        EXPECT_TRUE(query->results().has_value());
+        heard.append("first");
+        // A receiver that a receiver before it destroys is not called.
+        late.reset();
+    });
+    items->addListener(gone.get(), [&] { heard.append("gone"); });
+    items->addListener(late.get(), [&] { heard.append("late"); });
+    items->addListener(&second, [&] { heard.append("second"); });
+    // A receiver destroyed before the delivery is not called.
+    gone.reset();
+
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return heard.size() >= 2; }));
+    processEventsFor(200);
+    EXPECT_EQ(heard, QStringList({"first", "second"}));
+
+    // Reruns whose answer is unchanged, by a restart and by a notification,
+    // announce nothing.
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return !items->pending(); }));
+    notifyChanges({"item"});
+    processEventsFor(300);
+    EXPECT_EQ(heard.size(), 2);
+
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (1, 'one')"));
+    ASSERT_TRUE(processEventsUntil([&] { return heard.size() >= 4; }));
+    processEventsFor(200);
+    EXPECT_EQ(heard, QStringList({"first", "second", "first", "second"}));
 }
