@@ -278,11 +278,20 @@ QString GridObject::patientHiddenName() const
 
 QString GridObject::timeLabel() const
 {
+    // Formatting a time costs more than painting the box: the text is kept
+    // until the times or the language change.
     const QString code = languageCode();
-    return QStringLiteral("%1 - %2").arg(
-        ShortTimeStringForTimeOfDay(DateFromMinutesSinceMidnight(m_startTime).value_or(QTime()), code),
-        ShortTimeStringForTimeOfDay(DateFromMinutesSinceMidnight(m_startTime + m_duration).value_or(QTime()),
-                                    code));
+    if (m_timeLabelCache.isNull() || m_timeLabelStart != m_startTime || m_timeLabelDuration != m_duration
+        || m_timeLabelLanguage != code) {
+        m_timeLabelStart = m_startTime;
+        m_timeLabelDuration = m_duration;
+        m_timeLabelLanguage = code;
+        m_timeLabelCache = QStringLiteral("%1 - %2").arg(
+            ShortTimeStringForTimeOfDay(DateFromMinutesSinceMidnight(m_startTime).value_or(QTime()), code),
+            ShortTimeStringForTimeOfDay(
+                DateFromMinutesSinceMidnight(m_startTime + m_duration).value_or(QTime()), code));
+    }
+    return m_timeLabelCache;
 }
 
 bool GridObject::canSendEmail() const

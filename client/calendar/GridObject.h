@@ -199,4 +199,6 @@ private:
     bool m_highlightStatusArea = false, m_highlightEmailArea = false, m_highlightSMSArea = false;
     bool m_showsPatientNames = false;
     std::shared_ptr<GridObjectOverlapGroup> m_overlapGroup;
+    mutable QString m_timeLabelCache, m_timeLabelLanguage;
+    mutable qint64 m_timeLabelStart = 0, m_timeLabelDuration = 0;
 };

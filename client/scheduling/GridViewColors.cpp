@@ -51,9 +51,14 @@ GridViewKeptValues &gridViewKeptColors()
     kept.background = palette.color(QPalette::Base);
     kept.dark = gridViewGrey(1.0f / 3.0f);
     kept.medium = gridViewGrey(2.0f / 3.0f);
-    // Medium blended half with white.
-    kept.light = QColor::fromRgbF((kept.medium.redF() + 1.0f) / 2.0f, (kept.medium.greenF() + 1.0f) / 2.0f,
-                                  (kept.medium.blueF() + 1.0f) / 2.0f);
+    // Medium blended half with white, so the step lines recede on a light
+    // page; on a dark page white would make them the brightest lines of all,
+    // so there they blend half with the page instead.
+    const QColor page = palette.color(QPalette::Base);
+    const QColor toward = page.lightness() >= 128 ? QColor(Qt::white) : page;
+    kept.light = QColor::fromRgbF((kept.medium.redF() + toward.redF()) / 2.0f,
+                                  (kept.medium.greenF() + toward.greenF()) / 2.0f,
+                                  (kept.medium.blueF() + toward.blueF()) / 2.0f);
     kept.objectBackground = palette.color(QPalette::Highlight);
     kept.objectDisabledText = palette.color(QPalette::Disabled, QPalette::ButtonText);
     return kept;

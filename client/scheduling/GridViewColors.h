@@ -47,7 +47,8 @@ public:
 
     // The enclosing view (kept): background (the base colour), and the three
     // greys of the grid lines: dark (one third white), medium (two thirds
-    // white) and light (medium blended half with white).
+    // white) and light (medium blended half with white; on a dark base, half
+    // with the base, so it stays the faintest line).
     static const QColor &gridViewBackgroundColor();
     static const QColor &gridViewDarkGridColor();
     static const QColor &gridViewMediumGridColor();

@@ -86,8 +86,13 @@ TEST_F(GridViewColorsTest, KeptValuesFollowAChangeOfAppearance)
               dark.color(QPalette::Disabled, QPalette::ButtonText));
     EXPECT_NE(GridViewColors::gridViewGidObjectDisabledTextColor(), lightDisabled);
     EXPECT_EQ(GridViewColors::gridSideViewTickMarkColor(), dark.color(QPalette::PlaceholderText));
-    // The fixed colours stay what they are.
+    // The fixed colours stay what they are; the faintest line stays between
+    // medium and the dark page instead of turning bright.
     EXPECT_EQ(GridViewColors::gridViewDarkGridColor(), QColor::fromRgbF(1 / 3.0f, 1 / 3.0f, 1 / 3.0f));
+    const QColor page = dark.color(QPalette::Base);
+    EXPECT_NEAR(GridViewColors::gridViewLightGridColor().redF(), (2 / 3.0 + page.redF()) / 2, 1e-3);
+    EXPECT_LT(GridViewColors::gridViewLightGridColor().lightness(),
+              GridViewColors::gridViewMediumGridColor().lightness());
 
     QFont larger = QApplication::font();
     larger.setPointSizeF(26);
