@@ -1,8 +1,10 @@
 #pragma once
 
+#include "InstalledHost.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
 #include "StaffLogins.h"
+#include "shell/ShellHosts.h"
 
 #include <QPalette>
 #include <QTest>
@@ -39,4 +41,10 @@ protected:
     std::unique_ptr<StaffLogins> logins;
     std::unique_ptr<ScriptedAlertPresenter> alerts;
     std::unique_ptr<QWidget> host;
+    // The screens below the shell ask the shared permission model through
+    // the shell's hosts, as the program installs them.
+    InstalledHost<ShellUiHost> uiHost;
+    InstalledHost<ShellContactsHost> contactsHost;
+    InstalledHost<ShellMediaHost> mediaHost;
+    InstalledHost<ShellInterchangeHost> interchangeHost;
 };
