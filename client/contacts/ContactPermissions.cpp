@@ -2,6 +2,7 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 
 #include <QApplication>
 
@@ -72,7 +73,7 @@ bool checkAndAlert(Action action)
     alert.messageText = strings->invalidPermissionsTitle();
     alert.informativeText = refusalText(*strings, action);
     AlertPresenter::shared().runModal(alert);
-    QApplication::beep();
+    Beeper::shared().beep();
     return false;
 }
 

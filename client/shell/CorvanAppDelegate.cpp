@@ -39,6 +39,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/Globals.h"
 #include "ui/KRTableView.h"
@@ -841,7 +842,7 @@ void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPers
                                            text("invalidPermissionsToExportFiles"),
                                            {},
                                            AlertPresenter::Style::Warning});
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (persons.isEmpty())
@@ -888,7 +889,7 @@ void CorvanAppDelegate::showPreferencesPanel(QObject *)
 
 void CorvanAppDelegate::showOfficeFilesPanel(QObject *)
 {
-    QApplication::beep();
+    Beeper::shared().beep();
 }
 
 void CorvanAppDelegate::logoutSession()
@@ -924,7 +925,7 @@ void CorvanAppDelegate::showHelpWebsite()
 {
     const QUrl url = helpWebsiteURL();
     if (url.isEmpty()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (openURL(url))
