@@ -9,6 +9,7 @@
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/DateAdditions.h"
 #include "ui/ImageResources.h"
@@ -963,7 +964,7 @@ bool EventGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
 {
     NodeInfo *info = nodeInfoForItem(node);
     auto restore = [&] {
-        QApplication::beep();
+        Beeper::shared().beep();
         if (info) {
             const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
             static_cast<NodeItem *>(node)->refresh();
@@ -994,7 +995,7 @@ bool EventGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
 bool EventGroupOutlineViewController::deleteSelectedNodes()
 {
     if (!MediaPermissions::currentRights().superuser) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     QList<QStandardItem *> nodes;
@@ -1002,7 +1003,7 @@ bool EventGroupOutlineViewController::deleteSelectedNodes()
         if (node != m_trashNode && nodeInfoForItem(node))
             nodes.append(node);
     if (nodes.isEmpty()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     LocalizedStrings *strings = sharedLocalizedStrings();

@@ -8,6 +8,7 @@
 #include "results/CorvanSummarizedGroupingDataResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableRowView.h"
@@ -690,7 +691,7 @@ template<class Kind, class Row, class Cell> bool GroupingListOf<Kind, Row, Cell>
     // Groupings are the office's filing scheme: like the history's source
     // list, only an administrator removes them.
     if (!MediaPermissions::currentRights().superuser) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     AlertPresenter::Alert alert;

@@ -21,6 +21,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/DatePopoverController.h"
 #include "ui/KRDataToString.h"
 #include "ui/KRTableView.h"
@@ -523,7 +524,7 @@ void PatientEventTableViewController::deleteSelectedEventPages()
 {
     const QList<CorvanPatientEvent> events = selectedPatientEvents();
     if (events.isEmpty()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     // The media store asks, checks the rights and moves to the trash or

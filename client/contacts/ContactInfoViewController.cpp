@@ -33,10 +33,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -155,6 +157,7 @@ void ContactInfoViewController::loadView()
     m_info = plainLabel(m_contactInfoView);
     m_note = plainLabel(m_contactInfoView);
     m_note->setWordWrap(true);
+    m_note->installEventFilter(this);
     for (QLabel *label : {m_smallName, m_chart, m_info, m_note})
         lines->addWidget(label);
     auto *switches = new QHBoxLayout;
@@ -480,6 +483,12 @@ bool ContactInfoViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == view()
         && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
         updateInterface();
+    if (watched == view() && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize().width() != view()->width())
+        tile();
+    if (watched == m_note && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize().width() != m_note->width())
+        fitNoteHeight();
 
     return KRViewController::eventFilter(watched, event);
 }
@@ -513,6 +522,7 @@ void ContactInfoViewController::updateInterface()
     m_info->setText(infoString());
     m_info->setVisible(!infoString().isEmpty());
     m_note->setText(noteString());
+    fitNoteHeight();
     m_note->setVisible(!noteString().isEmpty());
     const QImage gender = m_contactDataObject->genderImage();
     m_gender->setPixmap(gender.isNull() ? QPixmap()
@@ -557,12 +567,32 @@ void ContactInfoViewController::updateInterface()
     tile();
 }
 
+void ContactInfoViewController::fitNoteHeight()
+{
+    // The note's lines at the width it really got (the buttons beside and
+    // below it can leave it less than the pane's layout reckons with) are its
+    // least height, so that what the pane asks for holds it whole.
+    const int needed = m_note->width() > 0 ? std::max(m_note->heightForWidth(m_note->width()), 0) : 0;
+    if (needed == m_note->minimumHeight())
+        return;
+    m_note->setMinimumHeight(needed);
+    tile();
+}
+
 void ContactInfoViewController::tile()
 {
     if (!view())
         return;
-    view()->layout()->activate();
-    const double height = view()->sizeHint().height();
+    QLayout *layout = view()->layout();
+    layout->activate();
+    // The wrapped note takes more lines the narrower the pane: the height
+    // asked for is the one the pane's own width needs, else the lines below
+    // the note are pressed together.
+    const int width = view()->width();
+    const double height =
+        layout->hasHeightForWidth() && width > 0
+            ? std::max(layout->totalHeightForWidth(width), layout->totalMinimumSize().height())
+            : view()->sizeHint().height();
     if (height != m_bestHeight) {
         m_bestHeight = height;
         emit bestHeightChanged();

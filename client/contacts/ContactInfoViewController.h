@@ -220,6 +220,7 @@ private:
     void contactDataObjectDidUpdate();
     void updateInterface();
     void tile();
+    void fitNoteHeight();
     void retranslate();
     void printoutFinished();
     void restartTemplateDownloads();

@@ -3,6 +3,7 @@
 #include "contacts/ContactsHost.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 
 #include <QApplication>
 
@@ -61,7 +62,7 @@ bool checkAndAlert(Action action)
     alert.messageText = strings->invalidPermissionsTitle();
     alert.informativeText = refusalText(*strings, action);
     AlertPresenter::shared().runModal(alert);
-    QApplication::beep();
+    Beeper::shared().beep();
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "contacts/PersonPickerTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "ui/Window.h"
 
 #include <QApplication>
@@ -80,5 +81,5 @@ void PersonPickerPanelController::controllerTableViewDoubleClicked()
     if (selectedPerson())
         accept();
     else
-        QApplication::beep();
+        Beeper::shared().beep();
 }

@@ -16,6 +16,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRDataToString.h"
@@ -1249,7 +1250,7 @@ void PersonSearchTableViewController::exportCSVFile()
     if (!canAccessPatientCharts()) {
         if (strings)
             showAlert(strings->invalidPermissionsTitle(), strings->invalidPermissionsToExportFiles());
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     QList<CorvanPerson> persons;

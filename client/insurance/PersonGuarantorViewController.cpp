@@ -13,6 +13,7 @@
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanColors.h"
 #include "ui/DatePickerButton.h"
 #include "ui/KRDataToString.h"
@@ -831,7 +832,7 @@ void PersonGuarantorViewController::showGuarantorPicker(QObject *sender, const G
     // Under Self the patient is the guarantor: nothing to choose.
     if ((*m_editedPerson).*columns.relation == RelationSelf
         && (*m_editedPerson).*columns.guarantor == m_editedPerson->rowID) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (!m_contactPicker)

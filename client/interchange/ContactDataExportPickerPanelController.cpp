@@ -5,6 +5,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
 
@@ -125,7 +126,7 @@ void ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(
                                            strings->invalidPermissionsToExportFiles(),
                                            {},
                                            AlertPresenter::Style::Warning});
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     KRContactList persons;

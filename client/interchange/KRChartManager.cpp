@@ -34,6 +34,7 @@
 #include "support/TypeOid.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -74,7 +75,7 @@ void alert(const QString &message, const QString &informative, bool beep)
 {
     AlertPresenter::shared().runModal({message, informative, {}, AlertPresenter::Style::Warning});
     if (beep)
-        QApplication::beep();
+        Beeper::shared().beep();
 }
 
 // The record of a row of a table's own query, or of a member of a wider row.

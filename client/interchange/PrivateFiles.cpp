@@ -7,18 +7,22 @@ namespace {
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 } // namespace
 
-bool PrivateFiles::write(const QString &path, const QByteArray &data)
+bool PrivateFiles::write(const QString &path, const QByteArray &data, QString *error)
 {
-    if (path.isEmpty())
-        return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&] {
+        if (error)
+            *error = path.isEmpty() ? QStringLiteral("No file name") : file.errorString();
         return false;
+    };
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return failed();
     if (!file.setPermissions(OwnerOnly) || file.write(data) != data.size()) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 bool PrivateFiles::append(const QString &path, const QByteArray &data)

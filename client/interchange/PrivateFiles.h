@@ -8,8 +8,9 @@
 namespace PrivateFiles {
 
 // Writes the data to the path in one atomic step (beside it, then renamed
-// onto it), replacing a file there; false when it could not.
-bool write(const QString &path, const QByteArray &data);
+// onto it), replacing a file there; false when it could not, with the
+// system's reason in error when one is given.
+bool write(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Appends the data to the file, creating it (0600) when it is missing.
 bool append(const QString &path, const QByteArray &data);

@@ -10,6 +10,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRCSVWriter.h"
 #include "ui/KRDataToString.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,22 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A finished export whose file could not be written: the user is told which
+// file and the system's reason, once the sheet has gone.
+void reportUnwrittenFile(const QString &path, const QString &problem)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (!strings)
+        return;
+    QString details = strings->fileCouldNotBeSaved();
+    if (!path.isEmpty())
+        details += QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    if (!problem.isEmpty())
+        details += QStringLiteral("\n") + problem;
+    AlertPresenter::shared().runModal(
+        {strings->fileCouldNotBeSavedTitle(), details, {}, AlertPresenter::Style::Warning});
+}
 
 QList<CorvanPerson> personsAmong(const KRContactList &contacts)
 {
@@ -198,7 +216,7 @@ bool VCardConversionPanelController::canStart(QWidget *window, const KRContactLi
                                                strings->invalidPermissionsToExportFiles(),
                                                {},
                                                AlertPresenter::Style::Warning});
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     return true;
@@ -249,16 +267,20 @@ bool VCardConversionPanelController::showModalSheetForWindowConvertVCardFromCorv
     job->finish = [self, weakJob = std::weak_ptr<Export>(job), temporary](bool cancelled) {
         const std::shared_ptr<Export> running = weakJob.lock();
         std::optional<QUrl> written;
+        QString problem;
         if (!cancelled && !temporary.isEmpty()) {
             QFile cards(temporary);
-            if (cards.open(QIODevice::ReadOnly)
-                && PrivateFiles::write(running->destination.toLocalFile(), cards.readAll()))
+            if (!cards.open(QIODevice::ReadOnly))
+                problem = cards.errorString();
+            else if (PrivateFiles::write(running->destination.toLocalFile(), cards.readAll(), &problem))
                 written = running->destination;
         }
         if (!temporary.isEmpty())
             QFile::remove(temporary);
         if (self)
             self->closeWithCode(cancelled ? 0 : 1);
+        if (!cancelled && !written)
+            reportUnwrittenFile(running->destination.toLocalFile(), problem);
         if (VCardConversionPanelControllerDelegate *delegate = running->liveDelegate()) {
             if (cancelled)
                 delegate->vCardConversionPanelControllerDidCancelConversionAtURL(self, running->destination);
@@ -338,17 +360,21 @@ bool VCardConversionPanelController::showModalSheetForWindowExportCSVContactList
     job->finish = [self, weakJob = std::weak_ptr<Export>(job), csv](bool cancelled) {
         const std::shared_ptr<Export> running = weakJob.lock();
         std::optional<QString> writtenPath;
+        QString target = running->destination.toLocalFile();
+        QString problem;
         if (!cancelled) {
             // An existing file is never replaced: the export takes the first
             // free numbered name beside it.
-            const std::optional<QString> target =
-                CorvanStringAdditions::emptyPathByAppendingNumberToPathIfNeeded(
-                    running->destination.toLocalFile());
-            if (target && !target->isEmpty() && PrivateFiles::write(*target, *csv))
+            target = CorvanStringAdditions::emptyPathByAppendingNumberToPathIfNeeded(target).value_or(target);
+            if (PrivateFiles::write(target, *csv, &problem))
                 writtenPath = target;
         }
         if (self)
             self->closeWithCode(cancelled ? 0 : 1);
+        // The caller hears a cancel, as for a stop; the user learns here
+        // that the list was not saved, and why.
+        if (!cancelled && !writtenPath)
+            reportUnwrittenFile(target, problem);
         if (VCardConversionPanelControllerDelegate *delegate = running->liveDelegate()) {
             if (writtenPath)
                 delegate->vCardConversionPanelControllerDidSaveEmailCSVFileExportAtURL(

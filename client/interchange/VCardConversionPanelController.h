@@ -26,7 +26,8 @@ class VCardConversionPanelControllerDelegate
 public:
     virtual ~VCardConversionPanelControllerDelegate() = default;
     // The vCard export ended without cancel: the destination when the file
-    // was written, none when it was not (no card built, or the write failed).
+    // was written, none when it was not (no card built, or the write failed;
+    // the panel has told the user which file and why).
     virtual void
     vCardConversionPanelControllerDidSaveVCardConversionAtURL(VCardConversionPanelController *panel,
                                                               const std::optional<QUrl> &url) = 0;
@@ -39,8 +40,9 @@ public:
     vCardConversionPanelControllerDidSaveEmailCSVFileExportAtURL(VCardConversionPanelController *,
                                                                  const QUrl &)
     { }
-    // The CSV export was cancelled, stopped or could not be written: the
-    // destination passed in.
+    // The CSV export was cancelled, stopped or could not be written (the
+    // panel has told the user which file and why): the destination passed
+    // in.
     virtual void
     vCardConversionPanelControllerDidCancelEmailCSVFileExportAtURL(VCardConversionPanelController *,
                                                                    const QUrl &)

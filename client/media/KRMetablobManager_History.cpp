@@ -17,6 +17,7 @@
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "ui/DateAdditions.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ void KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEvents(
 void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatientEvent> &events)
 {
     if (!MediaPermissions::currentRights().trashPatientHistory) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     const auto [trashed, active] = splitByTrash(events);
@@ -435,7 +436,7 @@ bool KRMetablobManager::moveCorvanPatientEvents(const QList<CorvanPatientEvent> 
     if (!queries || !toPatient.rowID || events.isEmpty())
         return false;
     if (!MediaPermissions::currentRights().trashPatientHistory) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     // The links of each source chart, read once per chart.

@@ -16,6 +16,7 @@
 #include "support/ArrayAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "ui/KRDataToString.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ void KRMetablobManager::smartDeleteCorvanPatientMedia(const QList<CorvanPatientM
             permitted << entry;
     }
     if (permitted.isEmpty()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     const auto [trashed, active] = splitByTrash(permitted);

@@ -9,6 +9,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/Window.h"
 
 #include <QAction>
@@ -196,7 +197,7 @@ bool AppointmentToolbarController::appointmentEditorPanelClosedForPatient()
         alert.buttonTitles = {shellCatalogueText("yes"), shellCatalogueText("no")};
         if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn
             && !editor->saveChangesToDatabase()) {
-            QApplication::beep();
+            Beeper::shared().beep();
             return false;
         }
     }

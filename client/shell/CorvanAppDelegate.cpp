@@ -37,6 +37,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/Globals.h"
 #include "ui/KRTableView.h"
@@ -814,7 +815,7 @@ void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPers
                                            text("invalidPermissionsToExportFiles"),
                                            {},
                                            AlertPresenter::Style::Warning});
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (persons.isEmpty())
@@ -861,7 +862,7 @@ void CorvanAppDelegate::showPreferencesPanel(QObject *)
 
 void CorvanAppDelegate::showOfficeFilesPanel(QObject *)
 {
-    QApplication::beep();
+    Beeper::shared().beep();
 }
 
 void CorvanAppDelegate::logoutSession()
@@ -897,7 +898,7 @@ void CorvanAppDelegate::showHelpWebsite()
 {
     const QUrl url = helpWebsiteURL();
     if (url.isEmpty()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (openURL(url))

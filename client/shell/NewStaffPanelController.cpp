@@ -250,6 +250,10 @@ bool NewStaffPanelController::createStaff()
     CorvanStaff staff;
     staff.rowID = insertedPerson->rowID;
     staff.userName = m_username;
+    // The new member can log in from now on: the schema gives the column no
+    // default, and an empty one would list him as inactive beside a working
+    // login (and leave him out of every list of active staff).
+    staff.isActive = true;
     const QString initial = m_nameFirst.isEmpty() ? QString() : QString(m_nameFirst.at(0));
     staff.label = PlaceholderFormatter::format(QStringLiteral("%@ %@"), {initial, m_nameLast});
     const std::optional<CorvanStaff> insertedStaff = queries->insertRowForStaff(staff);

@@ -10,6 +10,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "ui/KRDataSourceArrayController.h"
 #include "ui/KRSortTypeAndOrderPopUpButton.h"
 #include "ui/KRTableView.h"
@@ -278,7 +279,7 @@ bool PermissionsTableViewController::deselectAllPermission()
 void PermissionsTableViewController::resetPasswordForCurrentStaff()
 {
     if (!m_currentStaff || !m_currentStaff->userName) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     UserPasswordPanelController *panel = UserPasswordPanelController::sharedInstance();
@@ -290,7 +291,7 @@ void PermissionsTableViewController::resetPasswordForCurrentStaff()
 bool PermissionsTableViewController::resetPreferencesForCurrentStaff()
 {
     if (!m_currentStaff || !m_currentStaff->rowID) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     // Another staff member's preferences are an administrator's to reset.

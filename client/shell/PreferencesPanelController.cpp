@@ -12,6 +12,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataToString.h"
 #include "ui/Window.h"
@@ -539,7 +540,7 @@ bool PreferencesPanelController::canChangePassword() const
 void PreferencesPanelController::savePassword()
 {
     if (!canChangePassword()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     UserPasswordPanelController *panel = UserPasswordPanelController::sharedInstance();

@@ -147,6 +147,10 @@ void StaffListTableViewController::setCurrentLanguageCode(const QString &languag
         return;
     setColumns({{QStringLiteral("name"), strings->nameLabel(), QStringLiteral("labelString")},
                 {QStringLiteral("user"), strings->usernameLabel(), QStringLiteral("usernameString")}});
+    // The name is as wide as its longest entry needs and the user name takes
+    // the room left: where the two do not fit, a login is cut, never a name.
+    QHeaderView *header = tableView()->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_addButton->setToolTip(strings->newStaffTitle());
     m_usInsuranceButton->setText(strings->usInsuranceTitle());
     loadSortButton();

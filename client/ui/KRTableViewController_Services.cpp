@@ -5,6 +5,7 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRCSVWriter.h"
 #include "ui/KRTableView.h"
@@ -135,7 +136,7 @@ bool KRTableViewController::exportDataObjects(const KRDataObjectList &objects, c
         alert.messageText = strings->invalidPermissionsTitle();
         alert.informativeText = strings->invalidPermissionsToExportFiles();
         AlertPresenter::shared().runModal(alert);
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     QList<KRCSVWriter::Row> lines;
@@ -172,7 +173,7 @@ void KRTableViewController::togglePreviewPanel()
             "in KRTableViewCOntroller awakeFromNib.",
             metaObject()->className());
     if (selectedQuicklookItems().isEmpty()) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {

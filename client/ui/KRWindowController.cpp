@@ -1,5 +1,6 @@
 #include "ui/KRWindowController.h"
 
+#include "ui/Beeper.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
@@ -166,7 +167,7 @@ int KRWindowController::runModal()
     Window *panel = window();
     if (isModalPanel()) {
         qCWarning(lcWindowController) << "the window is already a modal panel";
-        QApplication::beep();
+        Beeper::shared().beep();
         return AbortResponse;
     }
     // Closing by the close button would leave the run without a code, so the
@@ -213,12 +214,12 @@ void KRWindowController::runSheetForWindow(QWidget *parent, CompletionBlock bloc
     Window *panel = window();
     if (isSheet()) {
         qCWarning(lcWindowController) << "the window is already a child";
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     if (panel->isVisible()) {
         qCWarning(lcWindowController) << "the window is already visible";
-        QApplication::beep();
+        Beeper::shared().beep();
         return;
     }
     m_completionBlock = std::move(block);

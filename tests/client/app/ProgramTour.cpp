@@ -5,11 +5,12 @@
 // every screen and the panels they open. Every window visited is checked
 // for content, pictured in both palettes (tour-NN-<what>, in visiting
 // order), and closed again; a Qt warning of layouts, bindings, connections
-// or painters, an alert nobody expected or a window left behind fails the
-// tour.
+// or painters, an alert or a beep nobody expected or a window left behind
+// fails the tour.
 
 #include "SamplePractice.h"
 
+#include "CountingBeeper.h"
 #include "DarkPalette.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
@@ -435,6 +436,8 @@ protected:
         EXPECT_EQ(m_alerts->alerts().size(), m_expectedAlerts)
             << qPrintable(what) << ": " << qPrintable(m_alerts->alerts().value(m_expectedAlerts).messageText);
         m_expectedAlerts = m_alerts->alerts().size();
+        EXPECT_EQ(m_beeper.beeps(), m_expectedBeeps) << qPrintable(what) << ": a beep";
+        m_expectedBeeps = m_beeper.beeps();
     }
 
     // A notice the next step shows (not an error), answered with its first
@@ -640,11 +643,13 @@ protected:
     QString m_sampleUser;
     TourOpenPanel m_openPanel;
     TourSavePanel m_savePanel;
+    CountingBeeper m_beeper;
     std::unique_ptr<LoginManager> m_manager;
     std::unique_ptr<ScriptedAlertPresenter> m_alerts;
     std::unique_ptr<CorvanAppDelegate> m_delegate;
     int m_visits = 0;
     qsizetype m_expectedAlerts = 0;
+    int m_expectedBeeps = 0;
 };
 
 TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
@@ -943,6 +948,7 @@ TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
     EXPECT_TRUE(m_database.scalar(person).contains(QStringLiteral("zz")))
         << qPrintable(m_database.scalar(person));
     EXPECT_EQ(shownWindows(), QList<QWidget *> {mainWindow()}) << qPrintable(describe(shownWindows()));
+    EXPECT_EQ(m_beeper.beeps(), 0) << "a key was refused with a beep";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -27,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -300,6 +303,71 @@ TEST_F(ContactInfoPaneTest, theEmptyMenuAndTheEmptyPaneSayWhatTheyLack)
         if (item->isVisible() && !item->isSeparator())
             shown << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)"));
     EXPECT_EQ(shown, QStringList {QStringLiteral("No Templates For Patients (off)")});
+}
+
+// A long note wraps onto more lines the narrower the pane: the pane asks for
+// the height its own width needs, so that the phone and address lines below
+// the note keep their full height, apart, at every width.
+TEST_F(ContactInfoPaneTest, aWrappedNoteLeavesThePhoneAndAddressLinesTheirRoom)
+{
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Nora"), QStringLiteral("Narrow"));
+    otherWorkstationDoes(
+        QStringLiteral("UPDATE person SET note = 'Prefers morning appointments; call the daughter first, she "
+                       "drives. Allergic to latex gloves, bring the nitrile ones. Pays by card.' "
+                       "WHERE row_id = %1;"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0123', 4);"
+                       "INSERT INTO person_address (person_id, street, city, type) "
+                       "VALUES (%1, '12 Long Lane', 'Leeds', 2)")
+            .arg(rowID));
+    // In a window that gives the pane the height it asks for, as the main
+    // window's header does.
+    QWidget window;
+    window.resize(700, 500);
+    const auto pane = makePane();
+    pane->view()->setParent(&window);
+    pane->view()->move(0, 0);
+    window.show();
+    pane->view()->show();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    pane->setCurrentContact(contact.get());
+    ContactDetailTableViewController *details = pane->contactDetailTableViewController();
+    CORVAN_TRY_VERIFY(details->items().size() >= 2);
+    QLabel *note = nullptr;
+    for (QLabel *label : pane->view()->findChildren<QLabel *>())
+        if (label->wordWrap() && label->text().contains(QStringLiteral("Prefers morning")))
+            note = label;
+    ASSERT_NE(note, nullptr) << "the note is not shown";
+
+    double widerNeeds = 0;
+    for (const int width : {620, 420, 300}) {
+        SCOPED_TRACE(width);
+        // As the window does: the width first, then the height the pane asks
+        // for at it.
+        pane->view()->resize(width, 200);
+        QCoreApplication::processEvents();
+        pane->view()->resize(width, int(std::ceil(pane->bestHeight())));
+        QCoreApplication::processEvents();
+        pane->view()->layout()->activate();
+        // The note, then the phone and address lines, each whole, one below
+        // the other, all inside the pane.
+        QList<QRect> lines {QRect(note->mapTo(pane->view(), QPoint(0, 0)), note->size())};
+        for (const ContactDetailTableRowView *row :
+             details->view()->findChildren<ContactDetailTableRowView *>()) {
+            if (row->isVisible())
+                lines << QRect(row->mapTo(pane->view(), QPoint(0, 0)), row->size());
+        }
+        ASSERT_GE(lines.size(), 3) << "no phone and address lines";
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is cut";
+        std::sort(lines.begin() + 1, lines.end(),
+                  [](const QRect &a, const QRect &b) { return a.y() < b.y(); });
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            EXPECT_GT(lines.at(i).top(), lines.at(i - 1).bottom())
+                << "line " << i << " overlaps the one above";
+        EXPECT_LE(lines.last().bottom(), pane->view()->rect().bottom()) << "the last line is cut off";
+        EXPECT_GE(pane->bestHeight(), widerNeeds) << "a narrower pane asks for less";
+        widerNeeds = pane->bestHeight();
+        Screenshots::saveLightAndDark(pane->view(), QStringLiteral("contact_info_pane_note_%1").arg(width));
+    }
 }
 
 } // namespace

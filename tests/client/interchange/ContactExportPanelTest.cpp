@@ -179,14 +179,21 @@ TEST_F(ContactExportPanelTest, VCardFileHoldsEachPersonsCardInOrderAndReplacesTh
     EXPECT_EQ(lastNames, (QStringList {u"Zeller"_qs, u"Adams"_qs, u"Moss"_qs}));
     EXPECT_EQ(ABPerson::fromVCard(cards[2])->phones->size(), 2);
 
-    // A destination that cannot be written: a save without a file.
+    // A destination that cannot be written: a save without a file, and the
+    // user told which file was not saved.
     delegate.messages.clear();
     const QUrl unwritable = fileURL(u"missing/patients.vcf"_qs);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     ASSERT_TRUE(
         panel()->showModalSheetForWindowConvertVCardFromCorvanPersons(&host, persons, unwritable, &delegate));
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(delegate.messages.size(), 1, 10000);
     EXPECT_EQ(delegate.messages[0].kind, u"vCard saved"_qs);
     EXPECT_FALSE(delegate.messages[0].url);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].messageText, u"File Could Not Be Saved"_qs);
+    EXPECT_TRUE(
+        alerts.alerts()[0].informativeText.contains(QDir::toNativeSeparators(unwritable.toLocalFile())))
+        << qPrintable(alerts.alerts()[0].informativeText);
 }
 
 TEST_F(ContactExportPanelTest, EntriesRefuseWhatTheyCannotExport)
@@ -323,15 +330,24 @@ TEST_F(ContactExportPanelTest, CsvListHasTheChosenGroupsAndNeverReplacesAFile)
     EXPECT_EQ(delegate.messages[0].url, stopped);
     EXPECT_FALSE(QFile::exists(stopped.toLocalFile()));
 
-    // A file that cannot be written is reported as a cancel with the
-    // destination passed in.
+    // A file that cannot be written is reported to the caller as a cancel
+    // with the destination passed in, and to the user as a file not saved,
+    // with the file and the system's reason; a cancel or a stop says nothing.
     delegate.messages.clear();
+    EXPECT_TRUE(alerts.alerts().isEmpty());
     const QUrl unwritable = fileURL(u"missing/contacts.csv"_qs);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     ASSERT_TRUE(panel()->showModalSheetForWindowExportCSVContactListFromCorvanPersons(
         &host, persons, true, true, true, true, true, unwritable, &delegate));
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(delegate.messages.size(), 1, 10000);
     EXPECT_EQ(delegate.messages[0].kind, u"CSV cancelled"_qs);
     EXPECT_EQ(delegate.messages[0].url, unwritable);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].messageText, u"File Could Not Be Saved"_qs);
+    const QString told = alerts.alerts()[0].informativeText;
+    EXPECT_TRUE(told.startsWith(u"There was an error when trying to save the file."_qs)) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(unwritable.toLocalFile()))) << qPrintable(told);
+    EXPECT_GT(told.count(u'\n'), 2) << "no reason given: " << qPrintable(told);
 }
 
 } // namespace

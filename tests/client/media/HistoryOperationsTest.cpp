@@ -8,6 +8,8 @@
 
 #include "MediaTestSupport.h"
 
+#include "CountingBeeper.h"
+
 #include "database/QDTransactionScope.h"
 #include "media/MediaFileTypes.h"
 #include "media/MediaPDFDocument.h"
@@ -90,6 +92,8 @@ protected:
     }
     void grant(MediaPermissions::Rights rights) { media.granted = rights; }
     static MediaPermissions::Rights superuser() { return {true, true, true, true}; }
+
+    CountingBeeper beeper;
 
     // A file of the bytes in one of the test's folders.
     static void writeInto(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -208,13 +212,14 @@ TEST_F(HistoryOperations, theDeleteCommandDeletesTrashedEventsForGoodAndTrashesT
         QList<int> answers; // scripted, in order
         QStringList alertTitles;
         QStringList after; // trashed event, active event
+        int beeps = 0;
     };
     // Continue and Cancel of the trash question, Cancel and Delete of the
     // deletion question.
     const int first = AlertPresenter::FirstButtonReturn;
     const int second = AlertPresenter::FirstButtonReturn + 1;
     const QList<Case> cases {
-        {"no trash right: only a beep", {}, {}, {}, {"true", "false"}},
+        {"no trash right: only a beep", {}, {}, {}, {"true", "false"}, 1},
         {"trash right only: the permanent half is refused, the rest still asked",
          {false, true, false, false},
          {first, first},
@@ -240,7 +245,9 @@ TEST_F(HistoryOperations, theDeleteCommandDeletesTrashedEventsForGoodAndTrashesT
         for (int answer : c.answers)
             alerts.answerNext(answer);
         const qsizetype before = alerts.alerts().size();
+        const int beepsBefore = beeper.beeps();
         manager->smartDeleteCorvanPatientEvents({trashed, active});
+        EXPECT_EQ(beeper.beeps() - beepsBefore, c.beeps);
         QStringList titles;
         for (qsizetype i = before; i < alerts.alerts().size(); ++i)
             titles << alerts.alerts()[i].messageText;
@@ -277,8 +284,10 @@ TEST_F(HistoryOperations, theMediaDeleteCommandTrashesOnlyTheChartsTheUserMayTra
     // Nothing the user may trash: only a beep, no question.
     grant({});
     const qsizetype asked = alerts.alerts().size();
+    const int beepsBefore = beeper.beeps();
     manager->smartDeleteCorvanPatientMedia({office, own});
     EXPECT_EQ(alerts.alerts().size(), asked);
+    EXPECT_EQ(beeper.beeps(), beepsBefore + 1);
     EXPECT_EQ(trashOf("patient_media", office.rowID), "false");
 
     // For good only as administrator, only the entry rows.

@@ -168,6 +168,19 @@ TEST_F(StaffScreens, staffListFollowsAnotherWorkstationAndFilters)
     ASSERT_TRUE(list->selectedStaff());
     EXPECT_EQ(list->selectedStaff()->label, "Wen Wu");
     list->setPredicateSearchString(QString());
+
+    // A long name shows whole beside the logins (which take the room left),
+    // at the width the staff panes give the list.
+    ASSERT_TRUE(other.exec("UPDATE staff SET label = 'Wilhelmina Featherstonehaugh' WHERE row_id = 990001"));
+    ASSERT_TRUE(waitFor([&] { return shownLabels(list.get()).contains("Wilhelmina Featherstonehaugh"); }));
+    KRTableView *table = list->tableView();
+    QApplication::processEvents();
+    int needed = 0;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        needed = std::max(needed, table->sizeHintForIndex(table->model()->index(row, 0)).width());
+    EXPECT_GE(table->columnWidth(0), needed) << "the name column cuts names";
+    EXPECT_GT(table->columnWidth(1), 0) << "no room left for the logins";
+    EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
     Screenshots::save(list->view(), "staff_list");
     other.exec("DELETE FROM staff WHERE row_id = 990001; DELETE FROM person WHERE row_id = 990001");
 }
@@ -259,6 +272,11 @@ TEST_F(NewStaff, createsLoginPersonAndStaffRowTogether)
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT user_name FROM staff WHERE row_id = %1").arg(*created->rowID)),
               userName);
+    // Made active, as the login just made is: an empty state would list him
+    // among the inactive staff.
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT is_active::text FROM staff WHERE row_id = %1").arg(*created->rowID)),
+              "true");
     EXPECT_TRUE(logins->connect(userName, "Ann-Secret-1")) << "the new staff member cannot log in";
     // The panel starts its next showing empty.
     EXPECT_TRUE(panel->nameFirst().isEmpty());

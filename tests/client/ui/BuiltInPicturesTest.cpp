@@ -56,6 +56,14 @@ const QStringList &pictureNames()
         "generic_recording_image",
         "generic_pdf_document_image",
         "clock_image",
+        "delete_button_image",
+        "checkmark_button_image",
+        "recording_on_image",
+        "recording_off_image",
+        "recording_pause_on_image",
+        "recording_pause_off_image",
+        "recording_play_image",
+        "recording_play_stop_image",
     };
     return names;
 }

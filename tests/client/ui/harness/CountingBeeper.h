@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/Beeper.h"
+
+// Counts the program's beeps in a test instead of sounding them. Installed
+// as the shared beeper while it lives.
+class CountingBeeper : public Beeper
+{
+public:
+    CountingBeeper() { Beeper::setShared(this); }
+    ~CountingBeeper() override { Beeper::setShared(nullptr); }
+    CountingBeeper(const CountingBeeper &) = delete;
+    CountingBeeper &operator=(const CountingBeeper &) = delete;
+
+    void beep() override { ++m_beeps; }
+    int beeps() const { return m_beeps; }
+
+private:
+    int m_beeps = 0;
+};
