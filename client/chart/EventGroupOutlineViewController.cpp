@@ -9,12 +9,12 @@
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
-#include "ui/KROutlineView.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "uiimages/ImageResources.h"
+#include "uilists/KROutlineView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -20,9 +20,9 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/DatePopoverController.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRTableView.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QMenu>

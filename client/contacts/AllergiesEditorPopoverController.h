@@ -3,8 +3,8 @@
 #include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
-#include "ui/TextContentPopoverController.h"
 #include "ui/TextViewWithPlaceholder.h"
+#include "uicontrols/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>

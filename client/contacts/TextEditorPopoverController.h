@@ -1,9 +1,9 @@
 #pragma once
 
 #include "contacts/EditorPopoverController.h"
+#include "shortcuts/ShortcutTextView.h"
 #include "ui/KRViewController.h"
-#include "ui/ShortcutTextView.h"
-#include "ui/TextContentPopoverController.h"
+#include "uicontrols/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>

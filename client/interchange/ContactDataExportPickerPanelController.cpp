@@ -5,8 +5,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
+#include "uilists/SavePanelPresenter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,10 +8,10 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRCSVWriter.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uilists/KRCSVWriter.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

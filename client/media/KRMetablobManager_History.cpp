@@ -17,7 +17,7 @@
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QApplication>
 #include <QFile>

@@ -16,7 +16,7 @@
 #include "support/ArrayAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QHash>

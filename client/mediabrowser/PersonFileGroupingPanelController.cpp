@@ -3,9 +3,9 @@
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaGroupingListController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include "database/QDTransactionScope.h"
 #include "records/CorvanScheduleColumnDate.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/Globals.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QDebug>
 

@@ -10,9 +10,9 @@
 #include "access/CorvanStaffResult.h"
 #include "database/QDQuery.h"
 #include "results/CorvanStaffInformationForCurrentUserResult.h"
-#include "ui/ImageBadge.h"
-#include "ui/ImageResources.h"
-#include "ui/KRTableViewController.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QHash>
 #include <QWidget>

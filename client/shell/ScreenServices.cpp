@@ -21,8 +21,8 @@
 #include "documents/MergeEnvironment.h"
 #include "interchange/KRContactManager.h"
 #include "ui/DataLayerSource.h"
-#include "ui/Globals.h"
-#include "ui/PreviewPanel.h"
+#include "uicontrols/Globals.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QCoreApplication>
 #include <QLocale>

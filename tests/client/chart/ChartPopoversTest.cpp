@@ -10,6 +10,7 @@
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
+#include "chart/CorvanTranslationService.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"
@@ -17,11 +18,10 @@
 #include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactPermissions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanTranslationService.h"
-#include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
-#include "ui/TextFieldPopoverController.h"
 #include "ui/Window.h"
+#include "uicontrols/TextFieldPopoverController.h"
+#include "uilists/KRTableView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

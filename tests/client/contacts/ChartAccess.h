@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 // The patient-chart right as the lists ask for it, granted or refused for
 // the lifetime of the object.

@@ -14,8 +14,8 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LanguageListTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QLabel>
 #include <QPushButton>

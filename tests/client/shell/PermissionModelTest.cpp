@@ -13,8 +13,8 @@
 #include "interchange/KRChartManager.h"
 #include "interchange/VCardConversionPanelController.h"
 #include "shell/KRPermissionsManager.h"
-#include "ui/ImageBadge.h"
-#include "ui/KRTableViewController.h"
+#include "uiimages/ImageBadge.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QDir>
 #include <QImage>

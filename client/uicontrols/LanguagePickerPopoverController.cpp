@@ -1,0 +1,58 @@
+#include "uicontrols/LanguagePickerPopoverController.h"
+
+#include "ui/KRViewController.h"
+
+namespace {
+LanguagePickerPopoverController::PickerFactory &pickerFactory()
+{
+    static LanguagePickerPopoverController::PickerFactory factory;
+    return factory;
+}
+} // namespace
+
+void LanguagePickerPopoverController::setPickerFactory(PickerFactory factory)
+{
+    pickerFactory() = std::move(factory);
+}
+
+LanguagePickerPopoverController::LanguagePickerPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+{
+    if (const PickerFactory &factory = pickerFactory())
+        m_picker = factory();
+    if (m_picker && !dynamic_cast<LanguagePickerContent *>(m_picker.data())) {
+        qWarning("LanguagePickerPopoverController: the registered picker is no LanguagePickerContent");
+        delete m_picker.data();
+    }
+    setPopoverViewController(m_picker);
+}
+
+LanguagePickerPopoverController::~LanguagePickerPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+    delete m_picker.data();
+}
+
+LanguagePickerContent *LanguagePickerPopoverController::languagePickerViewController() const
+{
+    return dynamic_cast<LanguagePickerContent *>(popoverViewController());
+}
+
+std::optional<QString> LanguagePickerPopoverController::selectedLanguageCode() const
+{
+    LanguagePickerContent *picker = languagePickerViewController();
+    return picker ? picker->selectedLanguageCode() : std::nullopt;
+}
+
+void LanguagePickerPopoverController::selectItemWithCode(const std::optional<QString> &code)
+{
+    if (LanguagePickerContent *picker = languagePickerViewController())
+        picker->selectItemsWithLanguageCodes(code ? QStringList {*code} : QStringList {}, false);
+}
+
+void LanguagePickerPopoverController::setLanguageCodesToHide(const QStringList &codes)
+{
+    if (LanguagePickerContent *content = languagePickerViewController())
+        content->setLanguageCodesToHide(codes);
+}
