@@ -27,7 +27,7 @@
 #include "blobs/BlobManager.h"
 #include "chart/PatientEventTableViewController.h"
 #include "database/QDQuery.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -37,7 +37,7 @@
 #include "contacts/PersonPictureLoader.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDQuery.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -24,7 +24,7 @@
 #include "documents/MergeTokens.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

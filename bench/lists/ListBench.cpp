@@ -29,9 +29,9 @@
 #include "database/QDQuery.h"
 #include "database/QDQueryManager.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableView.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableView.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 #include "records/CorvanStaff.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "chart/AudioPlaybackViewController.h"
 
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>

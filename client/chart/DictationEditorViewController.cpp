@@ -8,10 +8,10 @@
 #include "database/QDTransactionScope.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/Globals.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/StaffPicking.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "records/CorvanStaff.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QButtonGroup>
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chart/DictationTableViewController_DataObject.h"
-#include "ui/KRTableViewController.h"
-#include "ui/ShortcutListSupport.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "uilists/KRTableViewController.h"
 
 class QAbstractButton;
 

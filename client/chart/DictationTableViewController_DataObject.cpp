@@ -2,10 +2,10 @@
 
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AttributedString.h"
-#include "ui/Globals.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
+#include "uicontrols/Globals.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/AttributedString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QPalette>

@@ -10,12 +10,12 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
-#include "ui/KROutlineView.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/KRDataToString.h"
+#include "uilists/KROutlineView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanPerson.h"
 #include "results/CorvanPatientEventOutlineViewDataResult.h"
-#include "ui/KRSortDescriptor.h"
 #include "ui/KRViewController.h"
-#include "ui/Predicate.h"
+#include "uilists/KRSortDescriptor.h"
+#include "uilists/Predicate.h"
 
 #include <QIcon>
 #include <QList>

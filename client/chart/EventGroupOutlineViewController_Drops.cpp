@@ -11,7 +11,7 @@
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,12 +9,12 @@
 #include "results/CorvanAllMetablobProductCountResult.h"
 #include "results/CorvanMetablobDiagnosisTableViewDataResult.h"
 #include "results/CorvanMetablobProductTableViewDataResult.h"
+#include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRTableView.h"
-#include "ui/ShortcutListSupport.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -11,10 +11,10 @@
 #include "results/CorvanAllMetablobProductCountResult.h"
 #include "results/CorvanMetablobDiagnosisTableViewDataResult.h"
 #include "results/CorvanMetablobProductTableViewDataResult.h"
-#include "ui/KRDataObject.h"
 #include "ui/KRPopoverController.h"
-#include "ui/KRTableViewController.h"
 #include "ui/KRWindowController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QList>
 #include <QPointer>

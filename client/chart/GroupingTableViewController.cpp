@@ -6,15 +6,16 @@
 #include "media/MediaPermissions.h"
 #include "results/CorvanSummarizedEventGroupingDataResult.h"
 #include "results/CorvanSummarizedGroupingDataResult.h"
+#include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableRowView.h"
-#include "ui/KRTableView.h"
-#include "ui/ShortcutListSupport.h"
-#include "ui/TextFieldPopoverController.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableRowView.h"
+#include "uilists/KRTableView.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "uicontrols/TextFieldPopoverController.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -4,9 +4,9 @@
 #include "records/CorvanGrouping.h"
 #include "results/CorvanSummarizedEventGroupingDataResult.h"
 #include "results/CorvanSummarizedGroupingDataResult.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
-#include "ui/ShortcutListSupport.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QPointer>
 #include <QString>

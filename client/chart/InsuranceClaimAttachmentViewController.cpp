@@ -8,8 +8,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
 #include "ui/KRViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -6,9 +6,9 @@
 #include "records/CorvanGrouping.h"
 #include "records/CorvanLocalizedEventGroupingName.h"
 #include "records/CorvanLocalizedGroupingName.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
 #include "ui/KRWindowController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QPointer>
 #include <QStringList>

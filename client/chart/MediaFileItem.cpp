@@ -2,10 +2,10 @@
 
 #include "blobs/BlobManager.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/DataLayerSource.h"
-#include "ui/DateAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "records/CorvanMetablob.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "chart/MetablobDiagnosisProductViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

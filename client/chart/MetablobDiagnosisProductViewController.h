@@ -2,8 +2,8 @@
 
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "records/CorvanMetablob.h"
-#include "ui/KRTableViewController.h"
 #include "ui/KRViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QPointer>
 

@@ -7,10 +7,10 @@
 
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/DatePopoverController.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>

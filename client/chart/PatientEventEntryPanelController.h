@@ -2,9 +2,9 @@
 
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
-#include "ui/DatePopoverController.h"
 #include "ui/KRWindowController.h"
-#include "ui/PreviewPanel.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QImage>
 #include <QPointer>

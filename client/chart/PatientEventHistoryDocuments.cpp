@@ -10,9 +10,9 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
-#include "ui/SavePanelPresenter.h"
+#include "uilists/SavePanelPresenter.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QDialog>

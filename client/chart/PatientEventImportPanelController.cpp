@@ -24,11 +24,11 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/Globals.h"
-#include "ui/KRDataToString.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

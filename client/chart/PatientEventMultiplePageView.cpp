@@ -1,6 +1,6 @@
 #include "chart/PatientEventMultiplePageView.h"
 
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -5,10 +5,10 @@
 #include "chart/PatientEventTableViewController_DataObject.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/Globals.h"
-#include "ui/KRDataToString.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QFile>

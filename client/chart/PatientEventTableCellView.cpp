@@ -2,8 +2,8 @@
 
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventTableViewController_DataObject.h"
-#include "ui/AttributedString.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/AttributedString.h"
 
 #include <QAbstractItemView>
 #include <QCache>

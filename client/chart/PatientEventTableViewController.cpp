@@ -7,8 +7,8 @@
 #include "database/QDQuery.h"
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

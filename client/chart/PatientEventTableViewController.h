@@ -5,7 +5,7 @@
 #include "records/CorvanDictation.h"
 #include "records/CorvanPerson.h"
 #include "support/Timestamp.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QImage>
 #include <QList>

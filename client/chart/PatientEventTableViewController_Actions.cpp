@@ -22,9 +22,9 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/DatePopoverController.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRTableView.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uistrings/KRDataToString.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -7,13 +7,13 @@
 #include "media/MetablobDataObject.h"
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AttributedString.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/Globals.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToImage.h"
-#include "ui/KRDataToString.h"
+#include "uicontrols/Globals.h"
+#include "uiimages/ImageResources.h"
+#include "uiimages/KRDataToImage.h"
+#include "uistrings/AttributedString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "results/CorvanPatientEventTableViewDataResult.h"
-#include "ui/KRDataObject.h"
-#include "ui/PreviewPanel.h"
+#include "uilists/KRDataObject.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -10,8 +10,8 @@
 #include "media/MediaFileTypes.h"
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -4,7 +4,7 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventThumbnailTableViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 
 #include <QHBoxLayout>
 #include <QPropertyAnimation>

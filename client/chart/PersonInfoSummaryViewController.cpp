@@ -16,9 +16,9 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "chart/TranscriptionPanelController.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/Window.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -4,10 +4,10 @@
 #include "services/TemporaryItems.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QAudioInput>
 #include <QAudioSource>

@@ -2,8 +2,8 @@
 #include "contacts/ContactTexts.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToImage.h"
-#include "ui/KRDatePicker.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uiimages/KRDataToImage.h"
 
 #include <QDateEdit>
 #include <QEvent>

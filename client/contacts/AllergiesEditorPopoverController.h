@@ -2,7 +2,7 @@
 
 #include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
-#include "ui/TextContentPopoverController.h"
+#include "uicontrols/TextContentPopoverController.h"
 #include "ui/TextViewWithPlaceholder.h"
 #include "ui/TitledTextViewController.h"
 

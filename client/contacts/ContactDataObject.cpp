@@ -5,8 +5,8 @@
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactManager.h"
 #include "results/CorvanPersonChartInfoCountResult.h"
-#include "ui/CorvanColors.h"
-#include "ui/KRDataToImage.h"
+#include "uiimages/CorvanColors.h"
+#include "uiimages/KRDataToImage.h"
 
 #include <QDebug>
 

@@ -6,8 +6,8 @@
 #include "blobs/Blob.h"
 #include "media/MetablobDataObject.h"
 #include "records/CorvanContact.h"
-#include "ui/ImageBadge.h"
-#include "ui/KRDataToImage.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/KRDataToImage.h"
 
 #include <QImageReader>
 

@@ -34,8 +34,8 @@
 #include "records/CorvanSupplierWebsite.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QApplication>
 #include <QComboBox>

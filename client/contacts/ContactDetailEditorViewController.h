@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/KRCollectionView.h"
 #include "ui/KRViewController.h"
 #include "ui/SimpleNamePanelController.h"
+#include "uilists/KRCollectionView.h"
 
 #include <QList>
 #include <QPointer>

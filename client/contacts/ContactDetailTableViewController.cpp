@@ -10,7 +10,7 @@
 #include "records/CorvanPhone.h"
 #include "records/CorvanWebsite.h"
 #include "support/QDError.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

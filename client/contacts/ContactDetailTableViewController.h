@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/QDResult.h"
-#include "ui/AttributedString.h"
 #include "ui/MobileViewController.h"
+#include "uistrings/AttributedString.h"
 
 #include <QFont>
 #include <QList>

@@ -11,9 +11,9 @@
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableRowView.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableRowView.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 ContactDuplicatesTableViewController_DataObject::ContactDuplicatesTableViewController_DataObject() = default;
 

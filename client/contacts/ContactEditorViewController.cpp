@@ -15,12 +15,12 @@
 #include "records/CorvanReferrer.h"
 #include "records/CorvanSupplier.h"
 #include "text/LocalizedStrings.h"
-#include "ui/DatePickerButton.h"
-#include "ui/KRDataToImage.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uiimages/KRDataToImage.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -7,9 +7,9 @@
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

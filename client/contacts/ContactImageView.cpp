@@ -18,9 +18,9 @@
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToImage.h"
+#include "uiimages/KRDataToImage.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/MobileView.h"
-#include "ui/PreviewPanel.h"
 #include "ui/WeakDelegate.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QDate>
 #include <QImage>

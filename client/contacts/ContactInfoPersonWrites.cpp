@@ -7,7 +7,7 @@
 #include "records/CorvanPerson.h"
 #include "support/QDError.h"
 #include "support/TypeOid.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 namespace ContactInfoPersonWrites {
 

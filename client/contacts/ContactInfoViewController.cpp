@@ -24,10 +24,10 @@
 #include "records/CorvanPerson.h"
 #include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/Globals.h"
-#include "ui/KRDataToString.h"
+#include "uicontrols/Globals.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
 #include <QEvent>

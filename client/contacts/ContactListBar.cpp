@@ -1,7 +1,7 @@
 #include "contacts/ContactListBar.h"
 
-#include "ui/KRTableView.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableView.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

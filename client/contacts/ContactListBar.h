@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/Predicate.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/Predicate.h"
 
 #include <QList>
 

@@ -17,10 +17,10 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

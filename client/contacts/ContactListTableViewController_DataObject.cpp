@@ -3,7 +3,7 @@
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRDataObject.h"
+#include "uilists/KRDataObject.h"
 
 #include <QColor>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "records/CorvanContact.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

@@ -2,8 +2,8 @@
 
 #include "contacts/ContactBrowserViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 ContactPickerButton::ContactPickerButton(QWidget *parent)
     : MobileButton(parent)

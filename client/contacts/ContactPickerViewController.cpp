@@ -1,7 +1,7 @@
 #include "contacts/ContactPickerViewController.h"
 
 #include "contacts/ContactListTableViewController.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRListPickerViewController.h"
+#include "uilists/KRListPickerViewController.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanEmail.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 std::shared_ptr<QDQuery> EmailSenderViewController::recipientsQuery(const CorvanContact *contact) const
 {

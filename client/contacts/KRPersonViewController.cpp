@@ -13,12 +13,12 @@
 #include "interchange/KRContactManager.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/DatePickerButton.h"
-#include "ui/Globals.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/StaffPicking.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QBuffer>
 #include <QButtonGroup>

@@ -9,9 +9,9 @@
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QCheckBox>
 #include <QDebug>

@@ -9,12 +9,12 @@
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPersonPhone.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QCheckBox>
 #include <QDebug>

@@ -5,14 +5,14 @@
 #include "contacts/ContactFlagPanelController.h"
 #include "contacts/ContactInfoPopoverController.h"
 #include "contacts/PersonPictureLoader.h"
+#include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/KRDataToImage.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableRowView.h"
-#include "ui/KRTableView.h"
-#include "ui/ShortcutListSupport.h"
+#include "uiimages/CorvanColors.h"
+#include "uiimages/KRDataToImage.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableRowView.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

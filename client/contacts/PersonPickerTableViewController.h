@@ -2,8 +2,8 @@
 
 #include "records/CorvanPerson.h"
 #include "results/CorvanSearchViewDataResult.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QColor>
 #include <QImage>

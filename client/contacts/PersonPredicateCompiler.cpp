@@ -4,8 +4,8 @@
 #include "contacts/PredicateEditorKeyPathObject.h"
 #include "database/QDQuery.h"
 #include "support/TypeOid.h"
-#include "ui/KRPredicateToCorvanQuery.h"
-#include "ui/Predicate.h"
+#include "uilists/KRPredicateToCorvanQuery.h"
+#include "uilists/Predicate.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -7,9 +7,9 @@
 #include "contacts/PersonPredicateCompiler.h"
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

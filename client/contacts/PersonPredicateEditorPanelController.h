@@ -5,7 +5,7 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanReferrer.h"
 #include "ui/KRWindowController.h"
-#include "ui/Predicate.h"
+#include "uilists/Predicate.h"
 
 #include <QImage>
 #include <QList>

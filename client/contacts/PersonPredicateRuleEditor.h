@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contacts/PredicateEditorKeyPathObject.h"
-#include "ui/Predicate.h"
+#include "uilists/Predicate.h"
 
 #include <QList>
 #include <QString>

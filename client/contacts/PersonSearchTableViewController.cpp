@@ -17,14 +17,14 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRPopUpButton.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableRowView.h"
-#include "ui/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uistrings/KRDataToString.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableRowView.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

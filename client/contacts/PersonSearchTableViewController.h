@@ -4,7 +4,7 @@
 #include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -16,11 +16,11 @@
 #include "results/CorvanSearchViewDataWithLostChartResult.h"
 #include "results/CorvanSearchViewDataWithMediaFileEventDateResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToImage.h"
-#include "ui/KRDataToString.h"
-#include "ui/Predicate.h"
+#include "uiimages/CorvanColors.h"
+#include "uiimages/KRDataToImage.h"
+#include "uilists/Predicate.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
-#include "ui/KRDataObject.h"
+#include "uilists/KRDataObject.h"
 
 #include <QColor>
 #include <QDate>

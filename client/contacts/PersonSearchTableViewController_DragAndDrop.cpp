@@ -8,7 +8,7 @@
 #include "interchange/KRContactManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/KRDataSourceArrayController.h"
+#include "uilists/KRDataSourceArrayController.h"
 
 #include <QFile>
 #include <QFileInfo>

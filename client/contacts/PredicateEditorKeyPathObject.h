@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Predicate.h"
+#include "uilists/Predicate.h"
 
 #include <QList>
 #include <QString>

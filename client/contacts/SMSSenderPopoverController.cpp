@@ -3,7 +3,7 @@
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPhone.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 std::shared_ptr<QDQuery> SMSSenderViewController::recipientsQuery(const CorvanContact *contact) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "contacts/EditorPopoverController.h"
-#include "ui/ShortcutTextView.h"
-#include "ui/TextContentPopoverController.h"
+#include "shortcuts/ShortcutTextView.h"
+#include "uicontrols/TextContentPopoverController.h"
 #include "ui/TitledTextViewController.h"
 
 #include <QPointer>

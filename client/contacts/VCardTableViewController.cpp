@@ -4,10 +4,10 @@
 #include "interchange/ABPerson.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRQuicklookItem.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
+#include "uipreview/KRQuicklookItem.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contacts/VCardTableViewController_DataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QByteArray>
 #include <QList>

@@ -9,10 +9,10 @@
 #include "interchange/PrivateFiles.h"
 #include "results/CorvanContactCountResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRQuicklookItem.h"
+#include "uiimages/ImageResources.h"
+#include "uipreview/KRQuicklookItem.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QStyle>

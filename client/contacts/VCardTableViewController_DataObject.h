@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/CorvanPerson.h"
-#include "ui/KRDataObject.h"
+#include "uilists/KRDataObject.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -20,8 +20,8 @@
 #include "records/CorvanQuote.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QFile>

@@ -17,7 +17,7 @@
 #include "records/CorvanStaff.h"
 #include "results/CorvanAppointmentTimestampResult.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QDebug>
 

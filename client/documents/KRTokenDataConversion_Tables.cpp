@@ -21,8 +21,8 @@
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QDebug>

@@ -4,7 +4,7 @@
 #include "documents/MergeEnvironment.h"
 #include "support/Decimal.h"
 #include "support/Timestamp.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanInsuranceClaimCharge.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <algorithm>
 #include <limits>

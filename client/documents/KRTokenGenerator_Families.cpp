@@ -32,7 +32,7 @@
 #include "results/CorvanPatientQuoteViewDataResult.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QDebug>

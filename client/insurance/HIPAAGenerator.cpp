@@ -17,8 +17,8 @@
 #include "results/CorvanContactAddressViewDataWithPersonIDResult.h"
 #include "results/CorvanContactEmailViewDataWithPersonIDResult.h"
 #include "results/CorvanContactPhoneViewDataWithPersonIDResult.h"
-#include "ui/KRDataToString.h"
 #include "ui/MessageCollector.h"
+#include "uistrings/KRDataToString.h"
 
 #include <algorithm>
 #include <limits>

@@ -9,11 +9,11 @@
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QHeaderView>
 #include <QPushButton>

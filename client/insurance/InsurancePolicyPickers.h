@@ -2,10 +2,10 @@
 
 #include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRListPickerViewController.h"
 #include "ui/KRPopoverController.h"
 #include "ui/KRViewController.h"
 #include "ui/KRWindowController.h"
+#include "uilists/KRListPickerViewController.h"
 
 #include <optional>
 

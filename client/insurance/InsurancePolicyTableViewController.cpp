@@ -7,10 +7,10 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/ConnectionAware.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
 #include "ui/KRWindowController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHeaderView>
 #include <QLayout>

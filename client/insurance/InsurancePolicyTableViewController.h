@@ -4,8 +4,8 @@
 #include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanPerson.h"
 #include "results/CorvanInsurancePolicyTableViewDataResult.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "interchange/ABAddressBook.h"
 
 #include "interchange/PrivateFiles.h"
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QDir>
 #include <QFile>

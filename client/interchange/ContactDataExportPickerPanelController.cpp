@@ -6,8 +6,9 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/SavePanelPresenter.h"
+#include "uilists/SavePanelPresenter.h"
 #include "ui/Window.h"
+#include "uilists/SavePanelPresenter.h"
 
 #include <QApplication>
 #include <QCheckBox>

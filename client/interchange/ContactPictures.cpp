@@ -5,8 +5,8 @@
 #include "blobs/BlobManager.h"
 #include "database/QDQuery.h"
 #include "support/QDError.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/DataLayerSource.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

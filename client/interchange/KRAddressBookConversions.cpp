@@ -4,8 +4,8 @@
 #include "interchange/KRContactConversions.h"
 #include "interchange/VCardCodec.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDateTime>
 

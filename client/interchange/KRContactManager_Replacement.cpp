@@ -14,8 +14,8 @@
 #include "media/KRMetablobManager.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/DataLayerSource.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -11,10 +11,13 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRCSVWriter.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uilists/KRCSVWriter.h"
+#include "uistrings/KRDataToString.h"
 #include "ui/Window.h"
+#include "uilists/KRCSVWriter.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

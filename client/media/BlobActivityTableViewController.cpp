@@ -1,9 +1,9 @@
 #include "media/BlobActivityTableViewController.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/KRTableRowView.h"
-#include "ui/KRTableView.h"
 #include "ui/MobileObject.h"
+#include "uilists/KRTableRowView.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/KRBlobManager.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -14,8 +14,8 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QDir>
 #include <QFile>

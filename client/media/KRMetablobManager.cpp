@@ -33,9 +33,9 @@
 #include "support/QuickLook.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/ImageBadge.h"
+#include "uiimages/ImageBadge.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

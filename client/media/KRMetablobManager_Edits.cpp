@@ -17,7 +17,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QApplication>
 #include <QFile>

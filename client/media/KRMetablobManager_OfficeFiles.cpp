@@ -10,7 +10,7 @@
 #include "access/CorvanOfficeFileNodeResult.h"
 #include "database/QDTypedQuery.h"
 #include "support/ArrayAdditions.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 using namespace MediaRowOperations;
 

@@ -17,7 +17,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QHash>

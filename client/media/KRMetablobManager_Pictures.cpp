@@ -5,8 +5,8 @@
 #include "media/KRMetablobManager.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/ImageBadge.h"
+#include "uiimages/ImageBadge.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QFile>
 #include <QFileInfo>

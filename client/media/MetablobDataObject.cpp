@@ -28,10 +28,10 @@
 #include "results/CorvanPatientTransactionAttachmentWithPatientTransactionIDResult.h"
 #include "results/CorvanSummarizedMetablobDataResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/ImageBadge.h"
-#include "ui/ImageResources.h"
-#include "ui/KRDataToString.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -10,8 +10,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

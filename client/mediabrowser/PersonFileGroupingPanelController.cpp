@@ -4,9 +4,9 @@
 #include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MediaGroupingListController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

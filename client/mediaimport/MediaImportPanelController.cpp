@@ -18,10 +18,10 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
 #include "ui/Window.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

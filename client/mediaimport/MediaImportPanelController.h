@@ -10,7 +10,7 @@
 #include "records/CorvanPatientMedia.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QHash>
 #include <QImage>

@@ -15,8 +15,8 @@
 #include "support/QDError.h"
 #include "support/VersionComparison.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "officefiles/TemplateCatalogueKeys.h"
 #include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QPointer>
 

@@ -5,9 +5,9 @@
 #include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortDescriptor.h"
+#include "uilists/KRSortDescriptor.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QAction>
 #include <QApplication>

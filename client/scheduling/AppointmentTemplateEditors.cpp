@@ -8,7 +8,7 @@
 #include "results/CorvanMaximumAppointmentTemplateOrderNumberResult.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 #include "ui/Window.h"
 #include "validation/RecordValidation.h"
 

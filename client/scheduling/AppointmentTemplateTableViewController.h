@@ -1,9 +1,9 @@
 #pragma once
 
 #include "access/CorvanAppointmentTemplateResult.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
-#include "ui/ShortcutListSupport.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
+#include "shortcuts/ShortcutListSupport.h"
 
 #include <QPointer>
 

@@ -7,8 +7,8 @@
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/QDError.h"
 #include "support/Timestamp.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -6,8 +6,8 @@
 #include "database/QDTransactionScope.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/Globals.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QDebug>
 #include <QMap>

@@ -7,7 +7,7 @@
 #include "records/CorvanScheduleColumnDate.h"
 #include "records/CorvanScheduleColumnTemplate.h"
 #include "support/QDError.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QDebug>
 

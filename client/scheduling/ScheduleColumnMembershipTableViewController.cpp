@@ -4,10 +4,10 @@
 #include "records/CorvanContact.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRTableView.h"
-#include "ui/Predicate.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uistrings/KRDataToString.h"
+#include "uilists/KRTableView.h"
+#include "uilists/Predicate.h"
 
 #include <QHeaderView>
 

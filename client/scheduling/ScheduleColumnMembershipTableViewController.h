@@ -5,8 +5,8 @@
 #include "results/CorvanScheduleColumnDateTableViewDataResult.h"
 #include "results/CorvanScheduleColumnTemplateTableViewDataResult.h"
 #include "scheduling/ScheduleColumnMembership.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <optional>
 

@@ -4,11 +4,11 @@
 #include "scheduling/ScheduleColumnEditors.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QComboBox>

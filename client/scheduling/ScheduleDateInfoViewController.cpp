@@ -7,10 +7,10 @@
 #include "scheduling/ScheduleTimePicking.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/DatePopoverController.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleDateInfo.h"
-#include "ui/DatePopoverController.h"
+#include "uicontrols/DatePopoverController.h"
 #include "ui/KRViewController.h"
 
 #include <QDate>

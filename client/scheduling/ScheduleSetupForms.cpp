@@ -1,8 +1,8 @@
 #include "scheduling/ScheduleSetupForms.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/QDTransactionScope.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRDataSourceArrayController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRDataSourceArrayController.h"
 
 #include <QList>
 #include <QRect>

@@ -7,7 +7,7 @@
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "support/VersionComparison.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

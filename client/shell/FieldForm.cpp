@@ -1,6 +1,6 @@
 #include "shell/FieldForm.h"
 
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 #include "ui/KRWindowController.h"
 
 #include <QDialogButtonBox>

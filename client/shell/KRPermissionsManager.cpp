@@ -5,8 +5,8 @@
 #include "access/CorvanStaffResult.h"
 #include "database/QDQuery.h"
 #include "results/CorvanStaffInformationForCurrentUserResult.h"
-#include "ui/ImageBadge.h"
-#include "ui/ImageResources.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
 
 #include <QHash>
 #include <QWidget>

@@ -18,8 +18,8 @@
 #include "shell/UsernameFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/Plist.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/Plist.h"
 
 #include <QLocale>
 #include <QSettings>

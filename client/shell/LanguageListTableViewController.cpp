@@ -4,9 +4,9 @@
 #include "database/QDQuery.h"
 #include "results/CorvanLanguageCodeCountResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QString>
 #include <QStringList>

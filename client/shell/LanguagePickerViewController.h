@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/KRViewController.h"
-#include "ui/LanguagePickerPopoverController.h"
+#include "uicontrols/LanguagePickerPopoverController.h"
 
 #include <QString>
 

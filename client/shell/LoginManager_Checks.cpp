@@ -13,7 +13,7 @@
 #include "database/QDSession.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>

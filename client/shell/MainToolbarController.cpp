@@ -13,11 +13,11 @@
 #include "shell/SearchWindowViewController.h"
 #include "shell/UnbuiltScreenViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/Globals.h"
-#include "ui/ImageBadge.h"
-#include "ui/ImageResources.h"
 #include "ui/MainWindowViewController.h"
-#include "ui/PropertyLink.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/PropertyLink.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
-#include "ui/ImageBadge.h"
+#include "uiimages/ImageBadge.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "shell/UsernameFormatter.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,9 +8,9 @@
 #include "shell/PermissionsTableViewController.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRTableView.h"
+#include "uiimages/CorvanColors.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

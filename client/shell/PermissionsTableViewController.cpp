@@ -11,9 +11,9 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "records/CorvanStaff.h"
 #include "shell/PermissionsTableViewController_DataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QString>
 

@@ -8,8 +8,8 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 std::optional<qint64>
 PermissionsTableViewController_DataObject::rowIDForResult(const CorvanPermissionsTableDataResult &result)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "results/CorvanPermissionsTableDataResult.h"
-#include "ui/KRDataObject.h"
+#include "uilists/KRDataObject.h"
 
 #include <QImage>
 #include <QString>

@@ -13,9 +13,11 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 #include "ui/Window.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QAction>
 #include <QActionGroup>

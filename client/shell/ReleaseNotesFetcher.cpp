@@ -2,8 +2,8 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "chart/ChartPreferences.h"
 #include "chart/PersonInfoSummaryHost.h"
 #include "contacts/PersonSearchHost.h"
-#include "ui/RowPickerPanels.h"
+#include "uicontrols/RowPickerPanels.h"
 
 #include <QPointer>
 

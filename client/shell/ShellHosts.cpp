@@ -15,8 +15,8 @@
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "ui/DataLayerSource.h"
-#include "ui/Globals.h"
-#include "ui/PreviewPanel.h"
+#include "uicontrols/Globals.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QCoreApplication>
 #include <QLocale>

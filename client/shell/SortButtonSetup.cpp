@@ -1,6 +1,6 @@
 #include "shell/SortButtonSetup.h"
 
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 namespace SortButtonSetup {
 

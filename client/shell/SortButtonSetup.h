@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QList>
 

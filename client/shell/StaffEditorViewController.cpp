@@ -5,7 +5,7 @@
 #include "shell/FieldForm.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
 
 #include <QApplication>

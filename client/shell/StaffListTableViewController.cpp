@@ -7,9 +7,9 @@
 #include "shell/SortButtonSetup.h"
 #include "shell/StaffEditorPanelController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "records/CorvanStaff.h"
 #include "shell/StaffListTableViewController_DataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <optional>
 

@@ -3,9 +3,9 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/ImageResources.h"
+#include "uiimages/CorvanColors.h"
+#include "uiimages/ImageResources.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 std::optional<qint64>
 StaffListTableViewController_DataObject::rowIDForResult(const CorvanStaffListTableViewDataResult &result)

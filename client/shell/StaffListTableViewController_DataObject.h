@@ -1,7 +1,7 @@
 #pragma once
 
 #include "results/CorvanStaffListTableViewDataResult.h"
-#include "ui/KRDataObject.h"
+#include "uilists/KRDataObject.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "shell/PermissionsEditorViewController.h"
 #include "shell/StaffListTableViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataToString.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

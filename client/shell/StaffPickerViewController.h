@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/CorvanStaff.h"
-#include "ui/KRListPickerViewController.h"
 #include "ui/KRPopoverController.h"
+#include "uilists/KRListPickerViewController.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -6,9 +6,9 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanColors.h"
-#include "ui/CorvanStringAdditions.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

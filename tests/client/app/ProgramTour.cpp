@@ -47,12 +47,12 @@
 #include "shell/UnbuiltScreenViewController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
+#include "shortcuts/ShortcutTextView.h"
 #include "support/QDError.h"
 #include "ui/DataLayerSource.h"
-#include "ui/Globals.h"
-#include "ui/KRTableView.h"
-#include "ui/SavePanelPresenter.h"
-#include "ui/ShortcutTextView.h"
+#include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
+#include "uilists/SavePanelPresenter.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "database/QDTypedQuery.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/Globals.h"
-#include "ui/KRDataObject.h"
+#include "uicontrols/Globals.h"
+#include "uilists/KRDataObject.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "ChartScreenTest.h"
 #include "VirtualMicrophone.h"
 #include "chart/AudioPlaybackViewController.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QKeyEvent>
 #include <QMediaPlayer>

@@ -8,8 +8,8 @@
 #include "chart/ChartPickers.h"
 #include "chart/MetablobChecklistPickers.h"
 #include "chart/MetablobDiagnosisProductViewController.h"
-#include "ui/KRDataSourceArrayController.h"
 #include "ui/ResizingPopover.h"
+#include "uilists/KRDataSourceArrayController.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -19,11 +19,10 @@
 #include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactPermissions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanTranslationService.h"
-#include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
-#include "ui/TextFieldPopoverController.h"
 #include "ui/Window.h"
+#include "uicontrols/TextFieldPopoverController.h"
+#include "uilists/KRTableView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "media/KRMetablobManager.h"
 #include "ui/ConnectionAware.h"
 #include "ui/DataLayerSource.h"
-#include "ui/Globals.h"
+#include "uicontrols/Globals.h"
 
 #include <QList>
 #include <QObject>

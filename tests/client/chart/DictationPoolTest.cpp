@@ -11,11 +11,11 @@
 #include "chart/DictationEditorViewController.h"
 #include "chart/DictationTableViewController.h"
 #include "chart/DictationViewController.h"
-#include "ui/Globals.h"
-#include "ui/KRPopUpButton.h"
-#include "ui/KRTableView.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "HistoryTestSupport.h"
 #include "chart/DictationTableViewController_DataObject.h"
 #include "media/MetablobDataObject.h"
-#include "ui/AttributedString.h"
+#include "uistrings/AttributedString.h"
 
 #include <QPalette>
 

@@ -13,9 +13,9 @@
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "media/MediaPermissions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRTableView.h"
-#include "ui/TextFieldPopoverController.h"
 #include "ui/Window.h"
+#include "uicontrols/TextFieldPopoverController.h"
+#include "uilists/KRTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontMetrics>

@@ -30,9 +30,9 @@
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPreferences.h"
 #include "media/OpenPanelPresenter.h"
-#include "ui/CorvanStringAdditions.h"
-#include "ui/Globals.h"
 #include "ui/Window.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "chart/PatientEventViewController.h"
 #include "media/MediaPermissions.h"
 #include "records/CorvanPatientEvent.h"
-#include "ui/KROutlineView.h"
+#include "uilists/KROutlineView.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

@@ -8,9 +8,9 @@
 #include "chart/PatientEventTableCellView.h"
 #include "chart/PatientEventTableViewController.h"
 #include "database/QDQuery.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // of them and says so.
 
 #include "ChartScreenTest.h"
-#include "ui/ShortcutGroupTableViewController.h"
+#include "shortcuts/ShortcutGroupTableViewController.h"
 
 #include <QPointer>
 #include <QTest>

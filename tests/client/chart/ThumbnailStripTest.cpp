@@ -13,8 +13,8 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventThumbnailTableViewController.h"
 #include "database/QDTransactionScope.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QFile>
 #include <QListView>

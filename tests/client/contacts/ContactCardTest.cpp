@@ -17,9 +17,9 @@
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactManager.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRPopUpButton.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactManager.h"
 #include "ui/ConnectionAware.h"
-#include "ui/CorvanColors.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -12,7 +12,7 @@
 #include "database/QDQuery.h"
 #include "records/CorvanLocation.h"
 #include "support/QDError.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QEnterEvent>
 #include <QLabel>

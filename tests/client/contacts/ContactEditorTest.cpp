@@ -26,11 +26,11 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanReferrer.h"
 #include "records/CorvanSupplier.h"
-#include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRTableView.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QCheckBox>

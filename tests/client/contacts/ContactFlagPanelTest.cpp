@@ -8,8 +8,8 @@
 #include "Screenshots.h"
 
 #include "contacts/ContactFlagPanelController.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoPersonWrites.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <gtest/gtest.h>
 

@@ -26,13 +26,13 @@
 #include "contacts/TextEditorPopoverController.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPerson.h"
+#include "shortcuts/ShortcutTextView.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
-#include "ui/ShortcutTextView.h"
 #include "ui/StaffPicking.h"
 #include "ui/TextViewWithPlaceholder.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

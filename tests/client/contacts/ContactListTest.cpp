@@ -20,9 +20,9 @@
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "ui/ConnectionAware.h"
-#include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -15,7 +15,7 @@
 #include "database/QDTypedQuery.h"
 #include "results/CorvanSearchViewDataWithFalseWhereClauseResult.h"
 #include "support/TypeOid.h"
-#include "ui/Predicate.h"
+#include "uilists/Predicate.h"
 
 #include <QDate>
 #include <QSet>

@@ -15,10 +15,10 @@
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
 #include "ui/ConnectionAware.h"
-#include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QApplication>
 #include <QLabel>

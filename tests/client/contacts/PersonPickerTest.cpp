@@ -13,9 +13,9 @@
 #include "contacts/PersonPictureLoader.h"
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -17,10 +17,10 @@
 #include "contacts/PersonSearchHost.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDQuery.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
 
 #include <QLabel>
 #include <QLineEdit>

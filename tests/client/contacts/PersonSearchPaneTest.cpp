@@ -12,8 +12,8 @@
 #include "contacts/PersonPictureLoader.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QBuffer>

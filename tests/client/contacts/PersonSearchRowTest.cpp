@@ -6,7 +6,7 @@
 #include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "results/CorvanSearchViewDataResult.h"
 #include "results/CorvanSearchViewDataWithAllStaffResult.h"
-#include "ui/CorvanColors.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QDate>
 

@@ -8,8 +8,8 @@
 #include "contacts/VCardImportPanelController.h"
 #include "contacts/VCardTableViewController.h"
 #include "interchange/ABPerson.h"
-#include "ui/KRDataSourceArrayController.h"
 #include "ui/Window.h"
+#include "uilists/KRDataSourceArrayController.h"
 
 #include <QFile>
 #include <QMimeData>

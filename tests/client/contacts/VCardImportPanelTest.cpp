@@ -11,8 +11,8 @@
 #include "contacts/VCardImportPanelController.h"
 #include "contacts/VCardTableViewController.h"
 #include "database/QDTransactionScope.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QPushButton>
 

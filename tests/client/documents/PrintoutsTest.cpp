@@ -17,7 +17,7 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanPatientBillingTableViewDataResult.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

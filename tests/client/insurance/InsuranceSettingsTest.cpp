@@ -22,13 +22,13 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/DatePickerButton.h"
-#include "ui/KRDatePicker.h"
-#include "ui/KRTableView.h"
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uiimages/CorvanColors.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QCheckBox>

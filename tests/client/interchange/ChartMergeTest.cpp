@@ -16,7 +16,7 @@
 #include "records/CorvanPerson.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -15,8 +15,8 @@
 #include "interchange/KRContactManager.h"
 #include "interchange/VCardConversionPanelController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/SavePanelPresenter.h"
 #include "ui/Window.h"
+#include "uilists/SavePanelPresenter.h"
 
 #include <QCheckBox>
 #include <QDir>

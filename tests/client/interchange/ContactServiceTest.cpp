@@ -22,7 +22,7 @@
 #include "records/CorvanMetablob.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRCSVWriter.h"
+#include "uilists/KRCSVWriter.h"
 
 #include <QBuffer>
 #include <QDir>

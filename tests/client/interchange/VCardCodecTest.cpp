@@ -15,8 +15,8 @@
 #include "interchange/KRCSVReader.h"
 #include "interchange/KRContactConversions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRCSVWriter.h"
-#include "ui/KRDataToString.h"
+#include "uilists/KRCSVWriter.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include "Screenshots.h"
 #include "media/BlobActivityTableViewController.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QLabel>

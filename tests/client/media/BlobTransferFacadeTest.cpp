@@ -10,7 +10,7 @@
 #include "access/CorvanBlobResult.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanBlob.h"
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "access/CorvanBlobResult.h"
 #include "database/QDTypedQuery.h"
 #include "support/Timestamp.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -19,8 +19,8 @@
 #include "records/CorvanPatientMedia.h"
 #include "services/TemporaryItems.h"
 #include "ui/AlertPresenter.h"
-#include "ui/PreviewPanel.h"
 #include "ui/Window.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -21,10 +21,10 @@
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
 #include "text/LocalizedStrings.h"
-#include "ui/Globals.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QAction>
 #include <QApplication>

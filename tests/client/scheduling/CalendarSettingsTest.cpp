@@ -18,7 +18,7 @@
 #include "scheduling/ScheduleTimePicking.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRTableView.h"
 #include "ui/Window.h"
 
 #include <QAbstractItemModel>

@@ -17,9 +17,9 @@
 #include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/Globals.h"
-#include "ui/KRTableView.h"
+#include "uiimages/CorvanColors.h"
+#include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
 #include "ui/Window.h"
 
 #include <QLineEdit>

@@ -16,8 +16,8 @@
 #include "shell/LanguageListTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
 #include "shell/ShellHosts.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -31,9 +31,9 @@
 #include "shell/ToolbarCustomizationDialog.h"
 #include "shell/UnbuiltScreenViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRTableView.h"
 #include "ui/MainWindowViewController.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include "OtherWorkstation.h"
 

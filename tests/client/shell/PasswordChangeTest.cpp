@@ -14,8 +14,8 @@
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/UserPasswordPanelController.h"
-#include "ui/CorvanColors.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -15,8 +15,8 @@
 #include "interchange/VCardConversionPanelController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/ShellHosts.h"
-#include "ui/ImageBadge.h"
-#include "ui/KRTableViewController.h"
+#include "uiimages/ImageBadge.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QDir>
 #include <QImage>

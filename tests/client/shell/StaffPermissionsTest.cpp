@@ -12,8 +12,8 @@
 #include "shell/StaffListTableViewController.h"
 #include "shell/StaffPermissionsEditorPanelController.h"
 #include "shell/StaffPermissionsEditorViewController.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QLabel>
 #include <QPalette>

@@ -15,10 +15,10 @@
 #include "shell/StaffEditorViewController.h"
 #include "shell/StaffListTableViewController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CorvanColors.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
-#include "ui/KRTableView.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QLineEdit>

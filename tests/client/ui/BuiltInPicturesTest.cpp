@@ -6,7 +6,7 @@
 
 #include "ImageProbes.h"
 #include "Screenshots.h"
-#include "ui/ImageResources.h"
+#include "uiimages/ImageResources.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // written.
 
 #include "support/Decimal.h"
-#include "ui/KRCSVWriter.h"
+#include "uilists/KRCSVWriter.h"
 
 #include <QDate>
 #include <QDir>

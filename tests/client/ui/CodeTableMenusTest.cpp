@@ -6,7 +6,7 @@
 #include "PopUpMenus.h"
 #include "Screenshots.h"
 #include "TestCatalogue.h"
-#include "ui/KRPopUpButton.h"
+#include "uicontrols/KRPopUpButton.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QAbstractItemView>

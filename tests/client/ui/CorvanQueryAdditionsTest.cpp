@@ -4,7 +4,7 @@
 // the schedule columns and office file labels staying right while another
 // workstation writes beside them.
 
-#include "ui/CorvanQueryAdditions.h"
+#include "uistrings/CorvanQueryAdditions.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"

@@ -2,10 +2,10 @@
 // what reaches the database or the disk is what the rule says, and nothing
 // that exists on disk is ever handed out as a free path.
 
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include "support/DateFormatter.h"
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QDir>
 #include <QFile>

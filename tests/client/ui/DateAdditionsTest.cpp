@@ -4,7 +4,7 @@
 // daylight-saving cases run in child processes of this test program with TZ
 // set to Europe/Berlin and America/New_York before anything reads a zone.
 
-#include "ui/DateAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -12,12 +12,12 @@
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
-#include "ui/DatePickerButton.h"
-#include "ui/DatePickerPanelController.h"
-#include "ui/DatePickerViewController.h"
-#include "ui/DatePopoverController.h"
-#include "ui/KRDatePicker.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/DatePickerPanelController.h"
+#include "uicontrols/DatePickerViewController.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uicontrols/KRDatePicker.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 #include "OtherWorkstation.h"
 #include "Screenshots.h"
 
-#include "ui/CorvanQueryAdditions.h"
-#include "ui/DateAdditions.h"
-#include "ui/KRDataToString.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include "DisplayStringsFixture.h"
 

@@ -2,10 +2,10 @@
 
 #include "ImageProbes.h"
 #include "Screenshots.h"
-#include "ui/CorvanColors.h"
-#include "ui/Email_sent_image.h"
-#include "ui/ResizedDesignRect.h"
-#include "ui/Sms_send_image.h"
+#include "uiimages/CorvanColors.h"
+#include "uiimages/Email_sent_image.h"
+#include "uiimages/ResizedDesignRect.h"
+#include "uiimages/Sms_send_image.h"
 
 #include <QPainter>
 

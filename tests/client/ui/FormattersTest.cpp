@@ -3,11 +3,11 @@
 // whole-number axis labels, and property lists written and read back.
 
 #include "text/LocalizedStrings.h"
-#include "ui/IntAxisValueFormatter.h"
-#include "ui/KRDataToString.h"
-#include "ui/MoneyFormatter.h"
-#include "ui/NumLinesFormatter.h"
-#include "ui/Plist.h"
+#include "uistrings/IntAxisValueFormatter.h"
+#include "uistrings/KRDataToString.h"
+#include "uistrings/MoneyFormatter.h"
+#include "uistrings/NumLinesFormatter.h"
+#include "uistrings/Plist.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -3,7 +3,7 @@
 // announcement of each list's own changes, a reconnection, and the
 // application delegate read from another thread.
 
-#include "ui/Globals.h"
+#include "uicontrols/Globals.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 

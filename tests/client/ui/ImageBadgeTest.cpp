@@ -1,10 +1,10 @@
 // Badges and image copies, read back by pixel probes at chosen points (in
 // points, so that every probe holds at 1x and 2x).
 
-#include "ui/ImageBadge.h"
+#include "uiimages/ImageBadge.h"
 #include "ImageProbes.h"
 #include "Screenshots.h"
-#include "ui/ImageResources.h"
+#include "uiimages/ImageResources.h"
 
 #include "support/Geometry.h"
 

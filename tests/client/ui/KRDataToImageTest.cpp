@@ -1,11 +1,11 @@
 // The image factory against a folder of fixture resources: each resource is
 // a solid colour of its own, so a probe tells which one was chosen.
 
-#include "ui/KRDataToImage.h"
+#include "uiimages/KRDataToImage.h"
 #include "ImageProbes.h"
 #include "Screenshots.h"
-#include "ui/CorvanColors.h"
-#include "ui/ImageResources.h"
+#include "uiimages/CorvanColors.h"
+#include "uiimages/ImageResources.h"
 
 #include "records/CorvanPerson.h"
 #include "records/CorvanProduct.h"

@@ -4,7 +4,7 @@
 // and playback times, file sizes at the unit bounds, phone numbers of
 // several countries, addresses, notes and labelled identifiers.
 
-#include "ui/KRDataToString.h"
+#include "uistrings/KRDataToString.h"
 
 #include "DisplayStringsFixture.h"
 

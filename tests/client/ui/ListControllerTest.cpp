@@ -14,9 +14,9 @@
 #include "database/QDQuery.h"
 #include "records/CorvanPerson.h"
 #include "support/NotificationCenter.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableView.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableView.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

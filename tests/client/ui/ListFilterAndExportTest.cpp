@@ -7,12 +7,12 @@
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanPersonResult.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRQuicklookItem.h"
-#include "ui/KRTableView.h"
-#include "ui/KRTableViewController.h"
-#include "ui/PreviewPanel.h"
-#include "ui/SavePanelPresenter.h"
+#include "uilists/KRDataObject.h"
+#include "uipreview/KRQuicklookItem.h"
+#include "uilists/KRTableView.h"
+#include "uilists/KRTableViewController.h"
+#include "uipreview/PreviewPanel.h"
+#include "uilists/SavePanelPresenter.h"
 #include "ui/UiHost.h"
 
 #include <QDir>

@@ -9,13 +9,13 @@
 #include "access/CorvanPriceListResult.h"
 #include "records/CorvanPerson.h"
 #include "support/NotificationCenter.h"
-#include "ui/ImageAndTextCell.h"
-#include "ui/KRCollectionView.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRDataSourceArrayController.h"
-#include "ui/KROutlineView.h"
-#include "ui/KRTableView.h"
-#include "ui/SeparatorCell.h"
+#include "uilists/ImageAndTextCell.h"
+#include "uilists/KRCollectionView.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KROutlineView.h"
+#include "uilists/KRTableView.h"
+#include "uilists/SeparatorCell.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

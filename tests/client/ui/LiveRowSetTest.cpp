@@ -3,9 +3,9 @@
 // follows them, checked step by step against a copy kept from the model's
 // own signals.
 
-#include "ui/LiveRowSet.h"
+#include "uilists/LiveRowSet.h"
 #include "PersonRows.h"
-#include "ui/KRDataSourceArrayController.h"
+#include "uilists/KRDataSourceArrayController.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -12,9 +12,9 @@
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "records/CorvanReferrer.h"
-#include "ui/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>

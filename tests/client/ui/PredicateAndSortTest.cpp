@@ -2,9 +2,9 @@
 // path.
 
 #include "support/Decimal.h"
-#include "ui/KRSortDescriptor.h"
-#include "ui/KeyPathValueSource.h"
-#include "ui/Predicate.h"
+#include "uilists/KRSortDescriptor.h"
+#include "uilists/KeyPathValueSource.h"
+#include "uilists/Predicate.h"
 
 #include <QDate>
 

@@ -5,8 +5,8 @@
 #include "TestDatabase.h"
 #include "support/Decimal.h"
 #include "support/TypeOid.h"
-#include "ui/KRPredicateToCorvanQuery.h"
-#include "ui/Predicate.h"
+#include "uilists/KRPredicateToCorvanQuery.h"
+#include "uilists/Predicate.h"
 
 #include <QDate>
 

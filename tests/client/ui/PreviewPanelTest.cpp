@@ -2,11 +2,11 @@
 // shows for images, PDFs and other files, where its keys go; and the preview
 // items of stored documents, which never hand out the cached file itself.
 
-#include "ui/PreviewPanel.h"
+#include "uipreview/PreviewPanel.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "blobs/BlobManager.h"
-#include "ui/KRQuicklookItem.h"
+#include "uipreview/KRQuicklookItem.h"
 
 #include <QApplication>
 #include <QDir>

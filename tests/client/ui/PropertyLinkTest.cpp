@@ -2,7 +2,7 @@
 // followed by name, a catalogue text following its language, an object that
 // goes away, and named bindings replaced and removed.
 
-#include "ui/PropertyLink.h"
+#include "uicontrols/PropertyLink.h"
 #include "TestCatalogue.h"
 #include "text/LocalizedStrings.h"
 

@@ -2,7 +2,7 @@
 // shapes the jagged outlines fall back to, polygons, triangles and rounded
 // rectangles.
 
-#include "ui/BezierPathCocoaDevCategory.h"
+#include "uiimages/BezierPathCocoaDevCategory.h"
 
 #include <QPainterPath>
 

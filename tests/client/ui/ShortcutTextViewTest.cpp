@@ -2,14 +2,14 @@
 // grouping and order, the placeholder, insertion as one undo step, the
 // selection menu that saves a selection as a shortcut, and Tab.
 
-#include "ui/ShortcutTextView.h"
+#include "shortcuts/ShortcutTextView.h"
 #include "OtherWorkstation.h"
 #include "PseudoLanguage.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "shortcuts/ShortcutPanelController.h"
 #include "text/LocalizedStrings.h"
-#include "ui/ShortcutPanelController.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 

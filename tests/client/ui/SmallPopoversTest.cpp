@@ -6,8 +6,8 @@
 #include "Screenshots.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRViewController.h"
-#include "ui/LanguagePickerPopoverController.h"
-#include "ui/TextFieldPopoverController.h"
+#include "uicontrols/LanguagePickerPopoverController.h"
+#include "uicontrols/TextFieldPopoverController.h"
 #include "ui/UiHost.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "Screenshots.h"
 #include "text/LocalizedStrings.h"
-#include "ui/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Row heights from the metrics of wrapped text: whole lines, the minimum
 // number of lines, and line breaks.
 
-#include "ui/CorvanStringAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QFont>
 #include <QSizeF>

@@ -2,8 +2,8 @@
 
 #include "access/CorvanPersonResult.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRDataObject.h"
-#include "ui/KRTableViewController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QString>
 #include <QStringList>

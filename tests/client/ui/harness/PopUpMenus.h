@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRPopUpButton.h"
+#include "uicontrols/KRPopUpButton.h"
 
 #include <QAbstractItemView>
 #include <QObject>

@@ -1,0 +1,235 @@
+#include "shortcuts/ShortcutGroupTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "access/CorvanShortcutResult.h"
+#include "database/QDTransactionScope.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+
+using namespace CorvanStringAdditions;
+
+// Row.
+
+std::optional<qint64>
+ShortcutGroupTableViewController_DataObject::rowIDForResult(const CorvanShortcutGroupResult &result)
+{
+    const std::optional<CorvanShortcutGroup> &group = result.shortcutGroup();
+    return group && group->rowID ? std::optional<qint64>(*group->rowID) : std::nullopt;
+}
+
+std::optional<CorvanShortcutGroup> ShortcutGroupTableViewController_DataObject::shortcutGroup() const
+{
+    return result() ? result()->shortcutGroup() : std::nullopt;
+}
+
+std::optional<QString> ShortcutGroupTableViewController_DataObject::shortcutGroupLabel() const
+{
+    const std::optional<CorvanShortcutGroup> group = shortcutGroup();
+    return group ? group->label : std::nullopt;
+}
+
+void ShortcutGroupTableViewController_DataObject::setShortcutGroupLabel(const QString &label)
+{
+    const std::optional<CorvanShortcutGroup> current = shortcutGroup();
+    if (!current)
+        return;
+    ShortcutListSupport::storeLabel(
+        *this, *current, label, [this](const CorvanShortcutGroup &old, const CorvanShortcutGroup &now) {
+            CorvanQueries *queries = queriesInstance();
+            return queries && queries->updateExistingShortcutGroup(old, now).has_value();
+        });
+}
+
+std::optional<QString> ShortcutGroupTableViewController_DataObject::unaccentedShortcutGroupLabel() const
+{
+    return corvanUnaccentedStringFromString(shortcutGroupLabel());
+}
+
+QVariant ShortcutGroupTableViewController_DataObject::valueForKey(const QString &key) const
+{
+    const auto optionalText = [](const std::optional<QString> &text) {
+        return text ? QVariant(*text) : QVariant();
+    };
+    if (key == QLatin1String("shortcutGroupLabel"))
+        return optionalText(shortcutGroupLabel());
+    if (key == QLatin1String("unaccentedShortcutGroupLabel"))
+        return optionalText(unaccentedShortcutGroupLabel());
+    return KRDataObject::valueForKey(key);
+}
+
+std::optional<QStringList> ShortcutGroupTableViewController_DataObject::csvFriendlyStringData() const
+{
+    return QStringList {prefixedRowIDString().value_or(QString()), shortcutGroupLabel().value_or(QString())};
+}
+
+// List.
+
+ShortcutGroupTableViewController::ShortcutGroupTableViewController(QObject *parent)
+    : KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>(parent)
+{ }
+
+ShortcutGroupTableViewController::~ShortcutGroupTableViewController() = default;
+
+KRDataSourceArrayController *ShortcutGroupTableViewController::createDataSource()
+{
+    using Row = ShortcutGroupTableViewController_DataObject;
+    return new ShortcutListSupport::LabelEditingDataSource(
+        this, 0,
+        [](const KRDataObject &row) {
+            return static_cast<const Row &>(row).shortcutGroupLabel().value_or(QString());
+        },
+        [](KRDataObject &row, const QString &typed) {
+            static_cast<Row &>(row).setShortcutGroupLabel(typed);
+        });
+}
+
+void ShortcutGroupTableViewController::loadView()
+{
+    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::loadView();
+    m_controls = ShortcutListSupport::addListControls(this);
+    connect(m_controls.addButton, &QPushButton::clicked, this,
+            &ShortcutGroupTableViewController::showShortcutGroupInsertPanel);
+    connect(m_controls.deleteButton, &QPushButton::clicked, this,
+            &ShortcutGroupTableViewController::deleteSelectedShortcutGroup);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            &ShortcutGroupTableViewController::deleteSelectedShortcutGroup);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &ShortcutGroupTableViewController::selectedShortcutGroupChanged);
+    KRTableView *table = tableView();
+    table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    // Several groups may be deleted at once; the picker takes the first.
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->verticalHeader()->setDefaultSectionSize(24);
+    retitleColumns();
+}
+
+void ShortcutGroupTableViewController::retitleColumns()
+{
+    setColumns({{QStringLiteral("label"), ShortcutListSupport::text(this, "groupLabel"),
+                 QStringLiteral("shortcutGroupLabel")}});
+}
+
+void ShortcutGroupTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::setCurrentLanguageCode(
+        languageCode);
+    if (tableView())
+        retitleColumns();
+}
+
+void ShortcutGroupTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries)
+        setViewQuery(queries->typedAllShortcutGroupRows());
+    else
+        setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void ShortcutGroupTableViewController::resetPanel()
+{
+    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::resetPanel();
+    refreshInterface();
+}
+
+void ShortcutGroupTableViewController::loadSortButton()
+{
+    ShortcutListSupport::fillSortButton(
+        this, m_controls.sortButton,
+        {{"nameLabel", "unaccentedShortcutGroupLabel", true}, {"rowIDLabel", "rowID", false}});
+}
+
+QList<Predicate> ShortcutGroupTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = {Predicate::comparison(
+        Predicate::Expression::keyPath(QStringLiteral("shortcutGroup.label")), Predicate::Like,
+        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+    return templates;
+}
+
+void ShortcutGroupTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::queryDidUpdate(query);
+    if (!query || query != viewQuery() || !m_locallyCreatedGroup)
+        return;
+    // The new group is selected once it is listed.
+    if (ShortcutListSupport::selectInsertedRowOnceListed(this, *m_locallyCreatedGroup->rowID))
+        m_locallyCreatedGroup.reset();
+}
+
+std::optional<CorvanShortcutGroup> ShortcutGroupTableViewController::selectedShortcutGroup() const
+{
+    const std::shared_ptr<KRDataObject> row = selectedDataObject();
+    return row ? cast(row)->shortcutGroup() : std::nullopt;
+}
+
+void ShortcutGroupTableViewController::showShortcutGroupInsertPanel()
+{
+    QPointer<ShortcutGroupTableViewController> self(this);
+    ShortcutListSupport::askForName(this, "newGroup", [self](const QString &name) {
+        if (!self)
+            return;
+        CorvanShortcutGroup group;
+        group.label = name;
+        CorvanQueries *queries = self->queriesInstance();
+        std::optional<CorvanShortcutGroup> stored =
+            queries ? queries->insertRowForShortcutGroup(group) : std::nullopt;
+        if (stored && stored->rowID)
+            self->m_locallyCreatedGroup = stored;
+        else
+            ShortcutListSupport::showExecutionError(self);
+    });
+}
+
+void ShortcutGroupTableViewController::deleteSelectedShortcutGroup()
+{
+    QList<CorvanShortcutGroup> groups;
+    for (const std::shared_ptr<KRDataObject> &row : selectedDataObjects())
+        if (const std::optional<CorvanShortcutGroup> group = cast(row)->shortcutGroup();
+            group && group->rowID)
+            groups.append(*group);
+    if (groups.isEmpty() || !ShortcutListSupport::confirmDeleteSelection(this))
+        return;
+    // Every selected group, or none.
+    CorvanQueries *queries = queriesInstance();
+    bool deleted = queries != nullptr;
+    if (deleted) {
+        QDTransactionScope scope(*queries);
+        for (const CorvanShortcutGroup &group : groups)
+            if (!(deleted = deleteRowForShortcutGroup(group)))
+                break;
+        deleted = deleted && scope.commit();
+    }
+    if (!deleted)
+        ShortcutListSupport::showExecutionError(this);
+}
+
+bool ShortcutGroupTableViewController::deleteRowForShortcutGroup(const CorvanShortcutGroup &group)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !group.rowID)
+        return false;
+    // The shortcuts refer to their group: they leave it first, each guarded
+    // by the values read, and the group goes only when all of them could.
+    QDTransactionScope scope(*queries);
+    const auto shortcuts = queries->typedAllShortcutRows().execute();
+    if (!shortcuts)
+        return false;
+    for (const auto &row : *shortcuts) {
+        const std::optional<CorvanShortcut> &shortcut = row->shortcut();
+        if (!shortcut || shortcut->groupID != group.rowID)
+            continue;
+        CorvanShortcut ungrouped = *shortcut;
+        ungrouped.groupID.reset();
+        if (!queries->updateExistingShortcut(*shortcut, ungrouped))
+            return false;
+    }
+    if (!queries->deleteRowForShortcutGroup(group))
+        return false;
+    return scope.commit();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "uilists/KRDataObject.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uistrings/CorvanStringAdditions.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class KRSortTypeAndOrderPopUpButton;
+class KRTableViewController;
+class LocalizedStrings;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// What the two lists of the shortcut panel (shortcuts, and their groups)
+// share: the controls around the table, the label edits of their rows, the
+// name asked for a new row and the confirmation of a delete.
+namespace ShortcutListSupport {
+
+// The controls a list of the panel puts around its table: a search field
+// and the sort button above it, add and delete buttons below it.
+struct ListControls
+{
+    QLineEdit *searchField = nullptr;
+    KRSortTypeAndOrderPopUpButton *sortButton = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+};
+// Builds them into the list's view (after the table is there), connects the
+// search field to the list's filter and enables delete while a row is
+// selected.
+ListControls addListControls(KRTableViewController *list);
+
+// The model of a list whose label column is edited in place: read gives
+// the text the editor starts from, write stores what was typed.
+class LabelEditingDataSource : public KRDataSourceArrayController
+{
+public:
+    using Read = std::function<QString(const KRDataObject &row)>;
+    using Write = std::function<void(KRDataObject &row, const QString &typed)>;
+
+    LabelEditingDataSource(KRTableViewController *list, int column, Read read, Write write);
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    int m_column;
+    Read m_read;
+    Write m_write;
+};
+
+// Fills the list's sort button with the choices (catalogue key of the
+// title, sort key, comparison), without the group item, and makes the list
+// follow the button's order.
+struct SortChoice
+{
+    const char *titleKey;
+    const char *key;
+    bool localizedStandard;
+};
+void fillSortButton(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
+                    const QList<SortChoice> &choices);
+
+// After an update of the list: when the row just inserted is among its rows,
+// selects it alone if the filter lets it through, and answers true (done).
+// False while the row is not listed yet: a run that began before the insert
+// may deliver after it.
+bool selectInsertedRowOnceListed(KRTableViewController *list, qint64 rowID);
+
+// A catalogue text in the list's language.
+QString text(const KRTableViewController *list, const char *key);
+QString text(const KRDataObject &row, const char *key);
+
+// The label a row's edit stores: the typed text trimmed of spaces and tabs,
+// or the current label when nothing is left.
+template<class Record> Record relabelled(const Record &record, const QString &typed)
+{
+    Record copy = record;
+    const std::optional<QString> trimmed = CorvanStringAdditions::corvanNomalizedStringFromString(typed);
+    copy.label = trimmed ? trimmed : record.label;
+    return copy;
+}
+
+// Stores a relabelled record with update (old record, new one); when the
+// update is refused (no row held the old values any more), the row announces
+// its stored result again, so every cell shows the stored label.
+template<class Record, class Update>
+void storeLabel(KRDataObject &row, const Record &record, const QString &typed, Update update)
+{
+    if (!update(record, relabelled(record, typed)))
+        row.setDataResult(row.dataResult());
+}
+
+// Asks for a name in the shared name panel, preset with the catalogue text
+// of presetKey, as a sheet on the list's window; the block hears the name
+// when the panel is accepted.
+void askForName(KRTableViewController *list, const char *presetKey,
+                std::function<void(const QString &)> block);
+
+// "Delete Selection" with Cancel and OK; true for OK.
+bool confirmDeleteSelection(const KRTableViewController *list);
+
+// "Execution Error": the command could not be completed.
+void showExecutionError(const KRTableViewController *list);
+
+} // namespace ShortcutListSupport

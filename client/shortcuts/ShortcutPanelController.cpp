@@ -1,0 +1,33 @@
+#include "shortcuts/ShortcutPanelController.h"
+
+#include "shortcuts/ShortcutBrowserViewController.h"
+#include "ui/Window.h"
+
+#include <QVBoxLayout>
+
+ShortcutPanelController::ShortcutPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+ShortcutPanelController::~ShortcutPanelController()
+{
+    if (m_browser && m_browser->view())
+        m_browser->view()->setParent(nullptr);
+    delete m_browser;
+}
+
+void ShortcutPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("ShortcutPanelController"));
+    panel->resize(720, 440);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_holderView = new QWidget(panel);
+    layout->addWidget(m_holderView);
+    auto *holderLayout = new QVBoxLayout(m_holderView);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_browser = create<ShortcutBrowserViewController>();
+    holderLayout->addWidget(m_browser->view());
+    setTitle(QString());
+}

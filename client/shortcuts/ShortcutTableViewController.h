@@ -1,0 +1,101 @@
+#pragma once
+
+#include "results/CorvanShortcutSummaryQueryResult.h"
+#include "shortcuts/ShortcutGroupPickerViewController.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+// One row of the shortcut list: a shortcut with its group.
+class ShortcutTableViewController_DataObject
+    : public KRDataObjectOf<ShortcutTableViewController_DataObject, CorvanShortcutSummaryQueryResult>
+{
+public:
+    static std::optional<qint64> rowIDForResult(const CorvanShortcutSummaryQueryResult &result);
+
+    const CorvanShortcutSummaryQueryResult *shortcutSummaryQueryResult() const { return result(); }
+    // None while the row is empty.
+    std::optional<CorvanShortcut> shortcut() const;
+    std::optional<CorvanShortcutGroup> shortcutGroup() const;
+
+    std::optional<QString> shortcutLabel() const;
+    // Stores the typed label (trimmed; the current one when nothing is
+    // left); a refused update shows the stored label again.
+    void setShortcutLabel(const QString &label);
+    // The labels as sort keys: trimmed and without accents.
+    std::optional<QString> unaccentedShortcutLabel() const;
+    std::optional<QString> unaccentedShortcutGroupLabel() const;
+    // The group's label, trimmed; "Select Grouping" without one.
+    QString groupButtonTitle() const;
+
+    // shortcutLabel, unaccentedShortcutLabel, unaccentedShortcutGroupLabel,
+    // groupButtonTitle; other keys as the base reads them.
+    QVariant valueForKey(const QString &key) const override;
+    // Record number, label, group label.
+    std::optional<QStringList> csvFriendlyStringData() const override;
+};
+
+// The list of every text shortcut with its group: the shortcut panel's
+// list. Labels are edited in place, the group is chosen in a popover from
+// the row's group button, rows are added through the name panel (the new
+// one is selected once it is listed, when the filter lets it through) and
+// deleted after a confirmation.
+class ShortcutTableViewController : public KRTableViewControllerOf<ShortcutTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    // The columns.
+    enum Column { LabelColumn = 0, GroupColumn = 1 };
+
+    explicit ShortcutTableViewController(QObject *parent = nullptr);
+    ~ShortcutTableViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
+
+    // The shortcut of the selected row; none without selection. Told by
+    // selectedShortcutChanged whenever it changes, also when another
+    // workstation changed the selected record.
+    std::optional<CorvanShortcut> selectedShortcut() const;
+    // The shortcut this list has just inserted, until the list has shown it.
+    const std::optional<CorvanShortcut> &locallyCreatedShortcut() const { return m_locallyCreatedShortcut; }
+
+    // Actions: a new shortcut named in the name panel; the selected one
+    // deleted after "Delete Selection" (also by the Delete key); the group
+    // of the row holding the sender chosen in the group picker.
+    void showShortcutInsertPanel();
+    void deleteSelectedShortcut();
+    void showShortcutGroupPickerPopover(QObject *sender);
+
+    const ShortcutListSupport::ListControls &controls() const { return m_controls; }
+    // The group picker, made on first use.
+    ShortcutGroupPickerPopoverController *groupPickerPopoverController() const { return m_groupPicker; }
+    // The group button of a table row (null outside the rows).
+    QWidget *groupButtonForRow(int row) const;
+
+signals:
+    void selectedShortcutChanged();
+
+protected:
+    void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+
+private:
+    void noteSelectedShortcut();
+    void openGroupButtons();
+    void retitleColumns();
+
+    ShortcutListSupport::ListControls m_controls;
+    std::optional<CorvanShortcut> m_locallyCreatedShortcut;
+    std::optional<CorvanShortcut> m_lastSelectedShortcut;
+    QPointer<ShortcutGroupPickerPopoverController> m_groupPicker;
+};

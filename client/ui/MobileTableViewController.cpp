@@ -1,0 +1,7 @@
+#include "ui/MobileTableViewController.h"
+
+MobileTableViewController::MobileTableViewController(QObject *parent)
+    : MobileViewController(parent)
+{ }
+
+MobileTableViewController::~MobileTableViewController() = default;

@@ -1,0 +1,96 @@
+#include "uiimages/ImageResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+const QString templateKey = QStringLiteral("CorvanTemplate");
+
+void ensureSearchPath()
+{
+    static const bool once = [] {
+        const QString prefix = QString::fromLatin1(ImageResources::SearchPathPrefix);
+        if (QDir::searchPaths(prefix).isEmpty())
+            QDir::setSearchPaths(prefix, {QStringLiteral(":/corvan/images")});
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+} // namespace
+
+namespace ImageResources {
+
+QString pathForResource(const QString &fileName)
+{
+    ensureSearchPath();
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
+        return {};
+    const QFileInfo info(QString::fromLatin1(SearchPathPrefix) + QLatin1Char(':') + fileName);
+    return info.exists() && info.isFile() ? info.absoluteFilePath() : QString();
+}
+
+QImage imageNamed(const QString &name, qreal devicePixelRatio)
+{
+    // A drawing is drawn afresh at the ratio asked for, so that it stays sharp
+    // on every screen; its size in points is the one it declares.
+    const QString drawing = pathForResource(name + QStringLiteral(".svg"));
+    if (!drawing.isEmpty()) {
+        QSvgRenderer renderer(drawing);
+        if (!renderer.isValid())
+            return {};
+        const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
+        QImage image(renderer.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            renderer.render(&painter);
+        }
+        image.setDevicePixelRatio(ratio);
+        setTemplateImage(image, name.endsWith(QStringLiteral("_template")));
+        return image;
+    }
+    QString path;
+    qreal ratio = 1;
+    if (devicePixelRatio > 1) {
+        path = pathForResource(name + QStringLiteral("@2x.png"));
+        ratio = 2;
+    }
+    if (path.isEmpty()) {
+        path = pathForResource(name + QStringLiteral(".png"));
+        ratio = 1;
+    }
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path, "png");
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    setTemplateImage(image, name.endsWith(QStringLiteral("_template")));
+    return image;
+}
+
+bool isTemplateImage(const QImage &image)
+{
+    return image.text(templateKey) == QStringLiteral("1");
+}
+
+void setTemplateImage(QImage &image, bool isTemplate)
+{
+    image.setText(templateKey, isTemplate ? QStringLiteral("1") : QString());
+}
+
+QSizeF pointSize(const QImage &image)
+{
+    return image.deviceIndependentSize();
+}
+
+} // namespace ImageResources

@@ -1,0 +1,41 @@
+#include "uiimages/ResizedDesignRect.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+QRectF ResizedDesignRect(int resizing, const QRectF &design, const QRectF &target)
+{
+    if (target == design || target == QRectF())
+        return design;
+    const qreal sx = std::abs(target.width() / design.width());
+    const qreal sy = std::abs(target.height() / design.height());
+    qreal fx = 1, fy = 1;
+    switch (static_cast<IconResizing>(resizing)) {
+    case IconResizing::AspectFit:
+        fx = fy = std::min(sx, sy);
+        break;
+    case IconResizing::AspectFill:
+        fx = fy = std::max(sx, sy);
+        break;
+    case IconResizing::Stretch:
+        fx = sx;
+        fy = sy;
+        break;
+    default:
+        break;
+    }
+    const QRectF standard = design.normalized();
+    const QSizeF size(standard.width() * fx, standard.height() * fy);
+    return QRectF(target.x() + (target.width() - size.width()) / 2,
+                  target.y() + (target.height() - size.height()) / 2, size.width(), size.height());
+}
+
+void TransformPainterToResizedDesignRect(QPainter &painter, int resizing, const QRectF &design,
+                                         const QRectF &target)
+{
+    const QRectF rect = ResizedDesignRect(resizing, design, target);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / design.width(), rect.height() / design.height());
+}

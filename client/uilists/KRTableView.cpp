@@ -1,0 +1,230 @@
+#include "uilists/KRTableView.h"
+
+#include "uilists/KRTableRowView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+// How long a live resize may pause before it counts as ended.
+constexpr int LiveResizeEndMilliseconds = 250;
+constexpr int ScrollAnimationMilliseconds = 180;
+} // namespace
+
+KRTableView::KRTableView(QWidget *parent)
+    : QTableView(parent)
+    , m_resizeEndTimer(new QTimer(this))
+{
+    // Not opaque: the window's background shows through the empty room.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    viewport()->setAutoFillBackground(false);
+    setItemDelegate(new KRTableRowView(this));
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_resizeEndTimer->setSingleShot(true);
+    m_resizeEndTimer->setInterval(LiveResizeEndMilliseconds);
+    connect(m_resizeEndTimer, &QTimer::timeout, this,
+            [this] { sendIfHeard(&KRTableView::tableViewLiveResizeDidEnd); });
+}
+
+KRTableView::~KRTableView() = default;
+
+void KRTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    // Every row is one fixed height and none is hidden, so a moved row
+    // changes nothing the hidden row header keeps; its own handling of a
+    // move walks every row of the list, which a list of tens of thousands
+    // of rows feels on each live update.
+    if (model) {
+        QObject::disconnect(model, &QAbstractItemModel::rowsAboutToBeMoved, verticalHeader(), nullptr);
+        QObject::disconnect(model, &QAbstractItemModel::rowsMoved, verticalHeader(), nullptr);
+    }
+}
+
+bool KRTableView::sendIfHeard(void (KRTableView::*signal)(KRTableView *))
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(signal)))
+        return false;
+    (this->*signal)(this);
+    return true;
+}
+
+void KRTableView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    bool consumed = false;
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+        consumed = sendIfHeard(&KRTableView::tableViewDeleteKeyPressed);
+    if (!consumed && key == Qt::Key_Space)
+        consumed = sendIfHeard(&KRTableView::tableViewSpacebarPressed);
+    if (!consumed && key == Qt::Key_Right)
+        consumed = sendIfHeard(&KRTableView::tableViewRightArrowKeyPressed);
+    if (!consumed && key == Qt::Key_Left)
+        consumed = sendIfHeard(&KRTableView::tableViewLeftArrowKeyPressed);
+    if (consumed)
+        event->accept();
+    else
+        QTableView::keyPressEvent(event);
+}
+
+void KRTableView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        sendIfHeard(&KRTableView::tableViewSingleClicked);
+    QTableView::mousePressEvent(event);
+}
+
+void KRTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        sendIfHeard(&KRTableView::tableViewDoubleClicked);
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void KRTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    setMouseOverRow(rowAt(event->position().toPoint().y()));
+    QTableView::mouseMoveEvent(event);
+}
+
+void KRTableView::leaveEvent(QEvent *event)
+{
+    setMouseOverRow(-1);
+    QTableView::leaveEvent(event);
+}
+
+void KRTableView::setMouseOverRow(int row)
+{
+    if (row == m_mouseOverRow)
+        return;
+    const int previous = m_mouseOverRow;
+    m_mouseOverRow = row;
+    viewport()->update();
+    emit mouseOverRowChanged(previous, row);
+}
+
+void KRTableView::scrollRowToVisible(int row, bool animate)
+{
+    scrollRowToVisible(row, animate, false);
+}
+
+void KRTableView::scrollRowToVisible(int row, bool animate, bool flashScrollers)
+{
+    Q_UNUSED(flashScrollers) // the platform's scroll bars do not flash
+    if (!model() || row < 0 || row >= model()->rowCount(rootIndex()))
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    // The bar's range is the document's: the target stops where the
+    // table's end meets the bottom of the visible area.
+    const int target = std::clamp(rowViewportPosition(row) + bar->value(), bar->minimum(), bar->maximum());
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
+    if (!animate || target == bar->value()) {
+        bar->setValue(target);
+        return;
+    }
+    if (!m_scrollAnimation) {
+        m_scrollAnimation = new QPropertyAnimation(bar, "value", this);
+        m_scrollAnimation->setDuration(ScrollAnimationMilliseconds);
+        m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+// The person's own scrolling wins over a scroll the program animates: the
+// animation would otherwise pull the rows back on its next frame.
+void KRTableView::wheelEvent(QWheelEvent *event)
+{
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
+    QTableView::wheelEvent(event);
+}
+
+int KRTableView::yPositionPastLastRow() const
+{
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (rows == 0)
+        return 0;
+    return rowViewportPosition(rows - 1) + verticalScrollBar()->value() + rowHeight(rows - 1);
+}
+
+QList<int> KRTableView::separatorPositionsBelowLastRow(int height) const
+{
+    QList<int> positions;
+    const int step = verticalHeader()->defaultSectionSize();
+    if (step <= 0)
+        return positions;
+    for (int y = yPositionPastLastRow() + step; y < height; y += step)
+        positions.append(y);
+    return positions;
+}
+
+void KRTableView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    const int offset = verticalScrollBar()->value();
+    const qreal width = viewport()->width();
+    // Every row's own bottom line, then the lines of the empty rows below
+    // the last one.
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    const int first = std::max(0, rowAt(0));
+    for (int row = first; row < rows; ++row) {
+        const int top = rowViewportPosition(row);
+        if (top > viewport()->height())
+            break;
+        SeparatorPainter::paint(&painter,
+                                KRTableRowView::separatorRect(QRectF(0, top, width, rowHeight(row))));
+    }
+    for (int y : separatorPositionsBelowLastRow(offset + viewport()->height()))
+        SeparatorPainter::paint(&painter, QRectF(0, y - offset, width, 1.0));
+    if (rows == 0 && !m_placeholderText.isEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_placeholderText);
+    }
+}
+
+void KRTableView::setPlaceholderText(const QString &text)
+{
+    if (text == m_placeholderText)
+        return;
+    m_placeholderText = text;
+    viewport()->update();
+}
+
+void KRTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    m_resizeEndTimer->start();
+}
+
+void KRTableView::startDrag(Qt::DropActions supportedActions)
+{
+    // The drag runs to its end inside the call: files written for it can
+    // go once it returns.
+    QTableView::startDrag(supportedActions);
+    emit dragDidEnd();
+}

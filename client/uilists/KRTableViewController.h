@@ -1,0 +1,362 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "ui/MobileTableViewController.h"
+#include "ui/SharedInstanceRegistry.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortDescriptor.h"
+#include "uilists/LiveRowSet.h"
+#include "uilists/Predicate.h"
+#include "uipreview/PreviewPanel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+#include <memory>
+#include <optional>
+
+class KRTableView;
+class QDQuery;
+class QLineEdit;
+
+// One column of a list's table: what it shows (a key path of the row
+// objects) under which title.
+struct KRTableColumn
+{
+    QString identifier;
+    QString title;
+    QString keyPath;
+};
+
+// The base of every list screen: a table that shows the rows of one live
+// query and follows it row by row.
+//
+// The rows are a LiveRowSet (rowSet): each delivery of the query is merged
+// into the row objects by row ID, filtered and sorted in memory
+// (controllerArrangedObjects), and the table's model follows by insertions,
+// removals and moves, never a reset (see LiveRowSet.h). The list adds the
+// rest: the selection stays on its row IDs and the row that was most
+// visible stays in view; the filter is made of the search text and the list
+// screen's own; the shown rows export as CSV and preview. A run that fails
+// keeps the rows shown and marks the list as not current (isCurrent) until
+// the next good run.
+//
+// A list screen derives from KRTableViewControllerOf<RowClass> (below), sets
+// its query in refreshInterface, names its columns and sort order, and
+// listens to the signals it needs (the messages of the list's delegate).
+class KRTableViewController : public MobileTableViewController,
+                              public PreviewPanelController,
+                              public PreviewPanelDataSource,
+                              public PreviewPanelDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isCurrent READ isCurrent NOTIFY isCurrentChanged)
+    Q_PROPERTY(bool hasVisibleRows READ hasVisibleRows NOTIFY controllerArrangedObjectsChanged)
+    Q_PROPERTY(bool hasSelectedRows READ hasSelectedRows NOTIFY selectedDataObjectsChanged)
+    Q_PROPERTY(double bestHeight READ bestHeight NOTIFY visibleItemsChanged)
+
+public:
+    explicit KRTableViewController(QObject *parent = nullptr);
+    ~KRTableViewController() override;
+
+    // The class's one instance, kept for the life of the process.
+    template<class T> static T *sharedInstance()
+    {
+        return static_cast<T *>(
+            sharedInstanceForClassName<KRTableViewController>(T::staticMetaObject.className(), [] {
+                return static_cast<KRTableViewController *>(create<T>());
+            }));
+    }
+
+    void setUp() override;
+
+    // Hooks of the list screens: rebuild from the data layer (set the query
+    // here), clear for a new start, fill the sort button.
+    virtual void refreshInterface() { }
+    virtual void resetPanel() { }
+    virtual void loadSortButton() { }
+    void resetActiveQueries() override;
+    void abortActiveQueries() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // The query.
+    const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
+    // Installs the query, listens to it and starts it; the previous query's
+    // later deliveries are ignored. Null empties the list.
+    void setViewQuery(const std::shared_ptr<QDQuery> &query);
+    virtual void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
+    // Merges a list of results into the rows.
+    void queryDidUpdateWithResults(const QDResultList &results);
+    // Runs the query at once and merges its rows; a failed run keeps the rows
+    // and marks the list as not current.
+    void synchronouslyUpdateQueryResults();
+    // False after a run of the query failed, until the next good one.
+    bool isCurrent() const { return m_isCurrent; }
+
+    // The rows.
+    LiveRowSetBase *rowSet() const { return m_rows; }
+    const KRDataObjectList &items() const { return m_rows->rows(); }
+    const KRDataObjectList &visibleItems() const { return m_rows->shown(); }
+    const KRDataObjectList &controllerArrangedObjects() const { return m_rows->arranged(); }
+    const KRDataObjectList &selectedDataObjects() const { return m_selectedDataObjects; }
+    // Indexes into controllerArrangedObjects, ascending.
+    const QList<int> &selectionIndexes() const { return m_selectionIndexes; }
+    QList<qint64> selectedRowIDs() const;
+    bool hasVisibleRows() const { return !controllerArrangedObjects().isEmpty(); }
+    bool hasSelectedRows() const { return !m_selectedDataObjects.isEmpty(); }
+    std::shared_ptr<KRDataObject> selectedDataObject() const;
+    std::shared_ptr<KRDataObject> onlySelectedDataObject() const;
+    bool isUpdating() const { return m_isUpdating; }
+    // Whether new rows, a new order or a new filter are still being arranged:
+    // a long list is arranged a slice at a time with the event loop running
+    // between slices, and meanwhile the table shows the rows as they were
+    // (controllerArrangedObjects and visibleItems are what it shows).
+    bool isArranging() const { return m_rows->isArranging(); }
+
+    // A new row object of the list's row class.
+    virtual std::shared_ptr<KRDataObject> dataObjectInstance() const;
+    // Direct edits of items, for lists whose rows the screen builds itself;
+    // refused edits are logged and change nothing.
+    bool insertDataObject(const std::shared_ptr<KRDataObject> &object, qsizetype index);
+    bool addDataObject(const std::shared_ptr<KRDataObject> &object);
+    void removeDataObject(const std::shared_ptr<KRDataObject> &object);
+    void removeDataObjectFromItemsAtIndex(qsizetype index);
+    // Replaces items (the array controller's content) and arranges them.
+    void setItems(const KRDataObjectList &items);
+
+    std::shared_ptr<KRDataObject> dataObjectRepresentingTableRowAtIndex(int row) const;
+    std::shared_ptr<KRDataObject> dataObjectRepresentingTableRowViewOrSubview(const QWidget *view) const;
+    std::shared_ptr<KRDataObject> firstVisibleDataObject() const;
+    bool rowForDataObjectIsVisible(const std::shared_ptr<KRDataObject> &object,
+                                   bool acceptPartialVisibility) const;
+    double bestHeightForNumberOfRowsFromDataArray(const KRDataObjectList *rows) const;
+    double bestHeightForNumberOfRows(qsizetype count) const;
+    double bestHeight() const { return bestHeightForNumberOfRowsFromDataArray(&visibleItems()); }
+
+    // Selection and scrolling.
+    void selectItemsWithRowIDs(const QList<qint64> &rowIDs, bool includeCurrentSelection);
+    void selectFirstRow();
+    void selectLastRow();
+    void scrollToDataObject(const std::shared_ptr<KRDataObject> &object, bool animate = true);
+    // Sorts and filters the rows again, keeping the selection.
+    void rearrangeObjectsSafely();
+
+    // Order and columns.
+    const QList<KRSortDescriptor> &sortDescriptors() const { return m_rows->sortDescriptors(); }
+    void setSortDescriptors(const QList<KRSortDescriptor> &sortDescriptors);
+    const QList<KRTableColumn> &columns() const { return m_columns; }
+    void setColumns(const QList<KRTableColumn> &columns);
+
+    // Settings of the list.
+    bool showCloseButton() const { return m_showCloseButton; }
+    void setShowCloseButton(bool show) { m_showCloseButton = show; }
+    bool showAddButton() const { return m_showAddButton; }
+    void setShowAddButton(bool show) { m_showAddButton = show; }
+    bool respondsToDatabaseUpdates() const { return m_respondsToDatabaseUpdates; }
+    void setRespondsToDatabaseUpdates(bool responds) { m_respondsToDatabaseUpdates = responds; }
+    bool isProcessingPrintout() const { return m_isProcessingPrintout; }
+    void setIsProcessingPrintout(bool processing) { m_isProcessingPrintout = processing; }
+    bool isInPopover() const { return m_isInPopover; }
+    void setIsInPopover(bool inPopover) { m_isInPopover = inPopover; }
+    // Animations of inserted and removed rows (1: fade); kept for the list
+    // screens that choose them, the table animates through its scroll only.
+    quint64 rowInsertAnimationOptions() const { return m_rowInsertAnimationOptions; }
+    void setRowInsertAnimationOptions(quint64 options) { m_rowInsertAnimationOptions = options; }
+    quint64 rowRemoveAnimationOptions() const { return m_rowRemoveAnimationOptions; }
+    void setRowRemoveAnimationOptions(quint64 options) { m_rowRemoveAnimationOptions = options; }
+
+    // The interface objects.
+    KRTableView *tableView() const;
+    KRDataSourceArrayController *dataSource() const;
+    QWidget *detachedWindow() const { return m_detachedWindow.data(); }
+    void setDetachedWindow(QWidget *window) { m_detachedWindow = window; }
+    // The list's search field, when it has one: its text is the search text.
+    QLineEdit *searchField() const;
+    void setSearchField(QLineEdit *field);
+
+    // Actions.
+    void close();
+
+    // Filter: the search text (the search field's), the extra filter of the
+    // list screen, and the filter they make. The search text is put between
+    // "*" and substituted for $VALUE in every template of the list screen;
+    // a row passes when it passes any of them and the extra filter.
+    const QString &predicateSearchString() const { return m_predicateSearchString; }
+    void setPredicateSearchString(const QString &text);
+    const Predicate &auxiliaryPredicate() const { return m_auxiliaryPredicate; }
+    void setAuxiliaryPredicate(const Predicate &predicate);
+    const Predicate &viewPredicate() const { return m_viewPredicate; }
+    Predicate compoundPredicate() const;
+    // The search templates of the list ("self.bigNameString like[c] $VALUE"),
+    // built once by the list screen; none here: the list is not searched.
+    virtual QList<Predicate> predicateTemplates() const;
+    void updateViewPredicate();
+
+    // CSV export of the shown rows. Who may export patient data is the
+    // program's to say (the logged-in staff member's permission, through
+    // UiHost); until it says, nobody may.
+    static bool canAccessPatientCharts();
+    bool canExportCSVFile() const;
+    // Asks for a file (SavePanelPresenter) and exports visibleItems to it.
+    void exportCSVFile();
+    // Writes the rows' csvFriendlyStringData as CSV, never over an existing
+    // file; with the permission check, a user without it gets an alert.
+    static bool exportDataObjects(const KRDataObjectList &objects, const QUrl &url, bool checkPermissions);
+
+    // Previews of the selected rows in the shared preview panel.
+    virtual QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const;
+    virtual QWidget *bestQLStartingViewForCell(QWidget *cell) const;
+    void togglePreviewPanel();
+    void quicklookMyRow(QWidget *sender);
+    PreviewPanel *previewPanel() const { return m_previewPanel.data(); }
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    void beginPreviewPanelControl(PreviewPanel *panel) override;
+    void endPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
+    bool handleEvent(PreviewPanel *panel, QEvent *event) override;
+    QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
+
+signals:
+    // The messages of the list's delegate.
+    void controllerTableViewDeleteKeyPressed(KRTableViewController *controller);
+    void controllerTableViewSpacebarPressed(KRTableViewController *controller);
+    void controllerTableViewLeftArrowKeyPressed(KRTableViewController *controller);
+    void controllerTableViewRightArrowKeyPressed(KRTableViewController *controller);
+    void controllerTableViewSingleClicked(KRTableViewController *controller);
+    void controllerTableViewDoubleClicked(KRTableViewController *controller);
+    void controllerCloseButtonPressed(KRTableViewController *controller);
+    void controllerTableViewDidScroll(KRTableViewController *controller);
+    void controllerTableViewScrollingDidBegin(KRTableViewController *controller);
+    void controllerTableViewScrollingDidEnd(KRTableViewController *controller);
+    void controllerTableViewVisibleItemsDidChange(KRTableViewController *controller);
+    void controllerTableViewSelectionDidChange(KRTableViewController *controller);
+
+    // Observable values.
+    void isCurrentChanged(bool isCurrent);
+    void itemsChanged();
+    void visibleItemsChanged();
+    void controllerArrangedObjectsChanged();
+    void selectedDataObjectsChanged();
+    // Every change of selectedRowIDs, whatever its cause (the user, a merge,
+    // a selected row that vanished).
+    void selectedRowIDsChanged();
+    void selectionIndexesChanged();
+    void sortDescriptorsChanged();
+    void predicateSearchStringChanged();
+    void viewPredicateChanged();
+
+protected:
+    // Builds the table inside the view.
+    void loadView() override;
+    // The model of the table; list screens that drag or drop give their own.
+    virtual KRDataSourceArrayController *createDataSource();
+    // The row ID of a result without a row object, when the row class can
+    // tell it (KRTableViewControllerOf); none: ask a row object.
+    virtual std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const;
+    // Whether a row passes the list's filter (viewPredicate).
+    virtual bool rowPassesFilter(const KRDataObject &row) const;
+    qsizetype indexOfArranged(const KRDataObject *row) const;
+
+private:
+    friend class KRDataSourceArrayController;
+
+    void connectTableView();
+    void connectRowSet();
+    void setIsCurrent(bool isCurrent);
+    // The steps of a new arrangement: the selection follows the rows that
+    // stay arranged, the table keeps its most visible row in view.
+    void arrangementAboutToBeShown(bool atOnce);
+    void arrangementShown(bool atOnce);
+    void shownRowsAboutToChange();
+    void shownRowsFollowed(bool changed);
+    void updateDataObjectStatus();
+    void updateHighlightedStatus();
+    // The table's selection from selectedDataObjects, and back.
+    void pushSelectionToTable();
+    void tableSelectionDidChange();
+    void setSelectedDataObjects(const KRDataObjectList &objects);
+    void selectedRowIDsMayHaveChanged(const QList<qint64> &before);
+    void selectionMayHaveChangedInMerge(const QList<qint64> &before);
+    void mouseOverRowChanged(int previousRow, int row);
+
+    std::shared_ptr<QDQuery> m_viewQuery;
+    bool m_isCurrent = true;
+    // The rows; a child of the list.
+    LiveRowSetBase *m_rows = nullptr;
+    KRDataObjectList m_selectedDataObjects;
+    QList<int> m_selectionIndexes;
+    QList<KRTableColumn> m_columns;
+    // Both go with the view, which a window may delete before the list.
+    QPointer<KRTableView> m_tableView;
+    QPointer<KRDataSourceArrayController> m_dataSource;
+    QPointer<QWidget> m_detachedWindow;
+    QPointer<QLineEdit> m_searchField;
+    QString m_predicateSearchString;
+    Predicate m_auxiliaryPredicate;
+    Predicate m_viewPredicate;
+    QPointer<PreviewPanel> m_previewPanel;
+    bool m_isUpdating = false;
+    quint64 m_selectedMark = 0;
+    // The selection when an arrangement began to be shown, and the row most
+    // visible before the shown rows followed it.
+    QList<qint64> m_selectedBeforeArranging;
+    std::optional<qint64> m_firstVisibleRowID;
+    bool m_pushingSelection = false;
+    bool m_showCloseButton = false;
+    bool m_showAddButton = true;
+    bool m_respondsToDatabaseUpdates = true;
+    bool m_isProcessingPrintout = false;
+    bool m_isInPopover = false;
+    quint64 m_rowInsertAnimationOptions = 1;
+    quint64 m_rowRemoveAnimationOptions = 1;
+};
+
+// A list whose rows are of the row class DataObject (a KRDataObjectOf<...>)
+// and whose query delivers DataObject::Result: the typed query is checked
+// when it is built, and rows are matched by DataObject::rowIDForResult.
+template<class DataObject> class KRTableViewControllerOf : public KRTableViewController
+{
+public:
+    using Result = typename DataObject::Result;
+    using KRTableViewController::KRTableViewController;
+    using KRTableViewController::setViewQuery;
+
+    // Installs a typed query; the handle is kept while it is the list's.
+    void setViewQuery(QDTypedQuery<Result> query)
+    {
+        std::shared_ptr<QDQuery> untyped = query.query();
+        m_typedQuery = std::move(query);
+        KRTableViewController::setViewQuery(untyped);
+    }
+
+    std::shared_ptr<KRDataObject> dataObjectInstance() const override
+    {
+        return std::make_shared<DataObject>();
+    }
+
+    // The row objects as their own class.
+    static std::shared_ptr<DataObject> cast(const std::shared_ptr<KRDataObject> &object)
+    {
+        return std::static_pointer_cast<DataObject>(object);
+    }
+
+protected:
+    std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const override
+    {
+        const auto *typed = dynamic_cast<const Result *>(&result);
+        if (!typed)
+            return std::nullopt;
+        return DataObject::rowIDForResult(*typed);
+    }
+
+private:
+    QDTypedQuery<Result> m_typedQuery;
+};
