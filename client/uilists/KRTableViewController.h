@@ -91,6 +91,9 @@ public:
     // Installs the query, listens to it and starts it; the previous query's
     // later deliveries are ignored. Null empties the list.
     void setViewQuery(const std::shared_ptr<QDQuery> &query);
+    // Receives the deliveries (resultsChanged) of the view query and of any
+    // query a subclass hands to addListener with it; overrides pick theirs
+    // by the query and pass the rest on.
     virtual void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     // Merges a list of results into the rows.
     void queryDidUpdateWithResults(const QDResultList &results);
