@@ -278,7 +278,13 @@ TEST_F(ScheduleSetup, theTemplateEditorKeepsTheUsersFieldsOverARowChangedElsewhe
     EXPECT_EQ(editor->form()->reasonField()->text(), "Check-up");
     EXPECT_EQ(editor->form()->durationField()->value(), 25);
     Screenshots::saveLightAndDark(templates->editorPopover()->popover(), "schedule-setup-template-editor");
+    editor->form()->setColor(QColor(Qt::blue));
+    emit editor->form()->edited();
     ASSERT_TRUE(editor->saveChangesToDatabase());
+    EXPECT_EQ(value(QStringLiteral("SELECT color_red || ' ' || color_green || ' ' || color_blue FROM "
+                                   "appointment_template WHERE row_id = %1")
+                        .arg(id)),
+              "0 0 1");
     EXPECT_EQ(value(QStringLiteral("SELECT reason || ' ' || duration || ' ' || order_num FROM "
                                    "appointment_template WHERE row_id = %1")
                         .arg(id)),
