@@ -1,3 +1,4 @@
+#include "ui/Beeper.h"
 #include "GridView.h"
 
 #include "GridContentView.h"
@@ -478,7 +479,7 @@ void GridView::keyPressEvent(QKeyEvent *event)
         if (GridObject *selected = m_contentView->selectedObject())
             m_delegate->gridViewDeleteGridObject(this, selected);
         else
-            QApplication::beep();
+            Beeper::shared().beep();
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);

@@ -6,6 +6,7 @@
 #include "database/QDTypedQuery.h"
 #include "records/RecordMerge.h"
 #include "results/CorvanMaximumAppointmentTemplateOrderNumberResult.h"
+#include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/KRDataToString.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace ScheduleSetupForms;
@@ -33,7 +35,14 @@ AppointmentTemplateForm::AppointmentTemplateForm(QWidget *parent)
     , m_reasonField(new QLineEdit(this))
     , m_durationField(new QSpinBox(this))
     , m_durationText(new QLabel(this))
+    , m_colorLabel(new QLabel(this))
+    , m_colorWell(new QToolButton(this))
+    , m_clearColorButton(new QToolButton(this))
 {
+    m_colorWell->setObjectName(QStringLiteral("colorWell"));
+    m_clearColorButton->setText(QStringLiteral("\u2715"));
+    m_colorWell->setIconSize(QSize(28, 14));
+    m_colorLabel->setTextFormat(Qt::PlainText);
     m_reasonField->setObjectName(QStringLiteral("reasonField"));
     m_durationField->setObjectName(QStringLiteral("durationField"));
     m_durationField->setRange(0, 1440);
@@ -47,6 +56,21 @@ AppointmentTemplateForm::AppointmentTemplateForm(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addRow(m_reasonLabel, m_reasonField);
     layout->addRow(m_durationLabel, durationRow);
+    auto *colorRow = new QHBoxLayout;
+    colorRow->addWidget(m_colorWell);
+    colorRow->addWidget(m_clearColorButton);
+    colorRow->addStretch(1);
+    layout->addRow(m_colorLabel, colorRow);
+    connect(m_colorWell, &QToolButton::clicked, this, [this] {
+        if (const std::optional<QColor> chosen = ColorWells::chooseColor(this, m_color)) {
+            setColor(chosen);
+            emit edited();
+        }
+    });
+    connect(m_clearColorButton, &QToolButton::clicked, this, [this] {
+        setColor(std::nullopt);
+        emit edited();
+    });
     connect(m_reasonField, &QLineEdit::textEdited, this, &AppointmentTemplateForm::edited);
     connect(m_durationField, &QSpinBox::valueChanged, this, [this] {
         if (!m_showing)
@@ -59,6 +83,14 @@ void AppointmentTemplateForm::retranslate()
 {
     m_reasonLabel->setText(text("reasonLabel"));
     m_durationLabel->setText(text("durationLabel"));
+    m_colorLabel->setText(text("colorLabel"));
+}
+
+void AppointmentTemplateForm::setColor(const std::optional<QColor> &color)
+{
+    m_color = color;
+    m_colorWell->setIcon(ColorWells::swatch(color));
+    m_clearColorButton->setEnabled(color.has_value());
 }
 
 void AppointmentTemplateForm::showTemplate(const Template *record)
@@ -74,6 +106,7 @@ void AppointmentTemplateForm::showTemplate(const Template *record)
                                          LocalizedStrings::sharedInstance()->currentLanguageCode())
                                          .value_or(QString())
                                    : QString());
+    setColor(ColorForAppointmentTemplate(record));
     showLabelColors(record);
     m_showing = false;
 }
@@ -83,6 +116,8 @@ void AppointmentTemplateForm::applyTo(Template &record) const
     record.reason = typedValue(m_reasonField->text(), record.reason);
     if (m_durationField->value() != record.duration.value_or(0))
         record.duration = m_durationField->value();
+    if (ColorForAppointmentTemplate(&record) != m_color)
+        SetColorForAppointmentTemplate(m_color, &record);
 }
 
 void AppointmentTemplateForm::showLabelColors(const Template *record)

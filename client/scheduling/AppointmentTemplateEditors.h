@@ -5,6 +5,7 @@
 #include "ui/KRViewController.h"
 #include "ui/KRWindowController.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <memory>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 template<class R> class QDTypedQuery;
 class CorvanAppointmentTemplateResult;
 class CorvanMaximumAppointmentTemplateOrderNumberResult;
@@ -39,6 +41,12 @@ public:
     QLabel *durationText() const { return m_durationText; }
     QLabel *reasonLabel() const { return m_reasonLabel; }
     QLabel *durationLabel() const { return m_durationLabel; }
+    // The colour well (the colour dialog, without alpha) and the button that
+    // takes the colour away; the colour as the person left it.
+    QToolButton *colorWell() const { return m_colorWell; }
+    QToolButton *clearColorButton() const { return m_clearColorButton; }
+    const std::optional<QColor> &color() const { return m_color; }
+    void setColor(const std::optional<QColor> &color);
 
 signals:
     void edited();
@@ -51,6 +59,10 @@ private:
     QLineEdit *m_reasonField;
     QSpinBox *m_durationField;
     QLabel *m_durationText;
+    QLabel *m_colorLabel;
+    QToolButton *m_colorWell;
+    QToolButton *m_clearColorButton;
+    std::optional<QColor> m_color;
     bool m_showing = false;
 };
 

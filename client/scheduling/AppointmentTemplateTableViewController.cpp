@@ -1,7 +1,9 @@
+#include "ui/Beeper.h"
 #include "scheduling/AppointmentTemplateTableViewController.h"
 
 #include "access/CorvanQueries.h"
 #include "scheduling/AppointmentTemplateEditors.h"
+#include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -20,6 +22,11 @@
 
 using Template = CorvanAppointmentTemplate;
 using TemplateRow = AppointmentTemplateTableViewController_DataObject;
+
+namespace {
+// The column of the colour wells.
+constexpr int TemplateColorColumn = 2;
+} // namespace
 
 // Row.
 
@@ -59,6 +66,21 @@ std::optional<QString> TemplateRow::durationString() const
                                                        strings ? strings->currentLanguageCode() : QString());
 }
 
+std::optional<QColor> TemplateRow::templateColor() const
+{
+    const std::optional<Template> record = appointmentTemplate();
+    return ColorForAppointmentTemplate(record ? &*record : nullptr);
+}
+
+void TemplateRow::setTemplateColor(const std::optional<QColor> &color)
+{
+    ColorWells::storeColor(*this, appointmentTemplate(), color,
+                           [this](const Template &old, const Template &now) {
+                               if (CorvanQueries *queries = queriesInstance())
+                                   queries->updateExistingAppointmentTemplate(old, now);
+                           });
+}
+
 QVariant TemplateRow::valueForKey(const QString &key) const
 {
     if (key == QLatin1String("reasonString"))
@@ -92,7 +114,9 @@ AppointmentTemplateTableViewController::~AppointmentTemplateTableViewController(
 KRDataSourceArrayController *AppointmentTemplateTableViewController::createDataSource()
 {
     return new ScheduleSetupOrdering::ReorderingDataSource(
-        this, DragType, [this](qint64 rowID, int dropRow) { return acceptDrop(rowID, dropRow); });
+        this, DragType, [this](qint64 rowID, int dropRow) { return acceptDrop(rowID, dropRow); },
+        TemplateColorColumn,
+        [](const KRDataObject &row) { return static_cast<const TemplateRow &>(row).templateColor(); });
 }
 
 void AppointmentTemplateTableViewController::loadView()
@@ -126,6 +150,12 @@ void AppointmentTemplateTableViewController::loadView()
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     static_cast<ScheduleSetupOrdering::ReorderingDataSource *>(dataSource())->enableOnTable();
+    ColorWells::chooseOnClick(
+        this, TemplateColorColumn,
+        [](const KRDataObject &row) { return static_cast<const TemplateRow &>(row).templateColor(); },
+        [](KRDataObject &row, const std::optional<QColor> &color) {
+            static_cast<TemplateRow &>(row).setTemplateColor(color);
+        });
     retitle();
 }
 
@@ -134,13 +164,17 @@ void AppointmentTemplateTableViewController::retitle()
     setColumns({{QStringLiteral("reason"), ShortcutListSupport::text(this, "reasonLabel"),
                  QStringLiteral("reasonString")},
                 {QStringLiteral("duration"), ShortcutListSupport::text(this, "durationLabel"),
-                 QStringLiteral("durationString")}});
+                 QStringLiteral("durationString")},
+                {QStringLiteral("color"), ShortcutListSupport::text(this, "colorLabel"), QString()}});
     if (m_orderByReasonButton) {
         m_orderByReasonButton->setText(ShortcutListSupport::text(this, "reasonLabel"));
         m_orderByDurationButton->setText(ShortcutListSupport::text(this, "durationLabel"));
     }
-    if (tableView())
+    if (tableView()) {
         tableView()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        tableView()->horizontalHeader()->setSectionResizeMode(TemplateColorColumn,
+                                                              QHeaderView::ResizeToContents);
+    }
 }
 
 void AppointmentTemplateTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -209,7 +243,7 @@ bool AppointmentTemplateTableViewController::deleteSelectedAppointmentTemplate()
 {
     const std::optional<Template> record = selectedAppointmentTemplate();
     if (!record || !record->rowID) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     if (!ShortcutListSupport::confirmDeleteSelection(this))

@@ -5,6 +5,7 @@
 #include "uilists/KRTableViewController.h"
 #include "shortcuts/ShortcutListSupport.h"
 
+#include <QColor>
 #include <QPointer>
 
 #include <optional>
@@ -29,6 +30,11 @@ public:
     std::optional<QString> unaccentedReasonString() const;
     // The duration in hours and minutes; "duration not set" without one.
     std::optional<QString> durationString() const;
+
+    // The template's colour (none: a transparent well); setting it writes the
+    // template at once, guarded by the values read, and reports nothing.
+    std::optional<QColor> templateColor() const;
+    void setTemplateColor(const std::optional<QColor> &color);
 
     QVariant valueForKey(const QString &key) const override;
     // Record number, reason, duration.

@@ -1,6 +1,8 @@
+#include "ui/Beeper.h"
 #include "scheduling/ScheduleColumnTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleColumnEditors.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "ui/AlertPresenter.h"
@@ -21,6 +23,11 @@
 
 using Column = CorvanScheduleColumn;
 using ColumnRow = ScheduleColumnTableViewController_DataObject;
+
+namespace {
+// The column of the location colour wells.
+constexpr int ColumnColorColumn = 2;
+} // namespace
 
 // Row.
 
@@ -70,6 +77,21 @@ std::optional<QString> ColumnRow::unaccentedlocationNameString() const
     return CorvanStringAdditions::corvanUnaccentedStringFromString(locationNameString());
 }
 
+std::optional<QColor> ColumnRow::locationColor() const
+{
+    const std::optional<CorvanLocation> place = location();
+    return ColorForLocation(place ? &*place : nullptr);
+}
+
+void ColumnRow::setLocationColor(const std::optional<QColor> &color)
+{
+    ColorWells::storeColor(*this, location(), color,
+                           [this](const CorvanLocation &old, const CorvanLocation &now) {
+                               if (CorvanQueries *queries = queriesInstance())
+                                   queries->updateExistingLocation(old, now);
+                           });
+}
+
 QVariant ColumnRow::valueForKey(const QString &key) const
 {
     if (key == QLatin1String("labelString"))
@@ -104,7 +126,9 @@ ScheduleColumnTableViewController::~ScheduleColumnTableViewController()
 KRDataSourceArrayController *ScheduleColumnTableViewController::createDataSource()
 {
     return new ScheduleSetupOrdering::ReorderingDataSource(
-        this, DragType, [this](qint64 rowID, int dropRow) { return acceptDrop(rowID, dropRow); });
+        this, DragType, [this](qint64 rowID, int dropRow) { return acceptDrop(rowID, dropRow); },
+        ColumnColorColumn,
+        [](const KRDataObject &row) { return static_cast<const ColumnRow &>(row).locationColor(); });
 }
 
 void ScheduleColumnTableViewController::loadView()
@@ -143,6 +167,12 @@ void ScheduleColumnTableViewController::loadView()
     KRTableView *table = tableView();
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     static_cast<ScheduleSetupOrdering::ReorderingDataSource *>(dataSource())->enableOnTable();
+    ColorWells::chooseOnClick(
+        this, ColumnColorColumn,
+        [](const KRDataObject &row) { return static_cast<const ColumnRow &>(row).locationColor(); },
+        [](KRDataObject &row, const std::optional<QColor> &color) {
+            static_cast<ColumnRow &>(row).setLocationColor(color);
+        });
     retitle();
 }
 
@@ -151,9 +181,12 @@ void ScheduleColumnTableViewController::retitle()
     setColumns({{QStringLiteral("label"), ShortcutListSupport::text(this, "labelLabel"),
                  QStringLiteral("labelString")},
                 {QStringLiteral("location"), ShortcutListSupport::text(this, "locationLabel"),
-                 QStringLiteral("locationNameString")}});
-    if (KRTableView *table = tableView())
+                 QStringLiteral("locationNameString")},
+                {QStringLiteral("color"), ShortcutListSupport::text(this, "colorLabel"), QString()}});
+    if (KRTableView *table = tableView()) {
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        table->horizontalHeader()->setSectionResizeMode(ColumnColorColumn, QHeaderView::ResizeToContents);
+    }
     if (m_orderChoice) {
         m_orderChoice->setItemText(0, ShortcutListSupport::text(this, "useDefaultOrderingTitle"));
         m_orderChoice->setItemText(1, ShortcutListSupport::text(this, "useCustomOrderingTitle"));
@@ -267,7 +300,7 @@ bool ScheduleColumnTableViewController::deleteSelectedScheduleColumn()
 {
     const std::optional<Column> column = selectedScheduleColumn();
     if (!column || !column->rowID) {
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     AlertPresenter &alerts = AlertPresenter::shared();
@@ -275,7 +308,7 @@ bool ScheduleColumnTableViewController::deleteSelectedScheduleColumn()
         alerts.runModal({ShortcutListSupport::text(this, "invalidPermissionsTitle"),
                          ShortcutListSupport::text(this, "invalidPermissionsToModifySchedulerSettings"),
                          {}});
-        QApplication::beep();
+        Beeper::shared().beep();
         return false;
     }
     if (!ShortcutListSupport::confirmDeleteSelection(this))

@@ -6,6 +6,7 @@
 #include "uilists/KRTableViewController.h"
 #include "shortcuts/ShortcutListSupport.h"
 
+#include <QColor>
 #include <QPointer>
 
 #include <functional>
@@ -38,6 +39,12 @@ public:
     // without a location row.
     QString locationNameString() const;
     std::optional<QString> unaccentedlocationNameString() const;
+
+    // The location's colour (none: a transparent well); setting it recolours
+    // the location (every column there) at once, guarded by the values
+    // read, and reports nothing. Without a location row nothing is written.
+    std::optional<QColor> locationColor() const;
+    void setLocationColor(const std::optional<QColor> &color);
 
     QVariant valueForKey(const QString &key) const override;
     // Record number, label, location.

@@ -85,8 +85,9 @@ QRect rowRect(const KRTableViewController *list, const std::shared_ptr<KRDataObj
     return QRect(0, cell.top(), anchor->width(), cell.height());
 }
 
-ReorderingDataSource::ReorderingDataSource(KRTableViewController *list, QString type, Drop dropped)
-    : KRDataSourceArrayController(list)
+ReorderingDataSource::ReorderingDataSource(KRTableViewController *list, QString type, Drop dropped,
+                                           int colorColumn, RowColor color)
+    : ColorColumnDataSource(list, colorColumn, std::move(color))
     , m_type(std::move(type))
     , m_dropped(std::move(dropped))
 { }
@@ -95,7 +96,7 @@ Qt::ItemFlags ReorderingDataSource::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return KRDataSourceArrayController::flags(index) | Qt::ItemIsDragEnabled;
+    return ColorColumnDataSource::flags(index) | Qt::ItemIsDragEnabled;
 }
 
 QStringList ReorderingDataSource::mimeTypes() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QDTransactionScope.h"
+#include "scheduling/ColorWells.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRDataSourceArrayController.h"
 
@@ -69,12 +70,14 @@ QRect rowRect(const KRTableViewController *list, const std::shared_ptr<KRDataObj
 
 // The model of an ordered list: rows drag one at a time and drop between
 // rows (a drop onto a row is refused); the drop is the list's to store.
-class ReorderingDataSource : public KRDataSourceArrayController
+// One column shows the rows' colour wells.
+class ReorderingDataSource : public ColorColumnDataSource
 {
 public:
     // dropped(row ID, drop row): true when the new order was stored.
     using Drop = std::function<bool(qint64 rowID, int dropRow)>;
-    ReorderingDataSource(KRTableViewController *list, QString type, Drop dropped);
+    ReorderingDataSource(KRTableViewController *list, QString type, Drop dropped, int colorColumn,
+                         RowColor color);
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QStringList mimeTypes() const override;

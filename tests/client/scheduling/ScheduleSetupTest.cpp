@@ -13,6 +13,7 @@
 #include "contacts/ContactPickerButton.h"
 #include "scheduling/AppointmentTemplateEditors.h"
 #include "scheduling/AppointmentTemplateTableViewController.h"
+#include "scheduling/ColorSettingsViewController.h"
 #include "scheduling/ScheduleColumnEditors.h"
 #include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleSetupOrdering.h"
@@ -22,6 +23,7 @@
 #include "uilists/KRTableView.h"
 #include "ui/Window.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -276,7 +278,13 @@ TEST_F(ScheduleSetup, theTemplateEditorKeepsTheUsersFieldsOverARowChangedElsewhe
     EXPECT_EQ(editor->form()->reasonField()->text(), "Check-up");
     EXPECT_EQ(editor->form()->durationField()->value(), 25);
     Screenshots::saveLightAndDark(templates->editorPopover()->popover(), "schedule-setup-template-editor");
+    editor->form()->setColor(QColor(Qt::blue));
+    emit editor->form()->edited();
     ASSERT_TRUE(editor->saveChangesToDatabase());
+    EXPECT_EQ(value(QStringLiteral("SELECT color_red || ' ' || color_green || ' ' || color_blue FROM "
+                                   "appointment_template WHERE row_id = %1")
+                        .arg(id)),
+              "0 0 1");
     EXPECT_EQ(value(QStringLiteral("SELECT reason || ' ' || duration || ' ' || order_num FROM "
                                    "appointment_template WHERE row_id = %1")
                         .arg(id)),
@@ -544,3 +552,101 @@ TEST_F(ScheduleColumns, theColumnEditorKeepsTheUsersLabelOverARowChangedElsewher
 }
 
 } // namespace
+
+// Colours.
+
+TEST_F(ScheduleSetup, colourWellsStoreRedGreenAndBlueAndDeleteAskFirst)
+{
+    const int office = 1;
+    const int active = insert("INSERT INTO person (name_last) VALUES ('Active')");
+    const int inactive = insert("INSERT INTO person (name_last) VALUES ('Inactive')");
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) VALUES "
+                                         "(%1, 'a%1', 'Dr Active', true), (%2, 'i%2', 'Dr Gone', false)")
+                              .arg(active)
+                              .arg(inactive)));
+    const int halfTemplate =
+        insert("INSERT INTO appointment_template (reason, duration, color_red, color_green) "
+               "VALUES ('Half', 30, 0.1, 0.2)");
+    const int plain = insert("INSERT INTO appointment_template (reason, duration) VALUES ('Plain', 30)");
+    const int north = insert("INSERT INTO location (name_company) VALUES ('North')");
+
+    auto *pane = create<ColorSettingsViewController>();
+    std::unique_ptr<ColorSettingsViewController> owner(pane);
+    pane->view()->resize(900, 420);
+    pane->view()->show();
+    StaffColorTableViewController *staff = pane->staffColorTableViewController();
+    AppointmentTemplateColorTableViewController *templateColors =
+        pane->appointmentTemplateColorTableViewController();
+    LocationColorTableViewController *locations = pane->locationColorTableViewController();
+    ASSERT_TRUE(waitFor([&] {
+        return !staff->items().isEmpty() && templateColors->items().size() == 2
+               && !locations->items().isEmpty();
+    }));
+
+    // The office's own staff row is never listed; inactive staff only on
+    // request.
+    const auto listedStaff = [&] {
+        QList<qint64> ids;
+        for (const auto &row : staff->controllerArrangedObjects())
+            ids << row->rowID().value();
+        return ids;
+    };
+    ASSERT_TRUE(waitFor([&] { return listedStaff().contains(active); }));
+    EXPECT_FALSE(listedStaff().contains(inactive));
+    EXPECT_FALSE(listedStaff().contains(office));
+    pane->showDisabledCheckBox()->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return listedStaff().contains(inactive); }));
+    EXPECT_FALSE(listedStaff().contains(office));
+
+    // Only red, green and blue are stored; the colour reads back opaque and
+    // the same. A record with two components has no colour.
+    const auto templateRow = [&](int id) {
+        for (const auto &row : templateColors->items())
+            if (row->rowID() == id)
+                return std::static_pointer_cast<AppointmentTemplateColorTableViewController_DataObject>(row);
+        return std::shared_ptr<AppointmentTemplateColorTableViewController_DataObject>();
+    };
+    EXPECT_FALSE(templateRow(halfTemplate)->color());
+    QColor chosen = QColor::fromRgbF(0.5f, 0.25f, 1.0f, 0.3f);
+    templateRow(plain)->setColor(chosen);
+    EXPECT_EQ(value(QStringLiteral("SELECT color_red || ' ' || color_green || ' ' || color_blue FROM "
+                                   "appointment_template WHERE row_id = %1")
+                        .arg(plain)),
+              "0.5 0.25 1");
+    ASSERT_TRUE(waitFor([&] { return templateRow(plain)->color().has_value(); }));
+    chosen.setAlphaF(1);
+    EXPECT_EQ(*templateRow(plain)->color(), chosen);
+
+    // Deleting: nothing at all for a record without a colour; a question,
+    // then all three components cleared.
+    templateColors->selectItemsWithRowIDs({halfTemplate}, false);
+    EXPECT_FALSE(templateColors->deleteColor());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    templateColors->selectItemsWithRowIDs({plain}, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_TRUE(templateColors->deleteColor());
+    EXPECT_EQ(alerts.alerts().last().informativeText, "Delete the selected color?");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT num_nulls(color_red, color_green, color_blue) FROM appointment_template "
+                             "WHERE row_id = %1")
+                  .arg(plain)),
+        "3");
+
+    Screenshots::saveLightAndDark(pane->view(), "schedule-setup-colors");
+
+    // A location coloured in the column list is coloured in the pane.
+    insert(
+        QStringLiteral("INSERT INTO schedule_column (label, location_id, order_num) VALUES ('Chair', %1, 0)")
+            .arg(north));
+    openColumns(1, false);
+    std::static_pointer_cast<ScheduleColumnTableViewController_DataObject>(columns->items().first())
+        ->setLocationColor(QColor(Qt::red));
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto &row : locations->items())
+            if (row->rowID() == north)
+                return std::static_pointer_cast<LocationColorTableViewController_DataObject>(row)->color()
+                       == QColor(Qt::red);
+        return false;
+    }));
+}

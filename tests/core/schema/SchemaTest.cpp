@@ -237,13 +237,15 @@ TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
     Result listening(PQexec(listener.get(), listen.join(' ').toUtf8().constData()));
     ASSERT_EQ(PQresultStatus(listening.get()), PGRES_COMMAND_OK);
 
-    QMultiHash<QString, QString> cascades; // referenced table -> table whose rows its deletes remove
+    // referenced table -> table whose rows its deletes remove or set to NULL
+    QMultiHash<QString, QString> cascades;
     Result cascading =
-        run(pg(), "SELECT r.relname, t.relname FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
-                  "JOIN pg_class r ON r.oid = c.confrelid WHERE c.contype = 'f' AND c.confdeltype = 'c'");
+        run(pg(), "SELECT r.relname, t.relname FROM pg_constraint c JOIN pg_class t ON t.oid = "
+                  "c.conrelid JOIN pg_class r ON r.oid = c.confrelid WHERE c.contype = 'f' AND "
+                  "c.confdeltype IN ('c', 'n')");
     for (int row = 0; row < PQntuples(cascading.get()); ++row)
         cascades.insert(value(cascading, row, 0), value(cascading, row, 1));
-    EXPECT_EQ(cascades.size(), 6);
+    EXPECT_EQ(cascades.size(), 11);
 
     for (const TableColumns &t : recordTables()) {
         const std::string name = t.table.toStdString();
@@ -275,8 +277,9 @@ TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
         Result deleted = run(pg(), QStringLiteral("DELETE FROM %1 WHERE ctid = $1").arg(quoted(t.table)),
                              {value(updated)});
         EXPECT_EQ(QByteArray(PQcmdTuples(deleted.get())), "1") << name;
-        // A delete that cascades runs a delete on the referencing tables too,
-        // which may announce it as well (even with no rows to delete).
+        // A delete that cascades runs a delete (or, for a rule that sets
+        // NULL, an update) on the referencing tables too, which may announce
+        // it as well (even with no rows to change).
         QSet<QString> reached {t.table}, pending {t.table};
         while (!pending.isEmpty()) {
             const QString parent = *pending.begin();

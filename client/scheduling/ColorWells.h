@@ -1,0 +1,59 @@
+#pragma once
+
+#include "uilists/KRDataObject.h"
+#include "uilists/KRDataSourceArrayController.h"
+
+#include <QColor>
+#include <QIcon>
+
+#include <functional>
+#include <optional>
+
+class KRTableViewController;
+class QWidget;
+
+// The colour wells of the set-up lists: a row's colour shown as a swatch in
+// one column of its list (a transparent well, white at alpha 0, for a record
+// without a colour), chosen in the colour dialog without alpha, and written
+// into the record at once.
+namespace ColorWells {
+
+// The swatch of a colour; a chequered well for none.
+QIcon swatch(const std::optional<QColor> &color);
+// The colour the person chose in the colour dialog (without alpha), starting
+// from the current one; none when the dialog was cancelled.
+std::optional<QColor> chooseColor(QWidget *parent, const std::optional<QColor> &current);
+
+// A click on the list's colour column opens the colour dialog for that row
+// and hands the chosen colour to set.
+void chooseOnClick(KRTableViewController *list, int column,
+                   std::function<std::optional<QColor>(const KRDataObject &row)> current,
+                   std::function<void(KRDataObject &row, const std::optional<QColor> &color)> set);
+
+// Writes the colour (none: no colour) into a copy of the record and updates
+// the row guarded by the record's values (update(old, new)); whatever the
+// update answers, the row shows its stored colour again: the old one until
+// the list's query brings the new row, and for good after a refused update.
+template<class Record, class Update>
+void storeColor(KRDataObject &row, const std::optional<Record> &record, const std::optional<QColor> &color,
+                Update update);
+
+} // namespace ColorWells
+
+// The model of a list with a colour well column: the column shows each row's
+// swatch (and its colour's name as a tool tip).
+class ColorColumnDataSource : public KRDataSourceArrayController
+{
+public:
+    using RowColor = std::function<std::optional<QColor>(const KRDataObject &row)>;
+    ColorColumnDataSource(KRTableViewController *list, int column, RowColor color);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    int colorColumn() const { return m_column; }
+
+private:
+    int m_column;
+    RowColor m_color;
+};
+
+#include "scheduling/ColorWellsImpl.h"
