@@ -35,6 +35,7 @@
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
+#include "scheduling/CalendarSettingsPanelController.h"
 #include "support/NotificationCenter.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -911,6 +912,21 @@ void CorvanAppDelegate::showShortcutPanel()
 void CorvanAppDelegate::showStaffPermissionsPanel()
 {
     KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showCalendarSettingsForDate(const std::optional<QDate> &date)
+{
+    if (!m_sharedPermissionsManager || !m_sharedPermissionsManager->canAccessOfficeCalendarView()) {
+        AlertPresenter::shared().runModal({text("invalidPermissionsTitle"),
+                                           text("invalidPermissionsToModifySchedulerSettings"),
+                                           {},
+                                           AlertPresenter::Style::Warning});
+        QApplication::beep();
+        return;
+    }
+    auto *panel = KRWindowController::sharedInstance<CalendarSettingsPanelController>();
+    panel->setCurrentDate(date && date->isValid() ? *date : QDate::currentDate());
+    panel->runModalSheetForWindow(mainWindow());
 }
 
 QUrl CorvanAppDelegate::helpWebsiteURL()

@@ -4,6 +4,7 @@
 #include "shell/AppointmentToolbarController.h"
 
 #include "shell/CorvanAppDelegate.h"
+#include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
 #include "shell/MainToolbarController.h"
@@ -254,6 +255,94 @@ void ShellChartPreferences::setPatientEventTableSortDirectionAscendingPreference
     announceChanges();
 }
 
+// --- Scheduling ----------------------------------------------------------------------
+
+ShellSchedulingPreferences::ShellSchedulingPreferences(KRUserDefaultsManager &preferences, QObject *parent)
+    : m_preferences(&preferences)
+{
+    setParent(parent);
+    for (auto signal :
+         {&KRUserDefaultsManager::userPreferencesChanged, &KRUserDefaultsManager::floatDefaultsChanged})
+        connect(&preferences, signal, this, &SchedulingPreferences::preferencesChanged);
+}
+
+int ShellSchedulingPreferences::scheduleTimeInterval() const
+{
+    return m_preferences ? int(m_preferences->scheduleTimeInterval().toDouble()) : 5;
+}
+
+void ShellSchedulingPreferences::setScheduleTimeInterval(int minutes)
+{
+    if (m_preferences)
+        m_preferences->setScheduleTimeInterval(Decimal(minutes));
+}
+
+bool ShellSchedulingPreferences::usesCustomScheduleColumnOrder() const
+{
+    return m_preferences && m_preferences->usesCustomScheduleColumnOrder();
+}
+
+bool ShellSchedulingPreferences::setUsesCustomScheduleColumnOrder(bool uses)
+{
+    return m_preferences && m_preferences->setUsesCustomScheduleColumnOrder(uses);
+}
+
+quint64 ShellSchedulingPreferences::calendarModePreference() const
+{
+    return m_preferences ? m_preferences->calendarModePreference() : 0;
+}
+
+void ShellSchedulingPreferences::setCalendarModePreference(quint64 mode)
+{
+    if (m_preferences)
+        m_preferences->setCalendarModePreference(mode);
+}
+
+quint64 ShellSchedulingPreferences::calendarAuxiliaryModePreference() const
+{
+    return m_preferences ? m_preferences->calendarAuxiliaryModePreference() : 0;
+}
+
+void ShellSchedulingPreferences::setCalendarAuxiliaryModePreference(quint64 mode)
+{
+    if (m_preferences)
+        m_preferences->setCalendarAuxiliaryModePreference(mode);
+}
+
+qint64 ShellSchedulingPreferences::selectedReminderBackgroundType() const
+{
+    return m_preferences ? m_preferences->selectedReminderBackgroundType() : 0;
+}
+
+void ShellSchedulingPreferences::setSelectedReminderBackgroundType(qint64 type)
+{
+    if (m_preferences)
+        m_preferences->setSelectedReminderBackgroundType(type);
+}
+
+std::optional<CorvanStaff> ShellSchedulingPreferences::currentUserStaff() const
+{
+    return m_preferences ? m_preferences->currentUserStaff() : std::nullopt;
+}
+
+ShellSchedulingPermissions::ShellSchedulingPermissions(KRPermissionsManager &permissions, QObject *parent)
+    : m_permissions(&permissions)
+{
+    setParent(parent);
+    connect(&permissions, &KRPermissionsManager::permissionsChanged, this,
+            &SchedulingPermissions::permissionsChanged);
+}
+
+bool ShellSchedulingPermissions::canAccessOfficeCalendarView() const
+{
+    return m_permissions && m_permissions->canAccessOfficeCalendarView();
+}
+
+bool ShellSchedulingPermissions::canAccessOfficeRemindersView() const
+{
+    return m_permissions && m_permissions->canAccessOfficeRemindersView();
+}
+
 // --- Installing them ------------------------------------------------------------------
 
 namespace {
@@ -265,6 +354,8 @@ struct InstalledScreenServices
     std::unique_ptr<ShellChartPreferences> chartPreferences;
     std::unique_ptr<ShellRowPickerPanels> rowPickerPanels;
     std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
+    std::unique_ptr<ShellSchedulingPreferences> schedulingPreferences;
+    std::unique_ptr<ShellSchedulingPermissions> schedulingPermissions;
 };
 
 InstalledScreenServices &installedScreenServices()
@@ -360,6 +451,12 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     });
     // The appointment editor panel's way to the patient's chart.
     AppointmentToolbarController::install(delegate);
+    services.schedulingPreferences = std::make_unique<ShellSchedulingPreferences>(preferences);
+    SchedulingPreferences::setShared(services.schedulingPreferences.get());
+    if (KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance()) {
+        services.schedulingPermissions = std::make_unique<ShellSchedulingPermissions>(*permissions);
+        SchedulingPermissions::setShared(services.schedulingPermissions.get());
+    }
 }
 
 void ScreenServices::uninstall()
@@ -378,6 +475,12 @@ void ScreenServices::uninstall()
     GroupingNameTranslation::setOfficeAllowsTranslationCheck({});
     ContactInfoViewController::setPrintoutMerge({});
     AppointmentToolbarController::uninstall();
+    if (services.schedulingPreferences
+        && &SchedulingPreferences::shared() == services.schedulingPreferences.get())
+        SchedulingPreferences::setShared(nullptr);
+    if (services.schedulingPermissions
+        && &SchedulingPermissions::shared() == services.schedulingPermissions.get())
+        SchedulingPermissions::setShared(nullptr);
     services.host.reset();
     services.summaryHost.reset();
     services.chartPreferences.reset();
