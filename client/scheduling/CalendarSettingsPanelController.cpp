@@ -1,5 +1,7 @@
 #include "scheduling/CalendarSettingsPanelController.h"
 
+#include "scheduling/ScheduleTimePicking.h"
+
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "scheduling/ScheduleTemplateViewController.h"
 #include "text/LocalizedStrings.h"
@@ -14,11 +16,7 @@
 
 namespace {
 
-QString calendarSettingsText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
+using ScheduleTimePicking::scheduleText;
 
 // The buttons' labels by mode.
 constexpr const char *ModeLabelKeys[] = {"templatesLabel", "columnsLabel", "colorsLabel", "defaultsLabel",
@@ -113,12 +111,12 @@ void CalendarSettingsPanelController::setCurrentLanguageCode(const QString &lang
     KRWindowController::setCurrentLanguageCode(languageCode);
     if (!window() || !m_viewSelector)
         return;
-    window()->setWindowTitle(calendarSettingsText("calendarSettingsTitle"));
+    window()->setWindowTitle(scheduleText("calendarSettingsTitle"));
     for (int mode = 0; mode < ModeCount; ++mode)
-        m_viewSelector->button(mode)->setText(calendarSettingsText(ModeLabelKeys[mode]));
+        m_viewSelector->button(mode)->setText(scheduleText(ModeLabelKeys[mode]));
     for (int mode = 0; mode < m_hostLabels.size(); ++mode)
-        m_hostLabels[mode]->setText(calendarSettingsText(ModeLabelKeys[mode]));
-    m_doneButton->setText(calendarSettingsText("doneLabel"));
+        m_hostLabels[mode]->setText(scheduleText(ModeLabelKeys[mode]));
+    m_doneButton->setText(scheduleText("doneLabel"));
 }
 
 QPushButton *CalendarSettingsPanelController::modeButton(int mode) const

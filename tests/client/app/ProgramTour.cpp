@@ -816,6 +816,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     visitWindowOf([&] { choose("media_importFilesMenuItem"); }, QStringLiteral("media-import"));
     EXPECT_EQ(m_openPanel.requests, 1);
 
+    // Calendar: the schedule set-up, on today's schedule.
+    visitWindowOf([&] { choose("calendar_calendarSettingsMenuItem"); }, QStringLiteral("calendar-settings"));
+
     // Data: the table export of the search list with a row chosen (the
     // search list exports through the detail-kind picker), the two contact
     // exports' pickers, the chart merge.
