@@ -32,6 +32,8 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 #include "records/CorvanPracticeData.h"
+#include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/CustomizableToolbar.h"
@@ -816,8 +818,18 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     visitWindowOf([&] { choose("media_importFilesMenuItem"); }, QStringLiteral("media-import"));
     EXPECT_EQ(m_openPanel.requests, 1);
 
-    // Calendar: the schedule set-up, on today's schedule.
-    visitWindowOf([&] { choose("calendar_calendarSettingsMenuItem"); }, QStringLiteral("calendar-settings"));
+    // Calendar: the schedule set-up, on today's schedule (stored by its
+    // first showing if it was not yet).
+    {
+        QWidget *settings = opened([&] { choose("calendar_calendarSettingsMenuItem"); });
+        ASSERT_NE(settings, nullptr) << "Calendar Settings opened no window";
+        CORVAN_TRY_VERIFY(KRWindowController::sharedInstance<CalendarSettingsPanelController>()
+                              ->scheduleDateInfoViewController()
+                              ->scheduleDateInfo()
+                              .has_value());
+        visit(settings, QStringLiteral("calendar-settings"));
+        closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
 
     // Data: the table export of the search list with a row chosen (the
     // search list exports through the detail-kind picker), the two contact
