@@ -4,6 +4,7 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDSession_ParamObjectValue.h"
+#include "records/CorvanAppointment.h"
 #include "records/CorvanStaffHoliday.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
