@@ -1,5 +1,12 @@
 #include "scheduling/CalendarSettingsPanelController.h"
 
+#include "scheduling/AppointmentTemplateTableViewController.h"
+#include "scheduling/ColorSettingsViewController.h"
+#include "scheduling/ScheduleColumnTableViewController.h"
+#include "scheduling/SchedulingPreferences.h"
+
+#include "scheduling/ScheduleTimePicking.h"
+
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "scheduling/ScheduleTemplateViewController.h"
 #include "text/LocalizedStrings.h"
@@ -14,11 +21,7 @@
 
 namespace {
 
-QString calendarSettingsText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
+using ScheduleTimePicking::scheduleText;
 
 // The buttons' labels by mode.
 constexpr const char *ModeLabelKeys[] = {"templatesLabel", "columnsLabel", "colorsLabel", "defaultsLabel",
@@ -94,6 +97,23 @@ void CalendarSettingsPanelController::loadWindow()
     m_mainViewSpace->addWidget(m_emptyPage);
     layout->addWidget(m_mainViewSpace, 1);
 
+    m_appointmentTemplates = create<AppointmentTemplateTableViewController>(this);
+    setAppointmentTemplateView(m_appointmentTemplates->view());
+    m_scheduleColumns = create<ScheduleColumnTableViewController>(this);
+    // The right is asked at the moment of each deletion, so a change of
+    // rights while the window is open counts.
+    m_scheduleColumns->setCalendarRightCheck(
+        [] { return SchedulingPermissions::shared().canAccessOfficeCalendarView(); });
+    connect(m_scheduleColumns, &ScheduleColumnTableViewController::sortOrderingChangeRequested, this,
+            [this](bool custom) {
+                if (SchedulingPreferences::shared().setUsesCustomScheduleColumnOrder(custom))
+                    m_scheduleColumns->setUsesCustomSortOrdering(custom);
+            });
+    setScheduleColumnView(m_scheduleColumns->view());
+    m_colorSettings = create<ColorSettingsViewController>(this);
+    setColorSettingsView(m_colorSettings->view());
+    refreshUserSettings();
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_doneButton = new QPushButton(panel);
@@ -113,12 +133,12 @@ void CalendarSettingsPanelController::setCurrentLanguageCode(const QString &lang
     KRWindowController::setCurrentLanguageCode(languageCode);
     if (!window() || !m_viewSelector)
         return;
-    window()->setWindowTitle(calendarSettingsText("calendarSettingsTitle"));
+    window()->setWindowTitle(scheduleText("calendarSettingsTitle"));
     for (int mode = 0; mode < ModeCount; ++mode)
-        m_viewSelector->button(mode)->setText(calendarSettingsText(ModeLabelKeys[mode]));
+        m_viewSelector->button(mode)->setText(scheduleText(ModeLabelKeys[mode]));
     for (int mode = 0; mode < m_hostLabels.size(); ++mode)
-        m_hostLabels[mode]->setText(calendarSettingsText(ModeLabelKeys[mode]));
-    m_doneButton->setText(calendarSettingsText("doneLabel"));
+        m_hostLabels[mode]->setText(scheduleText(ModeLabelKeys[mode]));
+    m_doneButton->setText(scheduleText("doneLabel"));
 }
 
 QPushButton *CalendarSettingsPanelController::modeButton(int mode) const
@@ -188,6 +208,15 @@ void CalendarSettingsPanelController::showPage(QWidget *page)
 std::optional<QDate> CalendarSettingsPanelController::currentDate() const
 {
     return m_scheduleDateInfo ? m_scheduleDateInfo->currentDate() : std::nullopt;
+}
+
+void CalendarSettingsPanelController::refreshUserSettings()
+{
+    if (!m_scheduleColumns)
+        return;
+    const SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    m_scheduleColumns->setCurrentStaff(preferences.currentUserStaff());
+    m_scheduleColumns->setUsesCustomSortOrdering(preferences.usesCustomScheduleColumnOrder());
 }
 
 void CalendarSettingsPanelController::setCurrentDate(const std::optional<QDate> &date)

@@ -13,6 +13,10 @@ class QStackedWidget;
 class ScheduleDateInfoViewController;
 class ScheduleTemplateViewController;
 
+class AppointmentTemplateTableViewController;
+class ColorSettingsViewController;
+class ScheduleColumnTableViewController;
+
 // The schedule set-up of the practice in one window-modal sheet: the
 // appointment templates, the schedule columns, the calendar colours, the
 // weekday schedules and the schedule of one date, one at a time, chosen by a
@@ -52,6 +56,9 @@ public:
     // first use).
     std::optional<QDate> currentDate() const;
     void setCurrentDate(const std::optional<QDate> &date);
+    // Takes the logged-in user and the user's column order afresh; the
+    // application delegate calls it at every opening.
+    void refreshUserSettings();
 
     // Places a view on its page (not owned: the caller keeps it; null takes
     // it away and the page shows its label again).
@@ -61,6 +68,12 @@ public:
 
     ScheduleTemplateViewController *scheduleTemplateViewController() const { return m_scheduleTemplate; }
     ScheduleDateInfoViewController *scheduleDateInfoViewController() const { return m_scheduleDateInfo; }
+    AppointmentTemplateTableViewController *appointmentTemplateViewController() const
+    {
+        return m_appointmentTemplates;
+    }
+    ScheduleColumnTableViewController *scheduleColumnViewController() const { return m_scheduleColumns; }
+    ColorSettingsViewController *colorSettingsViewController() const { return m_colorSettings; }
     QStackedWidget *mainViewSpace() const { return m_mainViewSpace; }
     QPushButton *modeButton(int mode) const;
     QPushButton *doneButton() const { return m_doneButton; }
@@ -76,6 +89,9 @@ private:
     int m_calendarSettingsMode = -1;
     ScheduleTemplateViewController *m_scheduleTemplate = nullptr;
     ScheduleDateInfoViewController *m_scheduleDateInfo = nullptr;
+    AppointmentTemplateTableViewController *m_appointmentTemplates = nullptr;
+    ScheduleColumnTableViewController *m_scheduleColumns = nullptr;
+    ColorSettingsViewController *m_colorSettings = nullptr;
     QButtonGroup *m_viewSelector = nullptr;
     QStackedWidget *m_mainViewSpace = nullptr;
     QWidget *m_emptyPage = nullptr;

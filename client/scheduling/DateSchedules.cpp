@@ -4,6 +4,7 @@
 #include "access/CorvanScheduleDateInfoResult.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
 #include "uicontrols/Globals.h"

@@ -1,5 +1,7 @@
 #include "scheduling/ScheduleColumnMembershipTableViewController.h"
 
+#include "scheduling/ScheduleTimePicking.h"
+
 #include "access/CorvanQueries.h"
 #include "records/CorvanContact.h"
 #include "scheduling/SchedulingPreferences.h"
@@ -15,11 +17,7 @@
 
 namespace {
 
-QString membershipText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
+using ScheduleTimePicking::scheduleText;
 
 // The first column's check box: whether the column is in use.
 class MembershipDataSource : public KRDataSourceArrayController
@@ -70,7 +68,7 @@ template<class Member> QString ScheduleColumnMembershipRow<Member>::labelString(
 {
     const Result *result = this->result();
     const std::optional<QString> label = result ? result->scheduleColumn.label : std::nullopt;
-    return label ? *label : membershipText("nameNotSet");
+    return label ? *label : scheduleText("nameNotSet");
 }
 
 template<class Member> QString ScheduleColumnMembershipRow<Member>::locationNameString() const
@@ -79,7 +77,7 @@ template<class Member> QString ScheduleColumnMembershipRow<Member>::locationName
     const QString name = result && result->location.rowID
                              ? KRDataToString::companyNameOrFullNameStringForCorvanContact(result->location)
                              : QString();
-    return name.isEmpty() ? membershipText("locationUnknown") : name;
+    return name.isEmpty() ? scheduleText("locationUnknown") : name;
 }
 
 template<class Member> bool ScheduleColumnMembershipRow<Member>::isInUse() const

@@ -25,11 +25,7 @@
 
 namespace {
 
-QString scheduleDateText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
+using ScheduleTimePicking::scheduleText;
 
 } // namespace
 
@@ -54,45 +50,32 @@ void ScheduleDateInfoViewController::loadView()
     connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
     layout->addWidget(m_dateButton, 0, Qt::AlignHCenter);
 
-    m_box = new QGroupBox(root);
-    auto *form = new QFormLayout(m_box);
-    form->setContentsMargins(14, 12, 14, 12);
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(8);
-    m_openLabel = new QLabel(m_box);
-    m_closeLabel = new QLabel(m_box);
-    m_openTimeBox = new QComboBox(m_box);
-    m_openTimeBox->setObjectName(QStringLiteral("openTimeBox"));
-    m_closeTimeBox = new QComboBox(m_box);
-    m_closeTimeBox->setObjectName(QStringLiteral("closeTimeBox"));
-    connect(m_openTimeBox, &QComboBox::activated, this,
-            [this](int index) { setOpenTime(m_openTimeBox->itemData(index).toInt()); });
-    connect(m_closeTimeBox, &QComboBox::activated, this,
-            [this](int index) { setCloseTime(m_closeTimeBox->itemData(index).toInt()); });
-    m_closedCheckBox = new QCheckBox(m_box);
-    m_closedCheckBox->setObjectName(QStringLiteral("closedCheckBox"));
-    connect(m_closedCheckBox, &QCheckBox::clicked, this, &ScheduleDateInfoViewController::setIsClosedValue);
-    form->addRow(m_openLabel, m_openTimeBox);
-    form->addRow(m_closeLabel, m_closeTimeBox);
-    form->addRow(QString(), m_closedCheckBox);
+    m_hours = ScheduleTimePicking::HoursBox::make(root);
+    QFormLayout *form = m_hours.form;
+    connect(m_hours.openTimeBox, &QComboBox::activated, this,
+            [this](int index) { setOpenTime(m_hours.openTimeBox->itemData(index).toInt()); });
+    connect(m_hours.closeTimeBox, &QComboBox::activated, this,
+            [this](int index) { setCloseTime(m_hours.closeTimeBox->itemData(index).toInt()); });
+    connect(m_hours.closedCheckBox, &QCheckBox::clicked, this,
+            &ScheduleDateInfoViewController::setIsClosedValue);
 
-    m_commentTitle = new QLabel(m_box);
+    m_commentTitle = new QLabel(m_hours.box);
     auto *notesRow = new QHBoxLayout;
-    m_commentLabel = new QLabel(m_box);
+    m_commentLabel = new QLabel(m_hours.box);
     m_commentLabel->setObjectName(QStringLiteral("commentLabel"));
     m_commentLabel->setWordWrap(true);
     m_commentLabel->setTextFormat(Qt::PlainText);
-    m_notesButton = new QPushButton(m_box);
+    m_notesButton = new QPushButton(m_hours.box);
     m_notesButton->setObjectName(QStringLiteral("notesButton"));
     connect(m_notesButton, &QPushButton::clicked, this, [this] { showNotesEditorPopover(m_notesButton); });
     notesRow->addWidget(m_commentLabel, 1);
     notesRow->addWidget(m_notesButton, 0, Qt::AlignTop);
     form->addRow(m_commentTitle, notesRow);
-    m_columnsLabel = new QLabel(m_box);
+    m_columnsLabel = new QLabel(m_hours.box);
     m_columnList = create<ScheduleColumnDateTableViewController>(this);
     m_columnList->view()->setMinimumHeight(140);
     form->addRow(m_columnsLabel, m_columnList->view());
-    layout->addWidget(m_box);
+    layout->addWidget(m_hours.box);
     layout->addStretch(1);
 
     setCurrentLanguageCode(LocalizedStrings::sharedInstance()->currentLanguageCode());
@@ -115,14 +98,12 @@ void ScheduleDateInfoViewController::resetPanel()
 void ScheduleDateInfoViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_box)
+    if (!m_hours.box)
         return;
-    m_openLabel->setText(scheduleDateText("openTimeLabel"));
-    m_closeLabel->setText(scheduleDateText("closeTimeLabel"));
-    m_closedCheckBox->setText(scheduleDateText("closedLabel"));
-    m_commentTitle->setText(scheduleDateText("commentLabel"));
-    m_columnsLabel->setText(scheduleDateText("visibleColumnsLabel"));
-    m_notesButton->setText(scheduleDateText("editLabel"));
+    m_hours.retitle();
+    m_commentTitle->setText(scheduleText("commentLabel"));
+    m_columnsLabel->setText(scheduleText("visibleColumnsLabel"));
+    m_notesButton->setText(scheduleText("editLabel"));
     showScheduleDateInfo();
 }
 
@@ -158,26 +139,17 @@ void ScheduleDateInfoViewController::startQuery()
 
 void ScheduleDateInfoViewController::showScheduleDateInfo()
 {
-    if (!m_box)
+    if (!m_hours.box)
         return;
-    const std::optional<qint32> open = m_scheduleDateInfo ? m_scheduleDateInfo->openTime : std::nullopt;
-    const std::optional<qint32> close = m_scheduleDateInfo ? m_scheduleDateInfo->closeTime : std::nullopt;
-    using namespace ScheduleTimePicking;
-    fillTimeComboBox(m_openTimeBox, minOpenTime(open), maxOpenTime(close), open);
-    fillTimeComboBox(m_closeTimeBox, minCloseTime(open), maxCloseTime(close), close);
-    {
-        const QSignalBlocker blocker(m_closedCheckBox);
-        m_closedCheckBox->setChecked(m_scheduleDateInfo && m_scheduleDateInfo->isClosed.value_or(false));
-    }
-    m_box->setTitle(boxTitleString());
+    const std::optional<CorvanScheduleDateInfo> &stored = m_scheduleDateInfo;
+    m_hours.show(stored ? stored->openTime : std::nullopt, stored ? stored->closeTime : std::nullopt,
+                 stored && stored->isClosed.value_or(false), stored.has_value(), boxTitleString());
     m_columnList->setCurrentScheduleDateInfo(m_scheduleDateInfo);
     m_dateButton->setText(dateButtonString());
     m_commentLabel->setText(commentString());
     m_commentLabel->setForegroundRole(commentStringIsDimmed() ? QPalette::PlaceholderText
                                                               : QPalette::WindowText);
-    for (QWidget *each : {static_cast<QWidget *>(m_openTimeBox), static_cast<QWidget *>(m_closeTimeBox),
-                          static_cast<QWidget *>(m_closedCheckBox), static_cast<QWidget *>(m_notesButton)})
-        each->setEnabled(m_scheduleDateInfo.has_value());
+    m_notesButton->setEnabled(stored.has_value());
 }
 
 QString ScheduleDateInfoViewController::boxTitleString() const
@@ -188,7 +160,7 @@ QString ScheduleDateInfoViewController::boxTitleString() const
         DateAdditions::corvanLocalizedDayOfTheWeek(DateSchedules::dayOfWeekForDate(*m_currentDate));
     if (!m_scheduleDateInfo->isClosed.value_or(false))
         return name;
-    return QStringLiteral("%1: %2").arg(name, scheduleDateText("closedLabel"));
+    return QStringLiteral("%1: %2").arg(name, scheduleText("closedLabel"));
 }
 
 QString ScheduleDateInfoViewController::dateButtonString() const
@@ -197,14 +169,14 @@ QString ScheduleDateInfoViewController::dateButtonString() const
         m_currentDate ? KRDataToString::fullStyleDateStringForDate(
             m_currentDate->startOfDay(), LocalizedStrings::sharedInstance()->currentLanguageCode())
                       : QString();
-    return text.isEmpty() ? scheduleDateText("selectDateTitle") : text;
+    return text.isEmpty() ? scheduleText("selectDateTitle") : text;
 }
 
 QString ScheduleDateInfoViewController::commentString() const
 {
     if (m_scheduleDateInfo)
-        return m_scheduleDateInfo->notes.value_or(scheduleDateText("noNotesFound"));
-    return m_currentDate ? QString() : scheduleDateText("dateUnknownTitle");
+        return m_scheduleDateInfo->notes.value_or(scheduleText("noNotesFound"));
+    return m_currentDate ? QString() : scheduleText("dateUnknownTitle");
 }
 
 bool ScheduleDateInfoViewController::commentStringIsDimmed() const
@@ -215,86 +187,50 @@ bool ScheduleDateInfoViewController::commentStringIsDimmed() const
 void ScheduleDateInfoViewController::setOpenTime(int minutes)
 {
     const int open = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (!m_scheduleDateInfo)
-        return;
-    if (m_scheduleDateInfo->closeTime && open >= *m_scheduleDateInfo->closeTime)
-        return refuseTimes();
-    CorvanScheduleDateInfo before;
-    before.date = m_scheduleDateInfo->date;
-    before.openTime = m_scheduleDateInfo->openTime;
-    CorvanScheduleDateInfo after = before;
-    after.openTime = open;
-    update(before, after);
+    if (m_scheduleDateInfo)
+        update(&CorvanScheduleDateInfo::openTime, std::optional<qint32>(open), open,
+               m_scheduleDateInfo->closeTime);
 }
 
 void ScheduleDateInfoViewController::setCloseTime(int minutes)
 {
     const int close = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (!m_scheduleDateInfo)
-        return;
-    if (m_scheduleDateInfo->openTime && *m_scheduleDateInfo->openTime >= close)
-        return refuseTimes();
-    CorvanScheduleDateInfo before;
-    before.date = m_scheduleDateInfo->date;
-    before.closeTime = m_scheduleDateInfo->closeTime;
-    CorvanScheduleDateInfo after = before;
-    after.closeTime = close;
-    update(before, after);
+    if (m_scheduleDateInfo)
+        update(&CorvanScheduleDateInfo::closeTime, std::optional<qint32>(close), m_scheduleDateInfo->openTime,
+               close);
 }
 
 void ScheduleDateInfoViewController::setIsClosedValue(bool closed)
 {
-    if (!m_scheduleDateInfo)
-        return;
-    CorvanScheduleDateInfo before;
-    before.date = m_scheduleDateInfo->date;
-    before.isClosed = m_scheduleDateInfo->isClosed;
-    CorvanScheduleDateInfo after = before;
-    after.isClosed = closed;
-    update(before, after);
+    if (m_scheduleDateInfo)
+        update(&CorvanScheduleDateInfo::isClosed, std::optional<bool>(closed), std::nullopt, std::nullopt);
 }
 
 void ScheduleDateInfoViewController::setNotes(const QString &notes)
 {
-    if (!m_scheduleDateInfo)
-        return;
-    CorvanScheduleDateInfo before;
-    before.date = m_scheduleDateInfo->date;
-    before.notes = m_scheduleDateInfo->notes;
-    CorvanScheduleDateInfo after = before;
-    after.notes = CorvanStringAdditions::corvanNomalizedStringFromString(notes);
-    update(before, after);
+    if (m_scheduleDateInfo)
+        update(&CorvanScheduleDateInfo::notes, CorvanStringAdditions::corvanNomalizedStringFromString(notes),
+               std::nullopt, std::nullopt);
 }
 
-bool ScheduleDateInfoViewController::update(const CorvanScheduleDateInfo &before,
-                                            const CorvanScheduleDateInfo &after)
+template<class Value>
+void ScheduleDateInfoViewController::update(Value CorvanScheduleDateInfo::*column, Value value,
+                                            std::optional<qint32> openTime, std::optional<qint32> closeTime)
 {
-    // The row as far as this change goes (its date and the one column), so
-    // the guarded update writes and checks that column alone.
+    if (ScheduleTimePicking::refusesTimes(openTime, closeTime))
+        return showScheduleDateInfo();
     CorvanQueries *queries = queriesInstance();
+    const auto [before, after] = ScheduleTimePicking::singleColumnChange(
+        *m_scheduleDateInfo, &CorvanScheduleDateInfo::date, column, value);
     const std::optional<CorvanScheduleDateInfo> stored =
         queries ? queries->updateExistingScheduleDateInfo(before, after) : std::nullopt;
     if (!stored) {
-        AlertPresenter::shared().runModal({scheduleDateText("executionErrorTitle"),
-                                           scheduleDateText("commandCouldNotBeCompleted"),
-                                           {},
-                                           AlertPresenter::Style::Warning});
-        showScheduleDateInfo();
-        return false;
+        ScheduleTimePicking::reportNotStored();
+        return showScheduleDateInfo();
     }
     m_scheduleDateInfo = stored;
     showScheduleDateInfo();
     emit scheduleDateInfoChanged();
-    return true;
-}
-
-void ScheduleDateInfoViewController::refuseTimes()
-{
-    AlertPresenter::shared().runModal({scheduleDateText("invalidTimeValuesTitle"),
-                                       scheduleDateText("openTimeIsGreaterThanCloseTimeAlert"),
-                                       {},
-                                       AlertPresenter::Style::Warning});
-    showScheduleDateInfo();
 }
 
 void ScheduleDateInfoViewController::showDatePickerPopover(QWidget *sender)

@@ -4,6 +4,7 @@
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleDateInfo.h"
+#include "scheduling/ScheduleTimePicking.h"
 #include "uicontrols/DatePopoverController.h"
 #include "ui/KRViewController.h"
 
@@ -68,12 +69,12 @@ public:
     void showNotesEditorPopover(QWidget *sender);
 
     QPushButton *dateButton() const { return m_dateButton; }
-    QComboBox *openTimeBox() const { return m_openTimeBox; }
-    QComboBox *closeTimeBox() const { return m_closeTimeBox; }
-    QCheckBox *closedCheckBox() const { return m_closedCheckBox; }
+    QComboBox *openTimeBox() const { return m_hours.openTimeBox; }
+    QComboBox *closeTimeBox() const { return m_hours.closeTimeBox; }
+    QCheckBox *closedCheckBox() const { return m_hours.closedCheckBox; }
     QLabel *commentLabel() const { return m_commentLabel; }
     QPushButton *notesButton() const { return m_notesButton; }
-    QGroupBox *box() const { return m_box; }
+    QGroupBox *box() const { return m_hours.box; }
     // The date's columns in use.
     ScheduleColumnDateTableViewController *scheduleColumnDateTableViewController() const
     {
@@ -91,22 +92,19 @@ protected:
 private:
     void startQuery();
     void showScheduleDateInfo();
-    // A guarded update of the row that differs from the stored one in one
-    // column only; alerts on failure.
-    bool update(const CorvanScheduleDateInfo &before, const CorvanScheduleDateInfo &after);
-    void refuseTimes();
+    // A guarded update of one column, unless the times it leaves are
+    // refused; alerts on failure.
+    template<class Value>
+    void update(Value CorvanScheduleDateInfo::*column, Value value, std::optional<qint32> openTime,
+                std::optional<qint32> closeTime);
 
     std::optional<QDate> m_currentDate;
     QDTypedQuery<CorvanScheduleDateInfoResult> m_viewQuery;
     std::optional<CorvanScheduleDateInfo> m_scheduleDateInfo;
 
+    ScheduleTimePicking::HoursBox m_hours;
+
     QPushButton *m_dateButton = nullptr;
-    QGroupBox *m_box = nullptr;
-    QLabel *m_openLabel = nullptr;
-    QLabel *m_closeLabel = nullptr;
-    QComboBox *m_openTimeBox = nullptr;
-    QComboBox *m_closeTimeBox = nullptr;
-    QCheckBox *m_closedCheckBox = nullptr;
     QLabel *m_commentTitle = nullptr;
     QLabel *m_commentLabel = nullptr;
     QPushButton *m_notesButton = nullptr;

@@ -25,11 +25,7 @@
 
 namespace {
 
-QString scheduleTemplateText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
+using ScheduleTimePicking::scheduleText;
 
 } // namespace
 
@@ -55,32 +51,19 @@ void ScheduleTemplateViewController::loadView()
             [this](int index) { setCurrentDayOfWeek(m_dayOfWeekPopUp->itemData(index).toInt()); });
     layout->addWidget(m_dayOfWeekPopUp, 0, Qt::AlignHCenter);
 
-    m_box = new QGroupBox(root);
-    auto *form = new QFormLayout(m_box);
-    form->setContentsMargins(14, 12, 14, 12);
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(8);
-    m_openLabel = new QLabel(m_box);
-    m_closeLabel = new QLabel(m_box);
-    m_openTimeBox = new QComboBox(m_box);
-    m_openTimeBox->setObjectName(QStringLiteral("openTimeBox"));
-    m_closeTimeBox = new QComboBox(m_box);
-    m_closeTimeBox->setObjectName(QStringLiteral("closeTimeBox"));
-    connect(m_openTimeBox, &QComboBox::activated, this,
-            [this](int index) { setOpenTime(m_openTimeBox->itemData(index).toInt()); });
-    connect(m_closeTimeBox, &QComboBox::activated, this,
-            [this](int index) { setCloseTime(m_closeTimeBox->itemData(index).toInt()); });
-    m_closedCheckBox = new QCheckBox(m_box);
-    m_closedCheckBox->setObjectName(QStringLiteral("closedCheckBox"));
-    connect(m_closedCheckBox, &QCheckBox::clicked, this, &ScheduleTemplateViewController::setIsClosedValue);
-    form->addRow(m_openLabel, m_openTimeBox);
-    form->addRow(m_closeLabel, m_closeTimeBox);
-    form->addRow(QString(), m_closedCheckBox);
-    m_columnsLabel = new QLabel(m_box);
+    m_hours = ScheduleTimePicking::HoursBox::make(root);
+    QFormLayout *form = m_hours.form;
+    connect(m_hours.openTimeBox, &QComboBox::activated, this,
+            [this](int index) { setOpenTime(m_hours.openTimeBox->itemData(index).toInt()); });
+    connect(m_hours.closeTimeBox, &QComboBox::activated, this,
+            [this](int index) { setCloseTime(m_hours.closeTimeBox->itemData(index).toInt()); });
+    connect(m_hours.closedCheckBox, &QCheckBox::clicked, this,
+            &ScheduleTemplateViewController::setIsClosedValue);
+    m_columnsLabel = new QLabel(m_hours.box);
     m_columnList = create<ScheduleColumnTemplateTableViewController>(this);
     m_columnList->view()->setMinimumHeight(140);
     form->addRow(m_columnsLabel, m_columnList->view());
-    layout->addWidget(m_box);
+    layout->addWidget(m_hours.box);
 
     // The step of the calendar's times, for the whole office.
     auto *intervalRow = new QHBoxLayout;
@@ -128,16 +111,14 @@ void ScheduleTemplateViewController::resetPanel()
 void ScheduleTemplateViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_box)
+    if (!m_hours.box)
         return;
     fillDayOfWeekPopUp();
     fillAppointmentIntervalPopUp();
-    m_intervalLabel->setText(scheduleTemplateText("timeIntervalLabel"));
-    m_openLabel->setText(scheduleTemplateText("openTimeLabel"));
-    m_closeLabel->setText(scheduleTemplateText("closeTimeLabel"));
-    m_closedCheckBox->setText(scheduleTemplateText("closedLabel"));
-    m_columnsLabel->setText(scheduleTemplateText("visibleColumnsLabel"));
-    m_clearCacheButton->setText(scheduleTemplateText("resetCacheTitle"));
+    m_intervalLabel->setText(scheduleText("timeIntervalLabel"));
+    m_hours.retitle();
+    m_columnsLabel->setText(scheduleText("visibleColumnsLabel"));
+    m_clearCacheButton->setText(scheduleText("resetCacheTitle"));
     showScheduleTemplate();
 }
 
@@ -164,7 +145,7 @@ void ScheduleTemplateViewController::fillAppointmentIntervalPopUp()
     m_appointmentIntervalPopUp->clear();
     for (int minutes : {5, 10, 15})
         m_appointmentIntervalPopUp->addItem(
-            QStringLiteral("%1 %2").arg(minutes).arg(scheduleTemplateText("minutesLabel")), minutes);
+            QStringLiteral("%1 %2").arg(minutes).arg(scheduleText("minutesLabel")), minutes);
     m_appointmentIntervalPopUp->setCurrentIndex(
         m_appointmentIntervalPopUp->findData(SchedulingPreferences::shared().scheduleTimeInterval()));
 }
@@ -228,23 +209,13 @@ void ScheduleTemplateViewController::takeRows(
 
 void ScheduleTemplateViewController::showScheduleTemplate()
 {
-    if (!m_box)
+    if (!m_hours.box)
         return;
-    const std::optional<qint32> open = m_scheduleTemplate ? m_scheduleTemplate->openTime : std::nullopt;
-    const std::optional<qint32> close = m_scheduleTemplate ? m_scheduleTemplate->closeTime : std::nullopt;
-    using namespace ScheduleTimePicking;
-    fillTimeComboBox(m_openTimeBox, minOpenTime(open), maxOpenTime(close), open);
-    fillTimeComboBox(m_closeTimeBox, minCloseTime(open), maxCloseTime(close), close);
-    {
-        const QSignalBlocker blocker(m_closedCheckBox);
-        m_closedCheckBox->setChecked(m_scheduleTemplate && m_scheduleTemplate->isClosed.value_or(false));
-    }
-    m_box->setTitle(boxTitleString());
+    const std::optional<CorvanScheduleTemplate> &stored = m_scheduleTemplate;
+    m_hours.show(stored ? stored->openTime : std::nullopt, stored ? stored->closeTime : std::nullopt,
+                 stored && stored->isClosed.value_or(false), stored.has_value(), boxTitleString());
     m_columnList->setCurrentScheduleTemplate(m_scheduleTemplate);
-    for (QWidget *each :
-         {static_cast<QWidget *>(m_openTimeBox), static_cast<QWidget *>(m_closeTimeBox),
-          static_cast<QWidget *>(m_closedCheckBox), static_cast<QWidget *>(m_clearCacheButton)})
-        each->setEnabled(m_scheduleTemplate.has_value());
+    m_clearCacheButton->setEnabled(stored.has_value());
 }
 
 QString ScheduleTemplateViewController::boxTitleString() const
@@ -254,91 +225,51 @@ QString ScheduleTemplateViewController::boxTitleString() const
     const QString name = DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek);
     if (!m_scheduleTemplate->isClosed.value_or(false))
         return name;
-    return QStringLiteral("%1: %2").arg(name, scheduleTemplateText("closedLabel"));
+    return QStringLiteral("%1: %2").arg(name, scheduleText("closedLabel"));
 }
 
 void ScheduleTemplateViewController::setOpenTime(int minutes)
 {
     const int open = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (!m_scheduleTemplate)
-        return;
-    if (m_scheduleTemplate->closeTime && open >= *m_scheduleTemplate->closeTime)
-        return refuseTimes();
-    updateColumn(&CorvanScheduleTemplate::openTime, open);
+    if (m_scheduleTemplate)
+        update(&CorvanScheduleTemplate::openTime, std::optional<qint32>(open), open,
+               m_scheduleTemplate->closeTime);
 }
 
 void ScheduleTemplateViewController::setCloseTime(int minutes)
 {
     const int close = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (!m_scheduleTemplate)
-        return;
-    if (m_scheduleTemplate->openTime && *m_scheduleTemplate->openTime >= close)
-        return refuseTimes();
-    updateColumn(&CorvanScheduleTemplate::closeTime, close);
+    if (m_scheduleTemplate)
+        update(&CorvanScheduleTemplate::closeTime, std::optional<qint32>(close), m_scheduleTemplate->openTime,
+               close);
 }
 
 void ScheduleTemplateViewController::setIsClosedValue(bool closed)
 {
-    if (!m_scheduleTemplate)
-        return;
-    updateClosed(closed);
+    if (m_scheduleTemplate)
+        update(&CorvanScheduleTemplate::isClosed, std::optional<bool>(closed), std::nullopt, std::nullopt);
 }
 
-void ScheduleTemplateViewController::updateColumn(std::optional<qint32> CorvanScheduleTemplate::*column,
-                                                  std::optional<qint32> value)
+template<class Value>
+void ScheduleTemplateViewController::update(Value CorvanScheduleTemplate::*column, Value value,
+                                            std::optional<qint32> openTime, std::optional<qint32> closeTime)
 {
+    if (ScheduleTimePicking::refusesTimes(openTime, closeTime))
+        return showScheduleTemplate();
     CorvanQueries *queries = queriesInstance();
-    // The row as far as this change goes: its row ID and the one column, so
-    // the guarded update writes and checks that column alone.
-    CorvanScheduleTemplate before;
-    before.rowID = m_scheduleTemplate->rowID;
-    before.*column = (*m_scheduleTemplate).*column;
-    CorvanScheduleTemplate after = before;
-    after.*column = value;
+    const auto [before, after] = ScheduleTimePicking::singleColumnChange(
+        *m_scheduleTemplate, &CorvanScheduleTemplate::rowID, column, value);
     const std::optional<CorvanScheduleTemplate> stored =
         queries ? queries->updateExistingScheduleTemplate(before, after) : std::nullopt;
-    if (!stored)
-        return reportFailure();
+    if (!stored) {
+        // The controls show the stored row again; the live query brings the
+        // other workstation's values.
+        ScheduleTimePicking::reportNotStored();
+        return showScheduleTemplate();
+    }
     m_scheduleTemplate = stored;
     showScheduleTemplate();
     emit scheduleTemplateChanged();
-}
-
-void ScheduleTemplateViewController::updateClosed(bool closed)
-{
-    CorvanQueries *queries = queriesInstance();
-    CorvanScheduleTemplate before;
-    before.rowID = m_scheduleTemplate->rowID;
-    before.isClosed = m_scheduleTemplate->isClosed;
-    CorvanScheduleTemplate after = before;
-    after.isClosed = closed;
-    const std::optional<CorvanScheduleTemplate> stored =
-        queries ? queries->updateExistingScheduleTemplate(before, after) : std::nullopt;
-    if (!stored)
-        return reportFailure();
-    m_scheduleTemplate = stored;
-    showScheduleTemplate();
-    emit scheduleTemplateChanged();
-}
-
-void ScheduleTemplateViewController::refuseTimes()
-{
-    AlertPresenter::shared().runModal({scheduleTemplateText("invalidTimeValuesTitle"),
-                                       scheduleTemplateText("openTimeIsGreaterThanCloseTimeAlert"),
-                                       {},
-                                       AlertPresenter::Style::Warning});
-    showScheduleTemplate();
-}
-
-void ScheduleTemplateViewController::reportFailure()
-{
-    AlertPresenter::shared().runModal({scheduleTemplateText("executionErrorTitle"),
-                                       scheduleTemplateText("commandCouldNotBeCompleted"),
-                                       {},
-                                       AlertPresenter::Style::Warning});
-    // The controls show the stored row again; the live query brings the
-    // other workstation's values.
-    showScheduleTemplate();
 }
 
 void ScheduleTemplateViewController::clearCacheForCurrentDayOfWeek()
@@ -347,23 +278,20 @@ void ScheduleTemplateViewController::clearCacheForCurrentDayOfWeek()
     if (!queries)
         return;
     const int answer = AlertPresenter::shared().runModal(
-        {scheduleTemplateText("resetCacheTitle"),
-         scheduleTemplateText("resetSchedulerCacheForDayOfWeekFormatConfirmationAlert")
+        {scheduleText("resetCacheTitle"),
+         scheduleText("resetSchedulerCacheForDayOfWeekFormatConfirmationAlert")
              .replace(QLatin1String("%@"),
                       m_dayOfWeekPopUp ? m_dayOfWeekPopUp->currentText()
                                        : DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek)),
-         {scheduleTemplateText("cancel"), scheduleTemplateText("continueString")},
+         {scheduleText("cancel"), scheduleText("continueString")},
          AlertPresenter::Style::Warning});
     if (answer == AlertPresenter::FirstButtonReturn)
         return;
     if (DateSchedules::clearFutureScheduleDateInfoCacheForDayOfWeek(*queries, m_currentDayOfWeek))
-        AlertPresenter::shared().runModal({scheduleTemplateText("success"),
-                                           scheduleTemplateText("settingsSuccessfullyClearedAlert"),
+        AlertPresenter::shared().runModal({scheduleText("success"),
+                                           scheduleText("settingsSuccessfullyClearedAlert"),
                                            {},
                                            AlertPresenter::Style::Informational});
     else
-        AlertPresenter::shared().runModal({scheduleTemplateText("executionErrorTitle"),
-                                           scheduleTemplateText("commandCouldNotBeCompleted"),
-                                           {},
-                                           AlertPresenter::Style::Warning});
+        ScheduleTimePicking::reportNotStored();
 }

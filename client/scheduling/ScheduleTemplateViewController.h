@@ -3,6 +3,7 @@
 #include "access/CorvanScheduleTemplateResult.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleTemplate.h"
+#include "scheduling/ScheduleTimePicking.h"
 #include "ui/KRViewController.h"
 
 #include <optional>
@@ -59,14 +60,14 @@ public:
     QString boxTitleString() const;
 
     QComboBox *dayOfWeekPopUp() const { return m_dayOfWeekPopUp; }
-    QComboBox *openTimeBox() const { return m_openTimeBox; }
-    QComboBox *closeTimeBox() const { return m_closeTimeBox; }
-    QCheckBox *closedCheckBox() const { return m_closedCheckBox; }
+    QComboBox *openTimeBox() const { return m_hours.openTimeBox; }
+    QComboBox *closeTimeBox() const { return m_hours.closeTimeBox; }
+    QCheckBox *closedCheckBox() const { return m_hours.closedCheckBox; }
     QPushButton *clearCacheButton() const { return m_clearCacheButton; }
     // The office's appointment step (SchedulingPreferences): 5, 10 or 15
     // minutes.
     QComboBox *appointmentIntervalPopUp() const { return m_appointmentIntervalPopUp; }
-    QGroupBox *box() const { return m_box; }
+    QGroupBox *box() const { return m_hours.box; }
     // The weekday's columns in use.
     ScheduleColumnTemplateTableViewController *scheduleColumnTemplateTableViewController() const
     {
@@ -86,26 +87,22 @@ private:
     void showScheduleTemplate();
     void fillDayOfWeekPopUp();
     void fillAppointmentIntervalPopUp();
-    // A guarded update of one column; alerts on failure.
-    void updateColumn(std::optional<qint32> CorvanScheduleTemplate::*column, std::optional<qint32> value);
-    void updateClosed(bool closed);
-    void refuseTimes();
-    void reportFailure();
+    // A guarded update of one column, unless the times it leaves are
+    // refused; alerts on failure.
+    template<class Value>
+    void update(Value CorvanScheduleTemplate::*column, Value value, std::optional<qint32> openTime,
+                std::optional<qint32> closeTime);
 
     qint32 m_currentDayOfWeek = 1;
     QDTypedQuery<CorvanScheduleTemplateResult> m_viewQuery;
     std::optional<CorvanScheduleTemplate> m_scheduleTemplate;
+
+    ScheduleTimePicking::HoursBox m_hours;
     // The weekday whose missing row this view has asked for, so that one
     // delivery without it inserts once.
     std::optional<qint32> m_insertedDayOfWeek;
 
     QComboBox *m_dayOfWeekPopUp = nullptr;
-    QGroupBox *m_box = nullptr;
-    QLabel *m_openLabel = nullptr;
-    QLabel *m_closeLabel = nullptr;
-    QComboBox *m_openTimeBox = nullptr;
-    QComboBox *m_closeTimeBox = nullptr;
-    QCheckBox *m_closedCheckBox = nullptr;
     QPushButton *m_clearCacheButton = nullptr;
     QLabel *m_intervalLabel = nullptr;
     QComboBox *m_appointmentIntervalPopUp = nullptr;

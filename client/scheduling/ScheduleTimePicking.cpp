@@ -1,6 +1,13 @@
 #include "scheduling/ScheduleTimePicking.h"
 
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -59,6 +66,75 @@ void fillTimeComboBox(QComboBox *box, std::optional<int> lower, std::optional<in
     for (int minutes : std::as_const(times))
         box->addItem(timeText(minutes), minutes);
     box->setCurrentIndex(value ? box->findData(*value) : -1);
+}
+
+QString scheduleText(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+HoursBox HoursBox::make(QWidget *parent)
+{
+    HoursBox hours;
+    hours.box = new QGroupBox(parent);
+    hours.form = new QFormLayout(hours.box);
+    hours.form->setContentsMargins(14, 12, 14, 12);
+    hours.form->setHorizontalSpacing(12);
+    hours.form->setVerticalSpacing(8);
+    hours.openLabel = new QLabel(hours.box);
+    hours.closeLabel = new QLabel(hours.box);
+    hours.openTimeBox = new QComboBox(hours.box);
+    hours.openTimeBox->setObjectName(QStringLiteral("openTimeBox"));
+    hours.closeTimeBox = new QComboBox(hours.box);
+    hours.closeTimeBox->setObjectName(QStringLiteral("closeTimeBox"));
+    hours.closedCheckBox = new QCheckBox(hours.box);
+    hours.closedCheckBox->setObjectName(QStringLiteral("closedCheckBox"));
+    hours.form->addRow(hours.openLabel, hours.openTimeBox);
+    hours.form->addRow(hours.closeLabel, hours.closeTimeBox);
+    hours.form->addRow(QString(), hours.closedCheckBox);
+    return hours;
+}
+
+void HoursBox::retitle() const
+{
+    openLabel->setText(scheduleText("openTimeLabel"));
+    closeLabel->setText(scheduleText("closeTimeLabel"));
+    closedCheckBox->setText(scheduleText("closedLabel"));
+}
+
+void HoursBox::show(std::optional<int> open, std::optional<int> close, bool closed, bool hasRow,
+                    const QString &title) const
+{
+    fillTimeComboBox(openTimeBox, minOpenTime(open), maxOpenTime(close), open);
+    fillTimeComboBox(closeTimeBox, minCloseTime(open), maxCloseTime(close), close);
+    {
+        const QSignalBlocker blocker(closedCheckBox);
+        closedCheckBox->setChecked(closed);
+    }
+    box->setTitle(title);
+    for (QWidget *each : {static_cast<QWidget *>(openTimeBox), static_cast<QWidget *>(closeTimeBox),
+                          static_cast<QWidget *>(closedCheckBox)})
+        each->setEnabled(hasRow);
+}
+
+bool refusesTimes(std::optional<int> openTime, std::optional<int> closeTime)
+{
+    if (!openTime || !closeTime || *openTime < *closeTime)
+        return false;
+    AlertPresenter::shared().runModal({scheduleText("invalidTimeValuesTitle"),
+                                       scheduleText("openTimeIsGreaterThanCloseTimeAlert"),
+                                       {},
+                                       AlertPresenter::Style::Warning});
+    return true;
+}
+
+void reportNotStored()
+{
+    AlertPresenter::shared().runModal({scheduleText("executionErrorTitle"),
+                                       scheduleText("commandCouldNotBeCompleted"),
+                                       {},
+                                       AlertPresenter::Style::Warning});
 }
 
 } // namespace ScheduleTimePicking

@@ -3,8 +3,14 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
+class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QWidget;
 
 // The opening and closing times of the schedule editors: whole minutes after
 // midnight, 0 to 1440, picked in half hours. A time edit cannot show the
@@ -39,5 +45,52 @@ std::optional<int> maxCloseTime(std::optional<int> closeTime);
 // are blocked meanwhile; none selects nothing.
 void fillTimeComboBox(QComboBox *box, std::optional<int> lower, std::optional<int> upper,
                       std::optional<int> value);
+
+// The catalogue's text for the key in the current language.
+QString scheduleText(const char *key);
+
+// The box of opening hours that both schedule editors show: the two time
+// pickers and the closed check box, in a titled box whose form takes further
+// rows. Picked times reach the editor through the boxes' activated signals
+// (the item's data is its minutes).
+struct HoursBox
+{
+    QGroupBox *box = nullptr;
+    QFormLayout *form = nullptr;
+    QLabel *openLabel = nullptr;
+    QLabel *closeLabel = nullptr;
+    QComboBox *openTimeBox = nullptr;
+    QComboBox *closeTimeBox = nullptr;
+    QCheckBox *closedCheckBox = nullptr;
+
+    static HoursBox make(QWidget *parent);
+    // The labels in the current language.
+    void retitle() const;
+    // The stored values (none while there is no row, which also disables the
+    // controls) and the box's title.
+    void show(std::optional<int> open, std::optional<int> close, bool closed, bool hasRow,
+              const QString &title) const;
+};
+
+// Whether the times are refused (an opening at or after the closing time):
+// then with the invalid-time alert.
+bool refusesTimes(std::optional<int> openTime, std::optional<int> closeTime);
+// The execution-error alert of a change that was not stored.
+void reportNotStored();
+
+// A change of one column of a stored row as the guarded update takes it:
+// the row's key and the one column, before and after, so that the update
+// writes and checks that column alone and a change another workstation made
+// to another column stays.
+template<class R, class Key, class Value>
+std::pair<R, R> singleColumnChange(const R &stored, Key R::*key, Value R::*column, Value value)
+{
+    R before;
+    before.*key = stored.*key;
+    before.*column = stored.*column;
+    R after = before;
+    after.*column = std::move(value);
+    return {before, after};
+}
 
 } // namespace ScheduleTimePicking

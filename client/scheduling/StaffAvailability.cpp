@@ -1,7 +1,10 @@
 #include "scheduling/StaffAvailability.h"
 
+#include "scheduling/ScheduleTimePicking.h"
+
 #include "access/CorvanQueries.h"
 #include "database/QDSession_ParamObjectValue.h"
+#include "records/CorvanAppointment.h"
 #include "records/CorvanStaffHoliday.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -12,11 +15,7 @@
 
 namespace {
 
-QString staffAvailabilityText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
+using ScheduleTimePicking::scheduleText;
 
 } // namespace
 
@@ -48,9 +47,9 @@ bool setAvailable(CorvanQueries &queries, qint32 staffID, const QDate &date, boo
     }
     if (!appointments->isEmpty()) {
         const int answer = AlertPresenter::shared().runModal(
-            {staffAvailabilityText("staffHasAppointmentsTitle"),
-             staffAvailabilityText("staffHasAppointmentsOnThisDateMakeUnavailableAnywaysConfirmationAlert"),
-             {staffAvailabilityText("cancel"), staffAvailabilityText("ok")},
+            {scheduleText("staffHasAppointmentsTitle"),
+             scheduleText("staffHasAppointmentsOnThisDateMakeUnavailableAnywaysConfirmationAlert"),
+             {scheduleText("cancel"), scheduleText("ok")},
              AlertPresenter::Style::Warning});
         if (answer == AlertPresenter::FirstButtonReturn)
             return false;

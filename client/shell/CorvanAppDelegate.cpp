@@ -34,6 +34,7 @@
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "shortcuts/ShortcutPanelController.h"
+#include "scheduling/CalendarSettingsPanelController.h"
 #include "support/NotificationCenter.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -891,6 +892,22 @@ void CorvanAppDelegate::showShortcutPanel()
 void CorvanAppDelegate::showStaffPermissionsPanel()
 {
     KRWindowController::sharedInstance<StaffPermissionsEditorPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showCalendarSettingsForDate(const std::optional<QDate> &date)
+{
+    if (!m_sharedPermissionsManager || !m_sharedPermissionsManager->canAccessOfficeCalendarView()) {
+        AlertPresenter::shared().runModal({text("invalidPermissionsTitle"),
+                                           text("invalidPermissionsToModifySchedulerSettings"),
+                                           {},
+                                           AlertPresenter::Style::Warning});
+        Beeper::shared().beep();
+        return;
+    }
+    auto *panel = KRWindowController::sharedInstance<CalendarSettingsPanelController>();
+    panel->setCurrentDate(date && date->isValid() ? *date : QDate::currentDate());
+    panel->refreshUserSettings();
+    panel->runModalSheetForWindow(mainWindow());
 }
 
 QUrl CorvanAppDelegate::helpWebsiteURL()

@@ -11,6 +11,7 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanPracticeData.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -211,6 +212,10 @@ public:
     void showContactPanel(quint64 contactType);
     void showShortcutPanel();
     void showStaffPermissionsPanel();
+    // The calendar settings window for the date (today for none) as a sheet
+    // on the main window; without the office-calendar right an alert and a
+    // beep instead.
+    void showCalendarSettingsForDate(const std::optional<QDate> &date);
     void showHelpWebsite();
     void showReleaseNotes();
     void toggleDebugging();

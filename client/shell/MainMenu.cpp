@@ -357,6 +357,12 @@ void MainMenu::buildMenus()
                     QStringLiteral("importFilesTruncatedTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::showMediaImportPanel);
 
+    QMenu *calendar = addMenu(nullptr, QStringLiteral("calendarMenu"));
+    connect(addItem(calendar, QStringLiteral("calendar_calendarSettingsMenuItem"),
+                    QStringLiteral("calendarSettingsTitle")),
+            &QAction::triggered, delegate,
+            [delegate] { delegate->showCalendarSettingsForDate(std::nullopt); });
+
     QMenu *data = addMenu(nullptr, QStringLiteral("dataMenu"));
     connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),
                     QStringLiteral("exportTableDataMenuItemTitle")),

@@ -3,6 +3,7 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 
 #include "shell/CorvanAppDelegate.h"
+#include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
 #include "shell/MainToolbarController.h"
@@ -240,6 +241,94 @@ void ShellChartPreferences::setPatientEventTableSortDirectionAscendingPreference
     announceChanges();
 }
 
+// --- Scheduling ----------------------------------------------------------------------
+
+ShellSchedulingPreferences::ShellSchedulingPreferences(KRUserDefaultsManager &preferences, QObject *parent)
+    : m_preferences(&preferences)
+{
+    setParent(parent);
+    for (auto signal :
+         {&KRUserDefaultsManager::userPreferencesChanged, &KRUserDefaultsManager::floatDefaultsChanged})
+        connect(&preferences, signal, this, &SchedulingPreferences::preferencesChanged);
+}
+
+int ShellSchedulingPreferences::scheduleTimeInterval() const
+{
+    return m_preferences ? int(m_preferences->scheduleTimeInterval().toDouble()) : 5;
+}
+
+void ShellSchedulingPreferences::setScheduleTimeInterval(int minutes)
+{
+    if (m_preferences)
+        m_preferences->setScheduleTimeInterval(Decimal(minutes));
+}
+
+bool ShellSchedulingPreferences::usesCustomScheduleColumnOrder() const
+{
+    return m_preferences && m_preferences->usesCustomScheduleColumnOrder();
+}
+
+bool ShellSchedulingPreferences::setUsesCustomScheduleColumnOrder(bool uses)
+{
+    return m_preferences && m_preferences->setUsesCustomScheduleColumnOrder(uses);
+}
+
+quint64 ShellSchedulingPreferences::calendarModePreference() const
+{
+    return m_preferences ? m_preferences->calendarModePreference() : 0;
+}
+
+void ShellSchedulingPreferences::setCalendarModePreference(quint64 mode)
+{
+    if (m_preferences)
+        m_preferences->setCalendarModePreference(mode);
+}
+
+quint64 ShellSchedulingPreferences::calendarAuxiliaryModePreference() const
+{
+    return m_preferences ? m_preferences->calendarAuxiliaryModePreference() : 0;
+}
+
+void ShellSchedulingPreferences::setCalendarAuxiliaryModePreference(quint64 mode)
+{
+    if (m_preferences)
+        m_preferences->setCalendarAuxiliaryModePreference(mode);
+}
+
+qint64 ShellSchedulingPreferences::selectedReminderBackgroundType() const
+{
+    return m_preferences ? m_preferences->selectedReminderBackgroundType() : 0;
+}
+
+void ShellSchedulingPreferences::setSelectedReminderBackgroundType(qint64 type)
+{
+    if (m_preferences)
+        m_preferences->setSelectedReminderBackgroundType(type);
+}
+
+std::optional<CorvanStaff> ShellSchedulingPreferences::currentUserStaff() const
+{
+    return m_preferences ? m_preferences->currentUserStaff() : std::nullopt;
+}
+
+ShellSchedulingPermissions::ShellSchedulingPermissions(KRPermissionsManager &permissions, QObject *parent)
+    : m_permissions(&permissions)
+{
+    setParent(parent);
+    connect(&permissions, &KRPermissionsManager::permissionsChanged, this,
+            &SchedulingPermissions::permissionsChanged);
+}
+
+bool ShellSchedulingPermissions::canAccessOfficeCalendarView() const
+{
+    return m_permissions && m_permissions->canAccessOfficeCalendarView();
+}
+
+bool ShellSchedulingPermissions::canAccessOfficeRemindersView() const
+{
+    return m_permissions && m_permissions->canAccessOfficeRemindersView();
+}
+
 // --- Installing them ------------------------------------------------------------------
 
 namespace {
@@ -258,6 +347,8 @@ struct InstalledScreenServices
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
     std::unique_ptr<ShellSchedulingHost> schedulingHost;
+    std::unique_ptr<ShellSchedulingPreferences> schedulingPreferences;
+    std::unique_ptr<ShellSchedulingPermissions> schedulingPermissions;
 };
 
 // Installs the host, keeping it for uninstall.
@@ -306,6 +397,11 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
     installHost<ChartHost>(services.chartHost, std::make_unique<ShellChartHost>());
     installHost<SchedulingHost>(services.schedulingHost, std::make_unique<ShellSchedulingHost>(delegate));
+    installHost<SchedulingPreferences>(services.schedulingPreferences,
+                                       std::make_unique<ShellSchedulingPreferences>(preferences));
+    if (KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance())
+        installHost<SchedulingPermissions>(services.schedulingPermissions,
+                                           std::make_unique<ShellSchedulingPermissions>(*permissions));
 }
 
 void ScreenServices::uninstall()
@@ -316,6 +412,8 @@ void ScreenServices::uninstall()
     uninstallHost<ChartPreferences>(services.chartPreferences);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
+    uninstallHost<SchedulingPreferences>(services.schedulingPreferences);
+    uninstallHost<SchedulingPermissions>(services.schedulingPermissions);
     services.rowPickerPanels.reset();
     uninstallHost<HistoryPanelHost>(services.historyPanelHost);
     uninstallHost<UiHost>(services.uiHost);

@@ -3,11 +3,13 @@
 #include "chart/ChartPreferences.h"
 #include "chart/PersonInfoSummaryHost.h"
 #include "contacts/PersonSearchHost.h"
+#include "scheduling/SchedulingPreferences.h"
 #include "uicontrols/RowPickerPanels.h"
 
 #include <QPointer>
 
 class CorvanAppDelegate;
+class KRPermissionsManager;
 class KRUserDefaultsManager;
 
 // What the patient search list asks of the program, answered by the
@@ -84,6 +86,47 @@ private:
     QPointer<KRUserDefaultsManager> m_preferences;
     bool m_hideHeaders = false;
     bool m_ascending = true;
+};
+
+// The scheduling screens' preferences kept in the preferences store; each
+// delivery of the store's rows (also another workstation's change) is
+// passed on.
+class ShellSchedulingPreferences : public SchedulingPreferences
+{
+    Q_OBJECT
+
+public:
+    explicit ShellSchedulingPreferences(KRUserDefaultsManager &preferences, QObject *parent = nullptr);
+
+    int scheduleTimeInterval() const override;
+    void setScheduleTimeInterval(int minutes) override;
+    bool usesCustomScheduleColumnOrder() const override;
+    bool setUsesCustomScheduleColumnOrder(bool uses) override;
+    quint64 calendarModePreference() const override;
+    void setCalendarModePreference(quint64 mode) override;
+    quint64 calendarAuxiliaryModePreference() const override;
+    void setCalendarAuxiliaryModePreference(quint64 mode) override;
+    qint64 selectedReminderBackgroundType() const override;
+    void setSelectedReminderBackgroundType(qint64 type) override;
+    std::optional<CorvanStaff> currentUserStaff() const override;
+
+private:
+    QPointer<KRUserDefaultsManager> m_preferences;
+};
+
+// The calendar (18) and reminders (19) rights of the permission model.
+class ShellSchedulingPermissions : public SchedulingPermissions
+{
+    Q_OBJECT
+
+public:
+    explicit ShellSchedulingPermissions(KRPermissionsManager &permissions, QObject *parent = nullptr);
+
+    bool canAccessOfficeCalendarView() const override;
+    bool canAccessOfficeRemindersView() const override;
+
+private:
+    QPointer<KRPermissionsManager> m_permissions;
 };
 
 // The panels behind the pop-ups' add items: the contact panel browsing

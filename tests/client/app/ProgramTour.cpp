@@ -33,6 +33,8 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 #include "records/CorvanPracticeData.h"
+#include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/CustomizableToolbar.h"
@@ -820,6 +822,30 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     // Media: the import panel on the current patient with a picture chosen.
     visitWindowOf([&] { choose("media_importFilesMenuItem"); }, QStringLiteral("media-import"));
     EXPECT_EQ(m_openPanel.requests, 1);
+
+    // Calendar: the schedule set-up, on today's schedule (stored by its
+    // first showing if it was not yet).
+    {
+        QWidget *settings = opened([&] { choose("calendar_calendarSettingsMenuItem"); });
+        ASSERT_NE(settings, nullptr) << "Calendar Settings opened no window";
+        CORVAN_TRY_VERIFY(KRWindowController::sharedInstance<CalendarSettingsPanelController>()
+                              ->scheduleDateInfoViewController()
+                              ->scheduleDateInfo()
+                              .has_value());
+        visit(settings, QStringLiteral("calendar-settings"));
+        // Its other pages: the templates, the columns, the colours and the
+        // weekday schedules, then back to the day it opened on.
+        auto *panel = KRWindowController::sharedInstance<CalendarSettingsPanelController>();
+        const QStringList pages = {QStringLiteral("templates"), QStringLiteral("columns"),
+                                   QStringLiteral("colours"), QStringLiteral("weekdays")};
+        for (int mode = 0; mode < pages.size(); ++mode) {
+            QTest::mouseClick(panel->modeButton(mode), Qt::LeftButton);
+            EXPECT_EQ(panel->calendarSettingsMode(), mode);
+            visit(settings, QStringLiteral("calendar-settings-") + pages[mode]);
+        }
+        QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
+        closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
 
     // Data: the table export of the search list with a row chosen (the
     // search list exports through the detail-kind picker), the two contact

@@ -18,6 +18,8 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
+#include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/AppointmentToolbarController.h"
 #include "shell/ConnectionOverlayViewController.h"
@@ -260,6 +262,8 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
         {"format_text_alignRightMenuItem", "Align Right"},
         {"toolsMenu", "Tools"},
         {"tools_shortcutMenuItem", "Shortcut"},
+        {"calendarMenu", "Calendar"},
+        {"calendar_calendarSettingsMenuItem", "Calendar Settings"},
         {"windowMenu", "Window"},
         {"window_bringAllToFrontMenuItem", "Bring All To Front"},
         {"window_customizeToolbarMenuItem", "Customize Toolbar"},
@@ -823,6 +827,31 @@ TEST_F(AppDelegateOnServer, theMediaMenusImportFilesOpensTheImportPanelOnTheCurr
     EXPECT_EQ(panel->currentPerson()->rowID, 1);
     panel->cancel();
     EXPECT_FALSE(panel->window()->isVisible());
+}
+
+// The Calendar menu's settings open on today's schedule for a staff member
+// with the office calendar right; before the login nobody has it, and the
+// window stays closed with a word why.
+TEST_F(AppDelegateOnServer, theCalendarSettingsOpenOnTodayOnlyWithTheOfficeCalendarRight)
+{
+    auto *settings = KRWindowController::sharedInstance<CalendarSettingsPanelController>();
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    delegate->showCalendarSettingsForDate(std::nullopt);
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().at(0).messageText, QStringLiteral("Invalid Permissions"));
+    EXPECT_FALSE(settings->window()->isVisible());
+
+    launchAndLogIn();
+    // Nobody is an administrator here, so every staff member counts as one.
+    CORVAN_TRY_VERIFY(delegate->sharedPermissionsManager()->canAccessOfficeCalendarView());
+    emit item("calendarMenu")->menu<QMenu *>()->aboutToShow();
+    item("calendar_calendarSettingsMenuItem")->trigger();
+    CORVAN_TRY_VERIFY(settings->isSheet());
+    EXPECT_EQ(settings->currentDate(), QDate::currentDate());
+    CORVAN_TRY_VERIFY(settings->scheduleDateInfoViewController()->scheduleDateInfo().has_value());
+    settings->doneButton()->click();
+    CORVAN_TRY_VERIFY(!settings->window()->isVisible());
+    EXPECT_EQ(alerts->alerts().size(), 1);
 }
 
 // An office that bills US insurance goes on from a new patient's card to that
