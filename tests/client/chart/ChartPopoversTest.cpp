@@ -23,6 +23,7 @@
 #include "ui/Window.h"
 #include "uicontrols/TextFieldPopoverController.h"
 #include "uilists/KRTableView.h"
+#include "chart/CorvanTranslationService.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
