@@ -9,7 +9,6 @@
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/CorvanColors.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/DatePickerButton.h"
 #include "ui/KRDatePicker.h"
@@ -31,20 +30,6 @@ QString policyText(const char *key, const QString &languageCode)
 {
     return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
                                                                           languageCode);
-}
-
-// A label's text colour: dark red while its value is missing.
-void markPolicyLabel(QLabel *label, bool missing)
-{
-    // Not missing: the label's colour is the window's again (its own
-    // palette dropped, so a dark appearance reaches it).
-    if (!missing) {
-        label->setPalette(QPalette());
-        return;
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-    label->setPalette(palette);
 }
 
 // The text typed, none for an empty field; the stored value when the field
@@ -167,9 +152,9 @@ void InsurancePolicyForm::applyTo(CorvanInsurancePolicy &policy) const
 
 void InsurancePolicyForm::showMissingValues(const CorvanInsurancePolicy *policy)
 {
-    markPolicyLabel(m_companyLabel, !policy || !policy->companyID);
-    markPolicyLabel(m_nameLabel,
-                    !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
+    markInsuranceLabel(m_companyLabel, !policy || !policy->companyID);
+    markInsuranceLabel(
+        m_nameLabel, !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
 }
 
 void InsurancePolicyForm::retranslate(const QString &languageCode)
