@@ -17,7 +17,6 @@
 #include "records/CorvanPerson.h"
 #include "support/ArrayAdditions.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "ui/CorvanQueryAdditions.h"
 #include "ui/CorvanStringAdditions.h"
 #include "ui/KRDataToImage.h"
@@ -565,13 +564,7 @@ void ContactImageView::deleteEditedImage()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!metablob || !strings)
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->revertImageFilesToOriginalVersionTitle();
-    alert.informativeText = strings->revertImageFilesToOriginalVersionConfirmation();
-    alert.buttonTitles = {strings->cancel(), strings->ok()};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob);
+    KRMetablobManager::sharedInstance().confirmAndDeleteEditedDataForMetablob(*metablob, *strings);
 }
 
 void ContactImageView::deleteImage()
