@@ -1,5 +1,5 @@
-#include "ui/Beeper.h"
 #include "GridView.h"
+#include "ui/Beeper.h"
 
 #include "GridContentView.h"
 #include "GridObject.h"

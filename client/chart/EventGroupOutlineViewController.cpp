@@ -10,12 +10,12 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uistrings/CorvanStringAdditions.h"
-#include "uistrings/DateAdditions.h"
 #include "uiimages/ImageResources.h"
-#include "uistrings/KRDataToString.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -10,12 +10,11 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uistrings/CorvanStringAdditions.h"
+#include "uicontrols/TextFieldPopoverController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
-#include "shortcuts/ShortcutListSupport.h"
-#include "uicontrols/TextFieldPopoverController.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,5 +1,9 @@
 #include "chart/MediaFileItemListModel.h"
 
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
 int MediaFileItemListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -41,6 +45,25 @@ void MediaFileItemListModel::refreshAll()
 MediaFileItem *MediaFileItemListModel::itemAt(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr;
+}
+
+QList<MediaFileItem *> MediaFileItemListModel::itemsAt(const QList<int> &rows) const
+{
+    QList<MediaFileItem *> items;
+    for (int row : rows)
+        if (MediaFileItem *item = itemAt(row))
+            items.append(item);
+    return items;
+}
+
+QList<MediaFileItem *> MediaFileItemListModel::selectedItems(const QItemSelectionModel *selection) const
+{
+    QModelIndexList indexes = selection->selectedIndexes();
+    std::sort(indexes.begin(), indexes.end());
+    QList<int> rows;
+    for (const QModelIndex &index : std::as_const(indexes))
+        rows.append(index.row());
+    return itemsAt(rows);
 }
 
 MediaFileItem *MediaFileItemListModel::itemOf(const QModelIndex &index) const

@@ -4,6 +4,7 @@
 #include <QList>
 
 class MediaFileItem;
+class QItemSelectionModel;
 
 // The import items as a panel's browser lists them, in the panel's order.
 // Each panel says what a row shows (data); the rows follow the panel's list
@@ -23,6 +24,11 @@ public:
     // Every row is drawn again.
     void refreshAll();
     MediaFileItem *itemAt(int row) const;
+    // The items of the rows, in the order given; a row without one is
+    // passed over.
+    QList<MediaFileItem *> itemsAt(const QList<int> &rows) const;
+    // The items of the rows selected, from the top down.
+    QList<MediaFileItem *> selectedItems(const QItemSelectionModel *selection) const;
 
 protected:
     // The item of a row of this model, or none.

@@ -32,71 +32,67 @@ void setUpMetablobLinkList(KRTableViewController *list, const char *nameKey)
 
 } // namespace
 
-void MetablobDiagnosisTableViewController::loadView()
+// What tells the two kinds of links apart: their query and the key of the
+// name they list.
+template<class DataObject> struct MetablobLinkKind;
+
+template<> struct MetablobLinkKind<MetablobDiagnosisTableView_DataObject>
 {
-    KRTableViewControllerOf::loadView();
-    setUpMetablobLinkList(this, "diagnosisNameString");
+    static constexpr const char *nameKey = "diagnosisNameString";
+    static std::shared_ptr<QDQuery> query(CorvanQueries &queries, const std::optional<qint32> &metablobID)
+    {
+        return queries.metablobDiagnosisTableViewDataWithMetablobID(metablobID);
+    }
+};
+
+template<> struct MetablobLinkKind<MetablobProductTableView_DataObject>
+{
+    static constexpr const char *nameKey = "productNameString";
+    static std::shared_ptr<QDQuery> query(CorvanQueries &queries, const std::optional<qint32> &metablobID)
+    {
+        return queries.metablobProductTableViewDataWithMetablobID(metablobID);
+    }
+};
+
+template<class DataObject> void MetablobLinkTableViewController<DataObject>::loadView()
+{
+    KRTableViewControllerOf<DataObject>::loadView();
+    setUpMetablobLinkList(this, MetablobLinkKind<DataObject>::nameKey);
 }
 
-void MetablobDiagnosisTableViewController::setCurrentMetablob(const std::optional<CorvanMetablob> &metablob)
+template<class DataObject>
+void MetablobLinkTableViewController<DataObject>::setCurrentMetablob(
+    const std::optional<CorvanMetablob> &metablob)
 {
     m_currentMetablob = metablob;
-    CorvanQueries *queries = queriesInstance();
-    setViewQuery(metablob && metablob->rowID && queries
-                     ? queries->metablobDiagnosisTableViewDataWithMetablobID(metablob->rowID)
-                     : std::shared_ptr<QDQuery>());
+    CorvanQueries *queries = this->queriesInstance();
+    this->setViewQuery(metablob && metablob->rowID && queries
+                           ? MetablobLinkKind<DataObject>::query(*queries, metablob->rowID)
+                           : std::shared_ptr<QDQuery>());
 }
 
-void MetablobDiagnosisTableViewController::refreshInterface()
+template<class DataObject> void MetablobLinkTableViewController<DataObject>::refreshInterface()
 {
-    KRTableViewControllerOf::refreshInterface();
+    KRTableViewControllerOf<DataObject>::refreshInterface();
     setCurrentMetablob(m_currentMetablob);
 }
 
-void MetablobDiagnosisTableViewController::resetPanel()
+template<class DataObject> void MetablobLinkTableViewController<DataObject>::resetPanel()
 {
-    KRTableViewControllerOf::resetPanel();
+    KRTableViewControllerOf<DataObject>::resetPanel();
     setCurrentMetablob(std::nullopt);
 }
 
-QList<Predicate> MetablobDiagnosisTableViewController::predicateTemplates() const
+template<class DataObject>
+QList<Predicate> MetablobLinkTableViewController<DataObject>::predicateTemplates() const
 {
-    static const QList<Predicate> templates = {metablobLinkNameTemplate("diagnosisNameString")};
+    static const QList<Predicate> templates = {
+        metablobLinkNameTemplate(MetablobLinkKind<DataObject>::nameKey)};
     return templates;
 }
 
-void MetablobProductTableViewController::loadView()
-{
-    KRTableViewControllerOf::loadView();
-    setUpMetablobLinkList(this, "productNameString");
-}
-
-void MetablobProductTableViewController::setCurrentMetablob(const std::optional<CorvanMetablob> &metablob)
-{
-    m_currentMetablob = metablob;
-    CorvanQueries *queries = queriesInstance();
-    setViewQuery(metablob && metablob->rowID && queries
-                     ? queries->metablobProductTableViewDataWithMetablobID(metablob->rowID)
-                     : std::shared_ptr<QDQuery>());
-}
-
-void MetablobProductTableViewController::refreshInterface()
-{
-    KRTableViewControllerOf::refreshInterface();
-    setCurrentMetablob(m_currentMetablob);
-}
-
-void MetablobProductTableViewController::resetPanel()
-{
-    KRTableViewControllerOf::resetPanel();
-    setCurrentMetablob(std::nullopt);
-}
-
-QList<Predicate> MetablobProductTableViewController::predicateTemplates() const
-{
-    static const QList<Predicate> templates = {metablobLinkNameTemplate("productNameString")};
-    return templates;
-}
+template class MetablobLinkTableViewController<MetablobDiagnosisTableView_DataObject>;
+template class MetablobLinkTableViewController<MetablobProductTableView_DataObject>;
 
 // The two lists.
 

@@ -9,15 +9,12 @@
 
 #include <optional>
 
-// The diagnoses attached to one media item, by name; they follow the
-// office. Nothing here writes.
-class MetablobDiagnosisTableViewController
-    : public KRTableViewControllerOf<MetablobDiagnosisTableView_DataObject>
+// What is attached to one media item (its diagnoses or its products), by
+// name; the list follows the office. Nothing here writes.
+template<class DataObject> class MetablobLinkTableViewController : public KRTableViewControllerOf<DataObject>
 {
-    Q_OBJECT
-
 public:
-    using KRTableViewControllerOf::KRTableViewControllerOf;
+    using KRTableViewControllerOf<DataObject>::KRTableViewControllerOf;
 
     const std::optional<CorvanMetablob> &currentMetablob() const { return m_currentMetablob; }
     // The item's links become the list's query; without a row ID the list
@@ -34,25 +31,28 @@ private:
     std::optional<CorvanMetablob> m_currentMetablob;
 };
 
-// The products attached to one media item.
-class MetablobProductTableViewController : public KRTableViewControllerOf<MetablobProductTableView_DataObject>
+// Both kinds are made once, with the lists' code.
+extern template class MetablobLinkTableViewController<MetablobDiagnosisTableView_DataObject>;
+extern template class MetablobLinkTableViewController<MetablobProductTableView_DataObject>;
+
+// The diagnoses attached to one media item.
+class MetablobDiagnosisTableViewController
+    : public MetablobLinkTableViewController<MetablobDiagnosisTableView_DataObject>
 {
     Q_OBJECT
 
 public:
-    using KRTableViewControllerOf::KRTableViewControllerOf;
+    using MetablobLinkTableViewController::MetablobLinkTableViewController;
+};
 
-    const std::optional<CorvanMetablob> &currentMetablob() const { return m_currentMetablob; }
-    void setCurrentMetablob(const std::optional<CorvanMetablob> &metablob);
-    void refreshInterface() override;
-    void resetPanel() override;
-    QList<Predicate> predicateTemplates() const override;
+// The products attached to one media item.
+class MetablobProductTableViewController
+    : public MetablobLinkTableViewController<MetablobProductTableView_DataObject>
+{
+    Q_OBJECT
 
-protected:
-    void loadView() override;
-
-private:
-    std::optional<CorvanMetablob> m_currentMetablob;
+public:
+    using MetablobLinkTableViewController::MetablobLinkTableViewController;
 };
 
 // The two lists side by side; as tall as the taller list needs, never

@@ -711,12 +711,9 @@ void PatientEventImportPanelController::dropItem(MediaFileItem *item)
 
 void PatientEventImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
 {
-    QList<MediaFileItem *> doomed;
-    for (int index : indexes)
-        if (MediaFileItem *item = m_model ? m_model->itemAt(index) : nullptr)
-            doomed.append(item);
+    const QList<MediaFileItem *> doomed = m_model ? m_model->itemsAt(indexes) : QList<MediaFileItem *>();
     // An item on its way into the database stays until its write ends.
-    for (MediaFileItem *item : std::as_const(doomed))
+    for (MediaFileItem *item : doomed)
         if (!m_writing.contains(item))
             dropItem(item);
     itemsChanged();
@@ -736,13 +733,7 @@ void PatientEventImportPanelController::selectFirstItemIfNone()
 
 void PatientEventImportPanelController::selectionFromView()
 {
-    QList<MediaFileItem *> selected;
-    QModelIndexList indexes = m_browser->selectionModel()->selectedIndexes();
-    std::sort(indexes.begin(), indexes.end());
-    for (const QModelIndex &index : std::as_const(indexes))
-        if (MediaFileItem *item = m_model->itemAt(index.row()))
-            selected.append(item);
-    setSelectedObjects(selected);
+    setSelectedObjects(m_model->selectedItems(m_browser->selectionModel()));
 }
 
 void PatientEventImportPanelController::setSelectedObjects(const QList<MediaFileItem *> &items)

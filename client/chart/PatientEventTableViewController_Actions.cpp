@@ -23,8 +23,8 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "uicontrols/DatePopoverController.h"
-#include "uistrings/KRDataToString.h"
 #include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QMenu>

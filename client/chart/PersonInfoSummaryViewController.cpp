@@ -376,45 +376,40 @@ std::optional<CorvanInsurancePolicy> PersonInfoSummaryViewController::fetchedOth
 }
 
 std::shared_ptr<CorvanAppointmentDataResult>
-PersonInfoSummaryViewController::nextAppointmentDataResult() const
+PersonInfoSummaryViewController::nearestAppointmentDataResult(bool upcoming) const
 {
     const std::shared_ptr<QDQuery> &query = m_queries[AppointmentQuery];
     const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
     if (!results)
         return {};
     // From midnight on: an appointment earlier today is still the one to
-    // come to. Cancelled, rescheduled and trashed ones bring nobody in.
+    // come to. Cancelled, rescheduled and trashed ones bring nobody in; a
+    // past one counts whatever became of it.
     const Timestamp today(DateAdditions::corvanToday().date(), 0);
     std::shared_ptr<CorvanAppointmentDataResult> best;
     for (const std::shared_ptr<QDResult> &item : *results) {
         auto result = std::dynamic_pointer_cast<CorvanAppointmentDataResult>(item);
-        if (!result || !result->appointmentTimestamp || *result->appointmentTimestamp < today)
+        if (!result || !result->appointmentTimestamp || (*result->appointmentTimestamp < today) == upcoming)
             continue;
-        if (!summaryAppointmentIsCurrent(result->appointment))
+        if (upcoming && !summaryAppointmentIsCurrent(result->appointment))
             continue;
-        if (!best || *result->appointmentTimestamp < *best->appointmentTimestamp)
+        const Timestamp &when = *result->appointmentTimestamp;
+        if (!best || (upcoming ? when < *best->appointmentTimestamp : *best->appointmentTimestamp < when))
             best = result;
     }
     return best;
 }
 
 std::shared_ptr<CorvanAppointmentDataResult>
+PersonInfoSummaryViewController::nextAppointmentDataResult() const
+{
+    return nearestAppointmentDataResult(true);
+}
+
+std::shared_ptr<CorvanAppointmentDataResult>
 PersonInfoSummaryViewController::previousAppointmentDataResult() const
 {
-    const std::shared_ptr<QDQuery> &query = m_queries[AppointmentQuery];
-    const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
-    if (!results)
-        return {};
-    const Timestamp today(DateAdditions::corvanToday().date(), 0);
-    std::shared_ptr<CorvanAppointmentDataResult> best;
-    for (const std::shared_ptr<QDResult> &item : *results) {
-        auto result = std::dynamic_pointer_cast<CorvanAppointmentDataResult>(item);
-        if (!result || !result->appointmentTimestamp || !(*result->appointmentTimestamp < today))
-            continue;
-        if (!best || *best->appointmentTimestamp < *result->appointmentTimestamp)
-            best = result;
-    }
-    return best;
+    return nearestAppointmentDataResult(false);
 }
 
 std::optional<CorvanAppointment> PersonInfoSummaryViewController::nextAppointment() const

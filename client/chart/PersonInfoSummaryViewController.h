@@ -130,6 +130,8 @@ protected:
     void loadView() override;
 
 private:
+    // The soonest appointment from today on, or the latest one before it.
+    std::shared_ptr<CorvanAppointmentDataResult> nearestAppointmentDataResult(bool upcoming) const;
     enum QueryIndex {
         PersonQuery,
         AppointmentQuery,

@@ -2,9 +2,9 @@
 
 #include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
-#include "uicontrols/TextContentPopoverController.h"
 #include "ui/TextViewWithPlaceholder.h"
 #include "ui/TitledTextViewController.h"
+#include "uicontrols/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>

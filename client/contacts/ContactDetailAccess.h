@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -23,3 +25,6 @@ ContactKind contactKindOf(const CorvanContact *contact);
 // The row ID of a contact of the five kinds; none for no record or one not
 // yet stored.
 std::optional<qint32> contactRowIDOf(const CorvanContact *contact);
+// A contact's name by its field ("nameLast", "nameFirst", "nameCompany"), as
+// the lists sort by it; nothing for another field or a name not set.
+QVariant contactNameForKey(const CorvanContact &contact, QStringView key);

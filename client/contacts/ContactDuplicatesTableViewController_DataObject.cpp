@@ -94,14 +94,7 @@ QVariant ContactDuplicatesTableViewController_DataObject::valueForKeyPath(const 
         if (!m_contact)
             return {};
         const QStringView key = QStringView(keyPath).mid(prefix.size());
-        const std::optional<QString> *name = nullptr;
-        if (key == QLatin1String("nameLast"))
-            name = &m_contact->nameLast;
-        else if (key == QLatin1String("nameFirst"))
-            name = &m_contact->nameFirst;
-        else if (key == QLatin1String("nameCompany"))
-            name = &m_contact->nameCompany;
-        return name && *name ? QVariant(**name) : QVariant();
+        return contactNameForKey(*m_contact, key);
     }
     return KRDataObject::valueForKeyPath(keyPath);
 }

@@ -565,13 +565,7 @@ void ContactImageView::deleteEditedImage()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!metablob || !strings)
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->revertImageFilesToOriginalVersionTitle();
-    alert.informativeText = strings->revertImageFilesToOriginalVersionConfirmation();
-    alert.buttonTitles = {strings->cancel(), strings->ok()};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob);
+    KRMetablobManager::sharedInstance().confirmAndDeleteEditedDataForMetablob(*metablob, *strings);
 }
 
 void ContactImageView::deleteImage()

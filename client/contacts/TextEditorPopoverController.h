@@ -2,8 +2,8 @@
 
 #include "contacts/EditorPopoverController.h"
 #include "shortcuts/ShortcutTextView.h"
-#include "uicontrols/TextContentPopoverController.h"
 #include "ui/TitledTextViewController.h"
+#include "uicontrols/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "contacts/VCardTableViewController_DataObject.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactListQueries.h"
 #include "database/QDQuery.h"
 #include "interchange/ABPerson.h"
@@ -261,14 +262,7 @@ QVariant VCardTableViewController_DataObject::valueForKeyPath(const QString &key
         if (!m_contact)
             return {};
         const QStringView key = path.mid(8);
-        const std::optional<QString> *name = nullptr;
-        if (key == QLatin1String("nameLast"))
-            name = &m_contact->nameLast;
-        else if (key == QLatin1String("nameFirst"))
-            name = &m_contact->nameFirst;
-        else if (key == QLatin1String("nameCompany"))
-            name = &m_contact->nameCompany;
-        return name && *name ? QVariant(**name) : QVariant();
+        return contactNameForKey(*m_contact, key);
     }
     if (!path.contains(u'.'))
         return valueForKey(path.toString());

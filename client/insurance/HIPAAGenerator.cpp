@@ -201,6 +201,18 @@ X12Value organisationName(Fields &fields, const CorvanContact &contact, const st
                        FieldName {"name", kind, rowID});
 }
 
+// The payer's NM1 (an organisation named by its payer identifier); none
+// when a field before it or the identifier is missing.
+X12Value payerNameSegment(Fields &fields, const X12Value &name, const CorvanInsuranceCompany &payer)
+{
+    const X12Value payerID =
+        fields.text(payer.npi, FieldName {"payer identifier", "insurance company", payer.rowID});
+    if (fields.failed() || !payerID)
+        return X12Value();
+    return HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt, std::nullopt,
+                                QStringLiteral("PI"), payerID);
+}
+
 // N3 and N4 of an address; each is left out when its first element is
 // missing. Empty text when neither is written.
 X12Value addressSegments(Fields &fields, const CorvanAddress *address, const char *owner,
@@ -770,13 +782,7 @@ X12Value ClaimSetWriter::loop2010BB()
                                    "could not be found."));
     Fields fields;
     const X12Value name = organisationName(fields, *r.payer.value, r.payer->rowID, "insurance company");
-    const X12Value payerID =
-        fields.text(r.payer->npi, FieldName {"payer identifier", "insurance company", r.payer->rowID});
-    const X12Value nm1 =
-        fields.failed() || !payerID
-            ? X12Value()
-            : HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt,
-                                   std::nullopt, QStringLiteral("PI"), payerID);
+    const X12Value nm1 = payerNameSegment(fields, name, *r.payer.value);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2010BB NM1, N2 String could not be generated"));
     const X12Value address =
@@ -1124,13 +1130,7 @@ X12Value ClaimSetWriter::loop2330B()
     Fields fields;
     const X12Value name =
         fields.text(r.otherPayer->nameCompany, FieldName {"name", "insurance company", r.otherPayer->rowID});
-    const X12Value payerID = fields.text(
-        r.otherPayer->npi, FieldName {"payer identifier", "insurance company", r.otherPayer->rowID});
-    const X12Value nm1 =
-        fields.failed() || !payerID
-            ? X12Value()
-            : HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt,
-                                   std::nullopt, QStringLiteral("PI"), payerID);
+    const X12Value nm1 = payerNameSegment(fields, name, *r.otherPayer.value);
     if (!nm1)
         return fail(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"));
     return nm1;

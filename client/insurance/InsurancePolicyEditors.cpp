@@ -33,20 +33,6 @@ QString policyText(const char *key, const QString &languageCode)
                                                                           languageCode);
 }
 
-// A label's text colour: dark red while its value is missing.
-void markPolicyLabel(QLabel *label, bool missing)
-{
-    // Not missing: the label's colour is the window's again (its own
-    // palette dropped, so a dark appearance reaches it).
-    if (!missing) {
-        label->setPalette(QPalette());
-        return;
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-    label->setPalette(palette);
-}
-
 // The text typed, none for an empty field; the stored value when the field
 // still shows it (an empty text stored as such stays).
 std::optional<QString> policyFieldValue(const QString &typed, const std::optional<QString> &stored)
@@ -167,9 +153,9 @@ void InsurancePolicyForm::applyTo(CorvanInsurancePolicy &policy) const
 
 void InsurancePolicyForm::showMissingValues(const CorvanInsurancePolicy *policy)
 {
-    markPolicyLabel(m_companyLabel, !policy || !policy->companyID);
-    markPolicyLabel(m_nameLabel,
-                    !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
+    markInsuranceLabel(m_companyLabel, !policy || !policy->companyID);
+    markInsuranceLabel(
+        m_nameLabel, !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
 }
 
 void InsurancePolicyForm::retranslate(const QString &languageCode)

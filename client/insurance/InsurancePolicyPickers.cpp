@@ -5,9 +5,11 @@
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +24,19 @@ void fitInsuranceContactHeader(PersonSmallContactViewController *header)
     };
     QObject::connect(header, &ContactInfoViewController::bestHeightChanged, view, fit);
     fit();
+}
+
+void markInsuranceLabel(QLabel *label, bool missing)
+{
+    // Not missing: the label's colour is the window's again (its own
+    // palette dropped, so a dark appearance reaches it).
+    if (!missing) {
+        label->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
+    label->setPalette(palette);
 }
 
 // The picker.

@@ -14,11 +14,6 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uiimages/CorvanColors.h"
-#include "uicontrols/DatePickerButton.h"
-#include "uistrings/KRDataToString.h"
-#include "uicontrols/KRDatePicker.h"
-#include "uicontrols/KRPopUpButton.h"
 #include "ui/KRWindowController.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/DatePickerButton.h"
@@ -44,20 +39,6 @@ namespace {
 
 constexpr qint32 RelationSelf = 1;
 constexpr qint64 NullPolicyTypeTag = 0;
-
-// A label's text colour: dark red while its value is missing.
-void markGuarantorLabel(QLabel *label, bool missing)
-{
-    // Not missing: the label's colour is the window's again (its own
-    // palette dropped, so a dark appearance reaches it).
-    if (!missing) {
-        label->setPalette(QPalette());
-        return;
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-    label->setPalette(palette);
-}
 
 std::optional<qint32> optionalTag(const std::optional<qint64> &tag)
 {
@@ -729,17 +710,17 @@ void PersonGuarantorViewController::showEditedPerson()
     showGuarantorRow(m_otherGuarantor, OtherColumns, m_otherGuarantorCheckboxState,
                      otherGuarantorCheckboxEnabled(), false);
 
-    markGuarantorLabel(m_doctorLabel, !p || !p->doctorID);
-    markGuarantorLabel(m_maritalLabel, !p || !p->maritalStatus);
-    markGuarantorLabel(m_employmentLabel, !p || !p->employmentStatus);
-    markGuarantorLabel(m_signatureLabel, !p || !p->signatureOnFile);
-    markGuarantorLabel(m_guarantor.personLabel, !p || !p->guarantorID);
-    markGuarantorLabel(m_guarantor.policyTypeLabel, !p || !p->guarantorPolicyType);
-    markGuarantorLabel(m_guarantor.policyLabel, !p || !p->guarantorPolicyID);
+    markInsuranceLabel(m_doctorLabel, !p || !p->doctorID);
+    markInsuranceLabel(m_maritalLabel, !p || !p->maritalStatus);
+    markInsuranceLabel(m_employmentLabel, !p || !p->employmentStatus);
+    markInsuranceLabel(m_signatureLabel, !p || !p->signatureOnFile);
+    markInsuranceLabel(m_guarantor.personLabel, !p || !p->guarantorID);
+    markInsuranceLabel(m_guarantor.policyTypeLabel, !p || !p->guarantorPolicyType);
+    markInsuranceLabel(m_guarantor.policyLabel, !p || !p->guarantorPolicyID);
     const bool other = m_otherGuarantorCheckboxState == 1;
-    markGuarantorLabel(m_otherGuarantor.personLabel, other && (!p || !p->otherGuarantorID));
-    markGuarantorLabel(m_otherGuarantor.policyTypeLabel, other && (!p || !p->otherGuarantorPolicyType));
-    markGuarantorLabel(m_otherGuarantor.policyLabel, other && (!p || !p->otherGuarantorPolicyID));
+    markInsuranceLabel(m_otherGuarantor.personLabel, other && (!p || !p->otherGuarantorID));
+    markInsuranceLabel(m_otherGuarantor.policyTypeLabel, other && (!p || !p->otherGuarantorPolicyType));
+    markInsuranceLabel(m_otherGuarantor.policyLabel, other && (!p || !p->otherGuarantorPolicyID));
     showTitles();
     m_showing = false;
 }

@@ -6,7 +6,6 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uilists/SavePanelPresenter.h"
 #include "ui/Window.h"
 #include "uilists/SavePanelPresenter.h"
 

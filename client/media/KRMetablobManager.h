@@ -29,6 +29,7 @@ class CorvanPatientTransaction;
 class CorvanQuote;
 class CorvanReminder;
 class KRBlobManager;
+class LocalizedStrings;
 
 // The four blobs of a media item.
 enum MetablobBlobType : int {
@@ -516,6 +517,9 @@ public:
     // alert when this call owned the transaction).
     bool deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs);
     std::optional<CorvanMetablob> deleteEditedDataForMetablob(const std::optional<CorvanMetablob> &metablob);
+    // Asks whether the item goes back to its original version (Cancel first)
+    // and drops its edited version when the user agrees.
+    void confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob, LocalizedStrings &strings);
     // A new media item naming the same four blobs, with the event date,
     // transcription, diagnoses and products. No transaction of its own: the
     // caller writes the copy's owner in its transaction.

@@ -346,6 +346,18 @@ KRMetablobManager::deleteEditedDataForMetablob(const std::optional<CorvanMetablo
     return queries->updateExistingMetablob(*fetched, changed);
 }
 
+void KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
+                                                              LocalizedStrings &strings)
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = strings.revertImageFilesToOriginalVersionTitle();
+    alert.informativeText = strings.revertImageFilesToOriginalVersionConfirmation();
+    alert.buttonTitles = {strings.cancel(), strings.ok()};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    deleteEditedDataForMetablob(metablob);
+}
+
 bool KRMetablobManager::deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
 {
     CorvanQueries *queries = queriesInstance();

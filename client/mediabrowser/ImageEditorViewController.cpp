@@ -448,13 +448,7 @@ void ImageEditorViewController::revertToOriginal()
     if (!metablob)
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->revertImageFilesToOriginalVersionTitle();
-    alert.informativeText = strings->revertImageFilesToOriginalVersionConfirmation();
-    alert.buttonTitles = {strings->cancel(), strings->ok()};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob);
+    KRMetablobManager::sharedInstance().confirmAndDeleteEditedDataForMetablob(*metablob, *strings);
 }
 
 void ImageEditorViewController::refreshImage()

@@ -169,14 +169,20 @@ void MetablobTrashViewController::setZoomValue(double value)
         m_browser->setZoomValue(value);
 }
 
-void MetablobTrashViewController::removeFromTrash()
+QList<CorvanPatientEvent> MetablobTrashViewController::selectedPatientEvents() const
 {
-    if (!m_browser)
-        return;
     QList<CorvanPatientEvent> events;
     for (MetablobDataObject *item : m_browser->selectedMetablobDataObjects())
         if (const std::optional<CorvanPatientEvent> event = item->patientEvent())
             events << *event;
+    return events;
+}
+
+void MetablobTrashViewController::removeFromTrash()
+{
+    if (!m_browser)
+        return;
+    const QList<CorvanPatientEvent> events = selectedPatientEvents();
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
     manager.updateTrashStatusOfCorvanPatientMedia(m_browser->selectedCorvanPatientMedia(), false);
     manager.updateTrashStatusOfCorvanPatientEvents(events, false);
@@ -186,10 +192,7 @@ void MetablobTrashViewController::permanentlyDelete()
 {
     if (!m_browser)
         return;
-    QList<CorvanPatientEvent> events;
-    for (MetablobDataObject *item : m_browser->selectedMetablobDataObjects())
-        if (const std::optional<CorvanPatientEvent> event = item->patientEvent())
-            events << *event;
+    const QList<CorvanPatientEvent> events = selectedPatientEvents();
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
     manager.smartDeleteCorvanPatientMedia(m_browser->selectedCorvanPatientMedia());
     manager.smartDeleteCorvanPatientEvents(events);

@@ -2,6 +2,7 @@
 
 #include "database/QDResult.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "records/CorvanPatientEvent.h"
 #include "ui/KRViewController.h"
 
 #include <QPointer>
@@ -59,6 +60,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The history entries among the selected items.
+    QList<CorvanPatientEvent> selectedPatientEvents() const;
     void updateHeader();
     void fitTwoItems();
 

@@ -654,11 +654,8 @@ void MediaImportPanelController::removeMediaFileItem(MediaFileItem *item)
 
 void MediaImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
 {
-    QList<MediaFileItem *> doomed;
-    for (int index : indexes)
-        if (MediaFileItem *item = m_model ? m_model->itemAt(index) : nullptr)
-            doomed.append(item);
-    for (MediaFileItem *item : std::as_const(doomed))
+    const QList<MediaFileItem *> doomed = m_model ? m_model->itemsAt(indexes) : QList<MediaFileItem *>();
+    for (MediaFileItem *item : doomed)
         if (stateOfItem(item) != ItemState::Uploading)
             dropItem(item);
     itemsChanged();
@@ -669,13 +666,7 @@ void MediaImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
 
 void MediaImportPanelController::selectionFromView()
 {
-    QList<MediaFileItem *> selected;
-    QModelIndexList indexes = m_browser->selectionModel()->selectedIndexes();
-    std::sort(indexes.begin(), indexes.end());
-    for (const QModelIndex &index : std::as_const(indexes))
-        if (MediaFileItem *item = m_model->itemAt(index.row()))
-            selected.append(item);
-    setSelectedObjects(selected);
+    setSelectedObjects(m_model->selectedItems(m_browser->selectionModel()));
 }
 
 void MediaImportPanelController::setSelectedObjects(const QList<MediaFileItem *> &items)

@@ -9,8 +9,8 @@
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "text/LocalizedStrings.h"
-#include "uistrings/KRDataToString.h"
 #include "ui/Window.h"
+#include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
 
 #include <QDialogButtonBox>

@@ -1,15 +1,15 @@
-#include "ui/Beeper.h"
 #include "scheduling/AppointmentTemplateTableViewController.h"
+#include "ui/Beeper.h"
 
 #include "access/CorvanQueries.h"
 #include "scheduling/AppointmentTemplateEditors.h"
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "text/LocalizedStrings.h"
-#include "uistrings/CorvanStringAdditions.h"
-#include "uistrings/KRDataToString.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

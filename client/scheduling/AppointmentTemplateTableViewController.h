@@ -1,9 +1,9 @@
 #pragma once
 
 #include "access/CorvanAppointmentTemplateResult.h"
+#include "shortcuts/ShortcutListSupport.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewController.h"
-#include "shortcuts/ShortcutListSupport.h"
 
 #include <QColor>
 #include <QPointer>

@@ -5,10 +5,10 @@
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/AlertPresenter.h"
 #include "uiimages/CorvanColors.h"
-#include "uistrings/CorvanStringAdditions.h"
-#include "uistrings/KRDataToString.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 #include "access/CorvanAppointmentTemplateResult.h"
 #include "access/CorvanLocationResult.h"
 #include "access/CorvanStaffResult.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "ui/KRViewController.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewController.h"
-#include "ui/KRViewController.h"
-#include "shortcuts/ShortcutListSupport.h"
 
 #include <QColor>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataSourceArrayController.h"
-#include "uistrings/KRDataToString.h"
 #include "uilists/KRTableView.h"
 #include "uilists/Predicate.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHeaderView>
 

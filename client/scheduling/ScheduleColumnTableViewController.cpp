@@ -1,16 +1,16 @@
-#include "ui/Beeper.h"
 #include "scheduling/ScheduleColumnTableViewController.h"
+#include "ui/Beeper.h"
 
 #include "access/CorvanQueries.h"
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleColumnEditors.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "ui/AlertPresenter.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
-#include "uilists/KRSortTypeAndOrderPopUpButton.h"
-#include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "records/CorvanStaff.h"
 #include "results/CorvanScheduleColumnTableViewDataResult.h"
+#include "shortcuts/ShortcutListSupport.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewController.h"
-#include "shortcuts/ShortcutListSupport.h"
 
 #include <QColor>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "scheduling/ScheduleTimePicking.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uicontrols/DatePopoverController.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/DateAdditions.h"
-#include "uicontrols/DatePopoverController.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>

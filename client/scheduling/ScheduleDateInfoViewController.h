@@ -5,8 +5,8 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleDateInfo.h"
 #include "scheduling/ScheduleTimePicking.h"
-#include "uicontrols/DatePopoverController.h"
 #include "ui/KRViewController.h"
+#include "uicontrols/DatePopoverController.h"
 
 #include <QDate>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanScheduleColumnStaff.h"
-#include "uistrings/CorvanQueryAdditions.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QMimeData>
 

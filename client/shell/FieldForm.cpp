@@ -1,7 +1,7 @@
 #include "shell/FieldForm.h"
 
-#include "uistrings/CorvanStringAdditions.h"
 #include "ui/KRWindowController.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -13,8 +13,6 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uistrings/CorvanStringAdditions.h"
-#include "uistrings/KRDataToString.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -140,6 +138,14 @@ void PreferencesPanelController::loadWindow()
 
 // A label whose text is the catalogue's text of the key, renewed on every
 // change of language.
+QLabel *PreferencesPanelController::textLabel(QWidget *parent, const QString &key)
+{
+    QLabel *label = plainLabel(parent);
+    m_texts << label;
+    m_textKeys << key;
+    return label;
+}
+
 #define CORVAN_TEXT_LABEL(parent, key) textLabel(parent, QStringLiteral(key))
 
 QWidget *PreferencesPanelController::buildGeneralView()
@@ -151,13 +157,6 @@ QWidget *PreferencesPanelController::buildGeneralView()
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(10);
-    const auto textLabel = [this](QWidget *parent, const QString &key) {
-        auto *label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        m_texts << label;
-        m_textKeys << key;
-        return label;
-    };
 
     auto *appearance = new QHBoxLayout;
     for (const char *key : {"systemAppearanceTitle", "lightAppearanceTitle", "darkAppearanceTitle"}) {
@@ -260,10 +259,7 @@ QWidget *PreferencesPanelController::buildSecurityView(bool strongPassword)
         layout->addWidget(m_enforceStrongPasswordBox);
         auto *criteria = new QGroupBox(pane);
         auto *criteriaLayout = new QVBoxLayout(criteria);
-        m_passwordInfoTitleLabel = plainLabel(criteria);
-        QFont bold = m_passwordInfoTitleLabel->font();
-        bold.setBold(true);
-        m_passwordInfoTitleLabel->setFont(bold);
+        m_passwordInfoTitleLabel = boldLabel(criteria);
         criteriaLayout->addWidget(m_passwordInfoTitleLabel);
         for (QLabel *&label : m_criteriaLabels) {
             label = plainLabel(criteria);
@@ -302,13 +298,6 @@ QWidget *PreferencesPanelController::buildEmailView()
     auto *form = new QFormLayout(pane);
     form->setContentsMargins(24, 20, 24, 20);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
-    const auto textLabel = [this](QWidget *parent, const QString &key) {
-        auto *label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        m_texts << label;
-        m_textKeys << key;
-        return label;
-    };
     m_subjectField = new QLineEdit(pane);
     m_messageText = new QPlainTextEdit(pane);
     m_messageText->setMinimumHeight(200);

@@ -145,6 +145,8 @@ protected:
 
 private:
     KRUserDefaultsManager *store() const;
+    // A label retitled from the catalogue key on every language change.
+    QLabel *textLabel(QWidget *parent, const QString &key);
     QWidget *buildGeneralView();
     QWidget *buildSecurityView(bool strongPassword);
     QWidget *buildInsuranceView();

@@ -1,7 +1,7 @@
 #include "ui/KRWindowController.h"
 
-#include "ui/Beeper.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "ui/Window.h"
 
 #include <QApplication>

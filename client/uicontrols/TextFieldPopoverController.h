@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/KRPopoverController.h"
-#include "uicontrols/TextContentPopoverController.h"
 #include "ui/TitledTextViewController.h"
+#include "uicontrols/TextContentPopoverController.h"
 
 #include <QPointer>
 #include <QString>

@@ -6,11 +6,11 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uistrings/CorvanStringAdditions.h"
+#include "ui/UiHost.h"
 #include "uilists/KRCSVWriter.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SavePanelPresenter.h"
-#include "ui/UiHost.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
 #include <QDir>

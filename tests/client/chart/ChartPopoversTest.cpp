@@ -12,6 +12,7 @@
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
 #include "chart/ChartHost.h"
+#include "chart/CorvanTranslationService.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"
@@ -23,7 +24,6 @@
 #include "ui/Window.h"
 #include "uicontrols/TextFieldPopoverController.h"
 #include "uilists/KRTableView.h"
-#include "chart/CorvanTranslationService.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -18,8 +18,8 @@
 #include "scheduling/ScheduleTimePicking.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
-#include "uilists/KRTableView.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

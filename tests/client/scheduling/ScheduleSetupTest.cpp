@@ -18,10 +18,10 @@
 #include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "text/LocalizedStrings.h"
-#include "uiimages/CorvanColors.h"
-#include "uicontrols/Globals.h"
-#include "uilists/KRTableView.h"
 #include "ui/Window.h"
+#include "uicontrols/Globals.h"
+#include "uiimages/CorvanColors.h"
+#include "uilists/KRTableView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

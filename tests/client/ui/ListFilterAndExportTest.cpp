@@ -7,13 +7,13 @@
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanPersonResult.h"
 #include "records/CorvanPerson.h"
+#include "ui/UiHost.h"
 #include "uilists/KRDataObject.h"
-#include "uipreview/KRQuicklookItem.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
-#include "uipreview/PreviewPanel.h"
 #include "uilists/SavePanelPresenter.h"
-#include "ui/UiHost.h"
+#include "uipreview/KRQuicklookItem.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "Screenshots.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRViewController.h"
+#include "ui/UiHost.h"
 #include "uicontrols/LanguagePickerPopoverController.h"
 #include "uicontrols/TextFieldPopoverController.h"
-#include "ui/UiHost.h"
 
 #include <QLabel>
 #include <QLineEdit>
