@@ -11,8 +11,11 @@
 #include "ScriptedAlertPresenter.h"
 
 #include "access/CorvanQueries.h"
+#include "scheduling/AppointmentTemplateTableViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ColorSettingsViewController.h"
 #include "scheduling/ScheduleColumnMembershipTableViewController.h"
+#include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "scheduling/ScheduleTemplateViewController.h"
 #include "scheduling/ScheduleTimePicking.h"
@@ -407,6 +410,8 @@ TEST_F(CalendarSettings, theWindowOpensOnThisDayThenKeepsTheLastPageAndFitsEachP
 
     // A page without its view says which page it is.
     panel()->setAppointmentTemplateView(nullptr);
+    panel()->setScheduleColumnView(nullptr);
+    panel()->setColorSettingsView(nullptr);
     for (int mode : {0, 1, 2}) {
         panel()->setCalendarSettingsMode(mode);
         const QList<QLabel *> shown = panel()->mainViewSpace()->currentWidget()->findChildren<QLabel *>();
@@ -416,6 +421,14 @@ TEST_F(CalendarSettings, theWindowOpensOnThisDayThenKeepsTheLastPageAndFitsEachP
             Screenshots::saveLightAndDark(panel()->window(),
                                           QStringLiteral("calendar-settings-templates-host"));
     }
+    // The window's own views go back on their pages.
+    panel()->setAppointmentTemplateView(panel()->appointmentTemplateViewController()->view());
+    panel()->setScheduleColumnView(panel()->scheduleColumnViewController()->view());
+    panel()->setColorSettingsView(panel()->colorSettingsViewController()->view());
+    panel()->setCalendarSettingsMode(CalendarSettingsPanelController::TemplatesMode);
+    EXPECT_EQ(panel()->mainViewSpace()->currentWidget()->findChild<QWidget *>(
+                  QStringLiteral("AppointmentTemplateTableViewController")),
+              panel()->appointmentTemplateViewController()->view());
 }
 
 TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatIsToggled)

@@ -685,7 +685,11 @@ TEST_F(LoginManagerTest, aClockTwoDaysOffFromTheTimeServerWithdrawsTheDataLayer)
             ASSERT_TRUE(waitForValid(valid));
         }
         const int clock = m_delegate.count("clock");
-        manager().verifyComputerDateWithInternetDate(QDateTime::currentDateTime().addSecs(hours * 3600));
+        // A second beyond the two days: the check reads its own clock a
+        // moment after this one, which would bring exactly two days back
+        // within them.
+        manager().verifyComputerDateWithInternetDate(
+            QDateTime::currentDateTime().addSecs(hours * 3600 + (hours > 0 ? 1 : -1)));
         EXPECT_EQ(m_delegate.count("clock"), clock + 1);
         EXPECT_EQ(manager().queriesInstance(), nullptr);
         EXPECT_FALSE(manager().computerTimeSettingValid());
