@@ -4,8 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
-
-class QWidget;
+#include <QWidget>
 
 // A controller that owns a view and follows the connection. Its set-up
 // builds the view (loadView) and then attaches, ending with exactly one
