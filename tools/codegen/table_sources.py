@@ -51,7 +51,9 @@ INTERFACES = {
 # on every change (user, time); with `watch`, a change time is taken only
 # when the watched column changes.
 FILLS = {"insert_user": "name", "insert_time": "timestamp", "change_user": "name", "change_time": "timestamp"}
-ON_DELETE = {"restrict", "cascade", "set null"}
+# The delete rules a reference may have, each with its code in
+# pg_constraint.confdeltype (the upgrade compares an installed rule by it).
+ON_DELETE = {"restrict": "r", "cascade": "c", "set null": "n"}
 CAPITAL_PIECES = {"id", "url", "uuid", "md5"}
 
 

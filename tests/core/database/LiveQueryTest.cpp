@@ -513,7 +513,7 @@ TEST_F(LiveQueryTest, aCommittedWriteReachesTheListenersOfBothWorkstations)
     EXPECT_EQ(valuesOf<ItemResult>(*readerItems->results()), QList<QVariantList>({{1, "uno"}, {2, "two"}}));
 }
 
-TEST_F(LiveQueryTest, notificationsThatCameWithAnyReplyOnTheMainSessionAreCollected)
+TEST_F(LiveQueryTest, aTransactionWrittenStraightOnTheMainSessionReachesItsLiveQueries)
 {
     QDQueryManager manager;
     ASSERT_TRUE(connectManager(manager, database()));

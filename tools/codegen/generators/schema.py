@@ -25,7 +25,7 @@ import pathlib
 import re
 
 from codegen_support import SourceError, banner, cpp_string
-from table_sources import Table, load_tables
+from table_sources import ON_DELETE, Table, load_tables
 
 NOTIFY_FUNCTION = """\
 -- Every change of a table is announced on the channel named after the table,
@@ -131,10 +131,6 @@ def column_defaults_step(tables: list[Table]) -> str:
     return "".join(parts)
 
 
-# pg_constraint.confdeltype of each delete rule of the definitions.
-DELETE_RULE_CODES = {"restrict": "r", "cascade": "c", "set null": "n"}
-
-
 def reference_rules_step(tables: list[Table]) -> str:
     # A database installed by an earlier build keeps the delete rules its
     # references had then; a reference whose rule differs from its definition
@@ -145,7 +141,7 @@ def reference_rules_step(tables: list[Table]) -> str:
         for c in t.columns:
             if c.references:
                 wanted.append(f"        ('{t.name}', '{c.name}', '{c.references}', "
-                              f"'{DELETE_RULE_CODES[c.on_delete]}', '{c.on_delete.upper()}')")
+                              f"'{ON_DELETE[c.on_delete]}', '{c.on_delete.upper()}')")
     return ("-- The delete rules of the references, for databases installed before a rule\n"
             "-- was given.\n"
             "DO $$\nDECLARE\n    w record;\n    f record;\nBEGIN\n"
