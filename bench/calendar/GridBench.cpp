@@ -18,11 +18,12 @@
 //
 // Medians in milliseconds unless named otherwise.
 
+#include "BenchDatabase.h"
+
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -37,11 +38,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using CorvanBench::millisecondsSince;
 
 double median(std::vector<double> values)
 {
@@ -165,17 +162,17 @@ void Rebuild(benchmark::State &state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         rebuild(grid, rows, true);
-        rebuilds.push_back(msSince(start));
+        rebuilds.push_back(millisecondsSince(start));
         state.SetIterationTime(rebuilds.back() / 1000);
 
         const Clock::time_point sweepStart = Clock::now();
         benchmark::DoNotOptimize(sweepClusters(rows));
-        sweeps.push_back(msSince(sweepStart) * 1000);
+        sweeps.push_back(millisecondsSince(sweepStart) * 1000);
     }
     for (int i = 0; i < 3; ++i) {
         const Clock::time_point start = Clock::now();
         rebuild(grid, rows, false);
-        perBox.push_back(msSince(start));
+        perBox.push_back(millisecondsSince(start));
     }
     state.counters["rebuild_ms"] = median(rebuilds);
     state.counters["sweep_us"] = median(sweeps);
@@ -223,7 +220,7 @@ void Repaint(benchmark::State &state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         week.paint(week.view);
-        repaints.push_back(msSince(start));
+        repaints.push_back(millisecondsSince(start));
         state.SetIterationTime(repaints.back() / 1000);
 
         const Clock::time_point fillStart = Clock::now();
@@ -233,7 +230,7 @@ void Repaint(benchmark::State &state)
             for (const QRectF &frame : visible)
                 painter.fillRect(frame, Qt::blue);
         }
-        fills.push_back(msSince(fillStart));
+        fills.push_back(millisecondsSince(fillStart));
     }
     state.counters["visible_boxes"] = double(visible.size());
     state.counters["repaint_ms"] = median(repaints);
@@ -268,7 +265,7 @@ void DragStep(benchmark::State &state)
         box->setStartTime(box->startTime() + direction);
         content->updateAllGridObjectFrames();
         week.paint(old.united(box->frame()).adjusted(-1, -1, 1, 1));
-        steps.push_back(msSince(start));
+        steps.push_back(millisecondsSince(start));
         state.SetIterationTime(steps.back() / 1000);
     }
     content->setState(0);
@@ -280,7 +277,7 @@ void DragStep(benchmark::State &state)
         week.view.translate(0, i < 20 ? 40 : -40);
         const Clock::time_point start = Clock::now();
         week.paint(week.view);
-        scrolls.push_back(msSince(start));
+        scrolls.push_back(millisecondsSince(start));
     }
     state.counters["step_ms"] = median(steps);
     state.counters["scroll_max_ms"] = *std::max_element(scrolls.begin(), scrolls.end());

@@ -27,6 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using CorvanBench::database;
+using CorvanBench::millisecondsSince;
 
 constexpr int ColumnCount = 50;
 constexpr int StaffID = 1;
@@ -74,11 +75,6 @@ bool rawRewrite(PGconn *connection, const QList<qint32> &order)
                     {std::to_string(column), staff});
     }
     return run(connection, ok ? "COMMIT" : "ROLLBACK") && ok;
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void RewriteOwnOrderOfFiftyColumns(benchmark::State &state)
