@@ -5,7 +5,6 @@
 #include <QDateTime>
 
 class DatePickerViewController;
-class QPushButton;
 
 // The date picker in a panel run as a sheet (the media browser re-dates the
 // selected items with it): the calendar alone, without time, "No Date" or

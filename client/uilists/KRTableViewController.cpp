@@ -1,7 +1,6 @@
 #include "uilists/KRTableViewController.h"
 
 #include "database/QDQuery.h"
-#include "database/QDQueryManager.h"
 #include "uilists/KRTableView.h"
 
 #include <QHash>

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "InstalledHost.h"
 #include "ui/Beeper.h"
 
 // Counts the program's beeps in a test instead of sounding them. Installed
 // as the shared beeper while it lives.
-class CountingBeeper : public Beeper
+class CountingBeeper : public InstalledHost<Beeper>
 {
 public:
-    CountingBeeper() { Beeper::setShared(this); }
-    ~CountingBeeper() override { Beeper::setShared(nullptr); }
-    CountingBeeper(const CountingBeeper &) = delete;
-    CountingBeeper &operator=(const CountingBeeper &) = delete;
-
     void beep() override { ++m_beeps; }
     int beeps() const { return m_beeps; }
 
