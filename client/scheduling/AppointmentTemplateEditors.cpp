@@ -2,16 +2,13 @@
 
 #include "access/CorvanAppointmentTemplateResult.h"
 #include "access/CorvanQueries.h"
-#include "contacts/ContactAlerts.h"
 #include "database/QDTypedQuery.h"
-#include "records/RecordMerge.h"
 #include "results/CorvanMaximumAppointmentTemplateOrderNumberResult.h"
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uistrings/KRDataToString.h"
-#include "validation/RecordValidation.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -208,10 +205,7 @@ void AppointmentTemplateInsertPanelController::setAppointmentTemplate(const Temp
 
 qint32 AppointmentTemplateInsertPanelController::nextOrderNumber() const
 {
-    const auto rows = m_maxOrderNumberQuery ? m_maxOrderNumberQuery->rows() : std::nullopt;
-    if (!rows || rows->isEmpty())
-        return 0;
-    return rows->first()->max.value_or(0) + 1;
+    return ScheduleSetupForms::nextOrderNumber(m_maxOrderNumberQuery);
 }
 
 void AppointmentTemplateInsertPanelController::showTemplate()
@@ -229,14 +223,10 @@ bool AppointmentTemplateInsertPanelController::canAccept() const
 bool AppointmentTemplateInsertPanelController::saveToDatabase()
 {
     m_appointmentTemplate.orderNum = nextOrderNumber();
-    if (!RecordValidation::validate(m_appointmentTemplate))
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !queries->insertRowForAppointmentTemplate(m_appointmentTemplate)) {
-        ContactAlerts::showExecutionError();
-        return false;
-    }
-    return true;
+    return insertNewRow(m_appointmentTemplate, [this](const Template &record) {
+        CorvanQueries *queries = queriesInstance();
+        return queries && queries->insertRowForAppointmentTemplate(record);
+    });
 }
 
 void AppointmentTemplateInsertPanelController::acceptPressed()
@@ -314,23 +304,9 @@ void AppointmentTemplateEditorViewController::rowDelivered()
     const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
     if (!rows)
         return; // a failed run keeps what is shown
-    if (rows->size() != 1 || !rows->first()->appointmentTemplate()) {
-        m_fetchedAppointmentTemplate.reset();
-        m_editedAppointmentTemplate.reset();
-        showTemplate();
-        return;
-    }
-    const Template &stored = *rows->first()->appointmentTemplate();
-    Template edited = stored;
-    if (m_fetchedAppointmentTemplate && m_editedAppointmentTemplate) {
-        // What the person changed here stays on top of the newer row; every
-        // other field follows the row.
-        keepChangedColumns(edited, *m_fetchedAppointmentTemplate, *m_editedAppointmentTemplate,
-                           &Template::reason, &Template::duration, &Template::colorRed, &Template::colorGreen,
-                           &Template::colorBlue);
-    }
-    m_fetchedAppointmentTemplate = stored;
-    m_editedAppointmentTemplate = edited;
+    takeDeliveredRow(rows->size() == 1 ? rows->first()->appointmentTemplate() : std::nullopt,
+                     m_fetchedAppointmentTemplate, m_editedAppointmentTemplate, &Template::reason,
+                     &Template::duration, &Template::colorRed, &Template::colorGreen, &Template::colorBlue);
     showTemplate();
 }
 
@@ -348,23 +324,12 @@ bool AppointmentTemplateEditorViewController::canAccept() const
 
 bool AppointmentTemplateEditorViewController::saveChangesToDatabase()
 {
-    if (!m_editedAppointmentTemplate || !m_fetchedAppointmentTemplate)
-        return false;
-    if (!RecordValidation::validate(*m_editedAppointmentTemplate))
-        return false;
-    if (*m_editedAppointmentTemplate == *m_fetchedAppointmentTemplate)
-        return true;
-    CorvanQueries *queries = queriesInstance();
-    const std::optional<Template> stored = queries ? queries->updateExistingAppointmentTemplate(
-                                               *m_fetchedAppointmentTemplate, *m_editedAppointmentTemplate)
-                                                   : std::nullopt;
-    if (!stored) {
-        ContactAlerts::showExecutionError();
-        return false;
-    }
-    m_fetchedAppointmentTemplate = stored;
-    m_editedAppointmentTemplate = stored;
-    return true;
+    return saveGuardedChanges(
+        m_fetchedAppointmentTemplate, m_editedAppointmentTemplate,
+        [this](const Template &before, const Template &after) -> std::optional<Template> {
+            CorvanQueries *queries = queriesInstance();
+            return queries ? queries->updateExistingAppointmentTemplate(before, after) : std::nullopt;
+        });
 }
 
 void AppointmentTemplateEditorViewController::acceptPressed()

@@ -2,14 +2,11 @@
 
 #include "access/CorvanQueries.h"
 #include "access/CorvanScheduleColumnResult.h"
-#include "contacts/ContactAlerts.h"
 #include "contacts/ContactPickerButton.h"
 #include "database/QDTypedQuery.h"
-#include "records/RecordMerge.h"
 #include "results/CorvanMaximumScheduleColumnOrderNumberResult.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/Window.h"
-#include "validation/RecordValidation.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -152,10 +149,7 @@ void ScheduleColumnInsertPanelController::refreshInterface()
 
 qint32 ScheduleColumnInsertPanelController::nextOrderNumber() const
 {
-    const auto rows = m_maxOrderNumberQuery ? m_maxOrderNumberQuery->rows() : std::nullopt;
-    if (!rows || rows->isEmpty())
-        return 0;
-    return rows->first()->max.value_or(0) + 1;
+    return ScheduleSetupForms::nextOrderNumber(m_maxOrderNumberQuery);
 }
 
 void ScheduleColumnInsertPanelController::showColumn()
@@ -173,14 +167,10 @@ bool ScheduleColumnInsertPanelController::canAccept() const
 bool ScheduleColumnInsertPanelController::saveToDatabase()
 {
     m_scheduleColumn.orderNum = nextOrderNumber();
-    if (!RecordValidation::validate(m_scheduleColumn))
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !queries->insertRowForScheduleColumn(m_scheduleColumn)) {
-        ContactAlerts::showExecutionError();
-        return false;
-    }
-    return true;
+    return insertNewRow(m_scheduleColumn, [this](const Column &record) {
+        CorvanQueries *queries = queriesInstance();
+        return queries && queries->insertRowForScheduleColumn(record);
+    });
 }
 
 void ScheduleColumnInsertPanelController::acceptPressed()
@@ -255,22 +245,10 @@ void ScheduleColumnEditorViewController::rowDelivered()
     const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
     if (!rows)
         return; // a failed run keeps what is shown
-    if (rows->size() != 1 || !rows->first()->scheduleColumn()) {
-        m_fetchedScheduleColumn.reset();
-        m_editedScheduleColumn.reset();
-        showColumn();
-        return;
-    }
-    const Column &stored = *rows->first()->scheduleColumn();
-    Column edited = stored;
-    if (m_fetchedScheduleColumn && m_editedScheduleColumn) {
-        // The person's label and location stay over the newer row; the
-        // order number follows it.
-        keepChangedColumns(edited, *m_fetchedScheduleColumn, *m_editedScheduleColumn, &Column::label,
-                           &Column::locationID);
-    }
-    m_fetchedScheduleColumn = stored;
-    m_editedScheduleColumn = edited;
+    // The person's label and location stay over the newer row; the order
+    // number follows it.
+    takeDeliveredRow(rows->size() == 1 ? rows->first()->scheduleColumn() : std::nullopt,
+                     m_fetchedScheduleColumn, m_editedScheduleColumn, &Column::label, &Column::locationID);
     showColumn();
 }
 
@@ -288,23 +266,12 @@ bool ScheduleColumnEditorViewController::canAccept() const
 
 bool ScheduleColumnEditorViewController::saveChangesToDatabase()
 {
-    if (!m_editedScheduleColumn || !m_fetchedScheduleColumn)
-        return false;
-    if (!RecordValidation::validate(*m_editedScheduleColumn))
-        return false;
-    if (*m_editedScheduleColumn == *m_fetchedScheduleColumn)
-        return true;
-    CorvanQueries *queries = queriesInstance();
-    const std::optional<Column> stored =
-        queries ? queries->updateExistingScheduleColumn(*m_fetchedScheduleColumn, *m_editedScheduleColumn)
-                : std::nullopt;
-    if (!stored) {
-        ContactAlerts::showExecutionError();
-        return false;
-    }
-    m_fetchedScheduleColumn = stored;
-    m_editedScheduleColumn = stored;
-    return true;
+    return saveGuardedChanges(m_fetchedScheduleColumn, m_editedScheduleColumn,
+                              [this](const Column &before, const Column &after) -> std::optional<Column> {
+                                  CorvanQueries *queries = queriesInstance();
+                                  return queries ? queries->updateExistingScheduleColumn(before, after)
+                                                 : std::nullopt;
+                              });
 }
 
 void ScheduleColumnEditorViewController::acceptPressed()
