@@ -41,7 +41,14 @@ public:
 
     // 1 person, 2 location, 3 insurance company, 4 supplier, 5 referrer.
     quint32 contactType() const { return m_contactType; }
-    void setContactType(quint32 type) { m_contactType = type; }
+    // The empty button's title names the kind, so a change of kind retitles it.
+    void setContactType(quint32 type)
+    {
+        if (m_contactType == type)
+            return;
+        m_contactType = type;
+        updateTitle();
+    }
     // Passed to the picker each time it opens.
     bool canSelectNilValue() const { return m_canSelectNilValue; }
     void setCanSelectNilValue(bool can) { m_canSelectNilValue = can; }

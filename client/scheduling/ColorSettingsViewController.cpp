@@ -131,6 +131,8 @@ template<class Row> KRDataSourceArrayController *ColorListOf<Row>::createDataSou
 template<class Row> void ColorListOf<Row>::loadView()
 {
     KRTableViewControllerOf<Row>::loadView();
+    // Room for a location's or a template's whole name beside its colour.
+    this->view()->setMinimumWidth(300);
     m_controls = ShortcutListSupport::addListControls(this);
     m_controls.addButton->hide();
     QObject::connect(m_controls.deleteButton, &QPushButton::clicked, this, [this] { deleteColor(); });

@@ -135,6 +135,8 @@ void ScheduleColumnTableViewController::loadView()
 {
     KRTableViewControllerOf<ColumnRow>::loadView();
     view()->setObjectName(QStringLiteral("ScheduleColumnTableViewController"));
+    // Room for a column's label and its location's whole name side by side.
+    view()->setMinimumWidth(560);
     m_controls = ShortcutListSupport::addListControls(this);
     m_controls.sortButton->hide();
     auto *top = qobject_cast<QHBoxLayout *>(view()->layout()->itemAt(0)->layout());

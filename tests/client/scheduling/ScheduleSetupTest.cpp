@@ -547,6 +547,8 @@ TEST_F(ScheduleColumns, theColumnEditorKeepsTheUsersLabelOverARowChangedElsewher
     follow(sheet->window());
     sheet->resetPanel();
     sheet->runSheetForWindow(parent.get(), [](int) {});
+    // With no location chosen the button asks for one by its kind.
+    EXPECT_EQ(sheet->form()->locationButton()->text(), "Select Location");
     Screenshots::saveLightAndDark(sheet->window(), "schedule-setup-column-insert");
     sheet->closeWithCode(0);
 }
