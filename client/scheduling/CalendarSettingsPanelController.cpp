@@ -100,10 +100,6 @@ void CalendarSettingsPanelController::loadWindow()
     m_appointmentTemplates = create<AppointmentTemplateTableViewController>(this);
     setAppointmentTemplateView(m_appointmentTemplates->view());
     m_scheduleColumns = create<ScheduleColumnTableViewController>(this);
-    // The right is asked at the moment of each deletion, so a change of
-    // rights while the window is open counts.
-    m_scheduleColumns->setCalendarRightCheck(
-        [] { return SchedulingPermissions::shared().canAccessOfficeCalendarView(); });
     connect(m_scheduleColumns, &ScheduleColumnTableViewController::sortOrderingChangeRequested, this,
             [this](bool custom) {
                 if (SchedulingPreferences::shared().setUsesCustomScheduleColumnOrder(custom))

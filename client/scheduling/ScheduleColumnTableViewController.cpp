@@ -1,4 +1,6 @@
 #include "scheduling/ScheduleColumnTableViewController.h"
+
+#include "scheduling/SchedulingPreferences.h"
 #include "ui/Beeper.h"
 
 #include "access/CorvanQueries.h"
@@ -306,7 +308,7 @@ bool ScheduleColumnTableViewController::deleteSelectedScheduleColumn()
         return false;
     }
     AlertPresenter &alerts = AlertPresenter::shared();
-    if (!m_calendarRightCheck || !m_calendarRightCheck()) {
+    if (!SchedulingPermissions::shared().canAccessOfficeCalendarView()) {
         alerts.runModal({ShortcutListSupport::text(this, "invalidPermissionsTitle"),
                          ShortcutListSupport::text(this, "invalidPermissionsToModifySchedulerSettings"),
                          {}});

@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -73,7 +72,6 @@ public:
     // Whether the logged-in user may change the scheduler's settings (the
     // calendar right), asked where a column is deleted. Until it is given,
     // nobody may.
-    using CalendarRightCheck = std::function<bool()>;
 
     explicit ScheduleColumnTableViewController(QObject *parent = nullptr);
     ~ScheduleColumnTableViewController() override;
@@ -89,7 +87,6 @@ public:
     bool usesCustomSortOrdering() const { return m_usesCustomSortOrdering; }
     // Sorts by the user's own order numbers or the office's.
     void setUsesCustomSortOrdering(bool uses);
-    void setCalendarRightCheck(CalendarRightCheck check) { m_calendarRightCheck = std::move(check); }
 
     std::optional<CorvanScheduleColumn> selectedScheduleColumn() const;
 
@@ -137,7 +134,6 @@ private:
 
     std::optional<CorvanStaff> m_currentStaff;
     bool m_usesCustomSortOrdering = false;
-    CalendarRightCheck m_calendarRightCheck;
     ShortcutListSupport::ListControls m_controls;
     QComboBox *m_orderChoice = nullptr;
     QPushButton *m_groupByLocationButton = nullptr;

@@ -5,6 +5,7 @@
 // row changed elsewhere, deletions that orphan appointments, refused
 // deletions and missing rights.
 
+#include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
@@ -17,6 +18,7 @@
 #include "scheduling/ScheduleColumnEditors.h"
 #include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleSetupOrdering.h"
+#include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
@@ -113,7 +115,6 @@ protected:
         staff.rowID = staffID;
         columns->setUsesCustomSortOrdering(custom);
         columns->setCurrentStaff(staff);
-        columns->setCalendarRightCheck([this] { return mayChangeCalendar; });
         EXPECT_TRUE(waitFor([&] { return columns->controllerArrangedObjects().size() == rows; }));
         return columns;
     }
@@ -142,7 +143,14 @@ protected:
     std::unique_ptr<QWidget> parent;
     QPointer<AppointmentTemplateTableViewController> templates;
     QPointer<ScheduleColumnTableViewController> columns;
-    bool mayChangeCalendar = true;
+    // The office calendar right, which column deletion asks at the moment
+    // it deletes.
+    struct CalendarRight : InstalledHost<SchedulingPermissions>
+    {
+        bool canAccessOfficeCalendarView() const override { return granted; }
+        bool granted = true;
+    } calendarRight;
+    bool &mayChangeCalendar = calendarRight.granted;
 };
 
 // Templates.
