@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/HistoryPanelHooks.h"
 #include "records/CorvanDictation.h"
-#include "records/CorvanEventGrouping.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
@@ -33,12 +33,9 @@ class QWidget;
 class ChartHost
 {
 public:
-    // A target chart and its event groupings.
-    struct ChartChoice
-    {
-        CorvanPerson person;
-        QList<CorvanEventGrouping> groupings;
-    };
+    // A target chart and its event groupings, as the media store's history
+    // operations get it.
+    using ChartChoice = HistoryPanelHost::TargetChart;
     // Files or existing media items for a chart (none: the user picks the
     // chart), with the message shown at the top of an import panel.
     struct ImportRequest

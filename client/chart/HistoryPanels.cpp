@@ -79,19 +79,7 @@ std::optional<ChartHost::ChartChoice>
 ChartPanelsHost::chooseChartAndGroupings(const QString &message,
                                          const std::optional<CorvanPerson> &preselected)
 {
-    auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
-    panel->setMessage(message);
-    if (!panel->showModalPanelWithCorvanPerson(preselected))
-        return std::nullopt;
-    const std::optional<CorvanPerson> chart = panel->fetchedPerson();
-    if (!chart || !chart->rowID)
-        return std::nullopt;
-    ChartChoice choice;
-    choice.person = *chart;
-    for (const std::optional<CorvanEventGrouping> &grouping : panel->selectedCorvanEventGroupings())
-        if (grouping)
-            choice.groupings.append(*grouping);
-    return choice;
+    return PersonEventGroupingPanelController::askForTargetChart(message, preselected);
 }
 
 bool ChartPanelsHost::openHistoryImportPanel(const ImportRequest &request)

@@ -36,7 +36,6 @@ class QLabel;
 class QListView;
 class QProgressBar;
 class QPushButton;
-class QThreadPool;
 class PatientEventImportItemModel;
 
 // The window in which new entries of a patient's history are prepared: one

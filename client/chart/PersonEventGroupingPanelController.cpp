@@ -113,11 +113,12 @@ void PersonEventGroupingPanelController::showPersonPickerPanel()
 }
 
 std::optional<HistoryPanelHost::TargetChart>
-PersonEventGroupingPanelController::askForTargetChart(const QString &message)
+PersonEventGroupingPanelController::askForTargetChart(const QString &message,
+                                                      const std::optional<CorvanPerson> &preselected)
 {
     auto *panel = KRWindowController::sharedInstance<PersonEventGroupingPanelController>();
     panel->setMessage(message);
-    if (!panel->showModalPanelWithCorvanPerson(std::nullopt))
+    if (!panel->showModalPanelWithCorvanPerson(preselected))
         return std::nullopt;
     const std::optional<CorvanPerson> chart = panel->fetchedPerson();
     if (!chart || !chart->rowID)

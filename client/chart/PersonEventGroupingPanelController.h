@@ -56,9 +56,11 @@ public:
     bool showModalSheetForWindow(QWidget *window, const std::optional<CorvanPerson> &person);
     void showPersonPickerPanel();
 
-    // The shared panel asked modally with the message: the fetched chart and
-    // its groupings, none when the user cancelled or chose no chart.
-    static std::optional<HistoryPanelHost::TargetChart> askForTargetChart(const QString &message);
+    // The shared panel asked modally with the message, on the preselected
+    // chart if any: the fetched chart and its groupings, none when the user
+    // cancelled or chose no chart.
+    static std::optional<HistoryPanelHost::TargetChart>
+    askForTargetChart(const QString &message, const std::optional<CorvanPerson> &preselected = std::nullopt);
 
     EventGroupOutlineViewController *eventGroupOutlineViewController() const { return m_outline; }
     PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }

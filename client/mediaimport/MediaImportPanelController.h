@@ -33,7 +33,6 @@ class QLineEdit;
 class QListView;
 class QProgressBar;
 class QPushButton;
-class QThreadPool;
 
 // The window through which files and stored media items enter the media of
 // one chart (a patient's, or the office's own, chart 1): one item per file,
@@ -46,7 +45,7 @@ class QThreadPool;
 //
 // It is an ordinary window, one for the program. The program opens it from
 // the Media menu (showForPerson) and lends it to the chart's drops and its
-// "save as media file" (install). Main thread.
+// "save as media file" (showForImportRequest). Main thread.
 class MediaImportPanelController : public FileImportPanelController,
                                    public PreviewPanelController,
                                    public PreviewPanelDataSource
