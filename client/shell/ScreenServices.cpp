@@ -342,7 +342,6 @@ struct InstalledScreenServices
     std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
     std::unique_ptr<ShellUiHost> uiHost;
     std::unique_ptr<ShellMediaHost> mediaHost;
-    std::unique_ptr<ShellContactsHost> contactsHost;
     std::unique_ptr<ShellInterchangeHost> interchangeHost;
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
@@ -366,6 +365,15 @@ template<class Host, class Implementation> void uninstallHost(std::unique_ptr<Im
     if (slot && &Host::shared() == slot.get())
         Host::setShared(nullptr);
     slot.reset();
+}
+
+// A printout merging on its own thread keeps calling the contacts host, also
+// while the program quits, so that host (it holds no state) lives as long as
+// the process.
+ShellContactsHost &shellContactsHost()
+{
+    static ShellContactsHost host;
+    return host;
 }
 
 InstalledScreenServices &installedScreenServices()
@@ -392,7 +400,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<HistoryPanelHost>(services.historyPanelHost, std::make_unique<ChartHistoryPanelHost>());
     installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
-    installHost<ContactsHost>(services.contactsHost, std::make_unique<ShellContactsHost>());
+    ContactsHost::setShared(&shellContactsHost());
     installHost<InterchangeHost>(services.interchangeHost, std::make_unique<ShellInterchangeHost>());
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
     installHost<ChartHost>(services.chartHost, std::make_unique<ShellChartHost>());
@@ -418,7 +426,8 @@ void ScreenServices::uninstall()
     uninstallHost<HistoryPanelHost>(services.historyPanelHost);
     uninstallHost<UiHost>(services.uiHost);
     uninstallHost<MediaHost>(services.mediaHost);
-    uninstallHost<ContactsHost>(services.contactsHost);
+    if (&ContactsHost::shared() == &shellContactsHost())
+        ContactsHost::setShared(nullptr);
     uninstallHost<InterchangeHost>(services.interchangeHost);
     uninstallHost<MediaBrowserHost>(services.mediaBrowserHost);
     uninstallHost<ChartHost>(services.chartHost);
