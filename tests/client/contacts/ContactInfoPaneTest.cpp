@@ -111,7 +111,9 @@ TEST_F(ContactInfoPaneTest, namesAllergiesAndTheEmptyState)
     handedIn.nameLast = QStringLiteral("Handed");
     pane->setCurrentContact(&handedIn);
     EXPECT_EQ(pane->bigName(), QStringLiteral("Zoe Handed"));
-    CORVAN_TRY_COMPARE(pane->bigName(), QStringLiteral("Zoe Stored"));
+    // The label waits until every part of the contact has arrived, so the
+    // test waits on what is shown rather than on the fetched row.
+    CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QStringLiteral("Zoe Stored"));
 
     const struct
     {
@@ -134,7 +136,7 @@ TEST_F(ContactInfoPaneTest, namesAllergiesAndTheEmptyState)
                                  .arg(QString::fromLatin1(c.update))
                                  .arg(rowID));
         CORVAN_TRY_COMPARE(pane->allergiesStatusTitle(), QString::fromLatin1(c.allergies));
-        EXPECT_EQ(pane->bigNameLabel()->text(), QString::fromLatin1(c.bigName));
+        CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QString::fromLatin1(c.bigName));
         EXPECT_EQ(pane->smallName(), QString::fromLatin1(c.smallName));
         EXPECT_EQ(pane->allergiesStatusColor().isValid(), QByteArray(c.allergies) == "Allergies");
     }
