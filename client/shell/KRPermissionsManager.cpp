@@ -110,9 +110,8 @@ void KRPermissionsManager::replaceQuery(std::shared_ptr<QDQuery> &slot, std::sha
         QObject::disconnect(slot.get(), nullptr, this, nullptr);
     slot = std::move(query);
     if (slot) {
-        // A delivery of any of the three queries may change a check (the
-        // administrators' list reaches observers only this way).
-        slot->addListener(this, &KRPermissionsManager::permissionsChanged);
+        // A delivery of any of the three queries may change a check:
+        // queryDidUpdate announces each delivery once.
         slot->addListener(this, &KRPermissionsManager::queryDidUpdate);
         slot->start();
     }
@@ -165,10 +164,10 @@ void KRPermissionsManager::setCurrentUserStaff(const std::optional<CorvanStaff> 
         CorvanQueries *queries = queriesInstance();
         replaceQuery(m_permissionsQuery, queries ? queries->permissionRowsWithStaffID(newRowID) : nullptr);
     } else {
-        // The same user keeps his query: harmless repeats.
+        // The same user keeps his query: harmless repeats. The delivery that
+        // brought the user announces the change.
         m_permissionsQuery->addListener(this, &KRPermissionsManager::queryDidUpdate);
         m_permissionsQuery->start();
-        emit permissionsChanged();
     }
 }
 

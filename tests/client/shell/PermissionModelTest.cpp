@@ -196,11 +196,18 @@ TEST_F(PermissionModelTest, grantsFromAnotherWorkstationChangeTheChecksWithoutAC
     ASSERT_FALSE(model->canAccessOfficeCalendarView());
 
     QSignalSpy changes(model, &KRPermissionsManager::permissionsChanged);
+    // Observers hear of each delivery once, whichever query brought it.
+    QSignalSpy userDeliveries(model->userQuery().get(), &QDQuery::resultsChanged);
+    QSignalSpy grantDeliveries(model->permissionsQuery().get(), &QDQuery::resultsChanged);
+    QSignalSpy superuserDeliveries(model->superusersQuery().get(), &QDQuery::resultsChanged);
     const qint64 count = model->permissionsUpdateCount();
     logins().grant(clerk, 18);
     EXPECT_EVENTUALLY(model->canAccessOfficeCalendarView());
+    QTest::qWait(200);
     EXPECT_EQ(model->permissionsUpdateCount(), count + 1);
     EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(changes.count(),
+              userDeliveries.count() + grantDeliveries.count() + superuserDeliveries.count());
     EXPECT_FALSE(model->canAccessPatientCharts());
 
     // Withdrawing the office's last administrator grant makes everybody a
