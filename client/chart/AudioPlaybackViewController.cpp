@@ -42,6 +42,8 @@ AudioPlaybackViewController::AudioPlaybackViewController(QObject *parent)
     : KRViewController(parent)
     , m_playImage(ImageResources::imageNamed(QStringLiteral("recording_play_image")))
     , m_stopImage(ImageResources::imageNamed(QStringLiteral("recording_play_stop_image")))
+    , m_playIcon(ImageResources::iconNamed(QStringLiteral("recording_play_image")))
+    , m_stopIcon(ImageResources::iconNamed(QStringLiteral("recording_play_stop_image")))
 { }
 
 AudioPlaybackViewController::~AudioPlaybackViewController()
@@ -318,9 +320,9 @@ void AudioPlaybackViewController::updateInterface()
 {
     if (!m_playButton)
         return;
-    const QImage image = playbackButtonImage();
-    if (!image.isNull())
-        m_playButton->setIcon(QIcon(QPixmap::fromImage(image)));
+    const QIcon &icon = audioIsPlaying() ? m_stopIcon : m_playIcon;
+    if (!icon.isNull())
+        m_playButton->setIcon(icon);
     else
         m_playButton->setIcon(
             view()->style()->standardIcon(audioIsPlaying() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));

@@ -2,6 +2,7 @@
 
 #include "ui/KRViewController.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
@@ -90,6 +91,9 @@ private:
     QTimer *m_observer = nullptr;
     QImage m_playImage;
     QImage m_stopImage;
+    // The same drawn at 1x and 2x, for the button.
+    QIcon m_playIcon;
+    QIcon m_stopIcon;
     QSlider *m_slider = nullptr;
     QToolButton *m_playButton = nullptr;
     QLabel *m_currentLabel = nullptr;

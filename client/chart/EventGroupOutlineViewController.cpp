@@ -92,12 +92,6 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap)
     return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
 }
 
-QIcon namedIcon(const QString &name)
-{
-    const QImage image = ImageResources::imageNamed(name);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 // What finds a node again after a rebuild: its grouping and event row IDs,
 // or (for fixed nodes) the item itself.
 struct NodeKey
@@ -350,7 +344,7 @@ void EventGroupOutlineViewController::initializeRootNode()
         m_fileCopyToOfficeMediaNode = nullptr;
     m_trashNode = nullptr;
     if (m_showAuxiliaryNodes) {
-        const QIcon clock = namedIcon(QStringLiteral("clock_image"));
+        const QIcon clock = ImageResources::iconNamed(QStringLiteral("clock_image"));
         m_smartSearchesNode =
             makeNode(NodeInfo(text(&LocalizedStrings::smartSearches), QIcon(), false, false));
         m_grouplessFilesNode =
@@ -369,10 +363,11 @@ void EventGroupOutlineViewController::initializeRootNode()
             info.acceptsDrop = true;
             return makeNode(info);
         };
-        m_fileCopyToPatientHistoryNode = target(text(&LocalizedStrings::copyToPatientHistory),
-                                                namedIcon(QStringLiteral("clipboard_paper_image")));
-        m_fileCopyToPatientMediaNode =
-            target(text(&LocalizedStrings::copyToPatientMedia), namedIcon(QStringLiteral("media_tb_image")));
+        m_fileCopyToPatientHistoryNode =
+            target(text(&LocalizedStrings::copyToPatientHistory),
+                   ImageResources::iconNamed(QStringLiteral("clipboard_paper_image")));
+        m_fileCopyToPatientMediaNode = target(text(&LocalizedStrings::copyToPatientMedia),
+                                              ImageResources::iconNamed(QStringLiteral("media_tb_image")));
         m_fileCopyToOfficeMediaNode =
             target(text(&LocalizedStrings::copyToOfficeMedia), standardIcon(QStyle::SP_DirIcon));
         m_fileTransferNode->appendRows(

@@ -216,16 +216,25 @@ QString VoiceRecordingPanelController::capturedMessage() const
                    : QString();
 }
 
+QString VoiceRecordingPanelController::recordingButtonPictureName() const
+{
+    return isRecording() ? QStringLiteral("recording_on_image") : QStringLiteral("recording_off_image");
+}
+
+QString VoiceRecordingPanelController::pauseButtonPictureName() const
+{
+    return m_isPaused ? QStringLiteral("recording_pause_on_image")
+                      : QStringLiteral("recording_pause_off_image");
+}
+
 QImage VoiceRecordingPanelController::recordingButtonImage() const
 {
-    return ImageResources::imageNamed(isRecording() ? QStringLiteral("recording_on_image")
-                                                    : QStringLiteral("recording_off_image"));
+    return ImageResources::imageNamed(recordingButtonPictureName());
 }
 
 QImage VoiceRecordingPanelController::pauseButtonImage() const
 {
-    return ImageResources::imageNamed(m_isPaused ? QStringLiteral("recording_pause_on_image")
-                                                 : QStringLiteral("recording_pause_off_image"));
+    return ImageResources::imageNamed(pauseButtonPictureName());
 }
 
 // --- Reset --------------------------------------------------------------------
@@ -808,23 +817,23 @@ void VoiceRecordingPanelController::updateInterface()
     if (!m_recordButton)
         return;
     QStyle *style = window()->style();
-    const QImage recordImage = recordingButtonImage();
-    m_recordButton->setIcon(recordImage.isNull() ? style->standardIcon(
+    // Icons drawn for both kinds of screen: a 1x image would show blurred at
+    // 2x.
+    const QIcon recordIcon = ImageResources::iconNamed(recordingButtonPictureName());
+    m_recordButton->setIcon(recordIcon.isNull() ? style->standardIcon(
                                 isCapturing() ? QStyle::SP_MediaStop : QStyle::SP_DialogYesButton)
-                                                 : QIcon(QPixmap::fromImage(recordImage)));
-    const QImage pauseImage = pauseButtonImage();
-    m_pauseButton->setIcon(pauseImage.isNull() ? style->standardIcon(QStyle::SP_MediaPause)
-                                               : QIcon(QPixmap::fromImage(pauseImage)));
+                                                : recordIcon);
+    const QIcon pauseIcon = ImageResources::iconNamed(pauseButtonPictureName());
+    m_pauseButton->setIcon(pauseIcon.isNull() ? style->standardIcon(QStyle::SP_MediaPause) : pauseIcon);
     m_pauseButton->setCheckable(true);
     m_pauseButton->setChecked(m_isPaused);
     m_recordButton->setEnabled(recordButtonEnabled() || isCapturing());
     m_pauseButton->setEnabled(isRecording() && !m_finishing && m_capturedFileURL.isEmpty());
     m_recordingLabel->setText(recordingMessage());
     m_capturedLabel->setText(capturedMessage());
-    QIcon fileIcon =
-        m_capturedFileURL.isEmpty()
-            ? QIcon(QPixmap::fromImage(ImageResources::imageNamed(QStringLiteral("question_document_image"))))
-            : QFileIconProvider().icon(QFileInfo(m_capturedFileURL.toLocalFile()));
+    QIcon fileIcon = m_capturedFileURL.isEmpty()
+                         ? ImageResources::iconNamed(QStringLiteral("question_document_image"))
+                         : QFileIconProvider().icon(QFileInfo(m_capturedFileURL.toLocalFile()));
     if (fileIcon.isNull())
         fileIcon = style->standardIcon(QStyle::SP_FileIcon);
     m_capturedImageView->setPixmap(fileIcon.pixmap(32, 32));

@@ -124,6 +124,9 @@ private:
     // microphone until its first sound arrives. Warm: paused on it.
     enum class Warmth { Cold, WarmingUp, Warm };
 
+    // The names of the buttons' pictures for the present state.
+    QString recordingButtonPictureName() const;
+    QString pauseButtonPictureName() const;
     void setUpRecorder();
     void warmUp();
     void checkWarmUp();

@@ -26,6 +26,7 @@
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
 #include "uiimages/CorvanColors.h"
+#include "uiimages/KRDataToImage.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,7 +152,9 @@ void ContactInfoViewController::loadView()
     connect(m_sizeButton, &QToolButton::clicked, this, &ContactInfoViewController::sizeActionButtonPressed);
     for (QToolButton *button : {m_contactButton, m_editButton, m_pickerButton, m_sizeButton})
         nameLine->addWidget(button);
-    m_sizeButton->setText(QStringLiteral("⤢"));
+    // A picture, not a sign: the usual desktop fonts lack the arrow signs
+    // that would say it, and show an empty box instead.
+    m_sizeButton->setIcon(m_sizeButton->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
     lines->addLayout(nameLine);
     m_smallName = plainLabel(m_contactInfoView);
     m_chart = plainLabel(m_contactInfoView);
@@ -527,7 +531,8 @@ void ContactInfoViewController::updateInterface()
     const QImage gender = m_contactDataObject->genderImage();
     m_gender->setPixmap(gender.isNull() ? QPixmap()
                                         : QPixmap::fromImage(gender.scaled(16, 16, Qt::KeepAspectRatio)));
-    m_flag->setIcon(QIcon(QPixmap::fromImage(m_contactDataObject->flagTypeImage())));
+    m_flag->setIcon(KRDataToImage::flagTypeIconForCorvanContact(m_contactDataObject->fetchedContact(), true,
+                                                                m_flag->iconSize()));
     m_flag->setEnabled(canEdit());
     m_contactButton->setEnabled(canEdit());
     m_editButton->setEnabled(canEdit());

@@ -18,6 +18,7 @@
 #include "uicontrols/Globals.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uiimages/KRDataToImage.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QBuffer>
@@ -336,7 +337,8 @@ void KRPersonViewController::fetchedContactDidChange()
     m_fetchedContact = fetched ? fetched->copy() : nullptr;
     emit fetchedContactChanged();
     if (m_flagButton)
-        m_flagButton->setIcon(QIcon(QPixmap::fromImage(flagTypeImage())));
+        m_flagButton->setIcon(
+            KRDataToImage::flagTypeIconForCorvanContact(fetched, true, m_flagButton->iconSize()));
     // While the user edits, a new row (another workstation's change, or
     // this card's own save on the way back) does not replace the edits; the
     // save measures them against what the card showed.

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -32,7 +33,12 @@ void StaffPermissionsEditorViewController::loadView()
     m_staffList->setShowOnlyDoctors(false);
     m_staffList->setShowAddButton(true);
     m_staffList->sortButton()->selectItemWithSortingKey(QStringLiteral("isInactive"));
-    m_staffList->view()->setMinimumWidth(220);
+    // The list is at least as wide as its bar needs, with room to type a
+    // name: a fixed least width let the splitter squeeze the bar's sort and
+    // US insurance buttons until their titles were cut. The splitter follows
+    // the bar's least width as its buttons show and hide.
+    if (QLineEdit *search = m_staffList->searchField())
+        search->setMinimumWidth(80);
     splitter->addWidget(m_staffList->view());
 
     auto *right = new QWidget(splitter);

@@ -26,6 +26,38 @@ bool inside(const QPointF &point, const QRectF &rect)
            && point.y() < rect.bottom();
 }
 
+// Where a popover of that size goes for the anchor (global coordinates):
+// centred below it, else above it, inside the window where it fits there,
+// else inside the screen.
+QRect placement(const QSize &size, const QRect &anchor, const QRect &window, const QRect &screen)
+{
+    QRect frame(QPoint(anchor.center().x() - size.width() / 2, anchor.bottom() + 1), size);
+    const QRect horizontal = window.isValid() && size.width() <= window.width() ? window : screen;
+    if (horizontal.isValid())
+        frame.moveLeft(std::clamp(frame.left(), horizontal.left(),
+                                  std::max(horizontal.left(), horizontal.right() + 1 - size.width())));
+    // Below the anchor when there is room, else above it: in the window
+    // first, then on the screen.
+    bool placed = false;
+    for (const QRect &bounds : {window, screen}) {
+        if (!bounds.isValid())
+            continue;
+        if (frame.bottom() <= bounds.bottom()) {
+            placed = true;
+            break;
+        }
+        if (anchor.top() - size.height() >= bounds.top()) {
+            frame.moveBottom(anchor.top() - 1);
+            placed = true;
+            break;
+        }
+    }
+    if (!placed && screen.isValid())
+        frame.moveTop(std::clamp(frame.top(), screen.top(),
+                                 std::max(screen.top(), screen.bottom() + 1 - size.height())));
+    return frame;
+}
+
 } // namespace
 
 bool ResizingPopoverDelegate::popoverShouldClose(ResizingPopover *)
@@ -50,7 +82,10 @@ void ResizingPopoverDelegate::resizingPopoverDidDragMouseToSize(ResizingPopover 
 { }
 
 ResizingPopover::ResizingPopover(QWidget *parent)
-    : QWidget(parent, Qt::Popup)
+    // Frameless said outright: a popup has no frame, but a platform that is
+    // not told so may put one around it (offscreen: 2 points each side),
+    // which the widget's own geometry never counts.
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(frameMargin, frameMargin, frameMargin, frameMargin);
@@ -98,20 +133,29 @@ QWidget *ResizingPopover::takeContentWidget()
 
 void ResizingPopover::showRelativeToRect(const QRect &rect, QWidget *view)
 {
+    const QRect anchor(view->mapToGlobal(rect.topLeft()), rect.size());
+    const QScreen *screen = view->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    // The window's inside, as far as it is on the screen.
+    QRect window = view->window()->geometry();
+    if (available.isValid())
+        window = window.intersected(available);
+    const auto place = [&] {
+        // setGeometry, not move: a window's move places its frame, which
+        // the platform measures by its own idea of a frame, not the popup's.
+        setGeometry(placement(size(), anchor, window, available));
+    };
+    // Polished and laid out first: the size placed is the size shown.
+    ensurePolished();
+    if (layout() != nullptr)
+        layout()->activate();
     adjustSize();
-    const QPoint anchor = view->mapToGlobal(QPoint(rect.center().x(), rect.bottom() + 1));
-    QRect frame(QPoint(anchor.x() - width() / 2, anchor.y()), size());
-    if (const QScreen *screen = view->screen(); screen != nullptr) {
-        const QRect available = screen->availableGeometry();
-        // Above the rectangle when there is no room below it.
-        if (frame.bottom() > available.bottom())
-            frame.moveBottom(view->mapToGlobal(rect.topLeft()).y() - 1);
-        frame.moveLeft(std::clamp(frame.left(), available.left(),
-                                  std::max(available.left(), available.right() - frame.width())));
-        frame.moveTop(std::max(frame.top(), available.top()));
-    }
-    move(frame.topLeft());
+    place();
+    const QSize placed = size();
     show();
+    // A content that settles its size only once shown.
+    if (size() != placed)
+        place();
     // A content that opens for typing names its first field as its focus
     // proxy: the caret is there at once.
     if (!m_content.isNull() && m_content->focusProxy() != nullptr)

@@ -59,8 +59,9 @@ public:
     // Takes the content out of the popover, hidden and without parent.
     QWidget *takeContentWidget();
 
-    // Shows the popover below rect (in view's coordinates), centred on it and
-    // kept on the screen.
+    // Shows the popover below rect (in view's coordinates), centred on it,
+    // or above it when there is no room below; inside view's window where it
+    // fits there, else on the screen.
     void showRelativeToRect(const QRect &rect, QWidget *view);
     bool isShown() const { return isVisible(); }
     // A close of the owner's own making: the delegate is not asked.

@@ -289,12 +289,12 @@ void KRPopUpButton::loadImageItems(const QList<qint64> &tags, bool flags)
     const int side = height();
     setIconSize(QSize(side, side));
     for (const qint64 tag : tags) {
-        const QImage image =
-            flags ? KRDataToImage::flagTypeImageForValue(tag) : KRDataToImage::genderImageForValue(tag);
+        // Drawn at the button's height for both kinds of screen.
+        const QIcon icon = flags ? KRDataToImage::flagTypeIconForValue(tag, QSizeF(side, side))
+                                 : KRDataToImage::genderIconForValue(tag, QSizeF(side, side));
         appendItem(QString(), tag);
-        if (!image.isNull())
-            setItemIcon(count() - 1, QIcon(QPixmap::fromImage(image.scaled(side, side, Qt::IgnoreAspectRatio,
-                                                                           Qt::SmoothTransformation))));
+        if (!icon.isNull())
+            setItemIcon(count() - 1, icon);
     }
 }
 

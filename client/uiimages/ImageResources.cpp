@@ -34,8 +34,13 @@ QString pathForResource(const QString &fileName)
     return info.exists() && info.isFile() ? info.absoluteFilePath() : QString();
 }
 
-QImage imageNamed(const QString &name, qreal devicePixelRatio)
+namespace {
+
+// The picture drawn at the ratio, at points when given, else at its own size.
+QImage drawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &points)
 {
+    const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
+    const bool sized = points.isValid() && !points.isEmpty();
     // A drawing is drawn afresh at the ratio asked for, so that it stays sharp
     // on every screen; its size in points is the one it declares.
     const QString drawing = pathForResource(name + QStringLiteral(".svg"));
@@ -43,8 +48,8 @@ QImage imageNamed(const QString &name, qreal devicePixelRatio)
         QSvgRenderer renderer(drawing);
         if (!renderer.isValid())
             return {};
-        const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
-        QImage image(renderer.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+        const QSizeF size = sized ? points : QSizeF(renderer.defaultSize());
+        QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return {};
         image.fill(Qt::transparent);
@@ -57,14 +62,14 @@ QImage imageNamed(const QString &name, qreal devicePixelRatio)
         return image;
     }
     QString path;
-    qreal ratio = 1;
-    if (devicePixelRatio > 1) {
+    qreal fileRatio = 1;
+    if (ratio > 1) {
         path = pathForResource(name + QStringLiteral("@2x.png"));
-        ratio = 2;
+        fileRatio = 2;
     }
     if (path.isEmpty()) {
         path = pathForResource(name + QStringLiteral(".png"));
-        ratio = 1;
+        fileRatio = 1;
     }
     if (path.isEmpty())
         return {};
@@ -73,9 +78,32 @@ QImage imageNamed(const QString &name, qreal devicePixelRatio)
     if (image.isNull())
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    if (sized) {
+        // A bitmap has only the sizes it was made at.
+        image = image.scaled((points * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fileRatio = ratio;
+    }
+    image.setDevicePixelRatio(fileRatio);
     setTemplateImage(image, name.endsWith(QStringLiteral("_template")));
     return image;
+}
+
+} // namespace
+
+QImage imageNamed(const QString &name, qreal devicePixelRatio)
+{
+    return drawnImage(name, devicePixelRatio, QSizeF());
+}
+
+QIcon iconNamed(const QString &name, const QSizeF &points)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage image = drawnImage(name, ratio, points);
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 bool isTemplateImage(const QImage &image)

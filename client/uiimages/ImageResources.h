@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 // The client's image resources, looked up by name. Screens ask the image
@@ -25,6 +27,12 @@ QString pathForResource(const QString &fileName);
 // "_template" are template images: shapes in black and alpha that screens
 // tint.
 QImage imageNamed(const QString &name, qreal devicePixelRatio = 1);
+
+// The picture of that name as an icon for buttons and menus, holding it drawn
+// at 1x and at 2x: a screen of either kind shows it drawn for its own pixels,
+// never a scaled-up copy. At points when given, else at the picture's own
+// size; a null icon when there is no picture.
+QIcon iconNamed(const QString &name, const QSizeF &points = QSizeF());
 
 // Whether the image is a template image; copies of a template image are
 // template images too, until they are marked otherwise.

@@ -80,48 +80,95 @@ KRDataToImage &KRDataToImage::sharedInstance()
     return instance;
 }
 
-QImage KRDataToImage::flagTypeImageForValue(qint64 flagType)
+namespace {
+
+// The pictures' names by value; empty for a value without a picture.
+const char *flagTypeImageName(qint64 flagType)
 {
     switch (flagType) {
     case 0:
-        return named("flag_white_image");
+        return "flag_white_image";
     case 1:
-        return named("flag_yellow_image");
+        return "flag_yellow_image";
     case 2:
-        return named("flag_green_image");
+        return "flag_green_image";
     case 3:
-        return named("flag_red_image");
+        return "flag_red_image";
     case 4:
-        return named("flag_blue_image");
+        return "flag_blue_image";
     case 10:
-        return named("flag_black_image");
+        return "flag_black_image";
     default:
-        return {};
+        return "";
     }
+}
+
+const char *genderImageName(qint64 gender)
+{
+    switch (gender) {
+    case 0:
+        return "gender_unknown_template";
+    case 1:
+        return "gender_male_template";
+    case 2:
+        return "gender_female_template";
+    default:
+        return "";
+    }
+}
+
+// The flag a contact shows; none for no contact, and for an unflagged one
+// unless the white flag is asked for.
+std::optional<qint64> contactFlagType(const CorvanContact *contact, bool useGreyFlagForNilValue)
+{
+    if (!contact)
+        return std::nullopt;
+    const qint64 flagType = contact->flagType.value_or(0);
+    if (flagType == 0 && !useGreyFlagForNilValue)
+        return std::nullopt;
+    return flagType;
+}
+
+QIcon namedIcon(const char *name, const QSizeF &points)
+{
+    return *name ? ImageResources::iconNamed(QString::fromLatin1(name), points) : QIcon();
+}
+
+} // namespace
+
+QImage KRDataToImage::flagTypeImageForValue(qint64 flagType)
+{
+    const char *name = flagTypeImageName(flagType);
+    return *name ? named(name) : QImage();
+}
+
+QIcon KRDataToImage::flagTypeIconForValue(qint64 flagType, const QSizeF &points)
+{
+    return namedIcon(flagTypeImageName(flagType), points);
 }
 
 QImage KRDataToImage::flagTypeImageForCorvanContact(const CorvanContact *contact, bool useGreyFlagForNilValue)
 {
-    if (!contact)
-        return {};
-    const qint64 flagType = contact->flagType.value_or(0);
-    if (flagType == 0 && !useGreyFlagForNilValue)
-        return {};
-    return flagTypeImageForValue(flagType);
+    const std::optional<qint64> flagType = contactFlagType(contact, useGreyFlagForNilValue);
+    return flagType ? flagTypeImageForValue(*flagType) : QImage();
+}
+
+QIcon KRDataToImage::flagTypeIconForCorvanContact(const CorvanContact *contact, bool useGreyFlagForNilValue,
+                                                  const QSizeF &points)
+{
+    const std::optional<qint64> flagType = contactFlagType(contact, useGreyFlagForNilValue);
+    return flagType ? flagTypeIconForValue(*flagType, points) : QIcon();
 }
 
 QImage KRDataToImage::genderImageForValue(qint64 gender)
 {
-    switch (gender) {
-    case 0:
-        return named("gender_unknown_template");
-    case 1:
-        return named("gender_male_template");
-    case 2:
-        return named("gender_female_template");
-    default:
-        return {};
-    }
+    const char *name = genderImageName(gender);
+    return *name ? named(name) : QImage();
+}
+
+QIcon KRDataToImage::genderIconForValue(qint64 gender, const QSizeF &points)
+{
+    return namedIcon(genderImageName(gender), points);
 }
 
 QImage KRDataToImage::genderImageForCorvanContact(const CorvanContact *contact)

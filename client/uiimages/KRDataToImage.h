@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QSizeF>
 #include <QUrl>
@@ -39,6 +40,12 @@ public:
     static QImage genderImageForValue(qint64 gender);
     // Null for a contact without gender or with gender 0.
     static QImage genderImageForCorvanContact(const CorvanContact *contact);
+    // The flag and gender pictures as icons for buttons and menus, drawn at
+    // 1x and 2x (see ImageResources::iconNamed); null where the image is.
+    static QIcon flagTypeIconForValue(qint64 flagType, const QSizeF &points = QSizeF());
+    static QIcon flagTypeIconForCorvanContact(const CorvanContact *contact, bool useGreyFlagForNilValue,
+                                              const QSizeF &points = QSizeF());
+    static QIcon genderIconForValue(qint64 gender, const QSizeF &points = QSizeF());
     // Null for no balance and a zero balance; a red dollar sign when the
     // patient owes (above 0), a green one for a credit.
     static QImage balanceImageForBalanceValue(const std::optional<Decimal> &balance);

@@ -79,6 +79,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -202,6 +203,34 @@ double inkShare(QWidget *window)
         }
     }
     return sampled ? double(inked) / double(sampled) : 0;
+}
+
+// The buttons of the window too narrow for their title (and picture),
+// which cuts the title.
+QStringList clippedButtons(QWidget *window)
+{
+    QStringList cut;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty()
+            || !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+            continue;
+        // A tool button shows its picture beside its title, above it, or
+        // alone.
+        bool pictureBeside = !button->icon().isNull();
+        if (const auto *tool = qobject_cast<QToolButton *>(button); tool && pictureBeside) {
+            if (tool->toolButtonStyle() != Qt::ToolButtonTextBesideIcon
+                && tool->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+                continue;
+            pictureBeside = tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        }
+        const QString title = QString(button->text()).remove(QLatin1Char('&'));
+        int needed = button->fontMetrics().horizontalAdvance(title) + 8;
+        if (pictureBeside)
+            needed += button->iconSize().width();
+        if (button->width() < needed)
+            cut << QStringLiteral("\"%1\" %2 < %3").arg(title).arg(button->width()).arg(needed);
+    }
+    return cut;
 }
 
 QString describe(const QList<QWidget *> &windows)
@@ -422,8 +451,17 @@ protected:
         // Lists and details arrive from their queries a moment later.
         constexpr double filled = 0.01;
         CorvanTest::waitFor([&] { return inkShare(window) >= filled; }, 5000);
-        const double share = inkShare(window);
+        // Pictured once it has settled: its first ink is often its frame,
+        // before its lists and titles are in.
+        double share = inkShare(window);
+        for (int still = 0, waited = 0; still < 2 && waited < 3000; waited += 150) {
+            QTest::qWait(150);
+            const double now = inkShare(window);
+            still = std::abs(now - share) < 0.0005 ? still + 1 : 0;
+            share = now;
+        }
         EXPECT_GE(share, filled) << "the window is empty";
+        EXPECT_EQ(clippedButtons(window), QStringList()) << "buttons whose titles are cut";
         std::fprintf(stderr, "tour: %s shows %.1f%%\n", qPrintable(what), 100 * share);
         const QString name = QStringLiteral("tour-%1-%2").arg(++m_visits, 2, 10, QLatin1Char('0')).arg(what);
         Screenshots::saveLightAndDark(window, name);

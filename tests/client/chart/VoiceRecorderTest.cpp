@@ -9,6 +9,7 @@
 #include "chart/VoiceRecordingPanelController.h"
 #include "services/TemporaryItems.h"
 #include "ui/Window.h"
+#include "uiimages/ImageResources.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUuid>
 
 namespace {
@@ -286,6 +288,25 @@ TEST_F(VoiceRecorder, TheMicrophoneIsOpenOnlyWhileThePanelIsShown)
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(streamsOfTheMicrophone().isEmpty(), 10000);
     panel->runSheetForWindow(nullptr, [](int) {});
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->isWarm(), 5000);
+}
+
+// The record and pause buttons show their pictures drawn for each kind of
+// screen: at 2x the icon holds the drawing's own pixels, not a scaled-up 1x
+// picture, so the buttons stay sharp.
+TEST_F(VoiceRecorder, TheButtonsPicturesAreDrawnForEachPixelRatio)
+{
+    const auto aButtonShows = [this](const char *name) {
+        const QImage drawn =
+            ImageResources::imageNamed(QString::fromLatin1(name), 2).convertToFormat(QImage::Format_ARGB32);
+        for (QToolButton *button : panel->window()->findChildren<QToolButton *>()) {
+            const QImage shown = button->icon().pixmap(button->iconSize(), 2).toImage();
+            if (shown.convertToFormat(QImage::Format_ARGB32) == drawn)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(aButtonShows("recording_on_image"));
+    EXPECT_TRUE(aButtonShows(panel->isPaused() ? "recording_pause_on_image" : "recording_pause_off_image"));
 }
 
 TEST_F(VoiceRecorder, AcceptWhileCapturingKeepsTheRecording)

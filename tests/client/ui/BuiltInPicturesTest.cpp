@@ -1,8 +1,9 @@
 // The pictures the program carries, as the image factory and the toolbar
 // look them up: each is there at 1x and at 2x with the same size in points,
 // is a drawing and not an empty square, shows on a light and on a dark row,
-// and the placeholder documents are one-page PDFs. A sheet of all of them on
-// both backgrounds goes to the screenshots.
+// and the placeholder documents are one-page PDFs; as icons, each ratio gets
+// its own drawing. A sheet of all of them on both backgrounds goes to the
+// screenshots.
 
 #include "ImageProbes.h"
 #include "Screenshots.h"
@@ -164,4 +165,42 @@ TEST_F(BuiltInPictures, thePlaceholderDocumentsAreOnePagePDFs)
         EXPECT_TRUE(bytes.startsWith("%PDF-"));
         EXPECT_EQ(bytes.count("/Type /Page "), 1);
     }
+}
+
+// A button's icon holds each picture drawn for each kind of screen: at 2x it
+// has twice the pixels, and they are the drawing's own at 2x, not the 1x
+// picture blown up. Asked for another size, it is drawn at that size.
+TEST_F(BuiltInPictures, iconsHoldThePictureDrawnForEachPixelRatio)
+{
+    // How many pixels of two images of one size differ by more than a shade.
+    const auto differing = [](const QImage &a, const QImage &b) {
+        qsizetype count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                count += !ImageProbes::isClose(a.pixelColor(x, y), b.pixelColor(x, y), 24);
+        return count;
+    };
+    for (const char *name : {"recording_on_image", "recording_pause_off_image", "recording_play_image",
+                             "flag_red_image", "gender_female_template", "question_document_image"}) {
+        for (const QSizeF &points : {QSizeF(), QSizeF(18, 18)}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << points.width() << " points");
+            const QIcon icon = ImageResources::iconNamed(QString::fromLatin1(name), points);
+            ASSERT_FALSE(icon.isNull());
+            const QSize side = points.isValid() ? points.toSize() : QSize(32, 32);
+            const QImage single = icon.pixmap(side, 1).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage sharp = icon.pixmap(side, 2).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(single.size(), side);
+            ASSERT_EQ(sharp.size(), side * 2);
+            if (!points.isValid()) {
+                const QImage drawn = ImageResources::imageNamed(QString::fromLatin1(name), 2)
+                                         .convertToFormat(QImage::Format_ARGB32);
+                EXPECT_EQ(differing(sharp, drawn), 0);
+            }
+            const QImage blownUp =
+                single.scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_GT(differing(sharp, blownUp), sharp.width())
+                << "the 2x pixmap is the 1x picture scaled up";
+        }
+    }
+    EXPECT_TRUE(ImageResources::iconNamed(QStringLiteral("no_such_picture")).isNull());
 }

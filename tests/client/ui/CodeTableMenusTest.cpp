@@ -179,8 +179,12 @@ TEST(CodeTableMenus, FlagAndGenderMenusShowUntitledPictures)
     // Flag 0 is a real entry (white), not a null item.
     for (const Case &c : {Case {flags.get(), "*0 1 2 3 4 10"}, Case {genders.get(), "*0 1 2"}}) {
         EXPECT_EQ(PopUpMenus::tags(*c.button), QString::fromUtf8(c.tags));
-        for (int index = 0; index < c.button->count(); ++index)
+        for (int index = 0; index < c.button->count(); ++index) {
             EXPECT_EQ(c.button->itemText(index), QString());
+            // Drawn at the button's height for each kind of screen: at 2x
+            // the picture has twice the pixels, not a 1x picture blown up.
+            EXPECT_EQ(c.button->itemIcon(index).pixmap(QSize(24, 24), 2).size(), QSize(48, 48));
+        }
         EXPECT_EQ(c.button->action(), KRPopUpButton::Action::None);
         EXPECT_TRUE(c.button->nullItemTitle().isNull());
         EXPECT_EQ(c.button->iconSize(), QSize(24, 24));

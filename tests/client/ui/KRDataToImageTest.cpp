@@ -132,6 +132,14 @@ TEST_F(KRDataToImageTest, FlagAndGenderImages)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(resourceOf(KRDataToImage::flagTypeImageForValue(c.value)), QString::fromLatin1(c.flag));
         EXPECT_EQ(resourceOf(KRDataToImage::genderImageForValue(c.value)), QString::fromLatin1(c.gender));
+        // The buttons' icons show the same pictures.
+        const auto shown = [](const QIcon &icon) {
+            return icon.isNull() ? QImage() : icon.pixmap(20, 20).toImage();
+        };
+        EXPECT_EQ(resourceOf(shown(KRDataToImage::flagTypeIconForValue(c.value))),
+                  QString::fromLatin1(c.flag));
+        EXPECT_EQ(resourceOf(shown(KRDataToImage::genderIconForValue(c.value))),
+                  QString::fromLatin1(c.gender));
     }
     EXPECT_TRUE(ImageResources::isTemplateImage(KRDataToImage::genderImageForValue(1)));
     EXPECT_FALSE(ImageResources::isTemplateImage(KRDataToImage::flagTypeImageForValue(1)));

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,48 @@ TEST_F(PopoverFixture, AnOutsideClickClosesItOnlyWhenTheOwnerLetsIt)
     EXPECT_FALSE(popover->isShown());
     EXPECT_EQ(owner.shouldCloseQuestions, 0);
     EXPECT_EQ(owner.closes, 2);
+}
+
+// Hung from a button anywhere in its window, the popover lies inside the
+// window: shifted in from the left and right edges, above the button at the
+// bottom. Where the window cannot hold it, it stays on the screen. The
+// platform's idea of where it is agrees with the widget's, to the pixel.
+TEST_F(PopoverFixture, ItLiesInsideTheOwnersWindowWhereItFits)
+{
+    struct Case
+    {
+        const char *where;
+        QRect window;
+        QRect button; // in the window
+        bool insideWindow;
+        bool above;
+    };
+    const QRect window(120, 60, 480, 400);
+    const Case cases[] = {
+        {"left edge", window, {2, 40, 40, 24}, true, false},
+        {"right edge", window, {438, 40, 40, 24}, true, false},
+        {"bottom edge", window, {200, 372, 80, 24}, true, true},
+        {"bottom right corner", window, {440, 372, 38, 24}, true, true},
+        {"middle", window, {200, 150, 80, 24}, true, false},
+        {"window narrower than the popover", {120, 60, 160, 400}, {10, 40, 40, 24}, false, false},
+        {"window lower than the popover", {120, 60, 480, 100}, {200, 70, 80, 24}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        anchorWindow.setGeometry(c.window);
+        anchor->setGeometry(c.button);
+        QApplication::processEvents();
+        show();
+        const QRect shown = popover->geometry();
+        const QRect button(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        EXPECT_EQ(popover->windowHandle()->frameGeometry(), shown);
+        EXPECT_EQ(anchorWindow.geometry().contains(shown), c.insideWindow)
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_TRUE(anchorWindow.screen()->availableGeometry().contains(shown));
+        EXPECT_EQ(shown.bottom() < button.top(), c.above);
+        EXPECT_EQ(shown.top() > button.bottom(), !c.above);
+        popover->closePopover();
+    }
 }
 
 TEST_F(PopoverFixture, AMouseDownOnAnEightPointStripPicksTheEdgeToResize)
