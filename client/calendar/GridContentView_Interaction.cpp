@@ -94,7 +94,9 @@ void GridContentView::mouseDown(const QMouseEvent *event)
         return;
 
     m_downEvent.reset(event->clone());
-    bool showMenu = event->modifiers() & Qt::ControlModifier;
+    // The context key (Meta; Qt's name for the Control key of a Mac) asks
+    // for the status menu; Ctrl is the key that drags an appointment out.
+    bool showMenu = event->modifiers() & Qt::MetaModifier;
     if (GridObject *hit = gridObjectAtPoint(point)) {
         if (hit->statusRect().contains(point))
             showMenu = true;
@@ -195,8 +197,8 @@ void GridContentView::mouseDragged(const QMouseEvent *event)
             if (!frame.contains(m_downPoint))
                 return;
             if (event->modifiers() & Qt::ControlModifier) {
-                // Dragging the appointment out of the grid belongs to the
-                // drop handling; here it only ends the gesture's choice.
+                // Ctrl drags the appointment out of the grid (the drag and
+                // drop handling); the box itself stays where it is.
                 if (selected->appointment())
                     m_state = StateDraggingOut;
                 return;
@@ -500,6 +502,9 @@ void GridContentView::togglePreviewPanel()
         PreviewPanel::sharedPreviewPanel()->orderOut();
         return;
     }
+    // Only an appointment with a patient has something to preview.
+    if (!acceptsPreviewPanelControl(nullptr))
+        return;
     // The panel finds its controller from the focused grid view.
     PreviewPanel::setNextResponder(m_gridView, this);
     PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();

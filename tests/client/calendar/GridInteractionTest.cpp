@@ -13,8 +13,10 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ResizingPopover.h"
 #include "uicontrols/Globals.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -319,7 +321,7 @@ TEST(GridGestures, StatusClicksShowTheMenuOrCycle)
     };
     const Case cases[] = {
         {"press on the badge", badge.center(), {}, Qt::LeftButton, 1, 0},
-        {"control-press on the body", body, Qt::ControlModifier, Qt::LeftButton, 1, 0},
+        {"context-key press on the body", body, Qt::MetaModifier, Qt::LeftButton, 1, 0},
         {"right press on the body", body, {}, Qt::RightButton, 1, 0},
         {"shift-press on the body", body, Qt::ShiftModifier, Qt::LeftButton, 0, 1},
         {"shift-press on the badge", badge.center(), Qt::ShiftModifier, Qt::LeftButton, 1, 0},
@@ -348,6 +350,17 @@ TEST(GridGestures, StatusClicksShowTheMenuOrCycle)
     g.drag(badge.center() + QPointF(0, 40), 300);
     EXPECT_EQ(g.content()->state(), GridContentView::StateIdle);
     g.release(badge.center() + QPointF(0, 40));
+    EXPECT_TRUE(g.delegate.edited.empty());
+
+    // Ctrl drags the appointment out instead: the box does not move and no
+    // edit is reported.
+    g.press(body, 1000, Qt::ControlModifier);
+    EXPECT_TRUE(g.content()->isBusy());
+    g.drag(body + QPointF(0, 60), 200, Qt::ControlModifier);
+    EXPECT_EQ(g.content()->state(), GridContentView::StateDraggingOut);
+    EXPECT_EQ(box->startTime(), 480);
+    g.release(body + QPointF(0, 60));
+    EXPECT_EQ(g.content()->state(), GridContentView::StateIdle);
     EXPECT_TRUE(g.delegate.edited.empty());
 
     // A press in empty space clears the selection.
@@ -408,6 +421,33 @@ TEST(GridGestures, DeleteKeysGoToTheDelegateOrBeep)
     EXPECT_EQ(beeper.beeps(), 1);
     ASSERT_EQ(g.delegate.deleted.size(), 1u);
     EXPECT_EQ(g.delegate.deleted[0].object, box.get());
+}
+
+TEST(GridGestures, TheSpaceBarPreviewsAPatientsAppointment)
+{
+    Gestures g;
+    auto withPatient = g.f.add(g.f.columns[0][0], 480, 60, 1);
+    CorvanAppointment appointment = *withPatient->appointment();
+    appointment.patientID = 5;
+    withPatient->setAppointment(appointment);
+    auto withoutPatient = g.f.add(g.f.columns[0][1], 480, 60, 2);
+    g.f.grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.f.grid));
+    g.f.grid.setFocus();
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+
+    g.f.grid.setSelectedObject(withoutPatient.get());
+    QTest::keyClick(&g.f.grid, Qt::Key_Space);
+    EXPECT_FALSE(panel->isVisible());
+
+    g.f.grid.setSelectedObject(withPatient.get());
+    QTest::keyClick(&g.f.grid, Qt::Key_Space);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->currentController(), g.content());
+    // The space bar in the panel closes it again.
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_TRUE(g.content()->handleEvent(panel, &space));
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST(GridGestures, TheDragTimerScrollsWhileThePointerRestsOutside)
