@@ -342,6 +342,7 @@ void GridContentView::resetCursorStuff()
             m_cursorRects.append({endVisible, Qt::SizeVerCursor});
     }
     updateCursorAt(QPointF(mapFromGlobal(QCursor::pos())) + QPointF(m_gridView->scrollOffset()));
+    senderPopoverFollowsItsAppointment();
 }
 
 void GridContentView::updateCursorAt(const QPointF &contentPoint)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
+
+#include "uipreview/PreviewPanel.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +17,13 @@ class CorvanAppointment;
 class GridColumn;
 class GridObject;
 class GridView;
+class EditorPopoverController;
+class EmailSenderPopoverController;
+class QKeyEvent;
+class QMouseEvent;
+class QTimer;
 class QVariantAnimation;
+class SMSSenderPopoverController;
 
 // The painted document of the grid: the columns of the shown dates, their
 // colours, the time lines, the column and group lines and the boxes. Boxes
@@ -23,7 +32,10 @@ class QVariantAnimation;
 // It is the grid view's viewport; the grid view paints it with one
 // translation by the scroll position and passes its pointer events on.
 // Everything below is in content coordinates (y down).
-class GridContentView : public QWidget
+class GridContentView : public QWidget,
+                        public PreviewPanelController,
+                        public PreviewPanelDataSource,
+                        public PreviewPanelDelegate
 {
     Q_OBJECT
 
@@ -131,7 +143,68 @@ public:
     // The delegate's tool tip for the box at the point, as plain text.
     void showToolTipAt(const QPointF &contentPoint, const QPoint &globalPosition);
 
+    // Pointer and keyboard. The grid view passes its viewport's events on;
+    // their positions are in viewport coordinates. Nothing here writes to
+    // the database: every finished gesture goes to the delegate.
+    enum State {
+        StateIdle = 0,
+        StateMoving = 1,
+        StateCreating = 2,
+        StateResizingStart = 3,
+        StateResizingEnd = 4,
+        StateDraggingOut = 5,
+        StateDropping = 6,
+    };
+    // A button held this long before a box starts to move or resize.
+    static constexpr qint64 holdMilliseconds = 150;
+    void mouseDown(const QMouseEvent *event);
+    void mouseDragged(const QMouseEvent *event);
+    void mouseUp(const QMouseEvent *event);
+    void rightMouseDown(const QMouseEvent *event);
+    void mouseMoved(const QMouseEvent *event);
+    // True when the key was taken (the space bar, the delete keys).
+    bool keyDown(const QKeyEvent *event);
+    // The presses that make up the current click: 1, or 2 for a double
+    // click (from the presses' own timestamps and places).
+    int clickCount() const { return m_clickCount; }
+    bool isBusy() const { return m_canDrag; }
+    GridObject *gridObjectAtPoint(const QPointF &point) const;
+    bool handleStatusClick(const QMouseEvent *event, bool showMenu);
+    bool overlapInGridColumn(const GridColumn *column, qint64 startTime, qint64 duration,
+                             const GridObject *ignoreObject) const;
+    void createAndSelectNewObjectAtPoint(const QPointF &point);
+    bool handleDragAtPoint(const QPointF &point);
+    void startDragTimer();
+    void stopDragTimer();
+    bool dragTimerIsActive() const;
+    void updateGridObjectHighlightAreas();
+    void updateGridObjectHighlightAreasAt(const QPointF &contentPoint);
+    void deleteSelectedObjects();
+    void togglePreviewPanel();
+    void showEmailSenderPopoverForGridObject(GridObject *object);
+    void showSMSSenderPopoverForGridObject(GridObject *object);
+    EmailSenderPopoverController *emailSenderPopoverController() const;
+    SMSSenderPopoverController *smsSenderPopoverController() const;
+    GridObject *popoverGridObject() const { return m_popoverGridObject; }
+    // After the boxes were rebuilt or moved: an open sender popover moves to
+    // the box that now shows its appointment, and closes when there is none.
+    void senderPopoverFollowsItsAppointment();
+
+    // The preview of the selected box's patient.
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    void beginPreviewPanelControl(PreviewPanel *panel) override;
+    void endPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
+    bool handleEvent(PreviewPanel *panel, QEvent *event) override;
+    QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
+
 private:
+    void dragTimerFired();
+    void showConfirmationPopover(EditorPopoverController *controller, GridObject *object, bool email);
+    bool autoscroll(const QPointF &viewportPoint);
+    QPointF contentPoint(const QPointF &viewportPoint) const;
+
     void startGlide(const QRectF &from, const QRectF &to);
     void updateCursorAt(const QPointF &contentPoint);
 
@@ -155,4 +228,26 @@ private:
         Qt::CursorShape shape;
     };
     QList<CursorRect> m_cursorRects;
+
+    // The gesture under way.
+    bool m_canDrag = false;
+    std::unique_ptr<QMouseEvent> m_downEvent;
+    QPointF m_downPoint, m_downOffset, m_lastPoint;
+    QPointF m_lastViewportPoint;
+    quint64 m_lastTimestamp = 0;
+    QElapsedTimer m_sinceLastEvent; // for the drag timer's steps only
+    QTimer *m_dragTimer = nullptr;
+    bool m_pushedCursor = false;
+    // The click counter: the last press's time, place and count.
+    quint64 m_lastPressTimestamp = 0;
+    QPointF m_lastPressPoint;
+    Qt::MouseButton m_lastPressButton = Qt::NoButton;
+    int m_clickCount = 0;
+    QPointer<PreviewPanel> m_previewPanel;
+    QPointer<EmailSenderPopoverController> m_emailPopover;
+    QPointer<SMSSenderPopoverController> m_smsPopover;
+    QPointer<GridObject> m_popoverGridObject;
+    // Of the popover's box when it was asked for (the box may be rebuilt).
+    std::optional<qint64> m_popoverAppointmentID, m_popoverEmailCount;
+    bool m_updatingSenderPopover = false;
 };

@@ -1,5 +1,4 @@
 #include "GridView.h"
-#include "ui/Beeper.h"
 
 #include "GridContentView.h"
 #include "GridObject.h"
@@ -416,10 +415,37 @@ void GridView::paintEvent(QPaintEvent *event)
     m_contentView->drawContent(painter, QRectF(event->rect()).translated(offset));
 }
 
+// The viewport's pointer events arrive here and go to the content view,
+// which runs the gestures.
 void GridView::mouseMoveEvent(QMouseEvent *event)
 {
-    m_contentView->pointerMoved(event->position() + QPointF(scrollOffset()));
-    QAbstractScrollArea::mouseMoveEvent(event);
+    if (event->buttons() & Qt::LeftButton)
+        m_contentView->mouseDragged(event);
+    else
+        m_contentView->mouseMoved(event);
+    event->accept();
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_contentView->mouseDown(event);
+    else if (event->button() == Qt::RightButton)
+        m_contentView->rightMouseDown(event);
+    event->accept();
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_contentView->mouseUp(event);
+    event->accept();
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Every press arrives as a press; the content view counts the clicks.
+    event->accept();
 }
 
 bool GridView::event(QEvent *event)
@@ -475,12 +501,7 @@ bool GridView::viewportEvent(QEvent *event)
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && m_delegate) {
-        if (GridObject *selected = m_contentView->selectedObject())
-            m_delegate->gridViewDeleteGridObject(this, selected);
-        else
-            Beeper::shared().beep();
+    if (m_contentView->keyDown(event))
         return;
-    }
     QAbstractScrollArea::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "scheduling/AppointmentEditorViewController.h"
+#include "scheduling/AppointmentConfirmation.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
@@ -768,60 +769,18 @@ void AppointmentEditorViewController::showStaffPickerPopover(QWidget *sender)
     });
 }
 
-QString AppointmentEditorViewController::confirmationText(const QString &text) const
-{
-    // The confirmation's fields; the location's address is not filled in
-    // here.
-    QString filled = text;
-    const std::optional<CorvanStaff> staff = currentStaff();
-    const auto replace = [&filled](const char *token, const QString &value) {
-        filled.replace(QStringLiteral("$:%1:$").arg(QLatin1String(token)), value);
-    };
-    replace("result_staff_label", staff ? staff->label.value_or(QString()) : QString());
-    replace("result_appointmentTimestamp_timestamp",
-            m_fetchedAppointment
-                ? KRDataToString::timestampStringForAppointment(*m_fetchedAppointment, currentLanguageCode())
-                : QString());
-    replace("result_appointment_reason",
-            m_fetchedAppointment ? m_fetchedAppointment->reason.value_or(QString()) : QString());
-    static const QRegularExpression otherTokens(QStringLiteral("\\$:[A-Za-z0-9_]+:\\$ ?"));
-    filled.remove(otherTokens);
-    return filled;
-}
-
-void AppointmentEditorViewController::recordConfirmation(const QString &sentTo, const QString &subject,
-                                                         const QString &message)
-{
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !m_fetchedAppointment || !m_fetchedAppointment->rowID)
-        return;
-    CorvanAppointmentEmail record;
-    record.appointmentID = m_fetchedAppointment->rowID;
-    record.sentTo = sentTo.isEmpty() ? std::nullopt : std::optional<QString>(sentTo);
-    record.subject = subject.isEmpty() ? std::nullopt : std::optional<QString>(subject);
-    record.message = message.isEmpty() ? std::nullopt : std::optional<QString>(message);
-    if (!queries->insertRowForAppointmentEmail(record))
-        ContactAlerts::showExecutionError();
-}
-
 void AppointmentEditorViewController::showEmailSenderPopover(QWidget *sender)
 {
     if (!sender || !m_editedAppointment || !m_editedAppointment->rowID || !currentPerson())
         return;
     if (!m_emailPopover)
         m_emailPopover = new EmailSenderPopoverController(this);
-    EmailSenderViewController *composer = m_emailPopover->popoverEmailSenderViewController();
-    composer->loadWithContact(currentPerson());
-    composer->subjectField()->setText(
-        confirmationText(appointmentEditorText("defaultAppointmentEmailConfirmationSubject")));
-    composer->messageView()->setPlainText(
-        confirmationText(appointmentEditorText("defaultAppointmentEmailConfirmationMessage")));
+    AppointmentConfirmation::loadEmailComposer(m_emailPopover->popoverEmailSenderViewController(),
+                                               currentPerson(), m_fetchedAppointment, currentStaff());
     m_emailPopover->popInAttachedToCenterOfView(sender, [this](int code) {
-        EmailSenderViewController *sent =
-            m_emailPopover ? m_emailPopover->popoverEmailSenderViewController() : nullptr;
-        if (code == 1 && sent)
-            recordConfirmation(sent->recipientButton()->currentData().toString(),
-                               sent->subjectField()->text(), sent->messageView()->toPlainText());
+        if (code == 1 && m_emailPopover && m_fetchedAppointment && m_fetchedAppointment->rowID)
+            AppointmentConfirmation::recordSent(m_emailPopover->popoverEmailSenderViewController(),
+                                                *m_fetchedAppointment->rowID, true);
     });
 }
 
@@ -831,16 +790,12 @@ void AppointmentEditorViewController::showSMSSenderPopover(QWidget *sender)
         return;
     if (!m_smsPopover)
         m_smsPopover = new SMSSenderPopoverController(this);
-    SMSSenderViewController *composer = m_smsPopover->popoverSMSSenderViewController();
-    composer->loadWithContact(currentPerson());
-    composer->messageView()->setPlainText(
-        confirmationText(appointmentEditorText("defaultAppointmentEmailConfirmationSubject")));
+    AppointmentConfirmation::loadSMSComposer(m_smsPopover->popoverSMSSenderViewController(), currentPerson(),
+                                             m_fetchedAppointment, currentStaff());
     m_smsPopover->popInAttachedToCenterOfView(sender, [this](int code) {
-        SMSSenderViewController *sent =
-            m_smsPopover ? m_smsPopover->popoverSMSSenderViewController() : nullptr;
-        if (code == 1 && sent)
-            recordConfirmation(sent->recipientButton()->currentData().toString(), QString(),
-                               sent->messageView()->toPlainText());
+        if (code == 1 && m_smsPopover && m_fetchedAppointment && m_fetchedAppointment->rowID)
+            AppointmentConfirmation::recordSent(m_smsPopover->popoverSMSSenderViewController(),
+                                                *m_fetchedAppointment->rowID, false);
     });
 }
 

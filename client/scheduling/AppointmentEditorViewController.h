@@ -167,8 +167,6 @@ private:
     void editWorkingCopy(const std::function<void(CorvanAppointment &)> &edit);
     void showAppointment();
     void retranslate();
-    void recordConfirmation(const QString &sentTo, const QString &subject, const QString &message);
-    QString confirmationText(const QString &text) const;
 
     std::optional<CorvanAppointment> m_currentAppointment;
     std::optional<CorvanAppointment> m_fetchedAppointment;

@@ -1,0 +1,43 @@
+#include "AppointmentPasteboard.h"
+
+#include <QCborArray>
+#include <QCborParserError>
+#include <QCborValue>
+#include <QMimeData>
+
+namespace AppointmentPasteboard {
+
+std::optional<CorvanAppointment> decodeFirst(const QByteArray &payload)
+{
+    if (payload.isEmpty() || payload.size() > MaximumPayloadBytes)
+        return std::nullopt;
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(payload, &error);
+    if (error.error != QCborError::NoError || !value.isArray())
+        return std::nullopt;
+    const QCborArray array = value.toArray();
+    if (array.isEmpty())
+        return std::nullopt;
+    return CorvanAppointment::unarchive(array.first());
+}
+
+QMimeData *mimeDataWithAppointment(const CorvanAppointment &appointment)
+{
+    auto *mimeData = new QMimeData;
+    mimeData->setData(AppointmentArrayType, CorvanAppointment::archiveArray({appointment}));
+    return mimeData;
+}
+
+bool hasAppointments(const QMimeData *mimeData)
+{
+    return mimeData && mimeData->hasFormat(AppointmentArrayType);
+}
+
+std::optional<CorvanAppointment> firstAppointment(const QMimeData *mimeData)
+{
+    if (!hasAppointments(mimeData))
+        return std::nullopt;
+    return decodeFirst(mimeData->data(AppointmentArrayType));
+}
+
+} // namespace AppointmentPasteboard

@@ -1,0 +1,94 @@
+#include "scheduling/AppointmentConfirmation.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactAlerts.h"
+#include "contacts/EmailSenderPopoverController.h"
+#include "contacts/SMSSenderPopoverController.h"
+#include "records/CorvanAppointmentEmail.h"
+#include "text/LocalizedStrings.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+namespace {
+
+QString confirmationCatalogueText(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+} // namespace
+
+namespace AppointmentConfirmation {
+
+QString fillText(const QString &text, const std::optional<CorvanAppointment> &appointment,
+                 const std::optional<CorvanStaff> &staff, const QString &languageCode)
+{
+    // The location's address is not filled in here.
+    QString filled = text;
+    const auto replace = [&filled](const char *token, const QString &value) {
+        filled.replace(QStringLiteral("$:%1:$").arg(QLatin1String(token)), value);
+    };
+    replace("result_staff_label", staff ? staff->label.value_or(QString()) : QString());
+    replace("result_appointmentTimestamp_timestamp",
+            appointment ? KRDataToString::timestampStringForAppointment(*appointment, languageCode)
+                        : QString());
+    replace("result_appointment_reason", appointment ? appointment->reason.value_or(QString()) : QString());
+    static const QRegularExpression otherTokens(QStringLiteral("\\$:[A-Za-z0-9_]+:\\$ ?"));
+    filled.remove(otherTokens);
+    return filled;
+}
+
+void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
+                       const std::optional<CorvanAppointment> &appointment,
+                       const std::optional<CorvanStaff> &staff)
+{
+    if (!composer)
+        return;
+    composer->loadWithContact(patient);
+    const QString language = composer->currentLanguageCode();
+    composer->subjectField()->setText(
+        fillText(confirmationCatalogueText("defaultAppointmentEmailConfirmationSubject"), appointment, staff,
+                 language));
+    composer->messageView()->setPlainText(
+        fillText(confirmationCatalogueText("defaultAppointmentEmailConfirmationMessage"), appointment, staff,
+                 language));
+}
+
+void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
+                     const std::optional<CorvanAppointment> &appointment,
+                     const std::optional<CorvanStaff> &staff)
+{
+    if (!composer)
+        return;
+    composer->loadWithContact(patient);
+    // A text message carries the short form: the e-mail's subject.
+    composer->messageView()->setPlainText(
+        fillText(confirmationCatalogueText("defaultAppointmentEmailConfirmationSubject"), appointment, staff,
+                 composer->currentLanguageCode()));
+}
+
+bool recordSent(const ContactMessageSenderViewController *composer, qint32 appointmentID, bool withSubject)
+{
+    CorvanQueries *queries = composer ? composer->queriesInstance() : nullptr;
+    if (!queries)
+        return false;
+    const auto orNone = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    CorvanAppointmentEmail record;
+    record.appointmentID = appointmentID;
+    record.sentTo = orNone(composer->recipientButton()->currentData().toString());
+    record.subject = withSubject ? orNone(composer->subjectField()->text()) : std::nullopt;
+    record.message = orNone(composer->messageView()->toPlainText());
+    if (queries->insertRowForAppointmentEmail(record))
+        return true;
+    ContactAlerts::showExecutionError();
+    return false;
+}
+
+} // namespace AppointmentConfirmation
