@@ -11,6 +11,7 @@
 // and every method after a sync, so that none pays for the writes of the one
 // before; the median counts. Needs the server that scripts/bench starts.
 
+#include "BenchTiming.h"
 #include "TestDatabase.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
@@ -45,25 +46,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using CorvanBench::median;
+using CorvanBench::percentile;
 constexpr qint64 Chunk = 262144;
 
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
 // Every failure is said and counted: a figure of a failed transfer (a full

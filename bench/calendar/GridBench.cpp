@@ -38,13 +38,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using CorvanBench::median;
 using CorvanBench::millisecondsSince;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct WeekRow
 {

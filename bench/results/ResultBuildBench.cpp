@@ -26,6 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using CorvanBench::database;
+using CorvanBench::median;
 
 // 10,000 persons with most columns filled, each with one appointment in a
 // column of a location, by staff member 1.
@@ -83,12 +84,6 @@ bool prepare(benchmark::State &state, QDQueryManager &manager)
         return false;
     }
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 template<class R> void mapRows(benchmark::State &state, const char *sql)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "BenchTiming.h"
 #include "TestDatabase.h"
-
-#include <chrono>
 
 namespace CorvanBench {
 
@@ -15,11 +14,5 @@ CorvanTest::TestDatabase &database();
 // planner's statistics so that the first runs are planned like the later
 // ones. False, with the error printed, when a statement fails.
 bool loadRows(const char *statements);
-
-// Milliseconds of the steady clock since a point taken from it.
-inline double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace CorvanBench

@@ -5,6 +5,7 @@
 // stamps of the engine's stages taken by the result class, and the raw
 // LISTEN/NOTIFY round trip that every figure stands beside.
 
+#include "BenchTiming.h"
 #include "TestDatabase.h"
 
 #include "database/QDQuery.h"
@@ -39,15 +40,6 @@ using Clock = std::chrono::steady_clock;
 inline double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-inline double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
 }
 
 // Runs the main event loop until the condition holds (true) or the time is

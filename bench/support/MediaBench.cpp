@@ -27,14 +27,6 @@
 
 namespace CorvanBench {
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer clock;

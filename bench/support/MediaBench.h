@@ -5,6 +5,8 @@
 // store of its own, typed-report PDFs to import, the PDF tools' baseline,
 // waits in the main event loop and the main thread's longest stall.
 
+#include "BenchTiming.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,6 @@ class KRMetablobManager;
 class TestDataLayerSource;
 
 namespace CorvanBench {
-
-// The middle value (the upper one of an even count); 0 for none.
-double median(std::vector<double> values);
 
 // Runs the main event loop until the condition holds (true) or the time is
 // up (false).

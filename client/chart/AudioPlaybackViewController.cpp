@@ -1,5 +1,6 @@
 #include "chart/AudioPlaybackViewController.h"
 
+#include "ui/PlainLabels.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/KRDataToString.h"
 
@@ -80,10 +81,8 @@ void AudioPlaybackViewController::loadView()
                               &AudioPlaybackViewController::stepAhead30Seconds));
     layout->addLayout(row);
     auto *timeRow = new QHBoxLayout;
-    m_currentLabel = new QLabel(view);
-    m_remainingLabel = new QLabel(view);
-    m_currentLabel->setTextFormat(Qt::PlainText);
-    m_remainingLabel->setTextFormat(Qt::PlainText);
+    m_currentLabel = plainLabel(view);
+    m_remainingLabel = plainLabel(view);
     m_slider = new QSlider(Qt::Horizontal, view);
     m_slider->setRange(0, 0);
     connect(m_slider, &QSlider::sliderMoved, this, [this] { sliderDidChange(); });

@@ -5,6 +5,7 @@
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
+#include "ui/SharedHost.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ class QWidget;
 //
 // The summary's ways into other screens are asked through
 // PersonInfoSummaryHost.
-class ChartHost
+class ChartHost : public SharedHost<ChartHost>
 {
 public:
     // A target chart and its event groupings, as the media store's history
@@ -122,9 +123,4 @@ public:
         Q_UNUSED(person);
         Q_UNUSED(done);
     }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static ChartHost &shared();
-    static void setShared(ChartHost *host);
 };

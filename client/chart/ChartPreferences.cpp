@@ -1,28 +1,8 @@
 #include "chart/ChartPreferences.h"
 
-namespace {
-
-ChartPreferences *installedPreferences = nullptr;
-
-} // namespace
-
 ChartPreferences::~ChartPreferences()
 {
-    if (installedPreferences == this)
-        installedPreferences = nullptr;
-}
-
-ChartPreferences &ChartPreferences::shared()
-{
-    if (installedPreferences)
-        return *installedPreferences;
-    static InMemoryChartPreferences inMemory;
-    return inMemory;
-}
-
-void ChartPreferences::setShared(ChartPreferences *preferences)
-{
-    installedPreferences = preferences;
+    forget(this);
 }
 
 void InMemoryChartPreferences::setHidePatientHistoryHeadersPreference(bool value)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/SharedHost.h"
+
 #include <QObject>
+
+class InMemoryChartPreferences;
 
 // The preferences the patient history reads and writes: the office-wide
 // switches of the history's page headers and fixed page height, and the
@@ -8,7 +12,7 @@
 // above this folder; the program installs an object that reaches it. Until
 // it does (and in tests) an object of this folder keeps them in memory with
 // their defaults. Main thread.
-class ChartPreferences : public QObject
+class ChartPreferences : public QObject, public SharedHost<ChartPreferences, InMemoryChartPreferences>
 {
     Q_OBJECT
 
@@ -29,11 +33,6 @@ public:
     // The user's "TranscriptionAutosaveAlertSuppress": false when missing.
     virtual bool transcriptionAutosaveAlertSuppressPreference() const = 0;
     virtual void setTranscriptionAutosaveAlertSuppressPreference(bool value) = 0;
-
-    // The object of the process: the installed one, else the in-memory one.
-    static ChartPreferences &shared();
-    // Not owned; null puts the in-memory object back.
-    static void setShared(ChartPreferences *preferences);
 
 signals:
     void hidePatientHistoryHeadersPreferenceChanged(bool value);

@@ -2,12 +2,9 @@
 
 #include "chart/AudioPlaybackViewController.h"
 #include "chart/DictationEditorViewController.h"
-#include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 DictationEditorPanelController::DictationEditorPanelController(QObject *parent)
@@ -27,28 +24,12 @@ void DictationEditorPanelController::loadWindow()
     m_editor->setParent(this);
     holderLayout->addWidget(m_editor->view());
     layout->addWidget(m_holderView, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(window);
-    m_acceptButton = new QPushButton(window);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { closeWithCode(0); });
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { closeWithCode(1); });
+    // Both buttons save; Escape and the close button go through the window
+    // and close without saving.
+    addSheetButtons(
+        layout, [this] { closeWithCode(1); }, "ok", "cancel", [this] { closeWithCode(0); });
     window->installEventFilter(this);
     setTitle(QString());
-}
-
-void DictationEditorPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_acceptButton)
-        return;
-    m_acceptButton->setText(strings->localizedStringForProperty(QStringLiteral("ok"), languageCode));
-    m_cancelButton->setText(strings->localizedStringForProperty(QStringLiteral("cancel"), languageCode));
 }
 
 void DictationEditorPanelController::closeWithCode(int code)

@@ -6,7 +6,8 @@ class DictationEditorViewController;
 
 // The transcription editor as a sheet over the history, for an event that
 // already has a dictation. Closing it, by either button, saves the
-// dictation and then the transcription. Main thread.
+// dictation and then the transcription; Escape closes it without saving.
+// Main thread.
 class DictationEditorPanelController : public KRWindowController
 {
     Q_OBJECT
@@ -23,11 +24,8 @@ public:
 protected:
     void loadWindow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 private:
     DictationEditorViewController *m_editor = nullptr;
     QWidget *m_holderView = nullptr;
-    class QPushButton *m_acceptButton = nullptr;
-    class QPushButton *m_cancelButton = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "database/QDTransactionScope.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/KRPopUpButton.h"
@@ -61,14 +62,14 @@ void DictationEditorViewController::loadView()
     QWidget *view = this->view();
     auto *layout = new QVBoxLayout(view);
     auto *top = new QHBoxLayout;
-    m_statusLabel = new QLabel(view);
+    m_statusLabel = plainLabel(view);
     m_statusButton = create<KRPopUpButton>(view);
     m_statusButton->setAction(KRPopUpButton::Action::None);
     m_statusButton->setRemovesNullItemIfNotSelected(false);
     m_statusButton->loadDictationStatusType();
     connect(m_statusButton, &KRPopUpButton::itemPicked, this,
             &DictationEditorViewController::dictationStatusSelectionDidChange);
-    m_staffLabel = new QLabel(view);
+    m_staffLabel = plainLabel(view);
     m_staffButton = new QPushButton(view);
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     top->addWidget(m_statusLabel);
@@ -83,8 +84,7 @@ void DictationEditorViewController::loadView()
     m_nonTranscriptionView = new QWidget(m_mediaSpace);
     // Without a dictation the whole editor would be blank: this says why.
     auto *noneLayout = new QVBoxLayout(m_nonTranscriptionView);
-    m_noDictationLabel = new QLabel(m_nonTranscriptionView);
-    m_noDictationLabel->setTextFormat(Qt::PlainText);
+    m_noDictationLabel = plainLabel(m_nonTranscriptionView);
     m_noDictationLabel->setAlignment(Qt::AlignCenter);
     m_noDictationLabel->setForegroundRole(QPalette::PlaceholderText);
     noneLayout->addWidget(m_noDictationLabel);
@@ -99,8 +99,7 @@ void DictationEditorViewController::loadView()
     m_audioPlayback = create<AudioPlaybackViewController>();
     m_audioPlayback->setParent(this);
     audioLayout->addWidget(m_audioPlayback->view());
-    m_hintLabel = new QLabel(m_audioTranscriptionView);
-    m_hintLabel->setTextFormat(Qt::PlainText);
+    m_hintLabel = plainLabel(m_audioTranscriptionView);
     m_hintLabel->setWordWrap(true);
     audioLayout->addWidget(m_hintLabel);
     audioLayout->addStretch(1);
@@ -120,10 +119,8 @@ void DictationEditorViewController::loadView()
     middle->addWidget(m_textView, 2);
     layout->addLayout(middle, 1);
 
-    m_createdLabel = new QLabel(view);
-    m_modifiedLabel = new QLabel(view);
-    for (QLabel *label : {m_createdLabel, m_modifiedLabel, m_statusLabel, m_staffLabel})
-        label->setTextFormat(Qt::PlainText);
+    m_createdLabel = plainLabel(view);
+    m_modifiedLabel = plainLabel(view);
     layout->addWidget(m_createdLabel);
     layout->addWidget(m_modifiedLabel);
 

@@ -10,6 +10,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/PlainLabels.h"
 #include "uicontrols/TextFieldPopoverController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
@@ -240,12 +241,10 @@ int designedTextHeight(const QFont &font)
 
 GroupingCellView::GroupingCellView(QWidget *parent)
     : QWidget(parent)
-    , m_nameField(new QLabel(this))
+    , m_nameField(plainLabel(this))
     , m_localizationButton(new QToolButton(this))
-    , m_localizedTextField(new QLabel(this))
+    , m_localizedTextField(plainLabel(this))
 {
-    m_nameField->setTextFormat(Qt::PlainText);
-    m_localizedTextField->setTextFormat(Qt::PlainText);
     m_localizedTextField->setWordWrap(true);
     m_localizedTextField->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont small = m_localizedTextField->font();

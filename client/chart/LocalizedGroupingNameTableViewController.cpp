@@ -511,9 +511,10 @@ LocalizedGroupingNameTableViewController::~LocalizedGroupingNameTableViewControl
 
 namespace {
 
-// Puts the list's view into the panel's holder, filling it, with a Done
-// button below that closes the panel.
-template<class List> List *fillPanel(KRWindowController *panel, QWidget **holderOut)
+// Puts the list's view into the panel's holder, filling it; the panel adds
+// its Done button to the layout answered.
+template<class List>
+QVBoxLayout *fillPanel(KRWindowController *panel, QPointer<List> *listOut, QWidget **holderOut)
 {
     Window *window = panel->window();
     auto *layout = new QVBoxLayout(window);
@@ -524,17 +525,10 @@ template<class List> List *fillPanel(KRWindowController *panel, QWidget **holder
     list->setParent(panel);
     holderLayout->addWidget(list->view());
     layout->addWidget(holder, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *done = new QPushButton(window);
-    done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
-    buttons->addWidget(done);
-    layout->addLayout(buttons);
-    QObject::connect(done, &QPushButton::clicked, panel, [panel] { panel->closeWithCode(1); });
     window->resize(460, 360);
+    *listOut = list;
     *holderOut = holder;
-    return list;
+    return layout;
 }
 
 void retitlePanel(KRWindowController *panel, const char *titleKey, const QString &languageCode)
@@ -545,8 +539,6 @@ void retitlePanel(KRWindowController *panel, const char *titleKey, const QString
                        : QString::fromLatin1(key);
     };
     panel->window()->setWindowTitle(text(titleKey));
-    if (auto *done = panel->window()->findChild<QPushButton *>(QStringLiteral("doneButton")))
-        done->setText(text("doneLabel"));
 }
 
 } // namespace
@@ -559,7 +551,7 @@ LocalizedEventGroupingNamePanelController::~LocalizedEventGroupingNamePanelContr
 
 void LocalizedEventGroupingNamePanelController::loadWindow()
 {
-    m_list = fillPanel<LocalizedEventGroupingNameTableViewController>(this, &m_holderView);
+    addSheetButtons(fillPanel(this, &m_list, &m_holderView), {}, "doneLabel", nullptr);
 }
 
 void LocalizedEventGroupingNamePanelController::setCurrentLanguageCode(const QString &languageCode)
@@ -576,7 +568,7 @@ LocalizedGroupingNamePanelController::~LocalizedGroupingNamePanelController() = 
 
 void LocalizedGroupingNamePanelController::loadWindow()
 {
-    m_list = fillPanel<LocalizedGroupingNameTableViewController>(this, &m_holderView);
+    addSheetButtons(fillPanel(this, &m_list, &m_holderView), {}, "doneLabel", nullptr);
 }
 
 void LocalizedGroupingNamePanelController::setCurrentLanguageCode(const QString &languageCode)

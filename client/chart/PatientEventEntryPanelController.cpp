@@ -7,6 +7,7 @@
 
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uiimages/ImageResources.h"
@@ -81,10 +82,8 @@ void PatientEventEntryPanelController::loadWindow()
         values->addWidget(m_labels.last(), row, 0);
     }
     m_dateButton = new QPushButton(step2);
-    m_staffValue = new QLabel(step2);
-    m_locationValue = new QLabel(step2);
-    m_staffValue->setTextFormat(Qt::PlainText);
-    m_locationValue->setTextFormat(Qt::PlainText);
+    m_staffValue = plainLabel(step2);
+    m_locationValue = plainLabel(step2);
     values->addWidget(m_dateButton, 0, 1);
     values->addWidget(m_staffValue, 1, 1);
     values->addWidget(m_locationValue, 2, 1);

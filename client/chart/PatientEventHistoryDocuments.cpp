@@ -10,6 +10,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "uilists/SavePanelPresenter.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -31,18 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-PrintPanelPresenter *sharedPrintPanelPresenter = nullptr;
-
-class PrintDialogPresenter : public PrintPanelPresenter
-{
-public:
-    bool runModal(QPrinter &printer, QWidget *window) override
-    {
-        QPrintDialog dialog(&printer, window);
-        return dialog.exec() == QDialog::Accepted;
-    }
-};
 
 LocalizedStrings *historyDocumentStrings()
 {
@@ -85,15 +74,10 @@ bool writeHistoryTranscription(const QString &text, const QString &path)
 
 PrintPanelPresenter::~PrintPanelPresenter() = default;
 
-PrintPanelPresenter &PrintPanelPresenter::shared()
+bool PrintDialogPresenter::runModal(QPrinter &printer, QWidget *window)
 {
-    static PrintDialogPresenter dialogs;
-    return sharedPrintPanelPresenter ? *sharedPrintPanelPresenter : dialogs;
-}
-
-void PrintPanelPresenter::setShared(PrintPanelPresenter *presenter)
-{
-    sharedPrintPanelPresenter = presenter;
+    QPrintDialog dialog(&printer, window);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 struct PatientEventHistoryDocuments::Assembly
@@ -155,8 +139,7 @@ QDialog *PatientEventHistoryDocuments::pdfCreationPanel()
     m_panel->setWindowModality(Qt::WindowModal);
     m_panel->setObjectName(QStringLiteral("pdfCreationPanel"));
     auto *layout = new QVBoxLayout(m_panel);
-    m_progressField = new QLabel(m_panel);
-    m_progressField->setTextFormat(Qt::PlainText);
+    m_progressField = plainLabel(m_panel);
     m_progressField->setObjectName(QStringLiteral("pdfCreationProgressField"));
     m_progressBar = new QProgressBar(m_panel);
     m_progressBar->setObjectName(QStringLiteral("pdfCreationProgressIndicator"));

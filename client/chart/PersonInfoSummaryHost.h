@@ -2,6 +2,7 @@
 
 #include "records/CorvanAppointment.h"
 #include "records/CorvanPerson.h"
+#include "ui/SharedHost.h"
 
 class QObject;
 class QWidget;
@@ -10,7 +11,7 @@ class QWidget;
 // toolbar's views and the windows of other areas. The shell implements it
 // and installs it (setShared); until then nothing happens on the program's
 // side (the buttons of the summary do nothing).
-class PersonInfoSummaryHost
+class PersonInfoSummaryHost : public SharedHost<PersonInfoSummaryHost>
 {
 public:
     virtual ~PersonInfoSummaryHost();
@@ -31,9 +32,4 @@ public:
         Q_UNUSED(window);
         Q_UNUSED(person);
     }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static PersonInfoSummaryHost &shared();
-    static void setShared(PersonInfoSummaryHost *host);
 };

@@ -16,6 +16,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -129,8 +130,7 @@ void PersonInfoSummaryViewController::loadView()
         return button;
     };
     const auto headerTitle = [header] {
-        auto *label = new QLabel(header);
-        label->setTextFormat(Qt::PlainText);
+        auto *label = plainLabel(header);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
@@ -179,14 +179,9 @@ void PersonInfoSummaryViewController::loadView()
         box->setAutoFillBackground(true);
         auto *layout = new QGridLayout(box);
         layout->setContentsMargins(10, 8, 10, 10);
-        m_sectionTitles[section] = new QLabel(box);
-        m_sectionTitles[section]->setTextFormat(Qt::PlainText);
-        QFont bold = m_sectionTitles[section]->font();
-        bold.setBold(true);
-        m_sectionTitles[section]->setFont(bold);
+        m_sectionTitles[section] = boldLabel(box);
         m_sectionButtons[section] = new QPushButton(box);
-        m_sectionLabels[section] = new QLabel(box);
-        m_sectionLabels[section]->setTextFormat(Qt::PlainText);
+        m_sectionLabels[section] = plainLabel(box);
         m_sectionLabels[section]->setWordWrap(true);
         m_sectionLabels[section]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_sectionLabels[section]->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,9 +1,10 @@
 #include "chart/SummaryPopoverEditors.h"
 
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
+#include "ui/SheetButtons.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,21 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *summaryEditorButtons(KRViewController *controller, QBoxLayout *layout, QPushButton **cancel)
-{
-    auto *buttons = new QDialogButtonBox(controller->view());
-    QPushButton *accept = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    *cancel = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    accept->setDefault(true);
-    layout->addWidget(buttons);
-    QObject::connect(accept, &QPushButton::clicked, controller,
-                     [controller, accept] { controller->accept(accept); });
-    QPushButton *cancelButton = *cancel;
-    QObject::connect(cancelButton, &QPushButton::clicked, controller,
-                     [controller, cancelButton] { controller->cancel(cancelButton); });
-    return accept;
-}
 
 const char *const habitVocabularies[] = {"CorvanStrings_Smoker", "CorvanStrings_Alcohol",
                                          "CorvanStrings_DrugUse"};
@@ -74,11 +60,7 @@ void HabitsEditorViewController::loadView()
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
     for (int habit = Smoker; habit <= Drug; ++habit) {
-        m_titles[habit] = new QLabel(view);
-        m_titles[habit]->setTextFormat(Qt::PlainText);
-        QFont bold = m_titles[habit]->font();
-        bold.setBold(true);
-        m_titles[habit]->setFont(bold);
+        m_titles[habit] = boldLabel(view);
         grid->addWidget(m_titles[habit], 0, habit);
         m_groups[habit] = new QButtonGroup(this);
         QList<int> all = codes(Habit(habit));
@@ -93,7 +75,10 @@ void HabitsEditorViewController::loadView()
     }
     grid->setRowStretch(7, 1);
     layout->addLayout(grid);
-    m_acceptButton = summaryEditorButtons(this, layout, &m_cancelButton);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { accept(m_acceptButton); }, [this] { cancel(m_cancelButton); });
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
 }
 
 int HabitsEditorViewController::selectedValue(Habit habit) const

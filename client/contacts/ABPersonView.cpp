@@ -2,6 +2,7 @@
 #include "contacts/ContactTexts.h"
 
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uiimages/KRDataToImage.h"
 
@@ -90,11 +91,7 @@ ABPersonView::ABPersonView(QWidget *parent)
     layout->addLayout(m_sectionsLayout);
     for (int kind = 0; kind < SectionCount; ++kind) {
         auto section = std::make_unique<Section>();
-        section->header = new QLabel(this);
-        QFont bold = section->header->font();
-        bold.setBold(true);
-        section->header->setFont(bold);
-        section->header->setTextFormat(Qt::PlainText);
+        section->header = boldLabel(this);
         section->rows = new QVBoxLayout;
         section->add = new QPushButton(QStringLiteral("+"), this);
         section->add->setFixedWidth(28);
@@ -107,8 +104,7 @@ ABPersonView::ABPersonView(QWidget *parent)
         m_sectionsLayout->addLayout(section->rows);
         m_sections.push_back(std::move(section));
     }
-    m_noteLabel = new QLabel(this);
-    m_noteLabel->setTextFormat(Qt::PlainText);
+    m_noteLabel = plainLabel(this);
     m_note = new QPlainTextEdit(this);
     m_note->setMaximumHeight(80);
     // Tab moves on to the next control, as in every form field; a note

@@ -5,6 +5,7 @@
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 
 #include <QFrame>
@@ -21,7 +22,7 @@ QFrame *chartMergePaneSpace(QWidget *parent, QLabel **title, QWidget *pane)
     space->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(space);
     layout->setContentsMargins(8, 6, 8, 8);
-    *title = KRWindowController::boldLabel(space);
+    *title = boldLabel(space);
     layout->addWidget(*title);
     layout->addWidget(pane, 1);
     return space;

@@ -254,9 +254,8 @@ void ContactEditorViewController::loadView()
     connect(m_showAsCompanyCheckBox, &QCheckBox::clicked, this,
             [this](bool checked) { columnEdited(QStringLiteral("type"), qint32(checked ? 1 : 0)); });
     header->addWidget(m_showAsCompanyCheckBox, 2, 1, 1, 2);
-    m_noContactLabel = new QLabel(m_headerView);
+    m_noContactLabel = plainLabel(m_headerView);
     m_noContactLabel->setObjectName(QStringLiteral("noContactSelected"));
-    m_noContactLabel->setTextFormat(Qt::PlainText);
     header->addWidget(m_noContactLabel, 3, 1, 1, 3);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(2, 1);
@@ -267,8 +266,7 @@ void ContactEditorViewController::loadView()
     auto *footer = new QVBoxLayout(m_footerView);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(4);
-    m_noteLabel = new QLabel(m_footerView);
-    m_noteLabel->setTextFormat(Qt::PlainText);
+    m_noteLabel = plainLabel(m_footerView);
     footer->addWidget(m_noteLabel);
     m_noteTextField = new QPlainTextEdit(m_footerView);
     m_noteTextField->setObjectName(QStringLiteral("note"));
@@ -294,17 +292,13 @@ void ContactEditorViewController::loadView()
     {
         auto *page = new QVBoxLayout(m_personOtherView);
         page->setContentsMargins(FormMargin, FormMargin, FormMargin, FormMargin);
-        auto *heading = new QLabel(m_personOtherView);
+        QLabel *heading = boldLabel(m_personOtherView);
         heading->setProperty("textKey", QByteArray("personAuxiliaryInfoLabel"));
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
         m_kindHeadings.append(heading);
         page->addWidget(heading);
         auto *form = new QFormLayout;
         const auto addRow = [&](QWidget *field, const char *labelKey) {
-            auto *label = new QLabel(m_personOtherView);
-            label->setTextFormat(Qt::PlainText);
+            auto *label = plainLabel(m_personOtherView);
             label->setProperty("textKey", QByteArray(labelKey));
             m_kindLabels.append(label);
             form->addRow(label, field);
@@ -384,18 +378,13 @@ ContactEditorViewController::buildKindPage(const char *headingKey,
     page->setObjectName(QString::fromLatin1(headingKey));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(FormMargin, FormMargin, FormMargin, FormMargin);
-    auto *heading = new QLabel(page);
-    heading->setTextFormat(Qt::PlainText);
+    auto *heading = boldLabel(page);
     heading->setProperty("textKey", QByteArray(headingKey));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
     m_kindHeadings.append(heading);
     layout->addWidget(heading);
     auto *form = new QFormLayout;
     for (const auto &[property, labelKey] : fields) {
-        auto *label = new QLabel(page);
-        label->setTextFormat(Qt::PlainText);
+        auto *label = plainLabel(page);
         label->setProperty("textKey", QByteArray(labelKey));
         m_kindLabels.append(label);
         auto *field = new QLineEdit(page);

@@ -7,6 +7,7 @@
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uistrings/KRDataToString.h"
@@ -48,12 +49,7 @@ void ContactFlagPanelController::loadWindow()
     m_headerView->setObjectName(QStringLiteral("headerView"));
     auto *header = new QVBoxLayout(m_headerView);
     header->setContentsMargins(0, 0, 0, 0);
-    m_nameLabel = new QLabel(m_headerView);
-    // Names are record text: never read as markup.
-    m_nameLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_nameLabel->font();
-    bold.setBold(true);
-    m_nameLabel->setFont(bold);
+    m_nameLabel = boldLabel(m_headerView);
     header->addWidget(m_nameLabel);
     layout->addWidget(m_headerView);
 

@@ -24,6 +24,7 @@
 #include "records/CorvanPerson.h"
 #include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "uicontrols/Globals.h"
 #include "uiimages/CorvanColors.h"
 #include "uiimages/KRDataToImage.h"
@@ -49,10 +50,10 @@
 
 namespace {
 
-QLabel *plainLabel(QWidget *parent)
+// Record text the user may select and copy.
+QLabel *selectableLabel(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = plainLabel(parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -104,7 +105,7 @@ void ContactInfoViewController::loadView()
 
     m_noContactView = new QWidget(root);
     auto *empty = new QVBoxLayout(m_noContactView);
-    m_noContactLabel = plainLabel(m_noContactView);
+    m_noContactLabel = selectableLabel(m_noContactView);
     m_noContactLabel->setAlignment(Qt::AlignCenter);
     m_noContactLabel->setForegroundRole(QPalette::PlaceholderText);
     empty->addWidget(m_noContactLabel);
@@ -128,7 +129,7 @@ void ContactInfoViewController::loadView()
 
     auto *lines = new QVBoxLayout;
     auto *nameLine = new QHBoxLayout;
-    m_bigName = plainLabel(m_contactInfoView);
+    m_bigName = selectableLabel(m_contactInfoView);
     QFont nameFont = m_bigName->font();
     nameFont.setPointSize(nameFontPointSize());
     nameFont.setBold(true);
@@ -156,10 +157,10 @@ void ContactInfoViewController::loadView()
     // that would say it, and show an empty box instead.
     m_sizeButton->setIcon(m_sizeButton->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
     lines->addLayout(nameLine);
-    m_smallName = plainLabel(m_contactInfoView);
-    m_chart = plainLabel(m_contactInfoView);
-    m_info = plainLabel(m_contactInfoView);
-    m_note = plainLabel(m_contactInfoView);
+    m_smallName = selectableLabel(m_contactInfoView);
+    m_chart = selectableLabel(m_contactInfoView);
+    m_info = selectableLabel(m_contactInfoView);
+    m_note = selectableLabel(m_contactInfoView);
     m_note->setWordWrap(true);
     m_note->installEventFilter(this);
     for (QLabel *label : {m_smallName, m_chart, m_info, m_note})
@@ -185,7 +186,7 @@ void ContactInfoViewController::loadView()
     });
     m_emailButton = popoverButton(&ContactInfoViewController::showEmailSenderPopover);
     m_smsButton = popoverButton(&ContactInfoViewController::showSMSSenderPopover);
-    m_printoutProgress = plainLabel(m_contactInfoView);
+    m_printoutProgress = selectableLabel(m_contactInfoView);
     // The pull-down's first item is its face; the templates follow it.
     // A flat push button leaves room between its title and the menu's arrow.
     m_printoutButton = new QPushButton(m_contactInfoView);

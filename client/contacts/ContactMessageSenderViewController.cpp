@@ -6,11 +6,12 @@
 #include "records/CorvanContact.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
+#include "ui/SheetButtons.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,11 +87,7 @@ void ContactMessageSenderViewController::loadView()
     QWidget *view = this->view();
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(14, 12, 14, 10);
-    m_titleLabel = new QLabel(view);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
+    m_titleLabel = boldLabel(view);
     layout->addWidget(m_titleLabel);
     auto *form = new QFormLayout;
     m_toLabel = new QLabel(view);
@@ -108,19 +105,16 @@ void ContactMessageSenderViewController::loadView()
     m_messageView->setTabChangesFocus(true);
     m_messageView->setMinimumSize(360, 140);
     layout->addWidget(m_messageView, 1);
-    auto *buttons = new QDialogButtonBox(view);
-    m_sendButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_sendButton->setDefault(true);
-    layout->addWidget(buttons);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { send(); }, [this] { cancel(m_cancelButton); });
+    m_sendButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
     if (!hasSubject()) {
         // The title says "Message" already.
         m_subjectLabel->hide();
         m_subjectField->hide();
         m_messageLabel->hide();
     }
-    connect(m_sendButton, &QPushButton::clicked, this, &ContactMessageSenderViewController::send);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     view->resize(view->sizeHint().expandedTo(QSize(400, 0)));
     retranslate();
     updateSendButton();

@@ -1,6 +1,7 @@
 #include "contacts/ContactPanelForm.h"
 
 #include "ui/KRWindowController.h"
+#include "ui/PlainLabels.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -10,7 +11,7 @@ ContactPanelForm ContactPanelForm::build(QWidget *panel)
 {
     ContactPanelForm built;
     built.layout = new QVBoxLayout(panel);
-    built.titleLabel = KRWindowController::boldLabel(panel);
+    built.titleLabel = boldLabel(panel);
     built.layout->addWidget(built.titleLabel);
     built.form = new QFormLayout;
     built.form->setLabelAlignment(Qt::AlignRight);
@@ -20,7 +21,7 @@ ContactPanelForm ContactPanelForm::build(QWidget *panel)
 
 QLabel *ContactPanelForm::addRow(QWidget *field) const
 {
-    QLabel *label = KRWindowController::plainLabel(field->parentWidget());
+    QLabel *label = plainLabel(field->parentWidget());
     form->addRow(label, field);
     return label;
 }

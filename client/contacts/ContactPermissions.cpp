@@ -2,8 +2,7 @@
 
 #include "contacts/ContactsHost.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
 
 #include <QApplication>
 
@@ -57,12 +56,7 @@ bool checkAndAlert(Action action)
 {
     if (may(action))
         return true;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->invalidPermissionsTitle();
-    alert.informativeText = refusalText(*strings, action);
-    AlertPresenter::shared().runModal(alert);
-    Beeper::shared().beep();
+    refuseWithoutPermission(refusalText(*LocalizedStrings::sharedInstance(), action));
     return false;
 }
 

@@ -1,18 +1,3 @@
 #include "contacts/ContactsHost.h"
 
-namespace {
-ContactsHost *installedContactsHost = nullptr;
-} // namespace
-
 ContactsHost::~ContactsHost() = default;
-
-ContactsHost &ContactsHost::shared()
-{
-    static ContactsHost defaultHost;
-    return installedContactsHost ? *installedContactsHost : defaultHost;
-}
-
-void ContactsHost::setShared(ContactsHost *host)
-{
-    installedContactsHost = host;
-}

@@ -2,6 +2,7 @@
 
 #include "contacts/ContactPermissions.h"
 #include "records/CorvanPerson.h"
+#include "ui/SharedHost.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 // defaults answer: nobody has any right, and no printout is made.
 //
 // The search list and its settings are asked through PersonSearchHost.
-class ContactsHost
+class ContactsHost : public SharedHost<ContactsHost>
 {
 public:
     virtual ~ContactsHost();
@@ -32,9 +33,4 @@ public:
         Q_UNUSED(languageCode);
         Q_UNUSED(person);
     }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static ContactsHost &shared();
-    static void setShared(ContactsHost *host);
 };

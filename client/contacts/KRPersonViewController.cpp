@@ -13,6 +13,7 @@
 #include "interchange/KRContactManager.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -154,11 +155,7 @@ void KRPersonViewController::loadView()
     // "Other Info": a heading and the kind view.
     m_otherView = new QWidget(m_holderView);
     auto *otherLayout = new QVBoxLayout(m_otherView);
-    m_auxiliaryInfoHeading = new QLabel(m_otherView);
-    m_auxiliaryInfoHeading->setTextFormat(Qt::PlainText);
-    QFont bold = m_auxiliaryInfoHeading->font();
-    bold.setBold(true);
-    m_auxiliaryInfoHeading->setFont(bold);
+    m_auxiliaryInfoHeading = boldLabel(m_otherView);
     otherLayout->addWidget(m_auxiliaryInfoHeading);
     m_otherViewBottomView = new QStackedWidget(m_otherView);
     otherLayout->addWidget(m_otherViewBottomView);

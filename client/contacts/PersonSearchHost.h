@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CorvanPerson.h"
+#include "ui/SharedHost.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@ class QWidget;
 // (setShared); screens never include the shell. Until one is installed the
 // defaults below answer: no saved search, no practice, the sample-data mode
 // off, and nothing happens on the delegate's side.
-class PersonSearchHost
+class PersonSearchHost : public SharedHost<PersonSearchHost>
 {
 public:
     virtual ~PersonSearchHost();
@@ -53,9 +54,4 @@ public:
         Q_UNUSED(window);
         Q_UNUSED(person);
     }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static PersonSearchHost &shared();
-    static void setShared(PersonSearchHost *host);
 };

@@ -16,7 +16,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
+#include "ui/PlainLabels.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRDataSourceArrayController.h"
@@ -499,8 +500,7 @@ void PersonSearchTableViewController::loadView()
     filterLayout->addWidget(m_addButton);
     filterLayout->addWidget(m_exportButton);
 
-    m_fetchMessageLabel = new QLabel(root);
-    m_fetchMessageLabel->setTextFormat(Qt::PlainText);
+    m_fetchMessageLabel = plainLabel(root);
     m_fetchMessageLabel->setAlignment(Qt::AlignCenter);
     m_fetchMessageLabel->setContentsMargins(6, 3, 6, 3);
     QFont small = m_fetchMessageLabel->font();
@@ -1246,11 +1246,9 @@ void PersonSearchTableViewController::showAlert(const QString &title, const QStr
 
 void PersonSearchTableViewController::exportCSVFile()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
     if (!canAccessPatientCharts()) {
-        if (strings)
-            showAlert(strings->invalidPermissionsTitle(), strings->invalidPermissionsToExportFiles());
-        Beeper::shared().beep();
+        LocalizedStrings *strings = sharedLocalizedStrings();
+        refuseWithoutPermission(strings ? strings->invalidPermissionsToExportFiles() : QString());
         return;
     }
     QList<CorvanPerson> persons;

@@ -7,9 +7,11 @@
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -41,10 +43,7 @@ void VCardImportPanelController::loadWindow()
     panel->setObjectName(QStringLiteral("VCardImportPanelController"));
     panel->resize(760, 460);
     auto *layout = new QVBoxLayout(panel);
-    m_titleLabel = new QLabel(panel);
-    QFont title = m_titleLabel->font();
-    title.setBold(true);
-    m_titleLabel->setFont(title);
+    m_titleLabel = boldLabel(panel);
     layout->addWidget(m_titleLabel);
 
     m_vCardList = create<VCardTableViewController>(this);
@@ -63,6 +62,8 @@ void VCardImportPanelController::loadWindow()
     });
     connect(m_vCardList, &VCardTableViewController::canImportChanged, this,
             &VCardImportPanelController::canImportChanged);
+    connect(this, &VCardImportPanelController::canImportChanged, this,
+            &VCardImportPanelController::canAcceptChanged);
 
     m_progressBar = new QProgressBar(panel);
     m_progressBar->setRange(0, 100);
@@ -70,27 +71,21 @@ void VCardImportPanelController::loadWindow()
     m_progressBar->setTextVisible(false);
     // The bar shows running work only.
     m_progressBar->setVisible(false);
-    m_messageField = new QLabel(panel);
+    m_messageField = plainLabel(panel);
     m_messageField->setObjectName(QStringLiteral("progressMessage"));
     layout->addWidget(m_progressBar);
     layout->addWidget(m_messageField);
 
     auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
     m_staffButton = new QPushButton(panel);
     m_staffButton->setObjectName(QStringLiteral("staffButton"));
-    m_cancelButton = new QPushButton(panel);
-    m_importButton = new QPushButton(panel);
-    m_importButton->setDefault(true);
     buttons->addWidget(m_staffButton);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_importButton);
-    layout->addLayout(buttons);
+    buttons->setStretchFactor(
+        addSheetButtons(
+            buttons, [this] { startImporting(); }, "import", "cancel", [this] { cancelPressed(); }),
+        1);
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &VCardImportPanelController::cancelPressed);
-    connect(m_importButton, &QPushButton::clicked, this, &VCardImportPanelController::startImporting);
-    connect(this, &VCardImportPanelController::canImportChanged, this,
-            [this] { m_importButton->setEnabled(canImport()); });
 }
 
 void VCardImportPanelController::setUp()
@@ -98,6 +93,14 @@ void VCardImportPanelController::setUp()
     if (isSetUp())
         return;
     KRWindowController::setUp();
+    // Escape and the close button are Cancel: while cards are read or
+    // imported they stop the work, which closes the panel itself.
+    window()->setCloseHandler([this](int code) {
+        if (m_isProcessing)
+            cancelPressed();
+        else
+            closeWithCode(code);
+    });
     m_currentContactType = 0;
     retranslate();
     resetPanel();
@@ -121,17 +124,14 @@ void VCardImportPanelController::setCurrentLanguageCode(const QString &languageC
 void VCardImportPanelController::retranslate()
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_importButton)
+    if (!strings || !m_staffButton)
         return;
     window()->setWindowTitle(strings->vCardImportTitle());
     m_titleLabel->setText(importContactTypeMessage().value_or(QString()));
-    m_cancelButton->setText(strings->cancel());
-    m_importButton->setText(strings->import());
     m_staffButton->setText(staffButtonTitle());
     // Doctors are chosen for patients, and only where the program offers
     // its staff picker.
     m_staffButton->setVisible(m_currentContactType == 1 && StaffPicking::hasPicker());
-    m_importButton->setEnabled(canImport());
 }
 
 std::optional<QString> VCardImportPanelController::importContactTypeMessage() const

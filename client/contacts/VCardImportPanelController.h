@@ -54,6 +54,8 @@ public:
     quint32 currentContactType() const { return m_currentContactType; }
     std::optional<QString> importContactTypeMessage() const;
     bool canImport() const;
+    // Import's button follows canImport.
+    bool canAccept() const override { return canImport(); }
     bool isProcessing() const { return m_isProcessing; }
     const std::optional<CorvanStaff> &currentStaff() const { return m_currentStaff; }
     void setCurrentStaff(const std::optional<CorvanStaff> &staff);
@@ -67,8 +69,7 @@ public:
     {
         return m_duplicatesList;
     }
-    QPushButton *importButton() const { return m_importButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *importButton() const { return acceptButton(); }
     QPushButton *staffButton() const { return m_staffButton; }
     QProgressBar *progressBar() const { return m_progressBar; }
 
@@ -103,6 +104,4 @@ private:
     QLabel *m_messageField = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_staffButton = nullptr;
-    QPushButton *m_importButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
@@ -17,7 +18,6 @@
 #include "validation/RecordValidation.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,10 +305,10 @@ void InsurancePolicyEditorViewController::loadView()
     layout->setContentsMargins(14, 12, 14, 12);
     m_form = new InsurancePolicyForm(view());
     layout->addWidget(m_form);
-    auto *buttons = new QDialogButtonBox(view());
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    layout->addWidget(buttons);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
     connect(m_form, &InsurancePolicyForm::edited, this, [this] {
         if (!m_editedInsurancePolicy)
             return;
@@ -316,10 +316,7 @@ void InsurancePolicyEditorViewController::loadView()
         m_form->showMissingValues(&*m_editedInsurancePolicy);
         emit canAcceptChanged();
     });
-    connect(this, &KRViewController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    connect(m_acceptButton, &QPushButton::clicked, this, &InsurancePolicyEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    buttons.enableAcceptWhileAcceptable(this);
     view()->resize(view()->sizeHint());
 }
 

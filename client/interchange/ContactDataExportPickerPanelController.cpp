@@ -5,7 +5,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uilists/SavePanelPresenter.h"
 
@@ -122,11 +123,7 @@ void ContactDataExportPickerPanelController::exportContactDataForCorvanPersons(
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     if (!VCardConversionPanelController::mayExportContactData()) {
-        AlertPresenter::shared().runModal({strings->invalidPermissionsTitle(),
-                                           strings->invalidPermissionsToExportFiles(),
-                                           {},
-                                           AlertPresenter::Style::Warning});
-        Beeper::shared().beep();
+        refuseWithoutPermission(strings->invalidPermissionsToExportFiles());
         return;
     }
     KRContactList persons;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/SharedHost.h"
+
 // What the chart merge and the contact export need of the program above
 // them: whether the logged-in staff member may merge charts
 // (administrators only) and may export contact data of all patients (the
 // contact screens' rule for exports). The shell implements it and installs
 // it at start (setShared); until then nobody may do either.
-class InterchangeHost
+class InterchangeHost : public SharedHost<InterchangeHost>
 {
 public:
     virtual ~InterchangeHost();
@@ -14,9 +16,4 @@ public:
     // counts at once.
     virtual bool mayMergeCharts() const { return false; }
     virtual bool mayExportContactData() const { return false; }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static InterchangeHost &shared();
-    static void setShared(InterchangeHost *host);
 };

@@ -10,7 +10,8 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uilists/KRCSVWriter.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -211,12 +212,8 @@ bool VCardConversionPanelController::canStart(QWidget *window, const KRContactLi
     if (!window || m_isProcessing || !url.isLocalFile() || personsAmong(contacts).isEmpty())
         return false;
     if (!mayExportContactData()) {
-        if (LocalizedStrings *strings = LocalizedStrings::sharedInstance())
-            AlertPresenter::shared().runModal({strings->invalidPermissionsTitle(),
-                                               strings->invalidPermissionsToExportFiles(),
-                                               {},
-                                               AlertPresenter::Style::Warning});
-        Beeper::shared().beep();
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        refuseWithoutPermission(strings ? strings->invalidPermissionsToExportFiles() : QString());
         return false;
     }
     return true;

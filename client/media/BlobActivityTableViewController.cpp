@@ -2,6 +2,7 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/MobileObject.h"
+#include "ui/PlainLabels.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
 
@@ -138,13 +139,8 @@ void BlobActivityTableViewController::loadView()
     auto *header = new QVBoxLayout(m_titleBox);
     header->setContentsMargins(8, 6, 8, 6);
     header->setSpacing(1);
-    m_titleField = new QLabel(m_titleBox);
-    m_titleField->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleField->font();
-    bold.setBold(true);
-    m_titleField->setFont(bold);
-    m_connectionField = new QLabel(m_titleBox);
-    m_connectionField->setTextFormat(Qt::PlainText);
+    m_titleField = boldLabel(m_titleBox);
+    m_connectionField = plainLabel(m_titleBox);
     m_connectionField->setForegroundRole(QPalette::PlaceholderText);
     QFont small = m_connectionField->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);

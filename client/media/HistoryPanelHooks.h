@@ -2,6 +2,7 @@
 
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanPerson.h"
+#include "ui/SharedHost.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@
 // file chooser. The chart implements it (ChartHistoryPanelHost) and the shell
 // installs that at start (setShared); until then the defaults answer: no
 // target chart can be chosen and no panel opens.
-class HistoryPanelHost
+class HistoryPanelHost : public SharedHost<HistoryPanelHost>
 {
 public:
     struct TargetChart
@@ -43,9 +44,4 @@ public:
     }
     // Files chosen for import into the chart's history.
     virtual void openFileImportPanel(const CorvanPerson &person) { Q_UNUSED(person); }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static HistoryPanelHost &shared();
-    static void setShared(HistoryPanelHost *host);
 };

@@ -3,6 +3,7 @@
 #include "media/MediaPermissions.h"
 #include "records/CorvanGrouping.h"
 #include "records/CorvanPerson.h"
+#include "ui/SharedHost.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,7 @@
 // as cancelled.
 //
 // The history's own panels are asked through HistoryPanelHost.
-class MediaHost
+class MediaHost : public SharedHost<MediaHost>
 {
 public:
     struct TargetChart
@@ -38,9 +39,4 @@ public:
         Q_UNUSED(message);
         return std::nullopt;
     }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static MediaHost &shared();
-    static void setShared(MediaHost *host);
 };

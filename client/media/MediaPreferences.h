@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/SharedHost.h"
+
 #include <QtGlobal>
 
 class QWidget;
+
+class InMemoryMediaPreferences;
 
 // The user's preferences that the media store reads and writes: whether the
 // download and PDF questions are still asked, and the size up to which a
@@ -10,7 +14,7 @@ class QWidget;
 // the shell, above this folder; the program installs an object that reaches
 // it. Until it does (and in tests) an object of this folder keeps them in
 // memory with their defaults. Main thread.
-class MediaPreferences
+class MediaPreferences : public SharedHost<MediaPreferences, InMemoryMediaPreferences>
 {
 public:
     // The size tolerance when the user has set none: 1.5 MB.
@@ -35,11 +39,6 @@ public:
     // The caller shows it and hands it back by deleting it or not (owned by
     // the preferences side).
     virtual QWidget *fileSizeToleranceView() { return nullptr; }
-
-    // The object of the process: the installed one, else the in-memory one.
-    static MediaPreferences &shared();
-    // Not owned; null puts the in-memory object back.
-    static void setShared(MediaPreferences *preferences);
 };
 
 // The preferences kept in memory, starting from their defaults.

@@ -2,25 +2,9 @@
 
 #include <QFileDialog>
 
-namespace {
-OpenPanelPresenter *installed = nullptr;
-} // namespace
-
 OpenPanelPresenter::~OpenPanelPresenter()
 {
-    if (installed == this)
-        installed = nullptr;
-}
-
-OpenPanelPresenter &OpenPanelPresenter::shared()
-{
-    static FileDialogOpenPanelPresenter dialogs;
-    return installed ? *installed : dialogs;
-}
-
-void OpenPanelPresenter::setShared(OpenPanelPresenter *presenter)
-{
-    installed = presenter;
+    forget(this);
 }
 
 QStringList FileDialogOpenPanelPresenter::runModal(const Request &request, QWidget *window)

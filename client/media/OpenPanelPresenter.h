@@ -1,14 +1,18 @@
 #pragma once
 
+#include "ui/SharedHost.h"
+
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
+class FileDialogOpenPanelPresenter;
+
 // Open panels of the media store (the folder of an export, the files of an
 // import) go through this service, so that tests answer them without a
 // person, as alerts and save panels do.
-class OpenPanelPresenter
+class OpenPanelPresenter : public SharedHost<OpenPanelPresenter, FileDialogOpenPanelPresenter>
 {
 public:
     struct Request
@@ -27,11 +31,6 @@ public:
     // Shows the panel application-modally and answers the chosen paths,
     // none when cancelled.
     virtual QStringList runModal(const Request &request, QWidget *window) = 0;
-
-    // The presenter of the process: file dialogs unless a test installed its
-    // own (not owned; null puts the file dialogs back).
-    static OpenPanelPresenter &shared();
-    static void setShared(OpenPanelPresenter *presenter);
 };
 
 // The presenter of the program: Qt file dialogs.

@@ -10,6 +10,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -148,8 +149,7 @@ void ImageEditorViewController::loadView()
     m_fileNameLabel = new QLabel(view());
     m_fileNameField = new QLineEdit(view());
     m_fileNameField->setObjectName(QStringLiteral("fileNameField"));
-    m_eventDateLabel = new QLabel(view());
-    m_eventDateLabel->setTextFormat(Qt::PlainText);
+    m_eventDateLabel = plainLabel(view());
     m_eventDateLabel->setObjectName(QStringLiteral("eventDateLabel"));
     info->addWidget(m_fileNameLabel);
     info->addWidget(m_fileNameField, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CorvanPerson.h"
+#include "ui/SharedHost.h"
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,7 @@ class QWidget;
 // screens' person picker, with which the chart panel chooses its person.
 // The shell implements it and installs it at start (setShared); until then
 // no person can be picked.
-class MediaBrowserHost
+class MediaBrowserHost : public SharedHost<MediaBrowserHost>
 {
 public:
     using PersonChosen = std::function<void(const std::optional<CorvanPerson> &person)>;
@@ -27,9 +28,4 @@ public:
         Q_UNUSED(window);
         Q_UNUSED(chosen);
     }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static MediaBrowserHost &shared();
-    static void setShared(MediaBrowserHost *host);
 };

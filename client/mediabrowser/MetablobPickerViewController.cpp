@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -23,13 +24,11 @@ void MetablobPickerViewController::loadView()
     view()->setObjectName(viewNibIdentifier());
     auto *layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
-    m_header = new QLabel(view());
+    m_header = boldLabel(view());
     m_header->setObjectName(QStringLiteral("personHeader"));
-    m_header->setTextFormat(Qt::PlainText);
-    QFont bold = m_header->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    m_header->setFont(bold);
+    QFont larger = m_header->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.15);
+    m_header->setFont(larger);
     layout->addWidget(m_header);
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setAllowsMultipleSelection(m_allowsMultipleSelection);

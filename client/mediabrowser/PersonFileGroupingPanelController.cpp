@@ -4,6 +4,7 @@
 #include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MediaGroupingListController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -37,10 +38,9 @@ void PersonFileGroupingPanelController::loadWindow()
     panel->resize(440, 480);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(14, 14, 14, 14);
-    m_messageLabel = new QLabel(panel);
+    m_messageLabel = plainLabel(panel);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(m_messageLabel);
 
     auto *personRow = new QHBoxLayout;

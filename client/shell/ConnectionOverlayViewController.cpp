@@ -2,6 +2,7 @@
 
 #include "shell/ConnectionSheets.h"
 #include "shell/LoginManager.h"
+#include "ui/PlainLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +28,7 @@ void ConnectionOverlayViewController::loadView()
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setFixedWidth(48);
-    m_textLabel = new QLabel(overlay);
-    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel = plainLabel(overlay);
     layout->addWidget(m_spinner);
     layout->addWidget(m_textLabel, 1);
 }

@@ -3,6 +3,7 @@
 #include "shell/LoginManager.h"
 
 #include "ui/ConnectionAware.h"
+#include "ui/PlainLabels.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,9 +18,8 @@ QVBoxLayout *ConnectionSheets::sheetLayout(QWidget *panel, QLabel **title)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
-    *title = new QLabel(panel);
+    *title = boldLabel(panel);
     QFont font = (*title)->font();
-    font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.2);
     (*title)->setFont(font);
     layout->addWidget(*title);

@@ -40,6 +40,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
@@ -812,11 +813,7 @@ void CorvanAppDelegate::exportContactDataForPatientsOnMailingList()
 void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons)
 {
     if (!canExportContactDataForAllPatients()) {
-        AlertPresenter::shared().runModal({text("invalidPermissionsTitle"),
-                                           text("invalidPermissionsToExportFiles"),
-                                           {},
-                                           AlertPresenter::Style::Warning});
-        Beeper::shared().beep();
+        refuseWithoutPermission(text("invalidPermissionsToExportFiles"));
         return;
     }
     if (persons.isEmpty())
@@ -891,11 +888,7 @@ void CorvanAppDelegate::showStaffPermissionsPanel()
 void CorvanAppDelegate::showCalendarSettingsForDate(const std::optional<QDate> &date)
 {
     if (!m_sharedPermissionsManager || !m_sharedPermissionsManager->canAccessOfficeCalendarView()) {
-        AlertPresenter::shared().runModal({text("invalidPermissionsTitle"),
-                                           text("invalidPermissionsToModifySchedulerSettings"),
-                                           {},
-                                           AlertPresenter::Style::Warning});
-        Beeper::shared().beep();
+        refuseWithoutPermission(text("invalidPermissionsToModifySchedulerSettings"));
         return;
     }
     auto *panel = KRWindowController::sharedInstance<CalendarSettingsPanelController>();

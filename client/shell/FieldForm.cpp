@@ -1,13 +1,11 @@
 #include "shell/FieldForm.h"
 
-#include "ui/KRWindowController.h"
+#include "ui/PlainLabels.h"
 #include "uistrings/CorvanStringAdditions.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 FieldForm FieldForm::build(QWidget *parent, int fieldCount)
@@ -16,13 +14,13 @@ FieldForm FieldForm::build(QWidget *parent, int fieldCount)
     form.layout = new QVBoxLayout(parent);
     form.layout->setContentsMargins(20, 20, 20, 16);
     form.layout->setSpacing(12);
-    form.titleLabel = KRWindowController::boldLabel(parent);
+    form.titleLabel = boldLabel(parent);
     form.layout->addWidget(form.titleLabel);
     auto *rows = new QFormLayout;
     rows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (int field = 0; field < fieldCount; ++field) {
-        QLabel *label = KRWindowController::plainLabel(parent);
+        QLabel *label = plainLabel(parent);
         auto *edit = new QLineEdit(parent);
         edit->setMinimumWidth(260);
         label->setBuddy(edit);
@@ -32,15 +30,6 @@ FieldForm FieldForm::build(QWidget *parent, int fieldCount)
     }
     form.layout->addLayout(rows);
     return form;
-}
-
-void FieldForm::addButtons(QWidget *parent)
-{
-    auto *buttons = new QDialogButtonBox(parent);
-    acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    acceptButton->setDefault(true);
-    layout->addWidget(buttons);
 }
 
 bool FieldForm::isBlank(const QString &text)

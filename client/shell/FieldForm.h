@@ -5,26 +5,20 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
 // The layout of the staff screens: a bold title and one labelled text field
-// per value. A panel adds its sheet buttons below; a view adds OK and Cancel
-// with addButtons. Texts are plain text and set by the caller in its
-// language.
+// per value. A panel adds its sheet buttons below; a view adds SheetButtons.
+// Texts are plain text and set by the caller in its language.
 struct FieldForm
 {
     QVBoxLayout *layout = nullptr;
     QLabel *titleLabel = nullptr;
     QList<QLabel *> labels;
     QList<QLineEdit *> fields;
-    QPushButton *acceptButton = nullptr;
-    QPushButton *cancelButton = nullptr;
 
     static FieldForm build(QWidget *parent, int fieldCount);
-    // OK (the default button) and Cancel at the bottom.
-    void addButtons(QWidget *parent);
     // An entry of nothing but blanks counts as empty.
     static bool isBlank(const QString &text);
 };

@@ -13,14 +13,14 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFont>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -100,15 +100,18 @@ void LoginPanelController::loadWindow()
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_statusLabel);
 
-    auto *buttons = new QHBoxLayout;
-    m_quitButton = new QPushButton(panel);
+    // Connect does not close the sheet: the valid connection does. Quit
+    // ends the program; Escape only closes the sheet.
+    addSheetButtons(
+        layout,
+        [this] {
+            if (canAccept())
+                startDatabaseConnection();
+        },
+        "connectLabel", "quitLabel", [this] { killApplication(); });
+    m_connectButton = acceptButton();
+    m_quitButton = cancelButton();
     m_quitButton->setAutoDefault(false);
-    m_connectButton = new QPushButton(panel);
-    m_connectButton->setDefault(true);
-    buttons->addWidget(m_quitButton);
-    buttons->addStretch(1);
-    buttons->addWidget(m_connectButton);
-    layout->addLayout(buttons);
     panel->setMinimumWidth(420);
 
     connect(m_usernameField, &QLineEdit::textChanged, this, &LoginPanelController::setUsernameString);
@@ -126,12 +129,6 @@ void LoginPanelController::loadWindow()
             break;
         }
     });
-    // Connect does not close the sheet: the valid connection does.
-    connect(m_connectButton, &QPushButton::clicked, this, [this] {
-        if (canAccept())
-            startDatabaseConnection();
-    });
-    connect(m_quitButton, &QPushButton::clicked, this, &LoginPanelController::killApplication);
 
     // The small window in which a new address is typed.
     m_addressPanel = new Window;
@@ -144,20 +141,19 @@ void LoginPanelController::loadWindow()
     m_addressField->setMinimumWidth(240);
     addressForm->addRow(m_addressLabel, m_addressField);
     addressLayout->addLayout(addressForm);
-    auto *addressButtons = new QDialogButtonBox(m_addressPanel);
-    m_addressOKButton = addressButtons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_addressCancelButton = addressButtons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_addressOKButton->setDefault(true);
-    addressLayout->addWidget(addressButtons);
+    const SheetButtons addressButtons = SheetButtons::add(
+        addressLayout, this,
+        [this] {
+            if (serverEntryValid())
+                serverEntryOK();
+        },
+        [this] { serverEntryCancel(); });
+    addressButtons.enableAcceptWhile(this, &LoginPanelController::serverAddressEntryChanged,
+                                     [this] { return serverEntryValid(); });
+    m_addressOKButton = addressButtons.accept;
+    m_addressCancelButton = addressButtons.cancel;
     m_addressPanel->setCloseHandler([this](int) { serverEntryCancel(); });
     connect(m_addressField, &QLineEdit::textChanged, this, &LoginPanelController::setServerAddressEntry);
-    connect(m_addressOKButton, &QPushButton::clicked, this, [this] {
-        if (serverEntryValid())
-            serverEntryOK();
-    });
-    connect(m_addressCancelButton, &QPushButton::clicked, this, &LoginPanelController::serverEntryCancel);
-    connect(this, &LoginPanelController::serverAddressEntryChanged, this,
-            [this] { m_addressOKButton->setEnabled(serverEntryValid()); });
     connect(panel, &QObject::destroyed, m_addressPanel.data(), &QObject::deleteLater);
 }
 
@@ -313,7 +309,6 @@ void LoginPanelController::refreshState()
     m_usernameField->setEnabled(changeable);
     m_passwordField->setEnabled(changeable);
     const bool acceptable = canAccept();
-    m_connectButton->setEnabled(acceptable && changeable);
     const QString status = connectionStatusString();
     m_statusLabel->setText(status);
     if (changeable != m_lastCanChangeSettings) {
@@ -324,6 +319,8 @@ void LoginPanelController::refreshState()
         m_lastCanAccept = acceptable;
         emit canAcceptChanged();
     }
+    // After canAcceptChanged, which enables Connect by canAccept alone.
+    m_connectButton->setEnabled(acceptable && changeable);
     if (status != m_lastStatus) {
         m_lastStatus = status;
         trace("status", status);
@@ -375,8 +372,6 @@ void LoginPanelController::retranslate()
     m_serverLabel->setText(strings->serverLabel());
     m_usernameLabel->setText(strings->usernameLabel());
     m_passwordLabel->setText(strings->passwordLabel());
-    m_connectButton->setText(strings->connectLabel());
-    m_quitButton->setText(strings->quitLabel());
     m_addressPanel->setWindowTitle(strings->enterHostAddressTitle());
     m_addressLabel->setText(strings->addressLabel());
     m_addressOKButton->setText(strings->ok());

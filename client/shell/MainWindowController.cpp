@@ -6,6 +6,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
+#include "ui/PlainLabels.h"
 #include "uiimages/ImageBadge.h"
 
 #include <QAction>
@@ -137,18 +138,15 @@ QWidget *MainWindowController::makeNoPermissionsView()
     auto *icon = new QLabel(view);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(view->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
-    m_noPermissionsTitle = new QLabel(view);
+    m_noPermissionsTitle = boldLabel(view);
     m_noPermissionsTitle->setObjectName(QStringLiteral("noPermissionsTitle"));
     m_noPermissionsTitle->setAlignment(Qt::AlignCenter);
-    m_noPermissionsTitle->setTextFormat(Qt::PlainText);
     QFont font = m_noPermissionsTitle->font();
-    font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);
     m_noPermissionsTitle->setFont(font);
-    m_noPermissionsLabel = new QLabel(view);
+    m_noPermissionsLabel = plainLabel(view);
     m_noPermissionsLabel->setObjectName(QStringLiteral("noPermissionsLabel"));
     m_noPermissionsLabel->setAlignment(Qt::AlignCenter);
-    m_noPermissionsLabel->setTextFormat(Qt::PlainText);
     m_noPermissionsLabel->setWordWrap(true);
     m_noPermissionsLabel->setMaximumWidth(520);
     // The text wraps at its width and is as tall as its lines.
@@ -171,10 +169,9 @@ QWidget *MainWindowController::makeLoadingView()
     // It covers what is under it.
     view->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(view);
-    m_loadingLabel = new QLabel(view);
+    m_loadingLabel = plainLabel(view);
     m_loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
-    m_loadingLabel->setTextFormat(Qt::PlainText);
     QFont font = m_loadingLabel->font();
     font.setPointSizeF(font.pointSizeF() * 1.6);
     m_loadingLabel->setFont(font);

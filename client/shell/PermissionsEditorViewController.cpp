@@ -8,6 +8,7 @@
 #include "shell/PermissionsTableViewController.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -39,15 +40,10 @@ void PermissionsEditorViewController::loadView()
     m_editingView->setObjectName(QStringLiteral("editingView"));
     auto *editing = new QVBoxLayout(m_editingView);
     editing->setContentsMargins(12, 12, 12, 12);
-    m_currentUserLabel = new QLabel(m_editingView);
-    m_currentUserLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_currentUserLabel->font();
-    bold.setBold(true);
-    m_currentUserLabel->setFont(bold);
+    m_currentUserLabel = boldLabel(m_editingView);
     editing->addWidget(m_currentUserLabel);
     auto *row = new QHBoxLayout;
-    m_labelCaption = new QLabel(m_editingView);
-    m_labelCaption->setTextFormat(Qt::PlainText);
+    m_labelCaption = plainLabel(m_editingView);
     m_labelField = new QLineEdit(m_editingView);
     m_doctorBox = new QCheckBox(m_editingView);
     m_inactiveBox = new QCheckBox(m_editingView);
@@ -65,8 +61,7 @@ void PermissionsEditorViewController::loadView()
     m_cannotEditView->setObjectName(QStringLiteral("cannotEditView"));
     auto *cannot = new QVBoxLayout(m_cannotEditView);
     cannot->setContentsMargins(24, 24, 24, 24);
-    m_cannotEditLabel = new QLabel(m_cannotEditView);
-    m_cannotEditLabel->setTextFormat(Qt::PlainText);
+    m_cannotEditLabel = plainLabel(m_cannotEditView);
     m_cannotEditLabel->setWordWrap(true);
     m_cannotEditLabel->setAlignment(Qt::AlignCenter);
     cannot->addStretch(1);
@@ -78,8 +73,7 @@ void PermissionsEditorViewController::loadView()
     m_noAdministratorsView->setObjectName(QStringLiteral("noAdministratorsView"));
     auto *none = new QVBoxLayout(m_noAdministratorsView);
     none->setContentsMargins(24, 24, 24, 24);
-    m_noAdministratorsLabel = new QLabel(m_noAdministratorsView);
-    m_noAdministratorsLabel->setTextFormat(Qt::PlainText);
+    m_noAdministratorsLabel = plainLabel(m_noAdministratorsView);
     m_noAdministratorsLabel->setWordWrap(true);
     m_noAdministratorsLabel->setAlignment(Qt::AlignCenter);
     m_makeAdministratorButton = new QPushButton(m_noAdministratorsView);

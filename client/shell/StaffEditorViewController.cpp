@@ -5,6 +5,7 @@
 #include "shell/FieldForm.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/SheetButtons.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
 
@@ -57,11 +58,10 @@ void StaffEditorViewController::loadView()
         connect(m_fields[field], &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { setEditedValue(Field(field), text); });
     }
-    form.addButtons(root);
-    m_acceptButton = form.acceptButton;
-    m_cancelButton = form.cancelButton;
-    connect(m_acceptButton, &QPushButton::clicked, this, &StaffEditorViewController::acceptChanges);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    const SheetButtons buttons = SheetButtons::add(
+        form.layout, this, [this] { acceptChanges(); }, [this] { cancel(m_cancelButton); });
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
     connect(this, &StaffEditorViewController::editedStaffChanged, this,
             &StaffEditorViewController::updateFields);
 }

@@ -4,6 +4,7 @@
 #include "shell/PermissionsEditorViewController.h"
 #include "shell/StaffListTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uistrings/KRDataToString.h"
 
@@ -45,13 +46,11 @@ void StaffPermissionsEditorViewController::loadView()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    m_headerLabel = new QLabel(right);
+    m_headerLabel = boldLabel(right);
     m_headerLabel->setObjectName(QStringLiteral("headerViewSpace"));
-    m_headerLabel->setTextFormat(Qt::PlainText);
     m_headerLabel->setContentsMargins(12, 10, 12, 0);
     QFont headerFont = m_headerLabel->font();
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
-    headerFont.setBold(true);
     m_headerLabel->setFont(headerFont);
     rightLayout->addWidget(m_headerLabel);
     m_editor = create<PermissionsEditorViewController>(this);

@@ -2,6 +2,7 @@
 
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,17 +21,14 @@ void UnbuiltScreenViewController::loadView()
     screen->setObjectName(m_titleKey);
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(24, 24, 24, 24);
-    m_title = new QLabel(screen);
+    m_title = boldLabel(screen);
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     QFont font = m_title->font();
     font.setPointSizeF(font.pointSizeF() * 1.5);
-    font.setBold(true);
     m_title->setFont(font);
-    m_message = new QLabel(screen);
+    m_message = plainLabel(screen);
     m_message->setObjectName(QStringLiteral("message"));
-    m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setEnabled(false);

@@ -9,12 +9,6 @@
 
 namespace {
 
-AlertPresenter *&installedPresenter()
-{
-    static AlertPresenter *presenter = nullptr;
-    return presenter;
-}
-
 // A message box for the alert; its buttons carry their answers.
 QMessageBox *messageBoxFor(const AlertPresenter::Alert &alert, QWidget *parent)
 {
@@ -70,18 +64,6 @@ AlertPresenter::~AlertPresenter() = default;
 AlertPresenter::Answer AlertPresenter::runModalWithCheckBox(const Alert &alert, const QString &, QWidget *)
 {
     return {runModal(alert), false};
-}
-
-AlertPresenter &AlertPresenter::shared()
-{
-    static MessageBoxAlertPresenter messageBoxes;
-    AlertPresenter *installed = installedPresenter();
-    return installed ? *installed : messageBoxes;
-}
-
-void AlertPresenter::setShared(AlertPresenter *presenter)
-{
-    installedPresenter() = presenter;
 }
 
 int MessageBoxAlertPresenter::runModal(const Alert &alert)

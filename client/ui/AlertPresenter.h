@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SharedHost.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,9 +9,11 @@
 
 class QWidget;
 
+class MessageBoxAlertPresenter;
+
 // Alerts go through this service, so that tests answer them without a
 // person. The first button answers 1000, the second 1001, and so on.
-class AlertPresenter
+class AlertPresenter : public SharedHost<AlertPresenter, MessageBoxAlertPresenter>
 {
 public:
     static constexpr int FirstButtonReturn = 1000;
@@ -43,11 +47,6 @@ public:
     // box say otherwise).
     virtual Answer runModalWithCheckBox(const Alert &alert, const QString &suppressionButtonTitle,
                                         QWidget *accessoryView = nullptr);
-
-    // The presenter of the process: message boxes unless a test installed its
-    // own (not owned; null puts the message boxes back).
-    static AlertPresenter &shared();
-    static void setShared(AlertPresenter *presenter);
 };
 
 // The presenter of the program: Qt message boxes.

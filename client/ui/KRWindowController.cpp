@@ -2,12 +2,11 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -69,15 +68,9 @@ bool KRWindowController::setUpOnce()
 }
 
 QDialogButtonBox *KRWindowController::addSheetButtons(QBoxLayout *layout, AcceptAction onAccept,
-                                                      const char *acceptKey, const char *cancelKey)
+                                                      const char *acceptKey, const char *cancelKey,
+                                                      AcceptAction onCancel)
 {
-    auto *buttons = new QDialogButtonBox(layout->parentWidget());
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    m_acceptKey = acceptKey;
-    m_cancelKey = cancelKey;
-    layout->addWidget(buttons);
     // Both close through the window, as Escape and Return do, so that a
     // panel that takes over its closing (to save first, say) hears them too.
     if (!onAccept) {
@@ -86,13 +79,18 @@ QDialogButtonBox *KRWindowController::addSheetButtons(QBoxLayout *layout, Accept
                 window()->done(1);
         };
     }
-    connect(m_acceptButton, &QPushButton::clicked, this, std::move(onAccept));
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { window()->done(0); });
-    connect(this, &KRWindowController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    m_acceptButton->setEnabled(canAccept());
+    if (!cancelKey)
+        onCancel = {};
+    else if (!onCancel)
+        onCancel = [this] { window()->done(0); };
+    const SheetButtons buttons = SheetButtons::add(layout, this, std::move(onAccept), std::move(onCancel));
+    buttons.enableAcceptWhileAcceptable(this);
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
+    m_acceptKey = acceptKey;
+    m_cancelKey = cancelKey;
     retranslateSheetButtons();
-    return buttons;
+    return buttons.box;
 }
 
 QString KRWindowController::text(const char *key) const
@@ -118,23 +116,8 @@ void KRWindowController::retranslateSheetButtons()
     if (!m_acceptButton || !sharedLocalizedStrings())
         return;
     m_acceptButton->setText(text(m_acceptKey));
-    m_cancelButton->setText(text(m_cancelKey));
-}
-
-QLabel *KRWindowController::plainLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel *KRWindowController::boldLabel(QWidget *parent)
-{
-    QLabel *label = plainLabel(parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
+    if (m_cancelButton)
+        m_cancelButton->setText(text(m_cancelKey));
 }
 
 void KRWindowController::resetActiveQueries()

@@ -3,6 +3,7 @@
 #include "ui/KRObjectController.h"
 #include "ui/KRViewController.h"
 #include "ui/MobileWindowController.h"
+#include "ui/PlainLabels.h"
 #include "ui/SharedInstanceRegistry.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class QBoxLayout;
 class QDialogButtonBox;
-class QLabel;
 class QPushButton;
 class SheetParentGuard;
 
@@ -24,8 +24,8 @@ class SheetParentGuard;
 // controllers report to.
 //
 // It also builds what every sheet has: the accept (default, Return) and
-// cancel (Escape) buttons with their texts in the panel's language, and the
-// plain and bold labels of its rows.
+// cancel (Escape) buttons with their texts in the panel's language. Its rows'
+// labels are plainLabel and boldLabel (ui/PlainLabels.h).
 class KRWindowController : public MobileWindowController,
                            public KRViewControllerDelegate,
                            public KRObjectControllerDelegate
@@ -95,14 +95,10 @@ public:
 
     virtual bool canAccept() const { return true; }
 
-    // The sheet's buttons; null until addSheetButtons.
+    // The sheet's buttons; null until addSheetButtons (cancel without a
+    // cancel key).
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
-
-    // A label that shows its text as plain text (names come from records).
-    static QLabel *plainLabel(QWidget *parent);
-    // The same in bold: a title or a heading.
-    static QLabel *boldLabel(QWidget *parent);
 
     // The overlay that shows the connection status while connecting.
     MobileViewController *connectionOverlayViewController() const { return m_connectionOverlay.data(); }
@@ -143,12 +139,14 @@ protected:
     // Adds the accept and cancel buttons in a button box to the layout.
     // Accept is the default button (Return) and is enabled while canAccept()
     // holds (at once and at each canAcceptChanged); it runs onAccept, by
-    // default "close the window with 1 when canAccept()". Cancel closes the
-    // window with 0, as Escape does; both pass the window's close handler.
-    // Their texts are the keys' in the panel's language.
+    // default "close the window with 1 when canAccept()". Cancel runs
+    // onCancel, by default "close the window with 0", as Escape does; both
+    // defaults pass the window's close handler. Their texts are the keys' in
+    // the panel's language; without a cancel key accept is alone (Done).
     using AcceptAction = std::function<void()>;
     QDialogButtonBox *addSheetButtons(QBoxLayout *layout, AcceptAction onAccept = {},
-                                      const char *acceptKey = "ok", const char *cancelKey = "cancel");
+                                      const char *acceptKey = "ok", const char *cancelKey = "cancel",
+                                      AcceptAction onCancel = {});
     // The key's text in the panel's language (the key itself without a
     // catalogue).
     QString text(const char *key) const;

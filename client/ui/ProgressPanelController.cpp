@@ -1,6 +1,7 @@
 #include "ui/ProgressPanelController.h"
 
 #include "ui/MainWindowViewController.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 
 #include <QLabel>
@@ -36,13 +37,8 @@ void ProgressPanelController::setUp()
     m_window->setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(20, 16, 20, 16);
-    m_titleLabel = new QLabel(m_window);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
-    m_subtitleLabel = new QLabel(m_window);
-    m_subtitleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel = boldLabel(m_window);
+    m_subtitleLabel = plainLabel(m_window);
     m_subtitleLabel->setWordWrap(true);
     m_progressBar = new QProgressBar(m_window);
     m_progressBar->setTextVisible(false);

@@ -1,9 +1,9 @@
 #include "ui/TitledTextViewController.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/KRWindowController.h"
+#include "ui/PlainLabels.h"
+#include "ui/SheetButtons.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,20 +14,15 @@ QVBoxLayout *TitledTextViewController::layOutTitledView(const QList<QWidget *> &
     QWidget *view = this->view();
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(14, 12, 14, 10);
-    m_titleLabel = KRWindowController::boldLabel(view);
+    m_titleLabel = boldLabel(view);
     layout->addWidget(m_titleLabel);
     for (int row = 0; row < rows.size(); ++row)
         layout->addWidget(rows[row], row == stretchRow ? 1 : 0);
-    auto *buttons = new QDialogButtonBox(view);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton->setDefault(true);
-    layout->addWidget(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &TitledTextViewController::acceptIfPossible);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    connect(this, &KRViewController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    m_acceptButton->setEnabled(canAccept());
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { acceptIfPossible(); }, [this] { cancel(m_cancelButton); });
+    buttons.enableAcceptWhileAcceptable(this);
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
     view->resize(view->sizeHint().expandedTo(QSize(minimumWidth, 0)));
     return layout;
 }

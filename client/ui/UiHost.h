@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/SharedHost.h"
 #include "ui/StaffPicking.h"
 
 #include <QtGlobal>
@@ -15,7 +16,7 @@ class QWidget;
 // the language popover. The shell implements it and installs it at start
 // (setShared); until then the defaults answer as if there were no program
 // around the screens: no chart access, no staff picker, no language list.
-class UiHost
+class UiHost : public SharedHost<UiHost>
 {
 public:
     virtual ~UiHost();
@@ -40,9 +41,4 @@ public:
     // A new language list for the language popover: a view controller that
     // is also a LanguagePickerContent, owned by the caller; null: none.
     virtual KRViewController *makeLanguagePicker() { return nullptr; }
-
-    // The host of the process; a default one until the program installs its
-    // own (not owned; null puts the default back).
-    static UiHost &shared();
-    static void setShared(UiHost *host);
 };

@@ -4,8 +4,8 @@
 #include "uilists/KRTableViewController.h"
 
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
 #include "ui/UiHost.h"
 #include "uilists/KRCSVWriter.h"
 #include "uilists/KRTableView.h"
@@ -131,12 +131,7 @@ bool KRTableViewController::exportDataObjects(const KRDataObjectList &objects, c
     if (!url.isValid() || !url.isLocalFile() || rows.isEmpty())
         return false;
     if (checkPermissions && !canAccessPatientCharts()) {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        AlertPresenter::Alert alert;
-        alert.messageText = strings->invalidPermissionsTitle();
-        alert.informativeText = strings->invalidPermissionsToExportFiles();
-        AlertPresenter::shared().runModal(alert);
-        Beeper::shared().beep();
+        refuseWithoutPermission(LocalizedStrings::sharedInstance()->invalidPermissionsToExportFiles());
         return false;
     }
     QList<KRCSVWriter::Row> lines;

@@ -4,22 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
-SavePanelPresenter *installed = nullptr;
-} // namespace
-
 SavePanelPresenter::~SavePanelPresenter() = default;
-
-SavePanelPresenter &SavePanelPresenter::shared()
-{
-    static FileDialogSavePanelPresenter dialogs;
-    return installed ? *installed : dialogs;
-}
-
-void SavePanelPresenter::setShared(SavePanelPresenter *presenter)
-{
-    installed = presenter;
-}
 
 QString FileDialogSavePanelPresenter::runModal(const Request &request, QWidget *window)
 {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "ui/SharedHost.h"
+
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
+class FileDialogSavePanelPresenter;
+
 // Save panels go through this service, so that tests answer them without a
 // person (like AlertPresenter for alerts).
-class SavePanelPresenter
+class SavePanelPresenter : public SharedHost<SavePanelPresenter, FileDialogSavePanelPresenter>
 {
 public:
     struct Request
@@ -22,11 +26,6 @@ public:
     // Shows the panel (as a sheet of the window when there is one) and
     // answers the chosen file's path, or an empty text when cancelled.
     virtual QString runModal(const Request &request, QWidget *window) = 0;
-
-    // The presenter of the process: file dialogs unless a test installed its
-    // own (not owned; null puts the file dialogs back).
-    static SavePanelPresenter &shared();
-    static void setShared(SavePanelPresenter *presenter);
 };
 
 // The presenter of the program: Qt file dialogs.

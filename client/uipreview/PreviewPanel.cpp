@@ -4,6 +4,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/FirstResponder.h"
+#include "ui/PlainLabels.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -214,8 +215,7 @@ public:
         auto *otherLayout = new QVBoxLayout(m_other);
         m_icon = new QLabel;
         m_icon->setAlignment(Qt::AlignCenter);
-        m_fileName = new QLabel;
-        m_fileName->setTextFormat(Qt::PlainText);
+        m_fileName = plainLabel(nullptr);
         m_fileName->setAlignment(Qt::AlignCenter);
         m_fileName->setWordWrap(true);
         m_open = new QPushButton;

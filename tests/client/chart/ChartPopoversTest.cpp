@@ -257,7 +257,16 @@ TEST_F(ChartPopoversTest, PerLanguageNamesOfAGrouping)
     ASSERT_TRUE(waitFor([&] { return french->localizedName() == "Imagerie médicale"; }));
     EXPECT_TRUE(list->deleteSelectedLocalizedName());
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }));
-    panel->closeWithCode(0);
+
+    // The sheet has one button, Done, which closes it.
+    ASSERT_TRUE(panel->acceptButton());
+    EXPECT_FALSE(panel->cancelButton());
+    EXPECT_EQ(panel->acceptButton()->text(), "Done");
+    QSignalSpy finished(panel, &KRWindowController::finished);
+    panel->acceptButton()->click();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().first().toInt(), 1);
+    EXPECT_FALSE(panel->window()->isVisible());
 }
 
 TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)

@@ -406,7 +406,11 @@ TEST_F(DictationPool, ThePanelSavesWhenItCloses)
     QPlainTextEdit *typed = panelEditor->transcriptionTextView();
     EXPECT_GE(typed->width(), typed->fontMetrics().averageCharWidth() * 50);
     Screenshots::save(panel->window(), QStringLiteral("dictation-editor-panel"));
-    panel->closeWithCode(0);
+    panel->cancelButton()->click();
+    EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
+    // Escape closes the panel without saving.
+    panelEditor->transcriptionTextView()->setPlainText(QStringLiteral("closed with escape"));
+    QTest::keyClick(panel->window(), Qt::Key_Escape);
     EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
     panelEditor->setCurrentDictation(std::nullopt);
 }

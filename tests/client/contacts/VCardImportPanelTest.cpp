@@ -15,6 +15,9 @@
 #include "uilists/KRTableView.h"
 
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -206,17 +209,23 @@ TEST_F(VCardImportPanelTest, TheCallersTransactionAndACancelledImportAreRespecte
     }
     EXPECT_EQ(patients(), QString());
 
-    // Cancel while importing: the panel's transaction is undone, the panel
-    // closes and empties.
-    read({vCardOf("Ann", "Adams"), vCardOf("Ben", "Brown")}, 1);
-    bool finished = false;
-    QObject::connect(panel, &VCardImportPanelController::importFinished, panel, [&] { finished = true; });
-    panel->startImporting();
-    panel->cancelPressed();
-    ASSERT_TRUE(waitFor([&] { return finished; }));
-    EXPECT_EQ(patients(), QString());
-    EXPECT_TRUE(rows().isEmpty());
-    EXPECT_FALSE(source().queriesInstance()->transactionInProgress());
+    // Cancel while importing, by the button or by Escape: the panel's
+    // transaction is undone, the panel closes and empties.
+    const std::function<void()> cancels[] = {[&] { panel->cancelButton()->click(); },
+                                             [&] { QTest::keyClick(panel->window(), Qt::Key_Escape); }};
+    for (const std::function<void()> &cancel : cancels) {
+        read({vCardOf("Ann", "Adams"), vCardOf("Ben", "Brown")}, 1);
+        bool finished = false;
+        const QMetaObject::Connection heard = QObject::connect(
+            panel, &VCardImportPanelController::importFinished, panel, [&] { finished = true; });
+        panel->startImporting();
+        cancel();
+        ASSERT_TRUE(waitFor([&] { return finished; }));
+        QObject::disconnect(heard);
+        EXPECT_EQ(patients(), QString());
+        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_FALSE(source().queriesInstance()->transactionInProgress());
+    }
 }
 
 } // namespace
