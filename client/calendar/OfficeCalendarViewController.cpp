@@ -236,7 +236,11 @@ void OfficeCalendarViewController::updateViews()
     }
     if (m_mainViews->currentWidget() != main)
         m_mainViews->setCurrentWidget(main);
-    m_auxiliaryViewSpace->setVisible(side != nullptr);
+    if (m_auxiliaryViewSpace->isHidden() == (side != nullptr)) {
+        m_auxiliaryViewSpace->setVisible(side != nullptr);
+        // The main space takes the width at once, not at the next turn.
+        view()->layout()->activate();
+    }
     if (side && m_auxiliaryViews->currentWidget() != side)
         m_auxiliaryViews->setCurrentWidget(side);
     const quint64 shown = week ? WeekMode : DayMode;

@@ -94,7 +94,7 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::OfficeCalendarItemIdentifier,     C::PatientQuoteItemIdentifier,
+        C::PatientQuoteItemIdentifier,
         C::PatientMediaItemIdentifier,       C::PatientBillingItemIdentifier,
         C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
         C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,

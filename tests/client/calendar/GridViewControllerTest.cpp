@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QLocale>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -43,12 +44,10 @@ protected:
         ScreenTest::SetUp();
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        QSettings settings;
-        for (const QString &key :
-             {GridViewController::SingleDaySizeToFitKey, GridViewController::MultiDaySizeToFitKey,
-              GridViewController::SingleDayColumnWidthKey, GridViewController::MultiDayColumnWidthKey,
-              GridViewController::SingleDayVisibleHoursKey, GridViewController::MultiDayVisibleHoursKey})
-            settings.remove(key);
+        // The workstation's settings of a fresh installation, apart from the
+        // tests that run beside this one.
+        ASSERT_TRUE(settingsFolder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
         const QString location = database().scalar(
             QStringLiteral("INSERT INTO location (name_company) VALUES ('North') RETURNING row_id"));
         for (const char *label : {"A", "B", "C"})
@@ -149,6 +148,7 @@ protected:
         return database().scalar(QStringLiteral("SELECT count(*) FROM ") + sql);
     }
 
+    QTemporaryDir settingsFolder;
     QList<int> columns;
     InMemorySchedulingPreferences *preferences = nullptr;
     std::unique_ptr<GridViewController> grid;
@@ -348,6 +348,68 @@ TEST_F(GridViewControllerTest, theShownDatesSchedulesAreStoredOnceWhoeverStoresT
     EXPECT_EQ(count(QStringLiteral("schedule_date_info WHERE date > '2041-04-13'")), QStringLiteral("0"));
     EXPECT_TRUE(alerts.alerts().isEmpty());
     ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_date ON schedule_date_info")));
+}
+
+TEST_F(GridViewControllerTest, sizesAreKeptApartForTheDayAndTheWeekAndTheSidePanelForTheUser)
+{
+    appointment(monday, 540, columns[0]);
+    GridViewController &controller = makeGrid(monday, false);
+    // A fresh workstation: the day fits 8 hours, the week the whole span.
+    EXPECT_TRUE(controller.sizeToFit());
+    EXPECT_EQ(controller.sizeToFitString(), QStringLiteral("Size To Fit: 8 hrs"));
+    controller.setShowAsWeek(true);
+    settle(controller);
+    EXPECT_TRUE(controller.sizeToFit());
+    EXPECT_EQ(controller.sizeToFitString(), QStringLiteral("Size To Fit: Max hrs"));
+
+    // A width set in the week turns its size to fit off, not the day's.
+    controller.setColumnWidth(120);
+    EXPECT_FALSE(controller.sizeToFit());
+    EXPECT_EQ(controller.columnWidth(), 120);
+    EXPECT_FALSE(QSettings().value(GridViewController::MultiDaySizeToFitKey).toBool());
+    controller.setColumnWidth(1000); // clamped by the grid
+    EXPECT_EQ(controller.columnWidth(), 400);
+    controller.setShowAsWeek(false);
+    settle(controller);
+    EXPECT_TRUE(controller.sizeToFit());
+    EXPECT_FALSE(QSettings().contains(GridViewController::SingleDaySizeToFitKey));
+    EXPECT_NE(QSettings().value(GridViewController::SingleDayColumnWidthKey).toFloat(), 120.0f);
+    controller.setHidePatientNamesState(1);
+    EXPECT_FALSE(controller.gridView()->showsPatientNames());
+    controller.setHidePatientNamesState(0);
+
+    // The side panel's mode follows the user; the first value stored
+    // applies once.
+    controller.recallButton()->click();
+    EXPECT_EQ(controller.selectedCalendarAuxiliaryMode(), 2u);
+    EXPECT_EQ(preferences->calendarAuxiliaryModePreference(), 2u);
+    EXPECT_TRUE(controller.recallButton()->isChecked());
+    EXPECT_FALSE(controller.staffButton()->isChecked());
+    grid.reset();
+    GridViewController &next = makeGrid(monday, false);
+    EXPECT_EQ(next.selectedCalendarAuxiliaryMode(), 2u);
+    EXPECT_TRUE(next.recallButton()->isChecked());
+}
+
+TEST_F(GridViewControllerTest, aFailedSynchronousRebuildSaysWhatFailedAndKeepsTheGrid)
+{
+    appointment(monday, 540, columns[0]);
+    GridViewController &controller = makeGrid(monday, false);
+    ASSERT_EQ(controller.gridView()->gridObjects().size(), 1);
+    const quint64 before = controller.rebuildCount();
+    // The connection stands, the statement fails: the execution error.
+    ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment RENAME TO appointment_away")));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(controller.updateGridViewSynchronously());
+    ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment_away RENAME TO appointment")));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().constFirst().informativeText,
+              LocalizedStrings::sharedInstance()->textForKey(
+                  QStringLiteral("commandExecutionCouldNotBeCompleted")));
+    EXPECT_EQ(controller.rebuildCount(), before);
+    EXPECT_EQ(controller.gridView()->gridObjects().size(), 1);
+    EXPECT_TRUE(controller.updateGridViewSynchronously());
 }
 
 TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithoutLocations)
