@@ -210,7 +210,8 @@ void ShellCalendarHost::showLocationPanel()
 
 QString ShellCalendarHost::connectionStatusString() const
 {
-    LoginManager *login = LoginManager::sharedInstance();
+    // The delegate's own manager: asking for the shared one would make one.
+    LoginManager *login = m_delegate ? m_delegate->loginManager() : nullptr;
     const QString status = login ? login->connectionStatusString() : QString();
     return status.isEmpty() ? CalendarHost::connectionStatusString() : status;
 }
