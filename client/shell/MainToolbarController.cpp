@@ -1,5 +1,6 @@
 #include "shell/MainToolbarController.h"
 
+#include "calendar/OfficeCalendarViewController.h"
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
@@ -370,6 +371,10 @@ void MainToolbarController::createScreens()
         }
         if (key == PatientEventViewControllerKey) {
             addScreen(key, create<PatientEventViewController>(this));
+            continue;
+        }
+        if (key == OfficeCalendarViewControllerKey) {
+            addScreen(key, create<OfficeCalendarViewController>(this));
             continue;
         }
         if (key == DictationViewControllerKey) {

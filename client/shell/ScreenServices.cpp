@@ -346,6 +346,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
     std::unique_ptr<ShellSchedulingHost> schedulingHost;
+    std::unique_ptr<ShellCalendarHost> calendarHost;
     std::unique_ptr<ShellSchedulingPreferences> schedulingPreferences;
     std::unique_ptr<ShellSchedulingPermissions> schedulingPermissions;
 };
@@ -405,6 +406,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
     installHost<ChartHost>(services.chartHost, std::make_unique<ShellChartHost>());
     installHost<SchedulingHost>(services.schedulingHost, std::make_unique<ShellSchedulingHost>(delegate));
+    installHost<CalendarHost>(services.calendarHost, std::make_unique<ShellCalendarHost>(delegate));
     installHost<SchedulingPreferences>(services.schedulingPreferences,
                                        std::make_unique<ShellSchedulingPreferences>(preferences));
     if (KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance())
@@ -432,4 +434,5 @@ void ScreenServices::uninstall()
     uninstallHost<MediaBrowserHost>(services.mediaBrowserHost);
     uninstallHost<ChartHost>(services.chartHost);
     uninstallHost<SchedulingHost>(services.schedulingHost);
+    uninstallHost<CalendarHost>(services.calendarHost);
 }

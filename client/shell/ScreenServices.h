@@ -42,10 +42,9 @@ private:
 // last row of the history the window then shows; the insurance section opens
 // the patient's insurance settings as a sheet.
 //
-// The calendar's grid and the patient ledger are not in the program yet:
-// their calendar and billing items show their placeholders, and moving to an
-// appointment and selecting the last ledger row do nothing more (the host's
-// defaults).
+// The patient ledger is not in the program yet: its billing item shows its
+// placeholder; moving to an appointment and selecting the last ledger row do
+// nothing more (the host's defaults).
 class ShellPersonInfoSummaryHost : public PersonInfoSummaryHost
 {
 public:

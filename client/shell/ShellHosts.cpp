@@ -5,6 +5,7 @@
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LanguagePickerViewController.h"
+#include "shell/LoginManager.h"
 #include "shell/StaffPickerViewController.h"
 
 #include "access/CorvanQueries.h"
@@ -186,6 +187,33 @@ std::optional<CorvanStaff> ShellChartHost::currentUserStaff() const
 bool ShellChartHost::openMediaImportPanel(const ImportRequest &request)
 {
     return MediaImportPanelController::showForImportRequest(request);
+}
+
+// --- Calendar -------------------------------------------------------------------------------------
+
+ShellCalendarHost::ShellCalendarHost(CorvanAppDelegate &delegate)
+    : m_delegate(&delegate)
+{ }
+
+void ShellCalendarHost::showCalendarSettingsForDate(const std::optional<QDate> &date)
+{
+    if (m_delegate)
+        m_delegate->showCalendarSettingsForDate(date);
+}
+
+void ShellCalendarHost::showLocationPanel()
+{
+    // The contact panel's kind 2 lists the locations.
+    if (m_delegate)
+        m_delegate->showContactPanel(2);
+}
+
+QString ShellCalendarHost::connectionStatusString() const
+{
+    // The delegate's own manager: asking for the shared one would make one.
+    LoginManager *login = m_delegate ? m_delegate->loginManager() : nullptr;
+    const QString status = login ? login->connectionStatusString() : QString();
+    return status.isEmpty() ? CalendarHost::connectionStatusString() : status;
 }
 
 // --- Scheduling -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/CalendarHost.h"
 #include "chart/HistoryPanels.h"
 #include "contacts/ContactsHost.h"
 #include "interchange/InterchangeHost.h"
@@ -75,6 +76,21 @@ public:
     bool officeAllowsGroupingNameTranslation() const override;
     std::optional<CorvanStaff> currentUserStaff() const override;
     bool openMediaImportPanel(const ImportRequest &request) override;
+};
+
+// The calendar's calendar settings window, locations panel and connection
+// state, answered by the application delegate and the login manager.
+class ShellCalendarHost : public CalendarHost
+{
+public:
+    explicit ShellCalendarHost(CorvanAppDelegate &delegate);
+
+    void showCalendarSettingsForDate(const std::optional<QDate> &date) override;
+    void showLocationPanel() override;
+    QString connectionStatusString() const override;
+
+private:
+    QPointer<CorvanAppDelegate> m_delegate;
 };
 
 // The appointment editor panel's way to the patient's chart.

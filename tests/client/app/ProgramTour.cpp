@@ -95,13 +95,12 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::OfficeCalendarItemIdentifier,     C::PatientQuoteItemIdentifier,
-        C::PatientMediaItemIdentifier,       C::PatientBillingItemIdentifier,
-        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
-        C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,
-        C::OfficeUSInsuranceItemIdentifier,  C::OfficeStatsChartItemIdentifier,
-        C::OfficeInventoryItemIdentifier,    C::MassEmailSenderItemIdentifier,
-        C::ReminderItemIdentifier,
+        C::PatientQuoteItemIdentifier,     C::PatientMediaItemIdentifier,
+        C::PatientBillingItemIdentifier,   C::PatientUSInsuranceItemIdentifier,
+        C::OfficeQuoteItemIdentifier,      C::OfficeMediaItemIdentifier,
+        C::OfficeBillingItemIdentifier,    C::OfficeUSInsuranceItemIdentifier,
+        C::OfficeStatsChartItemIdentifier, C::OfficeInventoryItemIdentifier,
+        C::MassEmailSenderItemIdentifier,  C::ReminderItemIdentifier,
     };
     return items;
 }

@@ -654,7 +654,7 @@ TEST_F(MainWindow, theContactAndChartScreensTakeTheirPlacesAndFollowTheChosenPer
     const QList<Case> cases {
         {C::PatientHistoryItemIdentifier, "PatientEventViewController", true},
         {C::PatientInfoItemIdentifier, "PersonInfoSummaryViewController", true},
-        {C::OfficeCalendarItemIdentifier, "UnbuiltScreenViewController", false},
+        {C::OfficeCalendarItemIdentifier, "OfficeCalendarViewController", false},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(qPrintable(each.identifier));

@@ -1,0 +1,1062 @@
+#include "calendar/GridViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "calendar/CalendarHost.h"
+#include "calendar/CalendarIcons.h"
+#include "calendar/GridContentView.h"
+#include "calendar/GridObject.h"
+#include "calendar/TextLabelView.h"
+#include "scheduling/DateSchedules.h"
+#include "scheduling/SchedulingPreferences.h"
+#include "support/ArrayAdditions.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
+#include "ui/CalendarColors.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QSettings>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString GridViewController::SingleDaySizeToFitKey = QStringLiteral("singleDaySizeToFit");
+const QString GridViewController::SingleDayVisibleHoursKey = QStringLiteral("singleDayVisibleHours");
+const QString GridViewController::SingleDayColumnWidthKey = QStringLiteral("singleDayColumnWidth");
+const QString GridViewController::SingleDayHourHeightKey = QStringLiteral("singleDayHourHeight");
+const QString GridViewController::MultiDaySizeToFitKey = QStringLiteral("multiDaySizeToFit");
+const QString GridViewController::MultiDayVisibleHoursKey = QStringLiteral("multiDayVisibleHours");
+const QString GridViewController::MultiDayColumnWidthKey = QStringLiteral("multiDayColumnWidth");
+const QString GridViewController::MultiDayHourHeightKey = QStringLiteral("multiDayHourHeight");
+const QString GridViewController::ShowsPatientNamesKey = QStringLiteral("showsPatientNames");
+const QString GridViewController::ShowsEmailButtonKey =
+    QStringLiteral("ShowsAppointmentEmailButtonDefaultKey");
+const QString GridViewController::ShowsSMSButtonKey = QStringLiteral("ShowsAppointmentSMSButtonDefaultKey");
+
+namespace {
+
+// The sizes' limits in points.
+constexpr double MinColumnWidth = 30, MaxColumnWidth = 400, MinHourHeight = 75, MaxHourHeight = 500;
+
+QString gridText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
+}
+
+QVariant storedValue(const QString &key)
+{
+    return QSettings().value(key, GridViewController::defaultValueForKey(key));
+}
+
+// The dates as the statements take them: "{yyyy-MM-dd,...}".
+QString bracketedDates(const QList<QDate> &dates)
+{
+    QVariantList values;
+    for (const QDate &date : dates)
+        values.append(date);
+    return ArrayAdditions::corvanSQLBracketedStringFromDates(values).value_or(QStringLiteral("{}"));
+}
+
+template<class T> bool isPending(const QDTypedQuery<T> &query)
+{
+    return query.query() && query.query()->pending();
+}
+
+} // namespace
+
+QVariant GridViewController::defaultValueForKey(const QString &key)
+{
+    static const QHash<QString, QVariant> defaults = {
+        {SingleDaySizeToFitKey, true},  {SingleDayVisibleHoursKey, 8.0f}, {SingleDayColumnWidthKey, 0.0f},
+        {SingleDayHourHeightKey, 0.0f}, {MultiDaySizeToFitKey, true},     {MultiDayVisibleHoursKey, 0.0f},
+        {MultiDayColumnWidthKey, 0.0f}, {MultiDayHourHeightKey, 0.0f},    {ShowsPatientNamesKey, true},
+        {ShowsEmailButtonKey, true},    {ShowsSMSButtonKey, true},
+    };
+    return defaults.value(key);
+}
+
+GridViewController::GridViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+    m_currentDate = QDate::currentDate();
+}
+
+GridViewController::~GridViewController()
+{
+    if (m_gridView)
+        m_gridView->setDelegate(nullptr);
+    // The side area may sit in another controller's view; it goes with us.
+    delete m_auxiliaryView.data();
+}
+
+// --- Set-up ---------------------------------------------------------------------------------------
+
+void GridViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("GridViewController"));
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_gridView = new GridView(root);
+    m_gridView->setObjectName(QStringLiteral("gridView"));
+    m_gridView->setDelegate(this);
+    m_gridView->setMinColumnWidth(MinColumnWidth);
+    m_gridView->setMaxColumnWidth(MaxColumnWidth);
+    m_gridView->setMinHourHeight(MinHourHeight);
+    m_gridView->setMaxHourHeight(MaxHourHeight);
+    m_gridView->resizeDocument();
+    m_gridView->setFilteringEnabled(true);
+    m_gridView->setShowsPatientNames(storedValue(ShowsPatientNamesKey).toBool());
+    m_gridView->setShowsEmailButton(storedValue(ShowsEmailButtonKey).toBool());
+    m_gridView->setShowsSMSButton(storedValue(ShowsSMSButtonKey).toBool());
+    connect(m_gridView, &GridView::documentResized, this, &GridViewController::sizesChanged);
+    layout->addWidget(m_gridView);
+
+    m_closedView = new TextLabelView(root);
+    m_closedView->setObjectName(QStringLiteral("closedView"));
+    connect(m_closedView, &TextLabelView::doubleClicked, this,
+            [this] { CalendarHost::shared().showCalendarSettingsForDate(m_currentDate); });
+    layout->addWidget(m_closedView);
+    connect(this, &GridViewController::closedViewStringChanged, m_closedView,
+            [this] { m_closedView->setString(closedViewString()); });
+
+    // The side area: the panel's mode buttons, the panel's place, the
+    // appointment well's place, and the trash and size switches.
+    m_auxiliaryView = new QWidget;
+    m_auxiliaryView->setObjectName(QStringLiteral("gridAuxiliaryView"));
+    auto *side = new QVBoxLayout(m_auxiliaryView);
+    side->setContentsMargins(8, 8, 8, 8);
+    side->setSpacing(8);
+    auto *modes = new QHBoxLayout;
+    modes->setSpacing(0);
+    for (QPointer<QToolButton> *button : {&m_staffButton, &m_recallButton}) {
+        *button = new QToolButton(m_auxiliaryView);
+        (*button)->setCheckable(true);
+        (*button)->setAutoRaise(false);
+        (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(*button, &QToolButton::clicked, this,
+                [this, button = button->data()] { auxiliaryModeButtonPressed(button); });
+        modes->addWidget(*button);
+    }
+    m_staffButton->setObjectName(QStringLiteral("staffButton"));
+    m_recallButton->setObjectName(QStringLiteral("recallButton"));
+    m_auxiliaryModeButtons = {nullptr, m_staffButton, m_recallButton};
+    side->addLayout(modes);
+    m_staffHolidaySpace = new QWidget(m_auxiliaryView);
+    m_staffHolidaySpace->setObjectName(QStringLiteral("staffHolidaySpace"));
+    m_staffHolidaySpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    side->addWidget(m_staffHolidaySpace, 1);
+    m_appointmentWellSpace = new QWidget(m_auxiliaryView);
+    m_appointmentWellSpace->setObjectName(QStringLiteral("appointmentWellSpace"));
+    new QVBoxLayout(m_appointmentWellSpace);
+    m_appointmentWellSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(m_appointmentWellSpace);
+    m_trashButton = new QToolButton(m_auxiliaryView);
+    m_trashButton->setObjectName(QStringLiteral("trashButton"));
+    m_trashButton->setCheckable(true);
+    m_trashButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_trashButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_trashButton, &QToolButton::toggled, this, &GridViewController::setShowTrashedAppointments);
+    side->addWidget(m_trashButton);
+    m_sizeToFitCheckBox = new QCheckBox(m_auxiliaryView);
+    m_sizeToFitCheckBox->setObjectName(QStringLiteral("sizeToFitCheckBox"));
+    connect(m_sizeToFitCheckBox, &QCheckBox::clicked, this, &GridViewController::setSizeToFit);
+    side->addWidget(m_sizeToFitCheckBox);
+    connect(this, &GridViewController::appointmentsChanged, this, &GridViewController::retitleControls);
+    connect(this, &GridViewController::sizesChanged, this, &GridViewController::retitleControls);
+    connect(this, &GridViewController::displayOptionsChanged, this, &GridViewController::retitleControls);
+
+    SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    connect(&preferences, &SchedulingPreferences::preferencesChanged, this,
+            &GridViewController::followPreferences);
+    const quint64 mode = preferences.calendarAuxiliaryModePreference();
+    setSelectedCalendarAuxiliaryMode(mode == 0 ? 1 : mode);
+    m_calendarAuxiliaryModePreference = mode;
+    followPreferences();
+
+    showClosedInterface(true);
+    setCurrentLanguageCode(LocalizedStrings::sharedInstance()->currentLanguageCode());
+    updateGridView();
+}
+
+void GridViewController::followPreferences()
+{
+    const SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    setCurrentStaff(preferences.currentUserStaff());
+    if (preferences.usesCustomScheduleColumnOrder() != usesCustomSortOrdering())
+        setUsesCustomSortOrdering(preferences.usesCustomScheduleColumnOrder());
+    if (preferences.calendarAuxiliaryModePreference() != m_calendarAuxiliaryModePreference)
+        setCalendarAuxiliaryModePreference(preferences.calendarAuxiliaryModePreference());
+}
+
+void GridViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    setCurrentStaff(m_currentStaff);
+    updateAllScheduleColumnsQuery();
+    setCurrentDate(m_currentDate);
+}
+
+void GridViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    setCurrentStaff(std::nullopt);
+    setCurrentDate(m_currentDate);
+}
+
+void GridViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retitleControls();
+    updateGridView();
+    updateClosedView();
+}
+
+void GridViewController::setIsConnected(bool value)
+{
+    KRViewController::setIsConnected(value);
+    updateClosedView();
+}
+
+void GridViewController::retitleControls()
+{
+    if (!m_staffButton)
+        return;
+    m_staffButton->setText(gridText("staffToolbarLabel"));
+    m_recallButton->setText(gridText("recallLabel"));
+    m_trashButton->setText(trashButtonTitle());
+    m_trashButton->setIcon(trashImage());
+    {
+        const QSignalBlocker blocker(m_trashButton);
+        m_trashButton->setChecked(showTrashedAppointments());
+    }
+    m_sizeToFitCheckBox->setText(sizeToFitString());
+    m_sizeToFitCheckBox->setChecked(sizeToFit());
+}
+
+// --- Dates, staff and switches ------------------------------------------------------------------------
+
+void GridViewController::setCurrentDate(const std::optional<QDate> &date)
+{
+    const bool changed = date != m_currentDate;
+    m_currentDate = date && date->isValid() ? date : std::nullopt;
+    updateScheduleDateInfoQuery();
+    if (changed)
+        emit currentDateChanged();
+    updateClosedView();
+}
+
+void GridViewController::setShowAsWeek(bool showAsWeek)
+{
+    const bool changed = showAsWeek != m_showAsWeek;
+    m_showAsWeek = showAsWeek;
+    updateScheduleDateInfoQuery();
+    if (!changed)
+        return;
+    emit showAsWeekChanged();
+    updateGridViewSynchronously();
+    updateClosedView();
+    emit sizesChanged();
+}
+
+void GridViewController::setCurrentStaff(const std::optional<CorvanStaff> &staff)
+{
+    const bool same = staff && m_currentStaff && staff->rowID && m_currentStaff->rowID
+                      && *staff->rowID == *m_currentStaff->rowID;
+    m_currentStaff = staff;
+    if (!same)
+        updateAllScheduleColumnsQuery();
+}
+
+void GridViewController::setFilteredStaff(const std::optional<CorvanStaff> &staff)
+{
+    m_filteredStaff = staff;
+    if (m_gridView)
+        m_gridView->setFilteringEnabled(staff.has_value());
+}
+
+void GridViewController::setShowTrashedAppointments(bool show)
+{
+    m_options.showTrashedAppointments = show;
+    emit displayOptionsChanged();
+    updateGridView();
+}
+
+void GridViewController::setShowOrphanedAppointments(bool show)
+{
+    m_options.showOrphanedAppointments = show;
+    emit displayOptionsChanged();
+    updateGridView();
+}
+
+void GridViewController::setUsesCustomSortOrdering(bool uses)
+{
+    m_options.usesCustomSortOrdering = uses;
+    emit displayOptionsChanged();
+    updateGridView();
+}
+
+void GridViewController::setIsBusyEditing(bool busy)
+{
+    m_isBusyEditing = busy;
+    if (!busy && m_needsReload)
+        updateGridView();
+}
+
+QList<QDate> GridViewController::datesToFetch() const
+{
+    return GridViewData::datesToFetch(m_currentDate, m_showAsWeek);
+}
+
+// --- The four queries --------------------------------------------------------------------------------
+
+void GridViewController::updateAllScheduleColumnsQuery()
+{
+    CorvanQueries *queries = queriesInstance();
+    m_allScheduleColumnsQuery =
+        queries && m_currentStaff && m_currentStaff->rowID
+            ? queries->typedScheduleColumnTableViewDataWithStaffID(m_currentStaff->rowID)
+            : QDTypedQuery<CorvanScheduleColumnTableViewDataResult>();
+    m_allScheduleColumnsQuery.onUpdate(this,
+                                       [this](const auto &, const QDError &) { scheduleColumnsDidUpdate(); });
+    if (m_allScheduleColumnsQuery.query())
+        connect(m_allScheduleColumnsQuery.query().get(), &QDQuery::pendingChanged, this,
+                &GridViewController::queryPendingDidChange);
+    m_allScheduleColumnsQuery.start();
+    updateClosedView();
+}
+
+void GridViewController::updateScheduleDateInfoQuery()
+{
+    // A released query leaves the engine at once.
+    m_scheduleDateInfoQuery = {};
+    m_scheduleColumnDateQuery = {};
+    m_appointmentsQuery = {};
+    const QList<QDate> dates = datesToFetch();
+    if (dates.isEmpty()) {
+        if (m_gridView)
+            m_gridView->clear();
+        emit appointmentsChanged();
+        return;
+    }
+    CorvanQueries *queries = queriesInstance();
+    if (!queries) {
+        emit appointmentsChanged();
+        return;
+    }
+    const QString text = bracketedDates(dates);
+    m_scheduleDateInfoQuery = queries->typedSummarizedScheduleDateInfoWithDates(text);
+    m_scheduleDateInfoQuery.onUpdate(this,
+                                     [this](const auto &, const QDError &) { scheduleDateInfoDidUpdate(); });
+    m_scheduleColumnDateQuery = queries->typedScheduleColumnDateRowsWithDates(text);
+    m_scheduleColumnDateQuery.onUpdate(
+        this, [this](const auto &, const QDError &) { scheduleColumnDatesDidUpdate(); });
+    m_appointmentsQuery = queries->typedSummarizedAppointmentRowWithDates(text);
+    m_appointmentsQuery.onUpdate(this, [this](const auto &, const QDError &) { appointmentsDidUpdate(); });
+    for (QDQuery *query : {m_scheduleDateInfoQuery.query().get(), m_scheduleColumnDateQuery.query().get(),
+                           m_appointmentsQuery.query().get()})
+        if (query)
+            connect(query, &QDQuery::pendingChanged, this, &GridViewController::queryPendingDidChange);
+    m_scheduleDateInfoQuery.start();
+    m_scheduleColumnDateQuery.start();
+    m_appointmentsQuery.start();
+    emit appointmentsChanged();
+}
+
+void GridViewController::scheduleColumnsDidUpdate()
+{
+    requestGridUpdate();
+    updateClosedView();
+}
+
+void GridViewController::scheduleDateInfoDidUpdate()
+{
+    const auto rows = m_scheduleDateInfoQuery.rows();
+    if (rows)
+        synchronizeScheduleDateInfoForDates(datesToFetch(), *rows);
+    // Every change of an appointment also changes the dates' counts: the
+    // grid follows the appointments' own update, unless what the grid
+    // takes from the schedules (dates shown, hours, notes, span) changed.
+    if (!m_didMoveAppointment && (!rows || dateInfoKey(*rows) != m_builtDateInfoKey))
+        requestGridUpdate();
+    updateClosedView();
+}
+
+void GridViewController::scheduleColumnDatesDidUpdate()
+{
+    requestGridUpdate();
+    updateClosedView();
+}
+
+void GridViewController::appointmentsDidUpdate()
+{
+    m_didMoveAppointment = false;
+    requestGridUpdate();
+    emit appointmentsChanged();
+    updateClosedView();
+}
+
+void GridViewController::queryPendingDidChange()
+{
+    updateClosedView();
+    // A rebuild that waited for the other queries runs once the last one
+    // has answered, also when its answer changed nothing.
+    if (m_needsReload && !anyQueryPending())
+        requestGridUpdate();
+}
+
+void GridViewController::requestGridUpdate()
+{
+    // Deliveries of one turn of the event loop (a pending flag and the
+    // results of the same query, two queries re-run by one change) make one
+    // rebuild.
+    m_needsReload = true;
+    if (m_gridUpdateRequested)
+        return;
+    m_gridUpdateRequested = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_gridUpdateRequested = false;
+            if (m_needsReload)
+                updateGridView();
+        },
+        Qt::QueuedConnection);
+}
+
+bool GridViewController::anyQueryPending() const
+{
+    return isPending(m_allScheduleColumnsQuery) || isPending(m_scheduleDateInfoQuery)
+           || isPending(m_scheduleColumnDateQuery) || isPending(m_appointmentsQuery);
+}
+
+bool GridViewController::synchronizeScheduleDateInfoForDates(const QList<QDate> &dates,
+                                                             const GridViewData::DateInfoRows &dateInfos)
+{
+    QList<QDate> missing;
+    for (const QDate &date : dates) {
+        if (!date.isValid())
+            continue;
+        const bool stored = std::any_of(dateInfos.cbegin(), dateInfos.cend(), [&date](const auto &row) {
+            return row && row->scheduleDateInfo.date == date;
+        });
+        if (!stored)
+            missing.append(date);
+    }
+    if (missing.isEmpty())
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    // One statement in one transaction scope stores every missing date or
+    // none; a date another workstation stored first is read back as stored.
+    if (queries && DateSchedules::createScheduleDateInfoForDates(*queries, missing))
+        return true;
+    for (const QDate &date : std::as_const(missing))
+        qWarning().noquote()
+            << QStringLiteral("Could not create the dateInfo for %1").arg(date.toString(Qt::ISODate));
+    return false;
+}
+
+// --- Derived values ----------------------------------------------------------------------------------
+
+std::optional<QList<GridViewDataGroup>> GridViewController::displayedGridViewDataGroups() const
+{
+    return GridViewData::dataGroups(m_allScheduleColumnsQuery.rows().value_or(GridViewData::ColumnRows()),
+                                    m_scheduleDateInfoQuery.rows().value_or(GridViewData::DateInfoRows()),
+                                    m_scheduleColumnDateQuery.rows().value_or(GridViewData::ColumnDateRows()),
+                                    m_appointmentsQuery.rows().value_or(GridViewData::AppointmentRows()),
+                                    m_options);
+}
+
+quint64 GridViewController::displayedCorvanScheduleColumnCount() const
+{
+    return GridViewData::displayedColumnCount(displayedGridViewDataGroups(), m_options);
+}
+
+qint64 GridViewController::minOpenTime() const
+{
+    return GridViewData::minOpenTime(m_scheduleDateInfoQuery.rows().value_or(GridViewData::DateInfoRows()),
+                                     showTrashedAppointments());
+}
+
+qint64 GridViewController::maxCloseTime() const
+{
+    return GridViewData::maxCloseTime(m_scheduleDateInfoQuery.rows().value_or(GridViewData::DateInfoRows()),
+                                      showTrashedAppointments());
+}
+
+QList<CorvanStaff> GridViewController::staffForCurrentAppointments() const
+{
+    return GridViewData::staffForAppointments(
+        m_appointmentsQuery.rows().value_or(GridViewData::AppointmentRows()));
+}
+
+quint64 GridViewController::numberOfAppointments() const
+{
+    return quint64(m_appointmentsQuery.rows().value_or(GridViewData::AppointmentRows()).size());
+}
+
+quint64 GridViewController::numberOfTrashedAppointments() const
+{
+    const GridViewData::AppointmentRows rows =
+        m_appointmentsQuery.rows().value_or(GridViewData::AppointmentRows());
+    return quint64(std::count_if(rows.cbegin(), rows.cend(), [](const auto &row) {
+        return row && row->appointment.trash.value_or(false);
+    }));
+}
+
+QString GridViewController::trashButtonTitle() const
+{
+    const quint64 count = numberOfTrashedAppointments();
+    const QString item =
+        count == 0   ? gridText("trash")
+        : count == 1 ? gridText("oneItemLabel")
+                     : PlaceholderFormatter::format(gridText("numberOfItemsAlert"), {QString::number(count)});
+    return PlaceholderFormatter::format(gridText("showSomethingAlert"), {item});
+}
+
+QIcon GridViewController::trashImage() const
+{
+    const QIcon drawn = CalendarIcons::icon(CalendarIcons::Kind::TrashCan, QApplication::palette());
+    return QIcon::fromTheme(numberOfTrashedAppointments() > 0 ? QStringLiteral("user-trash-full")
+                                                              : QStringLiteral("user-trash"),
+                            drawn);
+}
+
+// --- Building the grid -------------------------------------------------------------------------------
+
+QString GridViewController::dateInfoKey(const GridViewData::DateInfoRows &dateInfos) const
+{
+    QStringList parts;
+    const std::optional<QList<CorvanScheduleDateInfo>> shown =
+        GridViewData::displayedScheduleDateInfos(dateInfos, showTrashedAppointments());
+    for (const CorvanScheduleDateInfo &info : shown.value_or(QList<CorvanScheduleDateInfo>()))
+        parts.append(QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(info.date.value_or(QDate()).toString(Qt::ISODate))
+                         .arg(info.openTime.value_or(-1))
+                         .arg(info.closeTime.value_or(-1))
+                         .arg(info.isClosed.value_or(false))
+                         .arg(info.notes.value_or(QString())));
+    parts.append(QString::number(GridViewData::minOpenTime(dateInfos, showTrashedAppointments())));
+    parts.append(QString::number(GridViewData::maxCloseTime(dateInfos, showTrashedAppointments())));
+    parts.append(QString::number(dateInfos.size()));
+    return parts.join(QLatin1Char('\n'));
+}
+
+bool GridViewController::gridIsBusy() const
+{
+    // A gesture under way on the grid: a box is moved, drawn or resized.
+    const GridContentView *content = m_gridView ? m_gridView->gridContentView() : nullptr;
+    return content && (content->state() != 0 || content->isMoving());
+}
+
+void GridViewController::updateGridView()
+{
+    if (!m_gridView)
+        return;
+    // A gesture or an entry sheet under way, or a query whose answer is on
+    // its way (one change re-runs several): the rebuild waits.
+    if (gridIsBusy() || m_isBusyEditing || anyQueryPending()) {
+        m_needsReload = true;
+        return;
+    }
+    m_needsReload = false;
+    const auto columns = m_allScheduleColumnsQuery.rows();
+    const auto dateInfos = m_scheduleDateInfoQuery.rows();
+    const auto columnDates = m_scheduleColumnDateQuery.rows();
+    const auto appointments = m_appointmentsQuery.rows();
+    if (!columns || !dateInfos || !columnDates || !appointments)
+        return;
+    // The shown dates' schedules are being stored; their rows bring the
+    // next update.
+    if (dateInfos->isEmpty())
+        return;
+    updateGridViewWithResults(*columns, *dateInfos, *columnDates, *appointments);
+}
+
+bool GridViewController::updateGridViewSynchronously()
+{
+    if (gridIsBusy() || m_isBusyEditing) {
+        m_needsReload = true;
+        return false;
+    }
+    m_needsReload = false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !m_currentStaff || !m_currentStaff->rowID) {
+        // Nothing to ask yet: the live queries bring the grid once the
+        // login and the user's staff row are there.
+        return false;
+    }
+    const QList<QDate> dates = datesToFetch();
+    const QString text = bracketedDates(dates);
+    QDError error;
+    bool created = false;
+    if (const auto dateInfos = queries->typedSummarizedScheduleDateInfoWithDates(text).execute(&error))
+        created = synchronizeScheduleDateInfoForDates(dates, *dateInfos);
+    std::optional<GridViewData::ColumnRows> columns;
+    std::optional<GridViewData::DateInfoRows> dateInfos;
+    std::optional<GridViewData::ColumnDateRows> columnDates;
+    std::optional<GridViewData::AppointmentRows> appointments;
+    if (error.isNull())
+        columns = queries->typedScheduleColumnTableViewDataWithStaffID(m_currentStaff->rowID).execute(&error);
+    if (error.isNull())
+        dateInfos = queries->typedSummarizedScheduleDateInfoWithDates(text).execute(&error);
+    if (error.isNull())
+        columnDates = queries->typedScheduleColumnDateRowsWithDates(text).execute(&error);
+    if (error.isNull())
+        appointments = queries->typedSummarizedAppointmentRowWithDates(text).execute(&error);
+    if (!error.isNull() || !created || !columns || !dateInfos || !columnDates || !appointments) {
+        // Say what failed: a missing connection only when it is gone.
+        if (error.isNull() && isConnected())
+            error = QDError(QStringLiteral("GridViewController"), 1,
+                            QStringLiteral("The schedules of the shown dates could not be stored."));
+        if (error.isNull())
+            CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        else
+            CorvanQueryAdditions::runFetchError(error, AlertPresenter::shared());
+        return false;
+    }
+    updateGridViewWithResults(*columns, *dateInfos, *columnDates, *appointments);
+    return true;
+}
+
+void GridViewController::updateGridViewWithResults(const GridViewData::ColumnRows &columns,
+                                                   const GridViewData::DateInfoRows &dateInfos,
+                                                   const GridViewData::ColumnDateRows &columnDates,
+                                                   const GridViewData::AppointmentRows &appointments)
+{
+    if (!m_gridView)
+        return;
+    GridView &grid = *m_gridView;
+    std::optional<CorvanAppointment> selected;
+    if (const GridObject *object = grid.selectedObject())
+        selected = object->appointment();
+
+    m_builtDateInfoKey = dateInfoKey(dateInfos);
+    grid.beginRebuild();
+    grid.clear();
+    const std::optional<QList<GridViewDataGroup>> groups =
+        GridViewData::dataGroups(columns, dateInfos, columnDates, appointments, m_options);
+    ++m_rebuildCount;
+    if (!groups || groups->isEmpty()) {
+        grid.endRebuild();
+        // While a query is still running the cleared grid stays.
+        if (!anyQueryPending())
+            showClosedInterface(true);
+        emit gridRebuilt();
+        return;
+    }
+    showClosedInterface(false);
+    grid.setStartTime(GridViewData::minOpenTime(dateInfos, showTrashedAppointments()),
+                      GridViewData::maxCloseTime(dateInfos, showTrashedAppointments()));
+
+    const QString languageCode = LocalizedStrings::sharedInstance()->currentLanguageCode();
+    const auto place = [&grid](const GridViewDataGroup::AppointmentRow &row,
+                               const std::shared_ptr<GridColumn> &column) {
+        auto object = std::make_shared<GridObject>();
+        object->loadWithSummarizedAppointmentRowResult(*row);
+        object->setGridColumn(column);
+        grid.addGridObject(std::move(object));
+    };
+    for (const GridViewDataGroup &group : *groups) {
+        auto columnGroup = std::make_shared<GridColumnGroup>();
+        const QDate date = group.scheduleDateInfo.date.value_or(QDate());
+        const QDateTime noon = DateAdditions::corvanNoonOfDay(date);
+        columnGroup->label = m_showAsWeek ? KRDataToString::longStyleDateStringForDate(noon, languageCode)
+                                          : KRDataToString::fullStyleDateStringForDate(noon, languageCode);
+        columnGroup->notes = group.scheduleDateInfo.notes.value_or(QString());
+
+        if (GridViewData::shouldShowOrphanedColumn(group, m_options)) {
+            auto orphans = std::make_shared<GridColumn>();
+            orphans->label = gridText("orphanedAppointmentTitle");
+            orphans->color = QColor(Qt::white);
+            orphans->userInfo.insert(QStringLiteral("date"), date);
+            columnGroup->addGridColumn(orphans);
+            const auto &rows = showTrashedAppointments()
+                                   ? group.orphanedSummarizedAppointmentRowResultArray
+                                   : group.untrashedOrphanedSummarizedAppointmentRowResultArray;
+            for (const auto &row : rows)
+                if (!row->appointment.scheduleColumnID)
+                    place(row, orphans);
+        }
+        for (const auto &row : group.scheduleColumnResultsArray) {
+            auto column = std::make_shared<GridColumn>();
+            column->label = QStringLiteral("%1\n%2").arg(
+                KRDataToString::companyNameOrFullNameStringForCorvanContact(row->location),
+                row->scheduleColumn.label.value_or(QString()));
+            column->color = ColorForLocation(&row->location);
+            if (row->scheduleColumn.rowID)
+                column->userInfo.insert(QStringLiteral("schedule_column_id"), *row->scheduleColumn.rowID);
+            column->userInfo.insert(QStringLiteral("date"), date);
+            columnGroup->addGridColumn(column);
+            const std::optional<qint32> id = row->scheduleColumn.rowID;
+            for (const auto &appointment : group.summarizedAppointmentRowResultArray)
+                if (appointment->appointment.scheduleColumnID == id)
+                    place(appointment, column);
+            if (showTrashedAppointments())
+                for (const auto &appointment : group.trashedSummarizedAppointmentRowResultArray)
+                    if (appointment->appointment.scheduleColumnID
+                        && appointment->appointment.scheduleColumnID == id)
+                        place(appointment, column);
+        }
+        grid.addGridColumnGroup(columnGroup);
+    }
+    applyStoredSizes();
+    grid.resizeDocument();
+    grid.endRebuild();
+    grid.resetCursorStuff();
+    if (selected && selected->rowID)
+        if (GridObject *object = grid.gridObjectWithAppointment(*selected))
+            grid.setSelectedObject(object);
+    emit gridRebuilt();
+}
+
+void GridViewController::applyStoredSizes()
+{
+    GridView &grid = *m_gridView;
+    grid.setColumnWidth(storedValue(columnWidthDefaultKey()).toFloat());
+    grid.setHourHeight(storedValue(hourHeightDefaultKey()).toFloat());
+    grid.setAutoresizes(storedValue(sizeToFitDefaultKey()).toBool());
+    grid.setVisibleHours(storedValue(visibleHoursDefaultKey()).toFloat());
+}
+
+void GridViewController::showClosedInterface(bool closed)
+{
+    if (!m_gridView || !m_closedView)
+        return;
+    QWidget *shown = closed ? static_cast<QWidget *>(m_closedView) : m_gridView;
+    QWidget *hidden = closed ? static_cast<QWidget *>(m_gridView) : m_closedView;
+    if (!shown->isHidden() && hidden->isHidden())
+        return;
+    hidden->hide();
+    shown->show();
+    if (!closed) {
+        m_gridView->setEnabledForInput(true);
+        m_gridView->viewport()->update();
+    }
+}
+
+bool GridViewController::showsClosedInterface() const
+{
+    return m_closedView && !m_closedView->isHidden();
+}
+
+void GridViewController::updateClosedView()
+{
+    emit closedViewStringChanged();
+}
+
+QString GridViewController::closedViewString() const
+{
+    const auto dateInfos = m_scheduleDateInfoQuery.rows();
+    if (m_currentDate && m_allScheduleColumnsQuery.rows() && dateInfos && m_scheduleColumnDateQuery.rows()
+        && m_appointmentsQuery.rows()) {
+        QStringList paragraphs {
+            gridText(m_showAsWeek ? "weekClosedDoubleClickToEditTitle" : "dayClosedDoubleClickToEditTitle")};
+        if (const quint64 trashed = numberOfTrashedAppointments(); trashed > 0)
+            paragraphs.append(PlaceholderFormatter::format(
+                QStringLiteral("%@: %@"), {gridText("trashedAppointmentTitle"), QString::number(trashed)}));
+        for (const auto &row : *dateInfos) {
+            if (row && row->scheduleDateInfo.date == m_currentDate) {
+                if (row->scheduleDateInfo.notes)
+                    paragraphs.append(*row->scheduleDateInfo.notes);
+                break;
+            }
+        }
+        return paragraphs.join(QStringLiteral("\n\n"));
+    }
+    if (isConnected())
+        return gridText(anyQueryPending() ? "waitingForDataTruncatedTitle" : "noDataFound");
+    return CalendarHost::shared().connectionStatusString();
+}
+
+// --- Display settings --------------------------------------------------------------------------------
+
+bool GridViewController::sizeToFit() const
+{
+    return m_gridView && m_gridView->autoresizes();
+}
+
+void GridViewController::setSizeToFit(bool fit)
+{
+    if (!m_gridView)
+        return;
+    QSettings settings;
+    settings.setValue(sizeToFitDefaultKey(), fit);
+    if (fit)
+        settings.setValue(visibleHoursDefaultKey(), float(m_gridView->calculateVisibleHours()));
+    settings.sync();
+    m_gridView->setAutoresizes(fit);
+    m_gridView->setVisibleHours(storedValue(visibleHoursDefaultKey()).toFloat());
+    m_gridView->resizeDocument();
+    emit sizesChanged();
+}
+
+QString GridViewController::sizeToFitString() const
+{
+    if (!m_gridView)
+        return QString();
+    const double hours =
+        m_gridView->autoresizes() ? m_gridView->visibleHours() : m_gridView->calculateVisibleHours();
+    if (hours == 0)
+        return gridText("sizeToFitMaxHrsLabel");
+    return PlaceholderFormatter::format(gridText("sizeToFitHrsLabel"), {QString::number(hours)});
+}
+
+double GridViewController::columnWidth() const
+{
+    return m_gridView ? m_gridView->columnWidth() : 0;
+}
+
+void GridViewController::setColumnWidth(double width)
+{
+    if (!m_gridView)
+        return;
+    QSettings settings;
+    settings.setValue(sizeToFitDefaultKey(), false);
+    settings.setValue(columnWidthDefaultKey(), float(width));
+    settings.sync();
+    m_gridView->setAutoresizes(false);
+    m_gridView->setColumnWidth(width);
+    m_gridView->resizeDocument();
+    emit sizesChanged();
+}
+
+double GridViewController::hourHeight() const
+{
+    return m_gridView ? m_gridView->hourHeight() : 0;
+}
+
+void GridViewController::setHourHeight(double height)
+{
+    if (!m_gridView)
+        return;
+    QSettings settings;
+    settings.setValue(sizeToFitDefaultKey(), false);
+    settings.setValue(hourHeightDefaultKey(), float(height));
+    settings.sync();
+    m_gridView->setAutoresizes(false);
+    m_gridView->setHourHeight(height);
+    m_gridView->resizeDocument();
+    emit sizesChanged();
+}
+
+double GridViewController::minColumnWidth() const
+{
+    return m_gridView ? m_gridView->minColumnWidth() : MinColumnWidth;
+}
+
+void GridViewController::setMinColumnWidth(double value)
+{
+    if (m_gridView)
+        m_gridView->setMinColumnWidth(value);
+    emit sizesChanged();
+}
+
+double GridViewController::maxColumnWidth() const
+{
+    return m_gridView ? m_gridView->maxColumnWidth() : MaxColumnWidth;
+}
+
+void GridViewController::setMaxColumnWidth(double value)
+{
+    if (m_gridView)
+        m_gridView->setMaxColumnWidth(value);
+    emit sizesChanged();
+}
+
+double GridViewController::minHourHeight() const
+{
+    return m_gridView ? m_gridView->minHourHeight() : MinHourHeight;
+}
+
+void GridViewController::setMinHourHeight(double value)
+{
+    if (m_gridView)
+        m_gridView->setMinHourHeight(value);
+    emit sizesChanged();
+}
+
+double GridViewController::maxHourHeight() const
+{
+    return m_gridView ? m_gridView->maxHourHeight() : MaxHourHeight;
+}
+
+void GridViewController::setMaxHourHeight(double value)
+{
+    if (m_gridView)
+        m_gridView->setMaxHourHeight(value);
+    emit sizesChanged();
+}
+
+bool GridViewController::showsPatientNames() const
+{
+    return m_gridView && m_gridView->showsPatientNames();
+}
+
+void GridViewController::setShowsPatientNames(bool shows)
+{
+    QSettings().setValue(ShowsPatientNamesKey, shows);
+    if (m_gridView)
+        m_gridView->setShowsPatientNames(shows);
+    emit boxSwitchesChanged();
+}
+
+bool GridViewController::showsEmailButton() const
+{
+    return m_gridView && m_gridView->showsEmailButton();
+}
+
+void GridViewController::setShowsEmailButton(bool shows)
+{
+    QSettings().setValue(ShowsEmailButtonKey, shows);
+    if (m_gridView)
+        m_gridView->setShowsEmailButton(shows);
+    emit boxSwitchesChanged();
+}
+
+bool GridViewController::showsSMSButton() const
+{
+    return m_gridView && m_gridView->showsSMSButton();
+}
+
+void GridViewController::setShowsSMSButton(bool shows)
+{
+    QSettings().setValue(ShowsSMSButtonKey, shows);
+    if (m_gridView)
+        m_gridView->setShowsSMSButton(shows);
+    emit boxSwitchesChanged();
+}
+
+// --- Side panel --------------------------------------------------------------------------------------
+
+void GridViewController::auxiliaryModeButtonPressed(QObject *sender)
+{
+    for (int mode = 1; mode < m_auxiliaryModeButtons.size(); ++mode)
+        if (m_auxiliaryModeButtons[mode] == sender) {
+            setSelectedCalendarAuxiliaryMode(quint64(mode));
+            return;
+        }
+}
+
+void GridViewController::setSelectedCalendarAuxiliaryMode(quint64 mode)
+{
+    // The staff availability list (mode 1) and the recall list (mode 2)
+    // take staffHolidaySpace once the program has them; until then the
+    // place stays empty and only the choice is kept.
+    m_selectedAuxiliaryMode = mode;
+    SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    if (preferences.calendarAuxiliaryModePreference() != mode) {
+        m_calendarAuxiliaryModePreference = mode;
+        preferences.setCalendarAuxiliaryModePreference(mode);
+    }
+    const quint64 shown = mode == 2 ? 2 : 1;
+    for (int index = 1; index < m_auxiliaryModeButtons.size(); ++index)
+        if (QAbstractButton *button = m_auxiliaryModeButtons[index])
+            button->setChecked(quint64(index) == shown);
+    emit auxiliaryModeChanged();
+}
+
+void GridViewController::setCalendarAuxiliaryModePreference(quint64 preference)
+{
+    m_calendarAuxiliaryModePreference = preference;
+    // The user's stored choice is applied once, when it first arrives with
+    // another value than the one shown.
+    if (!m_didLoadCalendarAuxiliaryModePreference && preference != 0
+        && preference != m_selectedAuxiliaryMode) {
+        setSelectedCalendarAuxiliaryMode(preference);
+        m_didLoadCalendarAuxiliaryModePreference = true;
+    }
+}
+
+// --- Grid delegate -----------------------------------------------------------------------------------
+
+void GridViewController::gridViewDidResizeDocument(GridView *)
+{
+    emit sizesChanged();
+}
+
+void GridViewController::gridViewDidSizeToFit(GridView *gridView)
+{
+    QSettings settings;
+    settings.setValue(columnWidthDefaultKey(), float(gridView->columnWidth()));
+    settings.setValue(hourHeightDefaultKey(), float(gridView->hourHeight()));
+    settings.sync();
+}
+
+void GridViewController::magnificationDidChangeForGridView(GridView *gridView)
+{
+    QSettings settings;
+    settings.setValue(sizeToFitDefaultKey(), false);
+    settings.setValue(columnWidthDefaultKey(), float(gridView->columnWidth()));
+    settings.setValue(hourHeightDefaultKey(), float(gridView->hourHeight()));
+    settings.sync();
+    emit sizesChanged();
+}
+
+void GridViewController::gridViewEditedGridObject(GridView *, GridObject *)
+{
+    // Edits made on the grid are not written from here: the grid goes back
+    // to the stored state.
+    updateGridView();
+}
+
+void GridViewController::gridViewDeleteGridObject(GridView *, GridObject *)
+{
+    Beeper::shared().beep();
+}
+
+void GridViewController::gridViewInspectGridObject(GridView *, GridObject *)
+{ }
+
+void GridViewController::gridViewCycleStatusForGridObject(GridView *, GridObject *)
+{
+    Beeper::shared().beep();
+}
+
+QMenu *GridViewController::gridViewStatusMenuForGridObject(GridView *, GridObject *)
+{
+    return nullptr;
+}
+
+QString GridViewController::gridViewToolTipForGridObject(GridView *, GridObject *)
+{
+    return QString();
+}
+
+void GridViewController::gridViewDidHandleMouseUp(GridView *, QMouseEvent *)
+{
+    // The gesture has ended: a rebuild held back meanwhile runs now.
+    if (m_needsReload)
+        updateGridView();
+}
+
+void GridViewController::gridViewColumnHeaderDoubleClicked(GridView *, GridColumn *column)
+{
+    std::optional<QDate> date = m_currentDate;
+    if (column && column->userInfo.value(QStringLiteral("date")).toDate().isValid())
+        date = column->userInfo.value(QStringLiteral("date")).toDate();
+    CalendarHost::shared().showCalendarSettingsForDate(date);
+}
+
+std::shared_ptr<GridObject>
+GridViewController::gridViewGridObjectForDrop(GridView *, std::shared_ptr<GridObject>, const QVariant &)
+{
+    return nullptr;
+}
+
+bool GridViewController::gridViewFilterExcludesGridObject(GridView *, GridObject *object)
+{
+    if (!object || !m_filteredStaff || !m_filteredStaff->rowID || !object->appointment())
+        return false;
+    const std::optional<qint32> staffID = object->appointment()->staffID;
+    return staffID && *staffID != *m_filteredStaff->rowID;
+}

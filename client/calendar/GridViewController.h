@@ -1,0 +1,313 @@
+#pragma once
+
+#include "calendar/GridView.h"
+#include "calendar/GridViewDataGroup.h"
+#include "calendar/TextLabelView.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanStaff.h"
+#include "ui/KRViewController.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QToolButton>
+#include <QVariant>
+
+#include <optional>
+
+class AppointmentWell;
+class QAbstractButton;
+
+// The controller of the day and week calendar. For the day or week shown it
+// keeps four live queries (the schedule columns with the user's order, the
+// schedule of each date, the columns enabled on each date, the appointment
+// summaries), makes sure every shown date has its schedule row, and rebuilds
+// the grid from the four result sets whenever one of them changes. While a
+// gesture or an entry sheet is under way the rebuild waits (needsReload)
+// and runs when it ends; the selected box is found again by row ID.
+//
+// Display settings (column width, hour height, visible hours, size to fit,
+// each apart for the day and the week; patient names, e-mail and text
+// buttons) live in this workstation's settings; the side panel's mode
+// belongs to the user. Main thread only.
+class GridViewController : public KRViewController, public GridViewDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(QDate currentDate READ currentDateValue WRITE setCurrentDateValue NOTIFY currentDateChanged)
+    Q_PROPERTY(bool showAsWeek READ showAsWeek WRITE setShowAsWeek NOTIFY showAsWeekChanged)
+    Q_PROPERTY(bool showTrashedAppointments READ showTrashedAppointments WRITE setShowTrashedAppointments
+                   NOTIFY displayOptionsChanged)
+    Q_PROPERTY(bool showOrphanedAppointments READ showOrphanedAppointments WRITE setShowOrphanedAppointments
+                   NOTIFY displayOptionsChanged)
+    Q_PROPERTY(bool usesCustomSortOrdering READ usesCustomSortOrdering WRITE setUsesCustomSortOrdering NOTIFY
+                   displayOptionsChanged)
+    Q_PROPERTY(int showTrashedAppointmentsState READ showTrashedAppointmentsState WRITE
+                   setShowTrashedAppointmentsState NOTIFY displayOptionsChanged)
+    Q_PROPERTY(int showOrphanedAppointmentsState READ showOrphanedAppointmentsState WRITE
+                   setShowOrphanedAppointmentsState NOTIFY displayOptionsChanged)
+    Q_PROPERTY(bool sizeToFit READ sizeToFit WRITE setSizeToFit NOTIFY sizesChanged)
+    Q_PROPERTY(int sizeToFitState READ sizeToFitState WRITE setSizeToFitState NOTIFY sizesChanged)
+    Q_PROPERTY(QString sizeToFitString READ sizeToFitString NOTIFY sizesChanged)
+    Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY sizesChanged)
+    Q_PROPERTY(double hourHeight READ hourHeight WRITE setHourHeight NOTIFY sizesChanged)
+    Q_PROPERTY(double minColumnWidth READ minColumnWidth WRITE setMinColumnWidth NOTIFY sizesChanged)
+    Q_PROPERTY(double maxColumnWidth READ maxColumnWidth WRITE setMaxColumnWidth NOTIFY sizesChanged)
+    Q_PROPERTY(double minHourHeight READ minHourHeight WRITE setMinHourHeight NOTIFY sizesChanged)
+    Q_PROPERTY(double maxHourHeight READ maxHourHeight WRITE setMaxHourHeight NOTIFY sizesChanged)
+    Q_PROPERTY(
+        bool showsPatientNames READ showsPatientNames WRITE setShowsPatientNames NOTIFY boxSwitchesChanged)
+    Q_PROPERTY(
+        bool showsEmailButton READ showsEmailButton WRITE setShowsEmailButton NOTIFY boxSwitchesChanged)
+    Q_PROPERTY(bool showsSMSButton READ showsSMSButton WRITE setShowsSMSButton NOTIFY boxSwitchesChanged)
+    Q_PROPERTY(int hidePatientNamesState READ hidePatientNamesState WRITE setHidePatientNamesState NOTIFY
+                   boxSwitchesChanged)
+    Q_PROPERTY(int hideEmailButtonState READ hideEmailButtonState WRITE setHideEmailButtonState NOTIFY
+                   boxSwitchesChanged)
+    Q_PROPERTY(
+        int hideSMSButtonState READ hideSMSButtonState WRITE setHideSMSButtonState NOTIFY boxSwitchesChanged)
+    Q_PROPERTY(quint64 numberOfAppointments READ numberOfAppointments NOTIFY appointmentsChanged)
+    Q_PROPERTY(
+        quint64 numberOfTrashedAppointments READ numberOfTrashedAppointments NOTIFY appointmentsChanged)
+    Q_PROPERTY(QString trashButtonTitle READ trashButtonTitle NOTIFY appointmentsChanged)
+    Q_PROPERTY(QIcon trashImage READ trashImage NOTIFY appointmentsChanged)
+    Q_PROPERTY(QString closedViewString READ closedViewString NOTIFY closedViewStringChanged)
+    Q_PROPERTY(quint64 selectedCalendarAuxiliaryMode READ selectedCalendarAuxiliaryMode WRITE
+                   setSelectedCalendarAuxiliaryMode NOTIFY auxiliaryModeChanged)
+
+public:
+    // The workstation's settings keys and their defaults.
+    static const QString SingleDaySizeToFitKey, SingleDayVisibleHoursKey, SingleDayColumnWidthKey,
+        SingleDayHourHeightKey, MultiDaySizeToFitKey, MultiDayVisibleHoursKey, MultiDayColumnWidthKey,
+        MultiDayHourHeightKey, ShowsPatientNamesKey, ShowsEmailButtonKey, ShowsSMSButtonKey;
+    static QVariant defaultValueForKey(const QString &key);
+
+    explicit GridViewController(QObject *parent = nullptr);
+    ~GridViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    void setIsConnected(bool value) override;
+
+    // The day shown, or any day of the week shown.
+    const std::optional<QDate> &currentDate() const { return m_currentDate; }
+    void setCurrentDate(const std::optional<QDate> &date);
+    QDate currentDateValue() const { return m_currentDate.value_or(QDate()); }
+    void setCurrentDateValue(const QDate &date)
+    {
+        setCurrentDate(date.isValid() ? std::optional(date) : std::nullopt);
+    }
+    bool showAsWeek() const { return m_showAsWeek; }
+    void setShowAsWeek(bool showAsWeek);
+    const std::optional<CorvanStaff> &currentStaff() const { return m_currentStaff; }
+    void setCurrentStaff(const std::optional<CorvanStaff> &staff);
+    const std::optional<CorvanStaff> &filteredStaff() const { return m_filteredStaff; }
+    void setFilteredStaff(const std::optional<CorvanStaff> &staff);
+    bool showTrashedAppointments() const { return m_options.showTrashedAppointments; }
+    void setShowTrashedAppointments(bool show);
+    bool showOrphanedAppointments() const { return m_options.showOrphanedAppointments; }
+    void setShowOrphanedAppointments(bool show);
+    bool usesCustomSortOrdering() const { return m_options.usesCustomSortOrdering; }
+    void setUsesCustomSortOrdering(bool uses);
+    int showTrashedAppointmentsState() const { return showTrashedAppointments() ? 1 : 0; }
+    void setShowTrashedAppointmentsState(int state) { setShowTrashedAppointments(state != 0); }
+    int showOrphanedAppointmentsState() const { return showOrphanedAppointments() ? 1 : 0; }
+    void setShowOrphanedAppointmentsState(int state) { setShowOrphanedAppointments(state != 0); }
+
+    // An appointment placed on the grid has its entry sheet open; rebuilds
+    // wait. Clearing it runs a rebuild that waited.
+    bool isBusyEditing() const { return m_isBusyEditing; }
+    void setIsBusyEditing(bool busy);
+    bool needsReload() const { return m_needsReload; }
+    // An edit on the grid is being written: the schedule's update that the
+    // write causes skips its rebuild, the appointments' update makes it.
+    bool didMoveAppointment() const { return m_didMoveAppointment; }
+    void setDidMoveAppointment(bool moved) { m_didMoveAppointment = moved; }
+
+    QList<QDate> datesToFetch() const;
+    GridViewData::Options options() const { return m_options; }
+    std::optional<QList<GridViewDataGroup>> displayedGridViewDataGroups() const;
+    quint64 displayedCorvanScheduleColumnCount() const;
+    qint64 minOpenTime() const;
+    qint64 maxCloseTime() const;
+    QList<CorvanStaff> staffForCurrentAppointments() const;
+
+    // The dates' missing schedules, stored in one transaction scope (all or
+    // none); a date another workstation stored first counts as stored.
+    // True when every date has its schedule.
+    bool synchronizeScheduleDateInfoForDates(const QList<QDate> &dates,
+                                             const GridViewData::DateInfoRows &dateInfos);
+
+    // Rebuilds from what the queries hold; waits while busy.
+    void updateGridView();
+    // Runs the four queries at once and rebuilds from their answers. False,
+    // after an alert that says what failed, with the grid left as it was.
+    bool updateGridViewSynchronously();
+    void updateGridViewWithResults(const GridViewData::ColumnRows &columns,
+                                   const GridViewData::DateInfoRows &dateInfos,
+                                   const GridViewData::ColumnDateRows &columnDates,
+                                   const GridViewData::AppointmentRows &appointments);
+    void showClosedInterface(bool closed);
+    bool showsClosedInterface() const;
+    QString closedViewString() const;
+
+    // Settings keys of the view shown (day or week).
+    QString sizeToFitDefaultKey() const
+    {
+        return m_showAsWeek ? MultiDaySizeToFitKey : SingleDaySizeToFitKey;
+    }
+    QString visibleHoursDefaultKey() const
+    {
+        return m_showAsWeek ? MultiDayVisibleHoursKey : SingleDayVisibleHoursKey;
+    }
+    QString columnWidthDefaultKey() const
+    {
+        return m_showAsWeek ? MultiDayColumnWidthKey : SingleDayColumnWidthKey;
+    }
+    QString hourHeightDefaultKey() const
+    {
+        return m_showAsWeek ? MultiDayHourHeightKey : SingleDayHourHeightKey;
+    }
+
+    bool sizeToFit() const;
+    void setSizeToFit(bool fit);
+    int sizeToFitState() const { return sizeToFit() ? 1 : 0; }
+    void setSizeToFitState(int state) { setSizeToFit(state != 0); }
+    QString sizeToFitString() const;
+    double columnWidth() const;
+    void setColumnWidth(double width);
+    double hourHeight() const;
+    void setHourHeight(double height);
+    double minColumnWidth() const;
+    void setMinColumnWidth(double value);
+    double maxColumnWidth() const;
+    void setMaxColumnWidth(double value);
+    double minHourHeight() const;
+    void setMinHourHeight(double value);
+    double maxHourHeight() const;
+    void setMaxHourHeight(double value);
+    bool showsPatientNames() const;
+    void setShowsPatientNames(bool shows);
+    bool showsEmailButton() const;
+    void setShowsEmailButton(bool shows);
+    bool showsSMSButton() const;
+    void setShowsSMSButton(bool shows);
+    int hidePatientNamesState() const { return showsPatientNames() ? 0 : 1; }
+    void setHidePatientNamesState(int state) { setShowsPatientNames(state == 0); }
+    int hideEmailButtonState() const { return showsEmailButton() ? 0 : 1; }
+    void setHideEmailButtonState(int state) { setShowsEmailButton(state == 0); }
+    int hideSMSButtonState() const { return showsSMSButton() ? 0 : 1; }
+    void setHideSMSButtonState(int state) { setShowsSMSButton(state == 0); }
+
+    quint64 numberOfAppointments() const;
+    quint64 numberOfTrashedAppointments() const;
+    QString trashButtonTitle() const;
+    QIcon trashImage() const;
+
+    // Side panel: 1 staff availability (also any mode but 2), 2 recalls.
+    quint64 selectedCalendarAuxiliaryMode() const { return m_selectedAuxiliaryMode; }
+    void setSelectedCalendarAuxiliaryMode(quint64 mode);
+    void setCalendarAuxiliaryModePreference(quint64 preference);
+    void auxiliaryModeButtonPressed(QObject *sender);
+
+    GridView *gridView() const { return m_gridView; }
+    TextLabelView *closedView() const { return m_closedView; }
+    // The side area the office calendar puts into its side space.
+    QWidget *auxiliaryView() const { return m_auxiliaryView; }
+    QWidget *staffHolidaySpace() const { return m_staffHolidaySpace; }
+    QWidget *appointmentWellSpace() const { return m_appointmentWellSpace; }
+    AppointmentWell *appointmentWell() const { return m_appointmentWell; }
+    QToolButton *staffButton() const { return m_staffButton; }
+    QToolButton *recallButton() const { return m_recallButton; }
+    QToolButton *trashButton() const { return m_trashButton; }
+    QCheckBox *sizeToFitCheckBox() const { return m_sizeToFitCheckBox; }
+
+    // Whether one of the four queries is running.
+    bool anyQueryPending() const;
+    // How many rebuilds ran (made new groups and boxes) since the start.
+    quint64 rebuildCount() const { return m_rebuildCount; }
+
+    // Grid delegate.
+    void gridViewDidResizeDocument(GridView *gridView) override;
+    void gridViewDidSizeToFit(GridView *gridView) override;
+    void magnificationDidChangeForGridView(GridView *gridView) override;
+    void gridViewEditedGridObject(GridView *gridView, GridObject *object) override;
+    void gridViewDeleteGridObject(GridView *gridView, GridObject *object) override;
+    void gridViewInspectGridObject(GridView *gridView, GridObject *object) override;
+    void gridViewCycleStatusForGridObject(GridView *gridView, GridObject *object) override;
+    QMenu *gridViewStatusMenuForGridObject(GridView *gridView, GridObject *object) override;
+    QString gridViewToolTipForGridObject(GridView *gridView, GridObject *object) override;
+    void gridViewDidHandleMouseUp(GridView *gridView, QMouseEvent *event) override;
+    void gridViewColumnHeaderDoubleClicked(GridView *gridView, GridColumn *column) override;
+    std::shared_ptr<GridObject> gridViewGridObjectForDrop(GridView *gridView,
+                                                          std::shared_ptr<GridObject> emptyObject,
+                                                          const QVariant &draggingInfo) override;
+    bool gridViewFilterExcludesGridObject(GridView *gridView, GridObject *object) override;
+
+signals:
+    void currentDateChanged();
+    void showAsWeekChanged();
+    void displayOptionsChanged();
+    void sizesChanged();
+    void boxSwitchesChanged();
+    void appointmentsChanged();
+    void closedViewStringChanged();
+    void auxiliaryModeChanged();
+    // A rebuild made new groups and boxes.
+    void gridRebuilt();
+
+protected:
+    void loadView() override;
+
+private:
+    void updateAllScheduleColumnsQuery();
+    void updateScheduleDateInfoQuery();
+    void scheduleColumnsDidUpdate();
+    void scheduleDateInfoDidUpdate();
+    void scheduleColumnDatesDidUpdate();
+    void appointmentsDidUpdate();
+    void queryPendingDidChange();
+    void requestGridUpdate();
+    // What a rebuild takes from the date-info rows, to tell whether their
+    // update changes the grid.
+    QString dateInfoKey(const GridViewData::DateInfoRows &dateInfos) const;
+    bool gridIsBusy() const;
+    void applyStoredSizes();
+    void followPreferences();
+    void updateClosedView();
+    void retitleControls();
+
+    std::optional<QDate> m_currentDate;
+    bool m_showAsWeek = false;
+    bool m_isBusyEditing = false;
+    bool m_needsReload = false;
+    bool m_gridUpdateRequested = false;
+    bool m_didMoveAppointment = false;
+    bool m_didLoadCalendarAuxiliaryModePreference = false;
+    GridViewData::Options m_options;
+    std::optional<CorvanStaff> m_currentStaff;
+    std::optional<CorvanStaff> m_filteredStaff;
+    quint64 m_selectedAuxiliaryMode = 1;
+    quint64 m_calendarAuxiliaryModePreference = 0;
+    quint64 m_rebuildCount = 0;
+    QString m_builtDateInfoKey;
+
+    QDTypedQuery<CorvanScheduleColumnTableViewDataResult> m_allScheduleColumnsQuery;
+    QDTypedQuery<CorvanSummarizedScheduleDateInfoResult> m_scheduleDateInfoQuery;
+    QDTypedQuery<CorvanScheduleColumnDateResult> m_scheduleColumnDateQuery;
+    QDTypedQuery<CorvanSummarizedAppointmentRowResult> m_appointmentsQuery;
+
+    QPointer<GridView> m_gridView;
+    QPointer<TextLabelView> m_closedView;
+    QPointer<QWidget> m_auxiliaryView;
+    QPointer<QWidget> m_staffHolidaySpace;
+    QPointer<QWidget> m_appointmentWellSpace;
+    AppointmentWell *m_appointmentWell = nullptr;
+    QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton;
+    QPointer<QCheckBox> m_sizeToFitCheckBox;
+    QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none
+};

@@ -1,0 +1,263 @@
+#include "calendar/OfficeCalendarViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "calendar/CalendarHost.h"
+#include "calendar/CalendarIcons.h"
+#include "calendar/GridViewController.h"
+#include "calendar/TextLabelView.h"
+#include "scheduling/SchedulingPreferences.h"
+#include "text/LocalizedStrings.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uistrings/DateAdditions.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The width of the side space beside the calendar.
+constexpr int AuxiliaryWidth = 230;
+
+QString calendarText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
+}
+
+} // namespace
+
+OfficeCalendarViewController::OfficeCalendarViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+OfficeCalendarViewController::~OfficeCalendarViewController() = default;
+
+void OfficeCalendarViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("OfficeCalendarViewController"));
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The bar: the date and its steps at the left, the modes at the right.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->setSpacing(6);
+    const auto toolButton = [root](const QString &name) {
+        auto *button = new QToolButton(root);
+        button->setObjectName(name);
+        return button;
+    };
+    m_backButton = toolButton(QStringLiteral("backButton"));
+    m_backButton->setIcon(root->style()->standardIcon(QStyle::SP_ArrowBack));
+    connect(m_backButton, &QToolButton::clicked, this, &OfficeCalendarViewController::stepBack);
+    m_aheadButton = toolButton(QStringLiteral("aheadButton"));
+    m_aheadButton->setIcon(root->style()->standardIcon(QStyle::SP_ArrowForward));
+    connect(m_aheadButton, &QToolButton::clicked, this, &OfficeCalendarViewController::stepAhead);
+    m_todayButton = toolButton(QStringLiteral("todayButton"));
+    connect(m_todayButton, &QToolButton::clicked, this, &OfficeCalendarViewController::goToToday);
+    m_dateButton = new DatePickerButton(root);
+    m_dateButton->setObjectName(QStringLiteral("dateButton"));
+    m_dateButton->setCanSelectTimeValue(false);
+    connect(m_dateButton, &DatePickerButton::dateValueChanged, this, [this] {
+        if (m_dateButton->dateValue().isValid())
+            setCurrentDate(m_dateButton->dateValue().date());
+    });
+    for (QWidget *widget : {static_cast<QWidget *>(m_backButton), static_cast<QWidget *>(m_aheadButton),
+                            static_cast<QWidget *>(m_todayButton), static_cast<QWidget *>(m_dateButton)})
+        bar->addWidget(widget);
+    bar->addStretch(1);
+    m_modeControl = new QButtonGroup(root);
+    m_modeControl->setExclusive(true);
+    const struct
+    {
+        Mode mode;
+        CalendarIcons::Kind icon;
+        const char *name;
+    } segments[] = {{DayMode, CalendarIcons::Kind::Day, "dayModeButton"},
+                    {WeekMode, CalendarIcons::Kind::Week, "weekModeButton"},
+                    {MonthMode, CalendarIcons::Kind::Month, "monthModeButton"}};
+    for (const auto &segment : segments) {
+        QToolButton *button = toolButton(QLatin1String(segment.name));
+        button->setCheckable(true);
+        button->setIcon(CalendarIcons::icon(segment.icon, root->palette()));
+        button->setIconSize(QSize(16, 16));
+        m_modeControl->addButton(button, int(segment.mode));
+        bar->addWidget(button);
+    }
+    // The month view is not part of the program yet.
+    m_modeControl->button(MonthMode)->setEnabled(false);
+    connect(m_modeControl, &QButtonGroup::idClicked, this, [this](int id) { setCalendarMode(quint64(id)); });
+    layout->addLayout(bar);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_mainViewSpace = new QWidget(root);
+    m_mainViewSpace->setObjectName(QStringLiteral("mainViewSpace"));
+    m_mainViews = new QStackedLayout(m_mainViewSpace);
+    m_auxiliaryViewSpace = new QWidget(root);
+    m_auxiliaryViewSpace->setObjectName(QStringLiteral("auxiliaryViewSpace"));
+    m_auxiliaryViewSpace->setFixedWidth(AuxiliaryWidth);
+    m_auxiliaryViews = new QStackedLayout(m_auxiliaryViewSpace);
+    body->addWidget(m_mainViewSpace, 1);
+    body->addWidget(m_auxiliaryViewSpace);
+    layout->addLayout(body, 1);
+
+    // 1. The day and week grid, fed this controller's date.
+    m_gridViewController = create<GridViewController>(this);
+    m_mainViews->addWidget(m_gridViewController->view());
+    m_auxiliaryViews->addWidget(m_gridViewController->auxiliaryView());
+    // 3. The hint for an office without a location.
+    m_noLocationsView = new TextLabelView(m_mainViewSpace);
+    m_noLocationsView->setObjectName(QStringLiteral("noLocationsView"));
+    connect(m_noLocationsView, &TextLabelView::doubleClicked, this,
+            [] { CalendarHost::shared().showLocationPanel(); });
+    m_mainViews->addWidget(m_noLocationsView);
+
+    // 4. to 7. Today, the user's mode, his preferences followed.
+    setCurrentDate(QDate::currentDate());
+    SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    m_calendarModePreference = preferences.calendarModePreference();
+    setSelectedCalendarMode(
+        QVariant::fromValue(m_calendarModePreference == 0 ? quint64(DayMode) : m_calendarModePreference));
+    connect(&preferences, &SchedulingPreferences::preferencesChanged, this,
+            &OfficeCalendarViewController::followPreferences);
+    setCurrentLanguageCode(LocalizedStrings::sharedInstance()->currentLanguageCode());
+}
+
+void OfficeCalendarViewController::followPreferences()
+{
+    const quint64 preference = SchedulingPreferences::shared().calendarModePreference();
+    if (preference != m_calendarModePreference)
+        setCalendarModePreference(preference);
+}
+
+void OfficeCalendarViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    m_allLocationsQuery = queries ? queries->typedAllLocationRows() : QDTypedQuery<CorvanLocationResult>();
+    m_allLocationsQuery.onUpdate(this, [this](const auto &, const QDError &) { updateViews(); });
+    m_allLocationsQuery.start();
+    setCurrentDate(m_currentDate);
+}
+
+void OfficeCalendarViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_noLocationsView)
+        return;
+    m_noLocationsView->setString(calendarText("noLocationsForSchedulerDoubleClickToSeePanelTitle"));
+    m_todayButton->setText(calendarText("todayTitle"));
+}
+
+void OfficeCalendarViewController::setCurrentDate(const QDate &date)
+{
+    const QDate day = date.isValid() ? date : QDate::currentDate();
+    const bool changed = day != m_currentDate;
+    m_currentDate = day;
+    if (m_dateButton && m_dateButton->dateValue().date() != day)
+        m_dateButton->setDateValue(DateAdditions::corvanNoonOfDay(day));
+    // One way: the grid rebuilds its date queries also for an equal date.
+    if (m_gridViewController)
+        m_gridViewController->setCurrentDate(day);
+    if (changed)
+        emit currentDateChanged();
+}
+
+void OfficeCalendarViewController::goToToday()
+{
+    setCurrentDate(QDate::currentDate());
+}
+
+void OfficeCalendarViewController::stepBack()
+{
+    setCurrentDate(m_currentDate.addDays(m_calendarMode == WeekMode ? -7 : -1));
+}
+
+void OfficeCalendarViewController::stepAhead()
+{
+    setCurrentDate(m_currentDate.addDays(m_calendarMode == WeekMode ? 7 : 1));
+}
+
+void OfficeCalendarViewController::setCalendarMode(quint64 mode)
+{
+    const bool changed = mode != m_calendarMode;
+    m_calendarMode = mode;
+    updateViews();
+    SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    if (preferences.calendarModePreference() != mode) {
+        m_calendarModePreference = mode;
+        preferences.setCalendarModePreference(mode);
+    }
+    if (changed)
+        emit calendarModeChanged();
+}
+
+void OfficeCalendarViewController::setSelectedCalendarMode(const QVariant &mode)
+{
+    setCalendarMode(mode.isNull() ? 0 : mode.toULongLong());
+}
+
+void OfficeCalendarViewController::setCalendarModePreference(quint64 preference)
+{
+    m_calendarModePreference = preference;
+    if (preference != m_calendarMode)
+        setSelectedCalendarMode(QVariant::fromValue(preference));
+}
+
+QAbstractButton *OfficeCalendarViewController::modeButton(quint64 mode) const
+{
+    return m_modeControl ? m_modeControl->button(int(mode)) : nullptr;
+}
+
+void OfficeCalendarViewController::updateViews()
+{
+    if (!m_gridViewController || !m_mainViews)
+        return;
+    // Modes 0 and above 3 show the single day; the month (3) shows it too
+    // while the month view is not part of the program.
+    const bool week = m_calendarMode == WeekMode;
+    m_gridViewController->setShowAsWeek(week);
+    QWidget *main = m_gridViewController->view();
+    QWidget *side = m_gridViewController->auxiliaryView();
+    // Locations not fetched yet: the mode's views, the grid explains itself.
+    if (const auto locations = m_allLocationsQuery.rows(); locations && locations->isEmpty()) {
+        main = m_noLocationsView;
+        side = nullptr;
+    }
+    if (m_mainViews->currentWidget() != main)
+        m_mainViews->setCurrentWidget(main);
+    if (m_auxiliaryViewSpace->isHidden() == (side != nullptr)) {
+        m_auxiliaryViewSpace->setVisible(side != nullptr);
+        // The main space takes the width at once, not at the next turn.
+        view()->layout()->activate();
+    }
+    if (side && m_auxiliaryViews->currentWidget() != side)
+        m_auxiliaryViews->setCurrentWidget(side);
+    const quint64 shown = week ? WeekMode : DayMode;
+    if (QAbstractButton *button = modeButton(shown); button && !button->isChecked())
+        button->setChecked(true);
+    m_backButton->setEnabled(main != m_noLocationsView.data());
+    m_aheadButton->setEnabled(main != m_noLocationsView.data());
+}
+
+QWidget *OfficeCalendarViewController::currentMainView() const
+{
+    return m_mainViews ? m_mainViews->currentWidget() : nullptr;
+}
+
+QWidget *OfficeCalendarViewController::currentAuxiliaryView() const
+{
+    return m_auxiliaryViewSpace && !m_auxiliaryViewSpace->isHidden() && m_auxiliaryViews
+               ? m_auxiliaryViews->currentWidget()
+               : nullptr;
+}

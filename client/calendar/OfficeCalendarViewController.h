@@ -1,0 +1,98 @@
+#pragma once
+
+#include "access/CorvanLocationResult.h"
+#include "calendar/GridViewController.h"
+#include "calendar/TextLabelView.h"
+#include "database/QDTypedQuery.h"
+#include "ui/KRViewController.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QToolButton>
+
+class QAbstractButton;
+
+// The office calendar of the main window: a main space and a side space, a
+// mode control (day, week, month) and the day and week grid it hosts. It
+// owns the date looked at and passes it one way to the grid; a date set on
+// the grid directly is not carried back. While the office has no location
+// (schedule columns belong to locations) a hint replaces everything; a
+// double click on it opens the locations panel.
+//
+// The mode is the user's: a change here is stored in his preferences, and
+// every stored change that differs from the shown mode (his preferences
+// arriving after login, another workstation) switches the view. The month
+// segment stays disabled until the month view is part of the program; a
+// stored month mode shows the single day meanwhile. Main thread only.
+class OfficeCalendarViewController : public KRViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(QDate currentDate READ currentDate WRITE setCurrentDate NOTIFY currentDateChanged)
+    Q_PROPERTY(quint64 calendarMode READ calendarMode WRITE setCalendarMode NOTIFY calendarModeChanged)
+    Q_PROPERTY(QVariant selectedCalendarMode READ selectedCalendarMode WRITE setSelectedCalendarMode NOTIFY
+                   calendarModeChanged)
+
+public:
+    enum Mode : quint64 { DayMode = 1, WeekMode = 2, MonthMode = 3 };
+
+    explicit OfficeCalendarViewController(QObject *parent = nullptr);
+    ~OfficeCalendarViewController() override;
+
+    void refreshInterface() override;
+
+    const QDate &currentDate() const { return m_currentDate; }
+    void setCurrentDate(const QDate &date);
+    quint64 calendarMode() const { return m_calendarMode; }
+    void setCalendarMode(quint64 mode);
+    // The mode control's value: null counts as 0.
+    QVariant selectedCalendarMode() const { return QVariant::fromValue(m_calendarMode); }
+    void setSelectedCalendarMode(const QVariant &mode);
+    void setCalendarModePreference(quint64 preference);
+
+    void updateViews();
+    void goToToday();
+    // One day back or ahead, a week in the week view.
+    void stepBack();
+    void stepAhead();
+
+    GridViewController *gridViewController() const { return m_gridViewController; }
+    TextLabelView *noLocationsView() const { return m_noLocationsView; }
+    QWidget *mainViewSpace() const { return m_mainViewSpace; }
+    QWidget *auxiliaryViewSpace() const { return m_auxiliaryViewSpace; }
+    QAbstractButton *modeButton(quint64 mode) const;
+    QToolButton *todayButton() const { return m_todayButton; }
+    DatePickerButton *dateButton() const { return m_dateButton; }
+    // The views in the two spaces now, null for none.
+    QWidget *currentMainView() const;
+    QWidget *currentAuxiliaryView() const;
+
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void currentDateChanged();
+    void calendarModeChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void followPreferences();
+
+    QDate m_currentDate;
+    quint64 m_calendarMode = 0;
+    quint64 m_calendarModePreference = 0;
+    QPointer<GridViewController> m_gridViewController;
+    QPointer<QWidget> m_mainViewSpace, m_auxiliaryViewSpace;
+    QPointer<TextLabelView> m_noLocationsView;
+    QPointer<QButtonGroup> m_modeControl;
+    QPointer<QToolButton> m_backButton, m_aheadButton, m_todayButton;
+    QPointer<DatePickerButton> m_dateButton;
+    // Every view that may fill each space, one page each.
+    QPointer<QStackedLayout> m_mainViews, m_auxiliaryViews;
+    QDTypedQuery<CorvanLocationResult> m_allLocationsQuery;
+};

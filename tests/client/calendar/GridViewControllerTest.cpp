@@ -1,0 +1,465 @@
+// The day and week grid's controller and the office calendar against the
+// test server, with a second connection standing in for another
+// workstation: which dates, columns and boxes a week shows, the closed
+// view's texts, one rebuild per remote change with the selection kept, the
+// shown dates' schedules stored once whoever stores them first, and the
+// no-locations hint.
+
+#include "OtherWorkstation.h"
+#include "ScreenTest.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+
+#include "calendar/GridContentView.h"
+#include "calendar/GridObject.h"
+#include "calendar/GridViewController.h"
+#include "calendar/OfficeCalendarViewController.h"
+#include "calendar/TextLabelView.h"
+#include "scheduling/SchedulingPreferences.h"
+#include "text/LocalizedStrings.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QAbstractButton>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridViewControllerTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        // These tests count whole tables.
+        renewDatabaseWhenUsed();
+        ScreenTest::SetUp();
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        // The workstation's settings of a fresh installation, apart from the
+        // tests that run beside this one.
+        ASSERT_TRUE(settingsFolder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        const QString location = database().scalar(
+            QStringLiteral("INSERT INTO location (name_company) VALUES ('North') RETURNING row_id"));
+        for (const char *label : {"A", "B", "C"})
+            columns.append(
+                number(QStringLiteral("INSERT INTO schedule_column (label, location_id, order_num) VALUES "
+                                      "('%1', %2, %3) RETURNING row_id")
+                           .arg(QLatin1String(label), location)
+                           .arg(columns.size())));
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("DELETE FROM schedule_column_template; DELETE FROM "
+                                           "schedule_template; DELETE FROM schedule_column_date; DELETE FROM "
+                                           "schedule_date_info")));
+        // Monday to Friday open 8:00 to 17:00 with A and B; the weekend closed.
+        for (int day = 1; day <= 7; ++day) {
+            const bool closed = day == 1 || day == 7;
+            const int weekday =
+                number(QStringLiteral("INSERT INTO schedule_template (day_of_week, open_time, "
+                                      "close_time, is_closed) VALUES (%1, 480, 1020, %2) RETURNING row_id")
+                           .arg(day)
+                           .arg(closed ? QStringLiteral("true") : QStringLiteral("false")));
+            if (!closed) {
+                ASSERT_TRUE(database().exec(
+                    QStringLiteral("INSERT INTO schedule_column_template (schedule_template_id, "
+                                   "schedule_column_id) VALUES (%1, %2), (%1, %3)")
+                        .arg(weekday)
+                        .arg(columns[0])
+                        .arg(columns[1])));
+            }
+        }
+        const int staff = number(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Jo', 'Kim') RETURNING row_id"));
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, 'kim', 'Dr Kim')")
+                .arg(staff)));
+        preferences = dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared());
+        ASSERT_NE(preferences, nullptr);
+        CorvanStaff kim;
+        kim.rowID = staff;
+        preferences->setCurrentUserStaff(kim);
+        preferences->setCalendarModePreference(0);
+        preferences->setCalendarAuxiliaryModePreference(0);
+    }
+    void TearDown() override
+    {
+        office.reset();
+        grid.reset();
+        if (preferences)
+            preferences->setCurrentUserStaff(std::nullopt);
+        ScreenTest::TearDown();
+    }
+
+    int number(const QString &sql) { return database().scalar(sql).toInt(); }
+    int appointment(const QDate &date, int start, std::optional<int> column, bool trashed = false)
+    {
+        return number(
+            QStringLiteral("INSERT INTO appointment (date, start_time, duration, schedule_column_id, trash) "
+                           "VALUES ('%1', %2, 30, %3, %4) RETURNING row_id")
+                .arg(date.toString(Qt::ISODate))
+                .arg(start)
+                .arg(column ? QString::number(*column) : QStringLiteral("NULL"))
+                .arg(trashed ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+
+    GridViewController &makeGrid(const QDate &date, bool week)
+    {
+        grid.reset(create<GridViewController>());
+        grid->view()->resize(1000, 700);
+        grid->view()->show();
+        grid->setCurrentDate(date);
+        grid->setShowAsWeek(week);
+        settle(*grid);
+        return *grid;
+    }
+    // Waits until every query has answered and no rebuild waits.
+    static void settle(GridViewController &controller)
+    {
+        CORVAN_TRY_VERIFY(!controller.anyQueryPending() && !controller.needsReload());
+        QTest::qWait(150);
+        CORVAN_TRY_VERIFY(!controller.anyQueryPending() && !controller.needsReload());
+    }
+    // "date:columns" per shown date, the columns by their second line.
+    static QStringList shownGroups(const GridViewController &controller)
+    {
+        QStringList groups;
+        for (const auto &group : controller.gridView()->gridColumnGroups()) {
+            QStringList labels;
+            QDate date;
+            for (const auto &column : group->gridColumns) {
+                labels.append(column->label.section(QLatin1Char('\n'), -1));
+                date = column->userInfo.value(QStringLiteral("date")).toDate();
+            }
+            groups.append(date.toString(Qt::ISODate) + QLatin1Char(':') + labels.join(QLatin1Char('|')));
+        }
+        return groups;
+    }
+    QString count(const QString &sql)
+    {
+        return database().scalar(QStringLiteral("SELECT count(*) FROM ") + sql);
+    }
+
+    QTemporaryDir settingsFolder;
+    QList<int> columns;
+    InMemorySchedulingPreferences *preferences = nullptr;
+    std::unique_ptr<GridViewController> grid;
+    std::unique_ptr<OfficeCalendarViewController> office;
+    // A week far from today: Sunday 31 March to Saturday 6 April 2041.
+    const QDate sunday = QDate(2041, 3, 31), monday = sunday.addDays(1), wednesday = sunday.addDays(3);
+};
+
+} // namespace
+
+TEST_F(GridViewControllerTest, aWeekRunsSundayToSaturdayWithItsOpenDatesColumnsAndOrphans)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(QLocale().firstDayOfWeek(), Qt::Monday);
+    // Tuesday's box in C, which Tuesday does not use; an orphan on
+    // Wednesday; Thursday's box before opening time; only a trashed box on
+    // the closed Sunday.
+    appointment(monday.addDays(1), 600, columns[2]);
+    appointment(wednesday, 540, std::nullopt);
+    appointment(monday.addDays(3), 360, columns[0]);
+    appointment(sunday, 600, columns[0], true);
+
+    GridViewController &controller = makeGrid(wednesday, true);
+    QList<QDate> week;
+    for (int day = 0; day < 7; ++day)
+        week.append(sunday.addDays(day));
+    EXPECT_EQ(controller.datesToFetch(), week);
+    EXPECT_EQ(GridViewData::datesToFetch(sunday.addDays(6), true), week);
+    EXPECT_EQ(GridViewData::datesToFetch(sunday, false), QList<QDate> {sunday});
+    EXPECT_EQ(count(QStringLiteral("schedule_date_info")), QStringLiteral("7"));
+
+    EXPECT_FALSE(controller.showsClosedInterface());
+    EXPECT_EQ(shownGroups(controller),
+              (QStringList {"2041-04-01:A|B", "2041-04-02:A|B|C", "2041-04-03:Orphaned Appointment|A|B",
+                            "2041-04-04:A|B", "2041-04-05:A|B"}));
+    EXPECT_EQ(controller.gridView()->startTime(), 360);
+    EXPECT_EQ(controller.gridView()->endTime(), 1020);
+    EXPECT_EQ(controller.gridView()->gridObjects().size(), 3);
+    EXPECT_EQ(controller.displayedCorvanScheduleColumnCount(), 12u);
+    const QString language = LocalizedStrings::sharedInstance()->currentLanguageCode();
+    EXPECT_EQ(controller.gridView()->gridColumnGroups().constFirst()->label,
+              KRDataToString::longStyleDateStringForDate(DateAdditions::corvanNoonOfDay(monday), language));
+
+    // Trash shown: the closed Sunday gets a group with every column, its
+    // trashed box in A.
+    controller.setShowTrashedAppointments(true);
+    settle(controller);
+    EXPECT_EQ(shownGroups(controller).constFirst(), QStringLiteral("2041-03-31:A|B|C"));
+    EXPECT_EQ(controller.gridView()->gridObjects().size(), 4);
+    EXPECT_EQ(controller.trashButtonTitle(), QStringLiteral("Show 1 Item"));
+
+    // The single day labels its date in the full style.
+    controller.setShowAsWeek(false);
+    settle(controller);
+    EXPECT_EQ(shownGroups(controller), QStringList {"2041-04-03:Orphaned Appointment|A|B"});
+    EXPECT_EQ(
+        controller.gridView()->gridColumnGroups().constFirst()->label,
+        KRDataToString::fullStyleDateStringForDate(DateAdditions::corvanNoonOfDay(wednesday), language));
+    QLocale::setDefault(previous);
+}
+
+TEST_F(GridViewControllerTest, aClosedDayOrWeekSaysSoWithItsTrashAndNotes)
+{
+    // A week whose every date is stored closed, Monday with notes and one
+    // trashed box.
+    for (int day = 0; day < 7; ++day)
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, "
+                                           "is_closed, notes) VALUES ('%1', 480, 1020, true, %2)")
+                                .arg(sunday.addDays(day).toString(Qt::ISODate))
+                                .arg(day == 1 ? QStringLiteral("'Inventory'") : QStringLiteral("NULL"))));
+    appointment(monday, 600, columns[0], true);
+    const QString dayClosed = QStringLiteral("Day Closed\nDouble-Click To Edit Settings");
+    const QString weekClosed = QStringLiteral("Week Closed\nDouble-Click To Edit Settings");
+
+    GridViewController &controller = makeGrid(sunday, false);
+    EXPECT_TRUE(controller.showsClosedInterface());
+    EXPECT_EQ(controller.closedView()->string(), dayClosed);
+    EXPECT_EQ(controller.trashButtonTitle(), QStringLiteral("Show Trash"));
+    Screenshots::saveLightAndDark(controller.view(), QStringLiteral("grid-closed-day"));
+
+    controller.setCurrentDate(monday);
+    settle(controller);
+    EXPECT_EQ(controller.closedView()->string(),
+              dayClosed + QStringLiteral("\n\nTrashed Appointment: 1\n\nInventory"));
+    controller.setShowAsWeek(true);
+    settle(controller);
+    EXPECT_TRUE(controller.showsClosedInterface());
+    EXPECT_EQ(controller.closedView()->string(),
+              weekClosed + QStringLiteral("\n\nTrashed Appointment: 1\n\nInventory"));
+    EXPECT_EQ(controller.gridView()->gridColumnGroups().size(), 0);
+    // The trashed box opens Monday while trash is shown.
+    controller.setShowTrashedAppointments(true);
+    settle(controller);
+    EXPECT_FALSE(controller.showsClosedInterface());
+    EXPECT_EQ(shownGroups(controller), QStringList {"2041-04-01:A|B|C"});
+}
+
+TEST_F(GridViewControllerTest, eachRemoteChangeRebuildsOnceAndKeepsTheSelection)
+{
+    const int kept = appointment(monday, 540, columns[0]);
+    const int other = appointment(monday, 600, columns[1]);
+    GridViewController &controller = makeGrid(monday, false);
+    ASSERT_EQ(controller.gridView()->gridObjects().size(), 2);
+    CorvanAppointment selected;
+    selected.rowID = kept;
+    controller.gridView()->setSelectedObject(controller.gridView()->gridObjectWithAppointment(selected));
+    ASSERT_NE(controller.gridView()->selectedObject(), nullptr);
+    Screenshots::saveLightAndDark(controller.view(), QStringLiteral("grid-day"));
+
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(workstation.isConnected()) << workstation.errorMessage().toStdString();
+    struct Step
+    {
+        const char *what;
+        QString sql;
+        int boxes;
+        int keptStart;
+    };
+    const QList<Step> steps = {
+        {"insert",
+         QStringLiteral("INSERT INTO appointment (date, start_time, duration, schedule_column_id) VALUES "
+                        "('2041-04-01', 700, 30, %1)")
+             .arg(columns[1]),
+         3, 540},
+        {"move", QStringLiteral("UPDATE appointment SET start_time = 660 WHERE row_id = %1").arg(kept), 3,
+         660},
+        {"trash", QStringLiteral("UPDATE appointment SET trash = true WHERE row_id = %1").arg(other), 2, 660},
+        {"delete", QStringLiteral("DELETE FROM appointment WHERE row_id = %1").arg(other), 2, 660},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const quint64 before = controller.rebuildCount();
+        ASSERT_TRUE(workstation.exec(step.sql)) << workstation.errorMessage().toStdString();
+        CORVAN_TRY_VERIFY(controller.rebuildCount() > before);
+        settle(controller);
+        QTest::qWait(200);
+        EXPECT_EQ(controller.rebuildCount(), before + 1);
+        EXPECT_EQ(controller.gridView()->gridObjects().size(), step.boxes);
+        const GridObject *box = controller.gridView()->selectedObject();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->appointment()->rowID, kept);
+        EXPECT_EQ(box->appointment()->startTime, step.keptStart);
+    }
+}
+
+TEST_F(GridViewControllerTest, theShownDatesSchedulesAreStoredOnceWhoeverStoresThemFirst)
+{
+    ScriptedAlertPresenter alerts; // any alert fails the test
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(workstation.isConnected());
+    // Another workstation stored Wednesday first: it is read back as stored.
+    ASSERT_TRUE(workstation.exec(
+        QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, "
+                       "is_closed, notes) VALUES ('2041-04-03', 540, 900, false, 'Theirs')")));
+    GridViewController &controller = makeGrid(wednesday, true);
+    EXPECT_EQ(count(QStringLiteral("schedule_date_info")), QStringLiteral("7"));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT notes FROM schedule_date_info WHERE date = '2041-04-03'")),
+        QStringLiteral("Theirs"));
+    EXPECT_EQ(count(QStringLiteral("schedule_column_date WHERE date = '2041-04-03'")), QStringLiteral("0"));
+    EXPECT_EQ(shownGroups(controller).value(2), QStringLiteral("2041-04-03:A|B|C"));
+
+    // Both store the next week at once: the other's Tuesday is still
+    // uncommitted while this one writes, and commits a moment later.
+    const QDate nextSunday = sunday.addDays(7);
+    QList<QDate> nextWeek;
+    for (int day = 0; day < 7; ++day)
+        nextWeek.append(nextSunday.addDays(day));
+    ASSERT_TRUE(
+        workstation.exec(QStringLiteral("BEGIN; INSERT INTO schedule_date_info (date, open_time, close_time, "
+                                        "is_closed) VALUES ('%1', 600, 660, false)")
+                             .arg(nextSunday.addDays(2).toString(Qt::ISODate))));
+    std::thread committer([&workstation] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        workstation.exec(QStringLiteral("COMMIT"));
+    });
+    const bool stored = controller.synchronizeScheduleDateInfoForDates(nextWeek, {});
+    committer.join();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(count(QStringLiteral("schedule_date_info WHERE date BETWEEN '2041-04-07' AND '2041-04-13'")),
+              QStringLiteral("7"));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT open_time FROM schedule_date_info WHERE date = '2041-04-09'")),
+              QStringLiteral("600"));
+
+    // A second missing date refused by the server: neither is stored.
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("CREATE FUNCTION refuse_date() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                       "BEGIN IF NEW.date = '2041-04-16' THEN "
+                                       "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$;"
+                                       "CREATE TRIGGER refuse_date BEFORE INSERT ON schedule_date_info FOR "
+                                       "EACH ROW EXECUTE FUNCTION refuse_date()")));
+    EXPECT_FALSE(
+        controller.synchronizeScheduleDateInfoForDates({QDate(2041, 4, 15), QDate(2041, 4, 16)}, {}));
+    EXPECT_EQ(count(QStringLiteral("schedule_date_info WHERE date > '2041-04-13'")), QStringLiteral("0"));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_date ON schedule_date_info")));
+}
+
+TEST_F(GridViewControllerTest, sizesAreKeptApartForTheDayAndTheWeekAndTheSidePanelForTheUser)
+{
+    appointment(monday, 540, columns[0]);
+    GridViewController &controller = makeGrid(monday, false);
+    // A fresh workstation: the day fits 8 hours, the week the whole span.
+    EXPECT_TRUE(controller.sizeToFit());
+    EXPECT_EQ(controller.sizeToFitString(), QStringLiteral("Size To Fit: 8 hrs"));
+    controller.setShowAsWeek(true);
+    settle(controller);
+    EXPECT_TRUE(controller.sizeToFit());
+    EXPECT_EQ(controller.sizeToFitString(), QStringLiteral("Size To Fit: Max hrs"));
+
+    // A width set in the week turns its size to fit off, not the day's.
+    controller.setColumnWidth(120);
+    EXPECT_FALSE(controller.sizeToFit());
+    EXPECT_EQ(controller.columnWidth(), 120);
+    EXPECT_FALSE(QSettings().value(GridViewController::MultiDaySizeToFitKey).toBool());
+    controller.setColumnWidth(1000); // clamped by the grid
+    EXPECT_EQ(controller.columnWidth(), 400);
+    controller.setShowAsWeek(false);
+    settle(controller);
+    EXPECT_TRUE(controller.sizeToFit());
+    EXPECT_FALSE(QSettings().contains(GridViewController::SingleDaySizeToFitKey));
+    EXPECT_NE(QSettings().value(GridViewController::SingleDayColumnWidthKey).toFloat(), 120.0f);
+    controller.setHidePatientNamesState(1);
+    EXPECT_FALSE(controller.gridView()->showsPatientNames());
+    controller.setHidePatientNamesState(0);
+
+    // The side panel's mode follows the user; the first value stored
+    // applies once.
+    controller.recallButton()->click();
+    EXPECT_EQ(controller.selectedCalendarAuxiliaryMode(), 2u);
+    EXPECT_EQ(preferences->calendarAuxiliaryModePreference(), 2u);
+    EXPECT_TRUE(controller.recallButton()->isChecked());
+    EXPECT_FALSE(controller.staffButton()->isChecked());
+    grid.reset();
+    GridViewController &next = makeGrid(monday, false);
+    EXPECT_EQ(next.selectedCalendarAuxiliaryMode(), 2u);
+    EXPECT_TRUE(next.recallButton()->isChecked());
+}
+
+TEST_F(GridViewControllerTest, aFailedSynchronousRebuildSaysWhatFailedAndKeepsTheGrid)
+{
+    appointment(monday, 540, columns[0]);
+    GridViewController &controller = makeGrid(monday, false);
+    ASSERT_EQ(controller.gridView()->gridObjects().size(), 1);
+    const quint64 before = controller.rebuildCount();
+    // The connection stands, the statement fails: the execution error.
+    ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment RENAME TO appointment_away")));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(controller.updateGridViewSynchronously());
+    ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment_away RENAME TO appointment")));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().constFirst().informativeText,
+              LocalizedStrings::sharedInstance()->textForKey(
+                  QStringLiteral("commandExecutionCouldNotBeCompleted")));
+    EXPECT_EQ(controller.rebuildCount(), before);
+    EXPECT_EQ(controller.gridView()->gridObjects().size(), 1);
+    EXPECT_TRUE(controller.updateGridViewSynchronously());
+}
+
+TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithoutLocations)
+{
+    appointment(monday, 540, columns[0]);
+    appointment(monday, 555, columns[0]);
+    appointment(monday.addDays(2), 600, columns[1]);
+    struct Case
+    {
+        quint64 stored;
+        bool week;
+    };
+    // 0 and anything above the month show the single day.
+    for (const Case &each : {Case {0, false}, Case {2, true}, Case {4, false}}) {
+        SCOPED_TRACE(each.stored);
+        preferences->setCalendarModePreference(each.stored);
+        office.reset(create<OfficeCalendarViewController>());
+        EXPECT_EQ(office->gridViewController()->showAsWeek(), each.week);
+    }
+    EXPECT_FALSE(office->modeButton(OfficeCalendarViewController::MonthMode)->isEnabled());
+
+    office->view()->resize(1200, 760);
+    office->view()->show();
+    office->setCurrentDate(monday);
+    office->modeButton(OfficeCalendarViewController::WeekMode)->click();
+    EXPECT_TRUE(office->gridViewController()->showAsWeek());
+    EXPECT_EQ(preferences->calendarModePreference(), 2u);
+    GridViewController &controller = *office->gridViewController();
+    settle(controller);
+    EXPECT_EQ(office->currentMainView(), controller.view());
+    EXPECT_EQ(office->currentAuxiliaryView(), controller.auxiliaryView());
+    EXPECT_EQ(controller.gridView()->gridObjects().size(), 3);
+    Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-calendar-week"));
+    office->modeButton(OfficeCalendarViewController::DayMode)->click();
+    settle(controller);
+    Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-calendar-day"));
+
+    // Another workstation removes the last location, then adds one.
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(
+        workstation.exec(QStringLiteral("DELETE FROM appointment; DELETE FROM schedule_column_date; "
+                                        "DELETE FROM schedule_column_template; DELETE FROM schedule_column; "
+                                        "DELETE FROM location")))
+        << workstation.errorMessage().toStdString();
+    CORVAN_TRY_COMPARE(office->currentMainView(), static_cast<QWidget *>(office->noLocationsView()));
+    EXPECT_EQ(office->currentAuxiliaryView(), nullptr);
+    EXPECT_EQ(
+        office->noLocationsView()->string(),
+        QStringLiteral("No Locations Available For The Scheduler\nDouble-Click To See The Locations Panel"));
+    Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-calendar-no-locations"));
+    ASSERT_TRUE(workstation.exec(QStringLiteral("INSERT INTO location (name_company) VALUES ('South')")));
+    CORVAN_TRY_COMPARE(office->currentMainView(), controller.view());
+}
