@@ -108,6 +108,17 @@ void PatientEventTableViewController::setUp()
             updateAllVisibleItemRowHeights();
         });
     });
+    // A row that got a new result in its place changes no shown row: its
+    // note (a new one, perhaps) is fetched and it is measured again here.
+    connect(rowSet(), &LiveRowSetBase::rowResultChanged, this, [this](KRDataObject *object) {
+        PatientEventRow *row = historyRow(object);
+        if (!row || rowSet()->indexOfShown(row) < 0)
+            return;
+        if (MetablobDataObject *model = row->noteMetablobDataObject();
+            model && !model->automaticallyFetchBlobs())
+            model->setAutomaticallyFetchBlobs(true);
+        updateViewWithDataObject(row);
+    });
     connect(this, &KRTableViewController::itemsChanged, this,
             &PatientEventTableViewController::trashResultsChanged);
     // A row with a new result (a new page size or rotation, a new text) is
@@ -552,13 +563,6 @@ PatientEventTableViewController::synchronizeBestHeightForDataObjects(const Patie
     }
     QList<int> changed;
     prepareCell(m_rowHeightCalculatingCell);
-    const KRDataObjectList &visible = visibleItems();
-    QHash<const KRDataObject *, int> indexOf;
-    if (rows.size() > 1) {
-        indexOf.reserve(visible.size());
-        for (qsizetype i = 0; i < visible.size(); ++i)
-            indexOf.insert(visible.at(i).get(), int(i));
-    }
     const quint64 generation = currentLayoutGeneration();
     for (const PatientEventRowPtr &row : rows) {
         if (!force && row->isMeasuredFor(generation))
@@ -568,10 +572,8 @@ PatientEventTableViewController::synchronizeBestHeightForDataObjects(const Patie
         if (row->bestHeight() == height)
             continue;
         row->setBestHeight(height);
-        const int index = rows.size() > 1 ? indexOf.value(row.get(), -1)
-                                          : int(visible.indexOf(std::static_pointer_cast<KRDataObject>(row)));
-        if (index >= 0)
-            changed.append(index);
+        if (const qsizetype index = rowSet()->indexOfShown(row.get()); index >= 0)
+            changed.append(int(index));
     }
     return changed;
 }
@@ -607,16 +609,13 @@ void PatientEventTableViewController::updateViewWithDataObject(PatientEventRow *
 {
     if (!row || !tableView())
         return;
-    const KRDataObjectList &visible = visibleItems();
-    for (qsizetype i = 0; i < visible.size(); ++i) {
-        if (visible.at(i).get() != row)
-            continue;
-        const auto shared = std::static_pointer_cast<PatientEventRow>(visible.at(i));
-        if (!synchronizeBestHeightForDataObjects({shared}, true).isEmpty())
-            tableView()->verticalHeader()->resizeSection(int(i), heightOfRow(int(i)));
-        tableView()->viewport()->update();
+    const qsizetype index = rowSet()->indexOfShown(row);
+    if (index < 0)
         return;
-    }
+    const auto shared = std::static_pointer_cast<PatientEventRow>(visibleItems().at(index));
+    if (!synchronizeBestHeightForDataObjects({shared}, true).isEmpty())
+        tableView()->verticalHeader()->resizeSection(int(index), heightOfRow(int(index)));
+    tableView()->viewport()->update();
 }
 
 QList<int> PatientEventTableViewController::updateVisibleCellRowViewHeightsWithAnimation(bool)

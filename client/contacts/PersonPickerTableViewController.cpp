@@ -268,6 +268,9 @@ PersonPickerTableViewController::PersonPickerTableViewController(QObject *parent
             &PersonPickerTableViewController::updateVisiblePictures);
     connect(this, &KRTableViewController::controllerTableViewDidScroll, this,
             &PersonPickerTableViewController::updateVisiblePictures);
+    // A person's new picture in a row that stays where it is.
+    connect(rowSet(), &LiveRowSetBase::rowResultChanged, this,
+            &PersonPickerTableViewController::updateVisiblePictures);
     connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
         KRDataSourceArrayController *model = dataSource();
         const KRDataObjectList &rows = visibleItems();

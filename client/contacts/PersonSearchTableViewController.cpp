@@ -342,6 +342,8 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
     m_picturesTimer->setInterval(40);
     connect(m_picturesTimer, &QTimer::timeout, this, &PersonSearchTableViewController::updateVisiblePictures);
     connect(this, &KRTableViewController::visibleItemsChanged, m_picturesTimer, qOverload<>(&QTimer::start));
+    // A person's new picture in a row that stays where it is.
+    connect(rowSet(), &LiveRowSetBase::rowResultChanged, m_picturesTimer, qOverload<>(&QTimer::start));
     connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
         KRDataSourceArrayController *model = dataSource();
         if (!model)

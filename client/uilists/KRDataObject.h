@@ -139,7 +139,6 @@ protected:
 
 private:
     friend class KRDataObjectRegistry;
-    friend class KRTableViewController;
     friend class LiveRowSetBase;
     void languageDidChange();
 
@@ -161,6 +160,11 @@ private:
         bool passesFilter = true;
         // The row changed since it took its place in the list's order.
         bool placeStale = false;
+        // The row's place among the shown rows of shownIn, as numbered in
+        // its numbering shownGeneration.
+        const void *shownIn = nullptr;
+        quint64 shownGeneration = 0;
+        qsizetype shownIndex = -1;
         QList<QVariant> sortKeys;
         // Beside each text key compared as people order text, its collation
         // key: comparing those is a byte comparison, not a collation.

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 // How long a live resize may pause before it counts as ended.
 constexpr int LiveResizeEndMilliseconds = 250;
@@ -121,6 +123,57 @@ void KRTableView::setMouseOverRow(int row)
     m_mouseOverRow = row;
     viewport()->update();
     emit mouseOverRowChanged(previous, row);
+}
+
+int KRTableView::mostVisibleRow() const
+{
+    const int height = viewport()->height();
+    const int first = rowAt(0);
+    if (first < 0 || !model())
+        return -1;
+    int last = rowAt(height - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    int candidate = -1;
+    double bestShare = 0.0;
+    // From the last to the first, so that on equal shares the upper row wins.
+    for (int row = last; row >= first; --row) {
+        const int rowSize = rowHeight(row);
+        if (rowSize <= 0)
+            continue;
+        const int top = rowViewportPosition(row);
+        const int visible = std::min(top + rowSize, height) - std::max(top, 0);
+        const double share = double(visible) / rowSize;
+        if (share >= bestShare) {
+            bestShare = share;
+            candidate = row;
+        }
+    }
+    return candidate;
+}
+
+bool KRTableView::rowIsVisible(int row, bool acceptPartial) const
+{
+    const int height = viewport()->height();
+    const int first = rowAt(0);
+    if (first < 0 || !model())
+        return false;
+    int last = rowAt(height - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    if (row < first || row > last)
+        return false;
+    const int top = rowViewportPosition(row);
+    const bool whole = top >= 0 && top + rowHeight(row) <= height;
+    return whole || acceptPartial;
+}
+
+int KRTableView::rowOfView(const QWidget *view) const
+{
+    QWidget *area = viewport();
+    if (!view || (view != area && !area->isAncestorOf(view)))
+        return -1;
+    return rowAt(view->mapTo(area, view->rect().center()).y());
 }
 
 void KRTableView::scrollRowToVisible(int row, bool animate)

@@ -27,6 +27,15 @@ public:
     // Scrolls so that the row's top meets the top of the visible area, or
     // as near as the end of the table allows; animated on request.
     void scrollRowToVisible(int row, bool animate);
+    // The row that shows the largest share of itself in the visible area
+    // (the upper one of equal shares); -1 without rows in view.
+    int mostVisibleRow() const;
+    // Whether the row is in the visible area, wholly or (acceptPartial)
+    // in part.
+    bool rowIsVisible(int row, bool acceptPartial) const;
+    // The row of a view inside the table's viewport (its middle); -1 for
+    // none.
+    int rowOfView(const QWidget *view) const;
     void scrollRowToVisible(int row, bool animate, bool flashScrollers);
     // The bottom edge of the last row in the table's own coordinates (the
     // top of its content is 0); 0 without rows.

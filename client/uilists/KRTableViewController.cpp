@@ -12,27 +12,22 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <typeinfo>
-
-namespace {
-
-QList<qint64> rowIDsOf(const KRDataObjectList &objects)
-{
-    QList<qint64> ids;
-    ids.reserve(objects.size());
-    for (const std::shared_ptr<KRDataObject> &object : objects)
-        if (const std::optional<qint64> id = object->rowID())
-            ids.append(*id);
-    return ids;
-}
-
-} // namespace
 
 KRTableViewController::KRTableViewController(QObject *parent)
     : MobileTableViewController(parent)
     , m_rows(new LiveRowSetBase([this] { return dataObjectInstance(); }, this))
+    , m_filter(new KRTableFilter([this] { return predicateTemplates(); }, this))
+    , m_preview(new KRTablePreview(this))
 {
     connectRowSet();
+    connect(m_filter, &KRTableFilter::searchStringChanged, this,
+            &KRTableViewController::predicateSearchStringChanged);
+    connect(m_filter, &KRTableFilter::viewPredicateChanged, this, [this] {
+        m_rows->filterDidChange();
+        emit viewPredicateChanged();
+        if (!items().isEmpty())
+            rearrangeObjectsSafely();
+    });
     updateViewPredicate();
 }
 
@@ -78,8 +73,8 @@ void KRTableViewController::loadView()
     m_dataSource = createDataSource();
     m_dataSource->setParent(m_tableView);
     m_tableView->setModel(m_dataSource);
-    // The preview panel finds the list from its table.
-    PreviewPanel::setNextResponder(view(), this);
+    // The preview panel finds the list's preview from its table.
+    PreviewPanel::setNextResponder(view(), m_preview);
     auto *layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -254,23 +249,8 @@ std::shared_ptr<KRDataObject> KRTableViewController::dataObjectInstance() const
 
 bool KRTableViewController::insertDataObject(const std::shared_ptr<KRDataObject> &object, qsizetype index)
 {
-    const QString name = QString::fromLatin1(metaObject()->className());
-    if (!object) {
-        qWarning("CORVAN %s ERROR: attempting to insert a NULL dataObject in items array", qPrintable(name));
+    if (!m_rows->acceptsRowAt(object, index, metaObject()->className()))
         return false;
-    }
-    if (index < 0 || index > items().size()) {
-        qWarning(
-            "CORVAN %s ERROR: attempting to insert dataObject %p into an index greater than the item count",
-            qPrintable(name), static_cast<const void *>(object.get()));
-        return false;
-    }
-    const std::shared_ptr<KRDataObject> prototype = dataObjectInstance();
-    if (prototype && typeid(*object) != typeid(*prototype)) {
-        qWarning("CORVAN %s ERROR: attempting to insert dataObject %p when it should be of class type %s",
-                 qPrintable(name), static_cast<const void *>(object.get()), typeid(*prototype).name());
-        return false;
-    }
     KRDataObjectList rows = items();
     rows.insert(index, object);
     setItems(rows);
@@ -318,42 +298,14 @@ std::shared_ptr<KRDataObject> KRTableViewController::dataObjectRepresentingTable
 std::shared_ptr<KRDataObject>
 KRTableViewController::dataObjectRepresentingTableRowViewOrSubview(const QWidget *view) const
 {
-    if (!m_tableView || !view)
-        return nullptr;
-    QWidget *viewport = m_tableView->viewport();
-    if (view != viewport && !viewport->isAncestorOf(view))
-        return nullptr;
-    const QPoint point = view->mapTo(viewport, view->rect().center());
-    return dataObjectRepresentingTableRowAtIndex(m_tableView->rowAt(point.y()));
+    return m_tableView ? dataObjectRepresentingTableRowAtIndex(m_tableView->rowOfView(view)) : nullptr;
 }
 
 std::shared_ptr<KRDataObject> KRTableViewController::firstVisibleDataObject() const
 {
     if (!m_tableView || visibleItems().isEmpty())
         return nullptr;
-    const int height = m_tableView->viewport()->height();
-    const int first = m_tableView->rowAt(0);
-    if (first < 0)
-        return nullptr;
-    int last = m_tableView->rowAt(height - 1);
-    if (last < 0)
-        last = int(visibleItems().size()) - 1;
-    int candidate = -1;
-    double bestShare = 0.0;
-    // From the last to the first, so that on equal shares the upper row wins.
-    for (int row = last; row >= first; --row) {
-        const int rowHeight = m_tableView->rowHeight(row);
-        if (rowHeight <= 0)
-            continue;
-        const int top = m_tableView->rowViewportPosition(row);
-        const int visible = std::min(top + rowHeight, height) - std::max(top, 0);
-        const double share = double(visible) / rowHeight;
-        if (share >= bestShare) {
-            bestShare = share;
-            candidate = row;
-        }
-    }
-    return dataObjectRepresentingTableRowAtIndex(candidate);
+    return dataObjectRepresentingTableRowAtIndex(m_tableView->mostVisibleRow());
 }
 
 bool KRTableViewController::rowForDataObjectIsVisible(const std::shared_ptr<KRDataObject> &object,
@@ -362,20 +314,8 @@ bool KRTableViewController::rowForDataObjectIsVisible(const std::shared_ptr<KRDa
     if (!object || !m_tableView)
         return false;
     const qsizetype index = m_rows->indexOfArranged(object.get());
-    if (index < 0 || index >= visibleItems().size())
-        return false;
-    const int height = m_tableView->viewport()->height();
-    const int first = m_tableView->rowAt(0);
-    if (first < 0)
-        return false;
-    int last = m_tableView->rowAt(height - 1);
-    if (last < 0)
-        last = int(visibleItems().size()) - 1;
-    if (index < first || index > last)
-        return false;
-    const int top = m_tableView->rowViewportPosition(int(index));
-    const bool whole = top >= 0 && top + m_tableView->rowHeight(int(index)) <= height;
-    return whole || acceptPartialVisibility;
+    return index >= 0 && index < visibleItems().size()
+           && m_tableView->rowIsVisible(int(index), acceptPartialVisibility);
 }
 
 double KRTableViewController::bestHeightForNumberOfRowsFromDataArray(const KRDataObjectList *rows) const
@@ -392,40 +332,9 @@ double KRTableViewController::bestHeightForNumberOfRows(qsizetype count) const
 
 // Selection and scrolling.
 
-QList<qint64> KRTableViewController::selectedRowIDs() const
-{
-    return rowIDsOf(m_selectedDataObjects);
-}
-
-std::shared_ptr<KRDataObject> KRTableViewController::selectedDataObject() const
-{
-    return m_selectedDataObjects.isEmpty() ? nullptr : m_selectedDataObjects.first();
-}
-
-std::shared_ptr<KRDataObject> KRTableViewController::onlySelectedDataObject() const
-{
-    return m_selectedDataObjects.size() == 1 ? m_selectedDataObjects.first() : nullptr;
-}
-
 void KRTableViewController::selectItemsWithRowIDs(const QList<qint64> &rowIDs, bool includeCurrentSelection)
 {
-    const QSet<qint64> wanted(rowIDs.cbegin(), rowIDs.cend());
-    KRDataObjectList collected;
-    QSet<const KRDataObject *> collectedSet;
-    if (!wanted.isEmpty()) {
-        for (const std::shared_ptr<KRDataObject> &object : std::as_const(controllerArrangedObjects())) {
-            const std::optional<qint64> id = LiveRowSetBase::cachedRowID(*object);
-            if (id && wanted.contains(*id)) {
-                collected.append(object);
-                collectedSet.insert(object.get());
-            }
-        }
-    }
-    if (includeCurrentSelection)
-        for (const std::shared_ptr<KRDataObject> &object : std::as_const(m_selectedDataObjects))
-            if (!collectedSet.contains(object.get()))
-                collected.append(object);
-    setSelectedDataObjects(collected);
+    setSelectedDataObjects(m_selection.arrangedWithRowIDs(rowIDs, *m_rows, includeCurrentSelection));
     scrollToDataObject(selectedDataObject(), true);
 }
 
@@ -474,46 +383,14 @@ void KRTableViewController::rearrangeObjectsSafely()
 
 void KRTableViewController::setSelectedDataObjects(const KRDataObjectList &objects)
 {
-    // Indexes into the arrangement; objects that are not arranged cannot be
-    // selected. A few selected rows are looked for one by one; many through a table.
-    constexpr qsizetype FewRows = 8;
-    QHash<const KRDataObject *, int> arrangedIndex;
-    if (objects.size() > FewRows) {
-        arrangedIndex.reserve(controllerArrangedObjects().size());
-        for (qsizetype i = 0; i < controllerArrangedObjects().size(); ++i)
-            arrangedIndex.insert(controllerArrangedObjects().at(i).get(), int(i));
-    }
-    KRDataObjectList selected;
-    QList<int> indexes;
-    for (const std::shared_ptr<KRDataObject> &object : objects) {
-        int index = -1;
-        if (objects.size() > FewRows) {
-            // Taken out once found, so that an object named twice counts once.
-            const auto found = arrangedIndex.find(object.get());
-            if (found == arrangedIndex.end())
-                continue;
-            index = *found;
-            arrangedIndex.erase(found);
-        } else {
-            index = int(m_rows->indexOfArranged(object.get()));
-            if (index < 0 || indexes.contains(index))
-                continue;
-        }
-        selected.append(object);
-        indexes.append(index);
-    }
-    std::sort(indexes.begin(), indexes.end());
-    const bool objectsChanged = selected != m_selectedDataObjects;
-    const bool indexesChanged = indexes != m_selectionIndexes;
-    m_selectedDataObjects = selected;
-    m_selectionIndexes = indexes;
+    const KRTableSelection::Change change = m_selection.select(objects, *m_rows);
     pushSelectionToTable();
-    if (objectsChanged) {
+    if (change.objects) {
         emit selectedDataObjectsChanged();
         updateDataObjectStatus();
         updateHighlightedStatus();
     }
-    if (indexesChanged)
+    if (change.indexes)
         emit selectionIndexesChanged();
 }
 
@@ -533,16 +410,7 @@ void KRTableViewController::selectionMayHaveChangedInMerge(const QList<qint64> &
     if (after == before)
         return;
     emit selectedRowIDsChanged();
-    // A merge keeps the selection by row ID, so it can only lose rows; the
-    // delegate hears of it when nothing is left selected, or when a row it
-    // never chose came to be selected. Rows lost beside ones still selected
-    // leave what the delegate shows for the selection as it was.
-    if (before.isEmpty())
-        return;
-    const QSet<qint64> chosen(before.cbegin(), before.cend());
-    const bool newRow =
-        std::any_of(after.cbegin(), after.cend(), [&](qint64 id) { return !chosen.contains(id); });
-    if (after.isEmpty() || newRow)
+    if (KRTableSelection::mergeChangeIsTold(before, after))
         emit controllerTableViewSelectionDidChange(this);
 }
 
@@ -550,23 +418,14 @@ void KRTableViewController::pushSelectionToTable()
 {
     if (!m_tableView || !m_dataSource)
         return;
-    QItemSelection selection;
-    const int lastColumn = std::max(0, m_dataSource->columnCount() - 1);
-    for (qsizetype i = 0; i < m_selectionIndexes.size();) {
-        qsizetype j = i;
-        while (j + 1 < m_selectionIndexes.size() && m_selectionIndexes[j + 1] == m_selectionIndexes[j] + 1)
-            ++j;
-        if (m_selectionIndexes[j] < visibleItems().size())
-            selection.select(m_dataSource->index(m_selectionIndexes[i], 0),
-                             m_dataSource->index(m_selectionIndexes[j], lastColumn));
-        i = j + 1;
-    }
+    const QItemSelection selection = m_selection.itemSelection(*m_dataSource, visibleItems().size());
+    const QList<int> &indexes = m_selection.indexes();
     m_pushingSelection = true;
     m_tableView->selectionModel()->select(selection,
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QModelIndex current = m_tableView->selectionModel()->currentIndex();
-    if (!m_selectionIndexes.isEmpty() && (!current.isValid() || !selection.contains(current)))
-        m_tableView->selectionModel()->setCurrentIndex(m_dataSource->index(m_selectionIndexes.first(), 0),
+    if (!indexes.isEmpty() && (!current.isValid() || !selection.contains(current)))
+        m_tableView->selectionModel()->setCurrentIndex(m_dataSource->index(indexes.first(), 0),
                                                        QItemSelectionModel::NoUpdate);
     m_pushingSelection = false;
 }
@@ -581,12 +440,7 @@ void KRTableViewController::tableSelectionDidChange()
     QList<int> rows;
     for (const QModelIndex &index : m_tableView->selectionModel()->selectedRows())
         rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    KRDataObjectList objects;
-    for (int row : rows)
-        if (row < controllerArrangedObjects().size())
-            objects.append(controllerArrangedObjects().at(row));
-    setSelectedDataObjects(objects);
+    setSelectedDataObjects(KRTableSelection::arrangedAt(rows, *m_rows));
     if (selectedRowIDs() != before)
         emit selectedRowIDsChanged();
     emit controllerTableViewSelectionDidChange(this);
@@ -665,7 +519,7 @@ void KRTableViewController::arrangementShown(bool atOnce)
 {
     const QList<qint64> before = m_selectedBeforeArranging;
     // Selected rows that are no longer arranged leave the selection.
-    setSelectedDataObjects(m_selectedDataObjects);
+    setSelectedDataObjects(m_selection.objects());
     updateDataObjectStatus();
     updateHighlightedStatus();
     if (!m_isUpdating)
@@ -680,44 +534,13 @@ void KRTableViewController::arrangementShown(bool atOnce)
 
 void KRTableViewController::updateDataObjectStatus()
 {
-    const KRDataObjectList &arranged = controllerArrangedObjects();
-    if (arranged.isEmpty())
-        return;
-    const LiveRowSetBase::ChangeBatch batch(*m_rows);
-    // The selected rows are marked on the rows: a look-up per row in a set
-    // costs more than the rest of the pass.
-    const quint64 selectedMark = ++m_selectedMark;
-    for (const std::shared_ptr<KRDataObject> &object : std::as_const(m_selectedDataObjects))
-        object->m_listSlot.selectedMark = selectedMark;
-    const qsizetype count = arranged.size();
-    // Only changed flags are set: a list of tens of thousands of rows would
-    // otherwise redraw every row on every change.
-    for (qsizetype i = 0; i < count; ++i) {
-        KRDataObject &object = *arranged.at(i);
-        const bool isSelected = object.m_listSlot.selectedMark == selectedMark;
-        if (object.isSelected() != isSelected)
-            object.setIsSelected(isSelected);
-        if (object.isFirstObject() != (i == 0))
-            object.setIsFirstObject(i == 0);
-        if (object.isLastObject() != (i == count - 1))
-            object.setIsLastObject(i == count - 1);
-        if (object.isOnlyObject() != (count == 1))
-            object.setIsOnlyObject(count == 1);
-    }
+    m_rows->updateRowFlags(m_selection.objects());
 }
 
 void KRTableViewController::updateHighlightedStatus()
 {
-    const KRDataObjectList &arranged = controllerArrangedObjects();
-    if (arranged.isEmpty())
-        return;
-    const std::shared_ptr<KRDataObject> first = firstVisibleDataObject();
-    const LiveRowSetBase::ChangeBatch batch(*m_rows);
-    for (const std::shared_ptr<KRDataObject> &object : arranged) {
-        const bool highlighted = object == first;
-        if (object->isHighlighted() != highlighted)
-            object->setIsHighlighted(highlighted);
-    }
+    if (!controllerArrangedObjects().isEmpty())
+        m_rows->updateHighlightedRow(firstVisibleDataObject().get());
 }
 
 void KRTableViewController::mouseOverRowChanged(int previousRow, int row)
@@ -736,7 +559,22 @@ void KRTableViewController::close()
     emit controllerCloseButtonPressed(this);
 }
 
-QLineEdit *KRTableViewController::searchField() const
+// Export and preview.
+
+void KRTableViewController::exportCSVFile()
 {
-    return m_searchField.data();
+    KRTableCSVExport::exportWithSavePanel(visibleItems(), view() ? view()->window() : nullptr);
+}
+
+void KRTableViewController::quicklookMyRow(QWidget *sender)
+{
+    const std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!row || indexOfArranged(row.get()) < 0)
+        return;
+    if (m_tableView)
+        m_tableView->setFocus(Qt::OtherFocusReason);
+    const QList<qint64> before = selectedRowIDs();
+    setSelectedDataObjects({row});
+    selectedRowIDsMayHaveChanged(before);
+    togglePreviewPanel();
 }

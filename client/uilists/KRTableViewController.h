@@ -6,9 +6,12 @@
 #include "uilists/KRDataObject.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortDescriptor.h"
+#include "uilists/KRTableCSVExport.h"
+#include "uilists/KRTableColumn.h"
+#include "uilists/KRTableFilter.h"
+#include "uilists/KRTablePreview.h"
+#include "uilists/KRTableSelection.h"
 #include "uilists/LiveRowSet.h"
-#include "uilists/Predicate.h"
-#include "uipreview/PreviewPanel.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,15 +29,6 @@ class KRTableView;
 class QDQuery;
 class QLineEdit;
 
-// One column of a list's table: what it shows (a key path of the row
-// objects) under which title.
-struct KRTableColumn
-{
-    QString identifier;
-    QString title;
-    QString keyPath;
-};
-
 // The base of every list screen: a table that shows the rows of one live
 // query and follows it row by row.
 //
@@ -44,17 +38,15 @@ struct KRTableColumn
 // removals and moves, never a reset (see LiveRowSet.h). The list adds the
 // rest: the selection stays on its row IDs and the row that was most
 // visible stays in view; the filter is made of the search text and the list
-// screen's own; the shown rows export as CSV and preview. A run that fails
+// screen's own (KRTableFilter); the shown rows export as CSV
+// (KRTableCSVExport) and the selected ones preview (KRTablePreview). A run that fails
 // keeps the rows shown and marks the list as not current (isCurrent) until
 // the next good run.
 //
 // A list screen derives from KRTableViewControllerOf<RowClass> (below), sets
 // its query in refreshInterface, names its columns and sort order, and
 // listens to the signals it needs (the messages of the list's delegate).
-class KRTableViewController : public MobileTableViewController,
-                              public PreviewPanelController,
-                              public PreviewPanelDataSource,
-                              public PreviewPanelDelegate
+class KRTableViewController : public MobileTableViewController
 {
     Q_OBJECT
     Q_PROPERTY(bool isCurrent READ isCurrent NOTIFY isCurrentChanged)
@@ -108,14 +100,14 @@ public:
     const KRDataObjectList &items() const { return m_rows->rows(); }
     const KRDataObjectList &visibleItems() const { return m_rows->shown(); }
     const KRDataObjectList &controllerArrangedObjects() const { return m_rows->arranged(); }
-    const KRDataObjectList &selectedDataObjects() const { return m_selectedDataObjects; }
+    const KRDataObjectList &selectedDataObjects() const { return m_selection.objects(); }
     // Indexes into controllerArrangedObjects, ascending.
-    const QList<int> &selectionIndexes() const { return m_selectionIndexes; }
-    QList<qint64> selectedRowIDs() const;
+    const QList<int> &selectionIndexes() const { return m_selection.indexes(); }
+    QList<qint64> selectedRowIDs() const { return m_selection.rowIDs(); }
     bool hasVisibleRows() const { return !controllerArrangedObjects().isEmpty(); }
-    bool hasSelectedRows() const { return !m_selectedDataObjects.isEmpty(); }
-    std::shared_ptr<KRDataObject> selectedDataObject() const;
-    std::shared_ptr<KRDataObject> onlySelectedDataObject() const;
+    bool hasSelectedRows() const { return !m_selection.objects().isEmpty(); }
+    std::shared_ptr<KRDataObject> selectedDataObject() const { return m_selection.first(); }
+    std::shared_ptr<KRDataObject> onlySelectedDataObject() const { return m_selection.only(); }
     bool isUpdating() const { return m_isUpdating; }
     // Whether new rows, a new order or a new filter are still being arranged:
     // a long list is arranged a slice at a time with the event loop running
@@ -181,51 +173,43 @@ public:
     QWidget *detachedWindow() const { return m_detachedWindow.data(); }
     void setDetachedWindow(QWidget *window) { m_detachedWindow = window; }
     // The list's search field, when it has one: its text is the search text.
-    QLineEdit *searchField() const;
-    void setSearchField(QLineEdit *field);
+    QLineEdit *searchField() const { return m_filter->searchField(); }
+    void setSearchField(QLineEdit *field) { m_filter->setSearchField(field); }
 
     // Actions.
     void close();
 
-    // Filter: the search text (the search field's), the extra filter of the
-    // list screen, and the filter they make. The search text is put between
-    // "*" and substituted for $VALUE in every template of the list screen;
-    // a row passes when it passes any of them and the extra filter.
-    const QString &predicateSearchString() const { return m_predicateSearchString; }
-    void setPredicateSearchString(const QString &text);
-    const Predicate &auxiliaryPredicate() const { return m_auxiliaryPredicate; }
-    void setAuxiliaryPredicate(const Predicate &predicate);
-    const Predicate &viewPredicate() const { return m_viewPredicate; }
-    Predicate compoundPredicate() const;
+    // Filter (KRTableFilter): the search text (the search field's), the
+    // extra filter of the list screen, and the filter they make.
+    const QString &predicateSearchString() const { return m_filter->searchString(); }
+    void setPredicateSearchString(const QString &text) { m_filter->setSearchString(text); }
+    const Predicate &auxiliaryPredicate() const { return m_filter->auxiliaryPredicate(); }
+    void setAuxiliaryPredicate(const Predicate &predicate) { m_filter->setAuxiliaryPredicate(predicate); }
+    const Predicate &viewPredicate() const { return m_filter->viewPredicate(); }
+    Predicate compoundPredicate() const { return m_filter->searchPredicate(); }
     // The search templates of the list ("self.bigNameString like[c] $VALUE"),
     // built once by the list screen; none here: the list is not searched.
-    virtual QList<Predicate> predicateTemplates() const;
-    void updateViewPredicate();
+    virtual QList<Predicate> predicateTemplates() const { return {}; }
+    void updateViewPredicate() { m_filter->update(); }
 
-    // CSV export of the shown rows. Who may export patient data is the
-    // program's to say (the logged-in staff member's permission, through
-    // UiHost); until it says, nobody may.
-    static bool canAccessPatientCharts();
-    bool canExportCSVFile() const;
+    // CSV export of the shown rows (KRTableCSVExport).
+    static bool canAccessPatientCharts() { return KRTableCSVExport::canAccessPatientCharts(); }
+    bool canExportCSVFile() const { return KRTableCSVExport::canExport(visibleItems()); }
     // Asks for a file (SavePanelPresenter) and exports visibleItems to it.
     void exportCSVFile();
-    // Writes the rows' csvFriendlyStringData as CSV, never over an existing
-    // file; with the permission check, a user without it gets an alert.
-    static bool exportDataObjects(const KRDataObjectList &objects, const QUrl &url, bool checkPermissions);
+    static bool exportDataObjects(const KRDataObjectList &objects, const QUrl &url, bool checkPermissions)
+    {
+        return KRTableCSVExport::exportDataObjects(objects, url, checkPermissions);
+    }
 
-    // Previews of the selected rows in the shared preview panel.
-    virtual QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const;
-    virtual QWidget *bestQLStartingViewForCell(QWidget *cell) const;
-    void togglePreviewPanel();
+    // Previews of the selected rows in the shared preview panel, which the
+    // list's preview controls.
+    virtual QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const { return {}; }
+    virtual QWidget *bestQLStartingViewForCell(QWidget *cell) const { return cell; }
+    void togglePreviewPanel() { m_preview->toggle(); }
     void quicklookMyRow(QWidget *sender);
-    PreviewPanel *previewPanel() const { return m_previewPanel.data(); }
-    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
-    void beginPreviewPanelControl(PreviewPanel *panel) override;
-    void endPreviewPanelControl(PreviewPanel *panel) override;
-    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
-    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
-    bool handleEvent(PreviewPanel *panel, QEvent *event) override;
-    QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
+    PreviewPanel *previewPanel() const { return m_preview->panel(); }
+    KRTablePreview *preview() const { return m_preview; }
 
 signals:
     // The messages of the list's delegate.
@@ -265,7 +249,7 @@ protected:
     // tell it (KRTableViewControllerOf); none: ask a row object.
     virtual std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const;
     // Whether a row passes the list's filter (viewPredicate).
-    virtual bool rowPassesFilter(const KRDataObject &row) const;
+    virtual bool rowPassesFilter(const KRDataObject &row) const { return m_filter->passes(row); }
     qsizetype indexOfArranged(const KRDataObject *row) const;
 
 private:
@@ -294,20 +278,15 @@ private:
     bool m_isCurrent = true;
     // The rows; a child of the list.
     LiveRowSetBase *m_rows = nullptr;
-    KRDataObjectList m_selectedDataObjects;
-    QList<int> m_selectionIndexes;
+    KRTableSelection m_selection;
     QList<KRTableColumn> m_columns;
     // Both go with the view, which a window may delete before the list.
     QPointer<KRTableView> m_tableView;
     QPointer<KRDataSourceArrayController> m_dataSource;
     QPointer<QWidget> m_detachedWindow;
-    QPointer<QLineEdit> m_searchField;
-    QString m_predicateSearchString;
-    Predicate m_auxiliaryPredicate;
-    Predicate m_viewPredicate;
-    QPointer<PreviewPanel> m_previewPanel;
+    KRTableFilter *m_filter = nullptr;
+    KRTablePreview *m_preview = nullptr;
     bool m_isUpdating = false;
-    quint64 m_selectedMark = 0;
     // The selection when an arrangement began to be shown, and the row most
     // visible before the shown rows followed it.
     QList<qint64> m_selectedBeforeArranging;

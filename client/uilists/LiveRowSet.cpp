@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -110,6 +111,23 @@ qsizetype LiveRowSetBase::indexOfArranged(const KRDataObject *row) const
 
 qsizetype LiveRowSetBase::indexOfShown(const KRDataObject *row) const
 {
+    if (!row)
+        return -1;
+    if (!m_shownNumbered) {
+        ++m_shownGeneration;
+        for (qsizetype i = 0; i < m_shown.size(); ++i) {
+            KRDataObject::ListSlot &slot = m_shown.at(i)->m_listSlot;
+            slot.shownIn = this;
+            slot.shownGeneration = m_shownGeneration;
+            slot.shownIndex = i;
+        }
+        m_shownNumbered = true;
+    }
+    const KRDataObject::ListSlot &slot = row->m_listSlot;
+    if (slot.shownIn == this)
+        return slot.shownGeneration == m_shownGeneration ? slot.shownIndex : -1;
+    // A row numbered by another list since (one object in two lists) is
+    // looked for.
     return indexOfObject(m_shown, row);
 }
 
@@ -246,6 +264,28 @@ void LiveRowSetBase::setRows(const KRDataObjectList &rows)
     arrange(nullptr, true);
 }
 
+bool LiveRowSetBase::acceptsRowAt(const std::shared_ptr<KRDataObject> &row, qsizetype index,
+                                  const char *listName) const
+{
+    if (!row) {
+        qWarning("CORVAN %s ERROR: attempting to insert a NULL dataObject in items array", listName);
+        return false;
+    }
+    if (index < 0 || index > m_items.size()) {
+        qWarning(
+            "CORVAN %s ERROR: attempting to insert dataObject %p into an index greater than the item count",
+            listName, static_cast<const void *>(row.get()));
+        return false;
+    }
+    const std::shared_ptr<KRDataObject> prototype = m_factory ? m_factory() : nullptr;
+    if (prototype && typeid(*row) != typeid(*prototype)) {
+        qWarning("CORVAN %s ERROR: attempting to insert dataObject %p when it should be of class type %s",
+                 listName, static_cast<const void *>(row.get()), typeid(*prototype).name());
+        return false;
+    }
+    return true;
+}
+
 bool LiveRowSetBase::rearrange()
 {
     return arrange(nullptr, false);
@@ -275,8 +315,9 @@ void LiveRowSetBase::releaseRows(const KRDataObjectList &rows)
 
 void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Change change)
 {
-    if (change == KRDataObjectObserver::Change::DataResult
-        || change == KRDataObjectObserver::Change::Language) {
+    const bool newValues = change == KRDataObjectObserver::Change::DataResult
+                           || change == KRDataObjectObserver::Change::Language;
+    if (newValues) {
         // Its values changed: its keys and filter answer are made again, and
         // the next arrangement moves it to its new place.
         KRDataObject::ListSlot &slot = row->m_listSlot;
@@ -288,15 +329,15 @@ void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Chang
             m_staleRows.append(m_items.at(index));
         }
     }
-    if (!m_steps || m_shown.isEmpty())
-        return;
-    if (m_changeBatchDepth > 0) {
-        m_rowsChangedInBatch = true;
-        return;
+    if (m_steps && !m_shown.isEmpty()) {
+        if (m_changeBatchDepth > 0) {
+            m_rowsChangedInBatch = true;
+        } else if (const qsizetype shownRow = indexOfShown(row); shownRow >= 0) {
+            m_steps->rowChanged(int(shownRow), change);
+        }
     }
-    const qsizetype shownRow = indexOfShown(row);
-    if (shownRow >= 0)
-        m_steps->rowChanged(int(shownRow), change);
+    if (change == KRDataObjectObserver::Change::DataResult)
+        emit rowResultChanged(row);
 }
 
 LiveRowSetBase::ChangeBatch::ChangeBatch(LiveRowSetBase &rows)
@@ -312,6 +353,45 @@ LiveRowSetBase::ChangeBatch::~ChangeBatch()
     m_rows.m_rowsChangedInBatch = false;
     if (m_rows.m_steps && !m_rows.m_shown.isEmpty())
         m_rows.m_steps->allRowsChanged();
+}
+
+void LiveRowSetBase::updateRowFlags(const KRDataObjectList &selected)
+{
+    if (m_arranged.isEmpty())
+        return;
+    const ChangeBatch batch(*this);
+    // The selected rows are marked on the rows: a look-up per row in a set
+    // costs more than the rest of the pass.
+    const quint64 selectedMark = ++m_markCounter;
+    for (const std::shared_ptr<KRDataObject> &object : selected)
+        object->m_listSlot.selectedMark = selectedMark;
+    const qsizetype count = m_arranged.size();
+    // Only changed flags are set: a list of tens of thousands of rows would
+    // otherwise redraw every row on every change.
+    for (qsizetype i = 0; i < count; ++i) {
+        KRDataObject &object = *m_arranged.at(i);
+        const bool isSelected = object.m_listSlot.selectedMark == selectedMark;
+        if (object.isSelected() != isSelected)
+            object.setIsSelected(isSelected);
+        if (object.isFirstObject() != (i == 0))
+            object.setIsFirstObject(i == 0);
+        if (object.isLastObject() != (i == count - 1))
+            object.setIsLastObject(i == count - 1);
+        if (object.isOnlyObject() != (count == 1))
+            object.setIsOnlyObject(count == 1);
+    }
+}
+
+void LiveRowSetBase::updateHighlightedRow(const KRDataObject *highlighted)
+{
+    if (m_arranged.isEmpty())
+        return;
+    const ChangeBatch batch(*this);
+    for (const std::shared_ptr<KRDataObject> &object : std::as_const(m_arranged)) {
+        const bool isHighlighted = object.get() == highlighted;
+        if (object->isHighlighted() != isHighlighted)
+            object->setIsHighlighted(isHighlighted);
+    }
 }
 
 // Arrangement.
@@ -495,8 +575,10 @@ bool LiveRowSetBase::followArrangement()
 {
     LiveRowSetSteps *steps = m_steps;
     if (!steps) {
+        const bool changed = m_shown != m_arranged;
         m_shown = m_arranged;
-        return true;
+        shownRowsMoved();
+        return changed;
     }
     const KRDataObjectList &arranged = m_arranged;
     if (arranged.isEmpty()) {
@@ -504,9 +586,13 @@ bool LiveRowSetBase::followArrangement()
             return false;
         steps->beginRemoveRows(0, int(m_shown.size()) - 1);
         m_shown.clear();
+        shownRowsMoved();
         steps->endRemoveRows();
         return true;
     }
+    // The same rows in the same order: nothing to tell.
+    if (m_shown == arranged)
+        return false;
 
     // Which rows are arranged and which are shown, marked on the rows.
     const quint64 arrangedMark = ++m_markCounter;
@@ -533,10 +619,12 @@ bool LiveRowSetBase::followArrangement()
         if (!m_shown.isEmpty()) {
             steps->beginRemoveRows(0, int(m_shown.size()) - 1);
             m_shown.clear();
+            shownRowsMoved();
             steps->endRemoveRows();
         }
         steps->beginInsertRows(0, int(arranged.size()) - 1);
         m_shown = arranged;
+        shownRowsMoved();
         steps->endInsertRows();
         for (const std::shared_ptr<KRDataObject> &object : arranged)
             object->m_listSlot.shownMark = shownMark;
@@ -555,6 +643,7 @@ bool LiveRowSetBase::followArrangement()
             --first;
         steps->beginRemoveRows(int(first), int(last));
         m_shown.remove(first, last - first + 1);
+        shownRowsMoved();
         steps->endRemoveRows();
         last = first - 1;
     }
@@ -572,6 +661,7 @@ bool LiveRowSetBase::followArrangement()
         steps->beginInsertRows(int(at), int(at + end - i - 1));
         m_shown.insert(at, end - i, nullptr);
         std::copy(arranged.cbegin() + i, arranged.cbegin() + end, m_shown.begin() + at);
+        shownRowsMoved();
         steps->endInsertRows();
         i = end;
     }
@@ -585,6 +675,7 @@ bool LiveRowSetBase::followArrangement()
             // row's identity.
             steps->beginReorder();
             m_shown = arranged;
+            shownRowsMoved();
             steps->endReorder();
             break;
         }
@@ -592,6 +683,7 @@ bool LiveRowSetBase::followArrangement()
         Q_ASSERT(from > i);
         steps->beginMoveRow(int(from), int(i));
         m_shown.move(from, i);
+        shownRowsMoved();
         steps->endMoveRow();
         ++moves;
     }

@@ -92,6 +92,10 @@ public:
     void mergeResults(const QDResultList &results);
     // Replaces the rows (rows a list builds itself) and arranges them.
     void setRows(const KRDataObjectList &rows);
+    // Whether the row may be inserted among the rows at the index: a row of
+    // the set's row class within the rows; a refusal is logged under the
+    // list's name.
+    bool acceptsRowAt(const std::shared_ptr<KRDataObject> &row, qsizetype index, const char *listName) const;
     // Sorts and filters again; true when the new arrangement is shown on
     // return, false when it goes on in slices.
     bool rearrange();
@@ -107,6 +111,12 @@ public:
     qsizetype indexOfRow(const KRDataObject *row) const;
     qsizetype indexOfArranged(const KRDataObject *row) const;
     qsizetype indexOfShown(const KRDataObject *row) const;
+
+    // The flags of the arranged rows: selected (those of selected), first,
+    // last and only; highlighted (that one row). Only flags that differ are
+    // set, told as one change of every shown row when any did.
+    void updateRowFlags(const KRDataObjectList &selected);
+    void updateHighlightedRow(const KRDataObject *highlighted);
 
     // The row's ID, asked of the row once and kept on it until its result
     // changes.
@@ -139,6 +149,9 @@ signals:
     void shownRowsAboutToChange();
     void shownRowsFollowed(bool changed);
     void arrangementShown(bool atOnce);
+    // A row of the set got a new result (its values changed in place); its
+    // place among the shown rows follows with the arrangement.
+    void rowResultChanged(KRDataObject *row);
 
 private:
     class RowObserver;
@@ -161,6 +174,7 @@ private:
     bool arrangedBefore(KRDataObject &a, KRDataObject &b);
     void show(const KRDataObjectList &arranged, bool atOnce);
     bool followArrangement();
+    void shownRowsMoved() { m_shownNumbered = false; }
     void adoptRows(const KRDataObjectList &rows);
     void releaseRows(const KRDataObjectList &rows);
     void rowDidChange(KRDataObject *row, KRDataObjectObserver::Change change);
@@ -178,6 +192,11 @@ private:
     KRDataObjectList m_staleRows;
     KRDataObjectList m_arranged;
     KRDataObjectList m_shown;
+    // Each shown row carries its place (numbered anew on the first look-up
+    // after the shown rows changed), so that a changed row finds its place
+    // without a pass over the shown rows.
+    mutable bool m_shownNumbered = false;
+    mutable quint64 m_shownGeneration = 0;
     QList<KRSortDescriptor> m_sortDescriptors;
     quint64 m_sortGeneration = 1;
     quint64 m_filterGeneration = 1;

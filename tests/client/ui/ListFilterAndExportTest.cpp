@@ -238,7 +238,7 @@ TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
     list->previews = {std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(file.fileName()), "Scan")};
 
     // Nothing selected: nothing to show, the panel stays closed.
-    EXPECT_FALSE(list->acceptsPreviewPanelControl(PreviewPanel::sharedPreviewPanel()));
+    EXPECT_FALSE(list->preview()->acceptsPreviewPanelControl(PreviewPanel::sharedPreviewPanel()));
     list->togglePreviewPanel();
     EXPECT_FALSE(PreviewPanel::sharedPreviewPanel()->isVisible());
 
@@ -253,14 +253,15 @@ TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
     PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(list->previewPanel(), panel);
-    EXPECT_EQ(list->numberOfPreviewItemsInPreviewPanel(panel), 1);
-    EXPECT_EQ(list->previewItemAtIndex(panel, 0), list->previews[0]);
-    EXPECT_EQ(list->previewItemAtIndex(panel, 1), nullptr);
-    EXPECT_FALSE(list->sourceFrameOnScreenForPreviewItem(panel, list->previews[0].get()).isEmpty());
+    EXPECT_EQ(list->preview()->numberOfPreviewItemsInPreviewPanel(panel), 1);
+    EXPECT_EQ(list->preview()->previewItemAtIndex(panel, 0), list->previews[0]);
+    EXPECT_EQ(list->preview()->previewItemAtIndex(panel, 1), nullptr);
+    EXPECT_FALSE(
+        list->preview()->sourceFrameOnScreenForPreviewItem(panel, list->previews[0].get()).isEmpty());
 
     // Arrow keys in the panel move the list's selection.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    EXPECT_TRUE(list->handleEvent(panel, &down));
+    EXPECT_TRUE(list->preview()->handleEvent(panel, &down));
     EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {3});
 
     list->togglePreviewPanel();

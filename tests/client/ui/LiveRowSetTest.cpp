@@ -276,3 +276,104 @@ TEST(LiveRowSetTest, AFilterChangeKeepsTheOrderAndMovesNoRow)
     EXPECT_EQ(moves.count(), 0);
     EXPECT_EQ(mirror.resets, 0);
 }
+
+namespace {
+
+struct DeliveryCase
+{
+    const char *name;
+    Rows before, after;
+    QList<KRSortDescriptor> order;
+    // Row IDs the filter lets through; empty: every row.
+    QList<qint64> passing;
+    // The rows told as changed (by the row the model showed there when it
+    // was told), and the steps of the shown rows.
+    QList<qint64> changed;
+    int moves = 0;
+    int inserts = 0;
+    int removes = 0;
+};
+
+} // namespace
+
+TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
+{
+    const QList<KRSortDescriptor> byName {{"nameLast", true}};
+    const Rows letters {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}};
+    const QList<DeliveryCase> cases = {
+        {"the same rows again", numbered(1, 5), numbered(1, 5), {}, {}, {}},
+        {"sorted: the same rows in a new query order", numbered(1, 5), numbered(5, 1), byName, {}, {}},
+        {"one changed row", letters, {{1, "A"}, {2, "B"}, {3, "Changed"}, {4, "D"}}, {}, {}, {3}},
+        {"sorted: a changed row that moves and one that stays",
+         {{1, "Adams"}, {2, "Brown"}, {3, "Clark"}, {4, "Dale"}},
+         {{1, "Adams"}, {2, "Browne"}, {3, "Clark"}, {4, "Aaron"}},
+         byName,
+         {},
+         {2, 4},
+         1},
+        {"filtered: a changed row that stays filtered out",
+         letters,
+         {{1, "A"}, {2, "Changed"}, {3, "C"}, {4, "D"}},
+         {},
+         {1, 3, 4},
+         {}},
+        {"filtered: changes beside a new and a gone row",
+         letters,
+         {{1, "Changed"}, {2, "Changed too"}, {4, "D"}, {5, "E"}},
+         {},
+         {1, 3, 4, 5},
+         {1},
+         0,
+         1,
+         1},
+    };
+    for (const DeliveryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveRowSet<PersonRow> rows;
+        rows.setSortDescriptors(c.order);
+        const QList<qint64> passing = c.passing;
+        if (!passing.isEmpty())
+            rows.setFilter([passing](const KRDataObject &row) { return passing.contains(*row.rowID()); });
+        KRDataSourceArrayController model(nullptr);
+        model.setRowSet(&rows);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        rows.mergeResults(results(c.before));
+        // A look-up of every shown row, so that the places are numbered
+        // before the delivery and must follow it.
+        for (const std::shared_ptr<KRDataObject> &row : rows.shown())
+            ASSERT_GE(rows.indexOfShown(row.get()), 0);
+
+        ModelMirror mirror(model);
+        QList<qint64> changed;
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                         [&](const QModelIndex &first, const QModelIndex &last) {
+                             for (int row = first.row(); row <= last.row(); ++row)
+                                 changed.append(modelRowID(model, row));
+                         });
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy followed(&rows, &LiveRowSetBase::shownRowsFollowed);
+        rows.mergeResults(results(c.after));
+
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(moves.count(), c.moves);
+        EXPECT_EQ(inserts.count(), c.inserts);
+        EXPECT_EQ(removes.count(), c.removes);
+        EXPECT_EQ(layouts.count(), 0);
+        ASSERT_EQ(followed.count(), 1);
+        EXPECT_EQ(followed[0][0].toBool(), c.moves + c.inserts + c.removes > 0)
+            << "the shown rows are told as changed exactly when a row came, went or moved";
+        EXPECT_EQ(mirror.rows(), ids(rows.arranged()));
+        // Every shown row finds its place, a row that is not shown none.
+        for (qsizetype i = 0; i < rows.shown().size(); ++i)
+            EXPECT_EQ(rows.indexOfShown(rows.shown().at(i).get()), i);
+        for (const std::shared_ptr<KRDataObject> &row : rows.rows()) {
+            if (!rows.shown().contains(row)) {
+                EXPECT_EQ(rows.indexOfShown(row.get()), -1) << "row " << *row->rowID();
+            }
+        }
+    }
+}

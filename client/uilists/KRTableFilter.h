@@ -1,0 +1,53 @@
+#pragma once
+
+#include "uilists/Predicate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+
+// The filter of a list: the search text (a search field's, when the list
+// has one) and the list screen's extra filter make the view predicate. The
+// search text is put between "*" and substituted for $VALUE in every search
+// template of the list screen; a row passes when it passes any of them and
+// the extra filter.
+class KRTableFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The list screen's search templates, asked each time the filter is made.
+    using Templates = std::function<QList<Predicate>()>;
+    KRTableFilter(Templates templates, QObject *parent);
+
+    QLineEdit *searchField() const;
+    void setSearchField(QLineEdit *field);
+    const QString &searchString() const { return m_searchString; }
+    void setSearchString(const QString &text);
+    const Predicate &auxiliaryPredicate() const { return m_auxiliaryPredicate; }
+    void setAuxiliaryPredicate(const Predicate &predicate);
+    const Predicate &viewPredicate() const { return m_viewPredicate; }
+    // The search text in the templates; null without text or templates.
+    Predicate searchPredicate() const;
+    // Makes the view predicate again; viewPredicateChanged when it differs.
+    void update();
+    bool passes(const KRDataObject &row) const
+    {
+        return m_viewPredicate.isNull() || m_viewPredicate.evaluateWithObject(row);
+    }
+
+signals:
+    void searchStringChanged();
+    void viewPredicateChanged();
+
+private:
+    Templates m_templates;
+    QPointer<QLineEdit> m_searchField;
+    QString m_searchString;
+    Predicate m_auxiliaryPredicate;
+    Predicate m_viewPredicate;
+};
