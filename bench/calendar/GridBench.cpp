@@ -13,8 +13,12 @@
 //                      per visible box on the same image (fill_ms; ratio)
 //   DragStep           one step of moving the selected box in that week: new
 //                      time, relayout, repaint of its old and new frame only
-//                      (step_ms); and the repaint of the whole view after a
-//                      scroll of 40 points (scroll_max_ms, the worst step)
+//                      (step_ms)
+//   Scroll             that week in a shown grid with a 1600×900 viewport,
+//                      scrolled 40 points at a time down, right, up and left:
+//                      each step from the scroll bar's change until the
+//                      window has painted and flushed (scroll_ms, median;
+//                      scroll_max_ms, the worst step)
 //
 // Medians in milliseconds unless named otherwise.
 
@@ -24,9 +28,11 @@
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -270,16 +276,46 @@ void DragStep(benchmark::State &state)
     }
     content->setState(0);
     content->setMoving(false);
-
-    // Scrolling: the whole view repainted at each step of 40 points.
-    std::vector<double> scrolls;
-    for (int i = 0; i < 40; ++i) {
-        week.view.translate(0, i < 20 ? 40 : -40);
-        const Clock::time_point start = Clock::now();
-        week.paint(week.view);
-        scrolls.push_back(millisecondsSince(start));
-    }
     state.counters["step_ms"] = median(steps);
+}
+
+// The main thread's work for one scroll step of the shown grid: the scroll
+// bar's change, then every event it leads to (the paint of what came into
+// view and the flush of the window).
+void Scroll(benchmark::State &state)
+{
+    GridView grid;
+    limitedGrid(grid);
+    rebuild(grid, weekRows(500), true);
+    grid.setColumnWidth(110);
+    grid.setHourHeight(120);
+    grid.resizeDocument();
+    grid.resize(1600 + grid.rulerWidth() + 1, 900 + grid.headerHeight() + 1);
+    grid.show();
+    QApplication::processEvents();
+    QScrollBar *across = grid.horizontalScrollBar();
+    QScrollBar *down = grid.verticalScrollBar();
+    across->setValue(1200);
+    down->setValue(300);
+    QApplication::processEvents();
+
+    std::vector<double> scrolls;
+    int step = 0;
+    for (auto _ : state) {
+        // Ten steps each way: down, right, up, left.
+        QScrollBar *bar = (step / 10) % 2 == 0 ? down : across;
+        const int sign = (step / 20) % 2 == 0 ? 1 : -1;
+        ++step;
+        const Clock::time_point start = Clock::now();
+        bar->setValue(bar->value() + sign * 40);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        scrolls.push_back(millisecondsSince(start));
+        state.SetIterationTime(scrolls.back() / 1000);
+    }
+    state.counters["viewport_width"] = grid.viewport()->width();
+    state.counters["viewport_height"] = grid.viewport()->height();
+    state.counters["scroll_ms"] = median(scrolls);
     state.counters["scroll_max_ms"] = *std::max_element(scrolls.begin(), scrolls.end());
 }
 
@@ -288,3 +324,4 @@ void DragStep(benchmark::State &state)
 BENCHMARK(Rebuild)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Repaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(DragStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scroll)->UseManualTime()->Iterations(80)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSet>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ QColor gridObjectBlended(const QColor &color, double fraction, const QColor &wit
                             mix(a.alphaF(), b.alphaF()));
 }
 
-QFont gridObjectFont()
+const QFont &gridObjectFont()
 {
     return GridViewColors::gridViewGridObjectFont();
 }
@@ -89,48 +90,43 @@ QSizeF gridObjectTextSize(const QString &text, const QFont &font)
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
-// The text of the box: lines wrapped at words inside the width, the name's
-// characters in their own format, cut off at the bottom of the rectangle.
-void gridObjectDrawText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
-                        const QColor &color, int nameLength, const QTextCharFormat &nameFormat)
-{
-    if (rect.width() <= 0 || rect.height() <= 0)
-        return;
-    // A line break in a record's text starts a new line, as typed.
-    QString lines = text;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(lines, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    if (nameLength > 0) {
-        QTextLayout::FormatRange range;
-        range.start = 0;
-        range.length = nameLength;
-        range.format = nameFormat;
-        layout.setFormats({range});
-    }
-    layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(rect.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y > rect.height() + line.height())
-            break;
-    }
-    layout.endLayout();
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setPen(color);
-    layout.draw(&painter, rect.topLeft());
-    painter.restore();
-}
-
 } // namespace
+
+struct GridObject::TextCache
+{
+    // The time label: its size and its shaped form.
+    QString time;
+    QFont timeFont;
+    QSizeF timeSize;
+    QStaticText timeText;
+    // The width and height of "y<status>y", which sizes the badge.
+    QString badgeStatus;
+    QFont badgeFont;
+    QSizeF badgeSize;
+    // The status name, elided to the badge's width.
+    QString elidedStatus;
+    QFont elidedFont;
+    double elidedWidth = -1;
+    QStaticText elided;
+    // The status's name in a language.
+    std::optional<qint64> statusTag;
+    QString statusLanguage;
+    QString statusName;
+    // The name, reason and notes laid out in a rectangle's size.
+    QString body;
+    int nameLength = -1;
+    QTextCharFormat nameFormat;
+    QFont bodyFont;
+    QSizeF bodySize;
+    QTextLayout layout;
+};
+
+GridObject::TextCache &GridObject::textCache() const
+{
+    if (!m_textCache)
+        m_textCache = std::make_unique<TextCache>();
+    return *m_textCache;
+}
 
 GridObjectOverlapGroup::~GridObjectOverlapGroup()
 {
@@ -314,10 +310,17 @@ QString GridObject::statusString() const
     if (!m_appointment || !m_appointment->status)
         return QString();
     const qint64 tag = *m_appointment->status;
-    const QString name = LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
-        CorvanStrings_AppointmentStatus, tag, languageCode());
-    // The catalogue answers the bare number for a tag it has no name for.
-    return name == QString::number(tag) ? QString() : name;
+    const QString code = languageCode();
+    TextCache &cache = textCache();
+    if (cache.statusTag != tag || cache.statusLanguage != code) {
+        const QString name = LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
+            CorvanStrings_AppointmentStatus, tag, code);
+        // The catalogue answers the bare number for a tag it has no name for.
+        cache.statusName = name == QString::number(tag) ? QString() : name;
+        cache.statusTag = tag;
+        cache.statusLanguage = code;
+    }
+    return cache.statusName;
 }
 
 void GridObject::willDrawInGridView(const GridView *gridView)
@@ -331,14 +334,36 @@ void GridObject::willDrawInGridView(const GridView *gridView)
 
 QSizeF GridObject::timeLabelSize() const
 {
-    return gridObjectTextSize(timeLabel(), gridObjectFont());
+    TextCache &cache = textCache();
+    const QString time = timeLabel();
+    const QFont &font = gridObjectFont();
+    if (cache.time.isNull() || cache.time != time || cache.timeFont != font) {
+        cache.time = time;
+        cache.timeFont = font;
+        cache.timeSize = gridObjectTextSize(time, font);
+        cache.timeText = QStaticText(time);
+        cache.timeText.setTextFormat(Qt::PlainText);
+        cache.timeText.prepare(QTransform(), font);
+    }
+    return cache.timeSize;
+}
+
+QSizeF GridObject::statusTextSize(const QString &statusString) const
+{
+    TextCache &cache = textCache();
+    const QFont &font = gridObjectFont();
+    if (cache.badgeStatus.isNull() || cache.badgeStatus != statusString || cache.badgeFont != font) {
+        cache.badgeStatus = statusString;
+        cache.badgeFont = font;
+        cache.badgeSize = gridObjectTextSize(QStringLiteral("y%1y").arg(statusString), font);
+    }
+    return cache.badgeSize;
 }
 
 QRectF GridObject::statusRectWithFrame(const QRectF &frame, double minimumX,
                                        const QString &statusString) const
 {
-    const QString status = statusString.isNull() ? QStringLiteral(" ") : statusString;
-    const QSizeF size = gridObjectTextSize(QStringLiteral("y%1y").arg(status), gridObjectFont());
+    const QSizeF size = statusTextSize(statusString.isNull() ? QStringLiteral(" ") : statusString);
     const double border = GridViewColors::gridViewGridObjectBorder;
     const double right = frame.x() + frame.width() - 2 * border;
     const double top = frame.y() + 2 * border;
@@ -437,6 +462,63 @@ QRectF GridObject::smsRect() const
     return hitAreasWithCellFrame(m_frame).sms;
 }
 
+// The text of the box: lines wrapped at words inside the width, the name's
+// characters in their own format, cut off at the bottom of the rectangle.
+// The layout is kept until the text, its formats, the font or the size
+// change.
+void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QString &text, int nameLength,
+                              const QTextCharFormat &nameFormat)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    TextCache &cache = textCache();
+    const QFont &font = gridObjectFont();
+    if (cache.bodySize != rect.size() || cache.nameLength != nameLength || cache.body != text
+        || !(cache.nameFormat == nameFormat) || cache.bodyFont != font) {
+        cache.body = text;
+        cache.nameLength = nameLength;
+        cache.nameFormat = nameFormat;
+        cache.bodyFont = font;
+        cache.bodySize = rect.size();
+        // A line break in a record's text starts a new line, as typed.
+        QString lines = text;
+        lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout &layout = cache.layout;
+        layout.setText(lines);
+        layout.setFont(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        if (nameLength > 0) {
+            QTextLayout::FormatRange range;
+            range.start = 0;
+            range.length = nameLength;
+            range.format = nameFormat;
+            layout.setFormats({range});
+        } else {
+            layout.clearFormats();
+        }
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        double y = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(rect.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (y > rect.height() + line.height())
+                break;
+        }
+        layout.endLayout();
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    cache.layout.draw(&painter, rect.topLeft());
+    painter.restore();
+}
+
 void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool moving)
 {
     QRectF rect = frame;
@@ -484,7 +566,7 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
     // plain text.
     const double border = GridViewColors::gridViewGridObjectBorder;
     const QRectF content = rect.adjusted(2 * border, 2 * border, -2 * border, -2 * border);
-    const QFont font = gridObjectFont();
+    const QFont &font = gridObjectFont();
     QString text;
     int nameLength = 0;
     if (m_appointment) {
@@ -508,19 +590,20 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
     } else {
         nameLength = 0;
     }
-    const QString time = timeLabel();
-    const QSizeF timeSize = gridObjectTextSize(time, font);
+    const QSizeF timeSize = timeLabelSize();
     painter.setFont(font);
     painter.setPen(textColor);
     const QRectF timeStrip(content.x(), content.y(), content.width(),
                            std::min(timeSize.height(), content.height()));
-    painter.save();
-    painter.setClipRect(timeStrip, Qt::IntersectClip);
-    painter.drawText(timeStrip, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, time);
-    painter.restore();
+    if (timeStrip.width() > 0 && timeStrip.height() > 0) {
+        painter.save();
+        painter.setClipRect(timeStrip, Qt::IntersectClip);
+        painter.drawStaticText(timeStrip.topLeft(), textCache().timeText);
+        painter.restore();
+    }
     const QRectF textRect(content.x() + 8, timeStrip.bottom(), content.width() - 8,
                           content.bottom() - timeStrip.bottom());
-    gridObjectDrawText(painter, textRect, text, font, textColor, nameLength, nameFormat);
+    drawBodyText(painter, textRect, text, nameLength, nameFormat);
 
     // The status badge.
     const QString status = statusString();
@@ -550,8 +633,23 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
             painter.fillPath(pill, *statusColor);
         }
         painter.setPen(textColor);
-        const QString elided = QFontMetricsF(font).elidedText(status, Qt::ElideRight, badge.width());
-        painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, elided);
+        TextCache &cache = textCache();
+        if (cache.elidedWidth != badge.width() || cache.elidedStatus != status || cache.elidedFont != font) {
+            cache.elidedStatus = status;
+            cache.elidedFont = font;
+            cache.elidedWidth = badge.width();
+            cache.elided = QStaticText(QFontMetricsF(font).elidedText(status, Qt::ElideRight, badge.width()));
+            cache.elided.setTextFormat(Qt::PlainText);
+            cache.elided.prepare(QTransform(), font);
+        }
+        // Centred in the badge, as one line.
+        const QSizeF elidedSize = cache.elided.size();
+        painter.save();
+        painter.setClipRect(badge, Qt::IntersectClip);
+        painter.drawStaticText(QPointF(badge.x() + (badge.width() - elidedSize.width()) / 2,
+                                       badge.y() + (badge.height() - elidedSize.height()) / 2),
+                               cache.elided);
+        painter.restore();
     }
 
     // The confirmation buttons. A recorded confirmation turns both into their

@@ -20,6 +20,7 @@ class GridColumn;
 class GridObject;
 class GridView;
 class QPainter;
+class QTextCharFormat;
 class QWidget;
 
 // One cluster of boxes whose times overlap in one column. Members are held
@@ -183,7 +184,10 @@ private:
     QRectF buttonRectWithFrame(const QRectF &frame, double minimumX, const QString &statusString,
                                double buttonSeparator, bool second) const;
     QSizeF timeLabelSize() const;
+    QSizeF statusTextSize(const QString &statusString) const;
     QString languageCode() const;
+    void drawBodyText(QPainter &painter, const QRectF &rect, const QString &text, int nameLength,
+                      const QTextCharFormat &nameFormat);
 
     std::optional<CorvanSummarizedAppointmentRowResult> m_summary;
     std::optional<CorvanAppointment> m_appointment;
@@ -201,4 +205,10 @@ private:
     std::shared_ptr<GridObjectOverlapGroup> m_overlapGroup;
     mutable QString m_timeLabelCache, m_timeLabelLanguage;
     mutable qint64 m_timeLabelStart = 0, m_timeLabelDuration = 0;
+    // Measured and laid-out texts kept between paints (shaping text costs
+    // far more than drawing it); each part is made again only when its text,
+    // font, size or colour changes.
+    struct TextCache;
+    mutable std::unique_ptr<TextCache> m_textCache;
+    TextCache &textCache() const;
 };
