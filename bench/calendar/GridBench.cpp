@@ -290,6 +290,8 @@ void Scroll(benchmark::State &state)
     grid.setColumnWidth(110);
     grid.setHourHeight(120);
     grid.resizeDocument();
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.resize(1600 + grid.rulerWidth() + 1, 900 + grid.headerHeight() + 1);
     grid.show();
     QApplication::processEvents();

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
 #include <QSet>
 #include <QStaticText>
@@ -112,8 +113,19 @@ struct GridObject::TextCache
     std::optional<qint64> statusTag;
     QString statusLanguage;
     QString statusName;
+    // The name, reason and notes as shown, for a language and the names
+    // switch, until the records change.
+    bool composedValid = false;
+    QString composedLanguage;
+    bool composedShowsNames = false;
+    QString composed;
+    int composedNameLength = 0;
+    // The box's rounded outlines at the origin, for a size: the body, the
+    // selection ring and the edge.
+    QSizeF outlinesSize;
+    QPainterPath body, ring, edge;
     // The name, reason and notes laid out in a rectangle's size.
-    QString body;
+    QString bodyText;
     int nameLength = -1;
     QTextCharFormat nameFormat;
     QFont bodyFont;
@@ -205,6 +217,21 @@ void GridObject::loadWithSummarizedAppointmentRowResult(const CorvanSummarizedAp
     m_staff = row.staff;
     m_patient = row.person;
     m_totalActivityCount = row.totalActivityCount;
+    recordsChanged();
+}
+
+void GridObject::setAppointment(std::optional<CorvanAppointment> appointment)
+{
+    m_appointment = std::move(appointment);
+    recordsChanged();
+}
+
+void GridObject::recordsChanged()
+{
+    m_staffColor.reset();
+    m_appointmentColor.reset();
+    if (m_textCache)
+        m_textCache->composedValid = false;
 }
 
 void GridObject::loadWithAppointment(const std::optional<CorvanAppointment> &appointment)
@@ -224,8 +251,10 @@ void GridObject::loadWithAppointment(const std::optional<CorvanAppointment> &app
     m_staff.reset();
     m_patient.reset();
     m_totalActivityCount.reset();
-    if (!appointment)
+    if (!appointment) {
+        recordsChanged();
         return;
+    }
     if (appointment->staffID)
         m_staff = Globals::sharedInstance().staffWithRowID(*appointment->staffID);
     if (appointment->patientID && queries) {
@@ -236,6 +265,7 @@ void GridObject::loadWithAppointment(const std::optional<CorvanAppointment> &app
             m_totalActivityCount = rows->last()->totalCount;
         }
     }
+    recordsChanged();
 }
 
 void GridObject::resetActiveQueries()
@@ -250,7 +280,45 @@ void GridObject::abortActiveQueries()
 
 std::optional<QColor> GridObject::staffColor() const
 {
-    return m_staff ? ColorForStaff(&*m_staff) : std::nullopt;
+    if (!m_staffColor)
+        m_staffColor = m_staff ? ColorForStaff(&*m_staff) : std::nullopt;
+    return *m_staffColor;
+}
+
+std::optional<QColor> GridObject::appointmentColor() const
+{
+    if (!m_appointmentColor)
+        m_appointmentColor = m_appointment ? ColorForAppointment(&*m_appointment) : std::nullopt;
+    return *m_appointmentColor;
+}
+
+const QString &GridObject::bodyText(int *nameLength) const
+{
+    TextCache &cache = textCache();
+    const QString code = languageCode();
+    if (!cache.composedValid || cache.composedLanguage != code
+        || cache.composedShowsNames != m_showsPatientNames) {
+        QString text;
+        int length = 0;
+        if (m_appointment) {
+            const QString name = m_showsPatientNames ? patientName() : patientHiddenName();
+            if (m_patient) {
+                text = name + QLatin1Char('\n');
+                length = int(name.size());
+            }
+            text += m_appointment->reason.value_or(QString()) + QLatin1Char('\n')
+                    + m_appointment->notes.value_or(QString());
+        } else {
+            text = LocalizedStrings::sharedInstance()->newAppointmentLabel();
+        }
+        cache.composed = text;
+        cache.composedNameLength = length;
+        cache.composedLanguage = code;
+        cache.composedShowsNames = m_showsPatientNames;
+        cache.composedValid = true;
+    }
+    *nameLength = cache.composedNameLength;
+    return cache.composed;
 }
 
 QString GridObject::languageCode() const
@@ -473,9 +541,9 @@ void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QStri
         return;
     TextCache &cache = textCache();
     const QFont &font = gridObjectFont();
-    if (cache.bodySize != rect.size() || cache.nameLength != nameLength || cache.body != text
+    if (cache.bodySize != rect.size() || cache.nameLength != nameLength || cache.bodyText != text
         || !(cache.nameFormat == nameFormat) || cache.bodyFont != font) {
-        cache.body = text;
+        cache.bodyText = text;
         cache.nameLength = nameLength;
         cache.nameFormat = nameFormat;
         cache.bodyFont = font;
@@ -536,50 +604,59 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
         color = GridViewColors::gridViewGridObjectBackgroundColor();
     const QColor textColor = ContrastingLabelColor(color);
 
+    // The rounded outlines, kept for the box's size and drawn moved to its
+    // place.
+    TextCache &cache = textCache();
+    if (cache.outlinesSize != rect.size()) {
+        const QRectF local(QPointF(0, 0), rect.size());
+        cache.body = BezierPathForRoundedRect(6, local);
+        cache.ring = BezierPathForRoundedRect(6, local.adjusted(2, 2, -2, -2));
+        cache.edge = BezierPathForRoundedRect(6, local.adjusted(0.5, 0.5, -0.5, -0.5));
+        cache.outlinesSize = rect.size();
+    }
+    const auto fillAt = [&painter](const QPointF &origin, const QPainterPath &path, const QColor &fill) {
+        painter.translate(origin);
+        painter.fillPath(path, fill);
+        painter.translate(-origin);
+    };
+    const auto strokeAt = [&painter](const QPointF &origin, const QPainterPath &path) {
+        painter.translate(origin);
+        painter.drawPath(path);
+        painter.translate(-origin);
+    };
+
     // Body, with a shadow under a selected box that is not being moved.
-    const QPainterPath body = BezierPathForRoundedRect(6, rect);
     if (m_selected && !moving) {
         QColor shadow = GridViewColors::gridViewMediumGridColor();
         shadow.setAlphaF(0.6f);
-        painter.fillPath(body.translated(0, 3), shadow);
+        fillAt(rect.topLeft() + QPointF(0, 3), cache.body, shadow);
     }
-    painter.fillPath(body, color);
+    fillAt(rect.topLeft(), cache.body, color);
 
     // The appointment's own colour as a stripe along the right edge.
     const QRectF stripe = stripeRectWithFrame(rect);
     std::optional<QColor> stripeColor;
     if (!stripe.isEmpty() && m_appointment)
-        stripeColor = ColorForAppointment(&*m_appointment);
+        stripeColor = appointmentColor();
     if (stripeColor)
         painter.fillRect(stripe, *stripeColor);
 
     if (m_selected) {
         painter.setPen(QPen(gridObjectBlended(color, 0.75, Qt::white), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(BezierPathForRoundedRect(6, rect.adjusted(2, 2, -2, -2)));
+        strokeAt(rect.topLeft(), cache.ring);
     }
     painter.setPen(QPen(gridObjectBlended(color, 0.5, Qt::black), moving ? 2 : 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(BezierPathForRoundedRect(6, rect.adjusted(0.5, 0.5, -0.5, -0.5)));
+    strokeAt(rect.topLeft(), cache.edge);
 
     // Text: the time on top; then the name, the reason and the notes, all as
     // plain text.
     const double border = GridViewColors::gridViewGridObjectBorder;
     const QRectF content = rect.adjusted(2 * border, 2 * border, -2 * border, -2 * border);
     const QFont &font = gridObjectFont();
-    QString text;
     int nameLength = 0;
-    if (m_appointment) {
-        const QString name = m_showsPatientNames ? patientName() : patientHiddenName();
-        if (m_patient) {
-            text = name + QLatin1Char('\n');
-            nameLength = int(name.size());
-        }
-        text += m_appointment->reason.value_or(QString()) + QLatin1Char('\n')
-                + m_appointment->notes.value_or(QString());
-    } else {
-        text = LocalizedStrings::sharedInstance()->newAppointmentLabel();
-    }
+    const QString &text = bodyText(&nameLength);
     QTextCharFormat nameFormat;
     if (!patientIsActive()) {
         QFont italic = font;
@@ -633,7 +710,6 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
             painter.fillPath(pill, *statusColor);
         }
         painter.setPen(textColor);
-        TextCache &cache = textCache();
         if (cache.elidedWidth != badge.width() || cache.elidedStatus != status || cache.elidedFont != font) {
             cache.elidedStatus = status;
             cache.elidedFont = font;

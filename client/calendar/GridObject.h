@@ -105,10 +105,7 @@ public:
         return m_summary;
     }
     const std::optional<CorvanAppointment> &appointment() const { return m_appointment; }
-    void setAppointment(std::optional<CorvanAppointment> appointment)
-    {
-        m_appointment = std::move(appointment);
-    }
+    void setAppointment(std::optional<CorvanAppointment> appointment);
     const std::optional<CorvanStaff> &staff() const { return m_staff; }
     const std::optional<CorvanPerson> &patient() const { return m_patient; }
     std::optional<qint64> totalActivityCount() const { return m_totalActivityCount; }
@@ -186,6 +183,12 @@ private:
     QSizeF timeLabelSize() const;
     QSizeF statusTextSize(const QString &statusString) const;
     QString languageCode() const;
+    std::optional<QColor> appointmentColor() const;
+    // The name, reason and notes as the box shows them; nameLength: the
+    // characters of the name at the start.
+    const QString &bodyText(int *nameLength) const;
+    // The record's parts changed: what was derived from them goes.
+    void recordsChanged();
     void drawBodyText(QPainter &painter, const QRectF &rect, const QString &text, int nameLength,
                       const QTextCharFormat &nameFormat);
 
@@ -210,5 +213,8 @@ private:
     // font, size or colour changes.
     struct TextCache;
     mutable std::unique_ptr<TextCache> m_textCache;
+    // Colours read from the records (their components are decimals), kept
+    // until the records change.
+    mutable std::optional<std::optional<QColor>> m_staffColor, m_appointmentColor;
     TextCache &textCache() const;
 };
