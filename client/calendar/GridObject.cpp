@@ -27,6 +27,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
@@ -131,6 +132,8 @@ struct GridObject::TextCache
     QFont bodyFont;
     QSizeF bodySize;
     QTextLayout layout;
+    QList<QGlyphRun> nameRuns, restRuns;
+    std::optional<QColor> nameColor;
 };
 
 GridObject::TextCache &GridObject::textCache() const
@@ -580,10 +583,24 @@ void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QStri
                 break;
         }
         layout.endLayout();
+        // The shaped glyphs with their places, so that a paint only draws
+        // them: the name's apart when it has a colour of its own.
+        cache.nameColor.reset();
+        if (nameLength > 0 && nameFormat.hasProperty(QTextFormat::ForegroundBrush))
+            cache.nameColor = nameFormat.foreground().color();
+        const int split = cache.nameColor ? nameLength : 0;
+        cache.nameRuns = split > 0 ? layout.glyphRuns(0, split) : QList<QGlyphRun>();
+        cache.restRuns = layout.glyphRuns(split, int(lines.size()) - split);
     }
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    cache.layout.draw(&painter, rect.topLeft());
+    for (const QGlyphRun &run : std::as_const(cache.restRuns))
+        painter.drawGlyphRun(rect.topLeft(), run);
+    if (!cache.nameRuns.isEmpty()) {
+        painter.setPen(*cache.nameColor);
+        for (const QGlyphRun &run : std::as_const(cache.nameRuns))
+            painter.drawGlyphRun(rect.topLeft(), run);
+    }
     painter.restore();
 }
 
