@@ -20,7 +20,9 @@
 //                      window has painted and flushed (scroll_ms, median;
 //                      scroll_max_ms, the worst step)
 //
-// Medians in milliseconds unless named otherwise.
+// Medians in milliseconds unless named otherwise. Each figure ending in
+// _cpu_ms is the main thread's processor time for the same work, which a
+// busy machine inflates far less than the clock.
 
 #include "BenchDatabase.h"
 
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -45,6 +48,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using CorvanBench::millisecondsSince;
+
+// The processor time of this thread so far.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> values)
 {
@@ -164,11 +175,13 @@ void Rebuild(benchmark::State &state)
     const std::vector<WeekRow> rows = weekRows(2000);
     GridView grid;
     limitedGrid(grid);
-    std::vector<double> rebuilds, sweeps, perBox;
+    std::vector<double> rebuilds, rebuildsCpu, sweeps, perBox;
     for (auto _ : state) {
+        const double cpu = threadMilliseconds();
         const Clock::time_point start = Clock::now();
         rebuild(grid, rows, true);
         rebuilds.push_back(millisecondsSince(start));
+        rebuildsCpu.push_back(threadMilliseconds() - cpu);
         state.SetIterationTime(rebuilds.back() / 1000);
 
         const Clock::time_point sweepStart = Clock::now();
@@ -181,6 +194,7 @@ void Rebuild(benchmark::State &state)
         perBox.push_back(millisecondsSince(start));
     }
     state.counters["rebuild_ms"] = median(rebuilds);
+    state.counters["rebuild_cpu_ms"] = median(rebuildsCpu);
     state.counters["sweep_us"] = median(sweeps);
     state.counters["ratio"] = median(rebuilds) * 1000 / median(sweeps);
     state.counters["per_box_relayout_ms"] = median(perBox);
@@ -222,13 +236,16 @@ void Repaint(benchmark::State &state)
     for (const std::shared_ptr<GridObject> &box : week.grid.gridObjects())
         if (box->frame().intersects(week.view))
             visible.push_back(box->frame());
-    std::vector<double> repaints, fills;
+    std::vector<double> repaints, fills, repaintsCpu, fillsCpu;
     for (auto _ : state) {
+        double cpu = threadMilliseconds();
         const Clock::time_point start = Clock::now();
         week.paint(week.view);
         repaints.push_back(millisecondsSince(start));
+        repaintsCpu.push_back(threadMilliseconds() - cpu);
         state.SetIterationTime(repaints.back() / 1000);
 
+        cpu = threadMilliseconds();
         const Clock::time_point fillStart = Clock::now();
         {
             QPainter painter(&week.image);
@@ -237,11 +254,15 @@ void Repaint(benchmark::State &state)
                 painter.fillRect(frame, Qt::blue);
         }
         fills.push_back(millisecondsSince(fillStart));
+        fillsCpu.push_back(threadMilliseconds() - cpu);
     }
     state.counters["visible_boxes"] = double(visible.size());
     state.counters["repaint_ms"] = median(repaints);
     state.counters["fill_ms"] = median(fills);
     state.counters["ratio"] = median(repaints) / median(fills);
+    state.counters["repaint_cpu_ms"] = median(repaintsCpu);
+    state.counters["fill_cpu_ms"] = median(fillsCpu);
+    state.counters["cpu_ratio"] = median(repaintsCpu) / median(fillsCpu);
 }
 
 void DragStep(benchmark::State &state)
@@ -301,24 +322,27 @@ void Scroll(benchmark::State &state)
     down->setValue(300);
     QApplication::processEvents();
 
-    std::vector<double> scrolls;
+    std::vector<double> scrolls, scrollsCpu;
     int step = 0;
     for (auto _ : state) {
         // Ten steps each way: down, right, up, left.
         QScrollBar *bar = (step / 10) % 2 == 0 ? down : across;
         const int sign = (step / 20) % 2 == 0 ? 1 : -1;
         ++step;
+        const double cpu = threadMilliseconds();
         const Clock::time_point start = Clock::now();
         bar->setValue(bar->value() + sign * 40);
         QApplication::sendPostedEvents();
         QApplication::processEvents();
         scrolls.push_back(millisecondsSince(start));
+        scrollsCpu.push_back(threadMilliseconds() - cpu);
         state.SetIterationTime(scrolls.back() / 1000);
     }
     state.counters["viewport_width"] = grid.viewport()->width();
     state.counters["viewport_height"] = grid.viewport()->height();
     state.counters["scroll_ms"] = median(scrolls);
     state.counters["scroll_max_ms"] = *std::max_element(scrolls.begin(), scrolls.end());
+    state.counters["scroll_max_cpu_ms"] = *std::max_element(scrollsCpu.begin(), scrollsCpu.end());
 }
 
 } // namespace
