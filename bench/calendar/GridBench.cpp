@@ -13,25 +13,35 @@
 //                      per visible box on the same image (fill_ms; ratio)
 //   DragStep           one step of moving the selected box in that week: new
 //                      time, relayout, repaint of its old and new frame only
-//                      (step_ms); and the repaint of the whole view after a
-//                      scroll of 40 points (scroll_max_ms, the worst step)
+//                      (step_ms)
+//   Scroll             that week in a shown grid with a 1600×900 viewport,
+//                      scrolled 40 points at a time down, right, up and left:
+//                      each step from the scroll bar's change until the
+//                      window has painted and flushed (scroll_ms, median;
+//                      scroll_max_ms, the worst step)
 //
-// Medians in milliseconds unless named otherwise.
+// Medians in milliseconds unless named otherwise. Each figure ending in
+// _cpu_ms is the main thread's processor time for the same work, which a
+// busy machine inflates far less than the clock.
 
 #include "BenchDatabase.h"
+#include "BenchTiming.h"
 
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -40,6 +50,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using CorvanBench::median;
 using CorvanBench::millisecondsSince;
+using CorvanBench::threadMilliseconds;
 
 struct WeekRow
 {
@@ -153,11 +164,13 @@ void Rebuild(benchmark::State &state)
     const std::vector<WeekRow> rows = weekRows(2000);
     GridView grid;
     limitedGrid(grid);
-    std::vector<double> rebuilds, sweeps, perBox;
+    std::vector<double> rebuilds, rebuildsCpu, sweeps, perBox;
     for (auto _ : state) {
+        const double cpu = threadMilliseconds();
         const Clock::time_point start = Clock::now();
         rebuild(grid, rows, true);
         rebuilds.push_back(millisecondsSince(start));
+        rebuildsCpu.push_back(threadMilliseconds() - cpu);
         state.SetIterationTime(rebuilds.back() / 1000);
 
         const Clock::time_point sweepStart = Clock::now();
@@ -170,6 +183,7 @@ void Rebuild(benchmark::State &state)
         perBox.push_back(millisecondsSince(start));
     }
     state.counters["rebuild_ms"] = median(rebuilds);
+    state.counters["rebuild_cpu_ms"] = median(rebuildsCpu);
     state.counters["sweep_us"] = median(sweeps);
     state.counters["ratio"] = median(rebuilds) * 1000 / median(sweeps);
     state.counters["per_box_relayout_ms"] = median(perBox);
@@ -211,13 +225,16 @@ void Repaint(benchmark::State &state)
     for (const std::shared_ptr<GridObject> &box : week.grid.gridObjects())
         if (box->frame().intersects(week.view))
             visible.push_back(box->frame());
-    std::vector<double> repaints, fills;
+    std::vector<double> repaints, fills, repaintsCpu, fillsCpu;
     for (auto _ : state) {
+        double cpu = threadMilliseconds();
         const Clock::time_point start = Clock::now();
         week.paint(week.view);
         repaints.push_back(millisecondsSince(start));
+        repaintsCpu.push_back(threadMilliseconds() - cpu);
         state.SetIterationTime(repaints.back() / 1000);
 
+        cpu = threadMilliseconds();
         const Clock::time_point fillStart = Clock::now();
         {
             QPainter painter(&week.image);
@@ -226,11 +243,15 @@ void Repaint(benchmark::State &state)
                 painter.fillRect(frame, Qt::blue);
         }
         fills.push_back(millisecondsSince(fillStart));
+        fillsCpu.push_back(threadMilliseconds() - cpu);
     }
     state.counters["visible_boxes"] = double(visible.size());
     state.counters["repaint_ms"] = median(repaints);
     state.counters["fill_ms"] = median(fills);
     state.counters["ratio"] = median(repaints) / median(fills);
+    state.counters["repaint_cpu_ms"] = median(repaintsCpu);
+    state.counters["fill_cpu_ms"] = median(fillsCpu);
+    state.counters["cpu_ratio"] = median(repaintsCpu) / median(fillsCpu);
 }
 
 void DragStep(benchmark::State &state)
@@ -265,17 +286,52 @@ void DragStep(benchmark::State &state)
     }
     content->setState(0);
     content->setMoving(false);
-
-    // Scrolling: the whole view repainted at each step of 40 points.
-    std::vector<double> scrolls;
-    for (int i = 0; i < 40; ++i) {
-        week.view.translate(0, i < 20 ? 40 : -40);
-        const Clock::time_point start = Clock::now();
-        week.paint(week.view);
-        scrolls.push_back(millisecondsSince(start));
-    }
     state.counters["step_ms"] = median(steps);
+}
+
+// The main thread's work for one scroll step of the shown grid: the scroll
+// bar's change, then every event it leads to (the paint of what came into
+// view and the flush of the window).
+void Scroll(benchmark::State &state)
+{
+    GridView grid;
+    limitedGrid(grid);
+    rebuild(grid, weekRows(500), true);
+    grid.setColumnWidth(110);
+    grid.setHourHeight(120);
+    grid.resizeDocument();
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(1600 + grid.rulerWidth() + 1, 900 + grid.headerHeight() + 1);
+    grid.show();
+    QApplication::processEvents();
+    QScrollBar *across = grid.horizontalScrollBar();
+    QScrollBar *down = grid.verticalScrollBar();
+    across->setValue(1200);
+    down->setValue(300);
+    QApplication::processEvents();
+
+    std::vector<double> scrolls, scrollsCpu;
+    int step = 0;
+    for (auto _ : state) {
+        // Ten steps each way: down, right, up, left.
+        QScrollBar *bar = (step / 10) % 2 == 0 ? down : across;
+        const int sign = (step / 20) % 2 == 0 ? 1 : -1;
+        ++step;
+        const double cpu = threadMilliseconds();
+        const Clock::time_point start = Clock::now();
+        bar->setValue(bar->value() + sign * 40);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        scrolls.push_back(millisecondsSince(start));
+        scrollsCpu.push_back(threadMilliseconds() - cpu);
+        state.SetIterationTime(scrolls.back() / 1000);
+    }
+    state.counters["viewport_width"] = grid.viewport()->width();
+    state.counters["viewport_height"] = grid.viewport()->height();
+    state.counters["scroll_ms"] = median(scrolls);
     state.counters["scroll_max_ms"] = *std::max_element(scrolls.begin(), scrolls.end());
+    state.counters["scroll_max_cpu_ms"] = *std::max_element(scrollsCpu.begin(), scrollsCpu.end());
 }
 
 } // namespace
@@ -283,3 +339,4 @@ void DragStep(benchmark::State &state)
 BENCHMARK(Rebuild)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Repaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(DragStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scroll)->UseManualTime()->Iterations(80)->Unit(benchmark::kMillisecond);

@@ -46,6 +46,7 @@ namespace {
 using CorvanBench::Clock;
 using CorvanBench::ms;
 using CorvanBench::percentile;
+using CorvanBench::threadMilliseconds;
 
 // Monday 3 March 2031 and its week from Sunday.
 const QDate Shown(2031, 3, 5);
@@ -86,13 +87,6 @@ bool run(PGconn *connection, const QString &sql)
     const ExecStatusType status = PQresultStatus(result);
     PQclear(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 // Counts the paints of a widget.
@@ -169,7 +163,7 @@ void CommitToRepaint(benchmark::State &state)
             ticker.setInterval(1);
             QObject::connect(&ticker, &QTimer::timeout,
                              [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-            const double cpuBefore = threadCpuMs();
+            const double cpuBefore = threadMilliseconds();
             run(writer.get(),
                 QStringLiteral("UPDATE appointment SET start_time = 420 + (start_time + 15 - 420) %% 720 "
                                "WHERE row_id = (SELECT min(row_id) FROM appointment) + %1")
@@ -189,7 +183,7 @@ void CommitToRepaint(benchmark::State &state)
                 },
                 10000);
             ticker.stop();
-            const double cpu = threadCpuMs() - cpuBefore;
+            const double cpu = threadMilliseconds() - cpuBefore;
             if (!arrived) {
                 state.SkipWithError("a change did not reach the grid");
                 return;

@@ -48,14 +48,7 @@ namespace {
 using CorvanBench::Clock;
 using CorvanBench::ms;
 using CorvanBench::percentile;
-
-// The CPU time of the calling thread.
-double threadCPUms()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
+using CorvanBench::threadMilliseconds;
 
 void idleFor(int milliseconds)
 {
@@ -240,9 +233,9 @@ void ChangeElsewhere(benchmark::State &state)
     // What the main thread spends in the same window with nothing changed
     // (the probe, the event loop): taken off every sample.
     const int window = ownBlob ? 300 : 1500;
-    double baseline = threadCPUms();
+    double baseline = threadMilliseconds();
     idleFor(window);
-    baseline = threadCPUms() - baseline;
+    baseline = threadMilliseconds() - baseline;
     std::vector<double> cpu, stalls;
     int width = 612;
     for (auto _ : state) {
@@ -255,7 +248,7 @@ void ChangeElsewhere(benchmark::State &state)
             since.restart();
         });
         width = width == 612 ? 600 : 612;
-        const double cpuStart = threadCPUms();
+        const double cpuStart = threadMilliseconds();
         since.start();
         probe.start();
         QString error;
@@ -281,7 +274,7 @@ void ChangeElsewhere(benchmark::State &state)
         // The office quiet again: every query the change woke has run.
         idleFor(window);
         probe.stop();
-        cpu.push_back(std::max(0.0, threadCPUms() - cpuStart - baseline));
+        cpu.push_back(std::max(0.0, threadMilliseconds() - cpuStart - baseline));
         stalls.push_back(longest);
         state.SetIterationTime(cpu.back() / 1000.0);
     }

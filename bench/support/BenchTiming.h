@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <utility>
 #include <vector>
 
 // What every benchmark reads its figures with: the steady clock in
-// milliseconds, and the median and percentiles of its runs.
+// milliseconds, the thread's processor time, and the median and percentiles of its runs.
 namespace CorvanBench {
 
 // Milliseconds of the steady clock since a point taken from it.
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of the calling thread so far, in milliseconds: under
+// load the clock runs far ahead of the work done.
+inline double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 // The value at the fraction p (0 to 1) of the sorted runs, rounded to the

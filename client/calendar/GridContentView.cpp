@@ -4,6 +4,7 @@
 #include "GridView.h"
 
 #include "scheduling/GridViewColors.h"
+#include "scheduling/SchedulingPreferences.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -88,7 +89,9 @@ GridContentView::GridContentView(GridView *gridView)
     , m_gridView(gridView)
     , m_dragColor(GridViewColors::gridContentViewDragColor())
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The grid view paints every pixel of it (the background first), which
+    // lets a scroll move the pixels on the screen instead of painting anew.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMouseTracking(true);
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(80);
@@ -100,6 +103,7 @@ GridContentView::GridContentView(GridView *gridView)
         updateContentRect(next);
         m_animatedRect = next;
     });
+    followSchedulingPreferences();
 }
 
 GridContentView::~GridContentView() = default;
@@ -212,8 +216,25 @@ void GridContentView::startGlide(const QRectF &from, const QRectF &to)
     m_animation->start();
 }
 
+void GridContentView::followSchedulingPreferences()
+{
+    SchedulingPreferences &preferences = SchedulingPreferences::shared();
+    if (m_followedPreferences == &preferences)
+        return;
+    disconnect(m_preferencesConnection);
+    m_followedPreferences = &preferences;
+    const auto apply = [this] {
+        setScheduleTimeInterval(SchedulingPreferences::shared().scheduleTimeInterval());
+    };
+    m_preferencesConnection = connect(&preferences, &SchedulingPreferences::preferencesChanged, this, apply);
+    apply();
+}
+
 void GridContentView::clear()
 {
+    // Each rebuild starts here: a grid made before the program installed its
+    // preferences follows them from now on.
+    followSchedulingPreferences();
     m_darkGridPath.clear();
     m_mediumGridPath.clear();
     m_lightGridPath.clear();
@@ -239,10 +260,19 @@ void GridContentView::refreshGridObject(GridObject *object)
             object->setStartTime(*appointment->startTime);
         object->setDuration(appointment->duration.value_or(0));
     }
-    const QPointF pointer = QPointF(mapFromGlobal(QCursor::pos())) + QPointF(m_gridView->scrollOffset());
-    object->setHighlightStatusArea(object->statusRect().contains(pointer));
-    object->setHighlightEmailArea(object->emailRect().contains(pointer));
-    object->setHighlightSMSArea(object->smsRect().contains(pointer));
+    // The hover marks of the box's areas, all of which lie inside its frame:
+    // a box without a frame yet (every box a rebuild adds) or a pointer
+    // elsewhere leaves them off without asking for the pointer (a round trip
+    // to the display server) or measuring the box's texts.
+    QPointF pointer;
+    bool inside = false;
+    if (!object->frame().isEmpty()) {
+        pointer = QPointF(mapFromGlobal(QCursor::pos())) + QPointF(m_gridView->scrollOffset());
+        inside = object->frame().contains(pointer);
+    }
+    object->setHighlightStatusArea(inside && object->statusRect().contains(pointer));
+    object->setHighlightEmailArea(inside && object->emailRect().contains(pointer));
+    object->setHighlightSMSArea(inside && object->smsRect().contains(pointer));
     updateAllGridObjectFrames();
     updateContentRect(object->frame());
 }
@@ -485,8 +515,13 @@ void GridContentView::updateContentRect(const QRectF &rect)
 {
     if (rect.isEmpty())
         return;
+    // Only what is on the screen: a relayout of a busy week would otherwise
+    // grow the pending region by every box that moved out of sight.
     const QPointF offset(m_gridView->scrollOffset());
-    update(rect.translated(-offset).toAlignedRect().adjusted(-1, -1, 1, 1));
+    const QRect visible =
+        this->rect().intersected(rect.translated(-offset).toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (!visible.isEmpty())
+        update(visible);
 }
 
 QImage GridContentView::imageForGridObject(GridObject *object, double alpha) const

@@ -93,7 +93,10 @@ public:
     void setFilteringEnabled(bool enabled);
 
     // The office's schedule step in minutes: the step lines, the length of a
-    // new box and the shortest resize. None, 0 or below count as 15.
+    // new box and the shortest resize. None, 0 or below count as 15. It
+    // follows the office's preference (the scheduling preferences of the
+    // process), taken at once and again at each change of it; a value set
+    // here holds until the preference changes.
     std::optional<qint64> scheduleTimeInterval() const { return m_scheduleTimeInterval; }
     void setScheduleTimeInterval(std::optional<qint64> minutes);
     qint64 mouseInterval() const { return m_mouseInterval; }
@@ -206,6 +209,9 @@ private:
     QPointF contentPoint(const QPointF &viewportPoint) const;
 
     void startGlide(const QRectF &from, const QRectF &to);
+    // Follows the installed scheduling preferences (again after the program
+    // installed another object).
+    void followSchedulingPreferences();
     void updateCursorAt(const QPointF &contentPoint);
 
     GridView *m_gridView;
@@ -219,6 +225,8 @@ private:
     QVariantAnimation *m_animation = nullptr;
     std::optional<qint64> m_scheduleTimeInterval = 15;
     qint64 m_mouseInterval = 15;
+    QPointer<QObject> m_followedPreferences;
+    QMetaObject::Connection m_preferencesConnection;
     int m_state = 0;
     bool m_moving = false;
     bool m_filteringEnabled = false;

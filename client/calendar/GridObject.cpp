@@ -27,9 +27,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
 #include <QSet>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -78,7 +81,7 @@ QColor gridObjectBlended(const QColor &color, double fraction, const QColor &wit
                             mix(a.alphaF(), b.alphaF()));
 }
 
-QFont gridObjectFont()
+const QFont &gridObjectFont()
 {
     return GridViewColors::gridViewGridObjectFont();
 }
@@ -89,48 +92,56 @@ QSizeF gridObjectTextSize(const QString &text, const QFont &font)
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
-// The text of the box: lines wrapped at words inside the width, the name's
-// characters in their own format, cut off at the bottom of the rectangle.
-void gridObjectDrawText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
-                        const QColor &color, int nameLength, const QTextCharFormat &nameFormat)
-{
-    if (rect.width() <= 0 || rect.height() <= 0)
-        return;
-    // A line break in a record's text starts a new line, as typed.
-    QString lines = text;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(lines, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    if (nameLength > 0) {
-        QTextLayout::FormatRange range;
-        range.start = 0;
-        range.length = nameLength;
-        range.format = nameFormat;
-        layout.setFormats({range});
-    }
-    layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(rect.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y > rect.height() + line.height())
-            break;
-    }
-    layout.endLayout();
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setPen(color);
-    layout.draw(&painter, rect.topLeft());
-    painter.restore();
-}
-
 } // namespace
+
+struct GridObject::TextCache
+{
+    // The time label: its size and its shaped form.
+    QString time;
+    QFont timeFont;
+    QSizeF timeSize;
+    QStaticText timeText;
+    // The width and height of "y<status>y", which sizes the badge.
+    QString badgeStatus;
+    QFont badgeFont;
+    QSizeF badgeSize;
+    // The status name, elided to the badge's width.
+    QString elidedStatus;
+    QFont elidedFont;
+    double elidedWidth = -1;
+    QStaticText elided;
+    // The status's name in a language.
+    std::optional<qint64> statusTag;
+    QString statusLanguage;
+    QString statusName;
+    // The name, reason and notes as shown, for a language and the names
+    // switch, until the records change.
+    bool composedValid = false;
+    QString composedLanguage;
+    bool composedShowsNames = false;
+    QString composed;
+    int composedNameLength = 0;
+    // The box's rounded outlines at the origin, for a size: the body, the
+    // selection ring and the edge.
+    QSizeF outlinesSize;
+    QPainterPath body, ring, edge;
+    // The name, reason and notes laid out in a rectangle's size.
+    QString bodyText;
+    int nameLength = -1;
+    QTextCharFormat nameFormat;
+    QFont bodyFont;
+    QSizeF bodySize;
+    QTextLayout layout;
+    QList<QGlyphRun> nameRuns, restRuns;
+    std::optional<QColor> nameColor;
+};
+
+GridObject::TextCache &GridObject::textCache() const
+{
+    if (!m_textCache)
+        m_textCache = std::make_unique<TextCache>();
+    return *m_textCache;
+}
 
 GridObjectOverlapGroup::~GridObjectOverlapGroup()
 {
@@ -209,6 +220,21 @@ void GridObject::loadWithSummarizedAppointmentRowResult(const CorvanSummarizedAp
     m_staff = row.staff;
     m_patient = row.person;
     m_totalActivityCount = row.totalActivityCount;
+    recordsChanged();
+}
+
+void GridObject::setAppointment(std::optional<CorvanAppointment> appointment)
+{
+    m_appointment = std::move(appointment);
+    recordsChanged();
+}
+
+void GridObject::recordsChanged()
+{
+    m_staffColor.reset();
+    m_appointmentColor.reset();
+    if (m_textCache)
+        m_textCache->composedValid = false;
 }
 
 void GridObject::loadWithAppointment(const std::optional<CorvanAppointment> &appointment)
@@ -228,8 +254,10 @@ void GridObject::loadWithAppointment(const std::optional<CorvanAppointment> &app
     m_staff.reset();
     m_patient.reset();
     m_totalActivityCount.reset();
-    if (!appointment)
+    if (!appointment) {
+        recordsChanged();
         return;
+    }
     if (appointment->staffID)
         m_staff = Globals::sharedInstance().staffWithRowID(*appointment->staffID);
     if (appointment->patientID && queries) {
@@ -240,6 +268,7 @@ void GridObject::loadWithAppointment(const std::optional<CorvanAppointment> &app
             m_totalActivityCount = rows->last()->totalCount;
         }
     }
+    recordsChanged();
 }
 
 void GridObject::resetActiveQueries()
@@ -254,7 +283,45 @@ void GridObject::abortActiveQueries()
 
 std::optional<QColor> GridObject::staffColor() const
 {
-    return m_staff ? ColorForStaff(&*m_staff) : std::nullopt;
+    if (!m_staffColor)
+        m_staffColor = m_staff ? ColorForStaff(&*m_staff) : std::nullopt;
+    return *m_staffColor;
+}
+
+std::optional<QColor> GridObject::appointmentColor() const
+{
+    if (!m_appointmentColor)
+        m_appointmentColor = m_appointment ? ColorForAppointment(&*m_appointment) : std::nullopt;
+    return *m_appointmentColor;
+}
+
+const QString &GridObject::bodyText(int *nameLength) const
+{
+    TextCache &cache = textCache();
+    const QString code = languageCode();
+    if (!cache.composedValid || cache.composedLanguage != code
+        || cache.composedShowsNames != m_showsPatientNames) {
+        QString text;
+        int length = 0;
+        if (m_appointment) {
+            const QString name = m_showsPatientNames ? patientName() : patientHiddenName();
+            if (m_patient) {
+                text = name + QLatin1Char('\n');
+                length = int(name.size());
+            }
+            text += m_appointment->reason.value_or(QString()) + QLatin1Char('\n')
+                    + m_appointment->notes.value_or(QString());
+        } else {
+            text = LocalizedStrings::sharedInstance()->newAppointmentLabel();
+        }
+        cache.composed = text;
+        cache.composedNameLength = length;
+        cache.composedLanguage = code;
+        cache.composedShowsNames = m_showsPatientNames;
+        cache.composedValid = true;
+    }
+    *nameLength = cache.composedNameLength;
+    return cache.composed;
 }
 
 QString GridObject::languageCode() const
@@ -314,10 +381,17 @@ QString GridObject::statusString() const
     if (!m_appointment || !m_appointment->status)
         return QString();
     const qint64 tag = *m_appointment->status;
-    const QString name = LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
-        CorvanStrings_AppointmentStatus, tag, languageCode());
-    // The catalogue answers the bare number for a tag it has no name for.
-    return name == QString::number(tag) ? QString() : name;
+    const QString code = languageCode();
+    TextCache &cache = textCache();
+    if (cache.statusTag != tag || cache.statusLanguage != code) {
+        const QString name = LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
+            CorvanStrings_AppointmentStatus, tag, code);
+        // The catalogue answers the bare number for a tag it has no name for.
+        cache.statusName = name == QString::number(tag) ? QString() : name;
+        cache.statusTag = tag;
+        cache.statusLanguage = code;
+    }
+    return cache.statusName;
 }
 
 void GridObject::willDrawInGridView(const GridView *gridView)
@@ -331,14 +405,36 @@ void GridObject::willDrawInGridView(const GridView *gridView)
 
 QSizeF GridObject::timeLabelSize() const
 {
-    return gridObjectTextSize(timeLabel(), gridObjectFont());
+    TextCache &cache = textCache();
+    const QString time = timeLabel();
+    const QFont &font = gridObjectFont();
+    if (cache.time.isNull() || cache.time != time || cache.timeFont != font) {
+        cache.time = time;
+        cache.timeFont = font;
+        cache.timeSize = gridObjectTextSize(time, font);
+        cache.timeText = QStaticText(time);
+        cache.timeText.setTextFormat(Qt::PlainText);
+        cache.timeText.prepare(QTransform(), font);
+    }
+    return cache.timeSize;
+}
+
+QSizeF GridObject::statusTextSize(const QString &statusString) const
+{
+    TextCache &cache = textCache();
+    const QFont &font = gridObjectFont();
+    if (cache.badgeStatus.isNull() || cache.badgeStatus != statusString || cache.badgeFont != font) {
+        cache.badgeStatus = statusString;
+        cache.badgeFont = font;
+        cache.badgeSize = gridObjectTextSize(QStringLiteral("y%1y").arg(statusString), font);
+    }
+    return cache.badgeSize;
 }
 
 QRectF GridObject::statusRectWithFrame(const QRectF &frame, double minimumX,
                                        const QString &statusString) const
 {
-    const QString status = statusString.isNull() ? QStringLiteral(" ") : statusString;
-    const QSizeF size = gridObjectTextSize(QStringLiteral("y%1y").arg(status), gridObjectFont());
+    const QSizeF size = statusTextSize(statusString.isNull() ? QStringLiteral(" ") : statusString);
     const double border = GridViewColors::gridViewGridObjectBorder;
     const double right = frame.x() + frame.width() - 2 * border;
     const double top = frame.y() + 2 * border;
@@ -437,6 +533,77 @@ QRectF GridObject::smsRect() const
     return hitAreasWithCellFrame(m_frame).sms;
 }
 
+// The text of the box: lines wrapped at words inside the width, the name's
+// characters in their own format, cut off at the bottom of the rectangle.
+// The layout is kept until the text, its formats, the font or the size
+// change.
+void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QString &text, int nameLength,
+                              const QTextCharFormat &nameFormat)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    TextCache &cache = textCache();
+    const QFont &font = gridObjectFont();
+    if (cache.bodySize != rect.size() || cache.nameLength != nameLength || cache.bodyText != text
+        || !(cache.nameFormat == nameFormat) || cache.bodyFont != font) {
+        cache.bodyText = text;
+        cache.nameLength = nameLength;
+        cache.nameFormat = nameFormat;
+        cache.bodyFont = font;
+        cache.bodySize = rect.size();
+        // A line break in a record's text starts a new line, as typed.
+        QString lines = text;
+        lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout &layout = cache.layout;
+        layout.setText(lines);
+        layout.setFont(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        if (nameLength > 0) {
+            QTextLayout::FormatRange range;
+            range.start = 0;
+            range.length = nameLength;
+            range.format = nameFormat;
+            layout.setFormats({range});
+        } else {
+            layout.clearFormats();
+        }
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        double y = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(rect.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (y > rect.height() + line.height())
+                break;
+        }
+        layout.endLayout();
+        // The shaped glyphs with their places, so that a paint only draws
+        // them: the name's apart when it has a colour of its own.
+        cache.nameColor.reset();
+        if (nameLength > 0 && nameFormat.hasProperty(QTextFormat::ForegroundBrush))
+            cache.nameColor = nameFormat.foreground().color();
+        const int split = cache.nameColor ? nameLength : 0;
+        cache.nameRuns = split > 0 ? layout.glyphRuns(0, split) : QList<QGlyphRun>();
+        cache.restRuns = layout.glyphRuns(split, int(lines.size()) - split);
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    for (const QGlyphRun &run : std::as_const(cache.restRuns))
+        painter.drawGlyphRun(rect.topLeft(), run);
+    if (!cache.nameRuns.isEmpty()) {
+        painter.setPen(*cache.nameColor);
+        for (const QGlyphRun &run : std::as_const(cache.nameRuns))
+            painter.drawGlyphRun(rect.topLeft(), run);
+    }
+    painter.restore();
+}
+
 void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool moving)
 {
     QRectF rect = frame;
@@ -454,50 +621,59 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
         color = GridViewColors::gridViewGridObjectBackgroundColor();
     const QColor textColor = ContrastingLabelColor(color);
 
+    // The rounded outlines, kept for the box's size and drawn moved to its
+    // place.
+    TextCache &cache = textCache();
+    if (cache.outlinesSize != rect.size()) {
+        const QRectF local(QPointF(0, 0), rect.size());
+        cache.body = BezierPathForRoundedRect(6, local);
+        cache.ring = BezierPathForRoundedRect(6, local.adjusted(2, 2, -2, -2));
+        cache.edge = BezierPathForRoundedRect(6, local.adjusted(0.5, 0.5, -0.5, -0.5));
+        cache.outlinesSize = rect.size();
+    }
+    const auto fillAt = [&painter](const QPointF &origin, const QPainterPath &path, const QColor &fill) {
+        painter.translate(origin);
+        painter.fillPath(path, fill);
+        painter.translate(-origin);
+    };
+    const auto strokeAt = [&painter](const QPointF &origin, const QPainterPath &path) {
+        painter.translate(origin);
+        painter.drawPath(path);
+        painter.translate(-origin);
+    };
+
     // Body, with a shadow under a selected box that is not being moved.
-    const QPainterPath body = BezierPathForRoundedRect(6, rect);
     if (m_selected && !moving) {
         QColor shadow = GridViewColors::gridViewMediumGridColor();
         shadow.setAlphaF(0.6f);
-        painter.fillPath(body.translated(0, 3), shadow);
+        fillAt(rect.topLeft() + QPointF(0, 3), cache.body, shadow);
     }
-    painter.fillPath(body, color);
+    fillAt(rect.topLeft(), cache.body, color);
 
     // The appointment's own colour as a stripe along the right edge.
     const QRectF stripe = stripeRectWithFrame(rect);
     std::optional<QColor> stripeColor;
     if (!stripe.isEmpty() && m_appointment)
-        stripeColor = ColorForAppointment(&*m_appointment);
+        stripeColor = appointmentColor();
     if (stripeColor)
         painter.fillRect(stripe, *stripeColor);
 
     if (m_selected) {
         painter.setPen(QPen(gridObjectBlended(color, 0.75, Qt::white), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(BezierPathForRoundedRect(6, rect.adjusted(2, 2, -2, -2)));
+        strokeAt(rect.topLeft(), cache.ring);
     }
     painter.setPen(QPen(gridObjectBlended(color, 0.5, Qt::black), moving ? 2 : 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(BezierPathForRoundedRect(6, rect.adjusted(0.5, 0.5, -0.5, -0.5)));
+    strokeAt(rect.topLeft(), cache.edge);
 
     // Text: the time on top; then the name, the reason and the notes, all as
     // plain text.
     const double border = GridViewColors::gridViewGridObjectBorder;
     const QRectF content = rect.adjusted(2 * border, 2 * border, -2 * border, -2 * border);
-    const QFont font = gridObjectFont();
-    QString text;
+    const QFont &font = gridObjectFont();
     int nameLength = 0;
-    if (m_appointment) {
-        const QString name = m_showsPatientNames ? patientName() : patientHiddenName();
-        if (m_patient) {
-            text = name + QLatin1Char('\n');
-            nameLength = int(name.size());
-        }
-        text += m_appointment->reason.value_or(QString()) + QLatin1Char('\n')
-                + m_appointment->notes.value_or(QString());
-    } else {
-        text = LocalizedStrings::sharedInstance()->newAppointmentLabel();
-    }
+    const QString &text = bodyText(&nameLength);
     QTextCharFormat nameFormat;
     if (!patientIsActive()) {
         QFont italic = font;
@@ -508,19 +684,20 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
     } else {
         nameLength = 0;
     }
-    const QString time = timeLabel();
-    const QSizeF timeSize = gridObjectTextSize(time, font);
+    const QSizeF timeSize = timeLabelSize();
     painter.setFont(font);
     painter.setPen(textColor);
     const QRectF timeStrip(content.x(), content.y(), content.width(),
                            std::min(timeSize.height(), content.height()));
-    painter.save();
-    painter.setClipRect(timeStrip, Qt::IntersectClip);
-    painter.drawText(timeStrip, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, time);
-    painter.restore();
+    if (timeStrip.width() > 0 && timeStrip.height() > 0) {
+        painter.save();
+        painter.setClipRect(timeStrip, Qt::IntersectClip);
+        painter.drawStaticText(timeStrip.topLeft(), textCache().timeText);
+        painter.restore();
+    }
     const QRectF textRect(content.x() + 8, timeStrip.bottom(), content.width() - 8,
                           content.bottom() - timeStrip.bottom());
-    gridObjectDrawText(painter, textRect, text, font, textColor, nameLength, nameFormat);
+    drawBodyText(painter, textRect, text, nameLength, nameFormat);
 
     // The status badge.
     const QString status = statusString();
@@ -550,8 +727,22 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
             painter.fillPath(pill, *statusColor);
         }
         painter.setPen(textColor);
-        const QString elided = QFontMetricsF(font).elidedText(status, Qt::ElideRight, badge.width());
-        painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, elided);
+        if (cache.elidedWidth != badge.width() || cache.elidedStatus != status || cache.elidedFont != font) {
+            cache.elidedStatus = status;
+            cache.elidedFont = font;
+            cache.elidedWidth = badge.width();
+            cache.elided = QStaticText(QFontMetricsF(font).elidedText(status, Qt::ElideRight, badge.width()));
+            cache.elided.setTextFormat(Qt::PlainText);
+            cache.elided.prepare(QTransform(), font);
+        }
+        // Centred in the badge, as one line.
+        const QSizeF elidedSize = cache.elided.size();
+        painter.save();
+        painter.setClipRect(badge, Qt::IntersectClip);
+        painter.drawStaticText(QPointF(badge.x() + (badge.width() - elidedSize.width()) / 2,
+                                       badge.y() + (badge.height() - elidedSize.height()) / 2),
+                               cache.elided);
+        painter.restore();
     }
 
     // The confirmation buttons. A recorded confirmation turns both into their

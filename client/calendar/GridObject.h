@@ -20,6 +20,7 @@ class GridColumn;
 class GridObject;
 class GridView;
 class QPainter;
+class QTextCharFormat;
 class QWidget;
 
 // One cluster of boxes whose times overlap in one column. Members are held
@@ -104,10 +105,7 @@ public:
         return m_summary;
     }
     const std::optional<CorvanAppointment> &appointment() const { return m_appointment; }
-    void setAppointment(std::optional<CorvanAppointment> appointment)
-    {
-        m_appointment = std::move(appointment);
-    }
+    void setAppointment(std::optional<CorvanAppointment> appointment);
     const std::optional<CorvanStaff> &staff() const { return m_staff; }
     const std::optional<CorvanPerson> &patient() const { return m_patient; }
     std::optional<qint64> totalActivityCount() const { return m_totalActivityCount; }
@@ -183,7 +181,16 @@ private:
     QRectF buttonRectWithFrame(const QRectF &frame, double minimumX, const QString &statusString,
                                double buttonSeparator, bool second) const;
     QSizeF timeLabelSize() const;
+    QSizeF statusTextSize(const QString &statusString) const;
     QString languageCode() const;
+    std::optional<QColor> appointmentColor() const;
+    // The name, reason and notes as the box shows them; nameLength: the
+    // characters of the name at the start.
+    const QString &bodyText(int *nameLength) const;
+    // The record's parts changed: what was derived from them goes.
+    void recordsChanged();
+    void drawBodyText(QPainter &painter, const QRectF &rect, const QString &text, int nameLength,
+                      const QTextCharFormat &nameFormat);
 
     std::optional<CorvanSummarizedAppointmentRowResult> m_summary;
     std::optional<CorvanAppointment> m_appointment;
@@ -201,4 +208,13 @@ private:
     std::shared_ptr<GridObjectOverlapGroup> m_overlapGroup;
     mutable QString m_timeLabelCache, m_timeLabelLanguage;
     mutable qint64 m_timeLabelStart = 0, m_timeLabelDuration = 0;
+    // Measured and laid-out texts kept between paints (shaping text costs
+    // far more than drawing it); each part is made again only when its text,
+    // font, size or colour changes.
+    struct TextCache;
+    mutable std::unique_ptr<TextCache> m_textCache;
+    // Colours read from the records (their components are decimals), kept
+    // until the records change.
+    mutable std::optional<std::optional<QColor>> m_staffColor, m_appointmentColor;
+    TextCache &textCache() const;
 };

@@ -30,6 +30,9 @@ GridTopView::GridTopView(GridView *gridView)
     : QWidget(gridView)
     , m_gridView(gridView)
 {
+    // The header paints its whole area (its background first), so a scroll
+    // moves its pixels and paints only the strip that comes into view.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     const QFontMetricsF metrics(GridViewColors::gridViewGridLabelFont());
     m_labelSize = QSizeF(metrics.horizontalAdvance(QStringLiteral("My")), metrics.height());
 }
@@ -188,6 +191,8 @@ GridSideView::GridSideView(GridView *gridView)
     : QWidget(gridView)
     , m_gridView(gridView)
 {
+    // As the header: a scroll moves the pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     setCurrentLanguageCode(strings->currentLanguageCode());
     connect(strings, &LocalizedStrings::currentLanguageCodeChanged, this,

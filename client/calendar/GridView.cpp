@@ -385,13 +385,15 @@ void GridView::updateScrollBars()
 
 void GridView::scrollContentsBy(int dx, int dy)
 {
-    // Header and ruler follow the content, one direction each; the content
-    // repaints with its one translation.
-    Q_UNUSED(dx);
-    Q_UNUSED(dy);
-    m_contentView->update();
-    m_topView->update();
-    m_sideView->update();
+    // Header and ruler follow the content, one direction each. Each moves
+    // the pixels it has and paints only the strip that comes into view:
+    // everything is painted with one translation by the scroll position, so
+    // what was on the screen stays right where it moves to.
+    m_contentView->scroll(dx, dy);
+    if (dx != 0)
+        m_topView->scroll(dx, 0);
+    if (dy != 0)
+        m_sideView->scroll(0, dy);
     m_contentView->resetCursorStuff();
 }
 
@@ -408,11 +410,28 @@ void GridView::paintEvent(QPaintEvent *event)
     // The viewport's paint events arrive here: the content, with one
     // translation by the scroll position.
     QPainter painter(viewport());
-    // The content has no background of its own: the grid's shows through.
-    painter.fillRect(event->rect(), GridViewColors::gridViewBackgroundColor());
     const QPointF offset(scrollOffset());
     painter.translate(-offset);
-    m_contentView->drawContent(painter, QRectF(event->rect()).translated(offset));
+    // A few separate rectangles (the old and the new place of a moved box,
+    // the strips a diagonal scroll uncovers) are painted each on its own, so
+    // that the boxes between them are left alone; many are painted as one.
+    const QRegion &region = event->region();
+    const auto paintRect = [&](const QRect &rect) {
+        const QRectF dirty = QRectF(rect).translated(offset);
+        // The content has no background of its own: the grid's shows through.
+        painter.fillRect(dirty, GridViewColors::gridViewBackgroundColor());
+        m_contentView->drawContent(painter, dirty);
+    };
+    if (region.rectCount() > 1 && region.rectCount() <= 4) {
+        for (const QRect &rect : region) {
+            painter.save();
+            painter.setClipRect(QRectF(rect).translated(offset));
+            paintRect(rect);
+            painter.restore();
+        }
+    } else {
+        paintRect(event->rect());
+    }
 }
 
 // The viewport's pointer events arrive here and go to the content view,

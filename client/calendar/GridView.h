@@ -219,10 +219,12 @@ private:
     QList<std::shared_ptr<GridColumnGroup>> m_groups;
     QList<std::shared_ptr<GridObject>> m_objects;
     bool m_autoresizes = false;
-    double m_minColumnWidth = 0, m_maxColumnWidth = 0, m_columnWidth = 0;
+    // The calendar's limits, so that a grid whose owner sets none still has
+    // columns and hours one can see and click; sizes start at the least.
+    double m_minColumnWidth = 30, m_maxColumnWidth = 400, m_columnWidth = 30;
     qint64 m_startTime = 0, m_endTime = 0;
     double m_visibleHours = 0;
-    double m_minHourHeight = 0, m_maxHourHeight = 0, m_hourHeight = 0;
+    double m_minHourHeight = 75, m_maxHourHeight = 500, m_hourHeight = 75;
     GridViewDelegate *m_delegate = nullptr;
     bool m_enabled = true, m_editable = true, m_showsGroupNotes = true;
     bool m_showsPatientNames = false, m_showsEmailButton = false, m_showsSMSButton = false;

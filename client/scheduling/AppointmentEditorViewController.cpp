@@ -9,10 +9,10 @@
 #include "records/CorvanAppointmentEmail.h"
 #include "records/RecordMerge.h"
 #include "scheduling/DateSchedules.h"
-#include "support/Decimal.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/CalendarColors.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uicontrols/Globals.h"
@@ -57,32 +57,6 @@ QString appointmentEditorText(const char *key)
 bool appointmentEditorIsBlank(const std::optional<QString> &text)
 {
     return !CorvanStringAdditions::corvanNomalizedStringFromString(text).has_value();
-}
-
-// The colour of a record with all three components, alpha 1; invalid
-// otherwise.
-template<class RecordType> QColor appointmentEditorRecordColor(const RecordType &record)
-{
-    if (!record.colorRed || !record.colorGreen || !record.colorBlue)
-        return QColor();
-    return QColor::fromRgbF(float(record.colorRed->toDouble()), float(record.colorGreen->toDouble()),
-                            float(record.colorBlue->toDouble()));
-}
-
-// Stores the colour's components as decimals of their single-precision
-// values; an invalid colour empties all three.
-void appointmentEditorSetRecordColor(CorvanAppointment &appointment, const QColor &color)
-{
-    if (!color.isValid()) {
-        appointment.colorRed.reset();
-        appointment.colorGreen.reset();
-        appointment.colorBlue.reset();
-        return;
-    }
-    const QColor rgb = color.toRgb();
-    appointment.colorRed = Decimal::fromDouble(double(float(rgb.redF())));
-    appointment.colorGreen = Decimal::fromDouble(double(float(rgb.greenF())));
-    appointment.colorBlue = Decimal::fromDouble(double(float(rgb.blueF())));
 }
 
 // The confirmation marks, drawn: the symbol green once a confirmation was
@@ -421,7 +395,7 @@ void AppointmentEditorViewController::setEditedAppointment(
     const std::optional<qint32> staffID = appointment ? appointment->staffID : std::nullopt;
     if (staffID != m_staffQueryStaffID || (staffID && m_staffQuery.isNull()))
         startStaffQuery(staffID);
-    m_colorButtonState = appointment && appointmentEditorRecordColor(*appointment).isValid();
+    m_colorButtonState = appointment && ColorForAppointment(&*appointment).has_value();
     startScheduleQuery();
     showAppointment();
 }
@@ -433,8 +407,7 @@ bool AppointmentEditorViewController::hasUnsavedChanges() const
     if (!m_editedAppointment || !m_fetchedAppointment)
         return false;
     // A colour switched off is dropped only at the save.
-    const bool colourDropped =
-        !m_colorButtonState && appointmentEditorRecordColor(*m_editedAppointment).isValid();
+    const bool colourDropped = !m_colorButtonState && ColorForAppointment(&*m_editedAppointment).has_value();
     return colourDropped || !(*m_editedAppointment == *m_fetchedAppointment);
 }
 
@@ -541,14 +514,16 @@ void AppointmentEditorViewController::setCommentString(const QString &text)
 
 QColor AppointmentEditorViewController::appointmentColor() const
 {
-    const QColor color = m_editedAppointment ? appointmentEditorRecordColor(*m_editedAppointment) : QColor();
-    return color.isValid() ? color : QColor(Qt::transparent);
+    const std::optional<QColor> color =
+        m_editedAppointment ? ColorForAppointment(&*m_editedAppointment) : std::nullopt;
+    return color.value_or(QColor(Qt::transparent));
 }
 
 void AppointmentEditorViewController::setAppointmentColor(const QColor &color)
 {
     editWorkingCopy([&](CorvanAppointment &appointment) {
-        appointmentEditorSetRecordColor(appointment, color.alpha() == 0 ? QColor() : color);
+        SetColorForAppointment(color.alpha() == 0 ? std::nullopt : std::optional<QColor>(color),
+                               &appointment);
     });
 }
 
@@ -705,7 +680,7 @@ void AppointmentEditorViewController::chooseAppointmentTemplate(
     if (!m_editedAppointment)
         return;
     // The template's own components, so that its colour is stored exactly.
-    const bool hasColor = appointmentEditorRecordColor(appointmentTemplate).isValid();
+    const bool hasColor = ColorForAppointmentTemplate(&appointmentTemplate).has_value();
     m_colorButtonState = hasColor;
     editWorkingCopy([&](CorvanAppointment &appointment) {
         appointment.reason = appointmentTemplate.reason;
@@ -809,7 +784,7 @@ bool AppointmentEditorViewController::saveChangesToDatabase()
     const std::optional<CorvanStaff> staff = currentStaff();
     edited.staffID = staff ? staff->rowID : std::nullopt;
     if (!m_colorButtonState)
-        appointmentEditorSetRecordColor(edited, QColor());
+        SetColorForAppointment(std::nullopt, &edited);
     showAppointment();
     if (!RecordValidation::validate(edited))
         return false;
@@ -887,11 +862,11 @@ void AppointmentEditorViewController::showAppointment()
     m_statusButton->selectItemWithTag(status.isValid() ? status.toLongLong() : KRPopUpButton::NullItemTag);
     m_colorCheckBox->setChecked(m_colorButtonState);
     m_colorButton->setEnabled(has && m_colorButtonState);
-    const QColor color = appointmentEditorRecordColor(appointment);
+    const std::optional<QColor> color = ColorForAppointment(&appointment);
     m_colorButton->setStyleSheet(
-        color.isValid() && m_colorButtonState
+        color && m_colorButtonState
             ? QStringLiteral("QToolButton { background: %1; border: 1px solid palette(mid); }")
-                  .arg(color.name())
+                  .arg(color->name())
             : QStringLiteral("QToolButton { border: 1px solid palette(mid); }"));
     if (CorvanStringAdditions::corvanNomalizedStringFromString(m_notesField->toPlainText())
         != appointment.notes)

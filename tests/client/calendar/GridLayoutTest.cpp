@@ -4,11 +4,14 @@
 #include "GridFixture.h"
 
 #include "scheduling/GridViewColors.h"
+#include "scheduling/SchedulingPreferences.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -86,6 +89,25 @@ TEST(GridGeometry, SizesAreClampedAndTimesPlaced)
     for (const auto &[time, y] : times)
         EXPECT_EQ(f.grid.yAtTime(time), y) << time;
     EXPECT_EQ(f.grid.gridSideViewYAtTime(480), 75 + f.grid.gridSideViewOffset());
+}
+
+TEST(GridGeometry, UsableWithoutAnOwnersLimits)
+{
+    // A grid whose owner set no limits has the calendar's: 30 to 400 points
+    // a column, 75 to 500 an hour, starting at the least.
+    GridView grid;
+    EXPECT_EQ(grid.columnWidth(), 30);
+    EXPECT_EQ(grid.hourHeight(), 75);
+    const std::pair<double, double> widths[] = {{0, 30}, {120, 120}, {1000, 400}};
+    for (const auto &[asked, given] : widths) {
+        grid.setColumnWidth(asked);
+        EXPECT_EQ(grid.columnWidth(), given) << asked;
+    }
+    const std::pair<double, double> heights[] = {{0, 75}, {90, 90}, {900, 500}};
+    for (const auto &[asked, given] : heights) {
+        grid.setHourHeight(asked);
+        EXPECT_EQ(grid.hourHeight(), given) << asked;
+    }
 }
 
 TEST(GridGeometry, SizeToFitAndPinch)
@@ -322,6 +344,39 @@ TEST(GridContent, StepLines)
     }
 }
 
+TEST(GridContent, StepFollowsTheOfficePreference)
+{
+    auto *office = dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared());
+    ASSERT_NE(office, nullptr);
+    const int kept = office->scheduleTimeInterval();
+    office->setScheduleTimeInterval(10);
+    GridFixture f({1});
+    GridContentView *content = f.grid.gridContentView();
+    // Taken at once, and again at every change; a value set on the grid holds
+    // until then; 0 counts as the default.
+    EXPECT_EQ(content->mouseInterval(), 10);
+    content->constructGridPath();
+    EXPECT_EQ(horizontalLines(content->lightGridPath()), 11 * 4);
+    content->setScheduleTimeInterval(20);
+    EXPECT_EQ(content->mouseInterval(), 20);
+    office->setScheduleTimeInterval(5);
+    EXPECT_EQ(content->mouseInterval(), 5);
+    office->setScheduleTimeInterval(0);
+    EXPECT_EQ(content->mouseInterval(), 15);
+
+    // Preferences the program installs after the grid was made are followed
+    // from the next rebuild on.
+    InMemorySchedulingPreferences installed;
+    installed.setScheduleTimeInterval(30);
+    SchedulingPreferences::setShared(&installed);
+    f.grid.clear();
+    EXPECT_EQ(content->mouseInterval(), 30);
+    installed.setScheduleTimeInterval(10);
+    EXPECT_EQ(content->mouseInterval(), 10);
+    SchedulingPreferences::setShared(nullptr);
+    office->setScheduleTimeInterval(kept);
+}
+
 TEST(GridContent, SelectionTellsTheDelegateEveryTime)
 {
     GridFixture f({1});
@@ -423,4 +478,75 @@ TEST(GridDrawing, FilteredBoxIsFadedInPlace)
     EXPECT_NEAR(weak.red(), 255 - 0.4 * (255 - full.red()), 2);
     EXPECT_NEAR(weak.blue(), 255 - 0.4 * (255 - full.blue()), 2);
     EXPECT_NE(full, QColor(Qt::white));
+}
+
+TEST(GridDrawing, ScrollingMovesPixelsAndPaintsOnlyWhatComesIntoView)
+{
+    // A shown grid scrolled down and then across: each step repaints only the
+    // strip of the content that came into view, and the window then shows
+    // what a paint of all of it at the new position shows.
+    GridFixture f({3, 3, 3}, 420, 1080, 100, 120);
+    for (int i = 0; i < 9; ++i)
+        f.add(f.columns[size_t(i / 3)][size_t(i % 3)], 480 + 20 * i, 45 + 5 * i, i + 1);
+    f.add(f.columns[1][1], 500, 60, 20); // overlapping: a shared column
+    f.grid.setShowsPatientNames(true);
+    f.grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f.grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QSize viewport(400, 300);
+    f.grid.resize(viewport + QSize(f.grid.rulerWidth() + 1, f.grid.headerHeight() + 1));
+    f.grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.grid));
+    ASSERT_EQ(f.grid.viewport()->size(), viewport);
+
+    struct PaintedRegions : QObject
+    {
+        QRegion content;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                content += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    f.grid.viewport()->installEventFilter(&painted);
+    f.grid.verticalScrollBar()->setValue(60);
+    f.grid.horizontalScrollBar()->setValue(100);
+    QApplication::processEvents();
+
+    struct Step
+    {
+        QScrollBar *bar;
+        int by;
+        QRect strip;
+    };
+    const Step steps[] = {
+        {f.grid.verticalScrollBar(), 40, QRect(0, 260, 400, 40)},
+        {f.grid.verticalScrollBar(), -25, QRect(0, 0, 400, 25)},
+        {f.grid.horizontalScrollBar(), 70, QRect(330, 0, 70, 300)},
+        {f.grid.horizontalScrollBar(), -30, QRect(0, 0, 30, 300)},
+    };
+    QScreen *screen = f.grid.screen();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.by);
+        painted.content = QRegion();
+        step.bar->setValue(step.bar->value() + step.by);
+        QApplication::processEvents();
+        EXPECT_EQ(painted.content, QRegion(step.strip));
+        // The window as it is on the screen against a paint of all of it:
+        // content, header and ruler.
+        const QImage shown =
+            screen->grabWindow(f.grid.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = f.grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The same picture; an edge smoothed at another place on the screen
+        // may differ in its last bit.
+        ASSERT_EQ(shown.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2);
+    }
 }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A press and release at the point; a second press within the double-click
@@ -285,6 +287,84 @@ TEST(GridBox, ColoursTextAndTrash)
             for (int y = 4; y < 18 && !textSeen; ++y)
                 textSeen = image.pixelColor(x, y) == c.text;
         EXPECT_TRUE(textSeen);
+    }
+}
+
+TEST(GridBox, RepaintFollowsEveryChange)
+{
+    // A box painted once and then changed paints as a box that had the
+    // change before its first paint: nothing the painter keeps between
+    // paints outlives what it was made from.
+    const QRectF frame(0, 0, 200, 140);
+    struct Case
+    {
+        const char *name;
+        std::function<void(GridObject &, GridView &, QRectF &)> change;
+    };
+    const auto withAppointment = [](GridObject &box, auto edit) {
+        CorvanAppointment appointment = *box.appointment();
+        edit(appointment);
+        box.setAppointment(appointment);
+    };
+    const Case cases[] = {
+        {"reason",
+         [&](GridObject &box, GridView &, QRectF &) {
+             withAppointment(box, [](CorvanAppointment &a) { a.reason = QStringLiteral("Extraction"); });
+         }},
+        {"notes",
+         [&](GridObject &box, GridView &, QRectF &) {
+             withAppointment(box, [](CorvanAppointment &a) { a.notes = QStringLiteral("Bring the X-rays"); });
+         }},
+        {"status", [&](GridObject &box, GridView &,
+                       QRectF &) { withAppointment(box, [](CorvanAppointment &a) { a.status = 4; }); }},
+        {"times", [](GridObject &box, GridView &, QRectF &) { box.setStartTime(615); }},
+        {"narrower", [](GridObject &, GridView &, QRectF &rect) { rect.setWidth(120); }},
+        {"shorter", [](GridObject &, GridView &, QRectF &rect) { rect.setHeight(50); }},
+        {"names shown",
+         [](GridObject &box, GridView &grid, QRectF &) {
+             grid.setShowsPatientNames(true);
+             box.willDrawInGridView(&grid);
+         }},
+        {"patient inactive",
+         [](GridObject &box, GridView &, QRectF &) {
+             CorvanSummarizedAppointmentRowResult row = *box.summarizedAppointmentRowResult();
+             row.totalActivityCount = 0;
+             box.loadWithSummarizedAppointmentRowResult(row);
+         }},
+    };
+    const auto paint = [&](GridObject &box, const QRectF &rect) {
+        QImage image(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        box.drawWithFrame(painter, rect);
+        painter.end();
+        return image;
+    };
+    const auto made = [](GridView &grid) {
+        CorvanSummarizedAppointmentRowResult row = summaryRow(2);
+        row.appointment.reason = QStringLiteral("Cleaning");
+        row.appointment.notes = QStringLiteral("Recall in six months");
+        auto box = std::make_unique<GridObject>();
+        box->loadWithSummarizedAppointmentRowResult(row);
+        box->setStartTime(540);
+        box->setDuration(60);
+        box->willDrawInGridView(&grid);
+        return box;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridView grid, freshGrid;
+        const std::unique_ptr<GridObject> painted = made(grid);
+        QRectF rect = frame;
+        const QImage before = paint(*painted, rect);
+        c.change(*painted, grid, rect);
+        const QImage after = paint(*painted, rect);
+
+        const std::unique_ptr<GridObject> fresh = made(freshGrid);
+        QRectF freshRect = frame;
+        c.change(*fresh, freshGrid, freshRect);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, paint(*fresh, freshRect));
     }
 }
 
