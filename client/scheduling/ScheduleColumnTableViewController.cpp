@@ -81,17 +81,12 @@ std::optional<QString> ColumnRow::unaccentedlocationNameString() const
 
 std::optional<QColor> ColumnRow::locationColor() const
 {
-    const std::optional<CorvanLocation> place = location();
-    return ColorForLocation(place ? &*place : nullptr);
+    return ColorWells::colorOf(location());
 }
 
 void ColumnRow::setLocationColor(const std::optional<QColor> &color)
 {
-    ColorWells::storeColor(*this, location(), color,
-                           [this](const CorvanLocation &old, const CorvanLocation &now) {
-                               if (CorvanQueries *queries = queriesInstance())
-                                   queries->updateExistingLocation(old, now);
-                           });
+    ColorWells::storeLocationColor(*this, location(), color);
 }
 
 QVariant ColumnRow::valueForKey(const QString &key) const
