@@ -143,6 +143,8 @@ template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(LocationColorColumn, QHeaderView::ResizeToContents);
     table->horizontalHeader()->hide();
+    // Every column fits the list's width: the names share it, the well keeps its size.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ColorWells::chooseOnClick(
         this, LocationColorColumn,
         [](const KRDataObject &row) { return static_cast<const Row &>(row).locationColor(); },

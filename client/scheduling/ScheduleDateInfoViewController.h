@@ -26,17 +26,9 @@ class ScheduleColumnDateTableViewController;
 //
 // Each change is a guarded update of the one column it changes, so a change
 // another workstation made to another column of the date stays.
-struct DateScheduleHours
-{
-    using Record = CorvanScheduleDateInfo;
-    static constexpr auto Key = &CorvanScheduleDateInfo::date;
-    static std::optional<Record> update(CorvanQueries &queries, const Record &before, const Record &after)
-    {
-        return queries.updateExistingScheduleDateInfo(before, after);
-    }
-};
-
-class ScheduleDateInfoViewController : public ScheduleHoursViewOf<DateScheduleHours>
+class ScheduleDateInfoViewController
+    : public ScheduleHoursViewOf<CorvanScheduleDateInfo, &CorvanScheduleDateInfo::date,
+                                 &CorvanQueries::updateExistingScheduleDateInfo>
 {
     Q_OBJECT
 

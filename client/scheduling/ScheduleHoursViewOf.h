@@ -14,13 +14,13 @@
 // row with an opening and a closing time and a closed flag, shown in the
 // hours box and changed one column at a time. Each change is a guarded
 // update of the one column it changes, so that a change another workstation
-// made to another column of the row stays. The Hours names the Record, its
-// Key member (the row's identity in the guarded update) and the table's
-// update(queries, before, after).
-template<class Hours> class ScheduleHoursViewOf : public KRViewController
+// made to another column of the row stays. R is the row's record, Key its
+// member that names the row in the guarded update, Update the table's
+// guarded update of CorvanQueries.
+template<class R, auto Key, auto Update> class ScheduleHoursViewOf : public KRViewController
 {
 public:
-    using Record = typename Hours::Record;
+    using Record = R;
 
     explicit ScheduleHoursViewOf(QObject *parent = nullptr)
         : KRViewController(parent)
@@ -96,9 +96,9 @@ protected:
         if (ScheduleTimePicking::refusesTimes(openTime, closeTime))
             return showRecord();
         CorvanQueries *queries = queriesInstance();
-        const auto [before, after] =
-            ScheduleTimePicking::singleColumnChange(*m_record, Hours::Key, column, value);
-        const std::optional<Record> stored = queries ? Hours::update(*queries, before, after) : std::nullopt;
+        const auto [before, after] = ScheduleTimePicking::singleColumnChange(*m_record, Key, column, value);
+        const std::optional<Record> stored =
+            queries ? (queries->*Update)(before, after, nullptr) : std::nullopt;
         if (!stored) {
             ScheduleTimePicking::reportNotStored();
             return showRecord();

@@ -24,17 +24,9 @@ class ScheduleColumnTemplateTableViewController;
 // Every weekday gets its row the first time the view shows it (07:00 to
 // 18:00, open). Each change is a guarded update of the one column it
 // changes, so a change another workstation made to another column stays.
-struct WeekdayScheduleHours
-{
-    using Record = CorvanScheduleTemplate;
-    static constexpr auto Key = &CorvanScheduleTemplate::rowID;
-    static std::optional<Record> update(CorvanQueries &queries, const Record &before, const Record &after)
-    {
-        return queries.updateExistingScheduleTemplate(before, after);
-    }
-};
-
-class ScheduleTemplateViewController : public ScheduleHoursViewOf<WeekdayScheduleHours>
+class ScheduleTemplateViewController
+    : public ScheduleHoursViewOf<CorvanScheduleTemplate, &CorvanScheduleTemplate::rowID,
+                                 &CorvanQueries::updateExistingScheduleTemplate>
 {
     Q_OBJECT
 
