@@ -441,3 +441,8 @@ bool ScheduleColumnTableViewController::acceptDrop(qint64 draggedRowID, int drop
         ScheduleSetupOrdering::reordered(itemsInShownOrder(), visibleItems(), draggedRowID, dropRow);
     return !order.isEmpty() && saveOrderNumberStateForDataObjects(order);
 }
+
+ScheduleColumnEditorPopoverController *ScheduleColumnTableViewController::editorPopover() const
+{
+    return m_editorPopover;
+}
