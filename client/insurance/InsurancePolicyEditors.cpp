@@ -153,8 +153,8 @@ void InsurancePolicyForm::applyTo(CorvanInsurancePolicy &policy) const
 
 void InsurancePolicyForm::showMissingValues(const CorvanInsurancePolicy *policy)
 {
-    markInsuranceLabel(m_companyLabel, !policy || !policy->companyID);
-    markInsuranceLabel(
+    CorvanColors::markMissingEssentialData(m_companyLabel, !policy || !policy->companyID);
+    CorvanColors::markMissingEssentialData(
         m_nameLabel, !policy || !CorvanStringAdditions::corvanNomalizedStringFromString(policy->policyName));
 }
 

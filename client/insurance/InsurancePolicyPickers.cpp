@@ -5,7 +5,6 @@
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
-#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
@@ -24,19 +23,6 @@ void fitInsuranceContactHeader(PersonSmallContactViewController *header)
     };
     QObject::connect(header, &ContactInfoViewController::bestHeightChanged, view, fit);
     fit();
-}
-
-void markInsuranceLabel(QLabel *label, bool missing)
-{
-    // Not missing: the label's colour is the window's again (its own
-    // palette dropped, so a dark appearance reaches it).
-    if (!missing) {
-        label->setPalette(QPalette());
-        return;
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-    label->setPalette(palette);
 }
 
 // The picker.

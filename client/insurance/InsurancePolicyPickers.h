@@ -10,7 +10,6 @@
 #include <optional>
 
 class InsurancePolicyTableViewController;
-class QLabel;
 class QWidget;
 class PersonSmallContactViewController;
 class QPushButton;
@@ -18,10 +17,6 @@ class QPushButton;
 // Makes a small contact header of the insurance screens as tall as what it
 // shows, without the person picker (the screen's person is given).
 void fitInsuranceContactHeader(PersonSmallContactViewController *header);
-
-// A label's text colour on the insurance screens: dark red while its value
-// is missing.
-void markInsuranceLabel(QLabel *label, bool missing);
 
 // Picks one policy of one person, optionally none (the none row) and with a
 // cancel row; its holder reads selectedInsurancePolicy.

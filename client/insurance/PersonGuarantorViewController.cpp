@@ -710,17 +710,20 @@ void PersonGuarantorViewController::showEditedPerson()
     showGuarantorRow(m_otherGuarantor, OtherColumns, m_otherGuarantorCheckboxState,
                      otherGuarantorCheckboxEnabled(), false);
 
-    markInsuranceLabel(m_doctorLabel, !p || !p->doctorID);
-    markInsuranceLabel(m_maritalLabel, !p || !p->maritalStatus);
-    markInsuranceLabel(m_employmentLabel, !p || !p->employmentStatus);
-    markInsuranceLabel(m_signatureLabel, !p || !p->signatureOnFile);
-    markInsuranceLabel(m_guarantor.personLabel, !p || !p->guarantorID);
-    markInsuranceLabel(m_guarantor.policyTypeLabel, !p || !p->guarantorPolicyType);
-    markInsuranceLabel(m_guarantor.policyLabel, !p || !p->guarantorPolicyID);
+    CorvanColors::markMissingEssentialData(m_doctorLabel, !p || !p->doctorID);
+    CorvanColors::markMissingEssentialData(m_maritalLabel, !p || !p->maritalStatus);
+    CorvanColors::markMissingEssentialData(m_employmentLabel, !p || !p->employmentStatus);
+    CorvanColors::markMissingEssentialData(m_signatureLabel, !p || !p->signatureOnFile);
+    CorvanColors::markMissingEssentialData(m_guarantor.personLabel, !p || !p->guarantorID);
+    CorvanColors::markMissingEssentialData(m_guarantor.policyTypeLabel, !p || !p->guarantorPolicyType);
+    CorvanColors::markMissingEssentialData(m_guarantor.policyLabel, !p || !p->guarantorPolicyID);
     const bool other = m_otherGuarantorCheckboxState == 1;
-    markInsuranceLabel(m_otherGuarantor.personLabel, other && (!p || !p->otherGuarantorID));
-    markInsuranceLabel(m_otherGuarantor.policyTypeLabel, other && (!p || !p->otherGuarantorPolicyType));
-    markInsuranceLabel(m_otherGuarantor.policyLabel, other && (!p || !p->otherGuarantorPolicyID));
+    CorvanColors::markMissingEssentialData(m_otherGuarantor.personLabel,
+                                           other && (!p || !p->otherGuarantorID));
+    CorvanColors::markMissingEssentialData(m_otherGuarantor.policyTypeLabel,
+                                           other && (!p || !p->otherGuarantorPolicyType));
+    CorvanColors::markMissingEssentialData(m_otherGuarantor.policyLabel,
+                                           other && (!p || !p->otherGuarantorPolicyID));
     showTitles();
     m_showing = false;
 }

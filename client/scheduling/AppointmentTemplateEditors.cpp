@@ -8,6 +8,7 @@
 #include "scheduling/ScheduleSetupForms.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QDialogButtonBox>
@@ -90,7 +91,7 @@ void AppointmentTemplateForm::setColor(const std::optional<QColor> &color)
     m_clearColorButton->setEnabled(color.has_value());
 }
 
-void AppointmentTemplateForm::showTemplate(const Template *record)
+void AppointmentTemplateForm::showRecord(const Template *record)
 {
     m_showing = true;
     setEnabled(record != nullptr);
@@ -119,8 +120,9 @@ void AppointmentTemplateForm::applyTo(Template &record) const
 
 void AppointmentTemplateForm::showLabelColors(const Template *record)
 {
-    markMissing(m_reasonLabel, !record || !isFilled(record->reason));
-    markMissing(m_durationLabel, !record || !record->duration || *record->duration <= 4);
+    CorvanColors::markMissingEssentialData(m_reasonLabel, !record || !isFilled(record->reason));
+    CorvanColors::markMissingEssentialData(m_durationLabel,
+                                           !record || !record->duration || *record->duration <= 4);
 }
 
 bool appointmentTemplateCanBeStored(const Template &record)
@@ -128,253 +130,66 @@ bool appointmentTemplateCanBeStored(const Template &record)
     return isFilled(record.reason) && record.duration && *record.duration > 4;
 }
 
-// Insert sheet.
+// What the sheet and the editor share.
+
+AppointmentTemplateSetup::Record AppointmentTemplateSetup::newRecord()
+{
+    Template record;
+    record.reason = text("defaultAppointmentReason");
+    record.duration = 15;
+    return record;
+}
+
+QDTypedQuery<AppointmentTemplateSetup::MaximumResult>
+AppointmentTemplateSetup::maximumOrderNumber(CorvanQueries &queries)
+{
+    return queries.typedMaximumAppointmentTemplateOrderNumber();
+}
+
+bool AppointmentTemplateSetup::insert(CorvanQueries &queries, const Template &record)
+{
+    return queries.insertRowForAppointmentTemplate(record).has_value();
+}
+
+QDTypedQuery<AppointmentTemplateSetup::RowResult> AppointmentTemplateSetup::rowWithID(CorvanQueries &queries,
+                                                                                      qint32 rowID)
+{
+    return queries.typedAppointmentTemplateWithRowID(rowID, false);
+}
+
+std::optional<Template> AppointmentTemplateSetup::recordOf(const RowResult &row)
+{
+    return row.appointmentTemplate();
+}
+
+void AppointmentTemplateSetup::takeDelivered(const std::optional<Template> &stored,
+                                             std::optional<Template> &fetched,
+                                             std::optional<Template> &edited)
+{
+    takeDeliveredRow(stored, fetched, edited, &Template::reason, &Template::duration, &Template::colorRed,
+                     &Template::colorGreen, &Template::colorBlue);
+}
+
+std::optional<Template> AppointmentTemplateSetup::update(CorvanQueries &queries, const Template &before,
+                                                         const Template &after)
+{
+    return queries.updateExistingAppointmentTemplate(before, after);
+}
 
 AppointmentTemplateInsertPanelController::AppointmentTemplateInsertPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : RecordInsertPanelOf(parent)
 { }
 
 AppointmentTemplateInsertPanelController::~AppointmentTemplateInsertPanelController() = default;
 
-void AppointmentTemplateInsertPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    refreshInterface();
-    resetPanel();
-}
-
-void AppointmentTemplateInsertPanelController::loadWindow()
-{
-    Window *panel = window();
-    panel->setObjectName(QStringLiteral("AppointmentTemplateInsertPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
-    m_form = new AppointmentTemplateForm(panel);
-    layout->addWidget(m_form);
-    addAcceptButtons(panel, layout, &m_acceptButton, &m_cancelButton);
-    connect(m_form, &AppointmentTemplateForm::edited, this, [this] {
-        m_form->applyTo(m_appointmentTemplate);
-        showTemplate();
-    });
-    connect(this, &KRWindowController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    connect(m_acceptButton, &QPushButton::clicked, this,
-            &AppointmentTemplateInsertPanelController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
-}
-
-void AppointmentTemplateInsertPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!m_form)
-        return;
-    m_form->retranslate();
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
-    showTemplate();
-}
-
-void AppointmentTemplateInsertPanelController::resetPanel()
-{
-    KRWindowController::resetPanel();
-    Template record;
-    record.reason = text("defaultAppointmentReason");
-    record.duration = 15;
-    setAppointmentTemplate(record);
-}
-
-void AppointmentTemplateInsertPanelController::refreshInterface()
-{
-    KRWindowController::refreshInterface();
-    m_maxOrderNumberQuery.reset();
-    if (CorvanQueries *queries = queriesInstance()) {
-        m_maxOrderNumberQuery =
-            std::make_unique<QDTypedQuery<CorvanMaximumAppointmentTemplateOrderNumberResult>>(
-                queries->typedMaximumAppointmentTemplateOrderNumber());
-        m_maxOrderNumberQuery->start();
-    }
-}
-
-void AppointmentTemplateInsertPanelController::setAppointmentTemplate(const Template &record)
-{
-    m_appointmentTemplate = record;
-    showTemplate();
-}
-
-qint32 AppointmentTemplateInsertPanelController::nextOrderNumber() const
-{
-    return ScheduleSetupForms::nextOrderNumber(m_maxOrderNumberQuery);
-}
-
-void AppointmentTemplateInsertPanelController::showTemplate()
-{
-    if (m_form)
-        m_form->showTemplate(&m_appointmentTemplate);
-    emit canAcceptChanged();
-}
-
-bool AppointmentTemplateInsertPanelController::canAccept() const
-{
-    return appointmentTemplateCanBeStored(m_appointmentTemplate);
-}
-
-bool AppointmentTemplateInsertPanelController::saveToDatabase()
-{
-    m_appointmentTemplate.orderNum = nextOrderNumber();
-    return insertNewRow(m_appointmentTemplate, [this](const Template &record) {
-        CorvanQueries *queries = queriesInstance();
-        return queries && queries->insertRowForAppointmentTemplate(record);
-    });
-}
-
-void AppointmentTemplateInsertPanelController::acceptPressed()
-{
-    if (saveToDatabase())
-        closeWithCode(1);
-}
-
-// Editor.
-
 AppointmentTemplateEditorViewController::AppointmentTemplateEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : RecordEditorOf(parent)
+{ }
 
 AppointmentTemplateEditorViewController::~AppointmentTemplateEditorViewController() = default;
 
-void AppointmentTemplateEditorViewController::loadView()
-{
-    view()->setObjectName(QStringLiteral("AppointmentTemplateEditorViewController"));
-    auto *layout = new QVBoxLayout(view());
-    layout->setContentsMargins(14, 12, 14, 12);
-    m_form = new AppointmentTemplateForm(view());
-    layout->addWidget(m_form);
-    addAcceptButtons(view(), layout, &m_acceptButton, &m_cancelButton);
-    connect(m_form, &AppointmentTemplateForm::edited, this, [this] {
-        if (!m_editedAppointmentTemplate)
-            return;
-        m_form->applyTo(*m_editedAppointmentTemplate);
-        showTemplate();
-    });
-    connect(this, &KRViewController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    connect(m_acceptButton, &QPushButton::clicked, this,
-            &AppointmentTemplateEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    view()->resize(view()->sizeHint());
-}
-
-void AppointmentTemplateEditorViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_form)
-        return;
-    m_form->retranslate();
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
-    showTemplate();
-}
-
-void AppointmentTemplateEditorViewController::setCurrentAppointmentTemplate(
-    const std::optional<Template> &record)
-{
-    const bool same = record && m_currentAppointmentTemplate && *record == *m_currentAppointmentTemplate;
-    m_currentAppointmentTemplate = record;
-    if (!same) {
-        m_fetchedAppointmentTemplate.reset();
-        m_editedAppointmentTemplate.reset();
-    }
-    m_viewQuery.reset();
-    CorvanQueries *queries = queriesInstance();
-    if (record && record->rowID && queries) {
-        m_viewQuery = std::make_unique<QDTypedQuery<CorvanAppointmentTemplateResult>>(
-            queries->typedAppointmentTemplateWithRowID(*record->rowID, false));
-        connect(m_viewQuery->query().get(), &QDQuery::resultsChanged, this,
-                &AppointmentTemplateEditorViewController::rowDelivered);
-        m_viewQuery->start();
-    }
-    showTemplate();
-}
-
-void AppointmentTemplateEditorViewController::rowDelivered()
-{
-    const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
-    if (!rows)
-        return; // a failed run keeps what is shown
-    takeDeliveredRow(rows->size() == 1 ? rows->first()->appointmentTemplate() : std::nullopt,
-                     m_fetchedAppointmentTemplate, m_editedAppointmentTemplate, &Template::reason,
-                     &Template::duration, &Template::colorRed, &Template::colorGreen, &Template::colorBlue);
-    showTemplate();
-}
-
-void AppointmentTemplateEditorViewController::showTemplate()
-{
-    if (m_form)
-        m_form->showTemplate(m_editedAppointmentTemplate ? &*m_editedAppointmentTemplate : nullptr);
-    emit canAcceptChanged();
-}
-
-bool AppointmentTemplateEditorViewController::canAccept() const
-{
-    return m_editedAppointmentTemplate && appointmentTemplateCanBeStored(*m_editedAppointmentTemplate);
-}
-
-bool AppointmentTemplateEditorViewController::saveChangesToDatabase()
-{
-    return saveGuardedChanges(
-        m_fetchedAppointmentTemplate, m_editedAppointmentTemplate,
-        [this](const Template &before, const Template &after) -> std::optional<Template> {
-            CorvanQueries *queries = queriesInstance();
-            return queries ? queries->updateExistingAppointmentTemplate(before, after) : std::nullopt;
-        });
-}
-
-void AppointmentTemplateEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
-void AppointmentTemplateEditorViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    setCurrentAppointmentTemplate(m_currentAppointmentTemplate);
-}
-
-void AppointmentTemplateEditorViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    setCurrentAppointmentTemplate(std::nullopt);
-}
-
-// Popover.
-
 AppointmentTemplateEditorPopoverController::AppointmentTemplateEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<AppointmentTemplateEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
+    : RecordEditorPopoverOf(parent)
+{ }
 
-AppointmentTemplateEditorPopoverController::~AppointmentTemplateEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
-
-void AppointmentTemplateEditorPopoverController::setCurrentAppointmentTemplate(
-    const std::optional<Template> &record)
-{
-    if (AppointmentTemplateEditorViewController *editor = popoverAppointmentTemplateEditorViewController())
-        editor->setCurrentAppointmentTemplate(record);
-}
-
-AppointmentTemplateEditorViewController *
-AppointmentTemplateEditorPopoverController::popoverAppointmentTemplateEditorViewController() const
-{
-    return qobject_cast<AppointmentTemplateEditorViewController *>(popoverViewController());
-}
+AppointmentTemplateEditorPopoverController::~AppointmentTemplateEditorPopoverController() = default;

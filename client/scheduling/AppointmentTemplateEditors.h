@@ -1,24 +1,19 @@
 #pragma once
 
+#include "access/CorvanAppointmentTemplateResult.h"
 #include "records/CorvanAppointmentTemplate.h"
-#include "ui/KRPopoverController.h"
-#include "ui/KRViewController.h"
-#include "ui/KRWindowController.h"
+#include "results/CorvanMaximumAppointmentTemplateOrderNumberResult.h"
+#include "scheduling/ScheduleSetupEditors.h"
 
 #include <QColor>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 class QToolButton;
-template<class R> class QDTypedQuery;
-class CorvanAppointmentTemplateResult;
-class CorvanMaximumAppointmentTemplateOrderNumberResult;
 
 // The fields of one appointment template, shared by the insert sheet and
 // the editor: the reason, the default duration in minutes (with its hours
@@ -31,7 +26,7 @@ public:
     explicit AppointmentTemplateForm(QWidget *parent = nullptr);
 
     // Shows the template (none: empty and disabled) without reporting an edit.
-    void showTemplate(const CorvanAppointmentTemplate *record);
+    void showRecord(const CorvanAppointmentTemplate *record);
     // Copies the person's fields into the record.
     void applyTo(CorvanAppointmentTemplate &record) const;
     void retranslate();
@@ -70,10 +65,33 @@ private:
 // duration of at least 5 minutes.
 bool appointmentTemplateCanBeStored(const CorvanAppointmentTemplate &record);
 
+// What the template's sheet and editor share (ScheduleSetupEditors.h).
+struct AppointmentTemplateSetup
+{
+    using Record = CorvanAppointmentTemplate;
+    using Form = AppointmentTemplateForm;
+    using RowResult = CorvanAppointmentTemplateResult;
+    using MaximumResult = CorvanMaximumAppointmentTemplateOrderNumberResult;
+    static constexpr char InsertPanelName[] = "AppointmentTemplateInsertPanelController";
+    static constexpr char EditorName[] = "AppointmentTemplateEditorViewController";
+
+    // Reason "Reason", 15 minutes, no colour.
+    static Record newRecord();
+    static bool canBeStored(const Record &record) { return appointmentTemplateCanBeStored(record); }
+    static QDTypedQuery<MaximumResult> maximumOrderNumber(CorvanQueries &queries);
+    static bool insert(CorvanQueries &queries, const Record &record);
+    static QDTypedQuery<RowResult> rowWithID(CorvanQueries &queries, qint32 rowID);
+    static std::optional<Record> recordOf(const RowResult &row);
+    // The person's reason, duration and colour stay over a newer row.
+    static void takeDelivered(const std::optional<Record> &stored, std::optional<Record> &fetched,
+                              std::optional<Record> &edited);
+    static std::optional<Record> update(CorvanQueries &queries, const Record &before, const Record &after);
+};
+
 // The sheet that adds one template at the end of the office's order. One
 // shared instance, reset by every caller before use; the appointment entry
 // sheet fills it for its "Save As New Template".
-class AppointmentTemplateInsertPanelController : public KRWindowController
+class AppointmentTemplateInsertPanelController : public RecordInsertPanelOf<AppointmentTemplateSetup>
 {
     Q_OBJECT
 
@@ -81,46 +99,14 @@ public:
     explicit AppointmentTemplateInsertPanelController(QObject *parent = nullptr);
     ~AppointmentTemplateInsertPanelController() override;
 
-    void setUp() override;
-    // A new template: reason "Reason", 15 minutes, no colour.
-    void resetPanel() override;
-    // A new query of the greatest order number.
-    void refreshInterface() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    const CorvanAppointmentTemplate &appointmentTemplate() const { return m_appointmentTemplate; }
-    void setAppointmentTemplate(const CorvanAppointmentTemplate &record);
-    // 0 until the greatest order number is known, then one more (1 for the
-    // first template).
-    qint32 nextOrderNumber() const;
-
-    bool canAccept() const override;
-    // Validates and inserts the template; a refused insert shows "Execution
-    // Error" and keeps the sheet open.
-    bool saveToDatabase();
-    void acceptPressed();
-
-    AppointmentTemplateForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-protected:
-    void loadWindow() override;
-
-private:
-    void showTemplate();
-
-    CorvanAppointmentTemplate m_appointmentTemplate;
-    std::unique_ptr<QDTypedQuery<CorvanMaximumAppointmentTemplateOrderNumberResult>> m_maxOrderNumberQuery;
-    AppointmentTemplateForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
+    const CorvanAppointmentTemplate &appointmentTemplate() const { return record(); }
+    void setAppointmentTemplate(const CorvanAppointmentTemplate &template_) { setRecord(template_); }
 };
 
 // The editor of one stored template. It follows the row live: a new
 // delivery keeps what the person changed here and takes every other field
 // from the row; saving writes guarded by the values read.
-class AppointmentTemplateEditorViewController : public KRViewController
+class AppointmentTemplateEditorViewController : public RecordEditorOf<AppointmentTemplateSetup>
 {
     Q_OBJECT
 
@@ -128,52 +114,27 @@ public:
     explicit AppointmentTemplateEditorViewController(QObject *parent = nullptr);
     ~AppointmentTemplateEditorViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
     const std::optional<CorvanAppointmentTemplate> &currentAppointmentTemplate() const
     {
-        return m_currentAppointmentTemplate;
+        return currentRecord();
     }
-    void setCurrentAppointmentTemplate(const std::optional<CorvanAppointmentTemplate> &record);
+    void setCurrentAppointmentTemplate(const std::optional<CorvanAppointmentTemplate> &record)
+    {
+        setCurrentRecord(record);
+    }
     const std::optional<CorvanAppointmentTemplate> &fetchedAppointmentTemplate() const
     {
-        return m_fetchedAppointmentTemplate;
+        return fetchedRecord();
     }
     const std::optional<CorvanAppointmentTemplate> &editedAppointmentTemplate() const
     {
-        return m_editedAppointmentTemplate;
+        return editedRecord();
     }
-
-    bool canAccept() const override;
-    // Saves (nothing to write when unchanged); a refused update shows
-    // "Execution Error" and keeps the popover open.
-    bool saveChangesToDatabase();
-    void acceptPressed();
-
-    AppointmentTemplateForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-protected:
-    void loadView() override;
-
-private:
-    void rowDelivered();
-    void showTemplate();
-
-    std::optional<CorvanAppointmentTemplate> m_currentAppointmentTemplate;
-    std::optional<CorvanAppointmentTemplate> m_fetchedAppointmentTemplate;
-    std::optional<CorvanAppointmentTemplate> m_editedAppointmentTemplate;
-    std::unique_ptr<QDTypedQuery<CorvanAppointmentTemplateResult>> m_viewQuery;
-    AppointmentTemplateForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };
 
 // The editor in a popover attached to a template's row.
-class AppointmentTemplateEditorPopoverController : public KRPopoverController
+class AppointmentTemplateEditorPopoverController
+    : public RecordEditorPopoverOf<AppointmentTemplateEditorViewController>
 {
     Q_OBJECT
 
@@ -181,6 +142,12 @@ public:
     explicit AppointmentTemplateEditorPopoverController(QObject *parent = nullptr);
     ~AppointmentTemplateEditorPopoverController() override;
 
-    void setCurrentAppointmentTemplate(const std::optional<CorvanAppointmentTemplate> &record);
-    AppointmentTemplateEditorViewController *popoverAppointmentTemplateEditorViewController() const;
+    void setCurrentAppointmentTemplate(const std::optional<CorvanAppointmentTemplate> &record)
+    {
+        setCurrentRecord(record);
+    }
+    AppointmentTemplateEditorViewController *popoverAppointmentTemplateEditorViewController() const
+    {
+        return editor();
+    }
 };

@@ -323,3 +323,8 @@ bool AppointmentTemplateTableViewController::acceptDrop(qint64 draggedRowID, int
         ShortcutListSupport::showExecutionError(this);
     return saved;
 }
+
+AppointmentTemplateEditorPopoverController *AppointmentTemplateTableViewController::editorPopover() const
+{
+    return m_editorPopover;
+}

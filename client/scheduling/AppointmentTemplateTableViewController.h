@@ -84,7 +84,7 @@ public:
     // Every template in its stored order (order number, then as listed).
     KRDataObjectList itemsInStoredOrder() const;
 
-    AppointmentTemplateEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    AppointmentTemplateEditorPopoverController *editorPopover() const;
     const ShortcutListSupport::ListControls &controls() const { return m_controls; }
     QPushButton *orderByReasonButton() const { return m_orderByReasonButton; }
     QPushButton *orderByDurationButton() const { return m_orderByDurationButton; }

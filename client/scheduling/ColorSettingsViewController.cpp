@@ -4,7 +4,6 @@
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/AlertPresenter.h"
-#include "uiimages/CorvanColors.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -70,10 +69,7 @@ QString StaffColorTableViewController_DataObject::displayString() const
 
 std::optional<QColor> StaffColorTableViewController_DataObject::staffLabelColor() const
 {
-    const std::optional<CorvanStaff> record = staff();
-    if (record && record->isActive.value_or(false))
-        return std::nullopt;
-    return CorvanColors::corvanInactiveChartLabelColor();
+    return ColorWells::staffLabelColor(staff());
 }
 
 QVariant StaffColorTableViewController_DataObject::valueForKey(const QString &key) const

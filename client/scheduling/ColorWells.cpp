@@ -1,5 +1,7 @@
 #include "scheduling/ColorWells.h"
 
+#include "access/CorvanQueries.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
 
@@ -52,6 +54,41 @@ void chooseOnClick(KRTableViewController *list, int column,
             if (const std::optional<QColor> chosen = chooseColor(list->view(), current(*row)))
                 set(*row, chosen);
         });
+}
+
+std::optional<QColor> colorOf(const std::optional<CorvanLocation> &location)
+{
+    return ColorForLocation(location ? &*location : nullptr);
+}
+
+std::optional<QColor> colorOf(const std::optional<CorvanStaff> &staff)
+{
+    return ColorForStaff(staff ? &*staff : nullptr);
+}
+
+void storeLocationColor(KRDataObject &row, const std::optional<CorvanLocation> &location,
+                        const std::optional<QColor> &color)
+{
+    storeColor(row, location, color, [&row](const CorvanLocation &old, const CorvanLocation &now) {
+        if (CorvanQueries *queries = row.queriesInstance())
+            queries->updateExistingLocation(old, now);
+    });
+}
+
+void storeStaffColor(KRDataObject &row, const std::optional<CorvanStaff> &staff,
+                     const std::optional<QColor> &color)
+{
+    storeColor(row, staff, color, [&row](const CorvanStaff &old, const CorvanStaff &now) {
+        if (CorvanQueries *queries = row.queriesInstance())
+            queries->updateExistingStaff(old, now);
+    });
+}
+
+std::optional<QColor> staffLabelColor(const std::optional<CorvanStaff> &staff)
+{
+    if (staff && staff->isActive.value_or(false))
+        return std::nullopt;
+    return CorvanColors::corvanInactiveChartLabelColor();
 }
 
 } // namespace ColorWells

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/CorvanLocation.h"
+#include "records/CorvanStaff.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRDataSourceArrayController.h"
 
@@ -37,6 +39,20 @@ void chooseOnClick(KRTableViewController *list, int column,
 template<class Record, class Update>
 void storeColor(KRDataObject &row, const std::optional<Record> &record, const std::optional<QColor> &color,
                 Update update);
+
+// The same for the rows that show a location's or a staff member's colour
+// beside their own values: the record's colour (none: a transparent well),
+// and its change written with the table's guarded update (nothing without a
+// record).
+std::optional<QColor> colorOf(const std::optional<CorvanLocation> &location);
+std::optional<QColor> colorOf(const std::optional<CorvanStaff> &staff);
+void storeLocationColor(KRDataObject &row, const std::optional<CorvanLocation> &location,
+                        const std::optional<QColor> &color);
+void storeStaffColor(KRDataObject &row, const std::optional<CorvanStaff> &staff,
+                     const std::optional<QColor> &color);
+// The colour of a staff member's name: none (the list's own) for an active
+// member, the de-emphasised one for an inactive one.
+std::optional<QColor> staffLabelColor(const std::optional<CorvanStaff> &staff);
 
 } // namespace ColorWells
 

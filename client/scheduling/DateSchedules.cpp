@@ -9,6 +9,7 @@
 #include "support/QDError.h"
 #include "uicontrols/Globals.h"
 #include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/DateAdditions.h"
 
 #include <QDebug>
 #include <QMap>
@@ -63,8 +64,9 @@ std::optional<CorvanScheduleTemplate> dateSchedulesWeekdaySchedule(CorvanQueries
 {
     Globals &globals = Globals::sharedInstance();
     if (globals.allScheduleTemplateRows())
-        return globals.scheduleTemplateForDayOfWeek(DateSchedules::dayOfWeekForDate(date));
-    return CorvanQueryAdditions(queries).scheduleTemplateWithDayOfWeek(DateSchedules::dayOfWeekForDate(date));
+        return globals.scheduleTemplateForDayOfWeek(DateAdditions::corvanDayOfTheWeek(date));
+    return CorvanQueryAdditions(queries).scheduleTemplateWithDayOfWeek(
+        DateAdditions::corvanDayOfTheWeek(date));
 }
 
 QString dateSchedulesArray(const QList<QDate> &dates)
@@ -97,11 +99,6 @@ std::optional<QMap<QDate, CorvanScheduleDateInfo>> dateSchedulesStored(CorvanQue
 } // namespace
 
 namespace DateSchedules {
-
-qint32 dayOfWeekForDate(const QDate &date)
-{
-    return date.dayOfWeek() % 7 + 1;
-}
 
 CorvanScheduleDateInfo defaultScheduleDateInfoForDate(CorvanQueries &queries, const QDate &date,
                                                       qint32 *templateRowID)

@@ -22,9 +22,6 @@ class CorvanQueries;
 // a week of dates costs one write. Main thread only.
 namespace DateSchedules {
 
-// Weekdays as the weekday schedules number them: 1 Sunday ... 7 Saturday.
-qint32 dayOfWeekForDate(const QDate &date);
-
 // A new, unsaved schedule for the date: open 420, close 1080, not closed,
 // no notes, with each of the weekday schedule's open time, close time and
 // closed flag that is set in place of the default. templateRowID (when

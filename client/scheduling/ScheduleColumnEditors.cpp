@@ -7,6 +7,7 @@
 #include "results/CorvanMaximumScheduleColumnOrderNumberResult.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -58,7 +59,7 @@ void ScheduleColumnForm::retranslate()
     m_locationLabel->setText(text("locationLabel"));
 }
 
-void ScheduleColumnForm::showColumn(const Column *column)
+void ScheduleColumnForm::showRecord(const Column *column)
 {
     setEnabled(column != nullptr);
     const QString label = column ? column->label.value_or(QString()) : QString();
@@ -67,8 +68,8 @@ void ScheduleColumnForm::showColumn(const Column *column)
     const std::optional<qint32> location = column ? column->locationID : std::nullopt;
     if (m_locationButton->currentContactRowID() != location)
         m_locationButton->setCurrentContactRowID(location);
-    markMissing(m_labelLabel, !column || !isFilled(column->label));
-    markMissing(m_locationLabel, !column || !column->locationID);
+    CorvanColors::markMissingEssentialData(m_labelLabel, !column || !isFilled(column->label));
+    CorvanColors::markMissingEssentialData(m_locationLabel, !column || !column->locationID);
 }
 
 void ScheduleColumnForm::applyTo(Column &column) const
@@ -82,240 +83,63 @@ bool scheduleColumnCanBeStored(const Column &column)
     return isFilled(column.label) && column.locationID && *column.locationID > 0;
 }
 
-// Insert sheet.
+// What the sheet and the editor share.
+
+ScheduleColumnSetup::Record ScheduleColumnSetup::newRecord()
+{
+    Column column;
+    column.label = text("defaultScheduleColumnLabel");
+    return column;
+}
+
+QDTypedQuery<ScheduleColumnSetup::MaximumResult>
+ScheduleColumnSetup::maximumOrderNumber(CorvanQueries &queries)
+{
+    return queries.typedMaximumScheduleColumnOrderNumber();
+}
+
+bool ScheduleColumnSetup::insert(CorvanQueries &queries, const Column &column)
+{
+    return queries.insertRowForScheduleColumn(column).has_value();
+}
+
+QDTypedQuery<ScheduleColumnSetup::RowResult> ScheduleColumnSetup::rowWithID(CorvanQueries &queries,
+                                                                            qint32 rowID)
+{
+    return queries.typedScheduleColumnWithRowID(rowID, false);
+}
+
+std::optional<Column> ScheduleColumnSetup::recordOf(const RowResult &row)
+{
+    return row.scheduleColumn();
+}
+
+void ScheduleColumnSetup::takeDelivered(const std::optional<Column> &stored, std::optional<Column> &fetched,
+                                        std::optional<Column> &edited)
+{
+    takeDeliveredRow(stored, fetched, edited, &Column::label, &Column::locationID);
+}
+
+std::optional<Column> ScheduleColumnSetup::update(CorvanQueries &queries, const Column &before,
+                                                  const Column &after)
+{
+    return queries.updateExistingScheduleColumn(before, after);
+}
 
 ScheduleColumnInsertPanelController::ScheduleColumnInsertPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : RecordInsertPanelOf(parent)
 { }
 
 ScheduleColumnInsertPanelController::~ScheduleColumnInsertPanelController() = default;
 
-void ScheduleColumnInsertPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    resetPanel();
-}
-
-void ScheduleColumnInsertPanelController::loadWindow()
-{
-    Window *panel = window();
-    panel->setObjectName(QStringLiteral("ScheduleColumnInsertPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
-    m_form = new ScheduleColumnForm(panel);
-    layout->addWidget(m_form);
-    addAcceptButtons(panel, layout, &m_acceptButton, &m_cancelButton);
-    connect(m_form, &ScheduleColumnForm::edited, this, [this] {
-        m_form->applyTo(m_scheduleColumn);
-        showColumn();
-    });
-    connect(this, &KRWindowController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    connect(m_acceptButton, &QPushButton::clicked, this, &ScheduleColumnInsertPanelController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &KRWindowController::cancel);
-}
-
-void ScheduleColumnInsertPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!m_form)
-        return;
-    m_form->retranslate();
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
-}
-
-void ScheduleColumnInsertPanelController::resetPanel()
-{
-    KRWindowController::resetPanel();
-    refreshInterface();
-    m_scheduleColumn = Column();
-    m_scheduleColumn.label = text("defaultScheduleColumnLabel");
-    showColumn();
-}
-
-void ScheduleColumnInsertPanelController::refreshInterface()
-{
-    KRWindowController::refreshInterface();
-    m_maxOrderNumberQuery.reset();
-    if (CorvanQueries *queries = queriesInstance()) {
-        m_maxOrderNumberQuery = std::make_unique<QDTypedQuery<CorvanMaximumScheduleColumnOrderNumberResult>>(
-            queries->typedMaximumScheduleColumnOrderNumber());
-        m_maxOrderNumberQuery->start();
-    }
-}
-
-qint32 ScheduleColumnInsertPanelController::nextOrderNumber() const
-{
-    return ScheduleSetupForms::nextOrderNumber(m_maxOrderNumberQuery);
-}
-
-void ScheduleColumnInsertPanelController::showColumn()
-{
-    if (m_form)
-        m_form->showColumn(&m_scheduleColumn);
-    emit canAcceptChanged();
-}
-
-bool ScheduleColumnInsertPanelController::canAccept() const
-{
-    return scheduleColumnCanBeStored(m_scheduleColumn);
-}
-
-bool ScheduleColumnInsertPanelController::saveToDatabase()
-{
-    m_scheduleColumn.orderNum = nextOrderNumber();
-    return insertNewRow(m_scheduleColumn, [this](const Column &record) {
-        CorvanQueries *queries = queriesInstance();
-        return queries && queries->insertRowForScheduleColumn(record);
-    });
-}
-
-void ScheduleColumnInsertPanelController::acceptPressed()
-{
-    if (saveToDatabase())
-        closeWithCode(1);
-}
-
-// Editor.
-
 ScheduleColumnEditorViewController::ScheduleColumnEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : RecordEditorOf(parent)
+{ }
 
 ScheduleColumnEditorViewController::~ScheduleColumnEditorViewController() = default;
 
-void ScheduleColumnEditorViewController::loadView()
-{
-    view()->setObjectName(QStringLiteral("ScheduleColumnEditorViewController"));
-    auto *layout = new QVBoxLayout(view());
-    layout->setContentsMargins(14, 12, 14, 12);
-    m_form = new ScheduleColumnForm(view());
-    layout->addWidget(m_form);
-    addAcceptButtons(view(), layout, &m_acceptButton, &m_cancelButton);
-    connect(m_form, &ScheduleColumnForm::edited, this, [this] {
-        if (!m_editedScheduleColumn)
-            return;
-        m_form->applyTo(*m_editedScheduleColumn);
-        showColumn();
-    });
-    connect(this, &KRViewController::canAcceptChanged, this,
-            [this] { m_acceptButton->setEnabled(canAccept()); });
-    connect(m_acceptButton, &QPushButton::clicked, this, &ScheduleColumnEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    view()->resize(view()->sizeHint());
-}
-
-void ScheduleColumnEditorViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_form)
-        return;
-    m_form->retranslate();
-    m_acceptButton->setText(text("ok"));
-    m_cancelButton->setText(text("cancel"));
-}
-
-void ScheduleColumnEditorViewController::setCurrentScheduleColumn(const std::optional<Column> &column)
-{
-    const bool same = column && m_currentScheduleColumn && *column == *m_currentScheduleColumn;
-    m_currentScheduleColumn = column;
-    if (!same) {
-        m_fetchedScheduleColumn.reset();
-        m_editedScheduleColumn.reset();
-    }
-    m_viewQuery.reset();
-    CorvanQueries *queries = queriesInstance();
-    if (column && column->rowID && queries) {
-        m_viewQuery = std::make_unique<QDTypedQuery<CorvanScheduleColumnResult>>(
-            queries->typedScheduleColumnWithRowID(*column->rowID, false));
-        connect(m_viewQuery->query().get(), &QDQuery::resultsChanged, this,
-                &ScheduleColumnEditorViewController::rowDelivered);
-        m_viewQuery->start();
-    }
-    showColumn();
-}
-
-void ScheduleColumnEditorViewController::rowDelivered()
-{
-    const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
-    if (!rows)
-        return; // a failed run keeps what is shown
-    // The person's label and location stay over the newer row; the order
-    // number follows it.
-    takeDeliveredRow(rows->size() == 1 ? rows->first()->scheduleColumn() : std::nullopt,
-                     m_fetchedScheduleColumn, m_editedScheduleColumn, &Column::label, &Column::locationID);
-    showColumn();
-}
-
-void ScheduleColumnEditorViewController::showColumn()
-{
-    if (m_form)
-        m_form->showColumn(m_editedScheduleColumn ? &*m_editedScheduleColumn : nullptr);
-    emit canAcceptChanged();
-}
-
-bool ScheduleColumnEditorViewController::canAccept() const
-{
-    return m_editedScheduleColumn && scheduleColumnCanBeStored(*m_editedScheduleColumn);
-}
-
-bool ScheduleColumnEditorViewController::saveChangesToDatabase()
-{
-    return saveGuardedChanges(m_fetchedScheduleColumn, m_editedScheduleColumn,
-                              [this](const Column &before, const Column &after) -> std::optional<Column> {
-                                  CorvanQueries *queries = queriesInstance();
-                                  return queries ? queries->updateExistingScheduleColumn(before, after)
-                                                 : std::nullopt;
-                              });
-}
-
-void ScheduleColumnEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
-void ScheduleColumnEditorViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    setCurrentScheduleColumn(m_currentScheduleColumn);
-}
-
-void ScheduleColumnEditorViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    setCurrentScheduleColumn(std::nullopt);
-}
-
-// Popover.
-
 ScheduleColumnEditorPopoverController::ScheduleColumnEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<ScheduleColumnEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
+    : RecordEditorPopoverOf(parent)
+{ }
 
-ScheduleColumnEditorPopoverController::~ScheduleColumnEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
-
-void ScheduleColumnEditorPopoverController::setCurrentScheduleColumn(const std::optional<Column> &column)
-{
-    if (ScheduleColumnEditorViewController *editor = popoverScheduleColumnEditorViewController())
-        editor->setCurrentScheduleColumn(column);
-}
-
-ScheduleColumnEditorViewController *
-ScheduleColumnEditorPopoverController::popoverScheduleColumnEditorViewController() const
-{
-    return qobject_cast<ScheduleColumnEditorViewController *>(popoverViewController());
-}
+ScheduleColumnEditorPopoverController::~ScheduleColumnEditorPopoverController() = default;

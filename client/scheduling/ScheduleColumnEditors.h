@@ -1,22 +1,17 @@
 #pragma once
 
+#include "access/CorvanScheduleColumnResult.h"
 #include "records/CorvanScheduleColumn.h"
-#include "ui/KRPopoverController.h"
-#include "ui/KRViewController.h"
-#include "ui/KRWindowController.h"
+#include "results/CorvanMaximumScheduleColumnOrderNumberResult.h"
+#include "scheduling/ScheduleSetupEditors.h"
 
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class ContactPickerButton;
-class CorvanMaximumScheduleColumnOrderNumberResult;
-class CorvanScheduleColumnResult;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-template<class R> class QDTypedQuery;
 
 // The fields of one schedule column, shared by the insert sheet and the
 // editor: its label and its location, chosen with the location picker.
@@ -28,7 +23,7 @@ public:
     explicit ScheduleColumnForm(QWidget *parent = nullptr);
 
     // Shows the column (none: empty and disabled) without reporting an edit.
-    void showColumn(const CorvanScheduleColumn *column);
+    void showRecord(const CorvanScheduleColumn *column);
     // Copies the person's fields into the column.
     void applyTo(CorvanScheduleColumn &column) const;
     void retranslate();
@@ -53,10 +48,34 @@ private:
 // Whether a column may be stored: a label that is not blank and a location.
 bool scheduleColumnCanBeStored(const CorvanScheduleColumn &column);
 
+// What the column's sheet and editor share (ScheduleSetupEditors.h).
+struct ScheduleColumnSetup
+{
+    using Record = CorvanScheduleColumn;
+    using Form = ScheduleColumnForm;
+    using RowResult = CorvanScheduleColumnResult;
+    using MaximumResult = CorvanMaximumScheduleColumnOrderNumberResult;
+    static constexpr char InsertPanelName[] = "ScheduleColumnInsertPanelController";
+    static constexpr char EditorName[] = "ScheduleColumnEditorViewController";
+
+    // Labelled "Resource", without a location.
+    static Record newRecord();
+    static bool canBeStored(const Record &column) { return scheduleColumnCanBeStored(column); }
+    static QDTypedQuery<MaximumResult> maximumOrderNumber(CorvanQueries &queries);
+    static bool insert(CorvanQueries &queries, const Record &column);
+    static QDTypedQuery<RowResult> rowWithID(CorvanQueries &queries, qint32 rowID);
+    static std::optional<Record> recordOf(const RowResult &row);
+    // The person's label and location stay over a newer row; the order
+    // number follows it.
+    static void takeDelivered(const std::optional<Record> &stored, std::optional<Record> &fetched,
+                              std::optional<Record> &edited);
+    static std::optional<Record> update(CorvanQueries &queries, const Record &before, const Record &after);
+};
+
 // The sheet that adds one column at the end of the office's order (and, in
 // every user's own order, after the columns they ordered). One shared
 // instance, reset before every use.
-class ScheduleColumnInsertPanelController : public KRWindowController
+class ScheduleColumnInsertPanelController : public RecordInsertPanelOf<ScheduleColumnSetup>
 {
     Q_OBJECT
 
@@ -64,40 +83,13 @@ public:
     explicit ScheduleColumnInsertPanelController(QObject *parent = nullptr);
     ~ScheduleColumnInsertPanelController() override;
 
-    void setUp() override;
-    // A new column labelled "Resource" without a location.
-    void resetPanel() override;
-    void refreshInterface() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    const CorvanScheduleColumn &scheduleColumn() const { return m_scheduleColumn; }
-    qint32 nextOrderNumber() const;
-
-    bool canAccept() const override;
-    bool saveToDatabase();
-    void acceptPressed();
-
-    ScheduleColumnForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-protected:
-    void loadWindow() override;
-
-private:
-    void showColumn();
-
-    CorvanScheduleColumn m_scheduleColumn;
-    std::unique_ptr<QDTypedQuery<CorvanMaximumScheduleColumnOrderNumberResult>> m_maxOrderNumberQuery;
-    ScheduleColumnForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
+    const CorvanScheduleColumn &scheduleColumn() const { return record(); }
 };
 
 // The editor of one stored column: it follows the row live, keeps the
 // person's label and location over a newer row, and saves guarded by the
 // values read.
-class ScheduleColumnEditorViewController : public KRViewController
+class ScheduleColumnEditorViewController : public RecordEditorOf<ScheduleColumnSetup>
 {
     Q_OBJECT
 
@@ -105,47 +97,17 @@ public:
     explicit ScheduleColumnEditorViewController(QObject *parent = nullptr);
     ~ScheduleColumnEditorViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    const std::optional<CorvanScheduleColumn> &currentScheduleColumn() const
+    const std::optional<CorvanScheduleColumn> &currentScheduleColumn() const { return currentRecord(); }
+    void setCurrentScheduleColumn(const std::optional<CorvanScheduleColumn> &column)
     {
-        return m_currentScheduleColumn;
+        setCurrentRecord(column);
     }
-    void setCurrentScheduleColumn(const std::optional<CorvanScheduleColumn> &column);
-    const std::optional<CorvanScheduleColumn> &fetchedScheduleColumn() const
-    {
-        return m_fetchedScheduleColumn;
-    }
-    const std::optional<CorvanScheduleColumn> &editedScheduleColumn() const { return m_editedScheduleColumn; }
-
-    bool canAccept() const override;
-    bool saveChangesToDatabase();
-    void acceptPressed();
-
-    ScheduleColumnForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-protected:
-    void loadView() override;
-
-private:
-    void rowDelivered();
-    void showColumn();
-
-    std::optional<CorvanScheduleColumn> m_currentScheduleColumn;
-    std::optional<CorvanScheduleColumn> m_fetchedScheduleColumn;
-    std::optional<CorvanScheduleColumn> m_editedScheduleColumn;
-    std::unique_ptr<QDTypedQuery<CorvanScheduleColumnResult>> m_viewQuery;
-    ScheduleColumnForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
+    const std::optional<CorvanScheduleColumn> &fetchedScheduleColumn() const { return fetchedRecord(); }
+    const std::optional<CorvanScheduleColumn> &editedScheduleColumn() const { return editedRecord(); }
 };
 
 // The editor in a popover attached to a column's row.
-class ScheduleColumnEditorPopoverController : public KRPopoverController
+class ScheduleColumnEditorPopoverController : public RecordEditorPopoverOf<ScheduleColumnEditorViewController>
 {
     Q_OBJECT
 
@@ -153,6 +115,9 @@ public:
     explicit ScheduleColumnEditorPopoverController(QObject *parent = nullptr);
     ~ScheduleColumnEditorPopoverController() override;
 
-    void setCurrentScheduleColumn(const std::optional<CorvanScheduleColumn> &column);
-    ScheduleColumnEditorViewController *popoverScheduleColumnEditorViewController() const;
+    void setCurrentScheduleColumn(const std::optional<CorvanScheduleColumn> &column)
+    {
+        setCurrentRecord(column);
+    }
+    ScheduleColumnEditorViewController *popoverScheduleColumnEditorViewController() const { return editor(); }
 };

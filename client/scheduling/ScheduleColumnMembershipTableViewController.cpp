@@ -4,6 +4,7 @@
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanContact.h"
+#include "scheduling/ColorWells.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataSourceArrayController.h"
@@ -19,19 +20,22 @@ namespace {
 
 using ScheduleTimePicking::scheduleText;
 
+// The column of the location's colour well.
+constexpr int LocationColorColumn = 2;
+
 // The first column's check box: whether the column is in use.
-class MembershipDataSource : public KRDataSourceArrayController
+class MembershipDataSource : public ColorColumnDataSource
 {
 public:
     using Toggle = std::function<void(KRDataObject &row, bool checked)>;
-    MembershipDataSource(KRTableViewController *list, Toggle toggle)
-        : KRDataSourceArrayController(list)
+    MembershipDataSource(KRTableViewController *list, Toggle toggle, RowColor color)
+        : ColorColumnDataSource(list, LocationColorColumn, std::move(color))
         , m_toggle(std::move(toggle))
     { }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        Qt::ItemFlags flags = ColorColumnDataSource::flags(index);
         if (index.isValid() && index.column() == 0)
             flags |= Qt::ItemIsUserCheckable;
         return flags;
@@ -42,7 +46,7 @@ public:
             const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
             return row && row->valueForKey(QStringLiteral("isInUse")).toBool() ? Qt::Checked : Qt::Unchecked;
         }
-        return KRDataSourceArrayController::data(index, role);
+        return ColorColumnDataSource::data(index, role);
     }
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
@@ -73,11 +77,27 @@ template<class Member> QString ScheduleColumnMembershipRow<Member>::labelString(
 
 template<class Member> QString ScheduleColumnMembershipRow<Member>::locationNameString() const
 {
-    const Result *result = this->result();
-    const QString name = result && result->location.rowID
-                             ? KRDataToString::companyNameOrFullNameStringForCorvanContact(result->location)
-                             : QString();
+    const std::optional<CorvanLocation> place = location();
+    const QString name =
+        place ? KRDataToString::companyNameOrFullNameStringForCorvanContact(*place) : QString();
     return name.isEmpty() ? scheduleText("locationUnknown") : name;
+}
+
+template<class Member> std::optional<CorvanLocation> ScheduleColumnMembershipRow<Member>::location() const
+{
+    const Result *result = this->result();
+    return result && result->location.rowID ? std::optional<CorvanLocation>(result->location) : std::nullopt;
+}
+
+template<class Member> std::optional<QColor> ScheduleColumnMembershipRow<Member>::locationColor() const
+{
+    return ColorWells::colorOf(location());
+}
+
+template<class Member>
+void ScheduleColumnMembershipRow<Member>::setLocationColor(const std::optional<QColor> &color)
+{
+    ColorWells::storeLocationColor(*this, location(), color);
 }
 
 template<class Member> bool ScheduleColumnMembershipRow<Member>::isInUse() const
@@ -117,10 +137,20 @@ template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
     KRTableView *table = this->tableView();
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     this->setColumns({{QStringLiteral("label"), QString(), QStringLiteral("labelString")},
-                      {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")}});
+                      {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")},
+                      {QStringLiteral("color"), QString(), QString()}});
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(LocationColorColumn, QHeaderView::ResizeToContents);
     table->horizontalHeader()->hide();
+    // Every column fits the list's width: the names share it, the well keeps its size.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ColorWells::chooseOnClick(
+        this, LocationColorColumn,
+        [](const KRDataObject &row) { return static_cast<const Row &>(row).locationColor(); },
+        [](KRDataObject &row, const std::optional<QColor> &color) {
+            static_cast<Row &>(row).setLocationColor(color);
+        });
     QObject::connect(&SchedulingPreferences::shared(), &SchedulingPreferences::preferencesChanged, this,
                      [this] { updateQuery(); });
 }
@@ -128,7 +158,8 @@ template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
 template<class Member> KRDataSourceArrayController *ScheduleColumnMembershipListOf<Member>::createDataSource()
 {
     return new MembershipDataSource(
-        this, [this](KRDataObject &row, bool checked) { setRowInUse(static_cast<Row &>(row), checked); });
+        this, [this](KRDataObject &row, bool checked) { setRowInUse(static_cast<Row &>(row), checked); },
+        [](const KRDataObject &row) { return static_cast<const Row &>(row).locationColor(); });
 }
 
 template<class Member> void ScheduleColumnMembershipListOf<Member>::refreshInterface()

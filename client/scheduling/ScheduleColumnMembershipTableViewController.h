@@ -8,6 +8,8 @@
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewController.h"
 
+#include <QColor>
+
 #include <optional>
 
 class KRDataSourceArrayController;
@@ -15,7 +17,7 @@ class KRDataSourceArrayController;
 // The two lists of which schedule columns are in use: of a weekday schedule
 // (shown by the weekday schedules) and of one date (shown by the schedule of
 // the date). Each lists every column of the practice with its location and
-// a check box; a check box is ticked when the column is in the set, and all
+// a check box and the location's colour well; a check box is ticked when the column is in the set, and all
 // are when the set is empty (every column in use). Ticking and unticking
 // writes the set at once (ScheduleColumnMembership). The rows follow the
 // logged-in user's own column order when he uses it, else the office's;
@@ -56,6 +58,12 @@ public:
     QString labelString() const;
     // The location's company or full name, "Location Unknown" without one.
     QString locationNameString() const;
+    // The column's location; none without one.
+    std::optional<CorvanLocation> location() const;
+    // The location's colour (none: a transparent well); setting it recolours
+    // the location at once, guarded by the values read, and reports nothing.
+    std::optional<QColor> locationColor() const;
+    void setLocationColor(const std::optional<QColor> &color);
     // The check box: the set is empty, or names this column.
     bool isInUse() const;
     QVariant valueForKey(const QString &key) const override;

@@ -81,17 +81,12 @@ std::optional<QString> ColumnRow::unaccentedlocationNameString() const
 
 std::optional<QColor> ColumnRow::locationColor() const
 {
-    const std::optional<CorvanLocation> place = location();
-    return ColorForLocation(place ? &*place : nullptr);
+    return ColorWells::colorOf(location());
 }
 
 void ColumnRow::setLocationColor(const std::optional<QColor> &color)
 {
-    ColorWells::storeColor(*this, location(), color,
-                           [this](const CorvanLocation &old, const CorvanLocation &now) {
-                               if (CorvanQueries *queries = queriesInstance())
-                                   queries->updateExistingLocation(old, now);
-                           });
+    ColorWells::storeLocationColor(*this, location(), color);
 }
 
 QVariant ColumnRow::valueForKey(const QString &key) const
@@ -445,4 +440,9 @@ bool ScheduleColumnTableViewController::acceptDrop(qint64 draggedRowID, int drop
     const KRDataObjectList order =
         ScheduleSetupOrdering::reordered(itemsInShownOrder(), visibleItems(), draggedRowID, dropRow);
     return !order.isEmpty() && saveOrderNumberStateForDataObjects(order);
+}
+
+ScheduleColumnEditorPopoverController *ScheduleColumnTableViewController::editorPopover() const
+{
+    return m_editorPopover;
 }

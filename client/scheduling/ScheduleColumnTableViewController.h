@@ -112,7 +112,7 @@ public:
     // Every column in the order shown, the search aside.
     KRDataObjectList itemsInShownOrder() const;
 
-    ScheduleColumnEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    ScheduleColumnEditorPopoverController *editorPopover() const;
     const ShortcutListSupport::ListControls &controls() const { return m_controls; }
     QComboBox *orderChoice() const { return m_orderChoice; }
     QPushButton *groupByLocationButton() const { return m_groupByLocationButton; }

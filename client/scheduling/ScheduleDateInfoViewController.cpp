@@ -30,10 +30,8 @@ using ScheduleTimePicking::scheduleText;
 } // namespace
 
 ScheduleDateInfoViewController::ScheduleDateInfoViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : ScheduleHoursViewOf(parent)
+{ }
 
 ScheduleDateInfoViewController::~ScheduleDateInfoViewController() = default;
 
@@ -50,14 +48,8 @@ void ScheduleDateInfoViewController::loadView()
     connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
     layout->addWidget(m_dateButton, 0, Qt::AlignHCenter);
 
-    m_hours = ScheduleTimePicking::HoursBox::make(root);
+    loadHoursBox(root);
     QFormLayout *form = m_hours.form;
-    connect(m_hours.openTimeBox, &QComboBox::activated, this,
-            [this](int index) { setOpenTime(m_hours.openTimeBox->itemData(index).toInt()); });
-    connect(m_hours.closeTimeBox, &QComboBox::activated, this,
-            [this](int index) { setCloseTime(m_hours.closeTimeBox->itemData(index).toInt()); });
-    connect(m_hours.closedCheckBox, &QCheckBox::clicked, this,
-            &ScheduleDateInfoViewController::setIsClosedValue);
 
     m_commentTitle = new QLabel(m_hours.box);
     auto *notesRow = new QHBoxLayout;
@@ -85,35 +77,35 @@ void ScheduleDateInfoViewController::loadView()
 
 void ScheduleDateInfoViewController::refreshInterface()
 {
-    KRViewController::refreshInterface();
+    ScheduleHoursViewOf::refreshInterface();
     setCurrentDate(m_currentDate);
 }
 
 void ScheduleDateInfoViewController::resetPanel()
 {
-    KRViewController::resetPanel();
+    ScheduleHoursViewOf::resetPanel();
     setCurrentDate(m_currentDate);
 }
 
 void ScheduleDateInfoViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
+    ScheduleHoursViewOf::setCurrentLanguageCode(languageCode);
     if (!m_hours.box)
         return;
     m_hours.retitle();
     m_commentTitle->setText(scheduleText("commentLabel"));
     m_columnsLabel->setText(scheduleText("visibleColumnsLabel"));
     m_notesButton->setText(scheduleText("editLabel"));
-    showScheduleDateInfo();
+    showRecord();
 }
 
 void ScheduleDateInfoViewController::setCurrentDate(const std::optional<QDate> &date)
 {
     if (date != m_currentDate)
-        m_scheduleDateInfo.reset();
+        m_record.reset();
     m_currentDate = date && date->isValid() ? date : std::nullopt;
     startQuery();
-    showScheduleDateInfo();
+    showRecord();
     emit scheduleDateInfoChanged();
 }
 
@@ -125,42 +117,33 @@ void ScheduleDateInfoViewController::startQuery()
     m_viewQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
         if (!error.isNull())
             return;
-        m_scheduleDateInfo = rows.isEmpty() ? std::nullopt : rows.constLast()->scheduleDateInfo();
+        m_record = rows.isEmpty() ? std::nullopt : rows.constLast()->scheduleDateInfo();
         // A date first shown here gets its schedule (or the one another
         // workstation stored meanwhile).
-        if (!m_scheduleDateInfo && m_currentDate && queriesInstance())
-            m_scheduleDateInfo =
-                DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), m_currentDate);
-        showScheduleDateInfo();
+        if (!m_record && m_currentDate && queriesInstance())
+            m_record = DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), m_currentDate);
+        showRecord();
         emit scheduleDateInfoChanged();
     });
     m_viewQuery.start();
 }
 
-void ScheduleDateInfoViewController::showScheduleDateInfo()
+void ScheduleDateInfoViewController::showRecord()
 {
     if (!m_hours.box)
         return;
-    const std::optional<CorvanScheduleDateInfo> &stored = m_scheduleDateInfo;
-    m_hours.show(stored ? stored->openTime : std::nullopt, stored ? stored->closeTime : std::nullopt,
-                 stored && stored->isClosed.value_or(false), stored.has_value(), boxTitleString());
-    m_columnList->setCurrentScheduleDateInfo(m_scheduleDateInfo);
+    showHours(boxTitleString());
+    m_columnList->setCurrentScheduleDateInfo(m_record);
     m_dateButton->setText(dateButtonString());
     m_commentLabel->setText(commentString());
     m_commentLabel->setForegroundRole(commentStringIsDimmed() ? QPalette::PlaceholderText
                                                               : QPalette::WindowText);
-    m_notesButton->setEnabled(stored.has_value());
+    m_notesButton->setEnabled(m_record.has_value());
 }
 
 QString ScheduleDateInfoViewController::boxTitleString() const
 {
-    if (!m_scheduleDateInfo || !m_currentDate)
-        return QString();
-    const QString name =
-        DateAdditions::corvanLocalizedDayOfTheWeek(DateSchedules::dayOfWeekForDate(*m_currentDate));
-    if (!m_scheduleDateInfo->isClosed.value_or(false))
-        return name;
-    return QStringLiteral("%1: %2").arg(name, scheduleText("closedLabel"));
+    return m_currentDate ? hoursTitle(DateAdditions::corvanDayOfTheWeek(*m_currentDate)) : QString();
 }
 
 QString ScheduleDateInfoViewController::dateButtonString() const
@@ -174,63 +157,21 @@ QString ScheduleDateInfoViewController::dateButtonString() const
 
 QString ScheduleDateInfoViewController::commentString() const
 {
-    if (m_scheduleDateInfo)
-        return m_scheduleDateInfo->notes.value_or(scheduleText("noNotesFound"));
+    if (m_record)
+        return m_record->notes.value_or(scheduleText("noNotesFound"));
     return m_currentDate ? QString() : scheduleText("dateUnknownTitle");
 }
 
 bool ScheduleDateInfoViewController::commentStringIsDimmed() const
 {
-    return !(m_currentDate && m_scheduleDateInfo && m_scheduleDateInfo->notes);
-}
-
-void ScheduleDateInfoViewController::setOpenTime(int minutes)
-{
-    const int open = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (m_scheduleDateInfo)
-        update(&CorvanScheduleDateInfo::openTime, std::optional<qint32>(open), open,
-               m_scheduleDateInfo->closeTime);
-}
-
-void ScheduleDateInfoViewController::setCloseTime(int minutes)
-{
-    const int close = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (m_scheduleDateInfo)
-        update(&CorvanScheduleDateInfo::closeTime, std::optional<qint32>(close), m_scheduleDateInfo->openTime,
-               close);
-}
-
-void ScheduleDateInfoViewController::setIsClosedValue(bool closed)
-{
-    if (m_scheduleDateInfo)
-        update(&CorvanScheduleDateInfo::isClosed, std::optional<bool>(closed), std::nullopt, std::nullopt);
+    return !(m_currentDate && m_record && m_record->notes);
 }
 
 void ScheduleDateInfoViewController::setNotes(const QString &notes)
 {
-    if (m_scheduleDateInfo)
+    if (m_record)
         update(&CorvanScheduleDateInfo::notes, CorvanStringAdditions::corvanNomalizedStringFromString(notes),
                std::nullopt, std::nullopt);
-}
-
-template<class Value>
-void ScheduleDateInfoViewController::update(Value CorvanScheduleDateInfo::*column, Value value,
-                                            std::optional<qint32> openTime, std::optional<qint32> closeTime)
-{
-    if (ScheduleTimePicking::refusesTimes(openTime, closeTime))
-        return showScheduleDateInfo();
-    CorvanQueries *queries = queriesInstance();
-    const auto [before, after] = ScheduleTimePicking::singleColumnChange(
-        *m_scheduleDateInfo, &CorvanScheduleDateInfo::date, column, value);
-    const std::optional<CorvanScheduleDateInfo> stored =
-        queries ? queries->updateExistingScheduleDateInfo(before, after) : std::nullopt;
-    if (!stored) {
-        ScheduleTimePicking::reportNotStored();
-        return showScheduleDateInfo();
-    }
-    m_scheduleDateInfo = stored;
-    showScheduleDateInfo();
-    emit scheduleDateInfoChanged();
 }
 
 void ScheduleDateInfoViewController::showDatePickerPopover(QWidget *sender)
@@ -252,12 +193,12 @@ void ScheduleDateInfoViewController::showDatePickerPopover(QWidget *sender)
 
 void ScheduleDateInfoViewController::showNotesEditorPopover(QWidget *sender)
 {
-    if (!sender || !m_scheduleDateInfo)
+    if (!sender || !m_record)
         return;
     if (!m_notesPopover)
         m_notesPopover = new TextEditorPopoverController(this);
     m_notesPopover->setTitleString(dateButtonString());
-    m_notesPopover->setStringValue(m_scheduleDateInfo->notes.value_or(QString()));
+    m_notesPopover->setStringValue(m_record->notes.value_or(QString()));
     m_notesPopover->popInAttachedToCenterOfView(sender, [this](int code) {
         if (code != 0 && m_notesPopover)
             setNotes(m_notesPopover->stringValue());

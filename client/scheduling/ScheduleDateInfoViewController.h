@@ -4,8 +4,7 @@
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleDateInfo.h"
-#include "scheduling/ScheduleTimePicking.h"
-#include "ui/KRViewController.h"
+#include "scheduling/ScheduleHoursViewOf.h"
 #include "uicontrols/DatePopoverController.h"
 
 #include <QDate>
@@ -27,7 +26,9 @@ class ScheduleColumnDateTableViewController;
 //
 // Each change is a guarded update of the one column it changes, so a change
 // another workstation made to another column of the date stays.
-class ScheduleDateInfoViewController : public KRViewController
+class ScheduleDateInfoViewController
+    : public ScheduleHoursViewOf<CorvanScheduleDateInfo, &CorvanScheduleDateInfo::date,
+                                 &CorvanQueries::updateExistingScheduleDateInfo>
 {
     Q_OBJECT
 
@@ -43,14 +44,8 @@ public:
     void setCurrentDate(const std::optional<QDate> &date);
     // The date's stored row, as last delivered or written; none while there
     // is none.
-    const std::optional<CorvanScheduleDateInfo> &scheduleDateInfo() const { return m_scheduleDateInfo; }
+    const std::optional<CorvanScheduleDateInfo> &scheduleDateInfo() const { return m_record; }
 
-    // Store a picked time (rounded to the half hour) or the closed flag at
-    // once; an opening time at or after the closing time, or a closing time
-    // at or before the opening time, is refused with an alert.
-    void setOpenTime(int minutes);
-    void setCloseTime(int minutes);
-    void setIsClosedValue(bool closed);
     // Stores the notes trimmed of blanks and tabs at both ends; an empty
     // text stores none.
     void setNotes(const QString &notes);
@@ -69,12 +64,8 @@ public:
     void showNotesEditorPopover(QWidget *sender);
 
     QPushButton *dateButton() const { return m_dateButton; }
-    QComboBox *openTimeBox() const { return m_hours.openTimeBox; }
-    QComboBox *closeTimeBox() const { return m_hours.closeTimeBox; }
-    QCheckBox *closedCheckBox() const { return m_hours.closedCheckBox; }
     QLabel *commentLabel() const { return m_commentLabel; }
     QPushButton *notesButton() const { return m_notesButton; }
-    QGroupBox *box() const { return m_hours.box; }
     // The date's columns in use.
     ScheduleColumnDateTableViewController *scheduleColumnDateTableViewController() const
     {
@@ -88,21 +79,14 @@ signals:
 
 protected:
     void loadView() override;
+    void showRecord() override;
+    void recordDidChange() override { emit scheduleDateInfoChanged(); }
 
 private:
     void startQuery();
-    void showScheduleDateInfo();
-    // A guarded update of one column, unless the times it leaves are
-    // refused; alerts on failure.
-    template<class Value>
-    void update(Value CorvanScheduleDateInfo::*column, Value value, std::optional<qint32> openTime,
-                std::optional<qint32> closeTime);
 
     std::optional<QDate> m_currentDate;
     QDTypedQuery<CorvanScheduleDateInfoResult> m_viewQuery;
-    std::optional<CorvanScheduleDateInfo> m_scheduleDateInfo;
-
-    ScheduleTimePicking::HoursBox m_hours;
 
     QPushButton *m_dateButton = nullptr;
     QLabel *m_commentTitle = nullptr;

@@ -1,12 +1,9 @@
 #include "scheduling/ScheduleSetupForms.h"
 
 #include "text/LocalizedStrings.h"
-#include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,17 +13,6 @@ QString text(const char *key)
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
-
-void markMissing(QLabel *label, bool missing)
-{
-    if (!missing) {
-        label->setPalette(QPalette());
-        return;
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-    label->setPalette(palette);
 }
 
 std::optional<QString> typedValue(const QString &typed, const std::optional<QString> &stored)

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -20,9 +19,6 @@ namespace ScheduleSetupForms {
 
 // A catalogue text in the current language.
 QString text(const char *key);
-// The label in the missing-data colour while its value is missing, else
-// in the window's own colour (so a change of appearance reaches it).
-void markMissing(QLabel *label, bool missing);
 // What a text field stores: the stored value while the text is unchanged,
 // none for an empty text.
 std::optional<QString> typedValue(const QString &typed, const std::optional<QString> &stored);

@@ -30,10 +30,8 @@ using ScheduleTimePicking::scheduleText;
 } // namespace
 
 ScheduleTemplateViewController::ScheduleTemplateViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : ScheduleHoursViewOf(parent)
+{ }
 
 ScheduleTemplateViewController::~ScheduleTemplateViewController() = default;
 
@@ -51,14 +49,8 @@ void ScheduleTemplateViewController::loadView()
             [this](int index) { setCurrentDayOfWeek(m_dayOfWeekPopUp->itemData(index).toInt()); });
     layout->addWidget(m_dayOfWeekPopUp, 0, Qt::AlignHCenter);
 
-    m_hours = ScheduleTimePicking::HoursBox::make(root);
+    loadHoursBox(root);
     QFormLayout *form = m_hours.form;
-    connect(m_hours.openTimeBox, &QComboBox::activated, this,
-            [this](int index) { setOpenTime(m_hours.openTimeBox->itemData(index).toInt()); });
-    connect(m_hours.closeTimeBox, &QComboBox::activated, this,
-            [this](int index) { setCloseTime(m_hours.closeTimeBox->itemData(index).toInt()); });
-    connect(m_hours.closedCheckBox, &QCheckBox::clicked, this,
-            &ScheduleTemplateViewController::setIsClosedValue);
     m_columnsLabel = new QLabel(m_hours.box);
     m_columnList = create<ScheduleColumnTemplateTableViewController>(this);
     m_columnList->view()->setMinimumHeight(140);
@@ -98,19 +90,19 @@ void ScheduleTemplateViewController::loadView()
 
 void ScheduleTemplateViewController::refreshInterface()
 {
-    KRViewController::refreshInterface();
+    ScheduleHoursViewOf::refreshInterface();
     setCurrentDayOfWeek(m_currentDayOfWeek);
 }
 
 void ScheduleTemplateViewController::resetPanel()
 {
-    KRViewController::resetPanel();
+    ScheduleHoursViewOf::resetPanel();
     setCurrentDayOfWeek(m_currentDayOfWeek);
 }
 
 void ScheduleTemplateViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
+    ScheduleHoursViewOf::setCurrentLanguageCode(languageCode);
     if (!m_hours.box)
         return;
     fillDayOfWeekPopUp();
@@ -119,7 +111,7 @@ void ScheduleTemplateViewController::setCurrentLanguageCode(const QString &langu
     m_hours.retitle();
     m_columnsLabel->setText(scheduleText("visibleColumnsLabel"));
     m_clearCacheButton->setText(scheduleText("resetCacheTitle"));
-    showScheduleTemplate();
+    showRecord();
 }
 
 void ScheduleTemplateViewController::fillDayOfWeekPopUp()
@@ -155,7 +147,7 @@ void ScheduleTemplateViewController::setCurrentDayOfWeek(std::optional<qint32> d
     const qint32 day =
         std::clamp(dayOfWeek.value_or(1), 1, DateAdditions::numberOfDaysPerWeekForCurrentCalendar());
     if (day != m_currentDayOfWeek) {
-        m_scheduleTemplate.reset();
+        m_record.reset();
         m_insertedDayOfWeek.reset();
     }
     m_currentDayOfWeek = day;
@@ -164,7 +156,7 @@ void ScheduleTemplateViewController::setCurrentDayOfWeek(std::optional<qint32> d
         const QSignalBlocker blocker(m_dayOfWeekPopUp);
         m_dayOfWeekPopUp->setCurrentIndex(m_dayOfWeekPopUp->findData(day));
     }
-    showScheduleTemplate();
+    showRecord();
     emit scheduleTemplateChanged();
 }
 
@@ -188,7 +180,7 @@ void ScheduleTemplateViewController::takeRows(
         if (row->scheduleTemplate()
             && (!stored || row->scheduleTemplate()->rowID.value_or(0) < stored->rowID.value_or(0)))
             stored = row->scheduleTemplate();
-    m_scheduleTemplate = stored;
+    m_record = stored;
     if (!stored && m_insertedDayOfWeek != m_currentDayOfWeek && queriesInstance()) {
         // The weekday's first showing: its row, which the query then brings.
         m_insertedDayOfWeek = m_currentDayOfWeek;
@@ -203,73 +195,22 @@ void ScheduleTemplateViewController::takeRows(
                                         "day_of_week %1")
                                         .arg(m_currentDayOfWeek);
     }
-    showScheduleTemplate();
+    showRecord();
     emit scheduleTemplateChanged();
 }
 
-void ScheduleTemplateViewController::showScheduleTemplate()
+void ScheduleTemplateViewController::showRecord()
 {
     if (!m_hours.box)
         return;
-    const std::optional<CorvanScheduleTemplate> &stored = m_scheduleTemplate;
-    m_hours.show(stored ? stored->openTime : std::nullopt, stored ? stored->closeTime : std::nullopt,
-                 stored && stored->isClosed.value_or(false), stored.has_value(), boxTitleString());
-    m_columnList->setCurrentScheduleTemplate(m_scheduleTemplate);
-    m_clearCacheButton->setEnabled(stored.has_value());
+    showHours(boxTitleString());
+    m_columnList->setCurrentScheduleTemplate(m_record);
+    m_clearCacheButton->setEnabled(m_record.has_value());
 }
 
 QString ScheduleTemplateViewController::boxTitleString() const
 {
-    if (!m_scheduleTemplate)
-        return QString();
-    const QString name = DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek);
-    if (!m_scheduleTemplate->isClosed.value_or(false))
-        return name;
-    return QStringLiteral("%1: %2").arg(name, scheduleText("closedLabel"));
-}
-
-void ScheduleTemplateViewController::setOpenTime(int minutes)
-{
-    const int open = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (m_scheduleTemplate)
-        update(&CorvanScheduleTemplate::openTime, std::optional<qint32>(open), open,
-               m_scheduleTemplate->closeTime);
-}
-
-void ScheduleTemplateViewController::setCloseTime(int minutes)
-{
-    const int close = ScheduleTimePicking::roundedToNearestHalfHour(minutes);
-    if (m_scheduleTemplate)
-        update(&CorvanScheduleTemplate::closeTime, std::optional<qint32>(close), m_scheduleTemplate->openTime,
-               close);
-}
-
-void ScheduleTemplateViewController::setIsClosedValue(bool closed)
-{
-    if (m_scheduleTemplate)
-        update(&CorvanScheduleTemplate::isClosed, std::optional<bool>(closed), std::nullopt, std::nullopt);
-}
-
-template<class Value>
-void ScheduleTemplateViewController::update(Value CorvanScheduleTemplate::*column, Value value,
-                                            std::optional<qint32> openTime, std::optional<qint32> closeTime)
-{
-    if (ScheduleTimePicking::refusesTimes(openTime, closeTime))
-        return showScheduleTemplate();
-    CorvanQueries *queries = queriesInstance();
-    const auto [before, after] = ScheduleTimePicking::singleColumnChange(
-        *m_scheduleTemplate, &CorvanScheduleTemplate::rowID, column, value);
-    const std::optional<CorvanScheduleTemplate> stored =
-        queries ? queries->updateExistingScheduleTemplate(before, after) : std::nullopt;
-    if (!stored) {
-        // The controls show the stored row again; the live query brings the
-        // other workstation's values.
-        ScheduleTimePicking::reportNotStored();
-        return showScheduleTemplate();
-    }
-    m_scheduleTemplate = stored;
-    showScheduleTemplate();
-    emit scheduleTemplateChanged();
+    return hoursTitle(m_currentDayOfWeek);
 }
 
 void ScheduleTemplateViewController::clearCacheForCurrentDayOfWeek()

@@ -3,8 +3,7 @@
 #include "access/CorvanScheduleTemplateResult.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleTemplate.h"
-#include "scheduling/ScheduleTimePicking.h"
-#include "ui/KRViewController.h"
+#include "scheduling/ScheduleHoursViewOf.h"
 
 #include <optional>
 
@@ -25,7 +24,9 @@ class ScheduleColumnTemplateTableViewController;
 // Every weekday gets its row the first time the view shows it (07:00 to
 // 18:00, open). Each change is a guarded update of the one column it
 // changes, so a change another workstation made to another column stays.
-class ScheduleTemplateViewController : public KRViewController
+class ScheduleTemplateViewController
+    : public ScheduleHoursViewOf<CorvanScheduleTemplate, &CorvanScheduleTemplate::rowID,
+                                 &CorvanQueries::updateExistingScheduleTemplate>
 {
     Q_OBJECT
 
@@ -43,14 +44,8 @@ public:
     void setCurrentDayOfWeek(std::optional<qint32> dayOfWeek);
     // The weekday's stored row (the last the query delivered); none while
     // there is none.
-    const std::optional<CorvanScheduleTemplate> &scheduleTemplate() const { return m_scheduleTemplate; }
+    const std::optional<CorvanScheduleTemplate> &scheduleTemplate() const { return m_record; }
 
-    // Store a picked time (rounded to the half hour) or the closed flag at
-    // once. An opening time at or after the closing time, or a closing time
-    // at or before the opening time, is refused with an alert.
-    void setOpenTime(int minutes);
-    void setCloseTime(int minutes);
-    void setIsClosedValue(bool closed);
     // Asks, then clears the stored schedules of today and later dates of the
     // weekday, and reports the outcome.
     void clearCacheForCurrentDayOfWeek();
@@ -60,14 +55,10 @@ public:
     QString boxTitleString() const;
 
     QComboBox *dayOfWeekPopUp() const { return m_dayOfWeekPopUp; }
-    QComboBox *openTimeBox() const { return m_hours.openTimeBox; }
-    QComboBox *closeTimeBox() const { return m_hours.closeTimeBox; }
-    QCheckBox *closedCheckBox() const { return m_hours.closedCheckBox; }
     QPushButton *clearCacheButton() const { return m_clearCacheButton; }
     // The office's appointment step (SchedulingPreferences): 5, 10 or 15
     // minutes.
     QComboBox *appointmentIntervalPopUp() const { return m_appointmentIntervalPopUp; }
-    QGroupBox *box() const { return m_hours.box; }
     // The weekday's columns in use.
     ScheduleColumnTemplateTableViewController *scheduleColumnTemplateTableViewController() const
     {
@@ -79,25 +70,18 @@ signals:
 
 protected:
     void loadView() override;
+    void showRecord() override;
+    void recordDidChange() override { emit scheduleTemplateChanged(); }
 
 private:
     void startQuery();
     void takeRows(const QList<std::shared_ptr<const CorvanScheduleTemplateResult>> &rows,
                   const QDError &error);
-    void showScheduleTemplate();
     void fillDayOfWeekPopUp();
     void fillAppointmentIntervalPopUp();
-    // A guarded update of one column, unless the times it leaves are
-    // refused; alerts on failure.
-    template<class Value>
-    void update(Value CorvanScheduleTemplate::*column, Value value, std::optional<qint32> openTime,
-                std::optional<qint32> closeTime);
 
     qint32 m_currentDayOfWeek = 1;
     QDTypedQuery<CorvanScheduleTemplateResult> m_viewQuery;
-    std::optional<CorvanScheduleTemplate> m_scheduleTemplate;
-
-    ScheduleTimePicking::HoursBox m_hours;
     // The weekday whose missing row this view has asked for, so that one
     // delivery without it inserts once.
     std::optional<qint32> m_insertedDayOfWeek;

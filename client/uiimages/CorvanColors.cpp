@@ -1,11 +1,23 @@
 #include "uiimages/CorvanColors.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 
 QColor CorvanColors::corvanLabelMissingEssentialDataColor()
 {
     return MissingEssentialDataCGColor();
+}
+
+void CorvanColors::markMissingEssentialData(QLabel *label, bool missing)
+{
+    if (!missing) {
+        label->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, corvanLabelMissingEssentialDataColor());
+    label->setPalette(palette);
 }
 
 QColor CorvanColors::corvanTrashedAppointmentColor()

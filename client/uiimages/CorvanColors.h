@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QLabel;
+
 // The colours that carry a meaning of their own across the client, and the
 // desktop's named colours that our drawing needs (the platform has no named
 // red, green and purple of its own, so they are fixed here once).
@@ -13,6 +15,10 @@ class CorvanColors
 public:
     // Labels of fields that must be filled and are empty: dark red.
     static QColor corvanLabelMissingEssentialDataColor();
+    // Draws the label in that colour while its value is missing, else in the
+    // window's own colour (its own palette dropped, so that a change of
+    // appearance reaches it).
+    static void markMissingEssentialData(QLabel *label, bool missing);
     // Appointments in the trash: half-transparent black.
     static QColor corvanTrashedAppointmentColor();
     // Names shown de-emphasised: the palette's text at half strength, so it

@@ -374,8 +374,13 @@ int corvanDayOfMonth(const QDateTime &date)
 
 int corvanDayOfTheWeek(const QDateTime &date)
 {
+    return date.isValid() ? corvanDayOfTheWeek(date.toLocalTime().date()) : 0;
+}
+
+int corvanDayOfTheWeek(const QDate &date)
+{
     // Qt numbers Monday 1 to Sunday 7.
-    return date.isValid() ? date.toLocalTime().date().dayOfWeek() % 7 + 1 : 0;
+    return date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
 }
 
 int corvanMinuteOfHour(const QDateTime &date)

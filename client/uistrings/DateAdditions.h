@@ -105,6 +105,8 @@ QDateTime corvanStepBackOneCentury(const QDateTime &date);
 // Local calendar fields; 0 for no date.
 int corvanDayOfMonth(const QDateTime &date);
 int corvanDayOfTheWeek(const QDateTime &date); // 1 Sunday … 7 Saturday
+// The same for a calendar date (the weekday schedules' numbers); 0 for no date.
+int corvanDayOfTheWeek(const QDate &date);
 int corvanMinuteOfHour(const QDateTime &date);
 int corvanMonthOfYear(const QDateTime &date);
 int corvanYear(const QDateTime &date);

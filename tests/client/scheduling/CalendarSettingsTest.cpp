@@ -479,6 +479,15 @@ TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatI
     CORVAN_TRY_COMPARE(shownRows(list), (QStringList {"A:on", "B:on", "C:on"}));
     EXPECT_EQ(database().scalar(set), QString());
 
+    // The location's colour well: transparent at first, written at once, and
+    // shown by every column of the location.
+    QAbstractItemModel *model = list->tableView()->model();
+    EXPECT_TRUE(model->index(2, 2).data(Qt::ToolTipRole).isNull());
+    ASSERT_TRUE(list->dataObjectRepresentingTableRowAtIndex(0));
+    static_cast<ScheduleColumnDateTableViewController::Row &>(*list->dataObjectRepresentingTableRowAtIndex(0))
+        .setLocationColor(QColor(0, 0, 255));
+    CORVAN_TRY_COMPARE(model->index(2, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("#0000ff"));
+
     // The user's own order.
     preferences.setUsesCustomScheduleColumnOrder(true);
     CORVAN_TRY_COMPARE(shownRows(list), (QStringList {"C:on", "A:on", "B:on"}));

@@ -143,6 +143,10 @@ TEST(DateAdditions, WeeksRunFromSundayToSaturday)
     const QDateTime sunday = at(2025, 6, 1, 14, 30); // a Sunday
     EXPECT_EQ(corvanDayOfTheWeek(sunday), 1);
     EXPECT_EQ(corvanDayOfTheWeek(at(2025, 6, 7)), 7);
+    // A calendar date numbers alike; no date is 0.
+    EXPECT_EQ(corvanDayOfTheWeek(QDate(2025, 6, 1)), 1);
+    EXPECT_EQ(corvanDayOfTheWeek(QDate(2025, 6, 7)), 7);
+    EXPECT_EQ(corvanDayOfTheWeek(QDate()), 0);
     EXPECT_EQ(corvanFirstDayOfTheWeek(sunday), sunday); // the instant itself
     EXPECT_EQ(corvanFirstDayOfTheWeek(at(2025, 6, 2, 9)), dayStart(2025, 6, 1));
     EXPECT_EQ(corvanLastDayOfTheWeek(at(2025, 6, 7, 9)), at(2025, 6, 7, 9));

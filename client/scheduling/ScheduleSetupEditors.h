@@ -1,0 +1,284 @@
+#pragma once
+
+#include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
+#include "scheduling/ScheduleSetupForms.h"
+#include "ui/ConnectionAware.h"
+#include "ui/KRPopoverController.h"
+#include "ui/KRViewController.h"
+#include "ui/KRWindowController.h"
+#include "ui/Window.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+#include <memory>
+#include <optional>
+
+// What the insert sheets, editors and editor popovers of the ordered set-up
+// lists (appointment templates, schedule columns) share. Each kind of row
+// names, in a Setup class:
+//
+//   Record, Form (a QWidget with showRecord(const Record *), applyTo(Record &),
+//   retranslate() and the signal edited()), RowResult, MaximumResult;
+//   InsertPanelName, EditorName: the object names of the sheet and the editor;
+//   newRecord(): what a new row starts with;
+//   canBeStored(record): whether the sheet and the editor may accept it;
+//   maximumOrderNumber(queries), insert(queries, record);
+//   rowWithID(queries, rowID), recordOf(rowResult);
+//   takeDelivered(stored, fetched, edited): the newer row with the person's
+//   changes of the kind's fields on top (ScheduleSetupForms::takeDeliveredRow);
+//   update(queries, before, after): the guarded update.
+
+// The sheet that adds one row at the end of the office's order. One shared
+// instance, reset by every caller before use.
+template<class Setup> class RecordInsertPanelOf : public KRWindowController
+{
+public:
+    using Record = typename Setup::Record;
+    using Form = typename Setup::Form;
+    using KRWindowController::KRWindowController;
+
+    void setUp() override
+    {
+        if (setUpOnce())
+            resetPanel();
+    }
+    // A new row as the kind starts it, and a new query of the greatest
+    // order number.
+    void resetPanel() override
+    {
+        KRWindowController::resetPanel();
+        refreshInterface();
+        setRecord(Setup::newRecord());
+    }
+    void refreshInterface() override
+    {
+        KRWindowController::refreshInterface();
+        m_maxOrderNumberQuery.reset();
+        if (CorvanQueries *queries = queriesInstance()) {
+            m_maxOrderNumberQuery = std::make_unique<QDTypedQuery<typename Setup::MaximumResult>>(
+                Setup::maximumOrderNumber(*queries));
+            m_maxOrderNumberQuery->start();
+        }
+    }
+    void setCurrentLanguageCode(const QString &languageCode) override
+    {
+        KRWindowController::setCurrentLanguageCode(languageCode);
+        if (m_form)
+            m_form->retranslate();
+        showRecord();
+    }
+
+    const Record &record() const { return m_record; }
+    void setRecord(const Record &record)
+    {
+        m_record = record;
+        showRecord();
+    }
+    // 0 until the greatest order number is known, then one more (1 for the
+    // first row).
+    qint32 nextOrderNumber() const { return ScheduleSetupForms::nextOrderNumber(m_maxOrderNumberQuery); }
+
+    bool canAccept() const override { return Setup::canBeStored(m_record); }
+    // Validates and inserts the row; a refused insert shows "Execution
+    // Error" and keeps the sheet open.
+    bool saveToDatabase()
+    {
+        m_record.orderNum = nextOrderNumber();
+        return ScheduleSetupForms::insertNewRow(m_record, [this](const Record &record) {
+            CorvanQueries *queries = queriesInstance();
+            return queries && Setup::insert(*queries, record);
+        });
+    }
+    void acceptPressed()
+    {
+        if (canAccept() && saveToDatabase())
+            closeWithCode(1);
+    }
+
+    Form *form() const { return m_form; }
+
+protected:
+    void loadWindow() override
+    {
+        Window *panel = window();
+        panel->setObjectName(QString::fromLatin1(Setup::InsertPanelName));
+        auto *layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(20, 16, 20, 16);
+        m_form = new Form(panel);
+        layout->addWidget(m_form);
+        addSheetButtons(layout, [this] { acceptPressed(); });
+        QObject::connect(m_form, &Form::edited, this, [this] {
+            m_form->applyTo(m_record);
+            showRecord();
+        });
+    }
+
+private:
+    void showRecord()
+    {
+        if (m_form)
+            m_form->showRecord(&m_record);
+        emit canAcceptChanged();
+    }
+
+    Record m_record;
+    std::unique_ptr<QDTypedQuery<typename Setup::MaximumResult>> m_maxOrderNumberQuery;
+    Form *m_form = nullptr;
+};
+
+// The editor of one stored row. It follows the row live: a new delivery
+// keeps what the person changed here and takes every other field from the
+// row; saving writes guarded by the values read.
+template<class Setup> class RecordEditorOf : public KRViewController
+{
+public:
+    using Record = typename Setup::Record;
+    using Form = typename Setup::Form;
+
+    explicit RecordEditorOf(QObject *parent = nullptr)
+        : KRViewController(parent)
+    {
+        setRespondsToDatabaseUpdates(true);
+    }
+
+    void refreshInterface() override
+    {
+        KRViewController::refreshInterface();
+        setCurrentRecord(m_current);
+    }
+    void resetPanel() override
+    {
+        KRViewController::resetPanel();
+        setCurrentRecord(std::nullopt);
+    }
+    void setCurrentLanguageCode(const QString &languageCode) override
+    {
+        KRViewController::setCurrentLanguageCode(languageCode);
+        if (!m_form)
+            return;
+        m_form->retranslate();
+        m_acceptButton->setText(ScheduleSetupForms::text("ok"));
+        m_cancelButton->setText(ScheduleSetupForms::text("cancel"));
+        showRecord();
+    }
+
+    const std::optional<Record> &currentRecord() const { return m_current; }
+    // Another row (or a changed one) drops what the person changed; the
+    // row is then followed live.
+    void setCurrentRecord(const std::optional<Record> &record)
+    {
+        const bool same = record && m_current && *record == *m_current;
+        m_current = record;
+        if (!same) {
+            m_fetched.reset();
+            m_edited.reset();
+        }
+        m_viewQuery.reset();
+        CorvanQueries *queries = queriesInstance();
+        if (record && record->rowID && queries) {
+            m_viewQuery = std::make_unique<QDTypedQuery<typename Setup::RowResult>>(
+                Setup::rowWithID(*queries, *record->rowID));
+            QObject::connect(m_viewQuery->query().get(), &QDQuery::resultsChanged, this,
+                             [this] { rowDelivered(); });
+            m_viewQuery->start();
+        }
+        showRecord();
+    }
+    const std::optional<Record> &fetchedRecord() const { return m_fetched; }
+    const std::optional<Record> &editedRecord() const { return m_edited; }
+
+    bool canAccept() const override { return m_edited && Setup::canBeStored(*m_edited); }
+    // Saves (nothing to write when unchanged); a refused update shows
+    // "Execution Error" and keeps the editor open.
+    bool saveChangesToDatabase()
+    {
+        return ScheduleSetupForms::saveGuardedChanges(
+            m_fetched, m_edited, [this](const Record &before, const Record &after) -> std::optional<Record> {
+                CorvanQueries *queries = queriesInstance();
+                return queries ? Setup::update(*queries, before, after) : std::nullopt;
+            });
+    }
+    void acceptPressed()
+    {
+        if (saveChangesToDatabase())
+            accept(m_acceptButton);
+    }
+
+    Form *form() const { return m_form; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    void loadView() override
+    {
+        view()->setObjectName(QString::fromLatin1(Setup::EditorName));
+        auto *layout = new QVBoxLayout(view());
+        layout->setContentsMargins(14, 12, 14, 12);
+        m_form = new Form(view());
+        layout->addWidget(m_form);
+        ScheduleSetupForms::addAcceptButtons(view(), layout, &m_acceptButton, &m_cancelButton);
+        QObject::connect(m_form, &Form::edited, this, [this] {
+            if (!m_edited)
+                return;
+            m_form->applyTo(*m_edited);
+            showRecord();
+        });
+        QObject::connect(this, &KRViewController::canAcceptChanged, this,
+                         [this] { m_acceptButton->setEnabled(canAccept()); });
+        QObject::connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptPressed(); });
+        QObject::connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+        view()->resize(view()->sizeHint());
+    }
+
+private:
+    void rowDelivered()
+    {
+        const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
+        if (!rows)
+            return; // a failed run keeps what is shown
+        Setup::takeDelivered(rows->size() == 1 ? Setup::recordOf(*rows->first()) : std::nullopt, m_fetched,
+                             m_edited);
+        showRecord();
+    }
+    void showRecord()
+    {
+        if (m_form)
+            m_form->showRecord(m_edited ? &*m_edited : nullptr);
+        emit canAcceptChanged();
+    }
+
+    std::optional<Record> m_current;
+    std::optional<Record> m_fetched;
+    std::optional<Record> m_edited;
+    std::unique_ptr<QDTypedQuery<typename Setup::RowResult>> m_viewQuery;
+    Form *m_form = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};
+
+// An editor in a popover attached to its row.
+template<class Editor> class RecordEditorPopoverOf : public KRPopoverController
+{
+public:
+    explicit RecordEditorPopoverOf(QObject *parent = nullptr)
+        : KRPopoverController(parent)
+    {
+        auto *editor = create<Editor>();
+        editor->setParent(this);
+        setPopoverViewController(editor);
+    }
+    ~RecordEditorPopoverOf() override
+    {
+        closeWithReturnCode(Cancel);
+        setPopoverViewController(nullptr);
+    }
+
+    void setCurrentRecord(const std::optional<typename Editor::Record> &record)
+    {
+        if (Editor *shown = editor())
+            shown->setCurrentRecord(record);
+    }
+    Editor *editor() const { return qobject_cast<Editor *>(popoverViewController()); }
+};
