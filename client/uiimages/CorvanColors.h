@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QColorSpace>
+#include <QPalette>
 
 #include <optional>
 
@@ -11,8 +12,12 @@
 class CorvanColors
 {
 public:
-    // Labels of fields that must be filled and are empty: dark red.
+    // Labels of fields that must be filled and are empty: dark red, and on
+    // a dark palette the lightest red of that hue that reads against its
+    // window colour. The first call has every label so coloured take the
+    // other red when the application's palette turns dark or light.
     static QColor corvanLabelMissingEssentialDataColor();
+    static QColor corvanLabelMissingEssentialDataColor(const QPalette &palette);
     // Appointments in the trash: half-transparent black.
     static QColor corvanTrashedAppointmentColor();
     // Names shown de-emphasised: the palette's text at half strength, so it
