@@ -159,7 +159,6 @@ QWidget *PreferencesPanelController::buildGeneralView()
     form->setVerticalSpacing(10);
 
     auto *appearance = new QHBoxLayout;
-    appearance->setSpacing(form->horizontalSpacing());
     for (const char *key : {"systemAppearanceTitle", "lightAppearanceTitle", "darkAppearanceTitle"}) {
         auto *button = new QPushButton(pane);
         button->setCheckable(true);

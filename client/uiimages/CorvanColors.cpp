@@ -36,7 +36,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ApplicationPaletteChange && watched->isWidgetType())
+        // Windows hear of the application's new palette; the widgets inside
+        // them only of their own palette changing as it reaches them.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)
+            && watched->isWidgetType())
             restyle(static_cast<QWidget *>(watched));
         return false;
     }

@@ -47,19 +47,26 @@ TEST(CorvanColors, MissingDataRedReadsOnADarkPaletteAndFollowsItsChanges)
     EXPECT_EQ(CorvanColors::corvanLabelMissingEssentialDataColor(QApplication::palette()),
               MissingEssentialDataCGColor());
 
+    // A window's own label and one inside it.
     QLabel label(QStringLiteral("First name"));
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-    label.setPalette(palette);
-    QLabel plain(QStringLiteral("Last name"));
+    QWidget window;
+    auto *inner = new QLabel(QStringLiteral("Last name"), &window);
+    for (QLabel *coloured : {&label, inner}) {
+        QPalette palette = coloured->palette();
+        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
+        coloured->setPalette(palette);
+    }
+    QLabel plain(QStringLiteral("Date of birth"));
     const QPalette light = QApplication::palette();
     QApplication::setPalette(dark);
     QApplication::processEvents();
     EXPECT_EQ(label.palette().color(QPalette::WindowText), darkRed);
+    EXPECT_EQ(inner->palette().color(QPalette::WindowText), darkRed);
     EXPECT_EQ(plain.palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
     QApplication::setPalette(light);
     QApplication::processEvents();
     EXPECT_EQ(label.palette().color(QPalette::WindowText), MissingEssentialDataCGColor());
+    EXPECT_EQ(inner->palette().color(QPalette::WindowText), MissingEssentialDataCGColor());
 }
 
 TEST(CorvanColors, FixedColoursKeepTheirValues)
