@@ -36,7 +36,9 @@ QCache<QString, QImage> &renderedPages()
     return cache;
 }
 
-QImage renderPage(const QString &path, int rotation, const QSize &size)
+} // namespace
+
+QImage PatientEventTableCellView::renderedFirstPage(const QString &path, int rotation, const QSize &size)
 {
     const QString key =
         QStringLiteral("%1|%2|%3x%4").arg(path).arg(rotation).arg(size.width()).arg(size.height());
@@ -68,8 +70,6 @@ QImage renderPage(const QString &path, int rotation, const QSize &size)
     }
     return image;
 }
-
-} // namespace
 
 PatientEventTableCellView::PatientEventTableCellView(QWidget *parent)
     : QWidget(parent)
@@ -199,11 +199,18 @@ PatientEventTableCellView::controlRects(const PatientEventTableViewController_Da
                       title});
         x += width + ControlSpacing;
     };
+    // The transcription button keeps its whole title: the staff and
+    // location names before it are cut short first when the band is narrow.
+    const std::optional<QString> transcription = row->dictationButtonTitle();
+    const int reserved = transcription && !transcription->isEmpty()
+                             ? metrics.horizontalAdvance(*transcription) + 12 + ControlSpacing
+                             : 0;
+    const QRect beforeTranscription = header.adjusted(0, 0, -reserved, 0);
     add(Control::Date, row->pageNumberAndDateString(), header);
-    add(Control::Staff, row->staffLabelString(), header);
-    add(Control::Location, row->locationNameString(), header);
-    if (const std::optional<QString> title = row->dictationButtonTitle())
-        add(Control::Transcription, *title, header);
+    add(Control::Staff, row->staffLabelString(), beforeTranscription);
+    add(Control::Location, row->locationNameString(), beforeTranscription);
+    if (transcription)
+        add(Control::Transcription, *transcription, header);
     if (!m_layout.diagnosisProduct.isEmpty()) {
         const QRect band = m_layout.diagnosisProduct;
         const int half = std::max(0, (band.width() - ControlSpacing) / 2);
@@ -246,7 +253,7 @@ QImage PatientEventTableCellView::pageImage(const QSize &size)
     const QUrl url = m_dataObject->noteURL();
     if (!url.isLocalFile())
         return QImage();
-    return renderPage(url.toLocalFile(), m_dataObject->pdfPageRotation(), size);
+    return renderedFirstPage(url.toLocalFile(), m_dataObject->pdfPageRotation(), size);
 }
 
 void PatientEventTableCellView::drawPage(QPainter &painter, const QRect &rect)

@@ -35,6 +35,11 @@ public:
     static constexpr int BottomSpacing = 16;
     static constexpr double DefaultBestHeight = 400;
 
+    // Page 1 of the PDF file turned by the rotation (0, 90, 180, 270) and
+    // drawn the given width across, kept in a cache shared by the history's
+    // views; null when the file is no readable PDF.
+    static QImage renderedFirstPage(const QString &path, int rotation, const QSize &size);
+
     // The controls of the bands, by what they do.
     enum class Control {
         None,

@@ -4,12 +4,14 @@
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/PatientEventImportPanelController.h"
+#include "chart/PatientEventTableCellView.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
 #include "media/MediaFileTypes.h"
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
@@ -100,6 +102,17 @@ public:
     }
 
 private:
+    static QImage placeholderPicture(const QUrl &url)
+    {
+        using Placeholder = KRDataToImage::Placeholder;
+        KRDataToImage &images = KRDataToImage::sharedInstance();
+        for (const Placeholder kind : {Placeholder::FreeText, Placeholder::AudioRecording,
+                                       Placeholder::Download, Placeholder::Unknown})
+            if (images.placeholderURL(kind) == url)
+                return KRDataToImage::placeholderImage(kind);
+        return {};
+    }
+
     QImage picture(const QUrl &url, int rotation) const
     {
         const QString key = url.toString() + QLatin1Char('#') + QString::number(rotation);
@@ -113,6 +126,13 @@ private:
         QImage image = reader.read();
         if (!image.isNull() && rotation % 360 != 0)
             image = image.transformed(QTransform().rotate(rotation));
+        // Documents are PDFs: their first page is the tile's picture. Notes
+        // without a file of their own show the built-in placeholder page.
+        if (image.isNull() && url.isLocalFile())
+            image = PatientEventTableCellView::renderedFirstPage(url.toLocalFile(), rotation % 360,
+                                                                 QSize(256, 256));
+        if (image.isNull())
+            image = placeholderPicture(url);
         if (m_pictures.size() > 500)
             m_pictures.clear();
         m_pictures.insert(key, image);

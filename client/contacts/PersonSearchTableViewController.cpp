@@ -192,7 +192,7 @@ public:
                     std::static_pointer_cast<Row>(m_list->dataSource()->dataObjectAtRow(index.row())))
                 paintRow(painter, option, *row, selected && dark);
         }
-        SeparatorPainter::paint(painter, separatorRect(option.rect));
+        SeparatorPainter::paint(painter, separatorRect(option.rect), option.palette);
         painter->restore();
     }
 

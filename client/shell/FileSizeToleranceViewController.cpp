@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,7 @@ constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
 // The slider moves in tenths of a megabyte, from never (0) to 20 MB.
 constexpr int SliderStepsPerMegabyte = 10;
 constexpr int SliderMaximum = 20 * SliderStepsPerMegabyte;
+constexpr int PaneWidth = 520;
 
 } // namespace
 
@@ -70,6 +72,10 @@ void FileSizeToleranceViewController::setUp()
     if (!m_defaults)
         setSharedDefaultsManager(KRUserDefaultsManager::sharedInstance());
     setCurrentLanguageCode(currentLanguageCode());
+    // The pane is as tall as its texts at the width of the other panes, not
+    // a widget's default size.
+    root->resize(PaneWidth,
+                 std::max(layout->totalHeightForWidth(PaneWidth), layout->totalMinimumSize().height()));
 }
 
 void FileSizeToleranceViewController::setSharedDefaultsManager(KRUserDefaultsManager *defaults)

@@ -175,7 +175,11 @@ QWidget *PreferencesPanelController::buildGeneralView()
             [this] { showLanguagePickerPopover(m_languageButton); });
     form->addRow(CORVAN_TEXT_LABEL(pane, "applicationLanguageLabel"), m_languageButton);
 
+    // A form whose two spacings differ hands its rows none: each row's own
+    // layout takes the form's horizontal spacing, so a spin box never
+    // touches the words after it.
     auto *quote = new QHBoxLayout;
+    quote->setSpacing(form->horizontalSpacing());
     m_quoteMonths = new QSpinBox(pane);
     m_quoteMonths->setRange(0, 120);
     m_quoteDurationLabel = plainLabel(pane);
@@ -188,6 +192,7 @@ QWidget *PreferencesPanelController::buildGeneralView()
     });
 
     auto *birthday = new QHBoxLayout;
+    birthday->setSpacing(form->horizontalSpacing());
     m_birthdayDays = new QSpinBox(pane);
     m_birthdayDays->setRange(0, 365);
     m_birthdayRangeLabel = plainLabel(pane);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QColorSpace>
+#include <QPalette>
 
 #include <optional>
 
@@ -13,8 +14,12 @@ class QLabel;
 class CorvanColors
 {
 public:
-    // Labels of fields that must be filled and are empty: dark red.
+    // Labels of fields that must be filled and are empty: dark red, and on
+    // a dark palette the lightest red of that hue that reads against its
+    // window colour. The first call has every label so coloured take the
+    // other red when the application's palette turns dark or light.
     static QColor corvanLabelMissingEssentialDataColor();
+    static QColor corvanLabelMissingEssentialDataColor(const QPalette &palette);
     // Draws the label in that colour while its value is missing, else in the
     // window's own colour (its own palette dropped, so that a change of
     // appearance reaches it).

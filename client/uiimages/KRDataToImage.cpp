@@ -213,7 +213,8 @@ QImage KRDataToImage::corvanContactTypeUnknownIcon()
 
 QImage KRDataToImage::corvanContactTypeUserIcon()
 {
-    static const QImage icon = fromIcon(QIcon::fromTheme(QStringLiteral("avatar-default")));
+    // Our own drawing: the desktop's icon theme may have no person picture.
+    static const QImage icon = named("person_image");
     return icon;
 }
 

@@ -49,16 +49,25 @@ QRectF KRTableRowView::separatorRect(const QRectF &rowRect)
     return QRectF(rowRect.x(), rowRect.y() + rowRect.height() - 1.0, rowRect.width(), 1.0);
 }
 
-void SeparatorPainter::paint(QPainter *painter, const QRectF &rect)
+QColor SeparatorPainter::lineColor(const QPalette &palette)
+{
+    if (!KRTableRowView::isDarkPalette(palette))
+        return QColor::fromRgbF(0.8f, 0.8f, 0.8f, 1.0f);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const auto mix = [](float from, float to) { return from + (to - from) * 0.25f; };
+    return QColor::fromRgbF(mix(base.redF(), text.redF()), mix(base.greenF(), text.greenF()),
+                            mix(base.blueF(), text.blueF()), 1.0f);
+}
+
+void SeparatorPainter::paint(QPainter *painter, const QRectF &rect, const QPalette &palette)
 {
     if (rect.isEmpty())
         return;
-    static const QGradientStops stops = [] {
-        QColor clear = QColor::fromRgbF(0.8f, 0.8f, 0.8f, 0.0f);
-        QColor grey = QColor::fromRgbF(0.8f, 0.8f, 0.8f, 1.0f);
-        return QGradientStops {{0.0, clear}, {0.35, grey}, {0.65, grey}, {1.0, clear}};
-    }();
+    const QColor line = lineColor(palette);
+    QColor clear = line;
+    clear.setAlphaF(0.0f);
     QLinearGradient gradient(rect.left(), 0.0, rect.right(), 0.0);
-    gradient.setStops(stops);
+    gradient.setStops({{0.0, clear}, {0.35, line}, {0.65, line}, {1.0, clear}});
     painter->fillRect(rect, gradient);
 }

@@ -27,8 +27,11 @@ public:
     static QRectF separatorRect(const QRectF &rowRect);
 };
 
-// The one painter of the lists' separator lines: grey 0.8, solid in the
-// middle 30 % of the line and fading out towards both ends.
+// The one painter of the lists' separator lines: solid in the middle 30 % of
+// the line and fading out towards both ends. Grey 0.8 on a light palette; on
+// a dark one a quarter of the text colour over the base, as a light grey
+// would stand out as a bright white line there.
 namespace SeparatorPainter {
-void paint(QPainter *painter, const QRectF &rect);
-}
+QColor lineColor(const QPalette &palette);
+void paint(QPainter *painter, const QRectF &rect, const QPalette &palette);
+} // namespace SeparatorPainter

@@ -248,11 +248,11 @@ void KRTableView::paintEvent(QPaintEvent *event)
         const int top = rowViewportPosition(row);
         if (top > viewport()->height())
             break;
-        SeparatorPainter::paint(&painter,
-                                KRTableRowView::separatorRect(QRectF(0, top, width, rowHeight(row))));
+        SeparatorPainter::paint(
+            &painter, KRTableRowView::separatorRect(QRectF(0, top, width, rowHeight(row))), palette());
     }
     for (int y : separatorPositionsBelowLastRow(offset + viewport()->height()))
-        SeparatorPainter::paint(&painter, QRectF(0, y - offset, width, 1.0));
+        SeparatorPainter::paint(&painter, QRectF(0, y - offset, width, 1.0), palette());
     if (rows == 0 && !m_placeholderText.isEmpty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,

@@ -309,6 +309,20 @@ TEST_F(PatientHistory, DictationPoolAndTranscriptionWrites)
     const PatientEventRowPtr note = firstRow(false);
     ASSERT_TRUE(page && note);
     EXPECT_EQ(page->dictationButtonTitle(), QStringLiteral("Send To Typing Pool"));
+    // The transcription button keeps its whole title in a narrow cell and
+    // nothing before it runs into it.
+    {
+        PatientEventTableCellView cell;
+        cell.setObjectValue(page);
+        cell.resize(360, 600);
+        cell.show();
+        const QRect button = cell.rectOfControl(PatientEventTableCellView::Control::Transcription);
+        EXPECT_GE(button.width(), cell.fontMetrics().horizontalAdvance(*page->dictationButtonTitle()) + 12);
+        for (const auto control :
+             {PatientEventTableCellView::Control::Date, PatientEventTableCellView::Control::Staff,
+              PatientEventTableCellView::Control::Location})
+            EXPECT_FALSE(cell.rectOfControl(control).intersects(button));
+    }
 
     // A new dictation waits for its transcription; sending again writes
     // nothing new.

@@ -121,6 +121,21 @@ TEST_F(ThumbnailStrip, showsTheHistorysRowsAndSelectionAndReordersADayAsZeroToN)
         strip->listView()->model()->index(positionOf(day[1]), 0)));
     strip->view()->resize(120, 600);
     Screenshots::save(strip->view(), "history-thumbnail-strip");
+    // The selected tile shows its page (here the placeholder of a note
+    // without a file) over the selection, not the selection alone.
+    {
+        QListView *list = strip->listView();
+        const QRect tile =
+            list->visualRect(list->model()->index(positionOf(day[1]), 0)).adjusted(20, 14, -14, -14);
+        ASSERT_TRUE(tile.isValid());
+        const QImage shown = list->viewport()->grab().toImage();
+        const QColor selection = list->palette().color(QPalette::Highlight);
+        int page = 0;
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+            for (int x = tile.left(); x <= tile.right(); ++x)
+                page += shown.pixelColor(x, y) != selection ? 1 : 0;
+        EXPECT_GT(page, tile.width() * tile.height() / 3);
+    }
 
     // The first page dragged onto the third lands below it: 1, 2, 0.
     const int first = positionOf(day[0]);

@@ -13,9 +13,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,10 @@ TEST_F(PreferencesWindow, everyPaneAsAPersonSeesIt)
     PreferencesPanelController *panel = openWindow();
     panel->showUploadsView();
     Screenshots::save(panel->window(), "preferences_uploads");
+    // The uploads pane is as tall as its texts and slider, not a bare
+    // widget's default size.
+    QWidget *uploads = panel->shownView();
+    EXPECT_LE(uploads->height(), uploads->layout()->totalHeightForWidth(uploads->width()) + 4);
     panel->showInsuranceView();
     Screenshots::save(panel->window(), "preferences_insurance");
     panel->showStaffView();
@@ -170,6 +177,18 @@ TEST_F(PreferencesWindow, everyPaneAsAPersonSeesIt)
     panel->window()->setPalette(dark);
     panel->showGeneralView();
     Screenshots::save(panel->window(), "preferences_general_dark");
+    // The spin boxes keep the form's spacing from the words beside them.
+    for (const QSpinBox *spin : panel->shownView()->findChildren<QSpinBox *>()) {
+        for (const QLabel *label : panel->shownView()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty()
+                || label->geometry().bottom() < spin->geometry().top()
+                || label->geometry().top() > spin->geometry().bottom())
+                continue;
+            const int gap = label->x() > spin->x() ? label->x() - spin->geometry().right() - 1
+                                                   : spin->x() - label->geometry().right() - 1;
+            EXPECT_GE(gap, 10) << label->text().toStdString();
+        }
+    }
     panel->window()->setPalette(before);
     // The window keeps its top edge while panes of other sizes come and go.
     const int top = panel->window()->geometry().top();

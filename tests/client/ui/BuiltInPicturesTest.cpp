@@ -32,6 +32,7 @@ const QStringList &pictureNames()
         "dollar_sign_template",
         "vCard_image",
         "building_cityscape_template",
+        "person_image",
         "product_goods_template",
         "product_service_template",
         "birthday_image",

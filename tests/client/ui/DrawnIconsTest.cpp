@@ -1,5 +1,6 @@
 // The shared colours and the two icons drawn by code, probed at design points.
 
+#include "DarkPalette.h"
 #include "ImageProbes.h"
 #include "Screenshots.h"
 #include "uiimages/CorvanColors.h"
@@ -7,6 +8,8 @@
 #include "uiimages/ResizedDesignRect.h"
 #include "uiimages/Sms_send_image.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,50 @@ QImage canvas(const QSizeF &points, qreal ratio)
 }
 
 } // namespace
+
+// The missing-data red stays the fixed dark red on a light palette; on a
+// dark one it is a lighter red of the same hue that reads against the
+// window, and labels already coloured follow the application's palette both
+// ways.
+TEST(CorvanColors, MissingDataRedReadsOnADarkPaletteAndFollowsItsChanges)
+{
+    const auto contrast = [](const QColor &a, const QColor &b) {
+        const auto lum = [](const QColor &c) {
+            const auto lin = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        return (std::max(lum(a), lum(b)) + 0.05) / (std::min(lum(a), lum(b)) + 0.05);
+    };
+    const QPalette dark = darkPalette();
+    const QColor darkRed = CorvanColors::corvanLabelMissingEssentialDataColor(dark);
+    EXPECT_EQ(darkRed.hslHue(), 0);
+    EXPECT_GE(contrast(darkRed, dark.color(QPalette::Window)), 4.5);
+    EXPECT_EQ(CorvanColors::corvanLabelMissingEssentialDataColor(QApplication::palette()),
+              MissingEssentialDataCGColor());
+
+    // A window's own label and one inside it.
+    QLabel label(QStringLiteral("First name"));
+    QWidget window;
+    auto *inner = new QLabel(QStringLiteral("Last name"), &window);
+    for (QLabel *coloured : {&label, inner}) {
+        QPalette palette = coloured->palette();
+        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
+        coloured->setPalette(palette);
+    }
+    QLabel plain(QStringLiteral("Date of birth"));
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), darkRed);
+    EXPECT_EQ(inner->palette().color(QPalette::WindowText), darkRed);
+    EXPECT_EQ(plain.palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), MissingEssentialDataCGColor());
+    EXPECT_EQ(inner->palette().color(QPalette::WindowText), MissingEssentialDataCGColor());
+}
 
 TEST(CorvanColors, FixedColoursKeepTheirValues)
 {

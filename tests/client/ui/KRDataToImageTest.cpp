@@ -40,6 +40,7 @@ const std::map<QString, QColor> &resourceColors()
         {"gender_male_template", QColor(60, 60, 60)},
         {"gender_female_template", QColor(80, 80, 80)},
         {"building_cityscape_template", QColor(100, 100, 100)},
+        {"person_image", QColor(180, 180, 180)},
         {"product_goods_template", QColor(120, 120, 120)},
         {"product_service_template", QColor(140, 140, 140)},
         {"birthday_image", QColor(200, 0, 200)},
@@ -213,6 +214,7 @@ TEST_F(KRDataToImageTest, DefaultPicturesOfContactsAndProducts)
     const QImage unknown = KRDataToImage::corvanContactTypeUnknownIcon();
     EXPECT_FALSE(unknown.isNull());
     EXPECT_EQ(resourceOf(KRDataToImage::corvanContactTypeCompanyIcon()), "building_cityscape_template");
+    EXPECT_EQ(resourceOf(user), "person_image");
 
     const struct
     {

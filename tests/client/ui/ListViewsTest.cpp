@@ -3,6 +3,7 @@
 // reconnections, drags of rows, and the outline, collection and cell
 // classes.
 
+#include "DarkPalette.h"
 #include "PersonRows.h"
 #include "QtTestWaits.h"
 #include "access/CorvanPersonResult.h"
@@ -140,6 +141,23 @@ TEST(ListViewsTest, SeparatorsFillTheRoomBelowTheLastRow)
     PlainTable empty(0, 200);
     EXPECT_EQ(empty.table.yPositionPastLastRow(), 0);
     EXPECT_EQ(empty.table.separatorPositionsBelowLastRow(60), (QList<int> {20, 40}));
+}
+
+// The separator's solid middle stays grey 0.8 on the light palette and turns
+// into a dim line on a dark one, never a bright stripe.
+TEST(ListViewsTest, SeparatorsFollowTheDarkPalette)
+{
+    PlainTable plain(3, 200);
+    const auto middleOfLine = [&] {
+        const QImage image = plain.table.viewport()->grab().toImage();
+        return image.pixelColor(image.width() / 2, 19);
+    };
+    EXPECT_EQ(middleOfLine(), QColor::fromRgbF(0.8f, 0.8f, 0.8f));
+    plain.table.setPalette(darkPalette());
+    const QColor dark = middleOfLine();
+    const QColor base = darkPalette().color(QPalette::Base);
+    EXPECT_GT(dark.lightness(), base.lightness() + 20);
+    EXPECT_LT(dark.lightness(), 110);
 }
 
 // Counts what a row announces.
