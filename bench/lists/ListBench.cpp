@@ -31,7 +31,7 @@
 #include "records/CorvanPerson.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableView.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QApplication>
 #include <QEventLoop>

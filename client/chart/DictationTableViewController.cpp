@@ -8,6 +8,7 @@
 #include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 
 #include "chart/DictationTableViewController_DataObject.h"
 #include "shortcuts/ShortcutListSupport.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 class QAbstractButton;
 

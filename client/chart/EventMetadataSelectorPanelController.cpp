@@ -13,6 +13,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 

@@ -14,7 +14,7 @@
 #include "ui/KRPopoverController.h"
 #include "ui/KRWindowController.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
 #include <QPointer>

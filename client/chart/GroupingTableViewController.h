@@ -6,7 +6,7 @@
 #include "results/CorvanSummarizedGroupingDataResult.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 #include <QString>

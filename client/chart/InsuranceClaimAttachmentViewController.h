@@ -6,7 +6,7 @@
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "records/CorvanLocalizedGroupingName.h"
 #include "ui/KRWindowController.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

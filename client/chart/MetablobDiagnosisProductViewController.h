@@ -3,7 +3,7 @@
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRViewController.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 

@@ -9,6 +9,7 @@
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

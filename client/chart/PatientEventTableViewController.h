@@ -5,7 +5,7 @@
 #include "records/CorvanDictation.h"
 #include "records/CorvanPerson.h"
 #include "support/Timestamp.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QImage>
 #include <QList>

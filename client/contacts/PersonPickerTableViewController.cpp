@@ -12,6 +12,7 @@
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>

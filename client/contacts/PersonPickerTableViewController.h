@@ -3,7 +3,7 @@
 #include "records/CorvanPerson.h"
 #include "results/CorvanSearchViewDataResult.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QColor>
 #include <QImage>

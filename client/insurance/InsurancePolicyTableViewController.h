@@ -5,7 +5,7 @@
 #include "records/CorvanPerson.h"
 #include "results/CorvanInsurancePolicyTableViewDataResult.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "shortcuts/ShortcutListSupport.h"
 #include "ui/KRViewController.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QColor>
 #include <QPointer>

@@ -9,6 +9,7 @@
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uilists/Predicate.h"
 #include "uistrings/KRDataToString.h"
 

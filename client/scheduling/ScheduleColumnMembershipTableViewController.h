@@ -6,7 +6,7 @@
 #include "results/CorvanScheduleColumnTemplateTableViewDataResult.h"
 #include "scheduling/ScheduleColumnMembership.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QColor>
 

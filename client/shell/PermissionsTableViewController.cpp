@@ -14,6 +14,7 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "records/CorvanStaff.h"
 #include "shell/PermissionsTableViewController_DataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QString>
 

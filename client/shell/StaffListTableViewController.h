@@ -2,7 +2,7 @@
 
 #include "records/CorvanStaff.h"
 #include "shell/StaffListTableViewController_DataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <optional>
 

@@ -5,6 +5,7 @@
 #include "database/QDTransactionScope.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QHeaderView>

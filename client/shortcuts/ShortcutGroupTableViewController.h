@@ -3,7 +3,7 @@
 #include "access/CorvanShortcutGroupResult.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QHeaderView>

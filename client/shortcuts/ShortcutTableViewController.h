@@ -4,7 +4,7 @@
 #include "shortcuts/ShortcutGroupPickerViewController.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 

@@ -10,6 +10,7 @@
 #include "chart/MetablobDiagnosisProductViewController.h"
 #include "ui/ResizingPopover.h"
 #include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -24,6 +24,7 @@
 #include "ui/Window.h"
 #include "uicontrols/TextFieldPopoverController.h"
 #include "uilists/KRTableView.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -16,7 +16,7 @@
 #include "support/NotificationCenter.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableView.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

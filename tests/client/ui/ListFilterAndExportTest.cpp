@@ -10,7 +10,7 @@
 #include "ui/UiHost.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableView.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 #include "uilists/SavePanelPresenter.h"
 #include "uipreview/KRQuicklookItem.h"
 #include "uipreview/PreviewPanel.h"
