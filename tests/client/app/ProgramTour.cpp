@@ -648,7 +648,11 @@ protected:
         EXPECT_FALSE(card->isVisible());
         visit(editor, QStringLiteral("staff-us-insurance"));
         closeWindow(editor, QStringLiteral("staff-us-insurance"));
-        QAbstractButton *insurance = buttonTitled(preferences, QStringLiteral("^US Insurance$"));
+        // The list selects the new member once its delivery arrives: the
+        // button is usable from then on.
+        QAbstractButton *insurance = nullptr;
+        QTest::qWaitFor(
+            [&] { return (insurance = buttonTitled(preferences, QStringLiteral("^US Insurance$"))); }, 5000);
         ASSERT_NE(insurance, nullptr) << "no US insurance button under the staff list";
         QWidget *again = opened([&] { QTest::mouseClick(insurance, Qt::LeftButton); });
         EXPECT_EQ(again, editor) << "the list's button opened no US insurance editor";
