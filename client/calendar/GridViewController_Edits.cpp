@@ -165,17 +165,26 @@ void GridViewController::gridViewInspectGridObject(GridView *, GridObject *objec
     setIsBusyEditing(true);
     panel->window();
     panel->setCurrentAppointment(object->appointment());
-    auto completed = std::make_shared<bool>(false);
-    QPointer<GridViewController> self(this);
-    panel->runSheetForWindow(view() ? view()->window() : nullptr, [self, completed](int) {
-        *completed = true;
-        if (self)
-            self->setIsBusyEditing(false);
+    // A sheet that cannot open (its panel already on screen) drops its
+    // block without calling it: the grid must not wait for it. The block's
+    // last copy going unanswered clears the busy state just the same.
+    struct Unanswered
+    {
+        QPointer<GridViewController> controller;
+        bool answered = false;
+        ~Unanswered()
+        {
+            if (!answered && controller)
+                controller->setIsBusyEditing(false);
+        }
+    };
+    auto pending = std::make_shared<Unanswered>();
+    pending->controller = this;
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, [pending](int) {
+        pending->answered = true;
+        if (pending->controller)
+            pending->controller->setIsBusyEditing(false);
     });
-    // A sheet that cannot open (its panel already on screen) never calls
-    // back: the grid must not wait for it.
-    if (!*completed && !panel->window()->isVisible())
-        setIsBusyEditing(false);
 }
 
 // --- Statuses ----------------------------------------------------------------------------------------
