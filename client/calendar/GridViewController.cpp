@@ -159,6 +159,10 @@ void GridViewController::loadView()
     m_appointmentWellSpace->setObjectName(QStringLiteral("appointmentWellSpace"));
     new QVBoxLayout(m_appointmentWellSpace);
     m_appointmentWellSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    m_appointmentWell = create<AppointmentWell>(m_appointmentWellSpace);
+    m_appointmentWell->setObjectName(QStringLiteral("appointmentWell"));
+    m_appointmentWell->setDelegate(this);
+    m_appointmentWellSpace->layout()->addWidget(m_appointmentWell);
     side->addWidget(m_appointmentWellSpace);
     m_trashButton = new QToolButton(m_auxiliaryView);
     m_trashButton->setObjectName(QStringLiteral("trashButton"));
@@ -1000,36 +1004,6 @@ void GridViewController::magnificationDidChangeForGridView(GridView *gridView)
     settings.setValue(hourHeightDefaultKey(), float(gridView->hourHeight()));
     settings.sync();
     emit sizesChanged();
-}
-
-void GridViewController::gridViewEditedGridObject(GridView *, GridObject *)
-{
-    // Edits made on the grid are not written from here: the grid goes back
-    // to the stored state.
-    updateGridView();
-}
-
-void GridViewController::gridViewDeleteGridObject(GridView *, GridObject *)
-{
-    Beeper::shared().beep();
-}
-
-void GridViewController::gridViewInspectGridObject(GridView *, GridObject *)
-{ }
-
-void GridViewController::gridViewCycleStatusForGridObject(GridView *, GridObject *)
-{
-    Beeper::shared().beep();
-}
-
-QMenu *GridViewController::gridViewStatusMenuForGridObject(GridView *, GridObject *)
-{
-    return nullptr;
-}
-
-QString GridViewController::gridViewToolTipForGridObject(GridView *, GridObject *)
-{
-    return QString();
 }
 
 void GridViewController::gridViewDidHandleMouseUp(GridView *, QMouseEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/AppointmentWell.h"
 #include "calendar/GridView.h"
 #include "calendar/GridViewDataGroup.h"
 #include "calendar/TextLabelView.h"
@@ -19,7 +20,7 @@
 
 #include <optional>
 
-class AppointmentWell;
+class AppointmentEditorPanelController;
 class QAbstractButton;
 
 // The controller of the day and week calendar. For the day or week shown it
@@ -34,7 +35,7 @@ class QAbstractButton;
 // each apart for the day and the week; patient names, e-mail and text
 // buttons) live in this workstation's settings; the side panel's mode
 // belongs to the user. Main thread only.
-class GridViewController : public KRViewController, public GridViewDelegate
+class GridViewController : public KRViewController, public GridViewDelegate, public AppointmentWellDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QDate currentDate READ currentDateValue WRITE setCurrentDateValue NOTIFY currentDateChanged)
@@ -231,7 +232,18 @@ public:
     // How many rebuilds ran (made new groups and boxes) since the start.
     quint64 rebuildCount() const { return m_rebuildCount; }
 
+    // Entry points for the rest of the program. showAppointment goes to the
+    // appointment's date (the trash view on for a trashed one), rebuilds at
+    // once and scrolls its box into view; a null date stands for today.
+    void showAppointment(const CorvanAppointment &appointment);
+    void setCurrentDate(const std::optional<QDate> &date, bool updateSynchronously);
+    // The status menu's choice for the selected box.
+    void changeSelectedAppointmentStatus(qint64 status);
+    // The editor a double click on a box runs as a sheet; made on first use.
+    AppointmentEditorPanelController *appointmentEditorPanelController();
+
     // Grid delegate.
+    void selectedGridObjectDidChangeForGridView(GridView *gridView) override;
     void gridViewDidResizeDocument(GridView *gridView) override;
     void gridViewDidSizeToFit(GridView *gridView) override;
     void magnificationDidChangeForGridView(GridView *gridView) override;
@@ -247,6 +259,11 @@ public:
                                                           std::shared_ptr<GridObject> emptyObject,
                                                           const QVariant &draggingInfo) override;
     bool gridViewFilterExcludesGridObject(GridView *gridView, GridObject *object) override;
+
+    // Well delegate.
+    QPixmap imageForAppointmentWellDragOperation(AppointmentWell *well) override;
+    void appointmentWellClicked(AppointmentWell *well) override;
+    void appointmentWellDoubleClicked(AppointmentWell *well) override;
 
 signals:
     void currentDateChanged();
@@ -280,6 +297,10 @@ private:
     void followPreferences();
     void updateClosedView();
     void retitleControls();
+    // A guarded write of the appointment's new status; the live query
+    // redraws the box whatever the answer.
+    void writeStatus(const CorvanAppointment &appointment, qint64 status);
+    void alertAndRebuild(const char *titleKey, const char *textKey);
 
     std::optional<QDate> m_currentDate;
     bool m_showAsWeek = false;
@@ -306,7 +327,8 @@ private:
     QPointer<QWidget> m_auxiliaryView;
     QPointer<QWidget> m_staffHolidaySpace;
     QPointer<QWidget> m_appointmentWellSpace;
-    AppointmentWell *m_appointmentWell = nullptr;
+    QPointer<AppointmentWell> m_appointmentWell;
+    QPointer<AppointmentEditorPanelController> m_editorPanel;
     QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none

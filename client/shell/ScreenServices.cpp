@@ -9,6 +9,8 @@
 #include "shell/MainToolbarController.h"
 #include "shell/ShellHosts.h"
 
+#include "calendar/GridViewController.h"
+#include "calendar/OfficeCalendarViewController.h"
 #include "chart/HistoryPanels.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -101,6 +103,15 @@ void ShellPersonInfoSummaryHost::showPatientHistoryView(QObject *sender)
 {
     if (MainToolbarController *toolbar = m_delegate.toolbarController())
         toolbar->showPatientHistoryView(sender);
+}
+
+void ShellPersonInfoSummaryHost::showAppointment(const CorvanAppointment &appointment)
+{
+    MainToolbarController *toolbar = m_delegate.toolbarController();
+    auto *calendar =
+        toolbar ? qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController()) : nullptr;
+    if (GridViewController *grid = calendar ? calendar->gridViewController() : nullptr)
+        grid->showAppointment(appointment);
 }
 
 void ShellPersonInfoSummaryHost::selectLastPatientEventRow()

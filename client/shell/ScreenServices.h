@@ -53,6 +53,8 @@ public:
     void showPatientBillingView(QObject *sender) override;
     void showOfficeCalendarView(QObject *sender) override;
     void showPatientHistoryView(QObject *sender) override;
+    // The office calendar's grid goes to the appointment's date.
+    void showAppointment(const CorvanAppointment &appointment) override;
     void selectLastPatientEventRow() override;
     void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person) override;
 

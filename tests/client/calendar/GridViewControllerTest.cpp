@@ -2,26 +2,33 @@
 // test server, with a second connection standing in for another
 // workstation: which dates, columns and boxes a week shows, the closed
 // view's texts, one rebuild per remote change with the selection kept, the
-// shown dates' schedules stored once whoever stores them first, and the
-// no-locations hint.
+// shown dates' schedules stored once whoever stores them first, the
+// no-locations hint, and the edits made on the grid (moves, resizes,
+// statuses, deletion, the editor sheet, the appointment well).
 
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "calendar/AppointmentWell.h"
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/TextLabelView.h"
+#include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Window.h"
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -462,4 +469,296 @@ TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithou
     Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-calendar-no-locations"));
     ASSERT_TRUE(workstation.exec(QStringLiteral("INSERT INTO location (name_company) VALUES ('South')")));
     CORVAN_TRY_COMPARE(office->currentMainView(), controller.view());
+}
+
+namespace {
+
+// Pointer events on the controller's grid at content points, each with its
+// own timestamp, so the hold before a box moves is the events' business.
+struct Pointer
+{
+    GridView &grid;
+    quint64 now = 50000;
+
+    void send(QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers, quint64 after)
+    {
+        now += after;
+        const QPointF inViewport = point - QPointF(grid.scrollOffset());
+        QMouseEvent event(type, inViewport, inViewport, grid.viewport()->mapToGlobal(inViewport), button,
+                          buttons, modifiers);
+        event.setTimestamp(now);
+        QApplication::sendEvent(grid.viewport(), &event);
+    }
+    void press(QPointF point, Qt::KeyboardModifiers modifiers = {})
+    {
+        send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, modifiers, 1000);
+    }
+    void drag(QPointF point, quint64 after)
+    {
+        send(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, {}, after);
+    }
+    void release(QPointF point, Qt::KeyboardModifiers modifiers = {})
+    {
+        send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, modifiers, 10);
+    }
+    // Two presses 0.1 s apart: the grid counts clicks by the timestamps.
+    void doubleClick(QPointF point)
+    {
+        press(point);
+        release(point);
+        send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, {}, 100);
+        release(point);
+    }
+    // The point at the given minute in the middle of the date's column.
+    QPointF at(const QDate &date, int column, qint64 minute) const
+    {
+        const GridColumn *gridColumn = grid.gridColumnWithDate(date, column);
+        return {grid.minXForColumn(gridColumn) + grid.columnWidth() / 2, grid.yAtTime(minute) + 0.5};
+    }
+};
+
+} // namespace
+
+TEST_F(GridViewControllerTest, movesAndResizesWriteOnlyTheChangedColumnsAndALostRaceSendsTheBoxBack)
+{
+    ScriptedAlertPresenter alerts; // any alert fails the test
+    // The columns each update changed, as the server saw them.
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "CREATE TABLE test_appointment_change (row_id int, columns text);"
+        "CREATE FUNCTION test_log_appointment_change() RETURNS trigger AS $$ BEGIN "
+        "INSERT INTO test_appointment_change SELECT NEW.row_id, string_agg(n.key, ',' ORDER BY n.key) "
+        "FROM jsonb_each(to_jsonb(NEW)) n JOIN jsonb_each(to_jsonb(OLD)) o USING (key) "
+        "WHERE n.value IS DISTINCT FROM o.value AND n.key NOT IN ('date_modified', 'modified_by'); "
+        "RETURN NEW; END $$ LANGUAGE plpgsql;"
+        "CREATE TRIGGER test_appointment_change BEFORE UPDATE ON appointment FOR EACH ROW "
+        "EXECUTE FUNCTION test_log_appointment_change()")));
+    const int moved = appointment(monday, 600, columns[0]);
+    GridViewController &controller = makeGrid(wednesday, true);
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    CorvanAppointment key;
+    key.rowID = moved;
+    const auto box = [&] { return gridView.gridObjectWithAppointment(key); };
+    const auto stored = [&](const char *column) {
+        return database().scalar(QStringLiteral("SELECT %1 FROM appointment WHERE row_id = %2")
+                                     .arg(QLatin1String(column))
+                                     .arg(moved));
+    };
+    const auto lastChange = [&] {
+        return database().scalar(QStringLiteral("SELECT columns FROM test_appointment_change ORDER BY "
+                                                "ctid DESC LIMIT 1"));
+    };
+    ASSERT_NE(box(), nullptr);
+
+    // Presses in the box's middle, holds, and drags by the minutes given.
+    const auto gesture = [&](const QPointF &pressed, const QPointF &released) {
+        pointer.press(pressed);
+        pointer.drag(pressed + QPointF(0, 1), 200);
+        pointer.drag(released, 10);
+        pointer.release(released);
+    };
+
+    // 10:00 to 10:30 in its column: the start alone. (The box snaps down to
+    // five minutes: the release lies a little below the half hour.)
+    gesture(pointer.at(monday, columns[0], 610), pointer.at(monday, columns[0], 642));
+    EXPECT_EQ(stored("start_time"), QStringLiteral("630"));
+    EXPECT_EQ(lastChange(), QStringLiteral("start_time"));
+    settle(controller);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->startTime(), 630);
+
+    // A box handed back where it is writes nothing.
+    const QString changes = count(QStringLiteral("test_appointment_change"));
+    controller.gridViewEditedGridObject(&gridView, box());
+    EXPECT_EQ(count(QStringLiteral("test_appointment_change")), changes);
+
+    // Into Tuesday's second column: the date and the column too.
+    gesture(pointer.at(monday, columns[0], 640), pointer.at(monday.addDays(1), columns[1], 642));
+    EXPECT_EQ(stored("date"), QStringLiteral("2041-04-02"));
+    EXPECT_EQ(stored("schedule_column_id"), QString::number(columns[1]));
+    EXPECT_EQ(stored("start_time"), QStringLiteral("630"));
+    EXPECT_EQ(lastChange(), QStringLiteral("date,schedule_column_id"));
+    settle(controller);
+
+    // Its lower edge to 11:00: the length alone.
+    gesture(pointer.at(monday.addDays(1), columns[1], 659), pointer.at(monday.addDays(1), columns[1], 690));
+    EXPECT_EQ(stored("duration"), QStringLiteral("60"));
+    EXPECT_EQ(lastChange(), QStringLiteral("duration"));
+    settle(controller);
+
+    // Another workstation writes the notes while the box is being dragged:
+    // the move matches no row and the box goes back to the stored times.
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(workstation.isConnected());
+    const QPointF pressed = pointer.at(monday.addDays(1), columns[1], 640);
+    const QPointF later = pointer.at(monday.addDays(1), columns[1], 732);
+    pointer.press(pressed);
+    pointer.drag(pressed + QPointF(0, 1), 200);
+    pointer.drag(later, 10);
+    ASSERT_TRUE(workstation.exec(
+        QStringLiteral("UPDATE appointment SET notes = 'Theirs' WHERE row_id = %1").arg(moved)));
+    pointer.release(later);
+    EXPECT_EQ(stored("start_time"), QStringLiteral("630"));
+    EXPECT_EQ(stored("notes"), QStringLiteral("Theirs"));
+    settle(controller);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->startTime(), 630);
+    CORVAN_TRY_COMPARE(box()->appointment()->notes, std::optional<QString>(QStringLiteral("Theirs")));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(GridViewControllerTest, statusesCycleOrComeFromTheMenuAndDeletionAsksBeforeTrashing)
+{
+    ScriptedAlertPresenter alerts;
+    const int plain = appointment(monday, 540, columns[0]);
+    const int quoted = appointment(monday, 600, columns[1]);
+    const int trashed = appointment(monday, 660, columns[0], true);
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE appointment SET status = 8 WHERE row_id = %1; "
+                                               "UPDATE appointment SET status = NULL WHERE row_id = %2; "
+                                               "INSERT INTO quote (appointment_id) VALUES (%2)")
+                                    .arg(plain)
+                                    .arg(quoted)));
+    GridViewController &controller = makeGrid(monday, false);
+    controller.setShowTrashedAppointments(true);
+    settle(controller);
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    const auto box = [&](int rowID) {
+        CorvanAppointment key;
+        key.rowID = rowID;
+        return gridView.gridObjectWithAppointment(key);
+    };
+    const auto status = [&](int rowID) {
+        return database().scalar(
+            QStringLiteral("SELECT status FROM appointment WHERE row_id = %1").arg(rowID));
+    };
+
+    // Shift-clicks: 8 becomes 1, none becomes 1, then 2; a trashed one keeps
+    // its status.
+    struct Click
+    {
+        int rowID;
+        const char *after;
+    };
+    for (const Click &click :
+         {Click {plain, "1"}, Click {quoted, "1"}, Click {quoted, "2"}, Click {trashed, "1"}}) {
+        ASSERT_NE(box(click.rowID), nullptr);
+        const QPointF point = box(click.rowID)->frame().center();
+        pointer.press(point, Qt::ShiftModifier);
+        pointer.release(point, Qt::ShiftModifier);
+        EXPECT_EQ(status(click.rowID), QLatin1String(click.after)) << click.rowID;
+        settle(controller);
+    }
+
+    // The menu names the eight statuses in order; its choice is written to
+    // the selected box. A trashed appointment has no statuses to offer.
+    gridView.setSelectedObject(box(plain));
+    std::unique_ptr<QMenu> menu(controller.gridViewStatusMenuForGridObject(&gridView, box(plain)));
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, QStringList({"Unconfirmed", "Confirmed", "In Progress", "Completed", "Missed",
+                                   "Rescheduled", "Cancelled", "Message Left"}));
+    menu->actions().at(4)->trigger();
+    EXPECT_EQ(status(plain), QStringLiteral("5"));
+    EXPECT_EQ(controller.gridViewStatusMenuForGridObject(&gridView, box(trashed)), nullptr);
+    settle(controller);
+
+    // Delete: Cancel keeps it; Delete sends it to the trash; a quote's
+    // appointment is asked about as such.
+    const auto deleteBox = [&](int rowID, int answer) {
+        gridView.setSelectedObject(box(rowID));
+        alerts.answerNext(answer);
+        QTest::keyClick(gridView.viewport(), Qt::Key_Delete);
+        CORVAN_TRY_VERIFY(alerts.alerts().size() > 0);
+        QTest::qWait(50);
+    };
+    deleteBox(plain, AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Delete Appointment"));
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT trash FROM appointment WHERE row_id = %1").arg(plain)),
+              QStringLiteral("f"));
+    deleteBox(plain, AlertPresenter::FirstButtonReturn);
+    CORVAN_TRY_COMPARE(
+        database().scalar(QStringLiteral("SELECT trash FROM appointment WHERE row_id = %1").arg(plain)),
+        QStringLiteral("t"));
+    settle(controller);
+    deleteBox(quoted, AlertPresenter::FirstButtonReturn);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Delete Quote Appointment"));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT trash FROM appointment WHERE row_id = %1").arg(quoted)),
+        QStringLiteral("f"));
+}
+
+TEST_F(GridViewControllerTest, theWellHoldsTheSelectionAndTheEditorSheetHoldsRebuildsUntilItCloses)
+{
+    const int first = appointment(monday, 540, columns[0]);
+    const int second = appointment(monday, 600, columns[1]);
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    AppointmentWell *well = controller.appointmentWell();
+    ASSERT_NE(well, nullptr);
+    EXPECT_TRUE(controller.appointmentWellSpace()->isAncestorOf(well));
+    CorvanAppointment key;
+    key.rowID = first;
+    gridView.setSelectedObject(gridView.gridObjectWithAppointment(key));
+    ASSERT_TRUE(well->appointment());
+    EXPECT_EQ(well->appointment()->rowID, first);
+    // Another date keeps the well; a double click on it comes back.
+    controller.setCurrentDate(monday.addDays(1), true);
+    EXPECT_EQ(well->appointment()->rowID, first);
+    controller.appointmentWellDoubleClicked(well);
+    settle(controller);
+    EXPECT_EQ(controller.currentDate(), monday);
+    controller.appointmentWellDoubleClicked(well);
+    ASSERT_NE(gridView.selectedObject(), nullptr);
+    EXPECT_EQ(gridView.selectedObject()->appointment()->rowID, first);
+    gridView.setSelectedObject(nullptr);
+    EXPECT_FALSE(well->appointment());
+
+    // A double click on a box runs the editor as a sheet; a remote change
+    // meanwhile waits for it to close.
+    Pointer pointer {gridView};
+    key.rowID = second;
+    pointer.doubleClick(gridView.gridObjectWithAppointment(key)->frame().center());
+    AppointmentEditorPanelController *editor = controller.appointmentEditorPanelController();
+    CORVAN_TRY_VERIFY(editor->window()->isVisible());
+    EXPECT_TRUE(controller.isBusyEditing());
+    ASSERT_TRUE(editor->currentAppointment());
+    EXPECT_EQ(editor->currentAppointment()->rowID, second);
+    OtherWorkstation workstation(database());
+    const quint64 before = controller.rebuildCount();
+    ASSERT_TRUE(workstation.exec(
+        QStringLiteral("UPDATE appointment SET start_time = 700 WHERE row_id = %1").arg(first)));
+    CORVAN_TRY_VERIFY(controller.needsReload());
+    EXPECT_EQ(controller.rebuildCount(), before);
+    editor->closeWithCode(0);
+    EXPECT_FALSE(controller.isBusyEditing());
+    CORVAN_TRY_COMPARE(controller.rebuildCount(), before + 1);
+
+    // A sheet that cannot open (its panel already on screen) leaves the
+    // grid free: the busy state clears and rebuilds go on.
+    editor->showWindow();
+    pointer.doubleClick(gridView.gridObjectWithAppointment(key)->frame().center());
+    EXPECT_FALSE(controller.isBusyEditing());
+    ASSERT_TRUE(workstation.exec(
+        QStringLiteral("UPDATE appointment SET start_time = 720 WHERE row_id = %1").arg(first)));
+    CORVAN_TRY_VERIFY(controller.rebuildCount() > before + 1);
+    editor->closeWithCode(0);
+}
+
+TEST_F(GridViewControllerTest, showingAnAppointmentGoesToItsDateAndATrashedOneTurnsOnTheTrash)
+{
+    const int trashed = appointment(wednesday, 900, columns[0], true);
+    GridViewController &controller = makeGrid(monday, false);
+    ASSERT_FALSE(controller.showTrashedAppointments());
+    CorvanAppointment shown;
+    shown.rowID = trashed;
+    shown.date = wednesday;
+    shown.trash = true;
+    controller.showAppointment(shown);
+    EXPECT_EQ(controller.currentDate(), wednesday);
+    EXPECT_TRUE(controller.showTrashedAppointments());
+    EXPECT_NE(controller.gridView()->gridObjectWithAppointment(shown), nullptr);
 }

@@ -2,6 +2,8 @@
 // login manager (its host monitors told what to report), the real login and
 // reconnection sheets, and for logins a cluster of the suite's own.
 
+#include "calendar/GridViewController.h"
+#include "calendar/OfficeCalendarViewController.h"
 #include "chart/ChartPreferences.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "chart/PatientEventTableViewController.h"
@@ -1177,6 +1179,21 @@ TEST_F(AppDelegateOnServer, theChartSummaryFollowsTheChosenPatientAndLeadsToHisH
     EXPECT_EQ(selected.first().rowID, latestEvent);
     EXPECT_EQ(selected.first().patientID, hana);
     Screenshots::save(delegate->mainWindow(), QStringLiteral("CorvanAppDelegate_patientInfo_history"));
+
+    // Her next appointment's button shows it on the office calendar's grid.
+    const QDate visit = QDate::currentDate().addDays(40);
+    sql(QStringLiteral("INSERT INTO appointment (patient_id, date, start_time, duration) VALUES (%1, '%2', "
+                       "600, 30)")
+            .arg(hana)
+            .arg(visit.toString(Qt::ISODate)));
+    toolbar->showPatientInfoView();
+    CORVAN_TRY_VERIFY(summary->nextAppointment().has_value());
+    summary->nextAppointmentButton()->click();
+    EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(), MainToolbarController::OfficeCalendarItemIdentifier);
+    auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->gridViewController()->currentDate(), visit);
+    sql(QStringLiteral("DELETE FROM appointment WHERE patient_id = %1").arg(hana));
     sql(QStringLiteral("DELETE FROM patient_event WHERE patient_id = %1;"
                        "DELETE FROM person WHERE name_last = 'Summerlee'")
             .arg(hana));
