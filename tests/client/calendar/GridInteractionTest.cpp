@@ -80,8 +80,8 @@ public:
 };
 
 // A grid from 7:00 to 18:00, one point per minute, two dates of two columns
-// 100 points wide, shown in a window, with pointer events at content
-// points and given times.
+// 100 points wide, with the office's step of 15 minutes, shown in a window,
+// with pointer events at content points and given times.
 struct Gestures
 {
     GridFixture f {{2, 2}, 420, 1080, 100, 60};
@@ -90,6 +90,9 @@ struct Gestures
 
     Gestures()
     {
+        // The step the office set, whatever the workstation's preferences
+        // give by default.
+        f.grid.gridContentView()->setScheduleTimeInterval(15);
         f.grid.setDelegate(&delegate);
         f.grid.resize(500, 400);
         f.grid.show();
