@@ -651,7 +651,7 @@ protected:
         // The list selects the new member once its delivery arrives: the
         // button is usable from then on.
         QAbstractButton *insurance = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return (insurance = buttonTitled(preferences, QStringLiteral("^US Insurance$"))); }, 5000);
         ASSERT_NE(insurance, nullptr) << "no US insurance button under the staff list";
         QWidget *again = opened([&] { QTest::mouseClick(insurance, Qt::LeftButton); });
