@@ -10,6 +10,7 @@
 #include "access/CorvanQueries.h"
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
+#include "contacts/ContactAlerts.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanQuote.h"
 #include "scheduling/AppointmentEditorPanelController.h"
@@ -143,9 +144,11 @@ void GridViewController::gridViewDeleteGridObject(GridView *gridView, GridObject
             // An appointment of a quote goes for good at once; any other goes
             // to the trash, or out of it for good after the media store's own
             // check and question.
-            if (linkedToQuote)
-                media.permanentlyDeleteAppointment(appointment);
-            else
+            if (linkedToQuote) {
+                // A refused delete must not pass for done.
+                if (!media.permanentlyDeleteAppointment(appointment))
+                    ContactAlerts::showExecutionError();
+            } else
                 media.smartDeleteAppointment(appointment, [](bool) {});
         });
 }

@@ -684,11 +684,16 @@ TEST_F(GridViewControllerTest, statusesCycleOrComeFromTheMenuAndDeletionAsksBefo
         database().scalar(QStringLiteral("SELECT trash FROM appointment WHERE row_id = %1").arg(plain)),
         QStringLiteral("t"));
     settle(controller);
+    // A quote's appointment goes for good at once; the quote stays, no
+    // longer booked.
+    const QString unbooked = QStringLiteral("SELECT count(*) FROM quote WHERE appointment_id IS NULL");
+    const int unbookedBefore = database().scalar(unbooked).toInt();
     deleteBox(quoted, AlertPresenter::FirstButtonReturn);
     EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Delete Quote Appointment"));
-    EXPECT_EQ(
-        database().scalar(QStringLiteral("SELECT trash FROM appointment WHERE row_id = %1").arg(quoted)),
-        QStringLiteral("f"));
+    CORVAN_TRY_COMPARE(
+        database().scalar(QStringLiteral("SELECT count(*) FROM appointment WHERE row_id = %1").arg(quoted)),
+        QStringLiteral("0"));
+    EXPECT_EQ(database().scalar(unbooked).toInt(), unbookedBefore + 1);
 }
 
 TEST_F(GridViewControllerTest, theWellHoldsTheSelectionAndTheEditorSheetHoldsRebuildsUntilItCloses)
