@@ -66,7 +66,10 @@ void ScheduleDateInfoViewController::loadView()
     m_columnsLabel = new QLabel(m_hours.box);
     m_columnList = create<ScheduleColumnDateTableViewController>(this);
     m_columnList->view()->setMinimumHeight(140);
-    form->addRow(m_columnsLabel, m_columnList->view());
+    // The list takes the box's whole width under its title: column and
+    // location names need it more than the form's label column does.
+    form->addRow(m_columnsLabel);
+    form->addRow(m_columnList->view());
     layout->addWidget(m_hours.box);
     layout->addStretch(1);
 

@@ -54,7 +54,10 @@ void ScheduleTemplateViewController::loadView()
     m_columnsLabel = new QLabel(m_hours.box);
     m_columnList = create<ScheduleColumnTemplateTableViewController>(this);
     m_columnList->view()->setMinimumHeight(140);
-    form->addRow(m_columnsLabel, m_columnList->view());
+    // The list takes the box's whole width under its title: column and
+    // location names need it more than the form's label column does.
+    form->addRow(m_columnsLabel);
+    form->addRow(m_columnList->view());
     layout->addWidget(m_hours.box);
 
     // The step of the calendar's times, for the whole office.
