@@ -125,15 +125,22 @@ void KRTableView::setMouseOverRow(int row)
     emit mouseOverRowChanged(previous, row);
 }
 
-int KRTableView::mostVisibleRow() const
+std::optional<std::pair<int, int>> KRTableView::visibleRowRange() const
 {
-    const int height = viewport()->height();
     const int first = rowAt(0);
     if (first < 0 || !model())
+        return std::nullopt;
+    const int last = rowAt(viewport()->height() - 1);
+    return std::pair(first, last < 0 ? model()->rowCount() - 1 : last);
+}
+
+int KRTableView::mostVisibleRow() const
+{
+    const std::optional<std::pair<int, int>> range = visibleRowRange();
+    if (!range)
         return -1;
-    int last = rowAt(height - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
+    const auto [first, last] = *range;
+    const int height = viewport()->height();
     int candidate = -1;
     double bestShare = 0.0;
     // From the last to the first, so that on equal shares the upper row wins.
@@ -154,17 +161,11 @@ int KRTableView::mostVisibleRow() const
 
 bool KRTableView::rowIsVisible(int row, bool acceptPartial) const
 {
-    const int height = viewport()->height();
-    const int first = rowAt(0);
-    if (first < 0 || !model())
-        return false;
-    int last = rowAt(height - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
-    if (row < first || row > last)
+    const std::optional<std::pair<int, int>> range = visibleRowRange();
+    if (!range || row < range->first || row > range->second)
         return false;
     const int top = rowViewportPosition(row);
-    const bool whole = top >= 0 && top + rowHeight(row) <= height;
+    const bool whole = top >= 0 && top + rowHeight(row) <= viewport()->height();
     return whole || acceptPartial;
 }
 

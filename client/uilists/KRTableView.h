@@ -3,6 +3,9 @@
 #include <QString>
 #include <QTableView>
 
+#include <optional>
+#include <utility>
+
 class QPropertyAnimation;
 
 // The table of every list. It reports keys and clicks to its list (through
@@ -77,6 +80,9 @@ protected:
 private:
     bool sendIfHeard(void (KRTableView::*signal)(KRTableView *));
     void setMouseOverRow(int row);
+    // The first and last row in the visible area; nullopt without rows in
+    // view.
+    std::optional<std::pair<int, int>> visibleRowRange() const;
 
     QPropertyAnimation *m_scrollAnimation = nullptr;
     class QTimer *m_resizeEndTimer = nullptr;

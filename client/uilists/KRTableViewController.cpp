@@ -3,15 +3,10 @@
 #include "database/QDQuery.h"
 #include "uilists/KRTableView.h"
 
-#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 KRTableViewController::KRTableViewController(QObject *parent)
     : MobileTableViewController(parent)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -100,6 +101,25 @@ private:
     QObject m_context;
     QList<qint64> m_rows;
     QList<QPersistentModelIndex> m_persistent;
+};
+
+// A row set in an order and with a filter (the row IDs it lets through;
+// empty: every row), served by a list model that a tester checks at each
+// step.
+struct ModelledRows
+{
+    explicit ModelledRows(const QList<KRSortDescriptor> &order = {}, const QList<qint64> &passing = {})
+    {
+        rows.setSortDescriptors(order);
+        if (!passing.isEmpty())
+            rows.setFilter([passing](const KRDataObject &row) { return passing.contains(*row.rowID()); });
+        model.setRowSet(&rows);
+        tester.emplace(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+
+    LiveRowSet<PersonRow> rows;
+    KRDataSourceArrayController model {nullptr};
+    std::optional<QAbstractItemModelTester> tester;
 };
 
 struct ArrangedCase
@@ -192,14 +212,9 @@ TEST(LiveRowSetTest, MergesByRowIDAndArrangesWithRowStepsOnly)
     };
     for (const ArrangedCase &c : cases) {
         SCOPED_TRACE(c.name);
-        LiveRowSet<PersonRow> rows;
-        rows.setSortDescriptors(c.order);
-        const QList<qint64> passing = c.passing;
-        if (!passing.isEmpty())
-            rows.setFilter([passing](const KRDataObject &row) { return passing.contains(*row.rowID()); });
-        KRDataSourceArrayController model(nullptr);
-        model.setRowSet(&rows);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        ModelledRows list(c.order, c.passing);
+        LiveRowSet<PersonRow> &rows = list.rows;
+        KRDataSourceArrayController &model = list.model;
 
         rows.mergeResults(results(c.before));
         std::map<qint64, KRDataObject *> objects;
@@ -231,10 +246,9 @@ TEST(LiveRowSetTest, MergesByRowIDAndArrangesWithRowStepsOnly)
 
 TEST(LiveRowSetTest, OnlyChangedResultsReachTheirRowsAndTheirModelRows)
 {
-    LiveRowSet<PersonRow> rows;
-    KRDataSourceArrayController model(nullptr);
-    model.setRowSet(&rows);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ModelledRows list;
+    LiveRowSet<PersonRow> &rows = list.rows;
+    KRDataSourceArrayController &model = list.model;
     rows.mergeResults(results({{1, "A"}, {2, "B"}, {3, "C"}}));
     const std::shared_ptr<const QDResult> first = rows.rows()[0]->dataResult();
 
@@ -255,11 +269,10 @@ TEST(LiveRowSetTest, OnlyChangedResultsReachTheirRowsAndTheirModelRows)
 
 TEST(LiveRowSetTest, AFilterChangeKeepsTheOrderAndMovesNoRow)
 {
-    LiveRowSet<PersonRow> rows;
-    rows.setSortDescriptors({{"nameLast", false}});
-    KRDataSourceArrayController model(nullptr);
-    model.setRowSet(&rows);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QList<KRSortDescriptor> descending {{"nameLast", false}};
+    ModelledRows list(descending);
+    LiveRowSet<PersonRow> &rows = list.rows;
+    KRDataSourceArrayController &model = list.model;
     rows.mergeResults(results(numbered(1, 8)));
     ASSERT_EQ(ids(rows.arranged()), (QList<qint64> {8, 7, 6, 5, 4, 3, 2, 1}));
 
@@ -329,14 +342,9 @@ TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
     };
     for (const DeliveryCase &c : cases) {
         SCOPED_TRACE(c.name);
-        LiveRowSet<PersonRow> rows;
-        rows.setSortDescriptors(c.order);
-        const QList<qint64> passing = c.passing;
-        if (!passing.isEmpty())
-            rows.setFilter([passing](const KRDataObject &row) { return passing.contains(*row.rowID()); });
-        KRDataSourceArrayController model(nullptr);
-        model.setRowSet(&rows);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        ModelledRows list(c.order, c.passing);
+        LiveRowSet<PersonRow> &rows = list.rows;
+        KRDataSourceArrayController &model = list.model;
         rows.mergeResults(results(c.before));
         // A look-up of every shown row, so that the places are numbered
         // before the delivery and must follow it.
