@@ -14,6 +14,7 @@
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,7 @@ void PermissionsEditorViewController::loadView()
 {
     QWidget *root = view();
     root->setObjectName(QStringLiteral("PermissionsEditorViewController"));
+    root->installEventFilter(this);
     m_stack = new QStackedLayout(root);
 
     m_editingView = new QWidget(root);
@@ -370,6 +372,14 @@ void PermissionsEditorViewController::retranslate()
         strings->noAdminstratorsMakeYourselfAnAdministratorByClickingButtonAlert());
     m_makeAdministratorButton->setText(strings->ok());
     updateFields();
+}
+
+bool PermissionsEditorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view()
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        updateFields();
+    return KRViewController::eventFilter(watched, event);
 }
 
 void PermissionsEditorViewController::updateFields()

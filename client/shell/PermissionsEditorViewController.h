@@ -88,6 +88,7 @@ public:
     QWidget *cannotEditView() const { return m_cannotEditView; }
     QWidget *noAdministratorsView() const { return m_noAdministratorsView; }
     PermissionsTableViewController *permissionsTableViewController() const { return m_permissionsTable; }
+    QLabel *currentUserLabel() const { return m_currentUserLabel; }
     QLineEdit *labelField() const { return m_labelField; }
     QCheckBox *doctorBox() const { return m_doctorBox; }
     QCheckBox *inactiveBox() const { return m_inactiveBox; }
@@ -99,6 +100,9 @@ signals:
 
 protected:
     void loadView() override;
+    // The unselected title's grey is made from the palette: made again when
+    // the appearance changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool mayEditStaffRow() const;

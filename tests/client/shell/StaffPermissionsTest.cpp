@@ -3,6 +3,7 @@
 // in one transaction, and the server's refusals shown to the user with the
 // screen left as the database has it.
 
+#include "DarkPalette.h"
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
 #include "records/CorvanPermission.h"
@@ -15,6 +16,7 @@
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -293,3 +295,23 @@ TEST_F(StaffPermissions, theStaffPermissionsWindowShowsTheSelectedStaffMember)
 }
 
 } // namespace
+
+TEST_F(StaffPermissions, theUnselectedTitleStaysReadableWhenTheAppearanceTurnsDark)
+{
+    logInAs(administrator);
+    std::unique_ptr<PermissionsEditorViewController> editor(create<PermissionsEditorViewController>());
+    editor->view()->resize(560, 480);
+    editor->view()->show();
+    const auto lightness = [&editor] {
+        return editor->currentUserLabel()->palette().color(QPalette::WindowText).lightnessF();
+    };
+    ASSERT_EQ(editor->currentUserLabel()->text(), QStringLiteral("No Staff Selected"));
+    EXPECT_LT(lightness(), 0.5);
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    EXPECT_GT(lightness(), 0.5);
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_LT(lightness(), 0.5);
+}
