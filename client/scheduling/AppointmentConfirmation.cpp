@@ -5,23 +5,13 @@
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "records/CorvanAppointmentEmail.h"
-#include "text/LocalizedStrings.h"
+#include "scheduling/ScheduleTimePicking.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-
-namespace {
-
-QString confirmationCatalogueText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
-
-} // namespace
 
 namespace AppointmentConfirmation {
 
@@ -52,11 +42,11 @@ void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact 
     composer->loadWithContact(patient);
     const QString language = composer->currentLanguageCode();
     composer->subjectField()->setText(
-        fillText(confirmationCatalogueText("defaultAppointmentEmailConfirmationSubject"), appointment, staff,
-                 language));
+        fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
+                 staff, language));
     composer->messageView()->setPlainText(
-        fillText(confirmationCatalogueText("defaultAppointmentEmailConfirmationMessage"), appointment, staff,
-                 language));
+        fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationMessage"), appointment,
+                 staff, language));
 }
 
 void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
@@ -68,8 +58,8 @@ void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *pat
     composer->loadWithContact(patient);
     // A text message carries the short form: the e-mail's subject.
     composer->messageView()->setPlainText(
-        fillText(confirmationCatalogueText("defaultAppointmentEmailConfirmationSubject"), appointment, staff,
-                 composer->currentLanguageCode()));
+        fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
+                 staff, composer->currentLanguageCode()));
 }
 
 bool recordSent(const ContactMessageSenderViewController *composer, qint32 appointmentID, bool withSubject)

@@ -1,13 +1,12 @@
 #include "scheduling/AppointmentEditorViewController.h"
-#include "scheduling/AppointmentConfirmation.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
-#include "records/CorvanAppointmentEmail.h"
 #include "records/RecordMerge.h"
+#include "scheduling/AppointmentConfirmation.h"
 #include "scheduling/DateSchedules.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
@@ -39,7 +38,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -69,8 +69,7 @@ std::optional<QString> TemplateRow::durationString() const
 
 std::optional<QColor> TemplateRow::templateColor() const
 {
-    const std::optional<Template> record = appointmentTemplate();
-    return ColorForAppointmentTemplate(record ? &*record : nullptr);
+    return ColorWells::colorOf(appointmentTemplate());
 }
 
 void TemplateRow::setTemplateColor(const std::optional<QColor> &color)

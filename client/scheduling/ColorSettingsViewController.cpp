@@ -29,8 +29,7 @@ constexpr int ColorColumn = 1;
 
 template<class Derived, class R> std::optional<QColor> ColorRowOf<Derived, R>::color() const
 {
-    const std::optional<Record> record = colorRecord();
-    return ColorForRecord(record ? &*record : nullptr);
+    return ColorWells::colorOf(colorRecord());
 }
 
 template<class Derived, class R> void ColorRowOf<Derived, R>::setColor(const std::optional<QColor> &color)

@@ -56,16 +56,6 @@ void chooseOnClick(KRTableViewController *list, int column,
         });
 }
 
-std::optional<QColor> colorOf(const std::optional<CorvanLocation> &location)
-{
-    return ColorForLocation(location ? &*location : nullptr);
-}
-
-std::optional<QColor> colorOf(const std::optional<CorvanStaff> &staff)
-{
-    return ColorForStaff(staff ? &*staff : nullptr);
-}
-
 void storeLocationColor(KRDataObject &row, const std::optional<CorvanLocation> &location,
                         const std::optional<QColor> &color)
 {

@@ -40,12 +40,13 @@ template<class Record, class Update>
 void storeColor(KRDataObject &row, const std::optional<Record> &record, const std::optional<QColor> &color,
                 Update update);
 
-// The same for the rows that show a location's or a staff member's colour
-// beside their own values: the record's colour (none: a transparent well),
-// and its change written with the table's guarded update (nothing without a
-// record).
-std::optional<QColor> colorOf(const std::optional<CorvanLocation> &location);
-std::optional<QColor> colorOf(const std::optional<CorvanStaff> &staff);
+// The record's colour; none (a transparent well) without a record or
+// without a colour.
+template<class Record> std::optional<QColor> colorOf(const std::optional<Record> &record);
+
+// storeColor for the rows that show a location's or a staff member's colour
+// beside their own values: the change written with the table's guarded
+// update (nothing without a record).
 void storeLocationColor(KRDataObject &row, const std::optional<CorvanLocation> &location,
                         const std::optional<QColor> &color);
 void storeStaffColor(KRDataObject &row, const std::optional<CorvanStaff> &staff,

@@ -6,6 +6,11 @@
 
 namespace ColorWells {
 
+template<class Record> std::optional<QColor> colorOf(const std::optional<Record> &record)
+{
+    return ColorForRecord(record ? &*record : nullptr);
+}
+
 template<class Record, class Update>
 void storeColor(KRDataObject &row, const std::optional<Record> &record, const std::optional<QColor> &color,
                 Update update)

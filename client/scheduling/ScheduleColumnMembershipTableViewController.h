@@ -16,10 +16,11 @@ class KRDataSourceArrayController;
 
 // The two lists of which schedule columns are in use: of a weekday schedule
 // (shown by the weekday schedules) and of one date (shown by the schedule of
-// the date). Each lists every column of the practice with its location and
-// a check box and the location's colour well; a check box is ticked when the column is in the set, and all
-// are when the set is empty (every column in use). Ticking and unticking
-// writes the set at once (ScheduleColumnMembership). The rows follow the
+// the date). Each lists every column of the practice with a check box, its
+// location and the location's colour well; a check box is ticked when the
+// column is in the set, and all are when the set is empty (every column in
+// use). Ticking and unticking writes the set at once
+// (ScheduleColumnMembership). The rows follow the
 // logged-in user's own column order when he uses it, else the office's;
 // without a logged-in staff member the list is empty.
 

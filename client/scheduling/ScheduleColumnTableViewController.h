@@ -58,10 +58,12 @@ public:
 // user's own order, and moves the whole list (rows the search hides keep
 // their places around the moved one).
 //
-// The window that embeds the list gives it the logged-in staff member, the
-// user's choice of order and a way to check the calendar right; the list
-// asks the window to store a new choice of order (sortOrderingChangeRequested)
-// and follows the stored choice when the window sets it again.
+// The window that embeds the list gives it the logged-in staff member and
+// the user's choice of order; the list asks the window to store a new choice
+// of order (sortOrderingChangeRequested) and follows the stored choice when
+// the window sets it again. Deleting a column asks the calendar right
+// (SchedulingPermissions) at that moment, so a change of rights while the
+// list is open counts.
 class ScheduleColumnTableViewController
     : public KRTableViewControllerOf<ScheduleColumnTableViewController_DataObject>
 {
@@ -69,9 +71,6 @@ class ScheduleColumnTableViewController
 
 public:
     static inline const QString DragType = QStringLiteral("ScheduleColumnTableViewDragAndDropDataType");
-    // Whether the logged-in user may change the scheduler's settings (the
-    // calendar right), asked where a column is deleted. Until it is given,
-    // nobody may.
 
     explicit ScheduleColumnTableViewController(QObject *parent = nullptr);
     ~ScheduleColumnTableViewController() override;

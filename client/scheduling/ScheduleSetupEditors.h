@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactAlerts.h"
 #include "database/QDTypedQuery.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/ConnectionAware.h"
@@ -8,6 +9,7 @@
 #include "ui/KRViewController.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
+#include "validation/RecordValidation.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -78,7 +80,13 @@ public:
     }
     // 0 until the greatest order number is known, then one more (1 for the
     // first row).
-    qint32 nextOrderNumber() const { return ScheduleSetupForms::nextOrderNumber(m_maxOrderNumberQuery); }
+    qint32 nextOrderNumber() const
+    {
+        const auto rows = m_maxOrderNumberQuery ? m_maxOrderNumberQuery->rows() : std::nullopt;
+        if (!rows || rows->isEmpty())
+            return 0;
+        return rows->first()->max.value_or(0) + 1;
+    }
 
     bool canAccept() const override { return Setup::canBeStored(m_record); }
     // Validates and inserts the row; a refused insert shows "Execution
@@ -86,10 +94,14 @@ public:
     bool saveToDatabase()
     {
         m_record.orderNum = nextOrderNumber();
-        return ScheduleSetupForms::insertNewRow(m_record, [this](const Record &record) {
-            CorvanQueries *queries = queriesInstance();
-            return queries && Setup::insert(*queries, record);
-        });
+        if (!RecordValidation::validate(m_record))
+            return false;
+        CorvanQueries *queries = queriesInstance();
+        if (!queries || !Setup::insert(*queries, m_record)) {
+            ContactAlerts::showExecutionError();
+            return false;
+        }
+        return true;
     }
     void acceptPressed()
     {
@@ -194,11 +206,22 @@ public:
     // "Execution Error" and keeps the editor open.
     bool saveChangesToDatabase()
     {
-        return ScheduleSetupForms::saveGuardedChanges(
-            m_fetched, m_edited, [this](const Record &before, const Record &after) -> std::optional<Record> {
-                CorvanQueries *queries = queriesInstance();
-                return queries ? Setup::update(*queries, before, after) : std::nullopt;
-            });
+        if (!m_edited || !m_fetched)
+            return false;
+        if (!RecordValidation::validate(*m_edited))
+            return false;
+        if (*m_edited == *m_fetched)
+            return true;
+        CorvanQueries *queries = queriesInstance();
+        const std::optional<Record> stored =
+            queries ? Setup::update(*queries, *m_fetched, *m_edited) : std::nullopt;
+        if (!stored) {
+            ContactAlerts::showExecutionError();
+            return false;
+        }
+        m_fetched = stored;
+        m_edited = stored;
+        return true;
     }
     void acceptPressed()
     {

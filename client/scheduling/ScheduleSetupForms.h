@@ -1,12 +1,9 @@
 #pragma once
 
-#include "contacts/ContactAlerts.h"
 #include "records/RecordMerge.h"
-#include "validation/RecordValidation.h"
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class QPushButton;
@@ -27,16 +24,6 @@ void addAcceptButtons(QWidget *parent, QVBoxLayout *layout, QPushButton **accept
 // Not empty once spaces and tabs are trimmed.
 bool isFilled(const std::optional<QString> &text);
 
-// The order number a new row takes from the query of the greatest one: 0
-// until it is known, then one more (1 for the first row).
-template<class MaximumQuery> qint32 nextOrderNumber(const std::unique_ptr<MaximumQuery> &query)
-{
-    const auto rows = query ? query->rows() : std::nullopt;
-    if (!rows || rows->isEmpty())
-        return 0;
-    return rows->first()->max.value_or(0) + 1;
-}
-
 // Takes a new delivery of the edited row (none: the row is gone). What the
 // person changed in the listed fields stays on top of the newer row; every
 // other field follows the row.
@@ -54,40 +41,6 @@ void takeDeliveredRow(const std::optional<R> &stored, std::optional<R> &fetched,
         keepChangedColumns(merged, *fetched, *edited, kept...);
     fetched = *stored;
     edited = merged;
-}
-
-// Validates and inserts a new row; a refused insert shows "Execution Error".
-template<class R, class Insert> bool insertNewRow(const R &record, Insert insert)
-{
-    if (!RecordValidation::validate(record))
-        return false;
-    if (!insert(record)) {
-        ContactAlerts::showExecutionError();
-        return false;
-    }
-    return true;
-}
-
-// Saves the person's changes guarded by the values read (nothing to write
-// when unchanged); update returns the stored row, or none when refused, which
-// shows "Execution Error".
-template<class R, class Update>
-bool saveGuardedChanges(std::optional<R> &fetched, std::optional<R> &edited, Update update)
-{
-    if (!edited || !fetched)
-        return false;
-    if (!RecordValidation::validate(*edited))
-        return false;
-    if (*edited == *fetched)
-        return true;
-    const std::optional<R> stored = update(*fetched, *edited);
-    if (!stored) {
-        ContactAlerts::showExecutionError();
-        return false;
-    }
-    fetched = stored;
-    edited = stored;
-    return true;
 }
 
 } // namespace ScheduleSetupForms

@@ -43,8 +43,8 @@ private:
 // the patient's insurance settings as a sheet.
 //
 // The patient ledger is not in the program yet: its billing item shows its
-// placeholder; moving to an appointment and selecting the last ledger row do
-// nothing more (the host's defaults).
+// placeholder, and selecting the last ledger row does nothing more (the
+// host's default).
 class ShellPersonInfoSummaryHost : public PersonInfoSummaryHost
 {
 public:

@@ -546,7 +546,10 @@ QImage imageWithTintColor(const QImage &image, const QColor &color)
         tinted = image.copy();
     {
         QPainter painter(&tinted);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        // The colour replaces the shape's own, alpha included, so that a
+        // translucent colour (a secondary text colour) gives a translucent
+        // mark rather than one blended with the template's black.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(QRectF(QPointF(0, 0), pointSize(tinted)), color);
     }
     ImageResources::setTemplateImage(tinted, false);

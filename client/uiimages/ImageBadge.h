@@ -145,8 +145,9 @@ bool startAddingWhiteBackgroundAndNotify(std::weak_ptr<const QImage> image, QObj
 bool startAddingShadowedBorderAndNotify(std::weak_ptr<const QImage> image, QObject *target,
                                         CopyCompletion completion, const QVariant &secondObject = QVariant());
 
-// A copy of a template image whose opaque parts take the colour, no longer a
-// template; the image itself (shared, not copied) otherwise.
+// A copy of a template image whose opaque parts take the colour (its alpha
+// as well), no longer a template; the image itself (shared, not copied)
+// otherwise.
 QImage imageWithTintColor(const QImage &image, const QColor &color);
 
 } // namespace ImageBadge

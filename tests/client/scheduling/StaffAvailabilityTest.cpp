@@ -198,4 +198,7 @@ TEST_F(StaffAvailabilityTest, aRepeatRowStartsTickedKnowsNothingWithoutResultAnd
     EXPECT_EQ(row.dayClosedImage(), tinted("closed_template", QPalette::Disabled, QPalette::ButtonText));
     EXPECT_EQ(row.containsAppointmentImage(),
               tinted("day_template", QPalette::Active, QPalette::PlaceholderText));
+    // The marks of a closed, occupied date look otherwise.
+    EXPECT_NE(row.dayClosedImage(), tinted("closed_template", QPalette::Active, QPalette::ButtonText));
+    EXPECT_NE(row.containsAppointmentImage(), tinted("day_template", QPalette::Active, QPalette::WindowText));
 }

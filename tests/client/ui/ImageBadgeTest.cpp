@@ -280,6 +280,8 @@ TEST(ImageTransforms, TintingTemplateImages)
         EXPECT_TRUE(isTransparent(at(tinted, {8, 5})));
         EXPECT_TRUE(isClose(at(glyph, {2, 5}), Qt::black));
         EXPECT_EQ(tinted.devicePixelRatio(), ratio);
+        // A translucent colour stays translucent on the black shape.
+        EXPECT_NEAR(at(imageWithTintColor(glyph, QColor(0, 0, 0, 128)), {2, 5}).alpha(), 128, 2);
 
         // Not a template, or no colour: the very same image.
         EXPECT_EQ(imageWithTintColor(shape, Qt::red).cacheKey(), shape.cacheKey());
