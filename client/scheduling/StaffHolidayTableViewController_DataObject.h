@@ -24,6 +24,7 @@ public:
         return result.staff.rowID;
     }
 
+    const CorvanStaffHolidayTableViewDataResult *staffHolidayTableViewDataResult() const { return result(); }
     std::optional<CorvanStaff> corvanStaff() const;
     // The member's holiday row of the date; none when he works that day.
     std::optional<CorvanStaffHoliday> corvanStaffHoliday() const;
