@@ -41,8 +41,6 @@ bool playerIsReady(const QMediaPlayer *player)
 
 AudioPlaybackViewController::AudioPlaybackViewController(QObject *parent)
     : KRViewController(parent)
-    , m_playImage(ImageResources::imageNamed(QStringLiteral("recording_play_image")))
-    , m_stopImage(ImageResources::imageNamed(QStringLiteral("recording_play_stop_image")))
     , m_playIcon(ImageResources::iconNamed(QStringLiteral("recording_play_image")))
     , m_stopIcon(ImageResources::iconNamed(QStringLiteral("recording_play_stop_image")))
 { }
@@ -198,11 +196,6 @@ void AudioPlaybackViewController::setAudioIsPlaying(bool playing)
         m_player->play();
     else
         m_player->pause();
-}
-
-QImage AudioPlaybackViewController::playbackButtonImage() const
-{
-    return audioIsPlaying() ? m_stopImage : m_playImage;
 }
 
 std::optional<QString> AudioPlaybackViewController::currentTimeString() const

@@ -3,7 +3,6 @@
 #include "ui/KRViewController.h"
 
 #include <QIcon>
-#include <QImage>
 #include <QPointer>
 #include <QUrl>
 
@@ -45,7 +44,6 @@ public:
     double currentPlaybackTime() const;
     bool audioIsPlaying() const;
     void setAudioIsPlaying(bool playing);
-    QImage playbackButtonImage() const;
     // None without a player.
     std::optional<QString> currentTimeString() const;
     std::optional<QString> remainingTimeString() const;
@@ -89,9 +87,7 @@ private:
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
     QTimer *m_observer = nullptr;
-    QImage m_playImage;
-    QImage m_stopImage;
-    // The same drawn at 1x and 2x, for the button.
+    // The button's pictures, drawn at 1x and 2x.
     QIcon m_playIcon;
     QIcon m_stopIcon;
     QSlider *m_slider = nullptr;

@@ -188,10 +188,14 @@ PatientEventTableCellView::controlRects(const PatientEventTableViewController_Da
         return rects;
     const QFontMetrics metrics(font());
     int x = header.left();
+    // The width of a control that shows its whole title, margins included.
+    const auto wholeWidth = [&metrics](const QString &title) {
+        return metrics.horizontalAdvance(title) + 12;
+    };
     auto add = [&](Control control, const QString &title, const QRect &band) {
         if (title.isEmpty())
             return;
-        const int width = std::min(metrics.horizontalAdvance(title) + 12, std::max(0, band.right() - x));
+        const int width = std::min(wholeWidth(title), std::max(0, band.right() - x));
         if (width <= 0)
             return;
         rects.append({control,
@@ -202,9 +206,8 @@ PatientEventTableCellView::controlRects(const PatientEventTableViewController_Da
     // The transcription button keeps its whole title: the staff and
     // location names before it are cut short first when the band is narrow.
     const std::optional<QString> transcription = row->dictationButtonTitle();
-    const int reserved = transcription && !transcription->isEmpty()
-                             ? metrics.horizontalAdvance(*transcription) + 12 + ControlSpacing
-                             : 0;
+    const int reserved =
+        transcription && !transcription->isEmpty() ? wholeWidth(*transcription) + ControlSpacing : 0;
     const QRect beforeTranscription = header.adjusted(0, 0, -reserved, 0);
     add(Control::Date, row->pageNumberAndDateString(), header);
     add(Control::Staff, row->staffLabelString(), beforeTranscription);

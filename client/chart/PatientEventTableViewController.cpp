@@ -38,6 +38,14 @@ PatientEventRow *historyRow(KRDataObject *object)
     return dynamic_cast<PatientEventRow *>(object);
 }
 
+// The row's note starts downloading its files, once.
+void fetchNoteBlobs(PatientEventRow &row)
+{
+    MetablobDataObject *model = row.noteMetablobDataObject();
+    if (model && !model->automaticallyFetchBlobs())
+        model->setAutomaticallyFetchBlobs(true);
+}
+
 } // namespace
 
 PatientEventTableViewController::PatientEventTableViewController(QObject *parent)
@@ -89,21 +97,16 @@ void PatientEventTableViewController::setUp()
         QTimer::singleShot(0, this, [this] {
             // Downloads for the rows on screen first, then in display order.
             const PatientEventRowList rows = arrangedRows();
-            auto fetch = [](const PatientEventRowPtr &row) {
-                MetablobDataObject *model = row->noteMetablobDataObject();
-                if (model && !model->automaticallyFetchBlobs())
-                    model->setAutomaticallyFetchBlobs(true);
-            };
             if (KRTableView *table = tableView()) {
                 const int first = std::max(0, table->rowAt(0));
                 int last = table->rowAt(table->viewport()->height() - 1);
                 if (last < 0)
                     last = int(rows.size()) - 1;
                 for (int i = first; i <= last && i < rows.size(); ++i)
-                    fetch(rows.at(i));
+                    fetchNoteBlobs(*rows.at(i));
             }
             for (const PatientEventRowPtr &row : rows)
-                fetch(row);
+                fetchNoteBlobs(*row);
             updateActivityIndicator();
             updateVisibleCellRowViewHeightsWithAnimation(false);
             updateAllVisibleItemRowHeights();
@@ -115,9 +118,7 @@ void PatientEventTableViewController::setUp()
         PatientEventRow *row = historyRow(object);
         if (!row || rowSet()->indexOfShown(row) < 0)
             return;
-        if (MetablobDataObject *model = row->noteMetablobDataObject();
-            model && !model->automaticallyFetchBlobs())
-            model->setAutomaticallyFetchBlobs(true);
+        fetchNoteBlobs(*row);
         updateViewWithDataObject(row);
     });
     connect(this, &KRTableViewController::itemsChanged, this,

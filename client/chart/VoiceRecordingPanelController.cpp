@@ -227,16 +227,6 @@ QString VoiceRecordingPanelController::pauseButtonPictureName() const
                       : QStringLiteral("recording_pause_off_image");
 }
 
-QImage VoiceRecordingPanelController::recordingButtonImage() const
-{
-    return ImageResources::imageNamed(recordingButtonPictureName());
-}
-
-QImage VoiceRecordingPanelController::pauseButtonImage() const
-{
-    return ImageResources::imageNamed(pauseButtonPictureName());
-}
-
 // --- Reset --------------------------------------------------------------------
 
 void VoiceRecordingPanelController::resetPanel()

@@ -4,7 +4,6 @@
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QPointer>
 #include <QUrl>
 
@@ -73,8 +72,6 @@ public:
     const QUrl &capturedFileURL() const { return m_capturedFileURL; }
     QString recordingMessage() const;
     QString capturedMessage() const;
-    QImage recordingButtonImage() const;
-    QImage pauseButtonImage() const;
     // The last reading of the meter: the RMS level of the last tenth of a
     // second of the microphone in dBFS (0 full scale), or the floor.
     double audioLevel() const { return m_audioLevel; }
