@@ -17,10 +17,3 @@ SheetButtons SheetButtons::add(QBoxLayout *layout, const QObject *receiver, Acti
     layout->addWidget(buttons.box);
     return buttons;
 }
-
-void SheetButtons::setTexts(const QString &acceptText, const QString &cancelText) const
-{
-    accept->setText(acceptText);
-    if (cancel)
-        cancel->setText(cancelText);
-}

@@ -39,6 +39,4 @@ struct SheetButtons
         enableAcceptWhile(controller, &Controller::canAcceptChanged,
                           [controller] { return controller->canAccept(); });
     }
-
-    void setTexts(const QString &acceptText, const QString &cancelText) const;
 };
