@@ -57,18 +57,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using List = PersonSearchTableViewController;
+using CorvanBench::percentile;
 
 double ms(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
 void processPendingEvents()
