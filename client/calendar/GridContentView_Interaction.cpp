@@ -122,8 +122,10 @@ void GridContentView::mouseDown(const QMouseEvent *event)
             m_canDrag = false;
         }
     }
-    if (m_selectedObject)
+    if (m_selectedObject) {
         m_downOffset = m_downPoint - m_selectedObject->frame().topLeft();
+        m_downStartTime = m_selectedObject->startTime();
+    }
     if (m_canDrag)
         startDragTimer();
 }
@@ -251,7 +253,21 @@ bool GridContentView::handleDragAtPoint(const QPointF &point)
     switch (m_state) {
     case StateMoving:
     case StateDropping: {
-        qint64 time = timeAtY(point.y() - m_downOffset.y(), false);
+        // A moved box follows the pointer's travel since the press, in whole
+        // minutes: the frame's origin stands a point above the start's line
+        // and lines lie on whole points, so reading the start back from the
+        // frame would put a box the pointer brought back to its press 5
+        // minutes early. A drop has no press of its own and keeps the offset
+        // the last press left.
+        qint64 time;
+        if (m_state == StateMoving) {
+            const double hourHeight = m_gridView->hourHeight();
+            const qint64 minutes =
+                hourHeight > 0 ? qint64(std::trunc((point.y() - m_downPoint.y()) * 60.0 / hourHeight)) : 0;
+            time = minutes ? snappedTime(m_downStartTime + minutes, false) : m_downStartTime;
+        } else {
+            time = timeAtY(point.y() - m_downOffset.y(), false);
+        }
         if (time != start) {
             time = std::max(time, gridStart);
             if (time + duration > gridEnd)
