@@ -210,6 +210,9 @@ private:
     bool autoscroll(const QPointF &viewportPoint);
     QPointF contentPoint(const QPointF &viewportPoint) const;
 
+    // A new box of one step at the column under x and the time at y, made
+    // and selected unless it would stand outside the span or overlap a box.
+    bool appendNewObject(double x, double y);
     void startGlide(const QRectF &from, const QRectF &to);
     // Follows the installed scheduling preferences (again after the program
     // installed another object).

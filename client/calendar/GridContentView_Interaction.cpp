@@ -220,20 +220,8 @@ void GridContentView::mouseDragged(const QMouseEvent *event)
                 m_pushedCursor = true;
             }
         } else {
-            const std::shared_ptr<GridColumn> column =
-                sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(m_downPoint.x()));
-            const qint64 start = timeAtY(m_downPoint.y(), false);
-            if (!column || start < m_gridView->startTime() || start + m_mouseInterval > m_gridView->endTime()
-                || overlapInGridColumn(column.get(), start, m_mouseInterval, nullptr))
+            if (!appendNewObject(m_downPoint.x(), m_downPoint.y()))
                 return;
-            auto object = std::make_shared<GridObject>();
-            object->setStartTime(start);
-            object->setDuration(m_mouseInterval);
-            object->setGridColumn(column);
-            GridObject *created = object.get();
-            m_gridView->appendGridObjectDirectly(std::move(object));
-            updateAllGridObjectFrames();
-            setSelectedObject(created);
             m_state = StateCreating;
         }
     }
@@ -431,12 +419,16 @@ void GridContentView::createAndSelectNewObjectAtPoint(const QPointF &point)
 {
     if (!m_gridView->isEditable() || !QRectF(QPointF(0, 0), m_gridView->documentSize()).contains(point))
         return;
-    const std::shared_ptr<GridColumn> column =
-        sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(m_downPoint.x()));
-    const qint64 start = timeAtY(point.y(), false);
+    appendNewObject(m_downPoint.x(), point.y());
+}
+
+bool GridContentView::appendNewObject(double x, double y)
+{
+    const std::shared_ptr<GridColumn> column = sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(x));
+    const qint64 start = timeAtY(y, false);
     if (!column || start < m_gridView->startTime() || start + m_mouseInterval > m_gridView->endTime()
         || overlapInGridColumn(column.get(), start, m_mouseInterval, nullptr))
-        return;
+        return false;
     auto object = std::make_shared<GridObject>();
     object->setStartTime(start);
     object->setDuration(m_mouseInterval);
@@ -445,6 +437,7 @@ void GridContentView::createAndSelectNewObjectAtPoint(const QPointF &point)
     m_gridView->appendGridObjectDirectly(std::move(object));
     updateAllGridObjectFrames();
     setSelectedObject(created);
+    return true;
 }
 
 // Hover.
