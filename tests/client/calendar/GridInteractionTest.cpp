@@ -2,17 +2,15 @@
 // presses, drags and releases carry their own timestamps, so the hold before
 // a box moves is decided by the events and not by the test's pace.
 
+#include "CalendarServerTest.h"
 #include "GridFixture.h"
 
 #include "CountingBeeper.h"
-#include "ScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
-#include "text/LocalizedStrings.h"
 #include "ui/ResizingPopover.h"
-#include "uicontrols/Globals.h"
 #include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
@@ -503,38 +501,24 @@ namespace {
 
 // Boxes of saved appointments whose patient can be sent a confirmation, as
 // the grid's rebuild loads them.
-class GridSenderPopovers : public ScreenTest
+class GridSenderPopovers : public CalendarServerTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        const int patientID = database()
-                                  .scalar(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES "
-                                                         "('Mara', 'Quist') RETURNING row_id"))
-                                  .toInt();
+        CalendarServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(database().exec(
             QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org'); "
                            "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '5550100', 4)")
                 .arg(patientID)));
         for (int start : {480, 600})
-            appointmentIDs.push_back(
-                database()
-                    .scalar(QStringLiteral(
-                                "INSERT INTO appointment (patient_id, date, start_time, duration, status) "
-                                "VALUES (%1, '2031-03-12', %2, 60, 1) RETURNING row_id")
-                                .arg(patientID)
-                                .arg(start))
-                    .toInt());
-    }
-    void TearDown() override
-    {
-        Globals::sharedInstance().setLoginManager(nullptr);
-        ScreenTest::TearDown();
+            appointmentIDs.push_back(insert(
+                QStringLiteral("INSERT INTO appointment (patient_id, date, start_time, duration, status) "
+                               "VALUES (%1, '2031-03-12', %2, 60, 1) RETURNING row_id")
+                    .arg(patientID)
+                    .arg(start)));
     }
 
     std::shared_ptr<GridObject> load(Gestures &g, int appointmentID)
