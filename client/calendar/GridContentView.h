@@ -190,7 +190,7 @@ public:
     void showSMSSenderPopoverForGridObject(GridObject *object);
     EmailSenderPopoverController *emailSenderPopoverController() const;
     SMSSenderPopoverController *smsSenderPopoverController() const;
-    GridObject *popoverGridObject() const { return m_popoverGridObject; }
+    GridObject *popoverGridObject() const;
     // After the boxes were rebuilt or moved: an open sender popover moves to
     // the box that now shows its appointment, and closes when there is none.
     void senderPopoverFollowsItsAppointment();

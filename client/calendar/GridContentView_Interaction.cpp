@@ -578,6 +578,11 @@ SMSSenderPopoverController *GridContentView::smsSenderPopoverController() const
     return m_smsPopover;
 }
 
+GridObject *GridContentView::popoverGridObject() const
+{
+    return m_popoverGridObject;
+}
+
 void GridContentView::showEmailSenderPopoverForGridObject(GridObject *object)
 {
     if (m_smsPopover && m_smsPopover->popover() && m_smsPopover->popover()->isShown())
