@@ -105,8 +105,6 @@ void AppointmentWell::resetActiveQueries()
 {
     MobileView::resetActiveQueries();
     // The same server again: the queries are made anew on its data layer.
-    std::optional<CorvanAppointment> held = m_appointment;
-    setAppointment(std::move(held));
     updateQueries();
 }
 

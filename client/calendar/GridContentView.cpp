@@ -114,12 +114,17 @@ qint64 GridContentView::timeAtY(double y, bool roundUp) const
     qint64 time = m_gridView->startTime();
     if (hourHeight > 0)
         time += qint64(std::trunc(y * 60.0 / hourHeight));
+    return std::clamp(snappedTime(time, roundUp), m_gridView->startTime(),
+                      std::max(m_gridView->startTime(), m_gridView->endTime()));
+}
+
+qint64 GridContentView::snappedTime(qint64 time, bool roundUp)
+{
     const qint64 remainder = ((time % 5) + 5) % 5;
     time -= remainder;
     if (roundUp && remainder > 0)
         time += 5;
-    return std::clamp(time, m_gridView->startTime(),
-                      std::max(m_gridView->startTime(), m_gridView->endTime()));
+    return time;
 }
 
 double GridContentView::heightOfDuration(qint64 duration) const

@@ -48,6 +48,8 @@ public:
     // A pointer's y as a time: snapped to 5 minutes (down, or up when asked),
     // held inside the grid's span.
     qint64 timeAtY(double y, bool roundUp) const;
+    // A time snapped to 5 minutes, down or up.
+    static qint64 snappedTime(qint64 time, bool roundUp);
     double heightOfDuration(qint64 duration) const;
     // The rectangle of a time range in a column: one point wider to the left
     // and one higher at the top, so a box covers the lines around it; empty
@@ -208,6 +210,9 @@ private:
     bool autoscroll(const QPointF &viewportPoint);
     QPointF contentPoint(const QPointF &viewportPoint) const;
 
+    // A new box of one step at the column under x and the time at y, made
+    // and selected unless it would stand outside the span or overlap a box.
+    bool appendNewObject(double x, double y);
     void startGlide(const QRectF &from, const QRectF &to);
     // Follows the installed scheduling preferences (again after the program
     // installed another object).
@@ -241,6 +246,7 @@ private:
     bool m_canDrag = false;
     std::unique_ptr<QMouseEvent> m_downEvent;
     QPointF m_downPoint, m_downOffset, m_lastPoint;
+    qint64 m_downStartTime = 0; // of the selected box at the press
     QPointF m_lastViewportPoint;
     quint64 m_lastTimestamp = 0;
     QElapsedTimer m_sinceLastEvent; // for the drag timer's steps only

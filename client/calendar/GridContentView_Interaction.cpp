@@ -122,8 +122,10 @@ void GridContentView::mouseDown(const QMouseEvent *event)
             m_canDrag = false;
         }
     }
-    if (m_selectedObject)
+    if (m_selectedObject) {
         m_downOffset = m_downPoint - m_selectedObject->frame().topLeft();
+        m_downStartTime = m_selectedObject->startTime();
+    }
     if (m_canDrag)
         startDragTimer();
 }
@@ -218,20 +220,8 @@ void GridContentView::mouseDragged(const QMouseEvent *event)
                 m_pushedCursor = true;
             }
         } else {
-            const std::shared_ptr<GridColumn> column =
-                sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(m_downPoint.x()));
-            const qint64 start = timeAtY(m_downPoint.y(), false);
-            if (!column || start < m_gridView->startTime() || start + m_mouseInterval > m_gridView->endTime()
-                || overlapInGridColumn(column.get(), start, m_mouseInterval, nullptr))
+            if (!appendNewObject(m_downPoint.x(), m_downPoint.y()))
                 return;
-            auto object = std::make_shared<GridObject>();
-            object->setStartTime(start);
-            object->setDuration(m_mouseInterval);
-            object->setGridColumn(column);
-            GridObject *created = object.get();
-            m_gridView->appendGridObjectDirectly(std::move(object));
-            updateAllGridObjectFrames();
-            setSelectedObject(created);
             m_state = StateCreating;
         }
     }
@@ -251,7 +241,21 @@ bool GridContentView::handleDragAtPoint(const QPointF &point)
     switch (m_state) {
     case StateMoving:
     case StateDropping: {
-        qint64 time = timeAtY(point.y() - m_downOffset.y(), false);
+        // A moved box follows the pointer's travel since the press, in whole
+        // minutes: the frame's origin stands a point above the start's line
+        // and lines lie on whole points, so reading the start back from the
+        // frame would put a box the pointer brought back to its press 5
+        // minutes early. A drop has no press of its own and keeps the offset
+        // the last press left.
+        qint64 time;
+        if (m_state == StateMoving) {
+            const double hourHeight = m_gridView->hourHeight();
+            const qint64 minutes =
+                hourHeight > 0 ? qint64(std::trunc((point.y() - m_downPoint.y()) * 60.0 / hourHeight)) : 0;
+            time = minutes ? snappedTime(m_downStartTime + minutes, false) : m_downStartTime;
+        } else {
+            time = timeAtY(point.y() - m_downOffset.y(), false);
+        }
         if (time != start) {
             time = std::max(time, gridStart);
             if (time + duration > gridEnd)
@@ -415,12 +419,16 @@ void GridContentView::createAndSelectNewObjectAtPoint(const QPointF &point)
 {
     if (!m_gridView->isEditable() || !QRectF(QPointF(0, 0), m_gridView->documentSize()).contains(point))
         return;
-    const std::shared_ptr<GridColumn> column =
-        sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(m_downPoint.x()));
-    const qint64 start = timeAtY(point.y(), false);
+    appendNewObject(m_downPoint.x(), point.y());
+}
+
+bool GridContentView::appendNewObject(double x, double y)
+{
+    const std::shared_ptr<GridColumn> column = sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(x));
+    const qint64 start = timeAtY(y, false);
     if (!column || start < m_gridView->startTime() || start + m_mouseInterval > m_gridView->endTime()
         || overlapInGridColumn(column.get(), start, m_mouseInterval, nullptr))
-        return;
+        return false;
     auto object = std::make_shared<GridObject>();
     object->setStartTime(start);
     object->setDuration(m_mouseInterval);
@@ -429,6 +437,7 @@ void GridContentView::createAndSelectNewObjectAtPoint(const QPointF &point)
     m_gridView->appendGridObjectDirectly(std::move(object));
     updateAllGridObjectFrames();
     setSelectedObject(created);
+    return true;
 }
 
 // Hover.

@@ -4,15 +4,13 @@
 // outside input and only a well-formed appointment archive is taken.
 
 #include "calendar/AppointmentWell.h"
+#include "CalendarServerTest.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
-#include "ScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "calendar/AppointmentPasteboard.h"
 #include "records/CorvanPerson.h"
-#include "text/LocalizedStrings.h"
-#include "uicontrols/Globals.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -36,25 +34,17 @@ public:
     void appointmentWellDoubleClicked(AppointmentWell *) override { ++doubleClicks; }
 };
 
-class AppointmentWellTest : public ScreenTest
+class AppointmentWellTest : public CalendarServerTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        patientID =
-            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Mara', 'Quist') "
-                                  "RETURNING row_id"));
-        staffID = insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ned', 'Ruiz') "
-                                        "RETURNING row_id"));
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, "
-                                                   "color_red, color_green, color_blue) "
-                                                   "VALUES (%1, 'ned%1', 'Dr Ruiz', true, 0.1, 0.3, 0.6)")
-                                        .arg(staffID)));
+        CalendarServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insertStaff("0.1, 0.3, 0.6");
+        if (HasFatalFailure())
+            return;
         appointmentID = newAppointment(45);
         window.setLayout(new QHBoxLayout);
         well = create<AppointmentWell>(&window);
@@ -63,13 +53,6 @@ protected:
         follow(well);
         window.show();
     }
-    void TearDown() override
-    {
-        Globals::sharedInstance().setLoginManager(nullptr);
-        ScreenTest::TearDown();
-    }
-
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     int newAppointment(int duration)
     {
         return insert(
@@ -106,7 +89,7 @@ protected:
         return dropped.isAccepted();
     }
 
-    int patientID = 0, staffID = 0, appointmentID = 0;
+    int appointmentID = 0;
     QWidget window;
     AppointmentWell *well = nullptr;
     RecordingWellDelegate delegate;

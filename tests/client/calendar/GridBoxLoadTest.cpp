@@ -4,12 +4,11 @@
 
 #include "GridFixture.h"
 
-#include "ScreenTest.h"
+#include "CalendarServerTest.h"
 #include "access/CorvanQueries.h"
 #include "database/QDTypedQuery.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
-#include "uicontrols/Globals.h"
 #include "uilists/KRDataObject.h"
 
 #include <QDir>
@@ -20,25 +19,17 @@
 
 namespace {
 
-class GridBoxLoad : public ScreenTest
+class GridBoxLoad : public CalendarServerTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        patientID =
-            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Mara', 'Quist') "
-                                  "RETURNING row_id"));
-        staffID = insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ned', 'Ruiz') "
-                                        "RETURNING row_id"));
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, "
-                                                   "color_red, color_green, color_blue) "
-                                                   "VALUES (%1, 'ned%1', 'Dr Ruiz', true, 0.5, 0.25, 1)")
-                                        .arg(staffID)));
+        CalendarServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insertStaff("0.5, 0.25, 1");
+        if (HasFatalFailure())
+            return;
         appointmentID =
             insert(QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, "
                                   "duration, reason, notes, status) VALUES (%1, %2, '2031-03-12', "
@@ -46,15 +37,7 @@ protected:
                        .arg(patientID)
                        .arg(staffID));
     }
-    void TearDown() override
-    {
-        Globals::sharedInstance().setLoginManager(nullptr);
-        ScreenTest::TearDown();
-    }
-
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
-
-    int patientID = 0, staffID = 0, appointmentID = 0;
+    int appointmentID = 0;
 };
 
 } // namespace

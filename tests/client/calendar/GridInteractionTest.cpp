@@ -2,17 +2,15 @@
 // presses, drags and releases carry their own timestamps, so the hold before
 // a box moves is decided by the events and not by the test's pace.
 
+#include "CalendarServerTest.h"
 #include "GridFixture.h"
 
 #include "CountingBeeper.h"
-#include "ScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
-#include "text/LocalizedStrings.h"
 #include "ui/ResizingPopover.h"
-#include "uicontrols/Globals.h"
 #include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
@@ -159,7 +157,7 @@ TEST(GridGestures, ABoxMovesOnlyAfterTheHoldAndKeepsItsLength)
     g.release(g.at(1, 1, 600));
     ASSERT_EQ(g.delegate.edited.size(), 1u);
     EXPECT_EQ(g.delegate.edited[0].object, box.get());
-    EXPECT_EQ(g.delegate.edited[0].start, 565); // the press was 31.5 points below the box's top
+    EXPECT_EQ(g.delegate.edited[0].start, 570); // released 90 minutes below the press
     EXPECT_EQ(g.delegate.edited[0].duration, 60);
     EXPECT_EQ(g.delegate.edited[0].column, g.f.columns[1][1].get());
     EXPECT_EQ(g.delegate.mouseUps, 1);
@@ -183,9 +181,9 @@ TEST(GridGestures, MovesAndResizesStopAtTheirLimits)
         {"above the day's start", 510, [](Gestures &g) { return g.at(0, 0, 420) - QPointF(0, 200); }, 420, 60,
          0, 0},
         {"below the day's end", 510, [](Gestures &g) { return g.at(0, 0, 1075); }, 1020, 60, 0, 0},
-        {"right of the view", 510, [](Gestures &g) { return QPointF(5000, g.at(0, 0, 600).y()); }, 565, 60, 0,
+        {"right of the view", 510, [](Gestures &g) { return QPointF(5000, g.at(0, 0, 600).y()); }, 570, 60, 0,
          0},
-        {"between two dates", 510, [](Gestures &g) { return QPointF(200.5, g.at(0, 0, 600).y()); }, 565, 60,
+        {"between two dates", 510, [](Gestures &g) { return QPointF(200.5, g.at(0, 0, 600).y()); }, 570, 60,
          0, 0},
         {"bottom edge upward", 539, [](Gestures &g) { return g.at(0, 0, 430); }, 480, 15, 0, 0},
         {"bottom edge downward", 539, [](Gestures &g) { return g.at(0, 0, 601); }, 480, 125, 0, 0},
@@ -204,6 +202,33 @@ TEST(GridGestures, MovesAndResizesStopAtTheirLimits)
         EXPECT_EQ(g.delegate.edited[0].duration, each.duration) << each.name;
         EXPECT_EQ(g.delegate.edited[0].column, g.f.columns[size_t(each.group)][size_t(each.column)].get())
             << each.name;
+    }
+}
+
+TEST(GridGestures, ABoxHeldAndReleasedWhereItWasPressedKeepsItsStart)
+{
+    // Whole and broken points per minute; the pointer wobbles a point down
+    // after the hold and is released back at the press, or a point below it.
+    for (double hourHeight : {60.0, 70.0, 45.0, 100.0}) {
+        for (double releasedBelow : {0.0, 1.0}) {
+            SCOPED_TRACE(testing::Message() << hourHeight << " points an hour, released " << releasedBelow
+                                            << " below the press");
+            Gestures g;
+            g.f.grid.setHourHeight(hourHeight);
+            g.f.grid.resizeDocument();
+            auto box = g.f.add(g.f.columns[0][0], 495, 60, 1); // 8:15 to 9:15
+            const QPointF pressed = g.at(0, 0, 525);
+            g.press(pressed);
+            g.drag(pressed + QPointF(0, 1), 200);
+            ASSERT_EQ(g.content()->state(), GridContentView::StateMoving);
+            g.drag(pressed + QPointF(0, releasedBelow), 10);
+            EXPECT_EQ(box->startTime(), 495);
+            g.release(pressed + QPointF(0, releasedBelow));
+            ASSERT_EQ(g.delegate.edited.size(), 1u);
+            EXPECT_EQ(g.delegate.edited[0].start, 495);
+            EXPECT_EQ(g.delegate.edited[0].duration, 60);
+            EXPECT_EQ(g.delegate.edited[0].column, g.f.columns[0][0].get());
+        }
     }
 }
 
@@ -476,38 +501,24 @@ namespace {
 
 // Boxes of saved appointments whose patient can be sent a confirmation, as
 // the grid's rebuild loads them.
-class GridSenderPopovers : public ScreenTest
+class GridSenderPopovers : public CalendarServerTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        const int patientID = database()
-                                  .scalar(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES "
-                                                         "('Mara', 'Quist') RETURNING row_id"))
-                                  .toInt();
+        CalendarServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(database().exec(
             QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org'); "
                            "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '5550100', 4)")
                 .arg(patientID)));
         for (int start : {480, 600})
-            appointmentIDs.push_back(
-                database()
-                    .scalar(QStringLiteral(
-                                "INSERT INTO appointment (patient_id, date, start_time, duration, status) "
-                                "VALUES (%1, '2031-03-12', %2, 60, 1) RETURNING row_id")
-                                .arg(patientID)
-                                .arg(start))
-                    .toInt());
-    }
-    void TearDown() override
-    {
-        Globals::sharedInstance().setLoginManager(nullptr);
-        ScreenTest::TearDown();
+            appointmentIDs.push_back(insert(
+                QStringLiteral("INSERT INTO appointment (patient_id, date, start_time, duration, status) "
+                               "VALUES (%1, '2031-03-12', %2, 60, 1) RETURNING row_id")
+                    .arg(patientID)
+                    .arg(start)));
     }
 
     std::shared_ptr<GridObject> load(Gestures &g, int appointmentID)
