@@ -559,12 +559,21 @@ TEST_F(GridViewControllerTest, movesAndResizesWriteOnlyTheChangedColumnsAndALost
         pointer.release(released);
     };
 
+    // A written change comes back as a delivery and one rebuild; the next
+    // gesture waits for it, or it would press on boxes about to be replaced.
+    quint64 rebuilds = controller.rebuildCount();
+    const auto rebuiltAfterTheWrite = [&] {
+        CORVAN_TRY_VERIFY(controller.rebuildCount() > rebuilds);
+        settle(controller);
+        rebuilds = controller.rebuildCount();
+    };
+
     // 10:00 to 10:30 in its column: the start alone. (The box snaps down to
     // five minutes: the release lies a little below the half hour.)
     gesture(pointer.at(monday, columns[0], 610), pointer.at(monday, columns[0], 642));
     EXPECT_EQ(stored("start_time"), QStringLiteral("630"));
     EXPECT_EQ(lastChange(), QStringLiteral("start_time"));
-    settle(controller);
+    rebuiltAfterTheWrite();
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->startTime(), 630);
 
@@ -579,13 +588,13 @@ TEST_F(GridViewControllerTest, movesAndResizesWriteOnlyTheChangedColumnsAndALost
     EXPECT_EQ(stored("schedule_column_id"), QString::number(columns[1]));
     EXPECT_EQ(stored("start_time"), QStringLiteral("630"));
     EXPECT_EQ(lastChange(), QStringLiteral("date,schedule_column_id"));
-    settle(controller);
+    rebuiltAfterTheWrite();
 
     // Its lower edge to 11:00: the length alone.
     gesture(pointer.at(monday.addDays(1), columns[1], 659), pointer.at(monday.addDays(1), columns[1], 690));
     EXPECT_EQ(stored("duration"), QStringLiteral("60"));
     EXPECT_EQ(lastChange(), QStringLiteral("duration"));
-    settle(controller);
+    rebuiltAfterTheWrite();
 
     // Another workstation writes the notes while the box is being dragged:
     // the move matches no row and the box goes back to the stored times.
