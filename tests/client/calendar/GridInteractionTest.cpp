@@ -6,6 +6,7 @@
 #include "GridFixture.h"
 
 #include "CountingBeeper.h"
+#include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "contacts/EmailSenderPopoverController.h"
@@ -490,8 +491,9 @@ TEST(GridGestures, TheDragTimerScrollsWhileThePointerRestsOutside)
     g.drag(below, 200);
     const int first = g.f.grid.verticalScrollBar()->value();
     EXPECT_GT(first, 0);
-    QTest::qWait(400);
-    EXPECT_GT(g.f.grid.verticalScrollBar()->value(), first);
+    // The timer's next steps scroll on; a busy machine may take a while to
+    // run them.
+    CORVAN_TRY_VERIFY(g.f.grid.verticalScrollBar()->value() > first);
     EXPECT_GT(box->startTime(), 480);
     g.release(below);
     EXPECT_FALSE(g.content()->dragTimerIsActive());
