@@ -709,14 +709,19 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     clickToolbarItem(C::PatientInfoItemIdentifier);
     ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("a")));
     ASSERT_NO_FATAL_FAILURE(clickRow(0));
-    QTest::qWait(300);
+    // The chosen patient's header is laid out once his record has been read;
+    // on a loaded machine that takes longer than any fixed pause.
+    const auto patientHeader = [&] {
+        return toolbar()->contactInfoSwipingViewController()->currentViewController();
+    };
+    (void)QTest::qWaitFor(
+        [&] { return patientHeader() != nullptr && patientHeader()->allergiesButton()->isVisible(); }, 10000);
     visit(mainWindow(), QStringLiteral("patient-info"));
 
     // The patient header's popovers: the allergies, and the note, whose
     // right click offers the office's text shortcuts.
     {
-        ContactInfoViewController *header =
-            toolbar()->contactInfoSwipingViewController()->currentViewController();
+        ContactInfoViewController *header = patientHeader();
         ASSERT_NE(header, nullptr);
         ASSERT_TRUE(header->allergiesButton()->isVisible());
         QWidget *allergies =
