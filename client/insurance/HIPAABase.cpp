@@ -4,7 +4,11 @@
 
 #include <QList>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 
 void HIPAABase::report(const QString &line)
 {
@@ -47,6 +51,26 @@ QString latinFallback(QChar c)
     default:
         return QString();
     }
+}
+
+// Text written in another script (Greek, Cyrillic, Arabic, Han ...) in Latin
+// letters, and Latin letters without their accents, as ICU transliterates
+// them. Building the transliterator reads ICU's rule data, so each thread
+// keeps the one it built; none when ICU has no such rules, and the text
+// then comes back unchanged.
+QString latinTransliteration(QStringView text)
+{
+    thread_local const std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!transliterator)
+        return text.toString();
+    icu::UnicodeString converted(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    transliterator->transliterate(converted);
+    return QString(reinterpret_cast<const QChar *>(converted.getBuffer()), converted.length());
 }
 
 } // namespace
@@ -111,7 +135,10 @@ QString HIPAABase::basicCharacterSetString(QStringView text)
     // Most values are plain ASCII already; decomposing them would only cost.
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
         return text.toString().toUpper();
-    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
+    // A name in another script would otherwise lose every letter and reach
+    // the payer empty. What the transliteration leaves outside ASCII goes
+    // through the accent and letter rules below.
+    const QString decomposed = latinTransliteration(text).normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(decomposed.size());
     for (const QChar c : decomposed) {

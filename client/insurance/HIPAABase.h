@@ -53,8 +53,9 @@ public:
     // Removes every "*" at either end and appends "~".
     static X12Value trimHangingAsterixAndAppendTilde(const X12Value &value);
 
-    // The text as the basic character set carries it: accents removed,
-    // letters upper-cased, anything left outside ASCII dropped.
+    // The text as the basic character set carries it: other scripts
+    // transliterated to Latin letters, accents removed, letters upper-cased,
+    // anything left outside ASCII dropped.
     static QString basicCharacterSetString(QStringView text);
     // Whether the text holds a delimiter or a control character.
     static bool containsDelimiterOrControl(QStringView text);

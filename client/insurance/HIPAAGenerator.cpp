@@ -160,24 +160,82 @@ public:
         return value;
     }
 
-    // A street held on several lines, on one line.
-    X12Value street(const std::optional<QString> &raw, const FieldName &field)
+    // A name element: text, but a value without a letter or a digit
+    // (punctuation only, or a script that left nothing) is no name.
+    X12Value name(const std::optional<QString> &raw, const FieldName &field)
     {
-        if (!raw)
+        const X12Value value = text(raw, field);
+        if (!value
+            || std::none_of(value->begin(), value->end(), [](QChar c) { return c.isLetterOrNumber(); }))
             return std::nullopt;
-        if (!raw->contains(u'\n') && !raw->contains(u'\r'))
-            return text(raw, field);
-        QStringList lines;
-        for (const QString &line : QString(*raw).replace(u'\r', u'\n').split(u'\n')) {
-            if (!line.trimmed().isEmpty())
-                lines.append(line.trimmed());
-        }
-        return text(lines.join(QStringLiteral(", ")), field);
+        return value;
     }
 
+    // A value the segment cannot go without: none refuses everything
+    // written with these fields, with a line naming the field, so that a
+    // claim never reaches the payer with the element empty.
+    X12Value required(const X12Value &value, const std::optional<QString> &raw, const FieldName &field)
+    {
+        if (value || m_failed)
+            return value;
+        const QString entered = raw ? raw->trimmed() : QString();
+        HIPAABase::report(
+            entered.isEmpty()
+                ? QStringLiteral("The %1 is missing, and a claim file cannot be written without it.")
+                      .arg(field.text())
+                : QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
+                      .arg(field.text(), entered));
+        m_failed = true;
+        return value;
+    }
+
+    // The two street elements of an address held on one or several lines.
+    // Lines that fit one element together are written there, joined by
+    // ", "; otherwise the first line fills the first element and the others
+    // the second, each cut to the element's length with a line in the
+    // report, so that the claim is still written. A single line is written
+    // as it is (the segment refuses one that is too long).
+    std::pair<X12Value, X12Value> street(const std::optional<QString> &raw, const FieldName &field)
+    {
+        if (!raw)
+            return {};
+        QStringList lines;
+        for (const QString &line : QString(*raw).replace(u'\r', u'\n').split(u'\n')) {
+            if (const X12Value value = text(line, field))
+                lines.append(*value);
+        }
+        if (lines.isEmpty())
+            return {};
+        const QString joined = lines.join(QStringLiteral(", "));
+        if (lines.size() == 1 || joined.size() <= StreetLength)
+            return {joined, std::nullopt};
+        const QString rest = lines.mid(1).join(QStringLiteral(", "));
+        const QString first = cut(lines.first()), second = cut(rest);
+        if (first.size() < lines.first().size() || second.size() < rest.size()) {
+            HIPAABase::report(
+                QStringLiteral("The %1 (\"%2\") is longer than two lines of %3 characters; it "
+                               "is written as \"%4\" and \"%5\".")
+                    .arg(field.text(), raw->trimmed(), QString::number(StreetLength), first, second));
+        }
+        return {first, second};
+    }
     bool failed() const { return m_failed; }
 
 private:
+    // The length of each street element of N3.
+    static constexpr qsizetype StreetLength = 55;
+
+    // The text cut to the street length, never inside a character.
+    static QString cut(const QString &text)
+    {
+        if (text.size() <= StreetLength)
+            return text;
+        qsizetype length = StreetLength;
+        if (text.at(length - 1).isHighSurrogate())
+            --length;
+        return text.left(length).trimmed();
+    }
+
     bool m_failed = false;
 };
 
@@ -189,16 +247,20 @@ struct NameValues
 NameValues personName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
                       const char *kind)
 {
-    return {fields.text(contact.nameLast, FieldName {"last name", kind, rowID}),
-            fields.text(contact.nameFirst, FieldName {"first name", kind, rowID}),
-            fields.text(contact.nameMiddle, FieldName {"middle name", kind, rowID})};
+    // A person's NM1 needs the last name; first and middle names may be
+    // absent.
+    const FieldName last {"last name", kind, rowID};
+    return {fields.required(fields.name(contact.nameLast, last), contact.nameLast, last),
+            fields.name(contact.nameFirst, FieldName {"first name", kind, rowID}),
+            fields.name(contact.nameMiddle, FieldName {"middle name", kind, rowID})};
 }
 
 X12Value organisationName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
                           const char *kind)
 {
-    return fields.text(KRDataToString::companyNameOrFullNameStringForCorvanContact(contact),
-                       FieldName {"name", kind, rowID});
+    const QString raw = KRDataToString::companyNameOrFullNameStringForCorvanContact(contact);
+    const FieldName field {"name", kind, rowID};
+    return fields.required(fields.name(raw, field), raw, field);
 }
 
 // The payer's NM1 (an organisation named by its payer identifier); none
@@ -224,9 +286,9 @@ X12Value addressSegments(Fields &fields, const CorvanAddress *address, const cha
     // Each segment is checked on its own values, so that a refusal names
     // the segment that holds it.
     QString out;
-    const X12Value street = fields.street(address->street, FieldName {"street", owner, ownerID});
-    if (street) {
-        const X12Value n3 = fields.failed() ? X12Value() : HIPAABase::formatN3(street);
+    const auto [street1, street2] = fields.street(address->street, FieldName {"street", owner, ownerID});
+    if (street1) {
+        const X12Value n3 = fields.failed() ? X12Value() : HIPAABase::formatN3(street1, street2);
         if (!n3)
             return fail(n3Message);
         out += *n3;

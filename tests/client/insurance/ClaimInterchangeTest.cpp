@@ -29,12 +29,16 @@ const QDateTime ExportDate(QDate(2026, 3, 4), QTime(9, 5, 7));
 // Ada Lovelace (2) is the subscriber of policy 40; her son Tom (3) is
 // covered by it as a dependant; her husband Bob (4) holds policy 41 with
 // Beta Mutual (11). Fiona (5) has a last name of 44 characters, Zoë (6)
-// accents everywhere. Claims (all by Dr. Hu at the North Clinic, 20):
+// accents everywhere; Giorgos (7, Greek, with a street on two lines of 41
+// and 36 characters), Anna (8, Cyrillic) and Laila (9, Arabic) are written
+// in their own scripts only, and Max (10) has a last name of punctuation.
+// Claims (all by Dr. Hu at the North Clinic, 20):
 //   100 Ada, two lines                  101-103 a batch with Tom's claim 102
 //   104 Ada with Bob's policy as other payer
 //   105 referred by Dr. Grace Hopper (referrer 50, with an NPI)
 //   106 employment and auto accident    107 eight diagnoses over three lines
 //   108 units other than one            109 Fiona    110 Zoë
+//   111-114 Giorgos, Anna, Laila and Max, each with their own policy
 const char *const Practice = R"SQL(
 INSERT INTO person (row_id, name_first, name_last, name_middle, date_of_birth, gender, signature_on_file,
                     social_insurance_number, ei_number) OVERRIDING SYSTEM VALUE VALUES
@@ -43,7 +47,11 @@ INSERT INTO person (row_id, name_first, name_last, name_middle, date_of_birth, g
  (3, 'Tom', 'Lovelace', NULL, '2015-06-07', 1, NULL, NULL, NULL),
  (4, 'Bob', 'Lovelace', NULL, '1978-09-10', 1, NULL, NULL, NULL),
  (5, 'Fiona', 'Featherstonehaugh-Cholmondeley-Marjoribanks', NULL, '1990-12-31', 2, '2025-01-01', NULL, NULL),
- (6, 'Zoë', 'Ångström-Núñez', 'Léa', '1985-07-14', NULL, '2025-01-01', NULL, NULL);
+ (6, 'Zoë', 'Ångström-Núñez', 'Léa', '1985-07-14', NULL, '2025-01-01', NULL, NULL),
+ (7, 'Γιώργος', 'Παπαδόπουλος', NULL, '1970-01-02', 1, '2025-01-01', NULL, NULL),
+ (8, 'Анна', 'Иванова', NULL, '1971-03-04', 2, '2025-01-01', NULL, NULL),
+ (9, 'ليلى', 'حداد', NULL, '1972-05-06', 2, '2025-01-01', NULL, NULL),
+ (10, 'Max', '«—»', NULL, '1973-07-08', 1, '2025-01-01', NULL, NULL);
 INSERT INTO staff (row_id, label, npi, specialty_code) VALUES (1, 'Dr. Hu', '1234567893', '207Q00000X');
 INSERT INTO person_phone (person_id, type, number) VALUES
  (1, 2, '555-0199'), (1, 1, '555-0100'), (1, 5, '555-0102'), (1, 7, '555-0101');
@@ -56,7 +64,11 @@ INSERT INTO person_address (person_id, type, street, city, state, postal_code) V
  (3, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
  (4, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
  (5, 2, '77 Long Avenue', 'Schenectady', 'NY', '12305'),
- (6, 2, 'Rue de l''Église 5', 'Cañon City', 'co', '81212');
+ (6, 2, 'Rue de l''Église 5', 'Cañon City', 'co', '81212'),
+ (7, 2, E'Apartment 12, Riverside Gardens Residence\nBuilding C, North Entrance, Floor 30', 'Troy', 'NY', '12180'),
+ (8, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
+ (9, 2, '5 Elm Road', 'Troy', 'NY', '12180'),
+ (10, 2, '5 Elm Road', 'Troy', 'NY', '12180');
 INSERT INTO insurance_company (row_id, name_company, npi) OVERRIDING SYSTEM VALUE VALUES
  (10, 'Acme Health', 'ACME01'), (11, 'Beta Mutual', 'BETA02');
 INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, postal_code) VALUES
@@ -73,7 +85,11 @@ INSERT INTO insurance_policy (row_id, guarantor_id, company_id, policy_number, p
  (40, 2, 10, 'GRP100', 'Acme Gold', 'MEM200'),
  (41, 4, 11, 'GRP900', 'Beta Basic', 'BM400'),
  (42, 5, 10, 'GRP100', 'Acme Gold', 'MEM500'),
- (43, 6, 10, 'GRP100', 'Acme Gold', 'MEM600');
+ (43, 6, 10, 'GRP100', 'Acme Gold', 'MEM600'),
+ (44, 7, 10, 'GRP100', 'Acme Gold', 'MEM700'),
+ (45, 8, 10, 'GRP100', 'Acme Gold', 'MEM800'),
+ (46, 9, 10, 'GRP100', 'Acme Gold', 'MEM900'),
+ (47, 10, 10, 'GRP100', 'Acme Gold', 'MEM1000');
 INSERT INTO insurance_claim (row_id, patient_id, guarantor_id, guarantor_policy_id, guarantor_policy_type,
                              relation_to_guarantor, guarantor_patient_tracker, doctor_id, facility_id,
                              provider_federal_tax_type, accept_assignment, employment_accident, auto_accident,
@@ -92,7 +108,11 @@ INSERT INTO insurance_claim (row_id, patient_id, guarantor_id, guarantor_policy_
  (107, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
  (108, 2, 2, 40, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
  (109, 5, 5, 42, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
- (110, 6, 6, 43, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+ (110, 6, 6, 43, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (111, 7, 7, 44, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (112, 8, 8, 45, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (113, 9, 9, 46, 5, 1, NULL,     1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (114, 10, 10, 47, 5, 1, NULL,   1, 20, 2, 2, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO insurance_claim_charge (row_id, insurance_claim_id, service_start, service_place, intervention_code,
                                     intervention_modifier_1, charge, days_units, diagnosis_code_1,
                                     diagnosis_code_2, diagnosis_code_3, diagnosis_code_4, emg, family_plan)
@@ -111,7 +131,11 @@ INSERT INTO insurance_claim_charge (row_id, insurance_claim_id, service_start, s
  (1080, 108, '2026-03-02', '11', '97110', 'GP', 45.50, 3, 'M54.5', NULL, NULL, NULL, NULL, NULL),
  (1081, 108, '2026-03-02', '11', '97140', 'GP', 12.25, 2, 'M54.5', NULL, NULL, NULL, NULL, NULL),
  (1090, 109, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL),
- (1100, 110, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL);
+ (1100, 110, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL),
+ (1110, 111, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL),
+ (1120, 112, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL),
+ (1130, 113, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL),
+ (1140, 114, '2026-03-02', '11', '99213', NULL, 80.00, 1, 'R05', NULL, NULL, NULL, NULL, NULL);
 )SQL";
 
 const char *const Tables =
@@ -272,6 +296,67 @@ TEST_F(ClaimInterchangeTest, interchangesMatchTheReviewedFiles)
             joined += set;
         EXPECT_TRUE(result.interchange->contains(joined));
     }
+}
+
+// Names entered only in another script reach the payer in Latin letters,
+// never as an empty element; a name with nothing a payer can read is refused
+// by name. A street whose two lines do not fit one element together takes
+// both street elements instead of dropping the claim.
+TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenReadably)
+{
+    const struct
+    {
+        qint32 claim;
+        const char *subscriber;
+    } written[] = {
+        {111, "NM1*IL*1*PAPADOPOULOS*GIORGOS****MI*MEM700"},
+        {112, "NM1*IL*1*IVANOVA*ANNA****MI*MEM800"},
+        {113, "NM1*IL*1*HDAD*LYLY****MI*MEM900"},
+    };
+    for (const auto &c : written) {
+        SCOPED_TRACE(c.claim);
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(c.claim, {c.claim});
+        ASSERT_TRUE(result.interchange) << lines().join(u'\n').toStdString();
+        ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
+        expectWellFormedEnvelope(*result.interchange, c.claim);
+        EXPECT_TRUE(segments(result.sets[0].second).contains(QString::fromUtf8(c.subscriber)))
+            << result.sets[0].second.toStdString();
+    }
+
+    MessageCollector::sharedMessageCollector()->resetMessages();
+    const ClaimBatchInterchange twoLines = exportBatch(111, {111});
+    ASSERT_EQ(twoLines.sets.size(), 1);
+    EXPECT_TRUE(segments(twoLines.sets[0].second)
+                    .contains(QStringLiteral("N3*APARTMENT 12, RIVERSIDE GARDENS RESIDENCE*BUILDING C, NORTH "
+                                             "ENTRANCE, FLOOR 30")))
+        << twoLines.sets[0].second.toStdString();
+    const auto streetLines = [] {
+        return lines().filter(QRegularExpression(QStringLiteral("^The street ")));
+    };
+    EXPECT_TRUE(streetLines().isEmpty()) << "lines that fit their elements are not cut";
+
+    // Lines too long even for two elements are cut on their own, and the
+    // report says how they were written.
+    exec(QStringLiteral("UPDATE person_address SET street = E'%1\\n%2' WHERE person_id = 7")
+             .arg(QString(60, u'A'), QString(70, u'B')));
+    MessageCollector::sharedMessageCollector()->resetMessages();
+    const ClaimBatchInterchange cut = exportBatch(111, {111});
+    ASSERT_EQ(cut.sets.size(), 1) << lines().join(u'\n').toStdString();
+    EXPECT_TRUE(segments(cut.sets[0].second)
+                    .contains(QStringLiteral("N3*%1*%2").arg(QString(55, u'A'), QString(55, u'B'))));
+    ASSERT_EQ(streetLines().size(), 1) << lines().join(u'\n').toStdString();
+    EXPECT_TRUE(streetLines().first().startsWith(QStringLiteral("The street of person 7 (")));
+
+    MessageCollector::sharedMessageCollector()->resetMessages();
+    const ClaimBatchInterchange punctuation = exportBatch(114, {114});
+    EXPECT_EQ(punctuation.droppedClaimIDs, QList<qint32> {114});
+    EXPECT_TRUE(lines().contains(
+        QString::fromUtf8("The last name of person 10 (\"«—»\") has no letter a claim file can carry.")))
+        << lines().join(u'\n').toStdString();
+    EXPECT_TRUE(lines().contains(
+        QStringLiteral("Claim Number 114 could not be generated and will be removed from the batch.")));
+    resetPractice();
 }
 
 TEST_F(ClaimInterchangeTest, aFailedClaimLeavesTheBatchWithoutUsingUpASetNumber)

@@ -198,11 +198,9 @@ TEST_F(X12SegmentTest, valuesAreMappedToTheBasicCharacterSet)
     {
         const char *input, *expected;
     } cases[] = {
-        {"Zoë Ångström-Núñez", "ZOE ANGSTROM-NUNEZ"},
-        {"Rue de l'Église 5", "RUE DE L'EGLISE 5"},
-        {"Straße Øster Łódź", "STRASSE OSTER LODZ"},
-        {"dr@clinic.example", "DR@CLINIC.EXAMPLE"},
-        {"Émile 東京", "EMILE "},
+        {"Zoë Ångström-Núñez", "ZOE ANGSTROM-NUNEZ"},     {"Rue de l'Église 5", "RUE DE L'EGLISE 5"},
+        {"Straße Øster Łódź", "STRASSE OSTER LODZ"},      {"dr@clinic.example", "DR@CLINIC.EXAMPLE"},
+        {"Παπαδόπουλος Γιώργος", "PAPADOPOULOS GIORGOS"}, {"Иванова Анна", "IVANOVA ANNA"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HIPAABase::basicCharacterSetString(QString::fromUtf8(c.input)),
