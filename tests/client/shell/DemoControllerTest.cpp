@@ -220,7 +220,9 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
                {QStringLiteral(CORVAN_BUILD_ROOT), packagePath, QStringLiteral("--patients"),
                 QStringLiteral("6"), QStringLiteral("--days"), QStringLiteral("5"),
                 QStringLiteral("--documents"), QStringLiteral("1")});
-    ASSERT_TRUE(make.waitForFinished(90000));
+    // A bound, not a measure: the tool starts a server of its own, which a
+    // machine busy with parallel tests may take minutes to bring up.
+    ASSERT_TRUE(make.waitForFinished(240000));
     ASSERT_EQ(make.exitCode(), 0);
 
     DemoController::setDemoDBPath(packagePath);
