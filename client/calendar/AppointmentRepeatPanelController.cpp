@@ -41,7 +41,7 @@ void AppointmentRepeatPanelController::loadWindow()
     layout->addLayout(buttons);
     addSheetButtons(
         buttons, [this] { acceptRepeat(); }, "accept", "cancel");
-    panel->resize(QSize(380, 620));
+    panel->resize(QSize(460, 620));
 }
 
 void AppointmentRepeatPanelController::setCurrentLanguageCode(const QString &languageCode)
