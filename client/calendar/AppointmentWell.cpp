@@ -63,11 +63,14 @@ void AppointmentWell::setAppointment(std::optional<CorvanAppointment> appointmen
     // another workstation) needs the queries of its new ones too.
     const bool samePeople = sameRow && appointment->patientID == m_appointment->patientID
                             && appointment->staffID == m_appointment->staffID;
+    const bool changed = appointment.has_value() != m_appointment.has_value() || !sameRow;
     m_appointment = std::move(appointment);
     if (!samePeople)
         updateQueries();
     else
         update();
+    if (changed)
+        emit appointmentChanged();
 }
 
 void AppointmentWell::updateQueries()

@@ -70,6 +70,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The well took another appointment, or emptied.
+    void appointmentChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

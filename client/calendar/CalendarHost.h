@@ -18,6 +18,9 @@ public:
     virtual void showCalendarSettingsForDate(const std::optional<QDate> &date) { Q_UNUSED(date); }
     // The contact panel on its locations.
     virtual void showLocationPanel() { }
+    // The office calendar in the main window (the repeat panel's chosen
+    // date is shown there).
+    virtual void showOfficeCalendarView() { }
     // The login's state as the status line says it.
     virtual QString connectionStatusString() const;
 

@@ -1,10 +1,12 @@
 #include "calendar/GridViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/CalendarHost.h"
 #include "calendar/CalendarIcons.h"
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
+#include "calendar/StaffHolidayTableViewController.h"
 #include "calendar/TextLabelView.h"
 #include "scheduling/DateSchedules.h"
 #include "scheduling/SchedulingPreferences.h"
@@ -155,6 +157,18 @@ void GridViewController::loadView()
     m_staffHolidaySpace->setObjectName(QStringLiteral("staffHolidaySpace"));
     m_staffHolidaySpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     side->addWidget(m_staffHolidaySpace, 1);
+    new QVBoxLayout(m_staffHolidaySpace);
+    m_staffHolidaySpace->layout()->setContentsMargins(0, 0, 0, 0);
+    // Who works the date shown; the member chosen there filters the grid.
+    m_staffHolidayTableViewController = create<StaffHolidayTableViewController>(this);
+    m_staffHolidayTableViewController->setCurrentDate(m_currentDate);
+    connect(this, &GridViewController::currentDateChanged, m_staffHolidayTableViewController,
+            [this] { m_staffHolidayTableViewController->setCurrentDate(m_currentDate); });
+    connect(this, &GridViewController::appointmentsChanged, m_staffHolidayTableViewController, [this] {
+        m_staffHolidayTableViewController->setCorvanStaffToShowEvenIfDisabled(staffForCurrentAppointments());
+    });
+    connect(m_staffHolidayTableViewController, &StaffHolidayTableViewController::selectedStaffChanged, this,
+            [this] { setFilteredStaff(m_staffHolidayTableViewController->selectedStaff()); });
     m_appointmentWellSpace = new QWidget(m_auxiliaryView);
     m_appointmentWellSpace->setObjectName(QStringLiteral("appointmentWellSpace"));
     new QVBoxLayout(m_appointmentWellSpace);
@@ -164,6 +178,14 @@ void GridViewController::loadView()
     m_appointmentWell->setDelegate(this);
     m_appointmentWellSpace->layout()->addWidget(m_appointmentWell);
     side->addWidget(m_appointmentWellSpace);
+    m_repeatButton = new QToolButton(m_auxiliaryView);
+    m_repeatButton->setObjectName(QStringLiteral("repeatButton"));
+    m_repeatButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_repeatButton->setEnabled(false);
+    connect(m_repeatButton, &QToolButton::clicked, this, &GridViewController::showRepeatAppointmentPanel);
+    connect(m_appointmentWell, &AppointmentWell::appointmentChanged, m_repeatButton,
+            [this] { m_repeatButton->setEnabled(m_appointmentWell->appointment().has_value()); });
+    side->addWidget(m_repeatButton);
     m_trashButton = new QToolButton(m_auxiliaryView);
     m_trashButton->setObjectName(QStringLiteral("trashButton"));
     m_trashButton->setCheckable(true);
@@ -237,6 +259,7 @@ void GridViewController::retitleControls()
         return;
     m_staffButton->setText(gridText("staffToolbarLabel"));
     m_recallButton->setText(gridText("recallLabel"));
+    m_repeatButton->setText(gridText("repeatAppointmentTitle"));
     m_trashButton->setText(trashButtonTitle());
     m_trashButton->setIcon(trashImage());
     {
@@ -953,9 +976,8 @@ void GridViewController::auxiliaryModeButtonPressed(QObject *sender)
 
 void GridViewController::setSelectedCalendarAuxiliaryMode(quint64 mode)
 {
-    // The staff availability list (mode 1) and the recall list (mode 2)
-    // take staffHolidaySpace once the program has them; until then the
-    // place stays empty and only the choice is kept.
+    // The staff availability list (mode 1, and any mode but 2) or the
+    // recall list (mode 2) takes staffHolidaySpace.
     m_selectedAuxiliaryMode = mode;
     SchedulingPreferences &preferences = SchedulingPreferences::shared();
     if (preferences.calendarAuxiliaryModePreference() != mode) {
@@ -966,7 +988,32 @@ void GridViewController::setSelectedCalendarAuxiliaryMode(quint64 mode)
     for (int index = 1; index < m_auxiliaryModeButtons.size(); ++index)
         if (QAbstractButton *button = m_auxiliaryModeButtons[index])
             button->setChecked(quint64(index) == shown);
+    updateAuxiliaryView();
     emit auxiliaryModeChanged();
+}
+
+void GridViewController::updateAuxiliaryView()
+{
+    if (!m_staffHolidaySpace || !m_staffHolidayTableViewController)
+        return;
+    QWidget *staffList = m_staffHolidayTableViewController->view();
+    if (m_selectedAuxiliaryMode != 2) {
+        if (staffList->parentWidget() != m_staffHolidaySpace)
+            m_staffHolidaySpace->layout()->addWidget(staffList);
+        staffList->show();
+    } else {
+        staffList->hide();
+    }
+}
+
+void GridViewController::showRepeatAppointmentPanel()
+{
+    if (!m_appointmentWell || !m_appointmentWell->appointment())
+        return;
+    auto *panel = KRWindowController::sharedInstance<AppointmentRepeatPanelController>();
+    panel->setGridViewController(this);
+    panel->setCurrentAppointment(m_appointmentWell->appointment());
+    panel->showWindow();
 }
 
 void GridViewController::setCalendarAuxiliaryModePreference(quint64 preference)

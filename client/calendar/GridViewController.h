@@ -3,6 +3,7 @@
 #include "calendar/AppointmentWell.h"
 #include "calendar/GridView.h"
 #include "calendar/GridViewDataGroup.h"
+#include "calendar/StaffHolidayTableViewController.h"
 #include "calendar/TextLabelView.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanStaff.h"
@@ -214,6 +215,19 @@ public:
     void setSelectedCalendarAuxiliaryMode(quint64 mode);
     void setCalendarAuxiliaryModePreference(quint64 preference);
     void auxiliaryModeButtonPressed(QObject *sender);
+    // Puts the list of the selected mode into staffHolidaySpace.
+    void updateAuxiliaryView();
+    // The side panel's staff availability list of the current date; its
+    // selected member is the grid's staff filter.
+    StaffHolidayTableViewController *staffHolidayTableViewController() const
+    {
+        return m_staffHolidayTableViewController;
+    }
+
+    // The repeat panel for the appointment in the well; nothing while the
+    // well is empty.
+    void showRepeatAppointmentPanel();
+    QToolButton *repeatButton() const { return m_repeatButton; }
 
     GridView *gridView() const { return m_gridView; }
     TextLabelView *closedView() const { return m_closedView; }
@@ -329,7 +343,8 @@ private:
     QPointer<QWidget> m_appointmentWellSpace;
     QPointer<AppointmentWell> m_appointmentWell;
     QPointer<AppointmentEditorPanelController> m_editorPanel;
-    QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton;
+    QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton, m_repeatButton;
+    QPointer<StaffHolidayTableViewController> m_staffHolidayTableViewController;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none
 };

@@ -6,6 +6,7 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LanguagePickerViewController.h"
 #include "shell/LoginManager.h"
+#include "shell/MainToolbarController.h"
 #include "shell/StaffPickerViewController.h"
 
 #include "access/CorvanQueries.h"
@@ -206,6 +207,12 @@ void ShellCalendarHost::showLocationPanel()
     // The contact panel's kind 2 lists the locations.
     if (m_delegate)
         m_delegate->showContactPanel(2);
+}
+
+void ShellCalendarHost::showOfficeCalendarView()
+{
+    if (MainToolbarController *toolbar = m_delegate ? m_delegate->toolbarController() : nullptr)
+        toolbar->showOfficeCalendarView();
 }
 
 QString ShellCalendarHost::connectionStatusString() const

@@ -87,6 +87,7 @@ public:
 
     void showCalendarSettingsForDate(const std::optional<QDate> &date) override;
     void showLocationPanel() override;
+    void showOfficeCalendarView() override;
     QString connectionStatusString() const override;
 
 private:

@@ -20,6 +20,13 @@
 #include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
+#include "calendar/AppointmentRepeatPanelController.h"
+#include "calendar/AppointmentRepeatTableViewController.h"
+#include "calendar/GridObject.h"
+#include "calendar/GridView.h"
+#include "calendar/GridViewController.h"
+#include "calendar/OfficeCalendarViewController.h"
+#include "calendar/StaffHolidayTableViewController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
@@ -891,6 +898,48 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Calendar: the side panel's staff availability list, and the repeat
+    // panel for an appointment put into the well by clicking its box.
+    {
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar()->calendarViewController());
+        ASSERT_NE(calendar, nullptr);
+        GridViewController *grid = calendar->gridViewController();
+        ASSERT_NE(grid, nullptr);
+        QTest::mouseClick(grid->staffButton(), Qt::LeftButton);
+        StaffHolidayTableViewController *staffList = grid->staffHolidayTableViewController();
+        ASSERT_NE(staffList, nullptr);
+        CORVAN_TRY_VERIFY(staffList->view()->isVisible() && !staffList->visibleItems().isEmpty());
+        visit(mainWindow(), QStringLiteral("calendar-staff-availability"));
+
+        CorvanAppointment booked;
+        booked.rowID =
+            m_database
+                .scalar(QStringLiteral(
+                    "SELECT row_id FROM appointment WHERE NOT coalesce(trash, false) AND "
+                    "schedule_column_id IS NOT NULL AND start_time IS NOT NULL AND duration IS NOT "
+                    "NULL ORDER BY abs(date - current_date), start_time LIMIT 1"))
+                .toInt();
+        ASSERT_GT(booked.rowID.value_or(0), 0);
+        booked.date = QDate::fromString(
+            m_database.scalar(
+                QStringLiteral("SELECT date FROM appointment WHERE row_id = %1").arg(*booked.rowID)),
+            Qt::ISODate);
+        grid->showAppointment(booked);
+        GridObject *box = nullptr;
+        CORVAN_TRY_VERIFY((box = grid->gridView()->gridObjectWithAppointment(booked)) != nullptr);
+        QTest::mouseClick(grid->gridView()->viewport(), Qt::LeftButton, {},
+                          (box->frame().center() - QPointF(grid->gridView()->scrollOffset())).toPoint());
+        CORVAN_TRY_VERIFY(grid->repeatButton()->isEnabled());
+        QWidget *repeat = opened([&] { QTest::mouseClick(grid->repeatButton(), Qt::LeftButton); });
+        ASSERT_NE(repeat, nullptr) << "the repeat button opened no window";
+        auto *repeatList = KRWindowController::sharedInstance<AppointmentRepeatPanelController>()
+                               ->appointmentRepeatTableViewController();
+        CORVAN_TRY_VERIFY(repeatList->fetchedAppointment().has_value());
+        visit(repeat, QStringLiteral("calendar-repeat"));
+        closeWindow(repeat, QStringLiteral("calendar-repeat"));
     }
 
     // Data: the table export of the search list with a row chosen (the
