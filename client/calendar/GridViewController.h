@@ -225,6 +225,9 @@ public:
     QToolButton *staffButton() const { return m_staffButton; }
     QToolButton *recallButton() const { return m_recallButton; }
     QToolButton *trashButton() const { return m_trashButton; }
+    // Opens the appointment list of the dates shown, as a sheet.
+    QToolButton *appointmentListButton() const { return m_appointmentListButton; }
+    void showAppointmentList();
     QCheckBox *sizeToFitCheckBox() const { return m_sizeToFitCheckBox; }
 
     // Whether one of the four queries is running.
@@ -330,6 +333,7 @@ private:
     QPointer<AppointmentWell> m_appointmentWell;
     QPointer<AppointmentEditorPanelController> m_editorPanel;
     QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton;
+    QPointer<QToolButton> m_appointmentListButton;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none
 };

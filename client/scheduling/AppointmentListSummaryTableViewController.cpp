@@ -429,6 +429,7 @@ void AppointmentListSummaryTableViewController::setCurrentLanguageCode(const QSt
     header->resizeSection(StaffColumn, 110);
     header->resizeSection(LocationColumn, 140);
     header->resizeSection(StatusColumn, 100);
+    m_statusButton->setPlaceholderText(strings->statusTitle());
     m_printoutButton->setText(strings->printTitle());
     m_printoutMenu->actions().constFirst()->setText(
         ScheduleTimePicking::scheduleText("appointmentDaySheetLabel"));

@@ -6,9 +6,11 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LanguagePickerViewController.h"
 #include "shell/LoginManager.h"
+#include "shell/MainToolbarController.h"
 #include "shell/StaffPickerViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "calendar/OfficeCalendarViewController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
@@ -226,4 +228,20 @@ void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelContr
 {
     if (m_delegate)
         new AppointmentToolbarController(panel, *m_delegate);
+}
+
+MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
+{
+    return printoutMergeContext().environment;
+}
+
+void ShellSchedulingHost::showAppointmentInCalendar(const CorvanAppointment &appointment)
+{
+    MainToolbarController *toolbar = m_delegate ? m_delegate->toolbarController() : nullptr;
+    if (!toolbar)
+        return;
+    toolbar->showOfficeCalendarView();
+    auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
+    if (GridViewController *grid = calendar ? calendar->gridViewController() : nullptr)
+        grid->showAppointment(appointment);
 }
