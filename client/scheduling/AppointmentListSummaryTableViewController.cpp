@@ -118,7 +118,7 @@ void AppointmentListTableViewControllerBase::loadView()
     // The rows' heights follow the phone column's width, once a resize ends.
     connect(table, &KRTableView::tableViewLiveResizeDidEnd, this, [this] { updateRowHeights(); });
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
-        if (section == phoneColumnIndex())
+        if (section == phoneColumnIndex() || section == locationColumnIndex())
             updateRowHeights();
     });
 }
@@ -164,7 +164,11 @@ void AppointmentListTableViewControllerBase::updateRowHeights(bool force)
     if (!table)
         return;
     const int phoneColumn = phoneColumnIndex();
-    const int width = phoneColumn >= 0 ? table->columnWidth(phoneColumn) : 0;
+    const int locationColumn = locationColumnIndex();
+    const int phoneWidth = phoneColumn >= 0 ? table->columnWidth(phoneColumn) : 0;
+    const int locationWidth = locationColumn >= 0 ? table->columnWidth(locationColumn) : 0;
+    // A row is measured again when either width changed.
+    const int width = phoneWidth * 10000 + locationWidth;
     QHeaderView *header = table->verticalHeader();
     const bool updates = header->updatesEnabled();
     header->setUpdatesEnabled(false);
@@ -178,9 +182,8 @@ void AppointmentListTableViewControllerBase::updateRowHeights(bool force)
         if (row->isGroupRow() && columns > 1)
             table->setSpan(i, 0, 1, columns);
         if (!row->isGroupRow() && (force || row->measuredWidth() != width || row->bestHeight() <= 0)) {
-            row->setBestHeight(phoneColumn >= 0
-                                   ? m_cellView->estimatedViewHeightForDataObject(row.get(), width)
-                                   : m_cellView->estimatedViewHeightForDataObject(row.get(), 1e6));
+            row->setBestHeight(m_cellView->estimatedViewHeightForDataObject(
+                row.get(), phoneColumn >= 0 ? phoneWidth : 1e6, locationWidth));
             row->setMeasuredWidth(width);
         }
         const int height = heightOfRow(i);

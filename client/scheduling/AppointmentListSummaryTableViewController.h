@@ -73,6 +73,8 @@ protected:
     // The column whose width decides the rows' heights.
     virtual int phoneColumnIndex() const { return -1; }
     virtual int actionsColumnIndex() const { return -1; }
+    // The column of the location and schedule column (-1: none).
+    virtual int locationColumnIndex() const { return -1; }
     std::shared_ptr<Row> rowAt(int index) const;
 
 private:
@@ -161,6 +163,7 @@ signals:
 protected:
     void loadView() override;
     int phoneColumnIndex() const override { return PhoneColumn; }
+    int locationColumnIndex() const override { return LocationColumn; }
     int actionsColumnIndex() const override { return ActionsColumn; }
 
 private:
@@ -225,6 +228,7 @@ signals:
 protected:
     void loadView() override;
     int actionsColumnIndex() const override { return ActionsColumn; }
+    int locationColumnIndex() const override { return LocationColumn; }
 
 private:
     std::optional<CorvanPerson> m_currentPerson;

@@ -62,6 +62,17 @@ double AppointmentListTableCellView::estimatedViewHeightForDataObject(const Row 
     return std::floor(size.height() + 2 * CellPadding);
 }
 
+double AppointmentListTableCellView::estimatedViewHeightForDataObject(const Row *row, double cellWidth,
+                                                                      double locationWidth) const
+{
+    const double phones = estimatedViewHeightForDataObject(row, cellWidth);
+    if (!row || row->isGroupRow() || locationWidth <= 0)
+        return phones;
+    const QSizeF location = CorvanStringAdditions::attributedSizeForString(
+        row->locationAndScheduleColumnString(), m_font, std::max(1.0, locationWidth - 2 * CellPadding), 0, 2);
+    return std::max(phones, std::floor(location.height() + 2 * CellPadding));
+}
+
 QRect AppointmentListTableCellView::buttonRect(const QRect &cell, Button button)
 {
     const int index = button == Button::Editor  ? 0

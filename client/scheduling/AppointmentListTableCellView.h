@@ -36,6 +36,10 @@ public:
     // The row's height when its phone column is cellWidth wide.
     double estimatedViewHeightForDataObject(const AppointmentListSummaryTableViewController_DataObject *row,
                                             double cellWidth) const;
+    // The same, the location and schedule column's two lines wrapped at
+    // locationWidth as well (a long location name takes more).
+    double estimatedViewHeightForDataObject(const AppointmentListSummaryTableViewController_DataObject *row,
+                                            double cellWidth, double locationWidth) const;
 
     // Where the buttons lie inside an actions cell, and which one a point hits.
     static QRect buttonRect(const QRect &cell, Button button);

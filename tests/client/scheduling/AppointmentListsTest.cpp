@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
+#include "officefiles/OfficeFileMenuItems.h"
 #include "scheduling/AppointmentColumnPrintPickerPanelController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -314,6 +316,33 @@ TEST_F(AppointmentLists, PatientListFollowsThePerson)
     patientPanel->setCurrentPerson(std::nullopt);
     CORVAN_TRY_COMPARE(int(patientList->visibleItems().size()), 0);
     patientPanel->closeWithCode(0);
+}
+
+TEST_F(AppointmentLists, PrintoutMenuKeepsItsTitleAndTheTargetsItemsBring)
+{
+    QObject elsewhere;
+    int sentElsewhere = 0;
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(OfficeFileMenuItems::newItem(QStringLiteral("Plain"), menu.get()));
+    QAction *own = OfficeFileMenuItems::newItem(QStringLiteral("Own"), menu.get());
+    OfficeFileMenuItems::setTargetAndAction(own, &elsewhere, [&](QAction *) { ++sentElsewhere; });
+    menu->addAction(own);
+    list()->setTemplateMenu(std::move(menu));
+    const auto check = [&] {
+        const QList<QAction *> items = list()->printoutMenu()->actions();
+        ASSERT_EQ(items.size(), 3);
+        EXPECT_EQ(items.at(0)->text(), QStringLiteral("Appointment Day Sheet"));
+        EXPECT_EQ(OfficeFileMenuItems::target(items.at(1)), list());
+        EXPECT_EQ(OfficeFileMenuItems::target(items.at(2)), &elsewhere);
+    };
+    check();
+    // A language change rebuilds the menu the same way.
+    list()->setCurrentLanguageCode(QStringLiteral("en"));
+    check();
+    OfficeFileMenuItems::send(list()->printoutMenu()->actions().at(2));
+    EXPECT_EQ(sentElsewhere, 1);
+    list()->setTemplateMenu(nullptr);
+    EXPECT_EQ(list()->printoutMenu()->actions().size(), 1);
 }
 
 class DaySheets : public AppointmentLists
