@@ -1,5 +1,7 @@
 #include "calendar/GridViewController.h"
 
+#include "scheduling/AppointmentListSummaryPanelController.h"
+
 #include "access/CorvanQueries.h"
 #include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/CalendarHost.h"
@@ -193,6 +195,11 @@ void GridViewController::loadView()
     m_trashButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_trashButton, &QToolButton::toggled, this, &GridViewController::setShowTrashedAppointments);
     side->addWidget(m_trashButton);
+    m_appointmentListButton = new QToolButton(m_auxiliaryView);
+    m_appointmentListButton->setObjectName(QStringLiteral("appointmentListButton"));
+    m_appointmentListButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_appointmentListButton, &QToolButton::clicked, this, &GridViewController::showAppointmentList);
+    side->addWidget(m_appointmentListButton);
     m_sizeToFitCheckBox = new QCheckBox(m_auxiliaryView);
     m_sizeToFitCheckBox->setObjectName(QStringLiteral("sizeToFitCheckBox"));
     connect(m_sizeToFitCheckBox, &QCheckBox::clicked, this, &GridViewController::setSizeToFit);
@@ -261,6 +268,7 @@ void GridViewController::retitleControls()
     m_recallButton->setText(gridText("recallLabel"));
     m_repeatButton->setText(gridText("repeatAppointmentTitle"));
     m_trashButton->setText(trashButtonTitle());
+    m_appointmentListButton->setText(gridText("appointmentDaySheetLabel"));
     m_trashButton->setIcon(trashImage());
     {
         const QSignalBlocker blocker(m_trashButton);
@@ -1080,4 +1088,11 @@ bool GridViewController::gridViewFilterExcludesGridObject(GridView *, GridObject
         return false;
     const std::optional<qint32> staffID = object->appointment()->staffID;
     return staffID && *staffID != *m_filteredStaff->rowID;
+}
+
+void GridViewController::showAppointmentList()
+{
+    auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+    panel->setDatesToFetch(datesToFetch());
+    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
 }

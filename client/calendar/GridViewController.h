@@ -239,6 +239,9 @@ public:
     QToolButton *staffButton() const { return m_staffButton; }
     QToolButton *recallButton() const { return m_recallButton; }
     QToolButton *trashButton() const { return m_trashButton; }
+    // Opens the appointment list of the dates shown, as a sheet.
+    QToolButton *appointmentListButton() const { return m_appointmentListButton; }
+    void showAppointmentList();
     QCheckBox *sizeToFitCheckBox() const { return m_sizeToFitCheckBox; }
 
     // Whether one of the four queries is running.
@@ -344,6 +347,7 @@ private:
     QPointer<AppointmentWell> m_appointmentWell;
     QPointer<AppointmentEditorPanelController> m_editorPanel;
     QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton, m_repeatButton;
+    QPointer<QToolButton> m_appointmentListButton;
     QPointer<StaffHolidayTableViewController> m_staffHolidayTableViewController;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none

@@ -1,6 +1,10 @@
 #include "scheduling/SchedulingHost.h"
 
+#include "documents/CatalogueMergeTexts.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "uicontrols/Globals.h"
+
+#include <QLocale>
 
 namespace {
 SchedulingHost *installedSchedulingHost = nullptr;
@@ -18,4 +22,15 @@ void SchedulingHost::setShared(SchedulingHost *host)
 {
     installedSchedulingHost = host;
     AppointmentEditorPanelController::renewToolbars();
+}
+
+MergeEnvironment SchedulingHost::daySheetMergeEnvironment() const
+{
+    MergeEnvironment environment;
+    environment.texts = std::make_shared<CatalogueMergeTexts>();
+    environment.workstationLocale = QLocale::system();
+    const Globals &globals = Globals::sharedInstance();
+    environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());
+    environment.locations = globals.allLocationRows().value_or(QList<CorvanLocation>());
+    return environment;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "documents/MergeEnvironment.h"
+#include "records/CorvanAppointment.h"
+#include "records/CorvanPerson.h"
+
 #include <QtGlobal>
+
+#include <optional>
 
 class AppointmentEditorPanelController;
 
@@ -17,6 +23,14 @@ public:
     // setToolbar and setToolbarController); asked once for every panel
     // built, and again for every panel built before with each installation.
     virtual void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) { Q_UNUSED(panel); }
+
+    // The workstation's values a day sheet's merge reads, taken on the main
+    // thread when the printout starts. Here: the catalogue's texts, the
+    // workstation's locale and the office's staff and locations.
+    virtual MergeEnvironment daySheetMergeEnvironment() const;
+    // Switches the main window to the office calendar and shows the stored
+    // appointment there (an appointment list's double click); nothing here.
+    virtual void showAppointmentInCalendar(const CorvanAppointment &appointment) { Q_UNUSED(appointment); }
 
     // The host of the process; a default one until the program installs its
     // own (not owned; null puts the default back). The panels built so far

@@ -1,5 +1,9 @@
 #include "shell/CorvanAppDelegate.h"
 
+#include "calendar/GridObject.h"
+#include "calendar/OfficeCalendarViewController.h"
+#include "scheduling/AppointmentListSummaryPatientPanelController.h"
+
 #include "shell/ApplicationTermination.h"
 #include "shell/DemoAppointments.h"
 #include "shell/DemoController.h"
@@ -895,6 +899,24 @@ void CorvanAppDelegate::showCalendarSettingsForDate(const std::optional<QDate> &
     panel->setCurrentDate(date && date->isValid() ? *date : QDate::currentDate());
     panel->refreshUserSettings();
     panel->runModalSheetForWindow(mainWindow());
+}
+
+void CorvanAppDelegate::showAppointmentSummaryListPatientPanel()
+{
+    std::optional<CorvanPerson> person = m_currentPerson;
+    MainToolbarController *toolbar = toolbarController();
+    auto *calendar =
+        toolbar ? qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController()) : nullptr;
+    GridViewController *grid = calendar ? calendar->gridViewController() : nullptr;
+    if (calendar && calendar->view() && calendar->view()->isVisible() && grid && grid->gridView()) {
+        const GridObject *selected = grid->gridView()->selectedObject();
+        if (selected && selected->summarizedAppointmentRowResult()
+            && selected->summarizedAppointmentRowResult()->person.rowID)
+            person = selected->summarizedAppointmentRowResult()->person;
+    }
+    auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
+    panel->setCurrentPerson(person);
+    panel->showWindow();
 }
 
 QUrl CorvanAppDelegate::helpWebsiteURL()

@@ -216,6 +216,10 @@ public:
     // on the main window; without the office-calendar right an alert and a
     // beep instead.
     void showCalendarSettingsForDate(const std::optional<QDate> &date);
+    // The appointments of the patient of the appointment selected in the
+    // calendar when the calendar is on screen and that appointment has one,
+    // else of the current person, in their window.
+    void showAppointmentSummaryListPatientPanel();
     void showHelpWebsite();
     void showReleaseNotes();
     void toggleDebugging();

@@ -362,6 +362,9 @@ void MainMenu::buildMenus()
                     QStringLiteral("calendarSettingsTitle")),
             &QAction::triggered, delegate,
             [delegate] { delegate->showCalendarSettingsForDate(std::nullopt); });
+    connect(addItem(calendar, QStringLiteral("calendar_showAppointmentSummaryForPatientMenuItem"),
+                    QStringLiteral("showAppointmentSummaryForPatientTitle")),
+            &QAction::triggered, delegate, &CorvanAppDelegate::showAppointmentSummaryListPatientPanel);
 
     QMenu *data = addMenu(nullptr, QStringLiteral("dataMenu"));
     connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),

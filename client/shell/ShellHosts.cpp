@@ -10,6 +10,7 @@
 #include "shell/StaffPickerViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "calendar/OfficeCalendarViewController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
@@ -233,4 +234,20 @@ void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelContr
 {
     if (m_delegate)
         new AppointmentToolbarController(panel, *m_delegate);
+}
+
+MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
+{
+    return printoutMergeContext().environment;
+}
+
+void ShellSchedulingHost::showAppointmentInCalendar(const CorvanAppointment &appointment)
+{
+    MainToolbarController *toolbar = m_delegate ? m_delegate->toolbarController() : nullptr;
+    if (!toolbar)
+        return;
+    toolbar->showOfficeCalendarView();
+    auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
+    if (GridViewController *grid = calendar ? calendar->gridViewController() : nullptr)
+        grid->showAppointment(appointment);
 }

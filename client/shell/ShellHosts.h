@@ -101,6 +101,10 @@ public:
     explicit ShellSchedulingHost(CorvanAppDelegate &delegate);
 
     void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) override;
+    // The printouts' environment, with the office's phone formatting.
+    MergeEnvironment daySheetMergeEnvironment() const override;
+    // The office calendar of the main window, at the appointment.
+    void showAppointmentInCalendar(const CorvanAppointment &appointment) override;
 
 private:
     QPointer<CorvanAppDelegate> m_delegate;

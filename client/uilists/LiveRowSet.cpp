@@ -499,6 +499,8 @@ bool LiveRowSetBase::continueArranging(bool firstSlice)
     for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_sortedItems))
         if (rowPasses(*row))
             arranged.append(row);
+    if (m_arrangedAdditions)
+        arranged = m_arrangedAdditions(arranged);
     show(arranged, firstSlice);
     return true;
 }

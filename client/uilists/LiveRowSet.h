@@ -73,6 +73,12 @@ public:
     ~LiveRowSetBase() override;
 
     void setResultRowID(ResultRowID rowID) { m_resultRowID = std::move(rowID); }
+    // Rows a list puts among its arranged rows once they are filtered and
+    // sorted (headings of groups): the function gets the arranged rows and
+    // answers them with its own rows inserted. Such rows are not rows of the
+    // set: no result reaches them and no filter or order applies to them.
+    using ArrangedAdditions = std::function<KRDataObjectList(const KRDataObjectList &arranged)>;
+    void setArrangedAdditions(ArrangedAdditions additions) { m_arrangedAdditions = std::move(additions); }
     // Whether a row passes; none: every row. Call filterDidChange when its
     // answers change, then rearrange.
     void setFilter(Filter filter);
@@ -181,6 +187,7 @@ private:
 
     RowFactory m_factory;
     ResultRowID m_resultRowID;
+    ArrangedAdditions m_arrangedAdditions;
     Filter m_filter;
     LiveRowSetSteps *m_steps = nullptr;
     std::unique_ptr<RowObserver> m_rowObserver;

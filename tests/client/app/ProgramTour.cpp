@@ -40,6 +40,8 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 #include "records/CorvanPracticeData.h"
+#include "scheduling/AppointmentListSummaryPanelController.h"
+#include "scheduling/AppointmentListSummaryTableViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
@@ -68,6 +70,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -83,6 +86,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -940,6 +944,37 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_VERIFY(repeatList->fetchedAppointment().has_value());
         visit(repeat, QStringLiteral("calendar-repeat"));
         closeWindow(repeat, QStringLiteral("calendar-repeat"));
+    }
+
+    // Appointment lists: the list of the calendar's dates from the grid's
+    // side panel, with the day sheet's column picker as a printout opens it,
+    // and the patient's appointments from the Calendar menu.
+    {
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar()->calendarViewController());
+        ASSERT_NE(calendar, nullptr);
+        QToolButton *listButton = calendar->gridViewController()->appointmentListButton();
+        ASSERT_NE(listButton, nullptr);
+        QWidget *list = opened([&] { listButton->click(); });
+        ASSERT_NE(list, nullptr) << "the appointment list opened no window";
+        visit(list, QStringLiteral("appointment-list"));
+        QTemporaryDir folder;
+        const QString daySheet = folder.filePath(QStringLiteral("DaySheet.docx"));
+        QFile file(daySheet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        QWidget *columns = opened([&] {
+            KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()
+                ->appointmentListSummaryTableViewController()
+                ->generatePrintoutWithFile(QUrl::fromLocalFile(daySheet), QStringLiteral("en"));
+        });
+        ASSERT_NE(columns, nullptr) << "the printout asked for no columns";
+        visit(columns, QStringLiteral("day-sheet-columns"));
+        closeWindow(columns, QStringLiteral("day-sheet-columns"));
+        closeWindow(list, QStringLiteral("appointment-list"));
+        visitWindowOf([&] { choose("calendar_showAppointmentSummaryForPatientMenuItem"); },
+                      QStringLiteral("patient-appointment-list"));
+        clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
     // Data: the table export of the search list with a row chosen (the

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "contacts/ContactPickerPopoverController.h"
+#include "contacts/EmailSenderPopoverController.h"
+#include "contacts/SMSSenderPopoverController.h"
+#include "records/CorvanAppointment.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanStaff.h"
+#include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
+#include "scheduling/AppointmentListTableCellView.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class AppointmentEditorPopoverController;
+class Blob;
+class ContactPickerPopoverController;
+class EmailSenderPopoverController;
+class KRPopUpButton;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+class SMSSenderPopoverController;
+
+// What the appointment lists have in common: the row class, the row's
+// drawing and measuring cell, the row buttons (editor popover, confirmation
+// composers) and the selection's appointments.
+class AppointmentListTableViewControllerBase
+    : public KRTableViewControllerOf<AppointmentListSummaryTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    using Row = AppointmentListSummaryTableViewController_DataObject;
+
+    explicit AppointmentListTableViewControllerBase(QObject *parent = nullptr);
+    ~AppointmentListTableViewControllerBase() override;
+
+    // The appointments of the selected rows (headings aside), and that of the
+    // only selected row.
+    QList<CorvanAppointment> selectedAppointments() const;
+    std::optional<CorvanAppointment> onlySelectedAppointment() const;
+
+    AppointmentListTableCellView *cellView() const { return m_cellView; }
+    // The row buttons, for the row at that index of the shown rows; anchor
+    // and rect say where the popover points (rect empty: the anchor's centre).
+    void showAppointmentEditorPopover(int row, QWidget *anchor, const QRect &rect = QRect());
+    void showEmailSenderPopover(int row, QWidget *anchor, const QRect &rect = QRect());
+    void showSMSSenderPopover(int row, QWidget *anchor, const QRect &rect = QRect());
+    AppointmentEditorPopoverController *appointmentEditorPopoverController() const { return m_editorPopover; }
+    EmailSenderPopoverController *emailSenderPopoverController() const { return m_emailPopover; }
+    SMSSenderPopoverController *smsSenderPopoverController() const { return m_smsPopover; }
+
+    // Measures the shown rows whose height is unknown or was taken at another
+    // width (all of them with force) and gives the table their heights.
+    void updateRowHeights(bool force = false);
+    int heightOfRow(int row) const;
+
+protected:
+    void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+    // The column whose width decides the rows' heights.
+    virtual int phoneColumnIndex() const { return -1; }
+    virtual int actionsColumnIndex() const { return -1; }
+    // The column of the location and schedule column (-1: none).
+    virtual int locationColumnIndex() const { return -1; }
+    std::shared_ptr<Row> rowAt(int index) const;
+
+private:
+    AppointmentListTableCellView *m_cellView = nullptr;
+    QPointer<AppointmentEditorPopoverController> m_editorPopover;
+    QPointer<EmailSenderPopoverController> m_emailPopover;
+    QPointer<SMSSenderPopoverController> m_smsPopover;
+};
+
+// The appointments of a set of dates, optionally narrowed to one staff member
+// and one location: each date opens with a heading, the status of the
+// selected appointments changes in one step, and the list prints day sheets
+// from the office's day-sheet templates.
+class AppointmentListSummaryTableViewController : public AppointmentListTableViewControllerBase
+{
+    Q_OBJECT
+
+public:
+    // The columns of the list.
+    enum Column {
+        TimeColumn,
+        PatientColumn,
+        PhoneColumn,
+        StaffColumn,
+        LocationColumn,
+        StatusColumn,
+        ActionsColumn
+    };
+
+    explicit AppointmentListSummaryTableViewController(QObject *parent = nullptr);
+    ~AppointmentListSummaryTableViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    const QList<QDate> &datesToFetch() const { return m_datesToFetch; }
+    // Keeps the valid dates; with at least one, the list follows their
+    // appointments, else it empties.
+    void setDatesToFetch(const QList<QDate> &dates);
+    const std::optional<CorvanStaff> &currentStaff() const { return m_currentStaff; }
+    void setCurrentStaff(const std::optional<CorvanStaff> &staff);
+    const std::optional<CorvanLocation> &currentLocation() const { return m_currentLocation; }
+    void setCurrentLocation(const std::optional<CorvanLocation> &location);
+
+    std::optional<QString> numAppointmentsSelectedString() const;
+    QString staffButtonTitle() const;
+    QString locationButtonTitle() const;
+    std::optional<QString> dateRangeString() const;
+
+    // Gives the selected appointments that are not in the trash the status
+    // (an appointment status tag) in one transaction; headings are never
+    // selected. False when nothing was written (nothing selected, a negative
+    // tag, a refused update: then nothing of it stays).
+    bool changeStatus(qint64 status);
+
+    // The header's pickers.
+    void showStaffPickerPopover(QWidget *sender);
+    void showLocationPickerPopover(QWidget *sender);
+
+    // Day sheets: the template menu the printout menu offers (the office's
+    // day-sheet templates), the action of a template item, the download's
+    // end, and the printout with a downloaded template.
+    void setTemplateMenu(std::unique_ptr<QMenu> menu);
+    void updatePrintButton();
+    void mergeWithOfficeFileNodeFromRepresentedObject(QAction *item);
+    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+    void generatePrintoutWithFile(const QUrl &file, const QString &languageCode);
+    QMenu *printoutMenu() const { return m_printoutMenu; }
+    QToolButton *printoutButton() const { return m_printoutButton; }
+    int pendingTemplateDownloads() const { return int(m_templateBlobs.size()); }
+
+    KRPopUpButton *appointmentStatusPopUpButton() const { return m_statusButton; }
+    QToolButton *staffButton() const { return m_staffButton; }
+    QToolButton *locationButton() const { return m_locationButton; }
+    QLabel *dateRangeLabel() const { return m_dateRangeLabel; }
+    ContactPickerPopoverController *locationPickerPopoverController() const { return m_locationPopover; }
+
+signals:
+    void datesToFetchChanged();
+    void currentStaffChanged();
+    void currentLocationChanged();
+    void isProcessingPrintoutChanged();
+
+protected:
+    void loadView() override;
+    int phoneColumnIndex() const override { return PhoneColumn; }
+    int locationColumnIndex() const override { return LocationColumn; }
+    int actionsColumnIndex() const override { return ActionsColumn; }
+
+private:
+    KRDataObjectList withGroupRows(const KRDataObjectList &arranged);
+    void updateAuxiliaryPredicate();
+    void updateHeader();
+    void startTemplateDownload(qint32 fileDataBlobID, const QString &languageCode);
+    void restartTemplateDownloads();
+    void setProcessingPrintout(bool processing);
+
+    QList<QDate> m_datesToFetch;
+    std::optional<CorvanStaff> m_currentStaff;
+    std::optional<CorvanLocation> m_currentLocation;
+    // The headings shown, by date, kept while their date stays in the list.
+    QHash<QDate, std::shared_ptr<Row>> m_groupRows;
+
+    QLineEdit *m_searchField = nullptr;
+    QLabel *m_dateRangeLabel = nullptr;
+    QLabel *m_selectionLabel = nullptr;
+    QToolButton *m_staffButton = nullptr;
+    QToolButton *m_locationButton = nullptr;
+    KRPopUpButton *m_statusButton = nullptr;
+    QToolButton *m_printoutButton = nullptr;
+    QMenu *m_printoutMenu = nullptr;
+    QProgressBar *m_printoutProgress = nullptr;
+    QPointer<ContactPickerPopoverController> m_locationPopover;
+
+    struct TemplateDownload
+    {
+        std::shared_ptr<Blob> blob;
+        qint32 blobID = 0;
+        QString languageCode;
+    };
+    std::unique_ptr<QMenu> m_templateMenu;
+    QList<TemplateDownload> m_templateBlobs;
+};
+
+// The appointments of one patient.
+class AppointmentListSummaryPatientTableViewController : public AppointmentListTableViewControllerBase
+{
+    Q_OBJECT
+
+public:
+    enum Column { TimeColumn, LocationColumn, ReasonColumn, StaffColumn, StatusColumn, ActionsColumn };
+
+    explicit AppointmentListSummaryPatientTableViewController(QObject *parent = nullptr);
+    ~AppointmentListSummaryPatientTableViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    // The list follows the person's appointments; none (or a person without
+    // row ID) empties it.
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+
+signals:
+    void currentPersonChanged();
+
+protected:
+    void loadView() override;
+    int actionsColumnIndex() const override { return ActionsColumn; }
+    int locationColumnIndex() const override { return LocationColumn; }
+
+private:
+    std::optional<CorvanPerson> m_currentPerson;
+    QLineEdit *m_searchField = nullptr;
+};

@@ -1,0 +1,179 @@
+#include "scheduling/AppointmentListTableCellView.h"
+
+#include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
+#include "uiimages/ImageResources.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uistrings/CorvanStringAdditions.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+constexpr int CellPadding = 4;
+constexpr int ButtonSize = 22;
+constexpr int ButtonSpacing = 4;
+
+using Row = AppointmentListSummaryTableViewController_DataObject;
+
+std::shared_ptr<Row> rowOf(const QModelIndex &index)
+{
+    const auto *source = qobject_cast<const KRDataSourceArrayController *>(index.model());
+    return source ? std::dynamic_pointer_cast<Row>(source->dataObjectAtRow(index.row())) : nullptr;
+}
+
+// The glyph a button shows when the program has no picture for it.
+QString fallbackGlyph(AppointmentListTableCellView::Button button)
+{
+    switch (button) {
+    case AppointmentListTableCellView::Button::Editor:
+        return QStringLiteral("i");
+    case AppointmentListTableCellView::Button::Email:
+        return QStringLiteral("@");
+    case AppointmentListTableCellView::Button::SMS:
+        return QStringLiteral("T");
+    case AppointmentListTableCellView::Button::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+AppointmentListTableCellView::AppointmentListTableCellView(QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_font(QApplication::font())
+{ }
+
+double AppointmentListTableCellView::estimatedViewHeightForDataObject(const Row *row, double cellWidth) const
+{
+    if (!row)
+        return 0;
+    if (row->isGroupRow())
+        return GroupRowHeight;
+    const double width = std::max(1.0, cellWidth - 2 * CellPadding);
+    // Word wrap, at least two lines: the other columns show two lines each.
+    const QSizeF size =
+        CorvanStringAdditions::attributedSizeForString(row->patientPhoneString(), m_font, width, 0, 2);
+    return std::floor(size.height() + 2 * CellPadding);
+}
+
+double AppointmentListTableCellView::estimatedViewHeightForDataObject(const Row *row, double cellWidth,
+                                                                      double locationWidth) const
+{
+    const double phones = estimatedViewHeightForDataObject(row, cellWidth);
+    if (!row || row->isGroupRow() || locationWidth <= 0)
+        return phones;
+    const QSizeF location = CorvanStringAdditions::attributedSizeForString(
+        row->locationAndScheduleColumnString(), m_font, std::max(1.0, locationWidth - 2 * CellPadding), 0, 2);
+    return std::max(phones, std::floor(location.height() + 2 * CellPadding));
+}
+
+QRect AppointmentListTableCellView::buttonRect(const QRect &cell, Button button)
+{
+    const int index = button == Button::Editor  ? 0
+                      : button == Button::Email ? 1
+                      : button == Button::SMS   ? 2
+                                                : -1;
+    if (index < 0)
+        return {};
+    const int top = cell.top() + (cell.height() - ButtonSize) / 2;
+    return QRect(cell.left() + CellPadding + index * (ButtonSize + ButtonSpacing), top, ButtonSize,
+                 ButtonSize);
+}
+
+AppointmentListTableCellView::Button AppointmentListTableCellView::buttonAt(const QRect &cell,
+                                                                            const QPoint &point)
+{
+    for (Button button : {Button::Editor, Button::Email, Button::SMS})
+        if (buttonRect(cell, button).contains(point))
+            return button;
+    return Button::None;
+}
+
+void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const std::shared_ptr<Row> row = rowOf(index);
+    if (!row) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    const QPalette &palette = option.palette;
+    if (row->isGroupRow()) {
+        // A heading across the whole row (its first cell spans the row).
+        painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
+        QFont bold = m_font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(CellPadding, 0, -CellPadding, 0),
+                          Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, row->staffNameString());
+        painter->restore();
+        return;
+    }
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        painter->fillRect(option.rect, palette.color(QPalette::Highlight));
+    const QColor text = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
+    if (index.column() == m_actionsColumn) {
+        for (Button button : {Button::Editor, Button::Email, Button::SMS}) {
+            const QRect rect = buttonRect(option.rect, button);
+            bool enabled = row->rowID().has_value();
+            if (button == Button::Email)
+                enabled = enabled && row->patientHasEmailAddresses();
+            if (button == Button::SMS)
+                enabled = enabled && row->patientHasSMSNumbers();
+            const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
+                                      : button == Button::Email ? row->appointmentEmailStatusImage()
+                                                                : row->appointmentSMSStatusImage();
+            const QIcon icon = ImageResources::iconNamed(imageName, QSizeF(16, 16));
+            painter->setPen(enabled ? text : palette.color(QPalette::Disabled, QPalette::Text));
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+            if (!icon.isNull())
+                icon.paint(painter, rect.adjusted(3, 3, -3, -3), Qt::AlignCenter,
+                           enabled ? QIcon::Normal : QIcon::Disabled);
+            else
+                painter->drawText(rect, Qt::AlignCenter, fallbackGlyph(button));
+        }
+        painter->restore();
+        return;
+    }
+    painter->setFont(m_font);
+    painter->setPen(row->isTrash() && !selected ? palette.color(QPalette::Disabled, QPalette::Text) : text);
+    const QString value = index.data(Qt::DisplayRole).toString();
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter->drawText(QRectF(option.rect.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding)),
+                      value, wrap);
+    painter->restore();
+}
+
+QSize AppointmentListTableCellView::sizeHint(const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const
+{
+    if (index.column() == m_actionsColumn)
+        return QSize(3 * ButtonSize + 2 * ButtonSpacing + 2 * CellPadding, ButtonSize + 2 * CellPadding);
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
+bool AppointmentListTableCellView::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                               const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (index.column() == m_actionsColumn && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const Button button = buttonAt(option.rect, mouse->position().toPoint());
+        const std::shared_ptr<Row> row = rowOf(index);
+        if (button != Button::None && row && !row->isGroupRow()) {
+            emit buttonClicked(button, index.row(), option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}

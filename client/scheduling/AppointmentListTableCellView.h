@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+class AppointmentListSummaryTableViewController_DataObject;
+
+// Draws the rows of the appointment lists and measures them: a date heading
+// across the row, the texts of an appointment (plain text, several lines
+// where they have them) and, in the actions column, the buttons of the row
+// (editor, confirmation e-mail, confirmation text message) whose clicks it
+// hands to its list.
+//
+// A row is as high as its phone lines need in the phone column's font at the
+// column's width (at least two lines, so that time and duration, location and
+// schedule column fit), measured off screen without a widget.
+class AppointmentListTableCellView : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // The height of a heading row.
+    static constexpr double GroupRowHeight = 20;
+    enum class Button { None, Editor, Email, SMS };
+
+    explicit AppointmentListTableCellView(QObject *parent = nullptr);
+
+    // The column that shows the phones (its width decides the heights), and
+    // the column of the row's buttons (-1: none).
+    void setPhoneColumn(int column) { m_phoneColumn = column; }
+    int phoneColumn() const { return m_phoneColumn; }
+    void setActionsColumn(int column) { m_actionsColumn = column; }
+    int actionsColumn() const { return m_actionsColumn; }
+
+    // The row's height when its phone column is cellWidth wide.
+    double estimatedViewHeightForDataObject(const AppointmentListSummaryTableViewController_DataObject *row,
+                                            double cellWidth) const;
+    // The same, the location and schedule column's two lines wrapped at
+    // locationWidth as well (a long location name takes more).
+    double estimatedViewHeightForDataObject(const AppointmentListSummaryTableViewController_DataObject *row,
+                                            double cellWidth, double locationWidth) const;
+
+    // Where the buttons lie inside an actions cell, and which one a point hits.
+    static QRect buttonRect(const QRect &cell, Button button);
+    static Button buttonAt(const QRect &cell, const QPoint &point);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+signals:
+    // A row's button was clicked: the cell's rectangle in the table's viewport.
+    void buttonClicked(AppointmentListTableCellView::Button button, int row, const QRect &cell);
+
+private:
+    QFont m_font;
+    int m_phoneColumn = -1;
+    int m_actionsColumn = -1;
+};

@@ -1,0 +1,442 @@
+// The appointment lists on the server, with a second connection standing in
+// for another workstation: date headings built from the shown rows only, the
+// patient's phone lines, row heights that follow the phones and the column's
+// width, the status of a selection changed in one transaction, the editor
+// from a row's button, the patient's own list, and day sheets merged on a
+// worker thread from what was chosen at Accept.
+
+#include "DocumentFixtures.h"
+#include "OtherWorkstation.h"
+#include "ScreenTest.h"
+#include "Screenshots.h"
+
+#include "access/CorvanQueries.h"
+#include "officefiles/OfficeFileMenuItems.h"
+#include "scheduling/AppointmentColumnPrintPickerPanelController.h"
+#include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentListSummaryPanelController.h"
+#include "scheduling/AppointmentListSummaryPatientPanelController.h"
+#include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+#include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
+#include "uipreview/PreviewPanel.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = AppointmentListSummaryTableViewController_DataObject;
+using namespace DocumentFixtures;
+
+class AppointmentLists : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+        workstation = std::make_unique<OtherWorkstation>(database());
+        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
+        Globals::sharedInstance().setLoginManager(&source());
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        follow(panel());
+        follow(panel()->window());
+
+        patientID =
+            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ines', 'Vale') "
+                                  "RETURNING row_id"));
+        otherPatientID = insert(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Olaf', 'Brun') RETURNING row_id"));
+        for (const auto &[name, variable] :
+             {std::pair {"Dr Amos", &staffA}, std::pair {"Dr Berg", &staffB}}) {
+            *variable = insert(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id")
+                                   .arg(QLatin1String(name)));
+            ASSERT_TRUE(
+                database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
+                                               "VALUES (%1, 'u%1', '%2', true)")
+                                    .arg(*variable)
+                                    .arg(QLatin1String(name))));
+        }
+        locationID =
+            insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('North') RETURNING row_id"));
+        columnID =
+            insert(QStringLiteral("INSERT INTO schedule_column (label, location_id) VALUES ('Chair 1', %1) "
+                                  "RETURNING row_id")
+                       .arg(locationID));
+        // Dates of this test's own, far from every other test's.
+        first = QDate(2033, 1, 10).addDays((patientID % 100) * 7);
+    }
+    void TearDown() override
+    {
+        if (panel()->window()->isVisible())
+            panel()->closeWithCode(0);
+        auto *picker = KRWindowController::sharedInstance<AppointmentColumnPrintPickerPanelController>();
+        if (picker->window()->isVisible())
+            picker->closeWithCode(0);
+        list()->setDatesToFetch({});
+        list()->setCurrentStaff(std::nullopt);
+        list()->setCurrentLocation(std::nullopt);
+        list()->setPredicateSearchString(QString());
+        PreviewPanel::setFileOpener({});
+        workstation.reset();
+        ScreenTest::TearDown();
+    }
+
+    static AppointmentListSummaryPanelController *panel()
+    {
+        return KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+    }
+    static AppointmentListSummaryTableViewController *list()
+    {
+        return panel()->appointmentListSummaryTableViewController();
+    }
+
+    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
+    int appointment(int patient, int staff, const QDate &date, int startTime, bool trash = false,
+                    const char *notes = "none")
+    {
+        return insert(
+            QStringLiteral("INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, "
+                           "start_time, duration, reason, notes, status, trash) VALUES (%1, %2, %3, "
+                           "'%4', %5, 30, 'Visit %5', '%6', 1, %7) RETURNING row_id")
+                .arg(patient)
+                .arg(staff)
+                .arg(columnID)
+                .arg(date.toString(Qt::ISODate))
+                .arg(startTime)
+                .arg(QLatin1String(notes))
+                .arg(trash ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    void phone(int person, int type, const QString &customName, const QString &number)
+    {
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "INSERT INTO person_phone (person_id, type, type_custom_name, number) VALUES (%1, %2, "
+                "%3, '%4')")
+                .arg(person)
+                .arg(type)
+                .arg(customName.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(customName))
+                .arg(number)));
+    }
+
+    // The shown rows as "date" for a heading and the appointment's row ID
+    // otherwise.
+    static QStringList shownRows()
+    {
+        QStringList rows;
+        for (const std::shared_ptr<KRDataObject> &object : list()->visibleItems()) {
+            const auto row = std::static_pointer_cast<Row>(object);
+            rows.append(row->isGroupRow() ? row->groupDate().toString(Qt::ISODate)
+                                          : QString::number(row->rowID().value_or(-1)));
+        }
+        return rows;
+    }
+    void showDates(const QList<QDate> &dates, int expectedAppointments)
+    {
+        list()->setDatesToFetch(dates);
+        if (!panel()->window()->isVisible())
+            panel()->showWindow();
+        CORVAN_TRY_COMPARE(int(list()->items().size()), expectedAppointments);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<OtherWorkstation> workstation;
+    int patientID = 0, otherPatientID = 0, staffA = 0, staffB = 0, locationID = 0, columnID = 0;
+    QDate first;
+};
+
+TEST_F(AppointmentLists, PhoneLinesSplitEntriesAndKeepColonsOfCustomNames)
+{
+    const struct
+    {
+        const char *aggregate;
+        std::optional<QString> lines;
+        bool sms;
+    } cases[] = {
+        {"1:1:NULL:514-555-0100\r\n2:20:Night: cottage:514-555-0199",
+         QStringLiteral("work: 514-555-0100\nNight: cottage: 514-555-0199"), false},
+        // A tag the table does not name reads as the phone title.
+        {"3:77:NULL:555-0101", QStringLiteral("Phone: 555-0101"), false},
+        // A number of blanks is not shown; a text-message phone is found.
+        {"4:2:NULL:   \r\n5:4:NULL:555-0102", QStringLiteral("mobile: 555-0102"), true},
+        {"6:3:NULL: 555-0103\t", QStringLiteral("iPhone: 555-0103"), true},
+        {"7:2:NULL:  ", std::nullopt, false},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.aggregate);
+        const QString aggregate = QString::fromUtf8(each.aggregate);
+        EXPECT_EQ(Row::phoneLinesFromAggregate(aggregate, QStringLiteral("en")), each.lines);
+        EXPECT_EQ(Row::aggregateHasSMSNumbers(aggregate), each.sms);
+    }
+}
+
+TEST_F(AppointmentLists, DateHeadingsFollowTheShownRowsOnly)
+{
+    const QDate second = first.addDays(1), third = first.addDays(2);
+    const int a1 = appointment(patientID, staffA, first, 540);
+    const int a2 = appointment(otherPatientID, staffB, first, 600);
+    const int b1 = appointment(patientID, staffB, second, 480);
+    const int c1 = appointment(otherPatientID, staffA, third, 720);
+    showDates({first, second, third}, 4);
+    const QString d1 = first.toString(Qt::ISODate), d2 = second.toString(Qt::ISODate),
+                  d3 = third.toString(Qt::ISODate);
+    const auto id = [](int rowID) { return QString::number(rowID); };
+    EXPECT_EQ(shownRows(), (QStringList {d1, id(a1), id(a2), d2, id(b1), d3, id(c1)}));
+    const auto heading = std::static_pointer_cast<Row>(list()->visibleItems().first());
+    EXPECT_FALSE(heading->rowID().has_value());
+    EXPECT_EQ(heading->staffNameString(), KRDataToString::fullStyleDateStringForDate(
+                                              QDateTime(first, QTime(12, 0)), QStringLiteral("en")));
+    EXPECT_FALSE(list()->dataSource()->flags(list()->dataSource()->index(0, 0)) & Qt::ItemIsSelectable);
+
+    // Narrowed to the staff member whose appointment is not the first of its
+    // date, and by a search text: each heading stands over what is shown.
+    CorvanStaff berg;
+    berg.rowID = staffB;
+    list()->setCurrentStaff(berg);
+    CORVAN_TRY_COMPARE(shownRows(), (QStringList {d1, id(a2), d2, id(b1)}));
+    list()->setCurrentStaff(std::nullopt);
+    list()->setPredicateSearchString(QStringLiteral("Brun"));
+    CORVAN_TRY_COMPARE(shownRows(), (QStringList {d1, id(a2), d3, id(c1)}));
+    list()->setPredicateSearchString(QString());
+    CORVAN_TRY_COMPARE(shownRows().size(), 7);
+
+    // A change elsewhere keeps one heading per date, the same objects.
+    const KRDataObjectList before = list()->visibleItems();
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE appointment SET reason = 'Moved' WHERE row_id = %1").arg(a1)));
+    CORVAN_TRY_VERIFY(std::static_pointer_cast<Row>(list()->visibleItems().at(1))->appointment()->reason
+                      == QStringLiteral("Moved"));
+    EXPECT_EQ(shownRows().size(), 7);
+    EXPECT_EQ(list()->visibleItems().first(), before.first());
+    EXPECT_EQ(list()->visibleItems().at(3), before.at(3));
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("appointment-list"));
+}
+
+TEST_F(AppointmentLists, StatusChangeOverASelectionLeavesTrashAndHeadingsAlone)
+{
+    const int kept = appointment(patientID, staffA, first, 540);
+    const int trashed = appointment(otherPatientID, staffA, first, 600, true);
+    const int next = appointment(patientID, staffB, first.addDays(1), 480);
+    showDates({first, first.addDays(1)}, 3);
+    // Everything: the headings are not taken into the selection.
+    list()->tableView()->selectAll();
+    CORVAN_TRY_COMPARE(int(list()->selectedAppointments().size()), 3);
+    EXPECT_EQ(list()->numAppointmentsSelectedString(), QStringLiteral("Rows Selected: 3"));
+    ASSERT_TRUE(list()->changeStatus(4));
+    const auto status = [&](int rowID) {
+        return database().scalar(
+            QStringLiteral("SELECT status FROM appointment WHERE row_id = %1").arg(rowID));
+    };
+    EXPECT_EQ(status(kept), QStringLiteral("4"));
+    EXPECT_EQ(status(trashed), QStringLiteral("1"));
+    EXPECT_EQ(status(next), QStringLiteral("4"));
+
+    // One of the selection changed elsewhere since the list read it: its
+    // guarded update finds nothing, and the one written before goes too.
+    CORVAN_TRY_VERIFY(std::static_pointer_cast<Row>(list()->visibleItems().at(1))->appointment()->status
+                      == 4);
+    list()->tableView()->selectAll();
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("UPDATE appointment SET notes = 'x' WHERE row_id = %1").arg(next)));
+    EXPECT_FALSE(list()->changeStatus(2));
+    EXPECT_EQ(status(kept), QStringLiteral("4"));
+    EXPECT_EQ(status(next), QStringLiteral("4"));
+    // The connection is usable after.
+    CORVAN_TRY_COMPARE(std::static_pointer_cast<Row>(list()->visibleItems().back())->appointment()->notes,
+                       std::optional<QString>(QStringLiteral("x")));
+    list()->tableView()->selectAll();
+    EXPECT_TRUE(list()->changeStatus(2));
+    EXPECT_EQ(status(next), QStringLiteral("2"));
+}
+
+TEST_F(AppointmentLists, RowHeightsFollowPhonesAndWidth)
+{
+    for (int i = 0; i < 4; ++i)
+        phone(patientID, 1 + i, QString(), QStringLiteral("514-555-01%1").arg(i, 2, 10, QLatin1Char('0')));
+    phone(otherPatientID, 2, QString(), QStringLiteral("555-0100"));
+    appointment(patientID, staffA, first, 540);
+    appointment(otherPatientID, staffA, first, 600);
+    showDates({first}, 2);
+    KRTableView *table = list()->tableView();
+    const auto height = [table](int row) { return table->verticalHeader()->sectionSize(row); };
+    CORVAN_TRY_VERIFY(height(1) > height(2));
+    EXPECT_EQ(height(0), int(AppointmentListTableCellView::GroupRowHeight));
+    const int oneLine = QFontMetrics(QApplication::font()).lineSpacing();
+    EXPECT_GE(height(1) - height(2), 2 * oneLine - 2);
+    // A narrow phone column wraps the lines: the rows grow.
+    const int wide = height(1);
+    table->horizontalHeader()->resizeSection(AppointmentListSummaryTableViewController::PhoneColumn, 60);
+    CORVAN_TRY_VERIFY(height(1) > wide);
+}
+
+TEST_F(AppointmentLists, RowButtonOpensTheEditorPopover)
+{
+    const int rowID = appointment(patientID, staffA, first, 540);
+    showDates({first}, 1);
+    KRTableView *table = list()->tableView();
+    const QRect cell = table->visualRect(
+        list()->dataSource()->index(1, AppointmentListSummaryTableViewController::ActionsColumn));
+    const QRect button =
+        AppointmentListTableCellView::buttonRect(cell, AppointmentListTableCellView::Button::Editor);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
+    AppointmentEditorPopoverController *popover = list()->appointmentEditorPopoverController();
+    ASSERT_NE(popover, nullptr);
+    CORVAN_TRY_VERIFY(popover->currentAppointment() && popover->currentAppointment()->rowID == rowID);
+    popover->closeWithReturnCode(0);
+}
+
+TEST_F(AppointmentLists, PatientListFollowsThePerson)
+{
+    const int mine = appointment(patientID, staffA, first, 540);
+    appointment(otherPatientID, staffA, first, 600);
+    auto *patientPanel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
+    follow(patientPanel);
+    follow(patientPanel->window());
+    CorvanPerson person;
+    person.rowID = patientID;
+    patientPanel->setCurrentPerson(person);
+    patientPanel->showWindow();
+    AppointmentListSummaryPatientTableViewController *patientList =
+        patientPanel->appointmentListSummaryPatientTableViewController();
+    CORVAN_TRY_COMPARE(int(patientList->visibleItems().size()), 1);
+    EXPECT_EQ(patientList->visibleItems().first()->rowID(), std::optional<qint64>(mine));
+    Screenshots::saveLightAndDark(patientPanel->window(), QStringLiteral("patient-appointment-list"));
+    patientPanel->setCurrentPerson(std::nullopt);
+    CORVAN_TRY_COMPARE(int(patientList->visibleItems().size()), 0);
+    patientPanel->closeWithCode(0);
+}
+
+TEST_F(AppointmentLists, PrintoutMenuKeepsItsTitleAndTheTargetsItemsBring)
+{
+    QObject elsewhere;
+    int sentElsewhere = 0;
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(OfficeFileMenuItems::newItem(QStringLiteral("Plain"), menu.get()));
+    QAction *own = OfficeFileMenuItems::newItem(QStringLiteral("Own"), menu.get());
+    OfficeFileMenuItems::setTargetAndAction(own, &elsewhere, [&](QAction *) { ++sentElsewhere; });
+    menu->addAction(own);
+    list()->setTemplateMenu(std::move(menu));
+    const auto check = [&] {
+        const QList<QAction *> items = list()->printoutMenu()->actions();
+        ASSERT_EQ(items.size(), 3);
+        EXPECT_EQ(items.at(0)->text(), QStringLiteral("Appointment Day Sheet"));
+        EXPECT_EQ(OfficeFileMenuItems::target(items.at(1)), list());
+        EXPECT_EQ(OfficeFileMenuItems::target(items.at(2)), &elsewhere);
+    };
+    check();
+    // A language change rebuilds the menu the same way.
+    list()->setCurrentLanguageCode(QStringLiteral("en"));
+    check();
+    OfficeFileMenuItems::send(list()->printoutMenu()->actions().at(2));
+    EXPECT_EQ(sentElsewhere, 1);
+    list()->setTemplateMenu(nullptr);
+    EXPECT_EQ(list()->printoutMenu()->actions().size(), 1);
+}
+
+class DaySheets : public AppointmentLists
+{
+protected:
+    void SetUp() override
+    {
+        AppointmentLists::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        templatePath = folder.filePath(QStringLiteral("DaySheet.docx"));
+        const QString body =
+            paragraph(simpleField(QStringLiteral("dateRange"))) + table({{QStringLiteral("t")}});
+        ASSERT_TRUE(writeDocx(templatePath, body));
+        PreviewPanel::setFileOpener([this](const QUrl &url) {
+            opened.append(url.toLocalFile());
+            return true;
+        });
+    }
+
+    static AppointmentColumnPrintPickerPanelController *picker()
+    {
+        return KRWindowController::sharedInstance<AppointmentColumnPrintPickerPanelController>();
+    }
+
+    QTemporaryDir folder;
+    QString templatePath;
+    QStringList opened;
+};
+
+TEST_F(DaySheets, CancelMergesNothing)
+{
+    appointment(patientID, staffA, first, 540);
+    showDates({first}, 1);
+    list()->generatePrintoutWithFile(QUrl::fromLocalFile(templatePath), QStringLiteral("en"));
+    CORVAN_TRY_VERIFY(picker()->window()->isVisible());
+    picker()->cancel();
+    QTest::qWait(50);
+    EXPECT_FALSE(list()->isProcessingPrintout());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DaySheets, MergeReadsWhatWasChosenAtAccept)
+{
+    appointment(patientID, staffA, first, 600);
+    appointment(otherPatientID, staffA, first, 540, true);
+    appointment(otherPatientID, staffB, first, 660);
+    const QDate second = first.addDays(1);
+    showDates({first, second}, 3);
+    CorvanStaff amos;
+    amos.rowID = staffA;
+    list()->setCurrentStaff(amos);
+    list()->generatePrintoutWithFile(QUrl::fromLocalFile(templatePath), QStringLiteral("en"));
+    CORVAN_TRY_VERIFY(picker()->window()->isVisible());
+    Screenshots::saveLightAndDark(picker()->window(), QStringLiteral("day-sheet-columns"));
+    for (int choice = 0; choice < AppointmentColumnPrintPickerPanelController::ChoiceCount; ++choice)
+        picker()->setSelected(AppointmentColumnPrintPickerPanelController::Choice(choice), false);
+    picker()->setSelected(AppointmentColumnPrintPickerPanelController::TrashColumn, true);
+    picker()->setSelected(AppointmentColumnPrintPickerPanelController::PatientName, true);
+    picker()->accept();
+    // The list moves on at once; the printout keeps what was asked for.
+    EXPECT_TRUE(list()->isProcessingPrintout());
+    list()->setDatesToFetch({second});
+    list()->setCurrentStaff(std::nullopt);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 15000);
+    EXPECT_FALSE(list()->isProcessingPrintout());
+    const ReadDocument read = readDocument(opened.first());
+    EXPECT_TRUE(read.wellFormed) << read.problems.join(u'\n').toStdString();
+    const QString full = [](const QDate &date) {
+        return KRDataToString::fullStyleDateStringForDate(QDateTime(date, QTime(12, 0)),
+                                                          QStringLiteral("en"));
+    }(first);
+    const QString narrow = QString(QChar(0x202F));
+    EXPECT_EQ(read.text,
+              QStringLiteral("%1 - %2\nTime | Patient\nXX-9:00%3AM | Olaf Brun\n10:00%3AM | Ines Vale")
+                  .arg(full,
+                       KRDataToString::fullStyleDateStringForDate(QDateTime(second, QTime(12, 0)),
+                                                                  QStringLiteral("en")),
+                       narrow));
+}
+
+TEST_F(DaySheets, DaysWithoutAppointmentsPrintOneEmptyRow)
+{
+    showDates({first}, 0);
+    list()->generatePrintoutWithFile(QUrl::fromLocalFile(templatePath), QStringLiteral("en"));
+    CORVAN_TRY_VERIFY(picker()->window()->isVisible());
+    for (int choice = 0; choice < AppointmentColumnPrintPickerPanelController::ChoiceCount; ++choice)
+        picker()->setSelected(AppointmentColumnPrintPickerPanelController::Choice(choice),
+                              choice == AppointmentColumnPrintPickerPanelController::AppointmentStatus);
+    picker()->accept();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 15000);
+    const ReadDocument read = readDocument(opened.first());
+    const QString full =
+        KRDataToString::fullStyleDateStringForDate(QDateTime(first, QTime(12, 0)), QStringLiteral("en"));
+    EXPECT_EQ(read.text, full + QStringLiteral("\nTime | Status\n | "));
+}
+
+} // namespace
