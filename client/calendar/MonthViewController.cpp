@@ -170,11 +170,12 @@ void MonthViewController::loadView()
     notesRow->addStretch(1);
     notesRow->addWidget(m_notesButton);
     side->addLayout(notesRow);
-    side->addStretch(1);
+    side->addSpacing(12);
+    // The legend draws from its top; it takes the height that is left.
     m_locationListView = create<LocationListView>(m_auxiliaryView);
     m_locationListView->setObjectName(QStringLiteral("locationListView"));
-    m_locationListView->setMinimumHeight(120);
-    side->addWidget(m_locationListView, 2);
+    m_locationListView->setMinimumHeight(60);
+    side->addWidget(m_locationListView, 1);
     m_printButton = new QPushButton(m_auxiliaryView);
     m_printButton->setObjectName(QStringLiteral("printButton"));
     connect(m_printButton, &QPushButton::clicked, this, &MonthViewController::printDocument);

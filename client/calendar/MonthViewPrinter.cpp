@@ -64,6 +64,9 @@ void MonthViewPrinter::setMonthView(const MonthView *view)
     // selection; the month and the day numbers as on screen.
     m_style.backgroundStyle = MonthRenderer::Style::White;
     m_style.showsMonth = false;
+    // A landscape page's day is narrower than the screen's: the rows' text
+    // a size smaller, so their counts stay on the paper.
+    m_style.eventFont.setPointSizeF(8);
     m_renderer.setSelectedDate(std::nullopt);
     m_date = view->currentDate();
 }

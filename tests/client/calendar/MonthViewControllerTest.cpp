@@ -397,6 +397,7 @@ TEST_F(MonthViewControllerTest, theMonthPrintsOneStaffMembersAppointmentsOnOneLa
     EXPECT_FALSE(printer.monthStyle().showsMonth);
     EXPECT_EQ(printer.monthRenderer().selectedDate(), std::nullopt);
     QImage page(792, 612, QImage::Format_ARGB32);
+    page.fill(Qt::white);
     {
         QPainter painter(&page);
         printer.paintPage(painter, QRectF(18, 18, 756, 576));
