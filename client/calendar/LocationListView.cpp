@@ -125,7 +125,10 @@ void LocationListView::paintLocations(QPainter &painter, const QRectF &bounds,
             text = ContrastingLabelColor(*color);
         }
         painter.setPen(text);
-        painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, name);
+        // A column keeps its width: a longer name ends in an ellipsis.
+        const QString shown =
+            horizontal ? name : metrics.elidedText(name, Qt::ElideRight, swatch.width() - 4);
+        painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, shown);
         if (horizontal)
             swatch.translate(swatch.width() + SwatchSpacing, 0);
         else

@@ -398,6 +398,9 @@ TEST_F(MonthViewControllerTest, theMonthPrintsOneStaffMembersAppointmentsOnOneLa
     EXPECT_EQ(printer.monthRenderer().selectedDate(), std::nullopt);
     QImage page(792, 612, QImage::Format_ARGB32);
     page.fill(Qt::white);
+    // At 72 dots per inch, as the printer draws it.
+    page.setDotsPerMeterX(2835);
+    page.setDotsPerMeterY(2835);
     {
         QPainter painter(&page);
         printer.paintPage(painter, QRectF(18, 18, 756, 576));
