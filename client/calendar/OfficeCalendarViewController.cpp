@@ -92,8 +92,6 @@ void OfficeCalendarViewController::loadView()
         m_modeControl->addButton(button, int(segment.mode));
         bar->addWidget(button);
     }
-    // The month view is not part of the program yet.
-    m_modeControl->button(MonthMode)->setEnabled(false);
     connect(m_modeControl, &QButtonGroup::idClicked, this, [this](int id) { setCalendarMode(quint64(id)); });
     layout->addLayout(bar);
 
@@ -115,6 +113,14 @@ void OfficeCalendarViewController::loadView()
     m_gridViewController = create<GridViewController>(this);
     m_mainViews->addWidget(m_gridViewController->view());
     m_auxiliaryViews->addWidget(m_gridViewController->auxiliaryView());
+    // 2. The month, fed the same date; its clicks come back here.
+    m_monthViewController = create<MonthViewController>(this);
+    m_mainViews->addWidget(m_monthViewController->view());
+    m_auxiliaryViews->addWidget(m_monthViewController->auxiliaryView());
+    connect(m_monthViewController->monthView(), &MonthView::clicked, this,
+            &OfficeCalendarViewController::monthViewClicked);
+    connect(m_monthViewController->monthView(), &MonthView::doubleClicked, this,
+            &OfficeCalendarViewController::monthViewDoubleClicked);
     // 3. The hint for an office without a location.
     m_noLocationsView = new TextLabelView(m_mainViewSpace);
     m_noLocationsView->setObjectName(QStringLiteral("noLocationsView"));
@@ -169,6 +175,8 @@ void OfficeCalendarViewController::setCurrentDate(const QDate &date)
     // One way: the grid rebuilds its date queries also for an equal date.
     if (m_gridViewController)
         m_gridViewController->setCurrentDate(day);
+    if (m_monthViewController)
+        m_monthViewController->setCurrentDate(day);
     if (changed)
         emit currentDateChanged();
 }
@@ -180,12 +188,32 @@ void OfficeCalendarViewController::goToToday()
 
 void OfficeCalendarViewController::stepBack()
 {
+    if (m_calendarMode == MonthMode)
+        return setCurrentDate(m_currentDate.addMonths(-1));
     setCurrentDate(m_currentDate.addDays(m_calendarMode == WeekMode ? -7 : -1));
 }
 
 void OfficeCalendarViewController::stepAhead()
 {
+    if (m_calendarMode == MonthMode)
+        return setCurrentDate(m_currentDate.addMonths(1));
     setCurrentDate(m_currentDate.addDays(m_calendarMode == WeekMode ? 7 : 1));
+}
+
+void OfficeCalendarViewController::monthViewClicked()
+{
+    const MonthView *month = m_monthViewController ? m_monthViewController->monthView() : nullptr;
+    if (month && month->clickedDate() && *month->clickedDate() != m_currentDate)
+        setCurrentDate(*month->clickedDate());
+}
+
+void OfficeCalendarViewController::monthViewDoubleClicked()
+{
+    const MonthView *month = m_monthViewController ? m_monthViewController->monthView() : nullptr;
+    if (!month || !month->clickedDate())
+        return;
+    setCurrentDate(*month->clickedDate());
+    setCalendarMode(DayMode);
 }
 
 void OfficeCalendarViewController::setCalendarMode(quint64 mode)
@@ -223,12 +251,14 @@ void OfficeCalendarViewController::updateViews()
 {
     if (!m_gridViewController || !m_mainViews)
         return;
-    // Modes 0 and above 3 show the single day; the month (3) shows it too
-    // while the month view is not part of the program.
+    // Modes 0 and above 3 show the single day; the month leaves the grid's
+    // day or week as it was.
     const bool week = m_calendarMode == WeekMode;
-    m_gridViewController->setShowAsWeek(week);
-    QWidget *main = m_gridViewController->view();
-    QWidget *side = m_gridViewController->auxiliaryView();
+    const bool month = m_calendarMode == MonthMode && m_monthViewController;
+    if (!month)
+        m_gridViewController->setShowAsWeek(week);
+    QWidget *main = month ? m_monthViewController->view() : m_gridViewController->view();
+    QWidget *side = month ? m_monthViewController->auxiliaryView() : m_gridViewController->auxiliaryView();
     // Locations not fetched yet: the mode's views, the grid explains itself.
     if (const auto locations = m_allLocationsQuery.rows(); locations && locations->isEmpty()) {
         main = m_noLocationsView;
@@ -243,7 +273,7 @@ void OfficeCalendarViewController::updateViews()
     }
     if (side && m_auxiliaryViews->currentWidget() != side)
         m_auxiliaryViews->setCurrentWidget(side);
-    const quint64 shown = week ? WeekMode : DayMode;
+    const quint64 shown = month ? MonthMode : week ? WeekMode : DayMode;
     if (QAbstractButton *button = modeButton(shown); button && !button->isChecked())
         button->setChecked(true);
     m_backButton->setEnabled(main != m_noLocationsView.data());

@@ -2,6 +2,7 @@
 
 #include "access/CorvanLocationResult.h"
 #include "calendar/GridViewController.h"
+#include "calendar/MonthViewController.h"
 #include "calendar/TextLabelView.h"
 #include "database/QDTypedQuery.h"
 #include "ui/KRViewController.h"
@@ -26,9 +27,10 @@ class QAbstractButton;
 //
 // The mode is the user's: a change here is stored in his preferences, and
 // every stored change that differs from the shown mode (his preferences
-// arriving after login, another workstation) switches the view. The month
-// segment stays disabled until the month view is part of the program; a
-// stored month mode shows the single day meanwhile. Main thread only.
+// arriving after login, another workstation) switches the view. In the
+// month a click on a day makes it the date looked at, a double click opens
+// that day in the single-day grid; back and ahead step a month. Main thread
+// only.
 class OfficeCalendarViewController : public KRViewController
 {
     Q_OBJECT
@@ -61,6 +63,10 @@ public:
     void stepAhead();
 
     GridViewController *gridViewController() const { return m_gridViewController; }
+    MonthViewController *monthViewController() const { return m_monthViewController; }
+    // The month view's click and double click.
+    void monthViewClicked();
+    void monthViewDoubleClicked();
     TextLabelView *noLocationsView() const { return m_noLocationsView; }
     QWidget *mainViewSpace() const { return m_mainViewSpace; }
     QWidget *auxiliaryViewSpace() const { return m_auxiliaryViewSpace; }
@@ -87,6 +93,7 @@ private:
     quint64 m_calendarMode = 0;
     quint64 m_calendarModePreference = 0;
     QPointer<GridViewController> m_gridViewController;
+    QPointer<MonthViewController> m_monthViewController;
     QPointer<QWidget> m_mainViewSpace, m_auxiliaryViewSpace;
     QPointer<TextLabelView> m_noLocationsView;
     QPointer<QButtonGroup> m_modeControl;

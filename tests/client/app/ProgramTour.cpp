@@ -25,8 +25,11 @@
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 #include "calendar/GridViewController.h"
+#include "calendar/LocationListView.h"
+#include "calendar/MonthViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/StaffHolidayTableViewController.h"
+#include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
@@ -78,6 +81,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -974,6 +978,51 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(list, QStringLiteral("appointment-list"));
         visitWindowOf([&] { choose("calendar_showAppointmentSummaryForPatientMenuItem"); },
                       QStringLiteral("patient-appointment-list"));
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
+    // Calendar: the month view with its side area and location legend, the
+    // selected day's note editor, and the month printed for the logged-in
+    // staff member (to a PDF in the tour's folder, through the print
+    // service); then back to the single day and to Patient Info.
+    {
+        struct PDFPrintPanel : PrintPanelPresenter
+        {
+            QString path;
+            bool runModal(QPrinter &printer, QWidget *) override
+            {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                return true;
+            }
+        } printPanel;
+        printPanel.path = QDir(m_home.path()).filePath(QStringLiteral("tour-month.pdf"));
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *office = qobject_cast<OfficeCalendarViewController *>(
+            toolbar()->viewController(C::OfficeCalendarViewControllerKey));
+        ASSERT_NE(office, nullptr) << "no office calendar";
+        QTest::mouseClick(office->modeButton(OfficeCalendarViewController::MonthMode), Qt::LeftButton);
+        MonthViewController *month = office->monthViewController();
+        ASSERT_EQ(office->currentMainView(), month->view());
+        CORVAN_TRY_VERIFY(month->selectedDateInfo().has_value());
+        CORVAN_TRY_VERIFY(month->locationListView()->allCorvanLocations().has_value());
+        visit(mainWindow(), QStringLiteral("calendar-month"));
+        QWidget *notes = openedPopup([&] { QTest::mouseClick(month->notesButton(), Qt::LeftButton); });
+        ASSERT_NE(notes, nullptr) << "the month's Edit button opened no note editor";
+        visit(notes, QStringLiteral("calendar-month-note"));
+        closeWindow(notes, QStringLiteral("calendar-month-note"));
+        QWidget *staff = openedPopup([&] { QTest::mouseClick(month->staffButton(), Qt::LeftButton); });
+        ASSERT_NE(staff, nullptr) << "the month's staff button opened no staff picker";
+        visit(staff, QStringLiteral("calendar-month-staff"));
+        closeWindow(staff, QStringLiteral("calendar-month-staff"));
+        ASSERT_TRUE(month->printButton()->isEnabled()) << qPrintable(month->printButton()->toolTip());
+        PrintPanelPresenter::setShared(&printPanel);
+        QTest::mouseClick(month->printButton(), Qt::LeftButton);
+        PrintPanelPresenter::setShared(nullptr);
+        EXPECT_GT(QFileInfo(printPanel.path).size(), 0) << "the month printed nothing";
+        checkQuiet(QStringLiteral("calendar-month-print"));
+        QTest::mouseClick(office->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
+        EXPECT_EQ(office->currentMainView(), office->gridViewController()->view());
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 

@@ -436,7 +436,7 @@ TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithou
         office.reset(create<OfficeCalendarViewController>());
         EXPECT_EQ(office->gridViewController()->showAsWeek(), each.week);
     }
-    EXPECT_FALSE(office->modeButton(OfficeCalendarViewController::MonthMode)->isEnabled());
+    EXPECT_TRUE(office->modeButton(OfficeCalendarViewController::MonthMode)->isEnabled());
 
     office->view()->resize(1200, 760);
     office->view()->show();
