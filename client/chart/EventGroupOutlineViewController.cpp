@@ -11,8 +11,10 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "uiimages/ImageResources.h"
+#include "uilists/ImageAndTextCell.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/SeparatorCell.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -85,6 +87,36 @@ public:
     }
 
     NodeInfo info;
+};
+
+// The rows' cells: a node draws its image before its title; a separator
+// row draws the separator line.
+class SourceListCells : public ImageAndTextCell
+{
+public:
+    using ImageAndTextCell::ImageAndTextCell;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (isSeparator(index))
+            m_separator.paint(painter, option, index);
+        else
+            ImageAndTextCell::paint(painter, option, index);
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        return isSeparator(index) ? nullptr : ImageAndTextCell::createEditor(parent, option, index);
+    }
+
+private:
+    static bool isSeparator(const QModelIndex &index)
+    {
+        const auto *model = qobject_cast<const QStandardItemModel *>(index.model());
+        return model && !dynamic_cast<const NodeItem *>(model->itemFromIndex(index));
+    }
+
+    SeparatorCell m_separator;
 };
 
 QIcon standardIcon(QStyle::StandardPixmap pixmap)
@@ -181,6 +213,7 @@ void EventGroupOutlineViewController::loadView()
     m_outlineView->setDropIndicatorShown(true);
     m_outlineView->setRootIsDecorated(true);
     m_outlineView->setUniformRowHeights(true);
+    m_outlineView->setItemDelegate(new SourceListCells(m_outlineView));
     layout->addWidget(m_outlineView, 1);
 
     auto *bar = new QHBoxLayout;

@@ -7,6 +7,7 @@
 
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/KRImageView.h"
 #include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePopoverController.h"
@@ -72,7 +73,9 @@ void PatientEventEntryPanelController::loadWindow()
     // Step 2: the entry captured.
     auto *step2 = new QWidget(m_steps);
     auto *step2Layout = new QHBoxLayout(step2);
-    m_capturedFileView = new QLabel(step2);
+    // The space bar on the captured file's icon previews it, as on the
+    // window.
+    m_capturedFileView = new KRImageView(step2);
     m_capturedFileView->setFixedSize(96, 96);
     m_capturedFileView->setAlignment(Qt::AlignCenter);
     step2Layout->addWidget(m_capturedFileView);
@@ -115,6 +118,8 @@ void PatientEventEntryPanelController::loadWindow()
         connect(button, &QPushButton::clicked, this,
                 &PatientEventEntryPanelController::showTranscriptionPanel);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
+    connect(m_capturedFileView, &KRImageView::spacebarPressed, this,
+            &PatientEventEntryPanelController::togglePreviewPanel);
     window->resize(460, 320);
     resetPanel();
 }

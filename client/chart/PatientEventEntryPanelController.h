@@ -16,6 +16,7 @@
 
 class MediaFileItem;
 class PersonSmallContactViewController;
+class KRImageView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -73,6 +74,8 @@ public:
     QPushButton *recordingButton() const { return m_recordingButton; }
     QPushButton *noteButton() const { return m_noteButton; }
     DatePopoverController *datePopover() const { return m_datePopover; }
+    // The captured entry's icon; the space bar on it previews the entry.
+    KRImageView *capturedFileView() const { return m_capturedFileView; }
 
 signals:
     void mediaFileItemChanged();
@@ -94,7 +97,7 @@ private:
     QPointer<DatePopoverController> m_datePopover;
     QStackedWidget *m_steps = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QLabel *m_capturedFileView = nullptr;
+    KRImageView *m_capturedFileView = nullptr;
     QList<QLabel *> m_labels;
     QPushButton *m_recordingButton = nullptr;
     QPushButton *m_noteButton = nullptr;

@@ -16,11 +16,13 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ColoredBackingView.h"
 #include "ui/PlainLabels.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -28,6 +30,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,12 +175,11 @@ void PersonInfoSummaryViewController::loadView()
 
     // Sections: a title with its edit button above the text.
     for (int section = 0; section < SectionCount; ++section) {
-        // A panel in the palette's base colour, so a dark palette darkens
-        // it too.
-        auto *box = new QFrame(document);
-        box->setFrameShape(QFrame::StyledPanel);
-        box->setBackgroundRole(QPalette::Base);
-        box->setAutoFillBackground(true);
+        // A panel backed in the palette's control background colour, taken
+        // again whenever the palette changes, so a dark palette darkens it
+        // too.
+        auto *box = new ColoredBackingView(document);
+        box->installEventFilter(this);
         auto *layout = new QGridLayout(box);
         layout->setContentsMargins(10, 8, 10, 10);
         m_sectionTitles[section] = boldLabel(box);
@@ -217,15 +220,36 @@ void PersonInfoSummaryViewController::loadView()
     }
     stack->addStretch(1);
     m_scrollArea->setWidget(document);
+    updateSectionBackings();
     // The office's switch as it stands; the program passes on its changes.
     setInsuranceModuleEnabled(PersonSearchHost::shared().enableUSInsurancePreference());
     connect(this, &PersonInfoSummaryViewController::summaryChanged, this,
             &PersonInfoSummaryViewController::updateInterface);
 }
 
-QWidget *PersonInfoSummaryViewController::sectionView(Section section) const
+ColoredBackingView *PersonInfoSummaryViewController::sectionView(Section section) const
 {
     return m_sectionViews[section];
+}
+
+void PersonInfoSummaryViewController::updateSectionBackings()
+{
+    for (ColoredBackingView *box : m_sectionViews) {
+        box->setBackingColor(box->palette().color(QPalette::Base));
+        box->update();
+    }
+}
+
+bool PersonInfoSummaryViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange
+        && std::find(std::begin(m_sectionViews), std::end(m_sectionViews), watched)
+               != std::end(m_sectionViews)) {
+        auto *box = static_cast<ColoredBackingView *>(watched);
+        box->setBackingColor(box->palette().color(QPalette::Base));
+        box->update();
+    }
+    return KRViewController::eventFilter(watched, event);
 }
 
 void PersonInfoSummaryViewController::updateInterface()

@@ -14,7 +14,7 @@
 #include <optional>
 
 class AllergiesEditorPopoverController;
-class QFrame;
+class ColoredBackingView;
 class HabitsEditorPopoverController;
 class QDQuery;
 class QLabel;
@@ -116,7 +116,7 @@ public:
     QScrollArea *scrollArea() const { return m_scrollArea; }
     QPushButton *sectionButton(Section section) const { return m_sectionButtons[section]; }
     QLabel *sectionLabel(Section section) const { return m_sectionLabels[section]; }
-    QWidget *sectionView(Section section) const;
+    ColoredBackingView *sectionView(Section section) const;
     QPushButton *receivablesBalanceButton() const { return m_balanceButton; }
     QPushButton *nextAppointmentButton() const { return m_nextButton; }
     QPushButton *previousAppointmentButton() const { return m_previousButton; }
@@ -128,6 +128,8 @@ signals:
 
 protected:
     void loadView() override;
+    // Repaints the sections' backing in a new palette.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The soonest appointment from today on, or the latest one before it.
@@ -151,6 +153,7 @@ private:
     void writePerson(const CorvanPerson &old, const CorvanPerson &edited);
     void scrollToTop();
     void updateInterface();
+    void updateSectionBackings();
 
     std::optional<CorvanPerson> m_currentPerson;
     bool m_insuranceModuleEnabled = false;
@@ -161,7 +164,7 @@ private:
     QPointer<AllergiesEditorPopoverController> m_allergiesEditor;
 
     QScrollArea *m_scrollArea = nullptr;
-    QFrame *m_sectionViews[SectionCount] = {};
+    ColoredBackingView *m_sectionViews[SectionCount] = {};
     QLabel *m_sectionTitles[SectionCount] = {};
     QLabel *m_sectionLabels[SectionCount] = {};
     QPushButton *m_sectionButtons[SectionCount] = {};

@@ -16,9 +16,9 @@
 #include "ui/PlainLabels.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/DatePickerButton.h"
-#include "uicontrols/Globals.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
 #include "uiimages/KRDataToImage.h"
 #include "uistrings/KRDataToString.h"
 
@@ -168,7 +168,13 @@ void KRPersonViewController::loadView()
     m_genderButton = create<KRPopUpButton>(personView);
     m_genderButton->setAction(KRPopUpButton::Action::None);
     m_genderButton->loadGenderTypeItems();
-    m_doctorButton = new QPushButton(personView);
+    // The doctor: doctors only, inactive ones included, with a "none" and
+    // a cancel row.
+    m_doctorButton = create<StaffPickerButton>(personView);
+    m_doctorButton->setShowOnlyDoctors(true);
+    m_doctorButton->setShowOnlyActiveStaff(false);
+    m_doctorButton->setCanCancelValue(true);
+    m_doctorButton->setCanSelectNilValue(true);
     m_referrerButton = create<ContactPickerButton>(personView);
     m_referrerButton->setContactType(5);
     m_referrerButton->setCanSelectNilValue(true);
@@ -205,7 +211,14 @@ void KRPersonViewController::loadView()
         editPerson(
             [tag](CorvanPerson &person) { person.gender = tag ? std::optional<qint32>(tag) : std::nullopt; });
     });
-    connect(m_doctorButton, &QPushButton::clicked, this, &KRPersonViewController::showDoctorPicker);
+    connect(m_doctorButton, &StaffPickerButton::currentStaffRowIDChanged, this, [this, editPerson] {
+        const std::optional<qint64> chosen = m_doctorButton->currentStaffRowID();
+        const std::optional<qint32> doctor = chosen ? std::optional<qint32>(qint32(*chosen)) : std::nullopt;
+        const CorvanPerson *person = editedPerson();
+        if (!person || person->doctorID == doctor)
+            return;
+        editPerson([doctor](CorvanPerson &p) { p.doctorID = doctor; });
+    });
     connect(m_referrerButton, &ContactPickerButton::currentContactRowIDChanged, this, [this, editPerson] {
         const std::optional<qint32> referrer = m_referrerButton->currentContactRowID();
         const CorvanPerson *person = editedPerson();
@@ -273,7 +286,6 @@ void KRPersonViewController::retranslate()
     m_genderLabel->setText(contactCatalogueText("genderLabel"));
     m_doctorLabel->setText(contactCatalogueText("doctorLabel"));
     m_referrerLabel->setText(contactCatalogueText("referrerLabel"));
-    m_doctorButton->setText(doctorButtonTitle());
     m_signatureLabel->setText(contactCatalogueText("signatureOnFileLabel"));
     m_acceptsMailingListCheckbox->setText(contactCatalogueText("acceptsMailingListTitle"));
     for (QLabel *label : m_npiLabels)
@@ -390,7 +402,11 @@ void KRPersonViewController::updateOtherInfoControls()
         return;
     if (const CorvanPerson *person = editedPerson()) {
         m_genderButton->selectItemWithTag(person->gender.value_or(0));
-        m_doctorButton->setText(doctorButtonTitle());
+        // Each button reads its row only when it is another one.
+        const std::optional<qint64> doctor =
+            person->doctorID ? std::optional<qint64>(*person->doctorID) : std::nullopt;
+        if (m_doctorButton->currentStaffRowID() != doctor)
+            m_doctorButton->setCurrentStaffRowID(doctor);
         // The button reads the referrer's row only when it is another one.
         if (m_referrerButton->currentContactRowID() != person->referrerID)
             m_referrerButton->setCurrentContactRowID(person->referrerID);
@@ -408,39 +424,6 @@ void KRPersonViewController::updateOtherInfoControls()
         if (m_npiFields[kind]->text() != npi)
             m_npiFields[kind]->setText(npi);
     }
-}
-
-QString KRPersonViewController::doctorButtonTitle() const
-{
-    const CorvanPerson *person = editedPerson();
-    if (person && person->doctorID)
-        if (std::optional<QString> label =
-                Globals::sharedInstance().labelForStaffWithRowID(*person->doctorID);
-            label && !label->isEmpty())
-            return *label;
-    return contactCatalogueText("selectDoctorTitle");
-}
-
-void KRPersonViewController::showDoctorPicker()
-{
-    const CorvanPerson *person = editedPerson();
-    if (!person || !m_editing)
-        return;
-    StaffPicking::Options options;
-    options.onlyDoctors = true;
-    options.onlyActiveStaff = false;
-    QPointer<KRPersonViewController> self(this);
-    StaffPicking::pick(m_doctorButton,
-                       person->doctorID ? std::optional<qint64>(*person->doctorID) : std::nullopt, options,
-                       [self](const std::optional<CorvanStaff> &staff) {
-                           const CorvanPerson *edited = self ? self->editedPerson() : nullptr;
-                           if (!edited)
-                               return;
-                           // The pick lands in the working copy only.
-                           CorvanPerson copy = *edited;
-                           copy.doctorID = staff ? staff->rowID : std::nullopt;
-                           self->setEditedContact(copy.copy());
-                       });
 }
 
 void KRPersonViewController::setSelectedSegmentTag(int tag)

@@ -27,6 +27,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class StaffPickerButton;
 
 // The contact card: one contact of any of the five kinds on two pages,
 // "Contact Info" (the contact as an address-book person: names, birthday,
@@ -102,10 +103,8 @@ public:
     // The doctor opens the program's staff picker (doctors only, inactive
     // ones included, and "none"); without one installed the button stays
     // disabled. The referrer opens the contact picker of referrers.
-    QPushButton *personDoctorPickerButton() const { return m_doctorButton; }
+    StaffPickerButton *personDoctorPickerButton() const { return m_doctorButton; }
     ContactPickerButton *personReferrerPickerButton() const { return m_referrerButton; }
-    // The doctor's label of the working copy, or "Select Doctor".
-    QString doctorButtonTitle() const;
     QCheckBox *acceptsMailingListCheckbox() const { return m_acceptsMailingListCheckbox; }
     DatePickerButton *signatureOnFileButton() const { return m_signatureOnFileButton; }
     // The kind view shown on "Other Info" (null without a contact).
@@ -148,7 +147,6 @@ private:
     void updateSelectedView();
     void updateAuxiliaryView();
     void updateOtherInfoControls();
-    void showDoctorPicker();
     void applyEditingState();
     void retranslate();
 
@@ -183,7 +181,7 @@ private:
     QLabel *m_referrerLabel = nullptr;
     QLabel *m_signatureLabel = nullptr;
     KRPopUpButton *m_genderButton = nullptr;
-    QPushButton *m_doctorButton = nullptr;
+    StaffPickerButton *m_doctorButton = nullptr;
     ContactPickerButton *m_referrerButton = nullptr;
     QCheckBox *m_acceptsMailingListCheckbox = nullptr;
     DatePickerButton *m_signatureOnFileButton = nullptr;

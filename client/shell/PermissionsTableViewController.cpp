@@ -17,6 +17,7 @@
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -113,15 +114,18 @@ void PermissionsTableViewController::loadView()
     topLayout->addWidget(m_selectAllButton);
     topLayout->addWidget(m_deselectAllButton);
     auto *bottom = new QWidget(view());
-    auto *bottomLayout = new QHBoxLayout(bottom);
+    // The two reset buttons, titled with the staff member's name, stand one
+    // above the other: side by side they made the list wider than a small
+    // screen.
+    auto *bottomLayout = new QGridLayout(bottom);
     bottomLayout->setContentsMargins(0, 6, 0, 0);
     m_resetPasswordButton = new QPushButton(bottom);
     m_resetPreferencesButton = new QPushButton(bottom);
     m_staffEditorButton = new QPushButton(bottom);
-    bottomLayout->addWidget(m_resetPasswordButton);
-    bottomLayout->addWidget(m_resetPreferencesButton);
-    bottomLayout->addStretch(1);
-    bottomLayout->addWidget(m_staffEditorButton);
+    bottomLayout->addWidget(m_resetPasswordButton, 0, 0, Qt::AlignLeft);
+    bottomLayout->addWidget(m_resetPreferencesButton, 1, 0, Qt::AlignLeft);
+    bottomLayout->setColumnStretch(1, 1);
+    bottomLayout->addWidget(m_staffEditorButton, 1, 2);
     auto *layout = static_cast<QVBoxLayout *>(view()->layout());
     layout->insertWidget(0, top);
     layout->addWidget(bottom);

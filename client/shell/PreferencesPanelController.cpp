@@ -366,7 +366,9 @@ void PreferencesPanelController::setUp()
 
     m_staffEditor = create<StaffPermissionsEditorViewController>(this);
     m_staffEditor->view()->hide();
-    m_staffEditor->view()->resize(820, 520);
+    // Narrower than the smallest screen the program meets (800 points):
+    // the window fits it without scrolling the pane sideways.
+    m_staffEditor->view()->resize(760, 520);
     retranslate();
     showGeneralView();
 }

@@ -33,16 +33,29 @@ bool ShellUiHost::canAccessPatientCharts() const
     return KRPermissionsManager::sharedInstance()->canAccessPatientCharts();
 }
 
+namespace {
+QPointer<StaffPickerPopoverController> sharedStaffPickerPopover;
+}
+
+StaffPickerPopoverController *ShellUiHost::staffPickerPopoverController()
+{
+    return sharedStaffPickerPopover;
+}
+
 void ShellUiHost::pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID,
                             StaffPicking::Options options, StaffPicking::Chosen chosen)
 {
-    static QPointer<StaffPickerPopoverController> popover;
-    if (!popover)
-        popover = new StaffPickerPopoverController;
-    popover->staffPickerViewController()->setShowOnlyActiveStaff(options.onlyActiveStaff);
-    popover->staffPickerViewController()->setShowOnlyDoctors(options.onlyDoctors);
+    if (!sharedStaffPickerPopover)
+        sharedStaffPickerPopover = new StaffPickerPopoverController;
+    const QPointer<StaffPickerPopoverController> popover = sharedStaffPickerPopover;
+    // The one popover serves every caller: each call sets every setting.
+    StaffPickerViewController *picker = popover->staffPickerViewController();
+    picker->setShowOnlyActiveStaff(options.onlyActiveStaff);
+    picker->setShowOnlyDoctors(options.onlyDoctors);
+    picker->setCanSelectNilValue(options.canSelectNilValue);
+    picker->setCanCancelValue(options.canCancelValue);
     popover->selectItemWithRowID(selectedRowID);
-    auto done = [chosen](int code) {
+    auto done = [chosen, popover](int code) {
         if (code != 0 && popover)
             chosen(popover->selectedStaff());
     };

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class CorvanAppDelegate;
+class StaffPickerPopoverController;
 
 // The shell's answers to the hosts of the folders below it. ScreenServices
 // installs them at start; the rights come from the shared permission model
@@ -26,6 +27,8 @@ public:
     // One staff picker popover for the program.
     void pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID, StaffPicking::Options options,
                    StaffPicking::Chosen chosen) override;
+    // That popover once shown; null before.
+    static StaffPickerPopoverController *staffPickerPopoverController();
     KRViewController *makeLanguagePicker() override;
 };
 

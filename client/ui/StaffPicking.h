@@ -20,6 +20,9 @@ struct Options
 {
     bool onlyActiveStaff = false;
     bool onlyDoctors = false;
+    // The picker's none row (no staff member) and cancel row.
+    bool canSelectNilValue = true;
+    bool canCancelValue = true;
     // Where in the anchor the picker points (a cell of a table); empty: at
     // the anchor's centre.
     QRect rect;

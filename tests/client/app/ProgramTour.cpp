@@ -65,6 +65,7 @@
 #include "support/QDError.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
+#include "uicontrols/StaffPickerButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SavePanelPresenter.h"
 
@@ -1024,6 +1025,26 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::mouseClick(office->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
         EXPECT_EQ(office->currentMainView(), office->gridViewController()->view());
         clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
+    // The contact card's Other Info page, whose doctor button opens the
+    // program's staff picker of doctors.
+    {
+        QWidget *card = rowMenuItem(0, 0);
+        ASSERT_NE(card, nullptr) << "the row's menu opened no card";
+        QAbstractButton *otherInfo = buttonTitled(card, QStringLiteral("^Other Info$"));
+        ASSERT_NE(otherInfo, nullptr) << "the card has no Other Info page";
+        QTest::mouseClick(otherInfo, Qt::LeftButton);
+        auto *doctor = card->findChild<StaffPickerButton *>();
+        ASSERT_NE(doctor, nullptr) << "the card's doctor is no staff picker button";
+        CORVAN_TRY_VERIFY(doctor->isVisible() && doctor->isEnabled());
+        visit(card, QStringLiteral("contact-card-other-info"));
+        QWidget *picker = openedPopup([&] { QTest::mouseClick(doctor, Qt::LeftButton); });
+        ASSERT_NE(picker, nullptr) << "the doctor button opened no staff picker";
+        visit(picker, QStringLiteral("contact-card-doctor-picker"));
+        closeWindow(picker, QStringLiteral("contact-card-doctor-picker"));
+        EXPECT_TRUE(card->isVisible()) << "the picker took the card with it";
+        closeWindow(card, QStringLiteral("contact-card-other-info"));
     }
 
     // Data: the table export of the search list with a row chosen (the

@@ -13,6 +13,7 @@
 #include "chart/PersonInfoSummaryViewController.h"
 #include "chart/SummaryPopoverEditors.h"
 #include "contacts/ContactPermissions.h"
+#include "ui/ColoredBackingView.h"
 #include "ui/ResizingPopover.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,7 +156,18 @@ TEST_F(ChartSummaryTest, ShowsThePatientsFactsAndFollowsTheOffice)
 
     page->setInsuranceModuleEnabled(true);
     Screenshots::save(page->view(), "chart-summary");
+    // The sections are backed in the palette's control background, light
+    // and then dark.
+    const auto backings = [this] {
+        QSet<QRgb> colors;
+        for (int section = 0; section < PersonInfoSummaryViewController::SectionCount; ++section)
+            colors.insert(
+                page->sectionView(PersonInfoSummaryViewController::Section(section))->backingColor().rgb());
+        return colors;
+    };
+    EXPECT_EQ(backings(), QSet<QRgb> {page->view()->palette().color(QPalette::Base).rgb()});
     page->view()->setPalette(darkPalette());
+    EXPECT_EQ(backings(), QSet<QRgb> {darkPalette().color(QPalette::Base).rgb()});
     Screenshots::save(page->view(), "chart-summary-dark");
     page->setInsuranceModuleEnabled(false);
     EXPECT_FALSE(page->sectionView(PersonInfoSummaryViewController::USInsuranceSettings)->isVisible());

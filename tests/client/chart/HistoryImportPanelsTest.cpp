@@ -30,8 +30,10 @@
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPreferences.h"
 #include "media/OpenPanelPresenter.h"
+#include "ui/KRImageView.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
+#include "uipreview/PreviewPanel.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
@@ -389,6 +391,19 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
     EXPECT_EQ(entry->currentStep(), 2);
     Screenshots::save(entry->window(), "history-entry-panel");
+
+    // The space bar on the captured entry's icon previews the entry, and
+    // again closes the preview; delete does nothing there.
+    KRImageView *icon = entry->capturedFileView();
+    EXPECT_FALSE(icon->pixmap().isNull());
+    QTest::keyClick(icon, Qt::Key_Delete);
+    EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
+    PreviewPanel *preview = PreviewPanel::sharedPreviewPanel();
+    QTest::keyClick(icon, Qt::Key_Space);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->dataSource(), entry);
+    QTest::keyClick(icon, Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
 }
 
 // The history starts a new entry itself: from the button of its bar and from

@@ -13,6 +13,7 @@
 #include "records/CorvanPatientEvent.h"
 #include "uilists/KROutlineView.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
@@ -110,6 +111,25 @@ TEST_F(HistorySourceList, SectionsGroupingsAndTheFilterTheyMake)
     EXPECT_EQ(localNode->parent(), outline->localGroupsNode());
     EXPECT_EQ(systemNode->rowCount(), 2);
     EXPECT_EQ(emptyNode->rowCount(), 0);
+
+    // The rows between the sections draw the blue separator line; the
+    // sections draw their titles.
+    KROutlineView *view = outline->outlineView();
+    const QImage picture = view->viewport()->grab().toImage();
+    int separators = 0;
+    for (int row = 0; row < outline->model()->rowCount(); ++row) {
+        const QModelIndex index = outline->model()->index(row, 0);
+        const QRect rect = view->visualRect(index);
+        bool lined = false;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QColor pixel = picture.pixelColor(rect.center().x(), y);
+            lined = lined || pixel.blue() - pixel.red() > 40;
+        }
+        const bool separator = outline->model()->flags(index) == Qt::NoItemFlags;
+        separators += separator;
+        EXPECT_EQ(lined, separator) << row;
+    }
+    EXPECT_GE(separators, 2);
 
     // The table's filter: with nothing selected, every event not in the
     // trash; a grouping, its events; groupless files, the others; the trash,

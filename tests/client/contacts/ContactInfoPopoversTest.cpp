@@ -31,6 +31,7 @@
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/TextViewWithPlaceholder.h"
+#include "uicontrols/StaffPickerButton.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
@@ -441,9 +442,13 @@ TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds
     card->personDoctorPickerButton()->click();
     ASSERT_TRUE(asked);
     EXPECT_FALSE(asked->selected);
-    // Doctors only, the inactive ones too.
+    // Doctors only, the inactive ones too, with the none and cancel rows;
+    // the button titles itself from the chosen doctor's row.
     EXPECT_TRUE(asked->options.onlyDoctors);
     EXPECT_FALSE(asked->options.onlyActiveStaff);
+    EXPECT_TRUE(asked->options.canSelectNilValue);
+    EXPECT_TRUE(asked->options.canCancelValue);
+    EXPECT_EVENTUALLY_EQ(card->personDoctorPickerButton()->text(), "Dr Doc");
 
     ContactPickerButton *referrerButton = card->personReferrerPickerButton();
     EXPECT_EQ(referrerButton->text(), "Select Referrer");

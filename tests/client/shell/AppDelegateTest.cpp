@@ -53,6 +53,7 @@
 #include "mediaimport/MediaImportPanelController.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ColoredBackingView.h"
 #include "ui/ConnectionAware.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"

@@ -12,12 +12,15 @@
 #include "ui/Window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -171,6 +174,14 @@ TEST_F(PreferencesWindow, everyPaneAsAPersonSeesIt)
     Screenshots::save(panel->window(), "preferences_insurance");
     panel->showStaffView();
     EXPECT_EQ(panel->shownView(), panel->staffPermissionsEditorViewController()->view());
+    // The staff pane fits the screen (800 points wide here) whole: nothing
+    // of it lies beyond a sideways scroll.
+    auto *scroller = panel->window()->findChild<QScrollArea *>(QStringLiteral("holderScroller"));
+    ASSERT_NE(scroller, nullptr);
+    QApplication::processEvents();
+    EXPECT_LE(panel->window()->frameGeometry().width(),
+              panel->window()->screen()->availableGeometry().width());
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
     Screenshots::save(panel->window(), "preferences_staff");
     const QPalette dark = darkPalette();
     const QPalette before = panel->window()->palette();

@@ -5,10 +5,11 @@
 #include "OtherWorkstation.h"
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
+#include "shell/ShellHosts.h"
 #include "shell/StaffListTableViewController.h"
-#include "shell/StaffPickerButton.h"
 #include "shell/StaffPickerViewController.h"
 #include "ui/ResizingPopover.h"
+#include "uicontrols/StaffPickerButton.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
     {
         button->showStaffPickerPopover(button.get());
         StaffPickerViewController *picker =
-            button->staffPickerPopoverController()->staffPickerViewController();
+            ShellUiHost::staffPickerPopoverController()->staffPickerViewController();
         EXPECT_TRUE(waitFor([&] { return picker->staffListTableViewController()->items().size() >= 2; }));
         return picker;
     }

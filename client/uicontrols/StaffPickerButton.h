@@ -5,17 +5,15 @@
 #include "records/CorvanStaff.h"
 #include "ui/MobileButton.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class StaffPickerPopoverController;
-
 // A button that chooses a staff member (a person's doctor, for example):
 // its title is the chosen staff member's label, read live from his row, and
-// pressing it opens a popover with the staff list. Its value is only the
-// chosen row ID; a data layer of another server clears it.
+// pressing it opens the program's staff picker (StaffPicking) with the
+// button's settings. Its value is only the chosen row ID; a data layer of
+// another server clears it.
 class StaffPickerButton : public MobileButton
 {
     Q_OBJECT
@@ -23,7 +21,6 @@ class StaffPickerButton : public MobileButton
 
 public:
     explicit StaffPickerButton(QWidget *parent = nullptr);
-    ~StaffPickerButton() override;
 
     void setUp() override;
     void resetActiveQueries() override;
@@ -52,7 +49,6 @@ public:
     // Opens the picker on the sender (a widget; anything else is ignored).
     // An accepted choice becomes the value; cancelling changes nothing.
     void showStaffPickerPopover(QObject *sender);
-    StaffPickerPopoverController *staffPickerPopoverController() const { return m_popover; }
 
 signals:
     void currentButtonTitleChanged();
@@ -64,7 +60,6 @@ private:
 
     std::optional<qint64> m_currentStaffRowID;
     QDTypedQuery<CorvanStaffResult> m_viewQuery;
-    QPointer<StaffPickerPopoverController> m_popover;
     bool m_showOnlyDoctors = false;
     bool m_showOnlyActiveStaff = false;
     bool m_canSelectNilValue = true;

@@ -1,17 +1,14 @@
-#include "shell/StaffPickerButton.h"
+#include "uicontrols/StaffPickerButton.h"
 
 #include "access/CorvanQueries.h"
-#include "shell/StaffPickerViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/StaffPicking.h"
+
+#include <QPointer>
 
 StaffPickerButton::StaffPickerButton(QWidget *parent)
     : MobileButton(parent)
 { }
-
-StaffPickerButton::~StaffPickerButton()
-{
-    delete m_popover.data();
-}
 
 void StaffPickerButton::setUp()
 {
@@ -91,21 +88,18 @@ void StaffPickerButton::showStaffPickerPopover(QObject *sender)
     auto *anchor = qobject_cast<QWidget *>(sender);
     if (!anchor)
         return;
-    if (!m_popover)
-        m_popover = new StaffPickerPopoverController;
-    StaffPickerViewController *picker = m_popover->staffPickerViewController();
-    picker->setShowOnlyDoctors(m_showOnlyDoctors);
-    picker->setShowOnlyActiveStaff(m_showOnlyActiveStaff);
-    picker->setCanSelectNilValue(m_canSelectNilValue);
-    picker->setCanCancelValue(m_canCancelValue);
-    m_popover->selectItemWithRowID(m_currentStaffRowID);
+    StaffPicking::Options options;
+    options.onlyDoctors = m_showOnlyDoctors;
+    options.onlyActiveStaff = m_showOnlyActiveStaff;
+    options.canSelectNilValue = m_canSelectNilValue;
+    options.canCancelValue = m_canCancelValue;
     QPointer<StaffPickerButton> self(this);
-    m_popover->popInAttachedToCenterOfView(anchor, [self](int code) {
-        if (!self || code == 0 || !self->m_popover)
-            return;
-        const std::optional<CorvanStaff> chosen = self->m_popover->selectedStaff();
-        self->setCurrentStaffRowID(chosen && chosen->rowID ? std::optional<qint64>(*chosen->rowID)
-                                                           : std::nullopt);
-        emit self->currentStaffRowIDChanged();
-    });
+    StaffPicking::pick(
+        anchor, m_currentStaffRowID, options, [self](const std::optional<CorvanStaff> &chosen) {
+            if (!self)
+                return;
+            self->setCurrentStaffRowID(chosen && chosen->rowID ? std::optional<qint64>(*chosen->rowID)
+                                                               : std::nullopt);
+            emit self->currentStaffRowIDChanged();
+        });
 }
