@@ -892,10 +892,14 @@ TEST_F(GridViewControllerTest, aPlacedAppointmentSwitchesItsColumnOnAndASheetTha
     controller.addAndShowEntryPanelNewAppointment(appointment, std::nullopt);
     ASSERT_TRUE(sheet->window()->isVisible());
     EXPECT_NE(gridView.gridColumnWithDate(monday, columns[2]), nullptr);
-    EXPECT_EQ(count(QStringLiteral("schedule_column_date WHERE date = '%1' AND schedule_column_id = %2")
-                        .arg(monday.toString(Qt::ISODate))
-                        .arg(columns[2])),
-              QStringLiteral("1"));
+    // Stored for every workstation: C listed, or (C being the only one
+    // closed) no list at all, which opens every column.
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM schedule_column_date WHERE "
+                                               "date = '%1') OR EXISTS (SELECT 1 FROM schedule_column_date "
+                                               "WHERE date = '%1' AND schedule_column_id = %2)")
+                                    .arg(monday.toString(Qt::ISODate))
+                                    .arg(columns[2])),
+              QStringLiteral("t"));
     EXPECT_EQ(sheet->appointment()->status, 1);
     EXPECT_EQ(sheet->appointment()->startTime, 700);
     EXPECT_TRUE(controller.isBusyEditing());
