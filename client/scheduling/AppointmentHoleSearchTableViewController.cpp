@@ -59,6 +59,7 @@ void AppointmentHoleSearchTableViewController::loadView()
     // The parameters: the week, the length wanted, the staff member.
     auto *parameters = new QHBoxLayout;
     parameters->setContentsMargins(8, 8, 8, 4);
+    parameters->setSpacing(10);
     m_dateButton = new QPushButton(root);
     m_dateButton->setObjectName(QStringLiteral("date"));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
@@ -111,7 +112,8 @@ void AppointmentHoleSearchTableViewController::loadView()
     m_columnsOutlineView->setHeaderHidden(true);
     m_columnsOutlineView->setSelectionMode(QAbstractItemView::NoSelection);
     m_columnsOutlineView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_columnsOutlineView->setFixedWidth(210);
+    // Room for a practice's name beside its check box.
+    m_columnsOutlineView->setFixedWidth(260);
     connect(m_columnsModel, &QStandardItemModel::itemChanged, this,
             &AppointmentHoleSearchTableViewController::columnsItemChanged);
     body->addWidget(m_columnsOutlineView);
@@ -126,7 +128,9 @@ void AppointmentHoleSearchTableViewController::loadView()
                 {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")},
                 {QStringLiteral("column"), QString(), QStringLiteral("scheduleColumnLabelString")}});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    root->setMinimumSize(760, 420);
+    // The time span is read whole.
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    root->setMinimumSize(820, 420);
     loadSortButton();
     showParameters();
 }
@@ -470,7 +474,7 @@ void AppointmentHoleSearchTableViewController::loadSortButton()
         return;
     const QString selected = m_sortButton->selectedSortingKey();
     m_sortButton->removeAllItems();
-    m_sortButton->addItemWithTitle(holeListText("dateLabel"), QStringLiteral("scheduleHolesResult.date"));
+    m_sortButton->addItemWithTitle(holeListText("dateLabel"), QStringLiteral("spanMoment"));
     m_sortButton->addItemWithTitle(holeListText("locationLabel"),
                                    QStringLiteral("unaccentedLocationNameString"),
                                    KRSortDescriptor::Comparison::LocalizedStandard);

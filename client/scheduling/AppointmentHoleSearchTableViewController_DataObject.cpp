@@ -139,7 +139,7 @@ QVariant AppointmentHoleSearchTableViewController_DataObject::valueForKey(const 
         return scheduleColumnLabelString();
     if (key == QLatin1String("unaccentedScheduleColumnLabelString"))
         return unaccentedScheduleColumnLabelString();
-    if (key == QLatin1String("scheduleHolesResult.date")) {
+    if (key == QLatin1String("spanMoment")) {
         // The span's moment, so that one date's spans stand in time order.
         if (!result() || !result()->date)
             return QVariant();

@@ -227,6 +227,15 @@ TEST_F(AppointmentHoleSearch, aWeekGivesItsExactSpansAndABookingElsewhereTakesOn
                               QStringLiteral("B 1 540 180"), QStringLiteral("B 2 540 180")};
     CORVAN_TRY_COMPARE(spans(), week);
     EXPECT_EQ(panel()->titleLabel()->text(), QStringLiteral("Book Appointment"));
+    // Shown by date and time.
+    QStringList shown;
+    for (const auto &object : list()->controllerArrangedObjects()) {
+        const auto *span = AppointmentHoleSearchTableViewController::cast(object)->scheduleHolesResult();
+        if (span->scheduleColumnID == first || span->scheduleColumnID == second)
+            shown << QStringLiteral("%1 %2").arg(sunday.daysTo(*span->date)).arg(*span->startTime);
+    }
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("1 540"), QStringLiteral("1 540"), QStringLiteral("1 650"),
+                                   QStringLiteral("2 540")}));
     Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("AppointmentHoleSearchPanel"));
 
     // Another workstation books Tuesday 10:00-11:00 in the second chair.
