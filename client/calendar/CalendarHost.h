@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/CorvanPerson.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,6 +25,9 @@ public:
     virtual void showOfficeCalendarView() { }
     // The login's state as the status line says it.
     virtual QString connectionStatusString() const;
+    // The patient shown in the main window (a box drawn on the grid is
+    // booked for him); none without one.
+    virtual std::optional<CorvanPerson> currentPerson() const { return std::nullopt; }
 
     // The host of the process; a default one until the program installs its
     // own (not owned; null puts the default back).

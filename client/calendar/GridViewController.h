@@ -6,6 +6,7 @@
 #include "calendar/StaffHolidayTableViewController.h"
 #include "calendar/TextLabelView.h"
 #include "database/QDTypedQuery.h"
+#include "records/CorvanQuote.h"
 #include "records/CorvanStaff.h"
 #include "ui/KRViewController.h"
 
@@ -256,6 +257,16 @@ public:
     void setCurrentDate(const std::optional<QDate> &date, bool updateSynchronously);
     // The status menu's choice for the selected box.
     void changeSelectedAppointmentStatus(qint64 status);
+    // The status menu's last item: a copy of the selected box's appointment
+    // (no row ID, not trashed) beside it, with its entry sheet open.
+    void newAppointment();
+    // Places an unsaved appointment (date, start, duration and schedule
+    // column required) on the grid, its column switched on for the date,
+    // and opens the entry sheet for it, to be linked to the quote when one
+    // is given. A cancelled sheet, or one that cannot open, removes the box,
+    // ends the busy state and runs the rebuild that waited.
+    void addAndShowEntryPanelNewAppointment(const std::optional<CorvanAppointment> &appointment,
+                                            const std::optional<CorvanQuote> &quote);
     // The editor a double click on a box runs as a sheet; made on first use.
     AppointmentEditorPanelController *appointmentEditorPanelController();
 
@@ -318,6 +329,10 @@ private:
     // redraws the box whatever the answer.
     void writeStatus(const CorvanAppointment &appointment, qint64 status);
     void alertAndRebuild(const char *titleKey, const char *textKey);
+    // Completes the box's appointment from the box (drawn boxes get the main
+    // window's patient and his doctor) and runs the entry sheet on it.
+    void runEntrySheetForGridObject(GridObject *object, const std::optional<CorvanQuote> &quote,
+                                    std::optional<qint32> columnID, const GridColumn *column);
 
     std::optional<QDate> m_currentDate;
     bool m_showAsWeek = false;

@@ -8,12 +8,14 @@
 #include "calendar/GridViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "calendar/CalendarHost.h"
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "contacts/ContactAlerts.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanQuote.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentInsertPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
@@ -41,6 +43,30 @@ std::optional<qint32> scheduleColumnIDOf(const GridColumn *column)
     const QVariant id = column ? column->userInfo.value(QStringLiteral("schedule_column_id")) : QVariant();
     return id.isValid() ? std::optional<qint32>(id.toInt()) : std::nullopt;
 }
+
+// The grid's own handle of one of its columns.
+std::shared_ptr<GridColumn> sharedGridColumn(const GridView &grid, const GridColumn *column)
+{
+    for (const std::shared_ptr<GridColumnGroup> &group : grid.gridColumnGroups())
+        for (const std::shared_ptr<GridColumn> &candidate : group->gridColumns)
+            if (candidate.get() == column)
+                return candidate;
+    return nullptr;
+}
+
+// A sheet that refuses to open (its panel already on screen) drops its
+// block without calling it. The last copy of the block going unanswered
+// then ends the placing just as a cancel would, so the grid never waits.
+struct EntrySheetAnswer
+{
+    std::function<void(int)> finish;
+    bool answered = false;
+    ~EntrySheetAnswer()
+    {
+        if (!answered && finish)
+            finish(0);
+    }
+};
 
 } // namespace
 
@@ -78,9 +104,7 @@ void GridViewController::gridViewEditedGridObject(GridView *gridView, GridObject
         return;
     }
     if (!saved) {
-        // A box drawn in empty space is completed by the new-appointment
-        // sheet; until the program has it the grid returns to what is stored.
-        updateGridView();
+        runEntrySheetForGridObject(object, std::nullopt, columnID, column);
         return;
     }
     CorvanAppointment moved = *appointment;
@@ -236,14 +260,26 @@ void GridViewController::changeSelectedAppointmentStatus(qint64 status)
 
 QMenu *GridViewController::gridViewStatusMenuForGridObject(GridView *, GridObject *object)
 {
-    if (!object || isTrashed(object->appointment()))
+    if (!object)
         return nullptr;
     const QList<QDString> *entries =
         CorvanStrings::sharedInstance().stringsForKey(CorvanStrings_AppointmentStatus);
-    if (!entries || entries->isEmpty())
-        return nullptr;
     auto *menu = new QMenu;
     const QString languageCode = LocalizedStrings::sharedInstance()->currentLanguageCode();
+    QPointer<GridViewController> controller(this);
+    const auto addNewAppointmentItem = [menu, controller] {
+        QAction *item = menu->addAction(editText("newAppointmentTruncatedLabel"));
+        item->setObjectName(QStringLiteral("newAppointment"));
+        QObject::connect(item, &QAction::triggered, menu, [controller] {
+            if (controller)
+                controller->newAppointment();
+        });
+    };
+    // A trashed appointment's menu offers only the new appointment.
+    if (isTrashed(object->appointment()) || !entries || entries->isEmpty()) {
+        addNewAppointmentItem();
+        return menu;
+    }
     for (const QDString &entry : *entries) {
         const qint64 tag = entry.tag();
         QAction *item = menu->addAction(LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
@@ -255,7 +291,150 @@ QMenu *GridViewController::gridViewStatusMenuForGridObject(GridView *, GridObjec
                 self->changeSelectedAppointmentStatus(tag);
         });
     }
+    menu->addSeparator();
+    addNewAppointmentItem();
     return menu;
+}
+
+void GridViewController::newAppointment()
+{
+    GridObject *selected = m_gridView ? m_gridView->selectedObject() : nullptr;
+    if (!selected || !selected->appointment())
+        return;
+    CorvanAppointment copy = *selected->appointment();
+    copy.rowID.reset();
+    copy.trash.reset();
+    auto object = std::make_shared<GridObject>();
+    object->loadWithAppointment(copy);
+    object->setGridColumn(selected->gridColumn());
+    GridObject *placed = object.get();
+    m_gridView->addGridObject(std::move(object));
+    m_gridView->refreshGridObject(placed);
+    gridViewEditedGridObject(m_gridView, placed);
+}
+
+void GridViewController::runEntrySheetForGridObject(GridObject *object,
+                                                    const std::optional<CorvanQuote> &quote,
+                                                    std::optional<qint32> columnID, const GridColumn *column)
+{
+    if (!object || !m_gridView)
+        return;
+    const QDate date = column ? column->userInfo.value(QStringLiteral("date")).toDate() : QDate();
+    if (!object->appointment()) {
+        // A box drawn with the pointer: booked for the patient shown in the
+        // main window, with his doctor, unconfirmed.
+        CorvanAppointment appointment;
+        const std::optional<CorvanPerson> person = CalendarHost::shared().currentPerson();
+        if (person) {
+            appointment.patientID = person->rowID;
+            appointment.staffID = person->doctorID;
+        }
+        appointment.status = 1;
+        object->loadWithAppointment(appointment);
+    }
+    CorvanAppointment appointment = *object->appointment();
+    appointment.startTime = qint32(object->startTime());
+    appointment.duration = qint32(object->duration());
+    appointment.scheduleColumnID = columnID;
+    if (date.isValid())
+        appointment.date = date;
+    object->setAppointment(appointment);
+    m_gridView->refreshGridObject(object);
+
+    setIsBusyEditing(true);
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    auto answer = std::make_shared<EntrySheetAnswer>();
+    QPointer<GridViewController> self(this);
+    const QPointer<GridObject> placed(object);
+    answer->finish = [self, placed](int code) {
+        if (!self)
+            return;
+        // A cancelled (or refused) sheet takes its box away; an accepted one
+        // stored the appointment, which the rebuild shows from the database.
+        if (code == 0 && placed && self->m_gridView)
+            self->m_gridView->removeGridObject(placed);
+        self->setIsBusyEditing(false);
+    };
+    // A sheet already on screen keeps what it holds; this box is refused
+    // (the answer left unanswered ends the placing).
+    if (sheet->window()->isVisible()) {
+        qWarning() << "The appointment entry sheet is already open";
+        Beeper::shared().beep();
+        return;
+    }
+    sheet->setAppointment(appointment);
+    sheet->setQuote(quote);
+    sheet->runSheetForWindow(view() ? view()->window() : nullptr, [answer](int code) {
+        answer->answered = true;
+        if (answer->finish)
+            answer->finish(code);
+    });
+}
+
+void GridViewController::addAndShowEntryPanelNewAppointment(
+    const std::optional<CorvanAppointment> &appointment, const std::optional<CorvanQuote> &quote)
+{
+    if (!appointment)
+        return;
+    const auto refuse = [](const char *why) {
+        qWarning() << why;
+        Beeper::shared().beep();
+    };
+    if (appointment->rowID)
+        return refuse("Appointment is already saved, so can't open entry panel for it");
+    if (!appointment->date)
+        return refuse("Appointment has no date");
+    if (!appointment->duration)
+        return refuse("Appointment has no duration");
+    if (!appointment->startTime)
+        return refuse("Appointment has no startTime");
+    if (!appointment->scheduleColumnID)
+        return refuse("Appointment has no scheduleColumnID");
+    CorvanAppointment placed = *appointment;
+    if (!placed.status)
+        placed.status = 1;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return;
+    }
+    const CorvanQueryAdditions additions(*queries);
+    QDError error;
+    const std::optional<CorvanScheduleColumn> column =
+        additions.scheduleColumnWithRowID(placed.scheduleColumnID, &error);
+    if (!error.isNull()) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return;
+    }
+    if (!column)
+        return refuse("No scheduleColumn was found");
+    if (!additions.setScheduleColumn(*column, true, placed.date, &error)) {
+        if (!error.isNull()
+            && CorvanQueryAdditions::fetchFailureOfError(error)
+                   == CorvanQueryAdditions::FetchFailure::ConnectionMissing) {
+            CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+            return;
+        }
+        qWarning().noquote() << QStringLiteral("Could not enable scheduleColumn %1 for date %2")
+                                    .arg(*placed.scheduleColumnID)
+                                    .arg(placed.date->toString(Qt::ISODate));
+        Beeper::shared().beep();
+        return;
+    }
+    setCurrentDate(placed.date, true);
+    GridColumn *gridColumn =
+        m_gridView ? m_gridView->gridColumnWithDate(*placed.date, *placed.scheduleColumnID) : nullptr;
+    std::shared_ptr<GridColumn> shared = gridColumn ? sharedGridColumn(*m_gridView, gridColumn) : nullptr;
+    if (!shared)
+        return refuse("No gridColumn was found");
+    auto object = std::make_shared<GridObject>();
+    object->loadWithAppointment(placed);
+    object->setGridColumn(shared);
+    GridObject *box = object.get();
+    m_gridView->addGridObject(std::move(object));
+    m_gridView->refreshGridObject(box);
+    m_gridView->gridContentView()->scrollGridObjectToVisible(box);
+    runEntrySheetForGridObject(box, quote, placed.scheduleColumnID, gridColumn);
 }
 
 QString GridViewController::gridViewToolTipForGridObject(GridView *, GridObject *)

@@ -4,6 +4,8 @@
 #include "shell/CorvanAppDelegate.h"
 #include "shell/MainToolbarController.h"
 
+#include "scheduling/AppointmentHoleSearchPanelController.h"
+#include "scheduling/OfficeCalendarHost.h"
 #include "text/LocalizedStrings.h"
 
 #include <QAction>
@@ -365,6 +367,13 @@ void MainMenu::buildMenus()
     connect(addItem(calendar, QStringLiteral("calendar_showAppointmentSummaryForPatientMenuItem"),
                     QStringLiteral("showAppointmentSummaryForPatientTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::showAppointmentSummaryListPatientPanel);
+    // The free-slot search on the week the calendar shows.
+    connect(addItem(calendar, QStringLiteral("calendar_searchForAppointmentSpaceMenuItem"),
+                    QStringLiteral("searchForAppointmentSpaceTitle")),
+            &QAction::triggered, delegate, [] {
+                AppointmentHoleSearchPanelController::showForDate(
+                    OfficeCalendarHost::shared().currentCalendarDate());
+            });
 
     QMenu *data = addMenu(nullptr, QStringLiteral("dataMenu"));
     connect(addItem(data, QStringLiteral("data_exportTableDataToCSVFileMenuItem"),

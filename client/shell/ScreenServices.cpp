@@ -358,6 +358,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellChartHost> chartHost;
     std::unique_ptr<ShellSchedulingHost> schedulingHost;
     std::unique_ptr<ShellCalendarHost> calendarHost;
+    std::unique_ptr<ShellOfficeCalendarHost> officeCalendarHost;
     std::unique_ptr<ShellSchedulingPreferences> schedulingPreferences;
     std::unique_ptr<ShellSchedulingPermissions> schedulingPermissions;
 };
@@ -418,6 +419,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<ChartHost>(services.chartHost, std::make_unique<ShellChartHost>());
     installHost<SchedulingHost>(services.schedulingHost, std::make_unique<ShellSchedulingHost>(delegate));
     installHost<CalendarHost>(services.calendarHost, std::make_unique<ShellCalendarHost>(delegate));
+    installHost<OfficeCalendarHost>(services.officeCalendarHost,
+                                    std::make_unique<ShellOfficeCalendarHost>(delegate));
     installHost<SchedulingPreferences>(services.schedulingPreferences,
                                        std::make_unique<ShellSchedulingPreferences>(preferences));
     if (KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance())
@@ -446,4 +449,5 @@ void ScreenServices::uninstall()
     uninstallHost<ChartHost>(services.chartHost);
     uninstallHost<SchedulingHost>(services.schedulingHost);
     uninstallHost<CalendarHost>(services.calendarHost);
+    uninstallHost<OfficeCalendarHost>(services.officeCalendarHost);
 }

@@ -7,9 +7,11 @@
 #include "shell/LanguagePickerViewController.h"
 #include "shell/LoginManager.h"
 #include "shell/MainToolbarController.h"
+#include "shell/MainWindowController.h"
 #include "shell/StaffPickerViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "documents/CatalogueMergeTexts.h"
@@ -235,6 +237,57 @@ QString ShellCalendarHost::connectionStatusString() const
     LoginManager *login = m_delegate ? m_delegate->loginManager() : nullptr;
     const QString status = login ? login->connectionStatusString() : QString();
     return status.isEmpty() ? CalendarHost::connectionStatusString() : status;
+}
+
+std::optional<CorvanPerson> ShellCalendarHost::currentPerson() const
+{
+    return m_delegate ? m_delegate->currentPerson() : std::nullopt;
+}
+
+ShellOfficeCalendarHost::ShellOfficeCalendarHost(CorvanAppDelegate &delegate)
+    : m_delegate(&delegate)
+{ }
+
+GridViewController *ShellOfficeCalendarHost::gridViewController() const
+{
+    MainToolbarController *toolbar = m_delegate ? m_delegate->toolbarController() : nullptr;
+    auto *calendar =
+        toolbar ? qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController()) : nullptr;
+    return calendar ? calendar->gridViewController() : nullptr;
+}
+
+void ShellOfficeCalendarHost::showOfficeCalendarView()
+{
+    if (MainToolbarController *toolbar = m_delegate ? m_delegate->toolbarController() : nullptr)
+        toolbar->showOfficeCalendarView(nullptr);
+}
+
+std::optional<QDate> ShellOfficeCalendarHost::currentCalendarDate() const
+{
+    GridViewController *grid = gridViewController();
+    return grid ? grid->currentDate() : std::nullopt;
+}
+
+void ShellOfficeCalendarHost::setCalendarDate(const QDate &date, bool updateSynchronously)
+{
+    if (GridViewController *grid = gridViewController())
+        grid->setCurrentDate(std::optional<QDate>(date), updateSynchronously);
+}
+
+void ShellOfficeCalendarHost::addAndShowEntryPanelNewAppointment(const CorvanAppointment &appointment,
+                                                                 const std::optional<CorvanQuote> &quote)
+{
+    if (GridViewController *grid = gridViewController())
+        grid->addAndShowEntryPanelNewAppointment(appointment, quote);
+}
+
+void ShellOfficeCalendarHost::bringMainWindowToFront()
+{
+    MainWindowController *main = m_delegate ? m_delegate->mainWindowController() : nullptr;
+    if (QWidget *window = main ? main->window() : nullptr) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 // --- Scheduling -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "interchange/InterchangeHost.h"
 #include "media/MediaHost.h"
 #include "mediabrowser/MediaBrowserHost.h"
+#include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/SchedulingHost.h"
 #include "ui/UiHost.h"
 
@@ -13,6 +14,7 @@
 
 class CorvanAppDelegate;
 class StaffPickerPopoverController;
+class GridViewController;
 
 // The shell's answers to the hosts of the folders below it. ScreenServices
 // installs them at start; the rights come from the shared permission model
@@ -92,8 +94,28 @@ public:
     void showLocationPanel() override;
     void showOfficeCalendarView() override;
     QString connectionStatusString() const override;
+    std::optional<CorvanPerson> currentPerson() const override;
 
 private:
+    QPointer<CorvanAppDelegate> m_delegate;
+};
+
+// The free-slot search's way to the calendar screen and its grid.
+class ShellOfficeCalendarHost : public OfficeCalendarHost
+{
+public:
+    explicit ShellOfficeCalendarHost(CorvanAppDelegate &delegate);
+
+    void showOfficeCalendarView() override;
+    std::optional<QDate> currentCalendarDate() const override;
+    void setCalendarDate(const QDate &date, bool updateSynchronously) override;
+    void addAndShowEntryPanelNewAppointment(const CorvanAppointment &appointment,
+                                            const std::optional<CorvanQuote> &quote) override;
+    void bringMainWindowToFront() override;
+
+private:
+    GridViewController *gridViewController() const;
+
     QPointer<CorvanAppDelegate> m_delegate;
 };
 

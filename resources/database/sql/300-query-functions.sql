@@ -31,8 +31,10 @@ $$;
 -- last date: per day and column, every gap of at least the wanted minutes
 -- in the day's open hours that no appointment covers. A day's hours are its
 -- stored schedule (schedule_date_info), else its weekday's template
--- (schedule_template, day_of_week 1 Sunday to 7 Saturday); a closed day, a
--- day without hours and a holiday of the staff member have no slots. A day
+-- (schedule_template, day_of_week 1 Sunday to 7 Saturday); a day with
+-- neither, and a missing opening or closing minute alone, opens 07:00 or
+-- closes 18:00 as the calendar shows it. A closed day, a day that closes
+-- before it opens and a holiday of the staff member have no slots. A day
 -- uses the columns its stored schedule names in schedule_column_date (its
 -- template's in schedule_column_template), all when it names none.
 -- Appointments in the trash, rescheduled (6) or cancelled (7) leave their
@@ -43,8 +45,8 @@ RETURNS TABLE (schedule_column_id integer, date date, start_time integer, durati
 LANGUAGE sql STABLE AS $$
     WITH days AS (
         SELECT d::date AS day, i.date IS NOT NULL AS stored, t.row_id AS template_id,
-               CASE WHEN i.date IS NOT NULL THEN i.open_time ELSE t.open_time END AS opens,
-               CASE WHEN i.date IS NOT NULL THEN i.close_time ELSE t.close_time END AS closes,
+               coalesce(CASE WHEN i.date IS NOT NULL THEN i.open_time ELSE t.open_time END, 420) AS opens,
+               coalesce(CASE WHEN i.date IS NOT NULL THEN i.close_time ELSE t.close_time END, 1080) AS closes,
                CASE WHEN i.date IS NOT NULL THEN i.is_closed ELSE t.is_closed END AS closed
         FROM pg_catalog.generate_series(first_date::timestamp, last_date::timestamp, interval '1 day') d
         LEFT JOIN public.schedule_date_info i ON i.date = d::date
@@ -52,7 +54,7 @@ LANGUAGE sql STABLE AS $$
                ON i.date IS NULL AND t.day_of_week = extract(dow FROM d)::integer + 1
     ), open_days AS (
         SELECT * FROM days
-        WHERE NOT coalesce(closed, false) AND opens IS NOT NULL AND closes > opens
+        WHERE NOT coalesce(closed, false) AND closes > opens
           AND NOT EXISTS (SELECT 1 FROM public.staff_holiday h
                           WHERE h.staff_id = for_staff_id AND h.date = days.day)
     ), column_days AS (

@@ -22,6 +22,7 @@
 #include "blobs/BlobManager.h"
 #include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/AppointmentRepeatTableViewController.h"
+#include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 #include "calendar/GridViewController.h"
@@ -1045,6 +1046,76 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(picker, QStringLiteral("contact-card-doctor-picker"));
         EXPECT_TRUE(card->isVisible()) << "the picker took the card with it";
         closeWindow(card, QStringLiteral("contact-card-other-info"));
+    }
+
+    // Calendar: the appointment entry sheet of a box drawn by a double click
+    // in empty space of the day's grid, and the free-slot search of the
+    // Calendar menu.
+    {
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar()->calendarViewController());
+        ASSERT_NE(calendar, nullptr);
+        QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
+        GridViewController *grid = calendar->gridViewController();
+        ASSERT_NE(grid, nullptr);
+        GridView *gridView = grid->gridView();
+        // The first open day from today on, and a free quarter hour in one of
+        // its columns.
+        GridColumn *column = nullptr;
+        qint64 start = -1;
+        for (int ahead = 0; ahead < 14 && start < 0; ++ahead) {
+            if (ahead > 0)
+                calendar->stepAhead();
+            CORVAN_TRY_VERIFY(!grid->anyQueryPending() && !grid->needsReload());
+            grid->updateGridViewSynchronously();
+            for (const auto &group : gridView->gridColumnGroups())
+                for (const auto &each : group->gridColumns) {
+                    if (start >= 0 || !each->userInfo.contains(QStringLiteral("schedule_column_id")))
+                        continue;
+                    for (qint64 time = gridView->startTime(); time + 15 <= gridView->endTime() && start < 0;
+                         time += 15) {
+                        bool taken = false;
+                        for (const auto &box : gridView->gridObjects())
+                            taken = taken
+                                    || (box->gridColumn().get() == each.get() && box->startTime() < time + 15
+                                        && box->startTime() + box->duration() > time);
+                        if (!taken) {
+                            column = each.get();
+                            start = time;
+                        }
+                    }
+                }
+        }
+        ASSERT_GE(start, 0) << "no open day with a free quarter hour in two weeks";
+        const qsizetype boxes = gridView->gridObjects().size();
+        const QPointF point(gridView->minXForColumn(column) + gridView->columnWidth() / 2,
+                            gridView->yAtTime(start) + 2);
+        QWidget *entry = opened([&] {
+            quint64 now = 90000;
+            const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+                now += type == QEvent::MouseButtonPress ? 100 : 10;
+                const QPointF inViewport = point - QPointF(gridView->scrollOffset());
+                QMouseEvent event(type, inViewport, inViewport, gridView->viewport()->mapToGlobal(inViewport),
+                                  Qt::LeftButton, buttons, {});
+                event.setTimestamp(now);
+                QApplication::sendEvent(gridView->viewport(), &event);
+            };
+            for (int click = 0; click < 2; ++click) {
+                send(QEvent::MouseButtonPress, Qt::LeftButton);
+                send(QEvent::MouseButtonRelease, Qt::NoButton);
+            }
+        });
+        ASSERT_NE(entry, nullptr) << "a double click in empty space opened no entry sheet";
+        EXPECT_TRUE(grid->isBusyEditing());
+        EXPECT_EQ(gridView->gridObjects().size(), boxes + 1);
+        visit(entry, QStringLiteral("appointment-entry"));
+        // Cancelled, its box goes again.
+        closeWindow(entry, QStringLiteral("appointment-entry"));
+        EXPECT_FALSE(grid->isBusyEditing());
+        EXPECT_EQ(gridView->gridObjects().size(), boxes);
+
+        visitWindowOf([&] { choose("calendar_searchForAppointmentSpaceMenuItem"); },
+                      QStringLiteral("appointment-space-search"));
     }
 
     // Data: the table export of the search list with a row chosen (the

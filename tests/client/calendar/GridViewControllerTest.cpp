@@ -6,18 +6,22 @@
 // no-locations hint, and the edits made on the grid (moves, resizes,
 // statuses, deletion, the editor sheet, the appointment well).
 
+#include "CountingBeeper.h"
+#include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
 #include "calendar/AppointmentWell.h"
+#include "calendar/CalendarHost.h"
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/TextLabelView.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentInsertPanelController.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
@@ -26,9 +30,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -660,8 +666,9 @@ TEST_F(GridViewControllerTest, statusesCycleOrComeFromTheMenuAndDeletionAsksBefo
         settle(controller);
     }
 
-    // The menu names the eight statuses in order; its choice is written to
-    // the selected box. A trashed appointment has no statuses to offer.
+    // The menu names the eight statuses in order, then the new appointment;
+    // its choice is written to the selected box. A trashed appointment has
+    // no statuses to offer, only the new appointment.
     gridView.setSelectedObject(box(plain));
     std::unique_ptr<QMenu> menu(controller.gridViewStatusMenuForGridObject(&gridView, box(plain)));
     ASSERT_NE(menu, nullptr);
@@ -669,10 +676,13 @@ TEST_F(GridViewControllerTest, statusesCycleOrComeFromTheMenuAndDeletionAsksBefo
     for (QAction *action : menu->actions())
         titles.append(action->text());
     EXPECT_EQ(titles, QStringList({"Unconfirmed", "Confirmed", "In Progress", "Completed", "Missed",
-                                   "Rescheduled", "Cancelled", "Message Left"}));
+                                   "Rescheduled", "Cancelled", "Message Left", "", "New Appointment..."}));
     menu->actions().at(4)->trigger();
     EXPECT_EQ(status(plain), QStringLiteral("5"));
-    EXPECT_EQ(controller.gridViewStatusMenuForGridObject(&gridView, box(trashed)), nullptr);
+    std::unique_ptr<QMenu> trashedMenu(controller.gridViewStatusMenuForGridObject(&gridView, box(trashed)));
+    ASSERT_NE(trashedMenu, nullptr);
+    ASSERT_EQ(trashedMenu->actions().size(), 1);
+    EXPECT_EQ(trashedMenu->actions().first()->text(), QStringLiteral("New Appointment..."));
     settle(controller);
 
     // Delete: Cancel keeps it; Delete sends it to the trash; a quote's
@@ -775,4 +785,141 @@ TEST_F(GridViewControllerTest, showingAnAppointmentGoesToItsDateAndATrashedOneTu
     EXPECT_EQ(controller.currentDate(), wednesday);
     EXPECT_TRUE(controller.showTrashedAppointments());
     EXPECT_NE(controller.gridView()->gridObjectWithAppointment(shown), nullptr);
+}
+
+// The patient shown in the main window, as the program lends it.
+class ShownPatient : public InstalledHost<CalendarHost>
+{
+public:
+    std::optional<CorvanPerson> person;
+    std::optional<CorvanPerson> currentPerson() const override { return person; }
+};
+
+TEST_F(GridViewControllerTest, aBoxDrawnInEmptySpaceOpensTheEntrySheetForTheShownPatientUntilItCloses)
+{
+    const int doctor = number(QStringLiteral("SELECT row_id FROM staff WHERE user_name = 'kim'"));
+    ShownPatient shown;
+    shown.person = CorvanPerson();
+    shown.person->rowID = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last, doctor_id) VALUES ('Ada', 'Moss', %1) "
+                       "RETURNING row_id")
+            .arg(doctor));
+    shown.person->doctorID = doctor;
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    follow(sheet);
+    follow(sheet->window());
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    const qsizetype boxes = gridView.gridObjects().size();
+
+    // A double click in empty space: the sheet opens on the new box.
+    pointer.doubleClick(pointer.at(monday, columns[1], 600));
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+    EXPECT_TRUE(controller.isBusyEditing());
+    EXPECT_EQ(gridView.gridObjects().size(), boxes + 1);
+    ASSERT_TRUE(sheet->appointment());
+    const CorvanAppointment &placed = *sheet->appointment();
+    EXPECT_EQ(placed.patientID, shown.person->rowID);
+    EXPECT_EQ(placed.staffID, doctor);
+    EXPECT_EQ(placed.date, monday);
+    EXPECT_EQ(placed.startTime, 600);
+    EXPECT_GT(placed.duration.value_or(0), 0);
+    EXPECT_EQ(placed.scheduleColumnID, columns[1]);
+    EXPECT_EQ(placed.status, 1);
+    EXPECT_FALSE(placed.rowID.has_value());
+    CORVAN_TRY_VERIFY(sheet->fetchedStaff().has_value());
+    EXPECT_TRUE(sheet->patientButtonState());
+
+    // Cancelled: the box goes and the grid is free again.
+    sheet->cancelButton()->click();
+    EXPECT_FALSE(controller.isBusyEditing());
+    EXPECT_EQ(gridView.gridObjects().size(), boxes);
+
+    // Accepted: stored, and the rebuild shows it from the database.
+    pointer.doubleClick(pointer.at(monday, columns[1], 660));
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible() && sheet->fetchedStaff().has_value());
+    sheet->setReason(QStringLiteral("Checkup"));
+    ASSERT_TRUE(sheet->acceptButton()->isEnabled());
+    sheet->acceptButton()->click();
+    EXPECT_FALSE(sheet->window()->isVisible());
+    EXPECT_FALSE(controller.isBusyEditing());
+    const QString stored = database().scalar(
+        QStringLiteral("SELECT row_id FROM appointment WHERE patient_id = %1 AND start_time = 660 "
+                       "AND date = '%2' AND schedule_column_id = %3")
+            .arg(*shown.person->rowID)
+            .arg(monday.toString(Qt::ISODate))
+            .arg(columns[1]));
+    ASSERT_FALSE(stored.isEmpty());
+    CorvanAppointment key;
+    key.rowID = stored.toInt();
+    CORVAN_TRY_VERIFY(gridView.gridObjectWithAppointment(key) != nullptr);
+    settle(controller);
+    EXPECT_EQ(gridView.gridObjects().size(), boxes + 1);
+}
+
+TEST_F(GridViewControllerTest, aPlacedAppointmentSwitchesItsColumnOnAndASheetThatCannotOpenLeavesTheGridFree)
+{
+    CountingBeeper beeper;
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    follow(sheet);
+    follow(sheet->window());
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    // C is not in Monday's schedule.
+    ASSERT_EQ(gridView.gridColumnWithDate(monday, columns[2]), nullptr);
+
+    CorvanAppointment appointment;
+    appointment.date = monday;
+    appointment.startTime = 700;
+    appointment.duration = 45;
+    appointment.scheduleColumnID = columns[2];
+    // Incomplete ones are refused with a beep and place nothing.
+    const auto without = [&](auto field) {
+        CorvanAppointment incomplete = appointment;
+        incomplete.*field = std::nullopt;
+        return incomplete;
+    };
+    const qsizetype boxes = gridView.gridObjects().size();
+    for (const CorvanAppointment &incomplete :
+         {without(&CorvanAppointment::date), without(&CorvanAppointment::startTime),
+          without(&CorvanAppointment::duration), without(&CorvanAppointment::scheduleColumnID)})
+        controller.addAndShowEntryPanelNewAppointment(incomplete, std::nullopt);
+    EXPECT_EQ(beeper.beeps(), 4);
+    EXPECT_FALSE(sheet->window()->isVisible());
+    EXPECT_EQ(gridView.gridObjects().size(), boxes);
+
+    controller.addAndShowEntryPanelNewAppointment(appointment, std::nullopt);
+    ASSERT_TRUE(sheet->window()->isVisible());
+    EXPECT_NE(gridView.gridColumnWithDate(monday, columns[2]), nullptr);
+    // Stored for every workstation: C listed, or (C being the only one
+    // closed) no list at all, which opens every column.
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM schedule_column_date WHERE "
+                                               "date = '%1') OR EXISTS (SELECT 1 FROM schedule_column_date "
+                                               "WHERE date = '%1' AND schedule_column_id = %2)")
+                                    .arg(monday.toString(Qt::ISODate))
+                                    .arg(columns[2])),
+              QStringLiteral("t"));
+    EXPECT_EQ(sheet->appointment()->status, 1);
+    EXPECT_EQ(sheet->appointment()->startTime, 700);
+    EXPECT_TRUE(controller.isBusyEditing());
+    const qsizetype placed = gridView.gridObjects().size();
+    sheet->closeWithCode(0);
+    EXPECT_FALSE(controller.isBusyEditing());
+    EXPECT_EQ(gridView.gridObjects().size(), placed - 1);
+
+    // The sheet already on screen: the new box goes at once, the grid is not
+    // held, and the rebuild that waited runs.
+    sheet->showWindow();
+    const quint64 before = controller.rebuildCount();
+    controller.addAndShowEntryPanelNewAppointment(appointment, std::nullopt);
+    EXPECT_FALSE(controller.isBusyEditing());
+    EXPECT_EQ(gridView.gridObjects().size(), placed - 1);
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(workstation.exec(QStringLiteral("INSERT INTO appointment (date, start_time, duration, "
+                                                "schedule_column_id) VALUES ('%1', 800, 30, %2)")
+                                     .arg(monday.toString(Qt::ISODate))
+                                     .arg(columns[0])));
+    CORVAN_TRY_VERIFY(controller.rebuildCount() > before);
+    sheet->closeWithCode(0);
 }

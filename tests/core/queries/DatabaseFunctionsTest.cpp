@@ -296,6 +296,27 @@ TEST_F(ScheduleHolesTest, theDaysScheduleColumnsAndHolidaysDecide)
     EXPECT_EQ(holes(30, both()), (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 690, 30)}));
 }
 
+// A day with no hours of its own and none of its weekday opens 07:00 and
+// closes 18:00, as the calendar draws it; so does a missing bound alone.
+TEST_F(ScheduleHolesTest, missingHoursFallBackToSevenToSix)
+{
+    // 2026-06-04 is a Thursday without a template; the other two days keep
+    // one bound of their own.
+    exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
+                        "VALUES ('2026-06-05', NULL, 600, false), ('2026-06-06', 1000, NULL, false)"));
+    const struct
+    {
+        const char *date;
+        QString expected;
+    } cases[] = {{"2026-06-04", two("2026-06-04", 420, 660)},
+                 {"2026-06-05", two("2026-06-05", 420, 180)},
+                 {"2026-06-06", two("2026-06-06", 1000, 80)}};
+    for (const auto &day : cases)
+        EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), day.date, day.date),
+                  QStringList {day.expected})
+            << day.date;
+}
+
 // Staff logins: only the administrator creates logins, enables or disables
 // them and sets others' passwords; everyone may set their own.
 class StaffLoginsTest : public DatabaseFunctionsTest
