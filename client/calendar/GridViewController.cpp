@@ -6,6 +6,7 @@
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "calendar/TextLabelView.h"
+#include "scheduling/AppointmentRecallListTableViewController.h"
 #include "scheduling/DateSchedules.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "support/ArrayAdditions.h"
@@ -155,6 +156,19 @@ void GridViewController::loadView()
     m_staffHolidaySpace->setObjectName(QStringLiteral("staffHolidaySpace"));
     m_staffHolidaySpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     side->addWidget(m_staffHolidaySpace, 1);
+    {
+        // The recall list lives as long as the grid; the side panel shows it
+        // in the recall mode, and its rows lead to their last appointment.
+        auto *spaceLayout = qobject_cast<QVBoxLayout *>(m_staffHolidaySpace->layout());
+        if (!spaceLayout) {
+            spaceLayout = new QVBoxLayout(m_staffHolidaySpace);
+            spaceLayout->setContentsMargins(0, 0, 0, 0);
+        }
+        m_recallList = create<AppointmentRecallListTableViewController>(this);
+        spaceLayout->addWidget(m_recallList->view());
+        connect(m_recallList, &AppointmentRecallListTableViewController::showAppointmentRequested, this,
+                &GridViewController::showAppointment);
+    }
     m_appointmentWellSpace = new QWidget(m_auxiliaryView);
     m_appointmentWellSpace->setObjectName(QStringLiteral("appointmentWellSpace"));
     new QVBoxLayout(m_appointmentWellSpace);
@@ -942,6 +956,11 @@ void GridViewController::setShowsSMSButton(bool shows)
 
 // --- Side panel --------------------------------------------------------------------------------------
 
+AppointmentRecallListTableViewController *GridViewController::appointmentRecallListTableViewController() const
+{
+    return m_recallList;
+}
+
 void GridViewController::auxiliaryModeButtonPressed(QObject *sender)
 {
     for (int mode = 1; mode < m_auxiliaryModeButtons.size(); ++mode)
@@ -954,8 +973,7 @@ void GridViewController::auxiliaryModeButtonPressed(QObject *sender)
 void GridViewController::setSelectedCalendarAuxiliaryMode(quint64 mode)
 {
     // The staff availability list (mode 1) and the recall list (mode 2)
-    // take staffHolidaySpace once the program has them; until then the
-    // place stays empty and only the choice is kept.
+    // share staffHolidaySpace; the chosen one shows.
     m_selectedAuxiliaryMode = mode;
     SchedulingPreferences &preferences = SchedulingPreferences::shared();
     if (preferences.calendarAuxiliaryModePreference() != mode) {
@@ -963,6 +981,8 @@ void GridViewController::setSelectedCalendarAuxiliaryMode(quint64 mode)
         preferences.setCalendarAuxiliaryModePreference(mode);
     }
     const quint64 shown = mode == 2 ? 2 : 1;
+    if (m_recallList && m_recallList->view())
+        m_recallList->view()->setVisible(shown == 2);
     for (int index = 1; index < m_auxiliaryModeButtons.size(); ++index)
         if (QAbstractButton *button = m_auxiliaryModeButtons[index])
             button->setChecked(quint64(index) == shown);

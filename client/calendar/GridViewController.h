@@ -21,6 +21,7 @@
 #include <optional>
 
 class AppointmentEditorPanelController;
+class AppointmentRecallListTableViewController;
 class QAbstractButton;
 
 // The controller of the day and week calendar. For the day or week shown it
@@ -225,6 +226,9 @@ public:
     QToolButton *staffButton() const { return m_staffButton; }
     QToolButton *recallButton() const { return m_recallButton; }
     QToolButton *trashButton() const { return m_trashButton; }
+    // The calendar screen's one recall list, made with the grid and shown in
+    // the side panel's recall mode.
+    AppointmentRecallListTableViewController *appointmentRecallListTableViewController() const;
     QCheckBox *sizeToFitCheckBox() const { return m_sizeToFitCheckBox; }
 
     // Whether one of the four queries is running.
@@ -329,6 +333,7 @@ private:
     QPointer<QWidget> m_appointmentWellSpace;
     QPointer<AppointmentWell> m_appointmentWell;
     QPointer<AppointmentEditorPanelController> m_editorPanel;
+    QPointer<AppointmentRecallListTableViewController> m_recallList;
     QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none

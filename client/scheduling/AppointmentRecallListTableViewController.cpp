@@ -136,11 +136,14 @@ public:
 
     static int rowHeight(const QFontMetrics &metrics) { return 3 * metrics.height() + 2 * RowPadding + 4; }
 
-    static QRect lastAppointmentRect(const QRect &rowRect, const QFontMetrics &metrics)
+    // The last appointment's date on the third line, as wide as its text
+    // (the staff member takes what is left).
+    static QRect lastAppointmentRect(const QRect &rowRect, const QFontMetrics &metrics, const QString &text)
     {
         const int left = rowRect.left() + RowPadding + StatusSide + 8;
-        return {left, rowRect.top() + RowPadding + 2 * metrics.height() + 4, rowRect.width() / 2,
-                metrics.height()};
+        const int room = std::max(0, rowRect.right() - RowPadding - left);
+        return {left, rowRect.top() + RowPadding + 2 * (metrics.height() + 2),
+                std::min(metrics.horizontalAdvance(text), room), metrics.height()};
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
@@ -214,12 +217,11 @@ public:
                  row->recallDateStringColor().value_or(textColor), false, Qt::AlignLeft, textLeft,
                  rect.right());
         const QString last = row->lastAppointmentDateString();
-        const int lastWidth = std::min(metrics.horizontalAdvance(last), (rect.right() - textLeft) / 2);
-        drawText(rect.top() + 2 * line, last,
-                 row->lastAppointment() ? palette.color(QPalette::Link) : dimColor, false, Qt::AlignLeft,
-                 textLeft, textLeft + lastWidth);
-        drawText(rect.top() + 2 * line, row->staffLabelString().value_or(QString()), dimColor, false,
-                 Qt::AlignRight, textLeft + lastWidth + 8, rect.right());
+        const QRect lastRect = lastAppointmentRect(option.rect, metrics, last);
+        drawText(lastRect.top(), last, row->lastAppointment() ? palette.color(QPalette::Link) : dimColor,
+                 false, Qt::AlignLeft, lastRect.left(), lastRect.right() + 1);
+        drawText(lastRect.top(), row->staffLabelString().value_or(QString()), dimColor, false, Qt::AlignRight,
+                 lastRect.right() + 12, rect.right());
 
         // The edit button: a circled "i".
         const QRectF button = QRectF(List::editButtonRect(option.rect)).adjusted(2, 2, -2, -2);
@@ -245,8 +247,13 @@ public:
                 m_list->showEditorPopoverForRow(index.row());
                 return true;
             }
-            if (mouse->button() == Qt::LeftButton
-                && lastAppointmentRect(option.rect, option.fontMetrics).contains(at)) {
+            const auto row =
+                m_list->dataSource()
+                    ? std::static_pointer_cast<Row>(m_list->dataSource()->dataObjectAtRow(index.row()))
+                    : nullptr;
+            if (mouse->button() == Qt::LeftButton && row
+                && lastAppointmentRect(option.rect, option.fontMetrics, row->lastAppointmentDateString())
+                       .contains(at)) {
                 m_list->showLastAppointmentForRow(index.row());
                 return true;
             }
@@ -267,6 +274,11 @@ List::AppointmentRecallListTableViewController(QObject *parent)
 List::~AppointmentRecallListTableViewController()
 {
     delete m_editorPopover;
+}
+
+AppointmentRecallEditorPopoverController *List::editorPopover() const
+{
+    return m_editorPopover;
 }
 
 KRDataSourceArrayController *List::createDataSource()

@@ -89,7 +89,7 @@ public:
     }
     const std::optional<QByteArray> &draggedVCard() const { return m_draggedVCard; }
 
-    AppointmentRecallEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    AppointmentRecallEditorPopoverController *editorPopover() const;
     KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
 
 signals:

@@ -9,7 +9,7 @@
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
-#include "ScriptedAlertPresenter.h"
+#include "ScriptedStaffPicker.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
@@ -18,6 +18,8 @@
 #include "scheduling/AppointmentRecallEditorViewController.h"
 #include "scheduling/AppointmentRecallListTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ResizingPopover.h"
+#include "ui/StaffPicking.h"
 #include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
@@ -174,9 +176,10 @@ TEST_F(AppointmentRecallList, aRecallIsAnsweredByTheLatestKeptAppointmentOnItsDa
     QList<int> recalls;
     for (const Case &each : cases) {
         const int patient = person(QString::fromLatin1(each.what), QStringLiteral("Pat"));
-        recalls << recall(patient, each.recallDate);
+        // The appointment first: the list's last delivery then holds it.
         if (each.appointmentDate)
             appointment(patient, *each.appointmentDate, each.startTime, each.status, each.trash);
+        recalls << recall(patient, each.recallDate);
     }
     waitForRows(int(cases.size()));
     for (int i = 0; i < cases.size(); ++i) {
@@ -467,4 +470,65 @@ TEST_F(AppointmentRecallList, draggedRowsCarryPatientsRecallsAndAPrivateVCardFil
     EXPECT_EQ(list->selectedRowIDs(), (QList<qint64> {first, second}));
     // A drag of the list's own rows is not dropped back on it.
     EXPECT_FALSE(list->canAcceptDrop(data.get(), false));
+}
+
+TEST_F(AppointmentRecallList, aRowsLastAppointmentLineLeadsToThatAppointmentAndItsButtonToTheEditor)
+{
+    const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"));
+    appointment(patient, QDate::currentDate().addDays(-40), 540);
+    const int latest = appointment(patient, QDate::currentDate().addDays(3), 600);
+    recall(patient, QDate::currentDate());
+    waitForRows(1);
+    QList<CorvanAppointment> shown;
+    QObject::connect(list, &List::showAppointmentRequested,
+                     [&](const CorvanAppointment &appointment) { shown << appointment; });
+    KRTableView *table = list->tableView();
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    const QFontMetrics metrics(table->font());
+    // The third line starts with the last appointment's date.
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, {},
+        QPoint(row.left() + 30, row.top() + 6 + 2 * metrics.height() + 4 + metrics.height() / 2));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().rowID, latest);
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, List::editButtonRect(row).center());
+    ASSERT_NE(list->editorPopover(), nullptr);
+    CORVAN_TRY_VERIFY(list->editorPopover()->popover() && list->editorPopover()->popover()->isVisible());
+    EXPECT_EQ(editor()->editedRecall()->patientID, patient);
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(AppointmentRecallList, theEditorsStaffPickerOffersActiveStaffAndItsChoiceIsStored)
+{
+    const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"));
+    const int other = person(QStringLiteral("Berg"), QStringLiteral("Ola"));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
+                                               "VALUES (%1, 'ola%1', '', true)")
+                                    .arg(other)));
+    const int recallID = recall(patient, QDate::currentDate());
+    waitForRows(1);
+    list->showEditorPopoverForRow(0);
+    CORVAN_TRY_COMPARE(editor()->staffButton()->text(), QStringLiteral("Dr Ruiz"));
+    std::optional<qint64> preselected;
+    StaffPicking::Options asked;
+    {
+        ScriptedStaffPicker picker([&](QWidget *, std::optional<qint64> selected,
+                                       StaffPicking::Options options, StaffPicking::Chosen chosen) {
+            preselected = selected;
+            asked = options;
+            CorvanStaff staff;
+            staff.rowID = other;
+            chosen(staff);
+        });
+        editor()->staffButton()->click();
+    }
+    EXPECT_EQ(preselected, std::optional<qint64>(staffID));
+    EXPECT_TRUE(asked.onlyActiveStaff);
+    // A staff member without a label.
+    CORVAN_TRY_COMPARE(editor()->staffButton()->text(), QStringLiteral("name not set"));
+    editor()->acceptButton()->click();
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT staff_id FROM appointment_recall WHERE row_id = %1").arg(recallID)),
+        QString::number(other));
 }
