@@ -51,8 +51,17 @@ void AppointmentRecallEditorViewController::loadView()
         if (height > 0)
             m_contactPane->view()->setFixedHeight(
                 qMin(height, m_contactPane->view()->minimumSizeHint().height() + 8));
+        // The popover holds the editor at a fixed size: a pane grown by its
+        // patient grows the editor with it, so nothing below is covered.
+        QWidget *root = view();
+        const int wanted = root->sizeHint().height();
+        if (root->minimumHeight() == root->maximumHeight() && wanted > root->height())
+            root->setFixedHeight(wanted);
     };
     connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), fitHeader);
+    // The popover fixes the editor at its first size: the pane has its full
+    // height from the start, before its patient is read.
+    m_contactPane->view()->setFixedHeight(m_contactPane->view()->minimumSizeHint().height() + 8);
     fitHeader();
     connect(m_contactPane, &ContactInfoViewController::contactChanged, this,
             &AppointmentRecallEditorViewController::takeFetchedPerson);
@@ -117,7 +126,8 @@ void AppointmentRecallEditorViewController::loadView()
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { accept(m_acceptButton); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     retranslate();
-    root->resize(root->sizeHint().expandedTo(QSize(420, 0)));
+    // Wide enough for the contact pane's row of buttons.
+    root->resize(root->sizeHint().expandedTo(QSize(700, 0)));
     showRecall();
 }
 

@@ -143,7 +143,7 @@ public:
         const int left = rowRect.left() + RowPadding + StatusSide + 8;
         const int room = std::max(0, rowRect.right() - RowPadding - left);
         return {left, rowRect.top() + RowPadding + 2 * (metrics.height() + 2),
-                std::min(metrics.horizontalAdvance(text), room), metrics.height()};
+                std::min(metrics.horizontalAdvance(text) + 3, room), metrics.height()};
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
