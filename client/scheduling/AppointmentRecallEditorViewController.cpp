@@ -54,7 +54,7 @@ void AppointmentRecallEditorViewController::loadView()
         // The popover holds the editor at a fixed size: a pane grown by its
         // patient grows the editor with it, so nothing below is covered.
         QWidget *root = view();
-        const int wanted = root->sizeHint().height();
+        const int wanted = std::max(root->sizeHint().height(), root->minimumSizeHint().height());
         if (root->minimumHeight() == root->maximumHeight() && wanted > root->height())
             root->setFixedHeight(wanted);
     };
@@ -127,7 +127,7 @@ void AppointmentRecallEditorViewController::loadView()
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     retranslate();
     // Wide enough for the contact pane's row of buttons.
-    root->resize(root->sizeHint().expandedTo(QSize(700, 0)));
+    root->resize(root->sizeHint().expandedTo(root->minimumSizeHint()).expandedTo(QSize(700, 0)));
     showRecall();
 }
 
