@@ -10,6 +10,7 @@
 #include "calendar/GridObject.h"
 #include "calendar/StaffHolidayTableViewController.h"
 #include "calendar/TextLabelView.h"
+#include "scheduling/AppointmentRecallListTableViewController.h"
 #include "scheduling/DateSchedules.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "support/ArrayAdditions.h"
@@ -171,6 +172,19 @@ void GridViewController::loadView()
     });
     connect(m_staffHolidayTableViewController, &StaffHolidayTableViewController::selectedStaffChanged, this,
             [this] { setFilteredStaff(m_staffHolidayTableViewController->selectedStaff()); });
+    {
+        // The recall list lives as long as the grid; the side panel shows it
+        // in the recall mode, and its rows lead to their last appointment.
+        auto *spaceLayout = qobject_cast<QVBoxLayout *>(m_staffHolidaySpace->layout());
+        if (!spaceLayout) {
+            spaceLayout = new QVBoxLayout(m_staffHolidaySpace);
+            spaceLayout->setContentsMargins(0, 0, 0, 0);
+        }
+        m_recallList = create<AppointmentRecallListTableViewController>(this);
+        spaceLayout->addWidget(m_recallList->view());
+        connect(m_recallList, &AppointmentRecallListTableViewController::showAppointmentRequested, this,
+                &GridViewController::showAppointment);
+    }
     m_appointmentWellSpace = new QWidget(m_auxiliaryView);
     m_appointmentWellSpace->setObjectName(QStringLiteral("appointmentWellSpace"));
     new QVBoxLayout(m_appointmentWellSpace);
@@ -973,6 +987,11 @@ void GridViewController::setShowsSMSButton(bool shows)
 
 // --- Side panel --------------------------------------------------------------------------------------
 
+AppointmentRecallListTableViewController *GridViewController::appointmentRecallListTableViewController() const
+{
+    return m_recallList;
+}
+
 void GridViewController::auxiliaryModeButtonPressed(QObject *sender)
 {
     for (int mode = 1; mode < m_auxiliaryModeButtons.size(); ++mode)
@@ -993,6 +1012,8 @@ void GridViewController::setSelectedCalendarAuxiliaryMode(quint64 mode)
         preferences.setCalendarAuxiliaryModePreference(mode);
     }
     const quint64 shown = mode == 2 ? 2 : 1;
+    if (m_recallList && m_recallList->view())
+        m_recallList->view()->setVisible(shown == 2);
     for (int index = 1; index < m_auxiliaryModeButtons.size(); ++index)
         if (QAbstractButton *button = m_auxiliaryModeButtons[index])
             button->setChecked(quint64(index) == shown);

@@ -23,6 +23,7 @@
 #include <optional>
 
 class AppointmentEditorPanelController;
+class AppointmentRecallListTableViewController;
 class QAbstractButton;
 
 // The controller of the day and week calendar. For the day or week shown it
@@ -243,6 +244,9 @@ public:
     // Opens the appointment list of the dates shown, as a sheet.
     QToolButton *appointmentListButton() const { return m_appointmentListButton; }
     void showAppointmentList();
+    // The calendar screen's one recall list, made with the grid and shown in
+    // the side panel's recall mode.
+    AppointmentRecallListTableViewController *appointmentRecallListTableViewController() const;
     QCheckBox *sizeToFitCheckBox() const { return m_sizeToFitCheckBox; }
 
     // Whether one of the four queries is running.
@@ -364,6 +368,7 @@ private:
     QPointer<QToolButton> m_staffButton, m_recallButton, m_trashButton, m_repeatButton;
     QPointer<QToolButton> m_appointmentListButton;
     QPointer<StaffHolidayTableViewController> m_staffHolidayTableViewController;
+    QPointer<AppointmentRecallListTableViewController> m_recallList;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none
 };

@@ -46,6 +46,9 @@
 #include "records/CorvanPracticeData.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "scheduling/AppointmentRecallEditorPopoverController.h"
+#include "scheduling/AppointmentRecallEditorViewController.h"
+#include "scheduling/AppointmentRecallListTableViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
@@ -80,6 +83,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QMutex>
 #include <QPainter>
 #include <QPointer>
@@ -1116,6 +1120,69 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
         visitWindowOf([&] { choose("calendar_searchForAppointmentSpaceMenuItem"); },
                       QStringLiteral("appointment-space-search"));
+    }
+
+    // Calendar: the recall list beside the grid and the recall editor. A
+    // patient dropped on the list opens the editor on a new recall, which
+    // its OK stores; the row's edit button opens it again; the delete key
+    // takes the recall away, and the side panel goes back to the staff.
+    {
+        const QString screenBefore = toolbar()->selectedToolbarItemIdentifier();
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar()->calendarViewController());
+        ASSERT_NE(calendar, nullptr);
+        GridViewController *grid = calendar->gridViewController();
+        ASSERT_NE(grid, nullptr);
+        QTest::mouseClick(grid->recallButton(), Qt::LeftButton);
+        AppointmentRecallListTableViewController *recalls = grid->appointmentRecallListTableViewController();
+        ASSERT_NE(recalls, nullptr);
+        ASSERT_TRUE(recalls->view()->isVisible()) << "the Recall button shows no recall list";
+        // A patient with a plain name and a doctor, as the search list drags him.
+        const QStringList chosen =
+            m_database
+                .scalar(
+                    QStringLiteral("SELECT p.row_id || ' ' || p.doctor_id FROM person p WHERE p.row_id > 1 "
+                                   "AND p.name_last ~ '^[A-Za-z]+$' AND p.doctor_id IS NOT NULL AND NOT "
+                                   "EXISTS (SELECT 1 FROM staff s WHERE s.row_id = p.row_id) ORDER BY "
+                                   "p.row_id LIMIT 1"))
+                .split(QLatin1Char(' '));
+        ASSERT_EQ(chosen.size(), 2);
+        CorvanPerson patient;
+        patient.rowID = chosen.at(0).toInt();
+        patient.doctorID = chosen.at(1).toInt();
+        QMimeData drop;
+        drop.setData(AppointmentRecallListTableViewController::PersonArchivedArrayPboardType,
+                     CorvanPerson::archiveArray({patient}));
+        QWidget *editor = openedPopup(
+            [&] { recalls->dataSource()->dropMimeData(&drop, Qt::CopyAction, 0, 0, QModelIndex()); });
+        ASSERT_NE(editor, nullptr) << "a dropped patient opened no recall editor";
+        AppointmentRecallEditorViewController *form =
+            recalls->editorPopover()->popoverAppointmentRecallEditorViewController();
+        CORVAN_TRY_VERIFY(form->fetchedPerson() != nullptr && form->currentStaff().has_value());
+        visit(editor, QStringLiteral("recall-editor"));
+        QTest::mouseClick(form->acceptButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!editor->isVisible());
+        CORVAN_TRY_COMPARE(int(recalls->visibleItems().size()), 1);
+        visit(mainWindow(), QStringLiteral("calendar-recalls"));
+
+        KRTableView *table = recalls->tableView();
+        const QRect row = table->visualRect(table->model()->index(0, 0));
+        editor = openedPopup([&] {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              AppointmentRecallListTableViewController::editButtonRect(row).center());
+        });
+        ASSERT_NE(editor, nullptr) << "the row's edit button opened no recall editor";
+        visit(editor, QStringLiteral("recall-editor-stored"));
+        closeWindow(editor, QStringLiteral("recall-editor-stored"));
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::keyClick(table, Qt::Key_Delete);
+        CORVAN_TRY_COMPARE(int(recalls->items().size()), 0);
+        QTest::mouseClick(grid->staffButton(), Qt::LeftButton);
+        EXPECT_FALSE(recalls->view()->isVisible());
+        checkQuiet(QStringLiteral("calendar-recalls"));
+        if (!screenBefore.isEmpty())
+            clickToolbarItem(screenBefore);
     }
 
     // Data: the table export of the search list with a row chosen (the
