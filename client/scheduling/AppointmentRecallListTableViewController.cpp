@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 using List = AppointmentRecallListTableViewController;
-using Row = AppointmentRecallListTableViewController_DataObject;
+using RecallRow = AppointmentRecallListTableViewController_DataObject;
 
 const QString List::PersonArchivedArrayPboardType =
     QStringLiteral("com.corvan.Corvan.CorvanPersonArchivedArrayPboardType");
@@ -166,7 +166,7 @@ public:
         }
         const auto row =
             m_list && m_list->dataSource()
-                ? std::static_pointer_cast<Row>(m_list->dataSource()->dataObjectAtRow(index.row()))
+                ? std::static_pointer_cast<RecallRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
                 : nullptr;
         if (!row)
             return;
@@ -185,15 +185,15 @@ public:
         const QRectF dot(rect.left(), rect.top() + (metrics.height() - StatusSide) / 2.0, StatusSide,
                          StatusSide);
         switch (row->recallStatus()) {
-        case Row::RecallStatus::Answered:
+        case RecallRow::RecallStatus::Answered:
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor(0x34, 0xc7, 0x59));
             break;
-        case Row::RecallStatus::Expired:
+        case RecallRow::RecallStatus::Expired:
             painter->setPen(Qt::NoPen);
             painter->setBrush(row->recallDateStringColor().value_or(Qt::red));
             break;
-        case Row::RecallStatus::None:
+        case RecallRow::RecallStatus::None:
             painter->setPen(QPen(dimColor, 1));
             painter->setBrush(Qt::NoBrush);
             break;
@@ -249,7 +249,7 @@ public:
             }
             const auto row =
                 m_list->dataSource()
-                    ? std::static_pointer_cast<Row>(m_list->dataSource()->dataObjectAtRow(index.row()))
+                    ? std::static_pointer_cast<RecallRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
                     : nullptr;
             if (mouse->button() == Qt::LeftButton && row
                 && lastAppointmentRect(option.rect, option.fontMetrics, row->lastAppointmentDateString())
@@ -268,7 +268,7 @@ private:
 } // namespace
 
 List::AppointmentRecallListTableViewController(QObject *parent)
-    : KRTableViewControllerOf<Row>(parent)
+    : KRTableViewControllerOf<RecallRow>(parent)
 { }
 
 List::~AppointmentRecallListTableViewController()
@@ -288,7 +288,7 @@ KRDataSourceArrayController *List::createDataSource()
 
 void List::loadView()
 {
-    KRTableViewControllerOf<Row>::loadView();
+    KRTableViewControllerOf<RecallRow>::loadView();
     QWidget *root = view();
     root->setObjectName(QStringLiteral("AppointmentRecallListTableViewController"));
     auto *layout = qobject_cast<QVBoxLayout *>(root->layout());
@@ -340,14 +340,14 @@ void List::loadSortChoices()
 
 void List::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRTableViewControllerOf<Row>::setCurrentLanguageCode(languageCode);
+    KRTableViewControllerOf<RecallRow>::setCurrentLanguageCode(languageCode);
     if (m_sortButton)
         loadSortChoices();
 }
 
 void List::refreshInterface()
 {
-    KRTableViewControllerOf<Row>::refreshInterface();
+    KRTableViewControllerOf<RecallRow>::refreshInterface();
     if (CorvanQueries *queries = queriesInstance())
         setViewQuery(queries->typedAppointmentRecallListTableViewData());
     else
@@ -356,7 +356,7 @@ void List::refreshInterface()
 
 void List::resetPanel()
 {
-    KRTableViewControllerOf<Row>::resetPanel();
+    KRTableViewControllerOf<RecallRow>::resetPanel();
     refreshInterface();
 }
 
@@ -456,7 +456,7 @@ void List::showAppointmentEditorForAppointmentRecall(const CorvanAppointmentReca
 void List::showEditorPopoverForRow(int row)
 {
     const auto object =
-        std::static_pointer_cast<Row>(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
+        std::static_pointer_cast<RecallRow>(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
     const std::optional<CorvanAppointmentRecall> recall = object ? object->appointmentRecall() : std::nullopt;
     if (!recall || !recall->rowID || !tableView())
         return;
@@ -472,7 +472,7 @@ QRect List::editButtonRect(const QRect &rowRect)
 void List::showLastAppointmentForRow(int row)
 {
     const auto object =
-        std::static_pointer_cast<Row>(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
+        std::static_pointer_cast<RecallRow>(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
     if (const std::optional<CorvanAppointment> appointment =
             object ? object->lastAppointment() : std::nullopt)
         emit showAppointmentRequested(*appointment);

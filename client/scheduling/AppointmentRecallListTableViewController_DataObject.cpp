@@ -8,7 +8,7 @@
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
 
-using Row = AppointmentRecallListTableViewController_DataObject;
+using RecallRow = AppointmentRecallListTableViewController_DataObject;
 
 namespace {
 
@@ -19,13 +19,13 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-QString Row::languageCode() const
+QString RecallRow::languageCode() const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
     return strings ? strings->currentLanguageCode() : QString();
 }
 
-QString Row::text(const char *key) const
+QString RecallRow::text(const char *key) const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
     return strings
@@ -33,40 +33,40 @@ QString Row::text(const char *key) const
                : QString::fromLatin1(key);
 }
 
-std::optional<CorvanAppointmentRecall> Row::appointmentRecall() const
+std::optional<CorvanAppointmentRecall> RecallRow::appointmentRecall() const
 {
     return result() ? std::optional<CorvanAppointmentRecall>(result()->appointmentRecall) : std::nullopt;
 }
 
-std::optional<CorvanAppointment> Row::lastAppointment() const
+std::optional<CorvanAppointment> RecallRow::lastAppointment() const
 {
     if (!result() || !result()->appointment.rowID)
         return std::nullopt;
     return result()->appointment;
 }
 
-std::optional<CorvanPerson> Row::person() const
+std::optional<CorvanPerson> RecallRow::person() const
 {
     if (!result() || !result()->person.rowID)
         return std::nullopt;
     return result()->person;
 }
 
-std::optional<CorvanStaff> Row::staff() const
+std::optional<CorvanStaff> RecallRow::staff() const
 {
     if (!result() || !result()->staff.rowID)
         return std::nullopt;
     return result()->staff;
 }
 
-std::optional<QDate> Row::recallDate() const
+std::optional<QDate> RecallRow::recallDate() const
 {
     // The day alone counts; the column keeps a time of day that means nothing.
     const std::optional<Timestamp> &stored = result() ? result()->appointmentRecall.recallDate : std::nullopt;
     return stored ? std::optional<QDate>(stored->date()) : std::nullopt;
 }
 
-std::optional<QString> Row::recallDateString() const
+std::optional<QString> RecallRow::recallDateString() const
 {
     const std::optional<QDate> date = recallDate();
     if (!date)
@@ -77,7 +77,7 @@ std::optional<QString> Row::recallDateString() const
                                   DateAdditions::corvanNoonOfDay(*date), languageCode())});
 }
 
-QString Row::lastAppointmentDateString() const
+QString RecallRow::lastAppointmentDateString() const
 {
     const std::optional<CorvanAppointment> appointment = lastAppointment();
     if (!appointment || !appointment->date)
@@ -86,7 +86,7 @@ QString Row::lastAppointmentDateString() const
                                                         languageCode());
 }
 
-std::optional<QString> Row::patientNameString() const
+std::optional<QString> RecallRow::patientNameString() const
 {
     const std::optional<CorvanPerson> patient = person();
     if (!patient)
@@ -95,7 +95,7 @@ std::optional<QString> Row::patientNameString() const
     return isBlank(name) ? text("nameNotSet") : name;
 }
 
-std::optional<QString> Row::staffLabelString() const
+std::optional<QString> RecallRow::staffLabelString() const
 {
     const std::optional<CorvanStaff> member = staff();
     if (!member)
@@ -103,17 +103,17 @@ std::optional<QString> Row::staffLabelString() const
     return member->label && !isBlank(*member->label) ? *member->label : text("nameNotSet");
 }
 
-std::optional<QString> Row::unaccentedPatientNameString() const
+std::optional<QString> RecallRow::unaccentedPatientNameString() const
 {
     return CorvanStringAdditions::corvanUnaccentedStringFromString(patientNameString());
 }
 
-std::optional<QString> Row::unaccentedStaffLabelString() const
+std::optional<QString> RecallRow::unaccentedStaffLabelString() const
 {
     return CorvanStringAdditions::corvanUnaccentedStringFromString(staffLabelString());
 }
 
-bool Row::hasFutureAppointment() const
+bool RecallRow::hasFutureAppointment() const
 {
     // Calendar days compare as their noons would: the appointment's time of
     // day never decides.
@@ -122,25 +122,25 @@ bool Row::hasFutureAppointment() const
     return recall && appointment && appointment->date && *recall <= *appointment->date;
 }
 
-bool Row::isExpired(const QDate &today) const
+bool RecallRow::isExpired(const QDate &today) const
 {
     const std::optional<QDate> recall = recallDate();
     return !hasFutureAppointment() && recall && *recall < today;
 }
 
-std::optional<QColor> Row::recallDateStringColor() const
+std::optional<QColor> RecallRow::recallDateStringColor() const
 {
     return isExpired() ? std::optional<QColor>(CorvanColors::corvanExpiredColor()) : std::nullopt;
 }
 
-Row::RecallStatus Row::recallStatus() const
+RecallRow::RecallStatus RecallRow::recallStatus() const
 {
     if (hasFutureAppointment())
         return RecallStatus::Answered;
     return isExpired() ? RecallStatus::Expired : RecallStatus::None;
 }
 
-QVariant Row::valueForKey(const QString &key) const
+QVariant RecallRow::valueForKey(const QString &key) const
 {
     const auto optional = [](const std::optional<QString> &value) {
         return value ? QVariant(*value) : QVariant();
@@ -168,7 +168,7 @@ QVariant Row::valueForKey(const QString &key) const
     return KRDataObject::valueForKey(key);
 }
 
-std::optional<QStringList> Row::csvFriendlyStringData() const
+std::optional<QStringList> RecallRow::csvFriendlyStringData() const
 {
     return QStringList {prefixedRowIDString().value_or(QString()), patientNameString().value_or(QString()),
                         recallDateString().value_or(QString()), lastAppointmentDateString(),

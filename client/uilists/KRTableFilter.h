@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uilists/KRDataObject.h"
 #include "uilists/Predicate.h"
 
 #include <QObject>
