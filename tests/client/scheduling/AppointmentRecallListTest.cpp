@@ -41,7 +41,7 @@
 namespace {
 
 using List = AppointmentRecallListTableViewController;
-using Row = AppointmentRecallListTableViewController_DataObject;
+using RecallRow = AppointmentRecallListTableViewController_DataObject;
 
 class AppointmentRecallList : public ScreenTest
 {
@@ -122,7 +122,7 @@ protected:
     }
 
     // The list's row of the recall, once the list has it.
-    std::shared_ptr<Row> rowOf(int recallID)
+    std::shared_ptr<RecallRow> rowOf(int recallID)
     {
         for (const std::shared_ptr<KRDataObject> &item : list->items())
             if (item->rowID() == recallID)
@@ -184,18 +184,18 @@ TEST_F(AppointmentRecallList, aRecallIsAnsweredByTheLatestKeptAppointmentOnItsDa
     waitForRows(int(cases.size()));
     for (int i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        const std::shared_ptr<Row> row = rowOf(recalls[i]);
+        const std::shared_ptr<RecallRow> row = rowOf(recalls[i]);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->hasFutureAppointment(), cases[i].answered);
         EXPECT_EQ(row->isExpired(), cases[i].expired);
         EXPECT_EQ(row->recallDateStringColor().has_value(), cases[i].expired);
-        EXPECT_EQ(row->recallStatus(), cases[i].answered  ? Row::RecallStatus::Answered
-                                       : cases[i].expired ? Row::RecallStatus::Expired
-                                                          : Row::RecallStatus::None);
+        EXPECT_EQ(row->recallStatus(), cases[i].answered  ? RecallRow::RecallStatus::Answered
+                                       : cases[i].expired ? RecallRow::RecallStatus::Expired
+                                                          : RecallRow::RecallStatus::None);
     }
     // What the rows say: the recall date, the last appointment that counts,
     // the names.
-    const std::shared_ptr<Row> none = rowOf(recalls[4]);
+    const std::shared_ptr<RecallRow> none = rowOf(recalls[4]);
     EXPECT_TRUE(none->recallDateString()->startsWith(QStringLiteral("Recall: ")));
     EXPECT_EQ(none->lastAppointmentDateString(), QStringLiteral("None Found"));
     EXPECT_EQ(none->patientNameString(), QStringLiteral("yesterday, no appointment, Pat"));
