@@ -63,8 +63,10 @@ protected:
     int backendCount()
     {
         return database()
+            // Client backends only: an autovacuum worker visiting the
+            // database is listed with its name too.
             .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                   "AND pid <> pg_backend_pid()"))
+                                   "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"))
             .toInt();
     }
     static QString backendPid(QDSession *session)
