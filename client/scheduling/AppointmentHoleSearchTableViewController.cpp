@@ -466,6 +466,10 @@ void AppointmentHoleSearchTableViewController::showParameters()
     }
     m_durationText->setText(durationString());
     m_staffButton->setText(CorvanStringAdditions::menuTitleFromString(staffButtonTitle()));
+    // An empty list says why: nobody to search for yet, or no free time.
+    if (LocalizedStrings *strings = sharedLocalizedStrings())
+        tableView()->setPlaceholderText(m_currentStaff ? strings->noItemsLabel()
+                                                       : strings->noStaffSelectedLabel());
 }
 
 void AppointmentHoleSearchTableViewController::loadSortButton()
