@@ -106,6 +106,8 @@ void KRPersonViewController::setUp()
             &KRPersonViewController::contactTypeChanged);
     connect(m_contactDataObject, &ContactDataObject::currentContactChanged, this,
             &KRPersonViewController::currentContactChanged);
+    connect(m_contactDataObject, &ContactDataObject::currentContactChanged, this,
+            &KRPersonViewController::updateEmptyState);
     // The picture follows the media item; an edit in progress keeps the
     // rest of what the user typed.
     connect(m_contactDataObject, &ContactDataObject::pictureChanged, this,
@@ -142,6 +144,11 @@ void KRPersonViewController::loadView()
 
     m_holderView = new QStackedWidget(root);
     layout->addWidget(m_holderView, 1);
+    m_noContactLabel = new QLabel(root);
+    m_noContactLabel->setTextFormat(Qt::PlainText);
+    m_noContactLabel->setAlignment(Qt::AlignCenter);
+    m_noContactLabel->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(m_noContactLabel, 1);
 
     // "Contact Info".
     auto *scroll = new QScrollArea(m_holderView);
@@ -269,6 +276,21 @@ void KRPersonViewController::loadView()
     updateSelectedView();
     updateAuxiliaryView();
     applyEditingState();
+    updateEmptyState();
+}
+
+void KRPersonViewController::updateEmptyState()
+{
+    if (!m_noContactLabel)
+        return;
+    // Decided by the contact set, not the one fetched, so a card waiting
+    // for its row does not flash the empty state.
+    const bool empty = !m_contactDataObject->currentContact();
+    m_noContactLabel->setVisible(empty);
+    m_holderView->setVisible(!empty);
+    m_contactInfoSegment->setVisible(!empty);
+    m_otherInfoSegment->setVisible(!empty);
+    m_flagButton->setVisible(!empty);
 }
 
 void KRPersonViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -283,6 +305,7 @@ void KRPersonViewController::retranslate()
         return;
     m_contactInfoSegment->setText(contactCatalogueText("contactInfoLabel"));
     m_otherInfoSegment->setText(contactCatalogueText("otherInfoLabel"));
+    m_noContactLabel->setText(contactCatalogueText("contactNotSelected"));
     m_genderLabel->setText(contactCatalogueText("genderLabel"));
     m_doctorLabel->setText(contactCatalogueText("doctorLabel"));
     m_referrerLabel->setText(contactCatalogueText("referrerLabel"));

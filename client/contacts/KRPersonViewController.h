@@ -149,6 +149,7 @@ private:
     void updateOtherInfoControls();
     void applyEditingState();
     void retranslate();
+    void updateEmptyState();
 
     ContactDataObject *m_contactDataObject = nullptr;
     std::unique_ptr<CorvanContact> m_fetchedContact;
@@ -166,6 +167,8 @@ private:
     QToolButton *m_otherInfoSegment = nullptr;
     QToolButton *m_flagButton = nullptr;
     QStackedWidget *m_holderView = nullptr;
+    // Stands in the card's place while no contact is set.
+    QLabel *m_noContactLabel = nullptr;
     QWidget *m_personMainView = nullptr;
     ABPersonView *m_personView = nullptr;
     QWidget *m_otherView = nullptr;

@@ -23,11 +23,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -376,9 +378,21 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
 
     panel->setContactType(4);
     ContactBrowserViewController *browser = panel->contactBrowserViewController();
+    KRPersonViewController *card = browser->personViewController();
+    // Nothing chosen yet: the card says so instead of showing an empty form.
+    const auto showsNoContact = [card] {
+        const QList<QLabel *> labels = card->view()->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [card](QLabel *label) {
+                               return label->text() == QStringLiteral("No Contact Selected")
+                                      && label->isVisibleTo(card->view());
+                           })
+               && !card->personView()->isVisibleTo(card->view());
+    };
+    EXPECT_TRUE(showsNoContact());
     browser->contactListTableViewController()->selectContactWithRowID(lab);
     CORVAN_TRY_VERIFY(panel->currentContact());
-    KRPersonViewController *card = browser->personViewController();
+    EXPECT_FALSE(showsNoContact());
     CORVAN_TRY_VERIFY(card->fetchedContact()
                       && card->fetchedContact()->nameCompany == QStringLiteral("Dental Lab"));
 
