@@ -353,6 +353,7 @@ struct InstalledScreenServices
     std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
     std::unique_ptr<ShellUiHost> uiHost;
     std::unique_ptr<ShellMediaHost> mediaHost;
+    std::unique_ptr<ShellCatalogueHost> catalogueHost;
     std::unique_ptr<ShellInterchangeHost> interchangeHost;
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
@@ -413,6 +414,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<HistoryPanelHost>(services.historyPanelHost, std::make_unique<ChartHistoryPanelHost>());
     installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
+    installHost<CatalogueHost>(services.catalogueHost, std::make_unique<ShellCatalogueHost>());
     ContactsHost::setShared(&shellContactsHost());
     installHost<InterchangeHost>(services.interchangeHost, std::make_unique<ShellInterchangeHost>());
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
@@ -434,6 +436,7 @@ void ScreenServices::uninstall()
     uninstallHost<PersonSearchHost>(services.host);
     uninstallHost<PersonInfoSummaryHost>(services.summaryHost);
     uninstallHost<ChartPreferences>(services.chartPreferences);
+    uninstallHost<CatalogueHost>(services.catalogueHost);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
     uninstallHost<SchedulingPreferences>(services.schedulingPreferences);
