@@ -1,0 +1,117 @@
+#include "catalogue/CatalogueListOf.h"
+
+#include "catalogue/CatalogueListDataSource.h"
+#include "catalogue/DiagnosisTableViewController_DataObject.h"
+#include "catalogue/ProductTableViewController_DataObject.h"
+#include "uilists/KRTableView.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+template<class Row> void CatalogueListOf<Row>::loadView()
+{
+    KRTableViewControllerOf<Row>::loadView();
+    KRTableView *table = this->tableView();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->setWordWrap(true);
+    this->setColumns(columnsForFlags());
+    m_controls = ShortcutListSupport::addListControls(this);
+    // Removing catalogue rows is the business of the catalogue's full lists,
+    // not of these windows and pickers.
+    m_controls.deleteButton->hide();
+    m_controls.addButton->setVisible(this->showAddButton());
+    QPointer<QPushButton> addButton = m_controls.addButton;
+    QObject::connect(addButton, &QPushButton::clicked, this,
+                     [this, addButton] { addButtonPressed(addButton); });
+    QObject::connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+                     [this] { rowsChanged(); });
+    QAbstractItemModel *model = this->dataSource();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, this,
+                     [this] { updateAllVisibleItemRowHeights(); });
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, this,
+                     [this] { updateAllVisibleItemRowHeights(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, this,
+                     [this] { updateAllVisibleItemRowHeights(); });
+    QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+                     [this] { announceSelection(); });
+}
+
+template<class Row> KRDataSourceArrayController *CatalogueListOf<Row>::createDataSource()
+{
+    return new CatalogueListDataSource(this);
+}
+
+template<class Row> void CatalogueListOf<Row>::resetPanel()
+{
+    KRTableViewControllerOf<Row>::resetPanel();
+    this->refreshInterface();
+}
+
+template<class Row> void CatalogueListOf<Row>::setShowLocalizationButton(bool show)
+{
+    m_showLocalizationButton = show;
+    flagsChanged();
+}
+
+template<class Row> void CatalogueListOf<Row>::setShowLocalizationString(bool show)
+{
+    m_showLocalizationString = show;
+    flagsChanged();
+}
+
+template<class Row> void CatalogueListOf<Row>::applyFlags(Row &row) const
+{
+    row.setShowLocalizationButton(m_showLocalizationButton);
+    row.setShowLocalizationString(m_showLocalizationString);
+}
+
+template<class Row> void CatalogueListOf<Row>::flagsChanged()
+{
+    for (const std::shared_ptr<KRDataObject> &item : this->items())
+        applyFlags(*this->cast(item));
+    if (this->tableView())
+        this->setColumns(columnsForFlags());
+    updateAllVisibleItemRowHeights();
+}
+
+template<class Row> void CatalogueListOf<Row>::rowsChanged()
+{
+    for (const std::shared_ptr<KRDataObject> &item : this->controllerArrangedObjects())
+        applyFlags(*this->cast(item));
+    updateAllVisibleItemRowHeights();
+}
+
+template<class Row> void CatalogueListOf<Row>::updateAllVisibleItemRowHeights()
+{
+    KRTableView *table = this->tableView();
+    if (!table)
+        return;
+    const int standard = table->verticalHeader()->defaultSectionSize();
+    const int lineHeight = QFontMetrics(table->font()).lineSpacing();
+    const QStringList keys = multiLineKeys();
+    const KRDataObjectList &shown = this->visibleItems();
+    for (qsizetype index = 0; index < shown.size(); ++index) {
+        Row *row = this->cast(shown[index]).get();
+        qsizetype lines = 1;
+        for (const QString &key : keys) {
+            QString text = row->valueForKey(key).toString();
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (!text.isEmpty())
+                lines = std::max(lines, text.count(QLatin1Char('\n')) + 1);
+        }
+        const double height = lines > 1 ? double(lines * lineHeight + 8) : 0;
+        row->setBestHeight(height);
+        const int wanted = height > 0 ? std::max(standard, int(std::floor(height))) : standard;
+        if (table->rowHeight(int(index)) != wanted)
+            table->setRowHeight(int(index), wanted);
+    }
+}
+
+template class CatalogueListOf<DiagnosisTableViewController_DataObject>;
+template class CatalogueListOf<ProductTableViewController_DataObject>;
