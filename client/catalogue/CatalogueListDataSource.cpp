@@ -1,9 +1,13 @@
 #include "catalogue/CatalogueListDataSource.h"
 
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KRTableViewController.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 
 CatalogueListDataSource::~CatalogueListDataSource() = default;
@@ -25,6 +29,11 @@ QVariant CatalogueListDataSource::data(const QModelIndex &index, int role) const
         const QColor color = row->valueForKey(key + QLatin1String("FontColor")).value<QColor>();
         return color.isValid() ? QVariant(color) : QVariant();
     }
-    const QImage image = row->valueForKey(key + QLatin1String("Image")).value<QImage>();
-    return image.isNull() ? QVariant() : QVariant(image);
+    QImage image = row->valueForKey(key + QLatin1String("Image")).value<QImage>();
+    if (image.isNull())
+        return {};
+    // A template mark takes the text colour, so it shows on dark rows too.
+    if (ImageResources::isTemplateImage(image))
+        image = ImageBadge::imageWithTintColor(image, QGuiApplication::palette().color(QPalette::Text));
+    return QVariant(image);
 }

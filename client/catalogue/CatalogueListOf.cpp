@@ -20,7 +20,10 @@ template<class Row> void CatalogueListOf<Row>::loadView()
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setWordWrap(true);
+    // Marks at the size of a line of text.
+    table->setIconSize(QSize(18, 18));
     this->setColumns(columnsForFlags());
+    table->setColumnWidth(0, 180);
     m_controls = ShortcutListSupport::addListControls(this);
     // Removing catalogue rows is the business of the catalogue's full lists,
     // not of these windows and pickers.
@@ -53,6 +56,15 @@ template<class Row> void CatalogueListOf<Row>::resetPanel()
     this->refreshInterface();
 }
 
+template<class Row> void CatalogueListOf<Row>::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf<Row>::setCurrentLanguageCode(languageCode);
+    if (KRTableView *table = this->tableView()) {
+        this->setColumns(columnsForFlags());
+        table->setColumnWidth(0, 180);
+    }
+}
+
 template<class Row> void CatalogueListOf<Row>::setShowLocalizationButton(bool show)
 {
     m_showLocalizationButton = show;
@@ -75,8 +87,10 @@ template<class Row> void CatalogueListOf<Row>::flagsChanged()
 {
     for (const std::shared_ptr<KRDataObject> &item : this->items())
         applyFlags(*this->cast(item));
-    if (this->tableView())
+    if (KRTableView *table = this->tableView()) {
         this->setColumns(columnsForFlags());
+        table->setColumnWidth(0, 180);
+    }
     updateAllVisibleItemRowHeights();
 }
 

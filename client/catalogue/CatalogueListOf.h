@@ -17,6 +17,8 @@ public:
     using KRTableViewControllerOf<Row>::KRTableViewControllerOf;
 
     void resetPanel() override;
+    // The column titles follow the language.
+    void setCurrentLanguageCode(const QString &languageCode) override;
     const ShortcutListSupport::ListControls &controls() const { return m_controls; }
 
     bool showLocalizationButton() const { return m_showLocalizationButton; }

@@ -43,6 +43,7 @@ void DiagnosisInsertPanelController::loadWindow()
     });
     connect(m_nameField, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
     connect(m_codeField, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
+    sheet->setMinimumWidth(380);
     sheet->resize(380, 140);
     resetPanel();
 }

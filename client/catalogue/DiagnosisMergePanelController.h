@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DiagnosisPickerPopoverController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "records/CorvanDiagnosis.h"
 #include "ui/KRWindowController.h"
@@ -12,7 +13,6 @@
 class CorvanQueries;
 class QDError;
 
-class DiagnosisPickerPopoverController;
 class QPushButton;
 
 // The window in which duplicate diagnoses are merged: the diagnoses ticked
