@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -35,5 +36,6 @@ QVariant CatalogueListDataSource::data(const QModelIndex &index, int role) const
     // A template mark takes the text colour, so it shows on dark rows too.
     if (ImageResources::isTemplateImage(image))
         image = ImageBadge::imageWithTintColor(image, QGuiApplication::palette().color(QPalette::Text));
-    return QVariant(image);
+    // As an icon, drawn at the table's icon size.
+    return QIcon(QPixmap::fromImage(image));
 }
