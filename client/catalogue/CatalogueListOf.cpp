@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueListDataSource.h"
 #include "catalogue/DiagnosisTableViewController_DataObject.h"
 #include "catalogue/ProductTableViewController_DataObject.h"
+#include "ui/RowHeights.h"
 #include "uilists/KRTableView.h"
 
 #include <QFontMetrics>
@@ -109,9 +110,10 @@ template<class Row> void CatalogueListOf<Row>::updateAllVisibleItemRowHeights()
     const int standard = table->verticalHeader()->defaultSectionSize();
     const int lineHeight = QFontMetrics(table->font()).lineSpacing();
     const QStringList keys = multiLineKeys();
-    const KRDataObjectList &shown = this->visibleItems();
-    for (qsizetype index = 0; index < shown.size(); ++index) {
-        Row *row = this->cast(shown[index]).get();
+    // A row of one line keeps the standard height (bestHeight 0); a row of
+    // several is as tall as its lines, never lower than the standard.
+    for (const std::shared_ptr<KRDataObject> &item : this->visibleItems()) {
+        Row *row = this->cast(item).get();
         qsizetype lines = 1;
         for (const QString &key : keys) {
             QString text = row->valueForKey(key).toString();
@@ -119,12 +121,13 @@ template<class Row> void CatalogueListOf<Row>::updateAllVisibleItemRowHeights()
             if (!text.isEmpty())
                 lines = std::max(lines, text.count(QLatin1Char('\n')) + 1);
         }
-        const double height = lines > 1 ? double(lines * lineHeight + 8) : 0;
-        row->setBestHeight(height);
-        const int wanted = height > 0 ? std::max(standard, int(std::floor(height))) : standard;
-        if (table->rowHeight(int(index)) != wanted)
-            table->setRowHeight(int(index), wanted);
+        row->setBestHeight(lines > 1 ? std::max(double(standard), double(lines * lineHeight + 8)) : 0);
     }
+    const KRDataObjectList &shown = this->visibleItems();
+    RowHeights::apply(table, [this, table, &shown](int index) {
+        const double best = index < shown.size() ? this->cast(shown[index])->bestHeight() : 0;
+        return RowHeights::heightForBestHeight(table, best);
+    });
 }
 
 template class CatalogueListOf<DiagnosisTableViewController_DataObject>;
