@@ -30,6 +30,7 @@
 #include "calendar/MonthViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/StaffHolidayTableViewController.h"
+#include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
 #include "catalogue/DiagnosisTableViewController.h"
 #include "catalogue/ProductPanelController.h"
@@ -930,6 +931,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visit(productsWindow, QStringLiteral("catalogue-products"));
         closeWindow(productsWindow, QStringLiteral("catalogue-products"));
 
+        // The sample office has no diagnoses: two, one with names in two
+        // languages, so the lists and the merge show rows.
+        m_database.scalar(QStringLiteral(
+            "WITH d AS (INSERT INTO diagnosis (name, code) VALUES ('Caries', 'K02'), ('Gingivitis', 'K05') "
+            "RETURNING row_id, code) INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, "
+            "localized_name) SELECT row_id, l, CASE l WHEN 'de' THEN 'Karies' ELSE 'Carie' END FROM d, "
+            "unnest(ARRAY['de', 'fr']) l WHERE code = 'K02' RETURNING row_id"));
         auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
         QWidget *diagnosesWindow = opened([&] { choose("tools_diagnosisMenuItem"); });
         ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
@@ -949,8 +957,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                   diagnosisCount);
         closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
 
-        visitWindowOf([&] { choose("data_mergeDiagnosisMenuItem"); },
-                      QStringLiteral("catalogue-diagnosis-merge"));
+        auto *merge = KRWindowController::sharedInstance<DiagnosisMergePanelController>();
+        QWidget *mergeWindow = opened([&] { choose("data_mergeDiagnosisMenuItem"); });
+        ASSERT_NE(mergeWindow, nullptr) << "Diagnosis Merge opened no window";
+        CORVAN_TRY_VERIFY(merge->diagnosisChecklistTableViewController()->controllerArrangedObjects().size()
+                          == diagnosisCount);
+        visit(mergeWindow, QStringLiteral("catalogue-diagnosis-merge"));
+        closeWindow(mergeWindow, QStringLiteral("catalogue-diagnosis-merge"));
     }
 
     // Calendar: the side panel's staff availability list, and the repeat
