@@ -11,6 +11,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "ui/PlainLabels.h"
+#include "ui/RowHeights.h"
 #include "uicontrols/TextFieldPopoverController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
@@ -586,17 +587,7 @@ void GroupingListOf<Kind, Row, Cell>::updateAllVisibleItemRowHeights()
 
 template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::applyRowHeights()
 {
-    // The table's rows follow the arrangement by moves, so every row's
-    // height is checked, not only the ones just measured.
-    KRTableView *table = this->tableView();
-    if (!table)
-        return;
-    const int count = table->model() ? table->model()->rowCount() : 0;
-    for (int index = 0; index < count; ++index) {
-        const int height = heightOfRow(index);
-        if (table->rowHeight(index) != height)
-            table->setRowHeight(index, height);
-    }
+    RowHeights::apply(this->tableView(), [this](int index) { return heightOfRow(index); });
 }
 
 template<class Kind, class Row, class Cell>
@@ -614,10 +605,8 @@ template<class Kind, class Row, class Cell> int GroupingListOf<Kind, Row, Cell>:
 {
     const std::shared_ptr<KRDataObject> item =
         this->dataSource() ? this->dataSource()->dataObjectAtRow(index) : nullptr;
-    if (const auto *row = dynamic_cast<const Row *>(item.get()); row && row->bestHeight() > 0)
-        return int(std::floor(row->bestHeight()));
-    KRTableView *table = this->tableView();
-    return table ? table->verticalHeader()->defaultSectionSize() : 24;
+    const auto *row = dynamic_cast<const Row *>(item.get());
+    return RowHeights::heightForBestHeight(this->tableView(), row ? row->bestHeight() : 0);
 }
 
 template<class Kind, class Row, class Cell>

@@ -1,4 +1,7 @@
 #include "shell/MainMenu.h"
+#include "catalogue/DiagnosisMergePanelController.h"
+#include "catalogue/DiagnosisPanelController.h"
+#include "catalogue/ProductPanelController.h"
 
 #include "shell/ApplicationQuit.h"
 #include "shell/CorvanAppDelegate.h"
@@ -353,6 +356,14 @@ void MainMenu::buildMenus()
     connect(addItem(tools, QStringLiteral("tools_staffPermissionsMenuItem"),
                     QStringLiteral("staffToolbarPaletteLabel")),
             &QAction::triggered, delegate, &CorvanAppDelegate::showStaffPermissionsPanel);
+    // The catalogue's product and diagnosis windows.
+    connect(addItem(tools, QStringLiteral("tools_productsMenuItem"), QStringLiteral("productsMenuItemTitle")),
+            &QAction::triggered, this,
+            [] { KRWindowController::sharedInstance<ProductPanelController>()->showWindow(); });
+    connect(
+        addItem(tools, QStringLiteral("tools_diagnosisMenuItem"), QStringLiteral("diagnosisMenuItemTitle")),
+        &QAction::triggered, this,
+        [] { KRWindowController::sharedInstance<DiagnosisPanelController>()->showWindow(); });
 
     QMenu *media = addMenu(nullptr, QStringLiteral("mediaMenu"));
     connect(addItem(media, QStringLiteral("media_importFilesMenuItem"),
@@ -386,6 +397,14 @@ void MainMenu::buildMenus()
     data->addSeparator();
     connect(addItem(data, QStringLiteral("data_mergeChartMenuItem"), QStringLiteral("chartMergeTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::showChartMergePanel);
+    // The diagnosis merge opens cleared each time.
+    connect(
+        addItem(data, QStringLiteral("data_mergeDiagnosisMenuItem"), QStringLiteral("diagnosisMergeTitle")),
+        &QAction::triggered, this, [] {
+            auto *panel = KRWindowController::sharedInstance<DiagnosisMergePanelController>();
+            panel->resetMergePanel();
+            panel->showWindow();
+        });
 
     QMenu *window = addMenu(nullptr, QStringLiteral("windowMenu"));
     connect(addItem(window, QStringLiteral("window_minimizeMenuItem")), &QAction::triggered, this, [] {

@@ -11,6 +11,10 @@
 
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
+#include "catalogue/DiagnosisPanelController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/ProductPanelController.h"
+#include "catalogue/ProductTableViewController.h"
 #include "chart/HistoryPanels.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -157,6 +161,10 @@ constexpr quint64 ReferrerContactType = 5;
 
 KRWindowController *ShellRowPickerPanels::panelForKind(Kind kind)
 {
+    if (kind == Kind::Diagnosis)
+        return KRWindowController::sharedInstance<DiagnosisPanelController>();
+    if (kind == Kind::Product)
+        return KRWindowController::sharedInstance<ProductPanelController>();
     if (kind != Kind::Referrer && kind != Kind::Location)
         return nullptr;
     auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
@@ -167,6 +175,23 @@ KRWindowController *ShellRowPickerPanels::panelForKind(Kind kind)
 
 std::optional<qint64> ShellRowPickerPanels::chosenRowID(Kind kind, KRWindowController *panel)
 {
+    // The catalogue windows answer the selected row of their list.
+    if (kind == Kind::Diagnosis) {
+        auto *diagnoses = qobject_cast<DiagnosisPanelController *>(panel);
+        const std::optional<CorvanDiagnosis> diagnosis =
+            diagnoses && diagnoses->diagnosisTableViewController()
+                ? diagnoses->diagnosisTableViewController()->selectedDiagnosis()
+                : std::nullopt;
+        return diagnosis && diagnosis->rowID ? std::optional<qint64>(*diagnosis->rowID) : std::nullopt;
+    }
+    if (kind == Kind::Product) {
+        auto *products = qobject_cast<ProductPanelController *>(panel);
+        const std::optional<CorvanProduct> product =
+            products && products->productTableViewController()
+                ? products->productTableViewController()->selectedProduct()
+                : std::nullopt;
+        return product && product->rowID ? std::optional<qint64>(*product->rowID) : std::nullopt;
+    }
     auto *contactPanel = qobject_cast<ContactPanelController *>(panel);
     if ((kind != Kind::Referrer && kind != Kind::Location) || !contactPanel)
         return std::nullopt;
@@ -353,6 +378,7 @@ struct InstalledScreenServices
     std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
     std::unique_ptr<ShellUiHost> uiHost;
     std::unique_ptr<ShellMediaHost> mediaHost;
+    std::unique_ptr<ShellCatalogueHost> catalogueHost;
     std::unique_ptr<ShellInterchangeHost> interchangeHost;
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
@@ -413,6 +439,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<HistoryPanelHost>(services.historyPanelHost, std::make_unique<ChartHistoryPanelHost>());
     installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
+    installHost<CatalogueHost>(services.catalogueHost, std::make_unique<ShellCatalogueHost>());
     ContactsHost::setShared(&shellContactsHost());
     installHost<InterchangeHost>(services.interchangeHost, std::make_unique<ShellInterchangeHost>());
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
@@ -434,6 +461,7 @@ void ScreenServices::uninstall()
     uninstallHost<PersonSearchHost>(services.host);
     uninstallHost<PersonInfoSummaryHost>(services.summaryHost);
     uninstallHost<ChartPreferences>(services.chartPreferences);
+    uninstallHost<CatalogueHost>(services.catalogueHost);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
     uninstallHost<SchedulingPreferences>(services.schedulingPreferences);

@@ -132,8 +132,8 @@ private:
 
 // The panels behind the pop-ups' add items: the contact panel browsing
 // referrers or locations, whose accepted contact becomes the pop-up's
-// choice. The diagnosis and product panels belong to the catalogue screens,
-// which are not in the program yet: their kinds have no panel here.
+// choice, and the catalogue's diagnosis and product windows, whose selected
+// row does.
 class ShellRowPickerPanels : public RowPickerPanels
 {
     Q_OBJECT

@@ -72,6 +72,18 @@ KRViewController *ShellUiHost::makeLanguagePicker()
     return create<LanguagePickerViewController>();
 }
 
+// --- The catalogue -----------------------------------------------------------------------
+
+CatalogueHost::Rights ShellCatalogueHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    Rights rights;
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.editOfficePriceList = model->canEditOfficePriceList();
+    rights.editOfficeDiagnosis = model->canEditOfficeDiagnosis();
+    return rights;
+}
+
 // --- The media store ---------------------------------------------------------------------
 
 MediaPermissions::Rights ShellMediaHost::rights() const

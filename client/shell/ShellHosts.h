@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarHost.h"
+#include "catalogue/CatalogueHost.h"
 #include "chart/HistoryPanels.h"
 #include "contacts/ContactsHost.h"
 #include "interchange/InterchangeHost.h"
@@ -40,6 +41,12 @@ public:
     MediaPermissions::Rights rights() const override;
     // The media browser's chart panel.
     std::optional<TargetChart> chooseTargetChart(const QString &message) override;
+};
+
+class ShellCatalogueHost : public CatalogueHost
+{
+public:
+    Rights rights() const override;
 };
 
 class ShellContactsHost : public ContactsHost

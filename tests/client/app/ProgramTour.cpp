@@ -30,6 +30,11 @@
 #include "calendar/MonthViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/StaffHolidayTableViewController.h"
+#include "catalogue/DiagnosisMergePanelController.h"
+#include "catalogue/DiagnosisPanelController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/ProductPanelController.h"
+#include "catalogue/ProductTableViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -912,6 +917,53 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Catalogue: the product window, the diagnosis window with its new
+    // diagnosis sheet, and the diagnosis merge, each with the office's rows.
+    {
+        auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
+        QWidget *productsWindow = opened([&] { choose("tools_productsMenuItem"); });
+        ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
+        const int productCount = m_database.scalar(QStringLiteral("SELECT count(*) FROM product")).toInt();
+        CORVAN_TRY_VERIFY(productPanel->productTableViewController()->controllerArrangedObjects().size()
+                          == productCount);
+        visit(productsWindow, QStringLiteral("catalogue-products"));
+        closeWindow(productsWindow, QStringLiteral("catalogue-products"));
+
+        // The sample office has no diagnoses: two, one with names in two
+        // languages, so the lists and the merge show rows.
+        m_database.scalar(QStringLiteral(
+            "WITH d AS (INSERT INTO diagnosis (name, code) VALUES ('Caries', 'K02'), ('Gingivitis', 'K05') "
+            "RETURNING row_id, code) INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, "
+            "localized_name) SELECT row_id, l, CASE l WHEN 'de' THEN 'Karies' ELSE 'Carie' END FROM d, "
+            "unnest(ARRAY['de', 'fr']) l WHERE code = 'K02' RETURNING row_id"));
+        auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
+        QWidget *diagnosesWindow = opened([&] { choose("tools_diagnosisMenuItem"); });
+        ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
+        const int diagnosisCount =
+            m_database.scalar(QStringLiteral("SELECT count(*) FROM diagnosis")).toInt();
+        CORVAN_TRY_VERIFY(diagnosisPanel->diagnosisTableViewController()->controllerArrangedObjects().size()
+                          == diagnosisCount);
+        visit(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
+        QWidget *newDiagnosis = opened([&] {
+            QTest::mouseClick(diagnosisPanel->diagnosisTableViewController()->controls().addButton,
+                              Qt::LeftButton);
+        });
+        ASSERT_NE(newDiagnosis, nullptr) << "the diagnosis list's add button opened no sheet";
+        visit(newDiagnosis, QStringLiteral("catalogue-new-diagnosis"));
+        closeWindow(newDiagnosis, QStringLiteral("catalogue-new-diagnosis"));
+        EXPECT_EQ(m_database.scalar(QStringLiteral("SELECT count(*) FROM diagnosis")).toInt(),
+                  diagnosisCount);
+        closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
+
+        auto *merge = KRWindowController::sharedInstance<DiagnosisMergePanelController>();
+        QWidget *mergeWindow = opened([&] { choose("data_mergeDiagnosisMenuItem"); });
+        ASSERT_NE(mergeWindow, nullptr) << "Diagnosis Merge opened no window";
+        CORVAN_TRY_VERIFY(merge->diagnosisChecklistTableViewController()->controllerArrangedObjects().size()
+                          == diagnosisCount);
+        visit(mergeWindow, QStringLiteral("catalogue-diagnosis-merge"));
+        closeWindow(mergeWindow, QStringLiteral("catalogue-diagnosis-merge"));
     }
 
     // Calendar: the side panel's staff availability list, and the repeat

@@ -1,0 +1,15 @@
+#pragma once
+
+class QDError;
+
+// The alerts the catalogue's writes end with, in the catalogue's current
+// language, through the program's alert presenter.
+namespace CatalogueAlerts {
+
+// "Execution Error": the command could not be completed; with the
+// database's reason below when it gave one.
+void showExecutionError(const QDError &error);
+// "Invalid Permissions" with the text of the key.
+void showInvalidPermissions(const char *textKey);
+
+} // namespace CatalogueAlerts

@@ -1,0 +1,3 @@
+#include "catalogue/CatalogueHost.h"
+
+CatalogueHost::~CatalogueHost() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/SharedHost.h"
+
+// What the catalogue needs of the program above it: the logged-in staff
+// member's rights, asked inside every write at the moment it is made (the
+// program's permission model). The shell installs it at start (setShared);
+// until then nobody has any right, so nothing is written on a guess.
+class CatalogueHost : public SharedHost<CatalogueHost>
+{
+public:
+    struct Rights
+    {
+        bool superuser = false;
+        // Price lists, their items, packages and groups.
+        bool editOfficePriceList = false;
+        // Diagnoses and their names.
+        bool editOfficeDiagnosis = false;
+    };
+
+    virtual ~CatalogueHost();
+
+    virtual Rights rights() const { return {}; }
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shortcuts/ShortcutListSupport.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QList>
+#include <QStringList>
+
+// What the product and diagnosis lists share: one row per record of a live
+// summary query, the search field and sort button above the table, an add
+// button below it (a list that has no sheet to add with hides it), rows that
+// take the list's display flags and grow with the lines of their
+// multi-line columns (names per language, price lists).
+template<class Row> class CatalogueListOf : public KRTableViewControllerOf<Row>
+{
+public:
+    using KRTableViewControllerOf<Row>::KRTableViewControllerOf;
+
+    void resetPanel() override;
+    // The column titles follow the language.
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    const ShortcutListSupport::ListControls &controls() const { return m_controls; }
+
+    bool showLocalizationButton() const { return m_showLocalizationButton; }
+    bool showLocalizationString() const { return m_showLocalizationString; }
+    // Store the flag and copy it onto every row at once.
+    void setShowLocalizationButton(bool show);
+    void setShowLocalizationString(bool show);
+
+    // Measures every shown row for its lines and gives the table the heights
+    // that changed (a row's bestHeight keeps its last measure).
+    void updateAllVisibleItemRowHeights();
+
+protected:
+    void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+    // The list's columns for its flags (called again when a flag changes).
+    virtual QList<KRTableColumn> columnsForFlags() const = 0;
+    // The row takes the list's flags (and whatever else the list hands its
+    // rows).
+    virtual void applyFlags(Row &row) const;
+    // The keys of the columns whose text may run over several lines.
+    virtual QStringList multiLineKeys() const = 0;
+    virtual void addButtonPressed(QWidget *sender) { Q_UNUSED(sender); }
+    virtual void announceSelection() = 0;
+    // Re-applies the flags to every row and the columns to the table.
+    void flagsChanged();
+
+private:
+    void rowsChanged();
+
+    ShortcutListSupport::ListControls m_controls;
+    bool m_showLocalizationButton = false;
+    bool m_showLocalizationString = false;
+};

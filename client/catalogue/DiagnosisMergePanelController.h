@@ -1,0 +1,88 @@
+#pragma once
+
+#include "catalogue/DiagnosisPickerPopoverController.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "records/CorvanDiagnosis.h"
+#include "ui/KRWindowController.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class CorvanQueries;
+class QDError;
+
+class QPushButton;
+
+// The window in which duplicate diagnoses are merged: the diagnoses ticked
+// in the check list are merged into the master diagnosis picked with the
+// master button. Merge (after a confirmation) moves every media item's tag
+// of each ticked diagnosis onto the master, and the names per language the
+// master lacks, then deletes the ticked diagnoses: all of it in one
+// transaction, or nothing. Only a superuser merges. The window keeps its
+// ticks and master between merges; the check list follows the database.
+class DiagnosisMergePanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit DiagnosisMergePanelController(QObject *parent = nullptr);
+    ~DiagnosisMergePanelController() override;
+
+    // Unticks every diagnosis and clears the master; the shell calls it each
+    // time it opens the window (closing keeps the state).
+    void resetMergePanel();
+
+    const std::optional<CorvanDiagnosis> &masterDiagnosis() const { return m_masterDiagnosis; }
+    void setMasterDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis);
+    // "Select Diagnosis" without a master; else its name, its code or "name
+    // not set".
+    QString masterDiagnosisButtonTitle() const;
+    // Something is ticked, the master has a row ID and is not ticked itself.
+    bool canAccept() const override;
+
+    // Shows the diagnosis picker on the sender; an accepted choice becomes
+    // the master.
+    void showMasterDiagnosisPopover(QWidget *sender);
+    // Merge: asks, then merges the ticked diagnoses into the master.
+    void mergePressed();
+
+    // Merges every diagnosis of the list into the master in one transaction
+    // (a savepoint inside a caller's): true only when all were merged and
+    // the work stands. With checkPermissions, a user who is not a superuser
+    // is refused once, before anything is written. Refusals are reported.
+    bool mergeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses, const CorvanDiagnosis &master,
+                              bool checkPermissions);
+    bool mergeDiagnosis(const CorvanDiagnosis &diagnosis, const CorvanDiagnosis &master,
+                        bool checkPermissions);
+
+    DiagnosisChecklistTableViewController *diagnosisChecklistTableViewController() const
+    {
+        return m_checklist;
+    }
+    DiagnosisPickerPopoverController *diagnosisPicker() const { return m_picker; }
+    QPushButton *masterButton() const { return m_masterButton; }
+    QWidget *slaveViewSpace() const { return m_slaveViewSpace; }
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void masterDiagnosisChanged();
+
+protected:
+    void loadWindow() override;
+
+private:
+    bool refusedForPermissions(bool checkPermissions);
+    // One diagnosis's part of a merge, on the open transaction; false at
+    // the first refused step, with its reason.
+    bool moveDiagnosis(CorvanQueries &queries, const CorvanDiagnosis &diagnosis,
+                       const CorvanDiagnosis &master, QDError &error);
+    void retitleMasterButton();
+
+    std::optional<CorvanDiagnosis> m_masterDiagnosis;
+    QPointer<DiagnosisChecklistTableViewController> m_checklist;
+    QPointer<DiagnosisPickerPopoverController> m_picker;
+    QPushButton *m_masterButton = nullptr;
+    QWidget *m_slaveViewSpace = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "catalogue/DiagnosisPickerPopoverController.h"
+
+#include "catalogue/DiagnosisTableViewController.h"
+
+DiagnosisPickerPopoverController::DiagnosisPickerPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+{
+    auto *list = create<DiagnosisTableViewController>();
+    list->setParent(this);
+    list->setShowAddButton(false);
+    list->controls().addButton->hide();
+    list->view()->resize(360, 380);
+    setPopoverViewController(list);
+    connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });
+}
+
+DiagnosisPickerPopoverController::~DiagnosisPickerPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+}
+
+DiagnosisTableViewController *DiagnosisPickerPopoverController::diagnosisTableViewController() const
+{
+    return qobject_cast<DiagnosisTableViewController *>(popoverViewController());
+}
+
+std::optional<CorvanDiagnosis> DiagnosisPickerPopoverController::selectedDiagnosis() const
+{
+    DiagnosisTableViewController *list = diagnosisTableViewController();
+    return list ? list->selectedDiagnosis() : std::nullopt;
+}
