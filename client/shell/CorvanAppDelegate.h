@@ -212,6 +212,8 @@ public:
     void showContactPanel(quint64 contactType);
     void showShortcutPanel();
     void showStaffPermissionsPanel();
+    // The packages window (Tools' Price List Package).
+    void showPriceListPackagePanel();
     // The calendar settings window for the date (today for none) as a sheet
     // on the main window; without the office-calendar right an alert and a
     // beep instead.

@@ -30,6 +30,12 @@
 #include "calendar/MonthViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/StaffHolidayTableViewController.h"
+#include "catalogue/PriceListPackageBrowserViewController.h"
+#include "catalogue/PriceListPackageGroupPickerPopoverController.h"
+#include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "catalogue/PriceListPackageInsertPanelController.h"
+#include "catalogue/PriceListPackagePanelController.h"
+#include "catalogue/PriceListPackageTableViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -912,6 +918,39 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Catalogue: the packages window (Tools' Price List Package), the
+    // package insert sheet from its add button and the sheet's group picker.
+    {
+        QWidget *packages = opened([&] { choose("tools_priceListPackageMenuItem"); });
+        ASSERT_NE(packages, nullptr) << "Price List Package opened no window";
+        visit(packages, QStringLiteral("price-list-packages"));
+        PriceListPackageTableViewController *list =
+            KRWindowController::sharedInstance<PriceListPackagePanelController>()
+                ->priceListPackageBrowserViewController()
+                ->priceListPackageTableViewController();
+        ASSERT_TRUE(list->addButton()->isVisible() && list->addButton()->isEnabled());
+        QWidget *sheet = opened([&] { QTest::mouseClick(list->addButton(), Qt::LeftButton); });
+        ASSERT_NE(sheet, nullptr) << "the packages' add button opened no sheet";
+        visit(sheet, QStringLiteral("price-list-package-insert"));
+        auto *insert = KRWindowController::sharedInstance<PriceListPackageInsertPanelController>();
+        QWidget *groups = openedPopup([&] { QTest::mouseClick(insert->groupingButton(), Qt::LeftButton); });
+        if (!groups)
+            groups = insert->groupPickerPopoverController()
+                         ->priceListPackageGroupPickerViewController()
+                         ->view()
+                         ->window();
+        ASSERT_TRUE(groups && groups->isVisible()) << "the grouping button opened no group picker";
+        visit(groups, QStringLiteral("price-list-package-group-picker"));
+        QTest::mouseClick(insert->groupPickerPopoverController()
+                              ->priceListPackageGroupPickerViewController()
+                              ->cancelButton(),
+                          Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!groups->isVisible());
+        QTest::mouseClick(insert->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!sheet->isVisible());
+        closeWindow(packages, QStringLiteral("price-list-packages"));
     }
 
     // Calendar: the side panel's staff availability list, and the repeat

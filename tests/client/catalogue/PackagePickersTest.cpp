@@ -53,6 +53,8 @@ class PackagePickersTest : public CatalogueServerTest
 protected:
     void SetUp() override
     {
+        // Each test stores its own rows under fixed row IDs.
+        renewDatabaseWhenUsed();
         CatalogueServerTest::SetUp();
         QString error;
         ASSERT_TRUE(database().exec(

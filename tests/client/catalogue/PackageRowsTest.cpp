@@ -44,6 +44,8 @@ class PackageRowsTest : public CatalogueServerTest
 protected:
     void SetUp() override
     {
+        // Each test stores its own rows under fixed row IDs.
+        renewDatabaseWhenUsed();
         CatalogueServerTest::SetUp();
         // Tax 1 at 13 % and tax 2 at 5 % in the database (the package totals
         // query) and in the calculator (the item rows), named as the office
