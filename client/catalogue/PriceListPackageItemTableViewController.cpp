@@ -79,8 +79,8 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
         {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
          {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
          {QStringLiteral("units"), text("units"), QStringLiteral("multilineUnitsAndTotalString")}});
-    tableView()->setColumnWidth(0, 150);
-    tableView()->setColumnWidth(1, 150);
+    tableView()->setColumnWidth(0, 100);
+    tableView()->setColumnWidth(1, 130);
     loadSortButton();
 }
 
