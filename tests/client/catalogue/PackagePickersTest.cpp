@@ -4,6 +4,7 @@
 // refuses and reports.
 
 #include "CatalogueServerTest.h"
+#include "PickerClicks.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
@@ -29,24 +30,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-namespace {
-
-// Double-clicks the row of that row ID in the list's table.
-bool doubleClickRow(KRTableViewController *list, qint64 rowID)
-{
-    KRTableView *table = list->tableView();
-    for (int row = 0; row < list->visibleItems().size(); ++row)
-        if (list->visibleItems()[row]->rowID() == rowID) {
-            const QRect rect = table->visualRect(table->model()->index(row, 0));
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
-            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
-            return true;
-        }
-    return false;
-}
-
-} // namespace
 
 class PackagePickersTest : public CatalogueServerTest
 {
@@ -105,7 +88,7 @@ TEST_F(PackagePickersTest, groupPickerAnswersNoneCancelAndDoubleClicks)
     open(8);
     CORVAN_TRY_VERIFY(picker->view()->isVisible() && list->visibleItems().size() == 2);
     Screenshots::saveLightAndDark(picker->view()->window(), QStringLiteral("PriceListPackageGroupPicker"));
-    ASSERT_TRUE(doubleClickRow(list, 7));
+    ASSERT_TRUE(doubleClickListRow(list, 7));
     EXPECT_EVENTUALLY_EQ(codes, (QList<int> {1}));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->rowID, 7);
@@ -163,7 +146,7 @@ TEST_F(PackagePickersTest, packageBrowserPickerChainsItsListsAndAnswers)
     CORVAN_TRY_VERIFY(browser->priceListPackageItemTableViewController()->items().size() == 1
                       && browser->priceListPackageItemTableViewController()->items().first()->rowID() == 41);
     // A double click in the package column accepts, whatever item is chosen.
-    ASSERT_TRUE(doubleClickRow(browser->priceListPackageTableViewController(), 31));
+    ASSERT_TRUE(doubleClickListRow(browser->priceListPackageTableViewController(), 31));
     EXPECT_EVENTUALLY_EQ(codes, (QList<int> {1}));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->rowID, 31);
@@ -246,14 +229,14 @@ TEST_F(PackagePickersTest, insertSheetWritesTheNameAsTypedAndTheChosenGroup)
     PriceListPackageGroupTableViewController *groupList =
         groups->priceListPackageGroupPickerViewController()->priceListPackageGroupTableViewController();
     CORVAN_TRY_VERIFY(groupList->view()->isVisible() && groupList->visibleItems().size() == 2);
-    ASSERT_TRUE(doubleClickRow(groupList, 7));
+    ASSERT_TRUE(doubleClickListRow(groupList, 7));
     EXPECT_EVENTUALLY_EQ(sheet->groupingButton()->text(), QStringLiteral("Surgery"));
     sheet->showPriceListPackageGroupingPickerPopover(sheet->groupingButton());
     groups->priceListPackageGroupPickerViewController()->selectNoneButton()->click();
     EXPECT_EVENTUALLY_EQ(sheet->groupingButton()->text(), QStringLiteral("Select Grouping"));
     sheet->showPriceListPackageGroupingPickerPopover(sheet->groupingButton());
     CORVAN_TRY_VERIFY(groupList->view()->isVisible());
-    ASSERT_TRUE(doubleClickRow(groupList, 8));
+    ASSERT_TRUE(doubleClickListRow(groupList, 8));
     EXPECT_EVENTUALLY_EQ(sheet->groupingButton()->text(), QStringLiteral("Hygiene"));
     sheet->acceptButton()->click();
     CORVAN_TRY_VERIFY(!sheet->window()->isVisible());

@@ -2,10 +2,10 @@
 // server: their texts, amounts and colours, and the lists that hold them
 // following another workstation's change.
 
-#include "../billing/FixedTaxRates.h"
 #include "CatalogueServerTest.h"
 
 #include "access/CorvanQueries.h"
+#include "billing/MoneyCalculator.h"
 #include "catalogue/PriceListItemPackageSummaryTableViewController_DataObject.h"
 #include "catalogue/PriceListPackageGroupTableViewController.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
@@ -19,6 +19,14 @@
 #include <memory>
 
 namespace {
+
+// The office's rates for the calculator while a test runs.
+class PackageRowsTaxRates : public TaxRateDefaults
+{
+public:
+    Decimal tax1Rate() const override { return Decimal(13); }
+    Decimal tax2Rate() const override { return Decimal(5); }
+};
 
 QString money(const char *amount)
 {
@@ -75,9 +83,14 @@ protected:
                 " OVERRIDING SYSTEM VALUE VALUES (40, 30, 11, 3), (41, 30, 12, 2), (42, 32, 13, 1);"),
             &error))
             << error.toStdString();
+        MoneyCalculator::sharedMoneyCalculator().setTaxRateDefaults(std::make_shared<PackageRowsTaxRates>());
     }
 
-    ScopedTaxRates rates {Decimal(13), Decimal(5)};
+    void TearDown() override
+    {
+        MoneyCalculator::sharedMoneyCalculator().setTaxRateDefaults(nullptr);
+        CatalogueServerTest::TearDown();
+    }
 };
 
 TEST_F(PackageRowsTest, packageItemRowsPriceTheirItemsAndFillTheirLines)
