@@ -25,6 +25,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListPackagePanelController.h"
+#include "catalogue/PriceListPanelController.h"
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
@@ -883,6 +884,11 @@ void CorvanAppDelegate::showContactPanel(quint64 contactType)
 void CorvanAppDelegate::showShortcutPanel()
 {
     KRWindowController::sharedInstance<ShortcutPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showPriceListPanel()
+{
+    KRWindowController::sharedInstance<PriceListPanelController>()->showWindow();
 }
 
 void CorvanAppDelegate::showPriceListPackagePanel()

@@ -920,9 +920,11 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(settings, QStringLiteral("calendar-settings"));
     }
 
-    // Catalogue: the packages window (Tools' Price List Package), the
-    // package insert sheet from its add button and the sheet's group picker.
+    // Catalogue: the price lists window (Tools' Price List), the packages
+    // window (Tools' Price List Package), the package insert sheet from its
+    // add button and the sheet's group picker.
     {
+        visitWindowOf([&] { choose("tools_priceListMenuItem"); }, QStringLiteral("price-lists"));
         QWidget *packages = opened([&] { choose("tools_priceListPackageMenuItem"); });
         ASSERT_NE(packages, nullptr) << "Price List Package opened no window";
         visit(packages, QStringLiteral("price-list-packages"));
