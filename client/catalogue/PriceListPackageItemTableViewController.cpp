@@ -79,8 +79,8 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
         {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
          {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
          {QStringLiteral("units"), text("units"), QStringLiteral("multilineUnitsAndTotalString")}});
-    tableView()->setColumnWidth(0, 100);
-    tableView()->setColumnWidth(1, 130);
+    tableView()->setColumnWidth(0, 85);
+    tableView()->setColumnWidth(1, 115);
     loadSortButton();
 }
 

@@ -91,8 +91,8 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
     setColumns({{QStringLiteral("name"), text("packageLabel"), QStringLiteral("corvanPriceListPackageName")},
                 {QStringLiteral("group"), QString(), QStringLiteral("priceListPackageGroupNameString")},
                 {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
-    tableView()->setColumnWidth(0, 120);
-    tableView()->setColumnWidth(1, 100);
+    tableView()->setColumnWidth(0, 105);
+    tableView()->setColumnWidth(1, 85);
     m_addButton->setToolTip(text("addNewPriceListPackageTitle"));
     loadSortButton();
 }
