@@ -24,6 +24,8 @@
 #include "shell/UserPasswordPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/PriceListPackagePanelController.h"
+#include "catalogue/PriceListPanelController.h"
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
@@ -882,6 +884,16 @@ void CorvanAppDelegate::showContactPanel(quint64 contactType)
 void CorvanAppDelegate::showShortcutPanel()
 {
     KRWindowController::sharedInstance<ShortcutPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showPriceListPanel()
+{
+    KRWindowController::sharedInstance<PriceListPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showPriceListPackagePanel()
+{
+    KRWindowController::sharedInstance<PriceListPackagePanelController>()->showWindow();
 }
 
 void CorvanAppDelegate::showStaffPermissionsPanel()

@@ -212,6 +212,10 @@ public:
     void showContactPanel(quint64 contactType);
     void showShortcutPanel();
     void showStaffPermissionsPanel();
+    // The price lists window (Tools' Price List) and the packages window
+    // (Tools' Price List Package).
+    void showPriceListPanel();
+    void showPriceListPackagePanel();
     // The calendar settings window for the date (today for none) as a sheet
     // on the main window; without the office-calendar right an alert and a
     // beep instead.

@@ -350,6 +350,10 @@ void MainMenu::buildMenus()
         connect(addItem(tools, QString::fromLatin1(outlet)), &QAction::triggered, delegate,
                 [delegate, type = contactType] { delegate->showContactPanel(type); });
     }
+    connect(addItem(tools, QStringLiteral("tools_priceListMenuItem")), &QAction::triggered, delegate,
+            &CorvanAppDelegate::showPriceListPanel);
+    connect(addItem(tools, QStringLiteral("tools_priceListPackageMenuItem")), &QAction::triggered, delegate,
+            &CorvanAppDelegate::showPriceListPackagePanel);
     connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
             &CorvanAppDelegate::showShortcutPanel);
     // The staff permissions window, titled as its palette item.

@@ -17,12 +17,40 @@ void KRListPickerViewController::loadPickerView(KRTableViewController *list, con
                                                 const QSize &size)
 {
     m_list = list;
+    loadPickerView(list->view(), objectName, size);
+    acceptOnDoubleClick(list);
+}
+
+void KRListPickerViewController::acceptOnDoubleClick(KRTableViewController *list)
+{
+    connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this, list] { accept(list->view()); });
+}
+
+void KRListPickerViewController::selectRowIDInList(KRTableViewController *list, std::optional<qint64> rowID)
+{
+    if (!list)
+        return;
+    if (list->items().isEmpty() && list->viewQuery())
+        list->synchronouslyUpdateQueryResults();
+    list->selectItemsWithRowIDs(rowID ? QList<qint64> {*rowID} : QList<qint64>(), false);
+}
+
+void KRListPickerViewController::clearChoice()
+{
+    if (m_list)
+        m_list->selectItemsWithRowIDs({}, false);
+}
+
+void KRListPickerViewController::loadPickerView(QWidget *content, const QString &objectName,
+                                                const QSize &size)
+{
     QWidget *root = view();
     root->setObjectName(objectName);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(4);
-    layout->addWidget(list->view(), 1);
+    layout->addWidget(content, 1);
 
     const auto row = [root](QPushButton **button) {
         auto *holder = new QWidget(root);
@@ -38,8 +66,6 @@ void KRListPickerViewController::loadPickerView(KRTableViewController *list, con
     layout->addWidget(m_cancelView);
     connect(m_selectNoneButton, &QPushButton::clicked, this, &KRListPickerViewController::selectNonePressed);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { accept(m_list->view()); });
     root->resize(size);
     tileWithAnimation(false);
     retranslate();
@@ -65,8 +91,7 @@ void KRListPickerViewController::setCanCancelValue(bool can)
 
 void KRListPickerViewController::selectNonePressed()
 {
-    if (m_list)
-        m_list->selectItemsWithRowIDs({}, false);
+    clearChoice();
     accept(m_selectNoneButton);
 }
 

@@ -4,14 +4,16 @@
 
 #include <QSize>
 
+#include <optional>
+
 class KRTableViewController;
 class QPushButton;
 class QWidget;
 
-// The base of the pickers that offer one list: the list, optionally a none
-// row (clears the selection and accepts) and a cancel row below it.
-// Accepting (a double click, the none row) goes through accept(), which tells
-// the hosting popover; its holder then reads the list's selection.
+// The base of the pickers that offer one list or a browser of two: the list,
+// optionally a none row (clears the choice and accepts) and a cancel row
+// below it. Accepting (a double click, the none row) goes through accept(),
+// which tells the hosting popover; its holder then reads the selection.
 class KRListPickerViewController : public KRViewController
 {
     Q_OBJECT
@@ -29,6 +31,11 @@ public:
     bool canCancelValue() const { return m_canCancelValue; }
     void setCanCancelValue(bool can);
 
+    // Selects exactly the row of that row ID in the list, none for none or
+    // an ID not listed. A list without rows yet (a picker just made) runs
+    // its query at once first, so that the row is there to be selected.
+    static void selectRowIDInList(KRTableViewController *list, std::optional<qint64> rowID);
+
     // The none row: clears the selection and accepts.
     void selectNonePressed();
     // Shows or hides the none and cancel rows.
@@ -43,6 +50,14 @@ protected:
     // Builds the view around the subclass's list (created by it first,
     // without its add button).
     void loadPickerView(KRTableViewController *list, const QString &objectName, const QSize &size);
+    // The same around any content (a browser of two lists); the subclass
+    // names the lists whose double click accepts and clears its choice in
+    // clearChoice.
+    void loadPickerView(QWidget *content, const QString &objectName, const QSize &size);
+    void acceptOnDoubleClick(KRTableViewController *list);
+    // What the none row clears before it accepts: here the one list's
+    // selection.
+    virtual void clearChoice();
 
 private:
     void retranslate();

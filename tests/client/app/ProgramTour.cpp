@@ -35,6 +35,12 @@
 #include "catalogue/DiagnosisTableViewController.h"
 #include "catalogue/ProductPanelController.h"
 #include "catalogue/ProductTableViewController.h"
+#include "catalogue/PriceListPackageBrowserViewController.h"
+#include "catalogue/PriceListPackageGroupPickerPopoverController.h"
+#include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "catalogue/PriceListPackageInsertPanelController.h"
+#include "catalogue/PriceListPackagePanelController.h"
+#include "catalogue/PriceListPackageTableViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -964,6 +970,41 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                           == diagnosisCount);
         visit(mergeWindow, QStringLiteral("catalogue-diagnosis-merge"));
         closeWindow(mergeWindow, QStringLiteral("catalogue-diagnosis-merge"));
+    }
+
+    // Catalogue: the price lists window (Tools' Price List), the packages
+    // window (Tools' Price List Package), the package insert sheet from its
+    // add button and the sheet's group picker.
+    {
+        visitWindowOf([&] { choose("tools_priceListMenuItem"); }, QStringLiteral("price-lists"));
+        QWidget *packages = opened([&] { choose("tools_priceListPackageMenuItem"); });
+        ASSERT_NE(packages, nullptr) << "Price List Package opened no window";
+        visit(packages, QStringLiteral("price-list-packages"));
+        PriceListPackageTableViewController *list =
+            KRWindowController::sharedInstance<PriceListPackagePanelController>()
+                ->priceListPackageBrowserViewController()
+                ->priceListPackageTableViewController();
+        ASSERT_TRUE(list->addButton()->isVisible() && list->addButton()->isEnabled());
+        QWidget *sheet = opened([&] { QTest::mouseClick(list->addButton(), Qt::LeftButton); });
+        ASSERT_NE(sheet, nullptr) << "the packages' add button opened no sheet";
+        visit(sheet, QStringLiteral("price-list-package-insert"));
+        auto *insert = KRWindowController::sharedInstance<PriceListPackageInsertPanelController>();
+        QWidget *groups = openedPopup([&] { QTest::mouseClick(insert->groupingButton(), Qt::LeftButton); });
+        if (!groups)
+            groups = insert->groupPickerPopoverController()
+                         ->priceListPackageGroupPickerViewController()
+                         ->view()
+                         ->window();
+        ASSERT_TRUE(groups && groups->isVisible()) << "the grouping button opened no group picker";
+        visit(groups, QStringLiteral("price-list-package-group-picker"));
+        QTest::mouseClick(insert->groupPickerPopoverController()
+                              ->priceListPackageGroupPickerViewController()
+                              ->cancelButton(),
+                          Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!groups->isVisible());
+        QTest::mouseClick(insert->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!sheet->isVisible());
+        closeWindow(packages, QStringLiteral("price-list-packages"));
     }
 
     // Calendar: the side panel's staff availability list, and the repeat

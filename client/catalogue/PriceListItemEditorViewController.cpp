@@ -1,0 +1,298 @@
+#include "catalogue/PriceListItemEditorViewController.h"
+
+#include "access/CorvanPriceListItemResult.h"
+#include "access/CorvanPriceListResult.h"
+#include "access/CorvanProductResult.h"
+#include "access/CorvanQueries.h"
+#include "billing/MoneyCalculator.h"
+#include "catalogue/PriceListItemFields.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListText.h"
+#include "records/RecordMerge.h"
+#include "results/CorvanPriceListPackageSummaryResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "ui/AlertPresenter.h"
+#include "uistrings/KRDataToString.h"
+#include "validation/RecordValidation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PriceListItemEditorViewController::PriceListItemEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+PriceListItemEditorViewController::~PriceListItemEditorViewController() = default;
+
+void PriceListItemEditorViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("PriceListItemEditorViewController"));
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+    for (QLabel **label : {&m_priceListLabel, &m_productLabel}) {
+        *label = new QLabel(root);
+        (*label)->setTextFormat(Qt::PlainText);
+        layout->addWidget(*label);
+    }
+    m_fields = new PriceListItemFields(true, root);
+    layout->addWidget(m_fields);
+    connect(m_fields, &PriceListItemFields::itemEdited, this,
+            &PriceListItemEditorViewController::setEditedPriceListItem);
+    m_packageTotalLabel = new QLabel(root);
+    m_packageTotalLabel->setTextFormat(Qt::PlainText);
+    m_packageTotalLabel->setObjectName(QStringLiteral("packageTotal"));
+    layout->addWidget(m_packageTotalLabel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(root);
+    m_acceptButton = new QPushButton(root);
+    m_acceptButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+    connect(m_acceptButton, &QPushButton::clicked, this, &PriceListItemEditorViewController::acceptPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    root->setMinimumWidth(420);
+    setCurrentLanguageCode(currentLanguageCode());
+}
+
+void PriceListItemEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_acceptButton)
+        return;
+    m_acceptButton->setText(PriceListText::text("ok"));
+    m_cancelButton->setText(PriceListText::text("cancel"));
+    m_fields->retranslate();
+    showValues();
+}
+
+void PriceListItemEditorViewController::openItem(const std::optional<CorvanPriceListItem> &item)
+{
+    const bool isNew = !item || !m_currentItem || !(*item == *m_currentItem);
+    m_currentItem = item;
+    m_packageQuery = {};
+    m_currentPackageItem.reset();
+    if (isNew) {
+        m_fetched.reset();
+        m_edited.reset();
+    }
+    m_priceListQuery = {};
+    m_productQuery = {};
+    CorvanQueries *queries = queriesInstance();
+    m_viewQuery = queries && item && item->rowID ? queries->typedPriceListItemWithRowID(item->rowID, false)
+                                                 : QDTypedQuery<CorvanPriceListItemResult>();
+    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { fetchedRowsArrived(); });
+    m_viewQuery.start();
+    showValues();
+}
+
+void PriceListItemEditorViewController::setCurrentPriceListItem(
+    const std::optional<CorvanPriceListItem> &item)
+{
+    openItem(item);
+}
+
+void PriceListItemEditorViewController::setCurrentPriceListPackageItem(
+    const std::optional<CorvanPriceListPackageItem> &packageItem)
+{
+    std::optional<CorvanPriceListItem> item;
+    if (packageItem && packageItem->priceListItemID) {
+        item.emplace();
+        item->rowID = packageItem->priceListItemID;
+    }
+    openItem(item);
+    m_currentPackageItem = packageItem;
+    CorvanQueries *queries = queriesInstance();
+    if (queries && packageItem && packageItem->priceListPackageID) {
+        m_packageQuery = queries->typedPriceListPackageSummaryWithRowID(packageItem->priceListPackageID);
+        m_packageQuery.onUpdate(this, [this](const auto &, const QDError &) { showValues(); });
+        m_packageQuery.start();
+    }
+    showValues();
+}
+
+void PriceListItemEditorViewController::fetchedRowsArrived()
+{
+    const auto rows = m_viewQuery.rows();
+    if (!rows || rows->size() != 1 || !rows->first()->priceListItem()) {
+        if (rows) {
+            setFetchedPriceListItem(std::nullopt);
+            m_edited.reset();
+            emit editedPriceListItemChanged();
+            emit canAcceptChanged();
+            showValues();
+        }
+        return;
+    }
+    const CorvanPriceListItem fetched = *rows->first()->priceListItem();
+    CorvanPriceListItem edited = fetched;
+    // Only what was typed here stays over the row as read now; a field left
+    // alone follows the other workstation's change.
+    if (m_fetched && m_edited)
+        keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanPriceListItem::productID,
+                           &CorvanPriceListItem::unitCharge, &CorvanPriceListItem::tax1Status,
+                           &CorvanPriceListItem::tax2Status, &CorvanPriceListItem::duration,
+                           &CorvanPriceListItem::transactionType, &CorvanPriceListItem::toCollect,
+                           &CorvanPriceListItem::comment);
+    setFetchedPriceListItem(fetched);
+    m_edited = edited;
+    emit editedPriceListItemChanged();
+    emit canAcceptChanged();
+    showValues();
+}
+
+void PriceListItemEditorViewController::setFetchedPriceListItem(
+    const std::optional<CorvanPriceListItem> &item)
+{
+    // -1: no row ID (none is negative).
+    const qint32 oldList = m_fetched ? m_fetched->priceListID.value_or(-1) : -1;
+    const qint32 oldProduct = m_fetched ? m_fetched->productID.value_or(-1) : -1;
+    m_fetched = item;
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<qint32> list = item ? item->priceListID : std::nullopt;
+    const std::optional<qint32> product = item ? item->productID : std::nullopt;
+    if (!list) {
+        m_priceListQuery = {};
+    } else if (queries && (*list != oldList || m_priceListQuery.isNull())) {
+        m_priceListQuery = queries->typedPriceListWithRowID(list, false);
+        m_priceListQuery.onUpdate(this, [this](const auto &, const QDError &) { showValues(); });
+        m_priceListQuery.start();
+    }
+    if (!product) {
+        m_productQuery = {};
+    } else if (queries && (*product != oldProduct || m_productQuery.isNull())) {
+        m_productQuery = queries->typedProductWithRowID(product, false);
+        m_productQuery.onUpdate(this, [this](const auto &, const QDError &) { showValues(); });
+        m_productQuery.start();
+    }
+}
+
+void PriceListItemEditorViewController::setEditedPriceListItem(const CorvanPriceListItem &item)
+{
+    if (!m_edited)
+        return;
+    m_edited = item;
+    emit editedPriceListItemChanged();
+    emit canAcceptChanged();
+    showValues();
+}
+
+std::optional<QString> PriceListItemEditorViewController::priceListName() const
+{
+    const auto rows = m_priceListQuery.rows();
+    if (!rows || rows->size() != 1 || !rows->first()->priceList())
+        return std::nullopt;
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {PriceListText::text("priceListLabel"), rows->first()->priceList()->name.value_or(QString())});
+}
+
+std::optional<QString> PriceListItemEditorViewController::productName() const
+{
+    const auto rows = m_productQuery.rows();
+    if (!rows || rows->size() != 1 || !rows->first()->product())
+        return std::nullopt;
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {PriceListText::text("productLabel"), rows->first()->product()->name.value_or(QString())});
+}
+
+std::optional<QString> PriceListItemEditorViewController::editedPackageTotalString() const
+{
+    const auto rows = m_packageQuery.rows();
+    if (!rows || rows->size() != 1 || !rows->first()->grandTotal || !m_currentPackageItem
+        || !m_currentPackageItem->units || !m_fetched || !m_edited)
+        return std::nullopt;
+    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
+    const std::optional<Decimal> fetchedTotal = money.totalAmountForPriceListItem(*m_fetched);
+    const std::optional<Decimal> editedTotal = money.totalAmountForPriceListItem(*m_edited);
+    if (!fetchedTotal || !editedTotal)
+        return std::nullopt;
+    const Decimal units(qint64(*m_currentPackageItem->units));
+    const Decimal total = *rows->first()->grandTotal - *fetchedTotal * units + *editedTotal * units;
+    const QString prefix = PlaceholderFormatter::format(
+        QStringLiteral("%@ '%@': "), {PriceListText::text("priceListPackageLabel"),
+                                      rows->first()->priceListPackage.name.value_or(QString())});
+    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefix, total).string();
+}
+
+bool PriceListItemEditorViewController::canAccept() const
+{
+    return m_edited && m_edited->priceListID && m_edited->productID;
+}
+
+void PriceListItemEditorViewController::showValues()
+{
+    if (!m_fields)
+        return;
+    m_priceListLabel->setText(priceListName().value_or(QString()));
+    m_productLabel->setText(productName().value_or(QString()));
+    const std::optional<QString> packageTotal = editedPackageTotalString();
+    m_packageTotalLabel->setText(packageTotal.value_or(QString()));
+    m_packageTotalLabel->setVisible(packageTotal.has_value());
+    if (m_edited && !(m_fields->item() == *m_edited))
+        m_fields->setItem(*m_edited);
+    m_fields->setEnabled(m_edited.has_value());
+    m_acceptButton->setEnabled(canAccept());
+}
+
+bool PriceListItemEditorViewController::saveChangesToDatabase()
+{
+    if (!m_edited || !m_fetched)
+        return false;
+    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+        return false;
+    if (!RecordValidation::validate(*m_edited))
+        return false;
+    if (*m_edited == *m_fetched)
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    const std::optional<CorvanPriceListItem> stored =
+        queries ? queries->updateExistingPriceListItem(*m_fetched, *m_edited, &error) : std::nullopt;
+    if (!stored) {
+        QString message = PriceListText::text("commandCouldNotBeCompleted");
+        if (!error.description().isEmpty())
+            message += QStringLiteral("\n\n") + error.description();
+        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+        return false;
+    }
+    if (m_currentPackageItem)
+        m_currentPackageItem->priceListItemID = stored->rowID;
+    else
+        openItem(stored);
+    return true;
+}
+
+void PriceListItemEditorViewController::acceptPressed()
+{
+    if (saveChangesToDatabase())
+        accept(m_acceptButton);
+}
+
+void PriceListItemEditorViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    const std::optional<CorvanPriceListItem> item = m_currentItem;
+    const std::optional<CorvanPriceListPackageItem> packageItem = m_currentPackageItem;
+    m_priceListQuery = {};
+    m_productQuery = {};
+    if (packageItem)
+        setCurrentPriceListPackageItem(packageItem);
+    else if (item)
+        openItem(item);
+}
+
+void PriceListItemEditorViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    openItem(std::nullopt);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "records/CorvanPriceListItem.h"
+#include "records/CorvanPriceListPackageItem.h"
+#include "ui/KRViewController.h"
+
+#include <optional>
+
+class CorvanPriceListItemResult;
+class CorvanPriceListPackageSummaryResult;
+class CorvanPriceListResult;
+class CorvanProductResult;
+class PriceListItemFields;
+class QLabel;
+class QPushButton;
+
+// Edits one stored price-list item, opened on the item or on a package item
+// that holds it (then it also shows the package's grand total as the edit
+// would make it). It follows the item's row while open: a change made
+// elsewhere replaces the fields the user left alone, and the ones typed here
+// stay, so Accept writes only those, guarded by the values read.
+class PriceListItemEditorViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit PriceListItemEditorViewController(QObject *parent = nullptr);
+    ~PriceListItemEditorViewController() override;
+
+    const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_currentItem; }
+    void setCurrentPriceListItem(const std::optional<CorvanPriceListItem> &item);
+    const std::optional<CorvanPriceListPackageItem> &currentPriceListPackageItem() const
+    {
+        return m_currentPackageItem;
+    }
+    void setCurrentPriceListPackageItem(const std::optional<CorvanPriceListPackageItem> &packageItem);
+
+    const std::optional<CorvanPriceListItem> &fetchedPriceListItem() const { return m_fetched; }
+    const std::optional<CorvanPriceListItem> &editedPriceListItem() const { return m_edited; }
+    // As a person's edit in the fields.
+    void setEditedPriceListItem(const CorvanPriceListItem &item);
+
+    std::optional<QString> priceListName() const;
+    std::optional<QString> productName() const;
+    std::optional<QString> editedPackageTotalString() const;
+
+    bool canAccept() const override;
+    // True when nothing had to be written or the row was written.
+    bool saveChangesToDatabase();
+    void acceptPressed();
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    PriceListItemFields *fields() const { return m_fields; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+signals:
+    void editedPriceListItemChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void openItem(const std::optional<CorvanPriceListItem> &item);
+    void fetchedRowsArrived();
+    void setFetchedPriceListItem(const std::optional<CorvanPriceListItem> &item);
+    void showValues();
+
+    std::optional<CorvanPriceListItem> m_currentItem;
+    std::optional<CorvanPriceListPackageItem> m_currentPackageItem;
+    std::optional<CorvanPriceListItem> m_fetched;
+    std::optional<CorvanPriceListItem> m_edited;
+    QDTypedQuery<CorvanPriceListItemResult> m_viewQuery;
+    QDTypedQuery<CorvanPriceListResult> m_priceListQuery;
+    QDTypedQuery<CorvanProductResult> m_productQuery;
+    QDTypedQuery<CorvanPriceListPackageSummaryResult> m_packageQuery;
+
+    PriceListItemFields *m_fields = nullptr;
+    QLabel *m_priceListLabel = nullptr;
+    QLabel *m_productLabel = nullptr;
+    QLabel *m_packageTotalLabel = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

@@ -1,0 +1,231 @@
+#include "catalogue/PriceListItemFields.h"
+
+#include "billing/MoneyCalculator.h"
+#include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+std::optional<Decimal> decimalFrom(const QString &typed)
+{
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : Decimal::fromString(trimmed);
+}
+
+QString plain(const std::optional<Decimal> &value)
+{
+    return value ? value->rounded(2).toString() : QString();
+}
+
+} // namespace
+
+PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    const auto label = [this](const char *key) {
+        auto *text = new QLabel(this);
+        text->setTextFormat(Qt::PlainText);
+        text->setProperty("catalogueKey", QByteArray(key));
+        m_labels << text;
+        return text;
+    };
+
+    m_productButton = ::create<KRPopUpButton>(this);
+    m_productButton->setObjectName(QStringLiteral("productButton"));
+    m_productButton->loadAllProductItems();
+    m_productButton->bindSelectedTag(this, "productTag");
+    form->addRow(label("productLabel"), m_productButton);
+
+    m_unitChargeField = new QLineEdit(this);
+    m_unitChargeField->setObjectName(QStringLiteral("unitChargeField"));
+    form->addRow(label("unitChargeLabel"), m_unitChargeField);
+    connect(m_unitChargeField, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        m_item.unitCharge = decimalFrom(typed);
+        edited();
+    });
+
+    const auto taxRow = [&](QCheckBox *&check, QLabel *&amount, const char *name) {
+        auto *row = new QHBoxLayout;
+        check = new QCheckBox(this);
+        check->setObjectName(QString::fromLatin1(name));
+        amount = new QLabel(this);
+        amount->setTextFormat(Qt::PlainText);
+        row->addWidget(check);
+        row->addStretch(1);
+        row->addWidget(amount);
+        form->addRow(QString(), row);
+    };
+    taxRow(m_tax1Switch, m_tax1Amount, "tax1Switch");
+    taxRow(m_tax2Switch, m_tax2Amount, "tax2Switch");
+    connect(m_tax1Switch, &QCheckBox::clicked, this, [this](bool on) {
+        m_item.tax1Status = on ? 1 : 0;
+        edited();
+    });
+    connect(m_tax2Switch, &QCheckBox::clicked, this, [this](bool on) {
+        m_item.tax2Status = on ? 1 : 0;
+        edited();
+    });
+
+    if (showTotal) {
+        m_totalField = new QLineEdit(this);
+        m_totalField->setObjectName(QStringLiteral("totalField"));
+        form->addRow(label("totalLabel"), m_totalField);
+        // A typed total sets the unit charge whose total with the switched-on
+        // taxes comes closest to it.
+        connect(m_totalField, &QLineEdit::editingFinished, this, [this] {
+            const std::optional<Decimal> total = decimalFrom(m_totalField->text());
+            if (!total)
+                return;
+            const std::optional<Decimal> charge =
+                MoneyCalculator::sharedMoneyCalculator().closestUnitChargeValueForTotalAmount(
+                    total, m_item.tax1Status.value_or(0) == 1, m_item.tax2Status.value_or(0) == 1, 1,
+                    std::nullopt);
+            if (!charge || (m_item.unitCharge && *charge == *m_item.unitCharge)) {
+                showValues();
+                return;
+            }
+            m_item.unitCharge = charge;
+            edited();
+        });
+    }
+
+    m_durationField = new QSpinBox(this);
+    m_durationField->setObjectName(QStringLiteral("durationField"));
+    m_durationField->setRange(0, 1440);
+    m_durationField->setSingleStep(5);
+    form->addRow(label("durationLabel"), m_durationField);
+    connect(m_durationField, &QSpinBox::valueChanged, this, [this](int minutes) {
+        if (m_showing)
+            return;
+        m_item.duration = minutes;
+        edited();
+    });
+
+    m_transactionTypeButton = ::create<KRPopUpButton>(this);
+    m_transactionTypeButton->setObjectName(QStringLiteral("transactionTypeButton"));
+    m_transactionTypeButton->loadFeeTransactionTypeItems();
+    m_transactionTypeButton->bindSelectedTag(this, "transactionTypeTag");
+    form->addRow(label("transactionTypeLabel"), m_transactionTypeButton);
+
+    m_toCollectSwitch = new QCheckBox(this);
+    m_toCollectSwitch->setObjectName(QStringLiteral("toCollectSwitch"));
+    form->addRow(QString(), m_toCollectSwitch);
+    connect(m_toCollectSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        m_item.toCollect = on ? 1 : 0;
+        edited();
+    });
+
+    m_commentField = new QLineEdit(this);
+    m_commentField->setObjectName(QStringLiteral("commentField"));
+    form->addRow(label("commentLabel"), m_commentField);
+    connect(m_commentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        m_item.comment = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
+        edited();
+    });
+
+    retranslate();
+    showValues();
+}
+
+PriceListItemFields::~PriceListItemFields() = default;
+
+QString PriceListItemFields::text(const char *key) const
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString property = QString::fromLatin1(key);
+    return strings ? strings->localizedStringForProperty(property, strings->currentLanguageCode()) : property;
+}
+
+void PriceListItemFields::retranslate()
+{
+    for (QLabel *label : std::as_const(m_labels))
+        label->setText(text(label->property("catalogueKey").toByteArray().constData()));
+    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
+    const auto taxTitle = [&](const char *nameKey, const Decimal &rate) {
+        return text(nameKey) + QStringLiteral(" (") + rate.toString() + QStringLiteral("%)");
+    };
+    m_tax1Switch->setText(taxTitle("tax1Name", money.defaultTax1Rate()));
+    m_tax2Switch->setText(taxTitle("tax2Name", money.defaultTax2Rate()));
+    m_toCollectSwitch->setText(text("officeToCollect"));
+    showValues();
+}
+
+void PriceListItemFields::setItem(const CorvanPriceListItem &item)
+{
+    m_item = item;
+    showValues();
+    emit productTagChanged();
+    emit transactionTypeTagChanged();
+}
+
+void PriceListItemFields::showValues()
+{
+    m_showing = true;
+    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
+    if (decimalFrom(m_unitChargeField->text()) != m_item.unitCharge || !m_unitChargeField->hasFocus())
+        m_unitChargeField->setText(plain(m_item.unitCharge));
+    const bool tax1 = m_item.tax1Status.value_or(0) != 0;
+    const bool tax2 = m_item.tax2Status.value_or(0) != 0;
+    m_tax1Switch->setChecked(tax1);
+    m_tax2Switch->setChecked(tax2);
+    // A tax applies when its status is not zero; an empty one does not.
+    m_tax1Amount->setText(tax1 ? plain(money.tax1ValueForAmount(m_item.unitCharge)) : QString());
+    m_tax2Amount->setText(tax2 ? plain(money.tax2ValueForAmount(m_item.unitCharge)) : QString());
+    if (m_totalField)
+        m_totalField->setText(plain(money.totalAmountValueForUnitCharge(m_item.unitCharge, tax1, tax2, 1)));
+    m_durationField->setValue(m_item.duration.value_or(0));
+    m_toCollectSwitch->setChecked(m_item.toCollect.value_or(0) != 0);
+    if (m_commentField->text() != m_item.comment.value_or(QString()))
+        m_commentField->setText(m_item.comment.value_or(QString()));
+    m_showing = false;
+}
+
+void PriceListItemFields::edited()
+{
+    showValues();
+    emit itemEdited(m_item);
+}
+
+QVariant PriceListItemFields::productTag() const
+{
+    return m_item.productID ? QVariant(qint64(*m_item.productID)) : QVariant();
+}
+
+void PriceListItemFields::setProductTag(const QVariant &tag)
+{
+    const std::optional<qint32> product =
+        tag.isValid() && tag.toLongLong() > 0 ? std::optional<qint32>(tag.toInt()) : std::nullopt;
+    if (product == m_item.productID)
+        return;
+    m_item.productID = product;
+    emit productTagChanged();
+    edited();
+}
+
+QVariant PriceListItemFields::transactionTypeTag() const
+{
+    return m_item.transactionType ? QVariant(qint64(*m_item.transactionType)) : QVariant();
+}
+
+void PriceListItemFields::setTransactionTypeTag(const QVariant &tag)
+{
+    const std::optional<qint32> type =
+        tag.isValid() && tag.toLongLong() != 0 ? std::optional<qint32>(tag.toInt()) : std::nullopt;
+    if (type == m_item.transactionType)
+        return;
+    m_item.transactionType = type;
+    emit transactionTypeTagChanged();
+    edited();
+}

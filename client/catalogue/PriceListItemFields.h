@@ -1,0 +1,77 @@
+#pragma once
+
+#include "records/CorvanPriceListItem.h"
+
+#include <QVariant>
+#include <QWidget>
+
+class KRPopUpButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// The fields of one price-list item, shared by the item editor and the
+// insert view: the product, the unit charge (and, when shown, the total of
+// one unit with its taxes, which sets the unit charge back), the two tax
+// switches with the tax of one unit, the duration, the transaction type,
+// the collection switch and the comment. The fields edit a copy of the
+// item; every change by a person is announced with the edited copy. Tax
+// switches write 0 or 1.
+class PriceListItemFields : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant productTag READ productTag WRITE setProductTag NOTIFY productTagChanged)
+    Q_PROPERTY(QVariant transactionTypeTag READ transactionTypeTag WRITE setTransactionTypeTag NOTIFY
+                   transactionTypeTagChanged)
+
+public:
+    explicit PriceListItemFields(bool showTotal, QWidget *parent = nullptr);
+    ~PriceListItemFields() override;
+
+    const CorvanPriceListItem &item() const { return m_item; }
+    // Shows the item; announces nothing.
+    void setItem(const CorvanPriceListItem &item);
+
+    QVariant productTag() const;
+    void setProductTag(const QVariant &tag);
+    QVariant transactionTypeTag() const;
+    void setTransactionTypeTag(const QVariant &tag);
+
+    void retranslate();
+
+    KRPopUpButton *productButton() const { return m_productButton; }
+    QLineEdit *unitChargeField() const { return m_unitChargeField; }
+    QLineEdit *totalField() const { return m_totalField; }
+    QCheckBox *tax1Switch() const { return m_tax1Switch; }
+    QCheckBox *tax2Switch() const { return m_tax2Switch; }
+    QLabel *tax1AmountLabel() const { return m_tax1Amount; }
+    QSpinBox *durationField() const { return m_durationField; }
+    QCheckBox *toCollectSwitch() const { return m_toCollectSwitch; }
+    QLineEdit *commentField() const { return m_commentField; }
+
+signals:
+    void itemEdited(const CorvanPriceListItem &item);
+    void productTagChanged();
+    void transactionTypeTagChanged();
+
+private:
+    void showValues();
+    void edited();
+    QString text(const char *key) const;
+
+    CorvanPriceListItem m_item;
+    bool m_showing = false;
+    KRPopUpButton *m_productButton = nullptr;
+    KRPopUpButton *m_transactionTypeButton = nullptr;
+    QLineEdit *m_unitChargeField = nullptr;
+    QLineEdit *m_totalField = nullptr;
+    QCheckBox *m_tax1Switch = nullptr;
+    QCheckBox *m_tax2Switch = nullptr;
+    QLabel *m_tax1Amount = nullptr;
+    QLabel *m_tax2Amount = nullptr;
+    QSpinBox *m_durationField = nullptr;
+    QCheckBox *m_toCollectSwitch = nullptr;
+    QLineEdit *m_commentField = nullptr;
+    QList<QLabel *> m_labels;
+};

@@ -1,0 +1,65 @@
+#include "catalogue/PriceListItemInsertPanelController.h"
+
+#include "catalogue/PriceListItemInsertViewController.h"
+#include "ui/Window.h"
+
+#include <QVBoxLayout>
+
+PriceListItemInsertPanelController::PriceListItemInsertPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+PriceListItemInsertPanelController::~PriceListItemInsertPanelController()
+{
+    if (m_insertView) {
+        m_insertView->setDelegate(nullptr);
+        if (m_insertView->view())
+            m_insertView->view()->setParent(nullptr);
+        delete m_insertView;
+    }
+}
+
+void PriceListItemInsertPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("PriceListItemInsertPanelController"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_viewSpace = new QWidget(panel);
+    layout->addWidget(m_viewSpace);
+    auto *spaceLayout = new QVBoxLayout(m_viewSpace);
+    spaceLayout->setContentsMargins(0, 0, 0, 0);
+    m_insertView = create<PriceListItemInsertViewController>();
+    m_insertView->setDelegate(this);
+    spaceLayout->addWidget(m_insertView->view());
+    panel->adjustSize();
+}
+
+void PriceListItemInsertPanelController::resetPanelWithPriceList(
+    const std::optional<CorvanPriceList> &priceList)
+{
+    if (m_insertView)
+        m_insertView->resetPanelWithPriceList(priceList);
+}
+
+std::optional<CorvanPriceList> PriceListItemInsertPanelController::currentPriceList() const
+{
+    return m_insertView ? m_insertView->currentPriceList() : std::nullopt;
+}
+
+void PriceListItemInsertPanelController::setCurrentPriceList(const std::optional<CorvanPriceList> &priceList)
+{
+    if (m_insertView)
+        m_insertView->setCurrentPriceList(priceList);
+}
+
+std::optional<qint32> PriceListItemInsertPanelController::currentProductID() const
+{
+    return m_insertView ? m_insertView->currentProductID() : std::nullopt;
+}
+
+void PriceListItemInsertPanelController::setCurrentProductID(const std::optional<qint32> &productID)
+{
+    if (m_insertView)
+        m_insertView->setCurrentProductID(productID);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "records/CorvanPriceList.h"
+#include "uilists/KRListPickerViewController.h"
+
+#include <optional>
+
+class PriceListTableViewController;
+
+// Picks a price list, or none (the none row), or nothing (the cancel row);
+// a double click on a price list accepts it.
+class PriceListPickerViewController : public KRListPickerViewController
+{
+    Q_OBJECT
+
+public:
+    explicit PriceListPickerViewController(QObject *parent = nullptr);
+    ~PriceListPickerViewController() override;
+
+    PriceListTableViewController *priceListTableViewController() const { return m_list; }
+    std::optional<CorvanPriceList> selectedPriceList() const;
+
+signals:
+    void selectedPriceListChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    PriceListTableViewController *m_list = nullptr;
+};

@@ -1,0 +1,287 @@
+#include "catalogue/PriceListTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "catalogue/PriceListEditorPopoverController.h"
+#include "catalogue/PriceListInsertPanelController.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "database/QDTransactionScope.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "support/PlaceholderFormatter.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/CorvanStringAdditions.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace CorvanStringAdditions;
+
+// Row.
+
+std::optional<qint64>
+PriceListTableViewController_DataObject::rowIDForResult(const CorvanPriceListResult &result)
+{
+    const std::optional<CorvanPriceList> &list = result.priceList();
+    return list && list->rowID ? std::optional<qint64>(*list->rowID) : std::nullopt;
+}
+
+std::optional<CorvanPriceList> PriceListTableViewController_DataObject::corvanPriceList() const
+{
+    return result() ? result()->priceList() : std::nullopt;
+}
+
+std::optional<QString> PriceListTableViewController_DataObject::unaccentedCorvanPriceListName() const
+{
+    const std::optional<CorvanPriceList> list = corvanPriceList();
+    return corvanUnaccentedStringFromString(list ? list->name : std::nullopt);
+}
+
+bool PriceListTableViewController_DataObject::editButtonHidden() const
+{
+    return !isSelected() || !PriceListItemTableViewController::canEditOfficePriceList(false);
+}
+
+QVariant PriceListTableViewController_DataObject::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("name")) {
+        const std::optional<CorvanPriceList> list = corvanPriceList();
+        return list && list->name ? QVariant(*list->name) : QVariant();
+    }
+    if (key == QLatin1String("unaccentedCorvanPriceListName")) {
+        const std::optional<QString> name = unaccentedCorvanPriceListName();
+        return name ? QVariant(*name) : QVariant();
+    }
+    return KRDataObject::valueForKey(key);
+}
+
+std::optional<QStringList> PriceListTableViewController_DataObject::csvFriendlyStringData() const
+{
+    const std::optional<CorvanPriceList> list = corvanPriceList();
+    return QStringList {prefixedRowIDString().value_or(QString()),
+                        list ? list->name.value_or(QString()) : QString()};
+}
+
+// List.
+
+PriceListTableViewController::PriceListTableViewController(QObject *parent)
+    : KRTableViewControllerOf<PriceListTableViewController_DataObject>(parent)
+{ }
+
+PriceListTableViewController::~PriceListTableViewController() = default;
+
+void PriceListTableViewController::loadView()
+{
+    KRTableViewControllerOf<PriceListTableViewController_DataObject>::loadView();
+    const ShortcutListSupport::ListControls controls = ShortcutListSupport::addListControls(this);
+    m_searchField = controls.searchField;
+    m_sortButton = controls.sortButton;
+    m_addButton = controls.addButton;
+    m_deleteButton = controls.deleteButton;
+    m_addButton->setObjectName(QStringLiteral("addPriceListButton"));
+    m_deleteButton->setObjectName(QStringLiteral("deletePriceListButton"));
+    QLayout *layout = view()->layout();
+    auto *bottom = qobject_cast<QHBoxLayout *>(layout->itemAt(layout->count() - 1)->layout());
+    m_editButton = new QPushButton(view());
+    m_editButton->setObjectName(QStringLiteral("renamePriceListButton"));
+    m_duplicateButton = new QPushButton(view());
+    m_duplicateButton->setObjectName(QStringLiteral("duplicatePriceListButton"));
+    if (bottom) {
+        bottom->insertWidget(2, m_editButton);
+        bottom->insertWidget(3, m_duplicateButton);
+    }
+    connect(m_addButton, &QPushButton::clicked, this,
+            &PriceListTableViewController::showPriceListInsertPanel);
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &PriceListTableViewController::deleteSelectedPriceList);
+    connect(m_editButton, &QPushButton::clicked, this, [this] { showPriceListEditorPopover(m_editButton); });
+    connect(m_duplicateButton, &QPushButton::clicked, this,
+            &PriceListTableViewController::duplicateSelectedPriceList);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            &PriceListTableViewController::deleteSelectedPriceList);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        emit selectedPriceListChanged();
+        updateButtons();
+    });
+    tableView()->verticalHeader()->setDefaultSectionSize(24);
+    retitle();
+    updateButtons();
+}
+
+void PriceListTableViewController::retitle()
+{
+    setColumns(
+        {{QStringLiteral("name"), ShortcutListSupport::text(this, "nameLabel"), QStringLiteral("name")}});
+    if (m_editButton) {
+        m_editButton->setText(ShortcutListSupport::text(this, "edit"));
+        m_duplicateButton->setText(ShortcutListSupport::text(this, "copy"));
+    }
+}
+
+void PriceListTableViewController::updateButtons()
+{
+    const bool selected = selectedPriceList().has_value();
+    const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
+    if (m_editButton)
+        m_editButton->setEnabled(selected && mayEdit);
+    if (m_duplicateButton)
+        m_duplicateButton->setEnabled(selected && mayEdit);
+}
+
+void PriceListTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf<PriceListTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
+    if (tableView())
+        retitle();
+}
+
+void PriceListTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf<PriceListTableViewController_DataObject>::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries)
+        setViewQuery(queries->typedAllPriceListRows());
+    else
+        setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void PriceListTableViewController::resetPanel()
+{
+    KRTableViewControllerOf<PriceListTableViewController_DataObject>::resetPanel();
+    refreshInterface();
+}
+
+void PriceListTableViewController::loadSortButton()
+{
+    ShortcutListSupport::fillSortButton(
+        this, m_sortButton,
+        {{"nameLabel", "unaccentedCorvanPriceListName", true}, {"rowIDLabel", "rowID", false}});
+}
+
+QList<Predicate> PriceListTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = {Predicate::comparison(
+        Predicate::Expression::keyPath(QStringLiteral("priceList.name")), Predicate::Like,
+        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+    return templates;
+}
+
+std::optional<CorvanPriceList> PriceListTableViewController::selectedPriceList() const
+{
+    const std::shared_ptr<KRDataObject> row = selectedDataObject();
+    return row ? cast(row)->corvanPriceList() : std::nullopt;
+}
+
+void PriceListTableViewController::setPriceListsToHide(const QList<CorvanPriceList> &priceLists)
+{
+    m_priceListsToHide = priceLists;
+    QList<Predicate> conditions;
+    for (const CorvanPriceList &list : priceLists)
+        if (list.rowID)
+            conditions << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
+                                                QVariant(qint64(*list.rowID)));
+    setAuxiliaryPredicate(conditions.isEmpty() ? Predicate() : Predicate::andPredicate(conditions));
+}
+
+PriceListItemTableViewController *PriceListTableViewController::itemList() const
+{
+    return m_items ? m_items.data()
+                   : KRTableViewController::sharedInstance<PriceListItemTableViewController>();
+}
+
+void PriceListTableViewController::showFailure(const QDError &error) const
+{
+    QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
+    if (!error.description().isEmpty() && error.description() != message)
+        message += QStringLiteral("\n\n") + error.description();
+    AlertPresenter::shared().runModal({ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+}
+
+void PriceListTableViewController::showPriceListInsertPanel()
+{
+    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    auto *panel = KRWindowController::sharedInstance<PriceListInsertPanelController>();
+    panel->resetPanel();
+    panel->runSheetForWindow(view()->window(), [](int) {});
+}
+
+void PriceListTableViewController::showPriceListEditorPopover(QWidget *sender)
+{
+    const std::optional<CorvanPriceList> list = selectedPriceList();
+    if (!sender || !list || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    if (!m_editorPopover)
+        m_editorPopover = new PriceListEditorPopoverController(this);
+    m_editorPopover->setCurrentPriceList(*list);
+    m_editorPopover->popInAttachedToCenterOfView(sender);
+}
+
+void PriceListTableViewController::duplicateSelectedPriceList()
+{
+    const std::optional<CorvanPriceList> list = selectedPriceList();
+    if (!list || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    QDError error;
+    if (!duplicatePriceList(list, &error))
+        showFailure(error);
+}
+
+bool PriceListTableViewController::duplicatePriceList(const std::optional<CorvanPriceList> &priceList,
+                                                      QDError *error)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!priceList || !queries || !PriceListItemTableViewController::canEditOfficePriceList(false))
+        return false;
+    CorvanPriceList copy;
+    copy.name =
+        PlaceholderFormatter::format(QStringLiteral("%@ %@"), {priceList->name.value_or(QString()),
+                                                               ShortcutListSupport::text(this, "copy")});
+    QDTransactionScope scope(*queries);
+    const std::optional<CorvanPriceList> stored = queries->insertRowForPriceList(copy, error);
+    if (!stored || !stored->rowID)
+        return false;
+    // The new list holds nothing yet: its items are written without asking.
+    if (!itemList()->copyItemsFromPriceList(*priceList, *stored, error, true))
+        return false;
+    return scope.commit(error);
+}
+
+void PriceListTableViewController::deleteSelectedPriceList()
+{
+    const std::optional<CorvanPriceList> list = selectedPriceList();
+    if (!list || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = ShortcutListSupport::text(this, "deletePriceListTitle");
+    alert.informativeText = ShortcutListSupport::text(this, "deletePriceListConfirmation");
+    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    QDError error;
+    if (!deletePriceList(*list, &error))
+        showFailure(error);
+}
+
+bool PriceListTableViewController::deletePriceList(const CorvanPriceList &priceList, QDError *error)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !PriceListItemTableViewController::canEditOfficePriceList(false))
+        return false;
+    // The items go with their list (and their package memberships with
+    // them), all in one unit of work; a refusal leaves everything.
+    QDTransactionScope scope(*queries);
+    const auto rows = queries->typedPriceListItemTableViewDataWithPriceListID(priceList.rowID).execute(error);
+    if (!rows)
+        return false;
+    QList<CorvanPriceListItem> items;
+    items.reserve(rows->size());
+    for (const auto &row : *rows)
+        items << row->priceListItem;
+    if (!itemList()->deletePriceListItems(items, error))
+        return false;
+    if (!queries->deleteRowForPriceList(priceList, error))
+        return false;
+    return scope.commit(error);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "access/CorvanPriceListResult.h"
+#include "catalogue/PriceListEditorPopoverController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class KRSortTypeAndOrderPopUpButton;
+class PriceListItemTableViewController;
+class QLineEdit;
+class QPushButton;
+
+// One row of the list of price lists.
+class PriceListTableViewController_DataObject
+    : public KRDataObjectOf<PriceListTableViewController_DataObject, CorvanPriceListResult>
+{
+public:
+    static std::optional<qint64> rowIDForResult(const CorvanPriceListResult &result);
+
+    std::optional<CorvanPriceList> corvanPriceList() const;
+    std::optional<QString> unaccentedCorvanPriceListName() const;
+    bool editButtonHidden() const;
+
+    QVariant valueForKey(const QString &key) const override;
+    // Record number, name.
+    std::optional<QStringList> csvFriendlyStringData() const override;
+};
+
+// The live list of every price list: search and sort, a new list through
+// the insert sheet, a rename in a popover, a copy with all its items, and a
+// delete after a confirmation. Each write checks the right to edit the
+// office's price lists; a refusal of the server is shown with its reason.
+class PriceListTableViewController : public KRTableViewControllerOf<PriceListTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    explicit PriceListTableViewController(QObject *parent = nullptr);
+    ~PriceListTableViewController() override;
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    std::optional<CorvanPriceList> selectedPriceList() const;
+    void setPriceListsToHide(const QList<CorvanPriceList> &priceLists);
+
+    // Actions.
+    void showPriceListInsertPanel();
+    void showPriceListEditorPopover(QWidget *sender);
+    void duplicateSelectedPriceList();
+    void deleteSelectedPriceList();
+
+    // Copies the list (named "<name> Copy") with every item as new rows, in
+    // one unit of work; false, leaving nothing, when a step failed.
+    bool duplicatePriceList(const std::optional<CorvanPriceList> &priceList, QDError *error = nullptr);
+    // Deletes the list with its items; false, leaving everything, with the
+    // server's reason when it refused.
+    bool deletePriceList(const CorvanPriceList &priceList, QDError *error = nullptr);
+
+    // The item list whose transfers the copy uses (the shared one unless
+    // given).
+    void setItemTableViewController(PriceListItemTableViewController *items) { m_items = items; }
+
+    PriceListEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *editButton() const { return m_editButton; }
+    QPushButton *duplicateButton() const { return m_duplicateButton; }
+
+signals:
+    void selectedPriceListChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void retitle();
+    void updateButtons();
+    void showFailure(const QDError &error) const;
+    PriceListItemTableViewController *itemList() const;
+
+    QList<CorvanPriceList> m_priceListsToHide;
+    QPointer<PriceListEditorPopoverController> m_editorPopover;
+    QPointer<PriceListItemTableViewController> m_items;
+    QLineEdit *m_searchField = nullptr;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_duplicateButton = nullptr;
+};

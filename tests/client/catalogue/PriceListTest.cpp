@@ -1,0 +1,552 @@
+// Price lists and their items on the server, with a second connection as
+// another workstation: the duplicate, the transfers between lists and the
+// deletes are all or nothing (a failure injected by a trigger at any step
+// leaves every row as it was) and say why when the server refuses; the
+// item rows' texts under each tax status; the package summaries; the rename
+// and item editors keep only what was typed over a row changed elsewhere.
+
+#include "CatalogueServerTest.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+
+#include "billing/MoneyCalculator.h"
+#include "catalogue/PriceListEditorPopoverController.h"
+#include "catalogue/PriceListEditorViewController.h"
+#include "catalogue/PriceListInsertPanelController.h"
+#include "catalogue/PriceListItemEditorViewController.h"
+#include "catalogue/PriceListItemFields.h"
+#include "catalogue/PriceListItemInsertPanelController.h"
+#include "catalogue/PriceListItemInsertViewController.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListTableViewController.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class FixedTaxRates : public TaxRateDefaults
+{
+public:
+    FixedTaxRates(int tax1, int tax2)
+        : m_tax1(tax1)
+        , m_tax2(tax2)
+    { }
+    Decimal tax1Rate() const override { return m_tax1; }
+    Decimal tax2Rate() const override { return m_tax2; }
+
+private:
+    Decimal m_tax1;
+    Decimal m_tax2;
+};
+
+class PriceListTest : public CatalogueServerTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueServerTest::SetUp();
+        ASSERT_TRUE(database().exec(QStringLiteral(
+            "INSERT INTO float_default (name, default_value) VALUES ('tax1Rate', 13), ('tax2Rate', 5)")));
+        MoneyCalculator::sharedMoneyCalculator().setTaxRateDefaults(std::make_shared<FixedTaxRates>(13, 5));
+        standard = list(QStringLiteral("Standard"));
+        other = list(QStringLiteral("Other"));
+        p = product(QStringLiteral("Cleaning"));
+        q = product(QStringLiteral("Filling"));
+        items.reset(create<PriceListItemTableViewController>());
+        lists.reset(create<PriceListTableViewController>());
+        lists->setItemTableViewController(items.get());
+    }
+    void TearDown() override
+    {
+        lists.reset();
+        items.reset();
+        MoneyCalculator::sharedMoneyCalculator().setTaxRateDefaults(nullptr);
+        CatalogueServerTest::TearDown();
+    }
+
+    CorvanPriceList list(const QString &name)
+    {
+        CorvanPriceList made;
+        made.rowID = qint32(
+            insert(QStringLiteral("INSERT INTO price_list (name) VALUES ('%1') RETURNING row_id").arg(name)));
+        made.name = name;
+        return made;
+    }
+    qint32 product(const QString &name)
+    {
+        return qint32(insert(
+            QStringLiteral("INSERT INTO product (name, type) VALUES ('%1', 2) RETURNING row_id").arg(name)));
+    }
+    qint32 item(const CorvanPriceList &in, qint32 productID, const QString &charge,
+                const QString &comment = QString())
+    {
+        return qint32(
+            insert(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, unit_charge, "
+                                  "tax1_status, tax2_status, duration, transaction_type, to_collect, "
+                                  "comment) VALUES (%1, %2, %3, 1, 0, 30, 2, 1, %4) RETURNING row_id")
+                       .arg(*in.rowID)
+                       .arg(productID)
+                       .arg(charge)
+                       .arg(comment.isNull() ? QStringLiteral("NULL") : "'" + comment + "'")));
+    }
+    // Every row of the catalogue's price tables, as one text to compare.
+    QString digest()
+    {
+        return database().scalar(QStringLiteral(
+            "SELECT md5(coalesce((SELECT string_agg(t::text, ',' ORDER BY row_id) FROM price_list t), '') || "
+            "coalesce((SELECT string_agg(t::text, ',' ORDER BY row_id) FROM price_list_item t), '') || "
+            "coalesce((SELECT string_agg(t::text, ',' ORDER BY row_id) FROM price_list_package_item t), "
+            "''))"));
+    }
+    // The server refuses a write of the table (INSERT, UPDATE or DELETE) on
+    // the row whose column holds the value.
+    void refuse(const QString &table, const QString &operation, const QString &condition)
+    {
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "CREATE OR REPLACE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN "
+                "IF %3 THEN RAISE EXCEPTION 'refused by the test'; END IF; "
+                "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$ LANGUAGE plpgsql;"
+                "DROP TRIGGER IF EXISTS refuse_%1 ON %1;"
+                "CREATE TRIGGER refuse_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1();")
+                .arg(table, operation, condition)));
+    }
+    void allow(const QString &table)
+    {
+        ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_%1 ON %1").arg(table)));
+    }
+    QString count(const QString &sql) { return database().scalar(QStringLiteral("SELECT count(*) ") + sql); }
+
+    CorvanPriceList standard;
+    CorvanPriceList other;
+    qint32 p = 0;
+    qint32 q = 0;
+    std::unique_ptr<PriceListItemTableViewController> items;
+    std::unique_ptr<PriceListTableViewController> lists;
+};
+
+} // namespace
+
+TEST_F(PriceListTest, duplicateCopiesEveryItemAsNewRowsWithoutPackageMemberships)
+{
+    const qint32 first = item(standard, p, QStringLiteral("100.00"), QStringLiteral("front"));
+    item(standard, q, QStringLiteral("80.50"));
+    const qint64 package =
+        insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Kit') RETURNING row_id"));
+    insert(QStringLiteral(
+               "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+               "VALUES (%1, %2, 2) RETURNING row_id")
+               .arg(package)
+               .arg(first));
+
+    ASSERT_TRUE(lists->duplicatePriceList(standard));
+    const QString copyID =
+        database().scalar(QStringLiteral("SELECT row_id FROM price_list WHERE name = 'Standard Copy'"));
+    ASSERT_FALSE(copyID.isEmpty());
+    const QString columns = QStringLiteral(
+        "product_id, unit_charge, tax1_status, tax2_status, duration, transaction_type, to_collect, comment");
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM (SELECT %1 FROM "
+                                 "price_list_item WHERE price_list_id = %2) x")
+                      .arg(columns, copyID)),
+              database().scalar(
+                  QStringLiteral("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM (SELECT %1 FROM "
+                                 "price_list_item WHERE price_list_id = %2) x")
+                      .arg(columns)
+                      .arg(*standard.rowID)));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list_package_item t JOIN price_list_item i ON i.row_id = "
+                                   "t.price_list_item_id WHERE i.price_list_id = %1")
+                        .arg(copyID)),
+              QStringLiteral("0"));
+    // An empty list copies as an empty list.
+    ASSERT_TRUE(lists->duplicatePriceList(other));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list_item i JOIN price_list l ON l.row_id = i.price_list_id "
+                                   "WHERE l.name = 'Other Copy'")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(lists->duplicatePriceList(std::nullopt));
+}
+
+TEST_F(PriceListTest, aDuplicateRefusedAtAnyStepLeavesEveryRowAndSaysWhy)
+{
+    item(standard, p, QStringLiteral("100.00"));
+    item(standard, q, QStringLiteral("80.50"), QStringLiteral("second"));
+    ScriptedAlertPresenter alerts;
+    CORVAN_TRY_VERIFY(lists->controllerArrangedObjects().size() == 2);
+    lists->selectItemsWithRowIDs({*standard.rowID}, false);
+    const struct
+    {
+        const char *table;
+        const char *condition;
+    } steps[] = {{"price_list", "true"},
+                 {"price_list_item", "NEW.product_id = %1"},
+                 {"price_list_item", "NEW.comment = 'second'"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.condition);
+        const QString before = digest();
+        refuse(QString::fromLatin1(step.table), QStringLiteral("INSERT"),
+               QString::fromLatin1(step.condition).arg(p));
+        const qsizetype shown = alerts.alerts().size();
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        lists->duplicateSelectedPriceList();
+        EXPECT_EQ(digest(), before);
+        ASSERT_EQ(alerts.alerts().size(), shown + 1);
+        EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+        EXPECT_TRUE(alerts.alerts().last().informativeText.contains(QStringLiteral("refused by the test")));
+        allow(QString::fromLatin1(step.table));
+    }
+    // Without the right nothing is written, whoever asks.
+    host.granted.editOfficePriceList = false;
+    const QString before = digest();
+    EXPECT_FALSE(lists->duplicatePriceList(standard));
+    EXPECT_EQ(digest(), before);
+}
+
+TEST_F(PriceListTest, copyingAsksBeforeReplacingAndCancelWritesNothing)
+{
+    item(standard, p, QStringLiteral("100.00"));
+    item(standard, q, QStringLiteral("60.00"));
+    const qint32 formerQ = item(other, q, QStringLiteral("55.00"));
+    ScriptedAlertPresenter alerts;
+
+    const QString before = digest();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Cancel
+    EXPECT_FALSE(items->copyItemsFromPriceList(standard, other));
+    EXPECT_EQ(digest(), before);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().at(0).messageText, QStringLiteral("Product Already In Price List"));
+    EXPECT_EQ(
+        alerts.alerts().at(0).informativeText,
+        QStringLiteral(
+            "The product is already in price list 'Other'. Replace the existing entry with the new one?"));
+
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // OK
+    EXPECT_TRUE(items->copyItemsFromPriceList(standard, other));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT string_agg(product_id || '=' || unit_charge, ',' ORDER BY "
+                                         "product_id) FROM price_list_item WHERE price_list_id = %1")
+                              .arg(*other.rowID)),
+        QStringLiteral("%1=100.00,%2=60.00").arg(p).arg(q));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list_item WHERE row_id = %1").arg(formerQ)),
+              QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list_item WHERE price_list_id = %1").arg(*standard.rowID)),
+              QStringLiteral("2"));
+
+    // Into itself, or from an empty list: nothing to do, and done.
+    const CorvanPriceList empty = list(QStringLiteral("Empty"));
+    const QString after = digest();
+    EXPECT_TRUE(items->copyItemsFromPriceList(standard, standard));
+    EXPECT_TRUE(items->copyItemsFromPriceList(empty, standard));
+    EXPECT_EQ(digest(), after);
+    EXPECT_EQ(alerts.alerts().size(), 2);
+}
+
+TEST_F(PriceListTest, aMoveKeepsTheItemsRowSoItsPackagesFollowAndAFailedTransferLeavesAll)
+{
+    const qint32 moved = item(standard, p, QStringLiteral("100.00"));
+    const qint64 package =
+        insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Kit') RETURNING row_id"));
+    insert(QStringLiteral(
+               "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+               "VALUES (%1, %2, 1) RETURNING row_id")
+               .arg(package)
+               .arg(moved));
+    ASSERT_TRUE(items->moveItemsFromPriceList(standard, other));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT price_list_id FROM price_list_item WHERE row_id = %1").arg(moved)),
+              QString::number(*other.rowID));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list_package_item WHERE price_list_item_id = %1").arg(moved)),
+              QStringLiteral("1"));
+
+    // Copy back with a replacement: the second insert is refused, so the
+    // first insert and the cleared item come back.
+    item(other, q, QStringLiteral("70.00"));
+    item(standard, q, QStringLiteral("71.00"));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    const QString before = digest();
+    refuse(QStringLiteral("price_list_item"), QStringLiteral("INSERT"),
+           QStringLiteral("NEW.product_id = %1").arg(q));
+    QDError error;
+    EXPECT_FALSE(items->copyItemsFromPriceList(other, standard, &error));
+    EXPECT_TRUE(error.description().contains(QStringLiteral("refused by the test")))
+        << error.description().toStdString();
+    EXPECT_EQ(digest(), before);
+}
+
+TEST_F(PriceListTest, deletesGoWholeAfterTheQuestionAndARefusalIsShownWithItsReason)
+{
+    const qint32 first = item(standard, p, QStringLiteral("100.00"));
+    item(standard, q, QStringLiteral("60.00"));
+    ScriptedAlertPresenter alerts;
+    CORVAN_TRY_VERIFY(lists->controllerArrangedObjects().size() == 2);
+    lists->selectItemsWithRowIDs({*standard.rowID}, false);
+
+    const QString before = digest();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Cancel
+    lists->deleteSelectedPriceList();
+    EXPECT_EQ(digest(), before);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Delete Price List"));
+
+    refuse(QStringLiteral("price_list_item"), QStringLiteral("DELETE"),
+           QStringLiteral("OLD.row_id <> %1").arg(first));
+    QDError why;
+    EXPECT_FALSE(lists->deletePriceList(standard, &why));
+    EXPECT_FALSE(why.description().isEmpty());
+    EXPECT_EQ(digest(), before);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // OK
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // the refusal
+    lists->deleteSelectedPriceList();
+    EXPECT_EQ(digest(), before);
+    ASSERT_EQ(alerts.alerts().size(), 3);
+    // The row delete names the refused row.
+    EXPECT_TRUE(alerts.alerts().last().informativeText.endsWith(why.description()))
+        << alerts.alerts().last().informativeText.toStdString();
+
+    allow(QStringLiteral("price_list_item"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    lists->deleteSelectedPriceList();
+    EXPECT_EQ(count(QStringLiteral("FROM price_list WHERE row_id = %1").arg(*standard.rowID)),
+              QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list_item WHERE price_list_id = %1").arg(*standard.rowID)),
+              QStringLiteral("0"));
+    CORVAN_TRY_VERIFY(lists->controllerArrangedObjects().size() == 1);
+}
+
+TEST_F(PriceListTest, itemRowsCountATaxOnlyWhenItsStatusIsNotZero)
+{
+    const struct
+    {
+        const char *status;
+        const char *charges;
+        const char *total;
+    } cases[] = {{"1", "Unit Charge: $100.00\nTax1: $13.00", "Total: $113.00"},
+                 {"0", "Unit Charge: $100.00", "Total: $100.00"},
+                 {"NULL", "Unit Charge: $100.00", "Total: $100.00"},
+                 {"2", "Unit Charge: $100.00\nTax1: $13.00", "Total: $113.00"}};
+    const qint32 row = item(standard, p, QStringLiteral("100.00"));
+    items->setCurrentPriceList(standard);
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.status);
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("UPDATE price_list_item SET tax1_status = %1 WHERE row_id = %2")
+                                .arg(each.status)
+                                .arg(row)));
+        CORVAN_TRY_VERIFY(
+            items->items().size() == 1
+            && PriceListItemTableViewController::cast(items->items().first())->totalAmountString()
+                   == QLatin1String(each.total));
+        const auto shown = PriceListItemTableViewController::cast(items->items().first());
+        EXPECT_EQ(shown->multilineChargesString().value_or(QString()), QLatin1String(each.charges));
+    }
+    // A product without a name.
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE product SET name = NULL WHERE row_id = %1").arg(p)));
+    CORVAN_TRY_VERIFY(!PriceListItemTableViewController::cast(items->items().first())->productHasName());
+    EXPECT_EQ(PriceListItemTableViewController::cast(items->items().first())->productName(),
+              QStringLiteral("name not set"));
+}
+
+TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsewhere)
+{
+    const qint32 row = item(standard, p, QStringLiteral("100.00"));
+    item(standard, q, QStringLiteral("50.00"));
+    const qint64 kit =
+        insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Kit') RETURNING row_id"));
+    const qint64 basic =
+        insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Basic') RETURNING row_id"));
+    insert(QStringLiteral(
+               "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+               "VALUES (%1, %2, 2) RETURNING row_id")
+               .arg(kit)
+               .arg(row));
+    QWidget window;
+    items->view()->setParent(&window);
+    window.resize(760, 360);
+    items->view()->resize(760, 360);
+    window.show();
+    items->setCurrentPriceList(standard);
+    items->setShowSummarizedPriceListPackageItemData(true);
+    const auto packagesOf = [&](qint32 rowID) {
+        for (const auto &each : items->items())
+            if (each->rowID() == rowID)
+                return PriceListItemTableViewController::cast(each)->packageSummaryString().value_or(
+                    QString());
+        return QStringLiteral("(no row)");
+    };
+    CORVAN_TRY_COMPARE(packagesOf(row), QStringLiteral("2 \u00d7 Kit"));
+    insert(QStringLiteral(
+               "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+               "VALUES (%1, %2, 1) RETURNING row_id")
+               .arg(basic)
+               .arg(row));
+    CORVAN_TRY_COMPARE(packagesOf(row), QStringLiteral("1 \u00d7 Basic\n2 \u00d7 Kit"));
+    Screenshots::saveLightAndDark(&window, QStringLiteral("price-list-items"));
+    items->setShowSummarizedPriceListPackageItemData(false);
+    EXPECT_EQ(packagesOf(row), QString());
+    EXPECT_EQ(items->showPackageButtonTitle(), QStringLiteral("Show Lists"));
+}
+
+TEST_F(PriceListTest, theRenameKeepsATypedNameOverAChangeElsewhereAndWritesOnlyAChange)
+{
+    PriceListEditorPopoverController popover;
+    PriceListEditorViewController *editor = popover.popoverPriceListEditorViewController();
+    popover.setCurrentPriceList(standard);
+    CORVAN_TRY_VERIFY(editor->fetchedPriceList().has_value());
+    ScriptedAlertPresenter alerts;
+
+    // Untouched, the name follows the other workstation.
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE price_list SET name = 'Standard 2027' WHERE row_id = %1")
+                            .arg(*standard.rowID)));
+    CORVAN_TRY_COMPARE(editor->nameField()->text(), QStringLiteral("Standard 2027"));
+    // Typed, it stays over another change.
+    editor->nameField()->setText(QStringLiteral("Basic"));
+    emit editor->nameField()->textEdited(QStringLiteral("Basic"));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE price_list SET name = 'Standard 2028' WHERE row_id = %1")
+                            .arg(*standard.rowID)));
+    CORVAN_TRY_VERIFY(editor->fetchedPriceList()->name == QStringLiteral("Standard 2028"));
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Basic"));
+    // Spaces cannot be accepted.
+    emit editor->nameField()->textEdited(QStringLiteral("   "));
+    EXPECT_FALSE(editor->canAccept());
+    EXPECT_FALSE(editor->acceptButton()->isEnabled());
+    emit editor->nameField()->textEdited(QStringLiteral("Basic"));
+    EXPECT_TRUE(editor->saveChangesToDatabase());
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT name FROM price_list WHERE row_id = %1").arg(*standard.rowID)),
+              QStringLiteral("Basic"));
+    // Unchanged: nothing written (a refusing trigger would say so).
+    CORVAN_TRY_VERIFY(editor->fetchedPriceList()
+                      && editor->fetchedPriceList()->name == QStringLiteral("Basic"));
+    refuse(QStringLiteral("price_list"), QStringLiteral("UPDATE"), QStringLiteral("true"));
+    EXPECT_TRUE(editor->saveChangesToDatabase());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(PriceListTest, theInsertSheetRefusesABlankNameAndStoresATrimmedOne)
+{
+    auto *sheet = KRWindowController::sharedInstance<PriceListInsertPanelController>();
+    follow(sheet);
+    sheet->resetPanel();
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("New Price List"));
+    EXPECT_TRUE(sheet->canAccept());
+    sheet->setName(QStringLiteral("  \t "));
+    EXPECT_FALSE(sheet->canAccept());
+    EXPECT_TRUE(sheet->nameLabelColor().isValid());
+    sheet->setName(QStringLiteral(" Evening "));
+    EXPECT_TRUE(sheet->saveToDatabase());
+    EXPECT_EQ(count(QStringLiteral("FROM price_list WHERE name = 'Evening'")), QStringLiteral("1"));
+}
+
+TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFields)
+{
+    const qint32 row = item(standard, p, QStringLiteral("50.00"), QStringLiteral("first"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE price_list_item SET tax1_status = 0 WHERE row_id = %1").arg(row)));
+    std::unique_ptr<PriceListItemEditorViewController> editor(create<PriceListItemEditorViewController>());
+    CorvanPriceListItem only;
+    only.rowID = row;
+    editor->setCurrentPriceListItem(only);
+    CORVAN_TRY_VERIFY(editor->editedPriceListItem().has_value());
+
+    // A total of 113.00 with tax 1 at 13 % is a unit charge of 100.00.
+    PriceListItemFields *fields = editor->fields();
+    QTest::mouseClick(fields->tax1Switch(), Qt::LeftButton);
+    fields->totalField()->setText(QStringLiteral("113.00"));
+    emit fields->totalField()->editingFinished();
+    ASSERT_TRUE(editor->editedPriceListItem()->unitCharge.has_value());
+    EXPECT_EQ(editor->editedPriceListItem()->unitCharge->toString(), QStringLiteral("100.00"));
+    EXPECT_EQ(editor->editedPriceListItem()->tax1Status, 1);
+
+    // Another workstation changes the duration, the comment and the unit
+    // charge: the untouched fields follow it, the typed ones stay.
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE price_list_item SET duration = 45, comment = "
+                                               "'second', unit_charge = 70 WHERE row_id = %1")
+                                    .arg(row)));
+    CORVAN_TRY_VERIFY(editor->fetchedPriceListItem()->duration == 45);
+    EXPECT_EQ(editor->editedPriceListItem()->comment, QStringLiteral("second"));
+    EXPECT_EQ(editor->editedPriceListItem()->duration, 45);
+    EXPECT_EQ(editor->editedPriceListItem()->unitCharge->toString(), QStringLiteral("100.00"));
+    EXPECT_EQ(fields->durationField()->value(), 45);
+    ASSERT_TRUE(editor->saveChangesToDatabase());
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT unit_charge || '/' || tax1_status || '/' || duration || '/' || "
+                                 "comment FROM price_list_item WHERE row_id = %1")
+                      .arg(row)),
+              QStringLiteral("100.00/1/45/second"));
+}
+
+TEST_F(PriceListTest, theItemEditorOfAPackageItemShowsThePackageTotalAfterTheEdit)
+{
+    // Package total 500.00: 3 units of the 50.00 item (150.00) and 350.00
+    // of another item.
+    const qint32 row = item(standard, p, QStringLiteral("50.00"));
+    const qint32 rest = item(standard, q, QStringLiteral("350.00"));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE price_list_item SET tax1_status = 0 WHERE row_id IN (%1, %2)")
+                            .arg(row)
+                            .arg(rest)));
+    const qint64 package =
+        insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Kit') RETURNING row_id"));
+    CorvanPriceListPackageItem packageItem;
+    packageItem.rowID =
+        qint32(insert(QStringLiteral("INSERT INTO price_list_package_item (price_list_package_id, "
+                                     "price_list_item_id, units) VALUES (%1, %2, 3) RETURNING row_id")
+                          .arg(package)
+                          .arg(row)));
+    insert(QStringLiteral(
+               "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+               "VALUES (%1, %2, 1) RETURNING row_id")
+               .arg(package)
+               .arg(rest));
+    packageItem.priceListPackageID = qint32(package);
+    packageItem.priceListItemID = row;
+    packageItem.units = 3;
+    std::unique_ptr<PriceListItemEditorViewController> editor(create<PriceListItemEditorViewController>());
+    editor->setCurrentPriceListPackageItem(packageItem);
+    CORVAN_TRY_VERIFY(editor->editedPackageTotalString().has_value());
+    EXPECT_EQ(*editor->editedPackageTotalString(), QStringLiteral("Price List Package 'Kit': $500.00"));
+    CorvanPriceListItem edited = *editor->editedPriceListItem();
+    edited.unitCharge = Decimal(60);
+    editor->setEditedPriceListItem(edited);
+    EXPECT_EQ(*editor->editedPackageTotalString(), QStringLiteral("Price List Package 'Kit': $530.00"));
+}
+
+TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnother)
+{
+    item(standard, p, QStringLiteral("50.00"));
+    auto *sheet = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
+    follow(sheet);
+    sheet->resetPanelWithPriceList(standard);
+    PriceListItemInsertViewController *view = sheet->priceListItemInsertViewController();
+    EXPECT_FALSE(view->canAccept());
+    ScriptedAlertPresenter alerts;
+    sheet->setCurrentProductID(p);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(view->acceptPressed());
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(
+        alerts.alerts().at(0).informativeText,
+        QStringLiteral("The product 'Cleaning' is already in price list 'Standard'. You should edit the "
+                       "existing one instead of replacing it with a new entry."));
+    sheet->setCurrentProductID(q);
+    EXPECT_TRUE(view->acceptPressed());
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral(
+                      "SELECT unit_charge::numeric(10, 2) || '/' || tax1_status || '/' || to_collect || '/' "
+                      "|| transaction_type || '/' || duration FROM price_list_item WHERE "
+                      "price_list_id = %1 AND product_id = %2")
+                      .arg(*standard.rowID)
+                      .arg(q)),
+              QStringLiteral("0.00/0/1/2/0"));
+    // Reset for the same list.
+    EXPECT_EQ(sheet->currentPriceList(), standard);
+    EXPECT_FALSE(sheet->currentProductID().has_value());
+}
