@@ -164,7 +164,8 @@ void AppointmentFormRows::showStaffTitle(const std::optional<QString> &title)
     staffButton->setText(CorvanStringAdditions::menuTitleFromString(title.value_or(QString())));
 }
 
-void AppointmentFormRows::showDuration(const std::optional<qint32> &duration, int maximum, const QString &text)
+void AppointmentFormRows::showDuration(const std::optional<qint32> &duration, int maximum,
+                                       const QString &text)
 {
     const int value = duration.value_or(minDuration());
     durationField->setRange(std::min(minDuration(), value), std::max({maximum, value, minDuration()}));
@@ -232,7 +233,8 @@ QList<QAction *> AppointmentFormRows::templateActions() const
     return templateMenu ? templateMenu->actions().mid(0, m_templates.size()) : QList<QAction *>();
 }
 
-void AppointmentFormRows::enableTemplates(const std::function<bool(const CorvanAppointmentTemplate &)> &enabled)
+void AppointmentFormRows::enableTemplates(
+    const std::function<bool(const CorvanAppointmentTemplate &)> &enabled)
 {
     const QList<QAction *> actions = templateActions();
     for (int i = 0; i < actions.size(); ++i)
@@ -249,8 +251,8 @@ QVBoxLayout *AppointmentFormRows::formLayout(QWidget *root, const QString &objec
 }
 
 PersonSmallContactViewController *AppointmentFormRows::addContactHeader(QObject *owner, QWidget *parent,
-                                                                        QVBoxLayout *layout, bool personPicker,
-                                                                        QWidget **space)
+                                                                        QVBoxLayout *layout,
+                                                                        bool personPicker, QWidget **space)
 {
     auto *pane = create<PersonSmallContactViewController>(owner);
     pane->setShowPersonPickerButton(personPicker);
@@ -270,7 +272,8 @@ void AppointmentFormRows::fitContactPane(PersonSmallContactViewController *pane)
         pane->view()->setFixedHeight(qMin(height, pane->view()->minimumSizeHint().height() + 8));
 }
 
-std::optional<QString> AppointmentFormRows::staffTitle(bool hasRecord, const std::optional<CorvanStaff> &staff)
+std::optional<QString> AppointmentFormRows::staffTitle(bool hasRecord,
+                                                       const std::optional<CorvanStaff> &staff)
 {
     if (!hasRecord)
         return std::nullopt;
@@ -292,7 +295,8 @@ QString AppointmentFormRows::durationString(const std::optional<qint32> &minutes
 QDTypedQuery<CorvanStaffResult> AppointmentFormRows::staffQuery(CorvanQueries *queries,
                                                                 std::optional<qint32> staffID)
 {
-    return queries && staffID ? queries->typedStaffWithRowID(staffID, false) : QDTypedQuery<CorvanStaffResult>();
+    return queries && staffID ? queries->typedStaffWithRowID(staffID, false)
+                              : QDTypedQuery<CorvanStaffResult>();
 }
 
 std::optional<CorvanStaff> AppointmentFormRows::lastStaff(const QDTypedQuery<CorvanStaffResult> &query)
@@ -343,8 +347,8 @@ bool AppointmentFormRows::isComplete(const CorvanAppointment &appointment)
            && ScheduleSetupForms::isFilled(appointment.reason);
 }
 
-DatePopoverController *AppointmentFormRows::datePopover(QPointer<DatePopoverController> &slot, QObject *parent,
-                                                        bool withTime)
+DatePopoverController *AppointmentFormRows::datePopover(QPointer<DatePopoverController> &slot,
+                                                        QObject *parent, bool withTime)
 {
     if (!slot) {
         slot = new DatePopoverController(parent);
@@ -355,8 +359,9 @@ DatePopoverController *AppointmentFormRows::datePopover(QPointer<DatePopoverCont
     return slot;
 }
 
-void AppointmentFormRows::pickActiveStaff(QWidget *sender, std::optional<qint64> selected,
-                                          const std::function<void(const std::optional<CorvanStaff> &)> &chosen)
+void AppointmentFormRows::pickActiveStaff(
+    QWidget *sender, std::optional<qint64> selected,
+    const std::function<void(const std::optional<CorvanStaff> &)> &chosen)
 {
     StaffPicking::Options options;
     options.onlyActiveStaff = true;

@@ -129,7 +129,8 @@ public:
     static bool templateFits(const CorvanAppointmentTemplate &appointmentTemplate, int maxDuration);
     // Takes the template's reason, duration and colour (its own components,
     // so that the colour is stored exactly); true when it has a colour.
-    static bool applyTemplate(CorvanAppointment &appointment, const CorvanAppointmentTemplate &appointmentTemplate);
+    static bool applyTemplate(CorvanAppointment &appointment,
+                              const CorvanAppointmentTemplate &appointmentTemplate);
     // Date, start, a duration of at least 5 and a reason.
     static bool isComplete(const CorvanAppointment &appointment);
     // The form's date picker, made on first use.

@@ -41,7 +41,9 @@ void AppointmentRecallEditorViewController::loadView()
     m_contactPane = AppointmentFormRows::addContactHeader(this, root, layout, false, &m_headerViewSpace);
     connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), [this] {
         AppointmentFormRows::fitContactPane(m_contactPane);
-        fitHeight();
+        // Measured once the pane's space has laid out its new height.
+        QMetaObject::invokeMethod(this, &AppointmentRecallEditorViewController::fitHeight,
+                                  Qt::QueuedConnection);
     });
     // The popover fixes the editor at its first size: the pane has its full
     // height from the start, before its patient is read.
@@ -75,19 +77,25 @@ void AppointmentRecallEditorViewController::loadView()
 void AppointmentRecallEditorViewController::fitHeight()
 {
     QWidget *root = view();
-    // The layout's own answer: a widget's size hint may still hold a child's
-    // height from before its last change until the layout runs again.
-    root->layout()->invalidate();
-    root->layout()->activate();
+    // The layout's own answer, its inner layouts run first: a widget's size
+    // hint may still hold a child's height from before its last change.
+    for (QLayout *inner : {m_headerViewSpace->layout(), root->layout()}) {
+        inner->invalidate();
+        inner->activate();
+    }
     const int wanted = std::max(root->layout()->sizeHint().height(), root->layout()->minimumSize().height());
-    if (wanted <= root->height())
+    const int growth = wanted - root->height();
+    if (growth <= 0)
         return;
     // The popover holds the editor at a fixed size: an editor grown by its
-    // patient's pane is fixed again at its new height.
+    // patient's pane is fixed again at its new height, and the popover's
+    // window grows with it.
     if (root->minimumHeight() == root->maximumHeight())
         root->setFixedHeight(wanted);
     else
         root->resize(root->width(), wanted);
+    if (QWidget *window = root->window(); window != root && window->isVisible())
+        window->resize(window->width(), window->height() + growth);
 }
 
 void AppointmentRecallEditorViewController::refreshInterface()

@@ -43,12 +43,14 @@ protected:
     // when it ends in RETURNING row_id).
     int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     // A person, his doctor given or none; his row ID.
-    int person(const QString &last, const QString &first = QString(), std::optional<int> doctor = std::nullopt)
+    int person(const QString &last, const QString &first = QString(),
+               std::optional<int> doctor = std::nullopt)
     {
-        return insert(QStringLiteral("INSERT INTO person (name_first, name_last, doctor_id) VALUES (%1, '%2', "
-                                     "%3) RETURNING row_id")
-                          .arg(first.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(first),
-                               last, doctor ? QString::number(*doctor) : QStringLiteral("NULL")));
+        return insert(
+            QStringLiteral("INSERT INTO person (name_first, name_last, doctor_id) VALUES (%1, '%2', "
+                           "%3) RETURNING row_id")
+                .arg(first.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(first), last,
+                     doctor ? QString::number(*doctor) : QStringLiteral("NULL")));
     }
     // A person who is an active staff member under the label; his row ID (0,
     // and a failed expectation, when the staff row was refused).
