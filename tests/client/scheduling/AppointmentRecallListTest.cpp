@@ -521,9 +521,14 @@ TEST_F(AppointmentRecallList, theEditorsStaffPickerOffersActiveStaffAndItsChoice
 TEST_F(AppointmentRecallList, theEditorsButtonsStayClearOfItsCommentBoxOnceItsPatientIsRead)
 {
     const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
+    // A phone, an e-mail address and a street: the pane grows to show them
+    // once the patient is read, after the popover has taken its size.
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
-                       "(%1, 2, '555-0102')")
+        QStringLiteral(
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
+            "'mara@example.org'); INSERT INTO person_address (person_id, type, street, city, "
+            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
             .arg(patient)));
     recall(patient, QDate::currentDate().addDays(30));
     waitForRows(1);
@@ -542,4 +547,7 @@ TEST_F(AppointmentRecallList, theEditorsButtonsStayClearOfItsCommentBoxOnceItsPa
                                             << ", comment " << notes.top() << "-" << notes.bottom();
     EXPECT_TRUE(root->rect().contains(buttons));
     EXPECT_TRUE(root->rect().contains(placed(editor()->personSmallContactViewController()->view())));
+    EXPECT_TRUE(QRect(QPoint(0, 0), root->window()->size()).contains(root->geometry()))
+        << "the popover holds the whole editor";
+    Screenshots::saveLightAndDark(root->window(), QStringLiteral("AppointmentRecallEditorWithContact"));
 }
