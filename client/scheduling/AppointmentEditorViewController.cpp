@@ -7,7 +7,9 @@
 #include "contacts/SMSSenderPopoverController.h"
 #include "records/RecordMerge.h"
 #include "scheduling/AppointmentConfirmation.h"
+#include "scheduling/AppointmentFormRows.h"
 #include "scheduling/DateSchedules.h"
+#include "scheduling/ScheduleSetupForms.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -91,122 +93,36 @@ AppointmentEditorViewController::~AppointmentEditorViewController() = default;
 void AppointmentEditorViewController::loadView()
 {
     QWidget *root = view();
-    root->setObjectName(QStringLiteral("AppointmentEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(10);
+    QVBoxLayout *layout =
+        AppointmentFormRows::formLayout(root, QStringLiteral("AppointmentEditorViewController"), 14);
 
     // The patient: shown only for an appointment that has one; the patient of
     // a stored appointment is not changed here.
-    m_headerViewSpace = new QWidget(root);
-    auto *headerLayout = new QVBoxLayout(m_headerViewSpace);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    m_contactPane = create<PersonSmallContactViewController>(this);
-    m_contactPane->setShowPersonPickerButton(false);
-    headerLayout->addWidget(m_contactPane->view());
-    const auto fitHeader = [this] {
-        const int height = int(m_contactPane->bestHeight());
-        if (height > 0)
-            m_contactPane->view()->setFixedHeight(
-                qMin(height, m_contactPane->view()->minimumSizeHint().height() + 8));
-    };
-    connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), fitHeader);
-    fitHeader();
+    m_contactPane = AppointmentFormRows::addContactHeader(this, root, layout, false, &m_headerViewSpace);
+    connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(),
+            [this] { AppointmentFormRows::fitContactPane(m_contactPane); });
+    AppointmentFormRows::fitContactPane(m_contactPane);
     connect(m_contactPane, &ContactInfoViewController::contactChanged, this, [this] {
         if (m_emailButton)
             showAppointment();
     });
-    layout->addWidget(m_headerViewSpace);
     m_headerViewSpace->hide();
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    const auto label = [root](QLabel *&slot) {
-        slot = new QLabel(root);
-        slot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return slot;
-    };
-
-    grid->addWidget(label(m_staffLabel), row, 0);
-    m_staffButton = new QPushButton(root);
-    m_staffButton->setObjectName(QStringLiteral("staff"));
-    connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
-    grid->addWidget(m_staffButton, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_dateLabel), row, 0);
-    m_dateButton = new QPushButton(root);
-    m_dateButton->setObjectName(QStringLiteral("date"));
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
-    grid->addWidget(m_dateButton, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_durationLabel), row, 0);
-    m_durationField = new QSpinBox(root);
-    m_durationField->setObjectName(QStringLiteral("duration"));
-    m_durationField->setSingleStep(5);
-    connect(m_durationField, &QSpinBox::valueChanged, this, [this](int value) {
-        if (!m_showing)
-            setDuration(value);
-    });
-    grid->addWidget(m_durationField, row, 1);
-    m_durationText = new QLabel(root);
-    m_durationText->setTextFormat(Qt::PlainText);
-    grid->addWidget(m_durationText, row++, 2);
-
-    grid->addWidget(label(m_reasonLabel), row, 0);
-    auto *reasonRow = new QHBoxLayout;
-    m_reasonField = new QLineEdit(root);
-    m_reasonField->setObjectName(QStringLiteral("reason"));
-    connect(m_reasonField, &QLineEdit::textEdited, this, &AppointmentEditorViewController::setReason);
-    reasonRow->addWidget(m_reasonField, 1);
-    m_templateButton = new QPushButton(root);
-    m_templateButton->setObjectName(QStringLiteral("templates"));
-    m_templateMenu = new QMenu(m_templateButton);
-    connect(m_templateMenu, &QMenu::aboutToShow, this,
-            &AppointmentEditorViewController::validateTemplateItems);
-    m_templateButton->setMenu(m_templateMenu);
-    reasonRow->addWidget(m_templateButton);
-    grid->addLayout(reasonRow, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_statusLabel), row, 0);
-    m_statusButton = create<KRPopUpButton>(root);
-    m_statusButton->setObjectName(QStringLiteral("status"));
-    m_statusButton->loadAppointmentStatusTypeItems();
-    m_statusButton->bindSelectedTag(this, "editedStatus");
-    grid->addWidget(m_statusButton, row, 1);
-    auto *colorRow = new QHBoxLayout;
-    m_colorCheckBox = new QCheckBox(root);
-    m_colorCheckBox->setObjectName(QStringLiteral("colorToggle"));
-    connect(m_colorCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_showing)
-            setColorButtonState(on);
-    });
-    colorRow->addWidget(m_colorCheckBox);
-    m_colorButton = new QToolButton(root);
-    m_colorButton->setObjectName(QStringLiteral("color"));
-    m_colorButton->setFixedSize(32, 22);
-    connect(m_colorButton, &QToolButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(appointmentColor(), view());
-        if (chosen.isValid())
-            setAppointmentColor(chosen);
-    });
-    colorRow->addWidget(m_colorButton);
-    colorRow->addStretch(1);
-    grid->addLayout(colorRow, row++, 2);
-
-    grid->addWidget(label(m_notesLabel), row, 0, Qt::AlignRight | Qt::AlignTop);
-    m_notesField = new QPlainTextEdit(root);
-    m_notesField->setObjectName(QStringLiteral("notes"));
-    m_notesField->setTabChangesFocus(true);
-    m_notesField->setFixedHeight(80);
-    connect(m_notesField, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            setCommentString(m_notesField->toPlainText());
-    });
-    grid->addWidget(m_notesField, row++, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
+    AppointmentFormRows::Options options;
+    options.templates = true;
+    options.statusAndColor = true;
+    AppointmentFormRows::Handlers handlers;
+    handlers.pickStaff = [this](QWidget *sender) { showStaffPickerPopover(sender); };
+    handlers.pickDate = [this](QWidget *sender) { showDatePickerPopover(sender); };
+    handlers.durationChanged = [this](int value) { setDuration(value); };
+    handlers.reasonEdited = [this](const QString &reason) { setReason(reason); };
+    handlers.notesChanged = [this](const QString &text) { setCommentString(text); };
+    handlers.colorToggled = [this](bool on) { setColorButtonState(on); };
+    handlers.color = [this] { return appointmentColor(); };
+    handlers.colorChosen = [this](const QColor &color) { setAppointmentColor(color); };
+    handlers.templateMenuAboutToShow = [this] { validateTemplateItems(); };
+    m_form.build(root, layout, this, &m_showing, options, handlers);
+    m_form.statusButton->bindSelectedTag(this, "editedStatus");
 
     auto *footer = new QHBoxLayout;
     m_emailButton = new QToolButton(root);
@@ -231,13 +147,9 @@ void AppointmentEditorViewController::loadView()
     footer->addWidget(m_createdModifiedLabel, 1);
     layout->addLayout(footer);
 
-    auto *buttons = new QDialogButtonBox(root);
-    m_cancelButton = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
-    m_acceptButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    m_acceptButton->setDefault(true);
+    ScheduleSetupForms::addAcceptButtons(root, layout, &m_acceptButton, &m_cancelButton);
     connect(m_acceptButton, &QPushButton::clicked, this, &AppointmentEditorViewController::acceptPressed);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    layout->addWidget(buttons);
     connect(this, &KRViewController::canAcceptChanged, this,
             [this] { m_acceptButton->setEnabled(canAccept()); });
     root->resize(root->sizeHint().expandedTo(QSize(460, 0)));
@@ -330,8 +242,7 @@ void AppointmentEditorViewController::startStaffQuery(std::optional<qint32> staf
 {
     CorvanQueries *queries = queriesInstance();
     m_staffQueryStaffID = staffID;
-    m_staffQuery =
-        queries && staffID ? queries->typedStaffWithRowID(staffID, false) : QDTypedQuery<CorvanStaffResult>();
+    m_staffQuery = AppointmentFormRows::staffQuery(queries, staffID);
     m_staffQuery.onUpdate(this, [this](const auto &, const QDError &) { showAppointment(); });
     m_staffQuery.start();
 }
@@ -422,39 +333,24 @@ const CorvanPerson *AppointmentEditorViewController::currentPerson() const
 
 std::optional<CorvanStaff> AppointmentEditorViewController::currentStaff() const
 {
-    const auto rows = m_staffQuery.rows();
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->last()->staff();
+    return AppointmentFormRows::lastStaff(m_staffQuery);
 }
 
 std::optional<CorvanScheduleDateInfo> AppointmentEditorViewController::scheduleDateInfo() const
 {
-    const auto rows = m_scheduleDateInfoQuery.rows();
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->last()->scheduleDateInfo();
+    return AppointmentFormRows::lastSchedule(m_scheduleDateInfoQuery);
 }
 
 int AppointmentEditorViewController::maxDuration() const
 {
-    const std::optional<CorvanScheduleDateInfo> schedule = scheduleDateInfo();
-    if (schedule && schedule->closeTime && m_editedAppointment && m_editedAppointment->date
-        && m_editedAppointment->startTime)
-        return *schedule->closeTime - *m_editedAppointment->startTime;
-    return 1440;
+    if (!m_editedAppointment || !m_editedAppointment->date)
+        return AppointmentFormRows::wholeDay();
+    return AppointmentFormRows::maxDuration(scheduleDateInfo(), m_editedAppointment->startTime);
 }
 
 std::optional<QString> AppointmentEditorViewController::staffButtonTitle() const
 {
-    if (!m_editedAppointment)
-        return std::nullopt;
-    const std::optional<CorvanStaff> staff = currentStaff();
-    if (!staff)
-        return appointmentEditorText("selectStaffTitle");
-    if (appointmentEditorIsBlank(staff->label))
-        return appointmentEditorText("nameNotSet");
-    return *staff->label;
+    return AppointmentFormRows::staffTitle(m_editedAppointment.has_value(), currentStaff());
 }
 
 QString AppointmentEditorViewController::timestampString() const
@@ -468,11 +364,8 @@ QString AppointmentEditorViewController::timestampString() const
 
 QString AppointmentEditorViewController::durationString() const
 {
-    const std::optional<qint32> duration = m_editedAppointment ? m_editedAppointment->duration : std::nullopt;
-    if (!duration)
-        return appointmentEditorText("durationNotSet");
-    return KRDataToString::stringFromDurationInMinutes(qint64(*duration), false, currentLanguageCode())
-        .value_or(QString());
+    return AppointmentFormRows::durationString(
+        m_editedAppointment ? m_editedAppointment->duration : std::nullopt, currentLanguageCode());
 }
 
 QString AppointmentEditorViewController::createdModifiedString() const
@@ -618,58 +511,37 @@ QColor AppointmentEditorViewController::reasonLabelColor() const
 
 bool AppointmentEditorViewController::canAccept() const
 {
-    if (!m_editedAppointment || !currentStaff())
-        return false;
-    const CorvanAppointment &appointment = *m_editedAppointment;
-    return appointment.date && appointment.startTime && appointment.duration && *appointment.duration > 4
-           && !appointmentEditorIsBlank(appointment.reason);
+    return m_editedAppointment && currentStaff() && AppointmentFormRows::isComplete(*m_editedAppointment);
 }
 
 // Templates.
 
 void AppointmentEditorViewController::loadAppointmentTemplatePopUp()
 {
-    if (!m_templateMenu)
+    if (!m_form.templateMenu)
         return;
-    m_templateMenu->clear();
-    QList<CorvanAppointmentTemplate> templates;
-    for (const auto &row :
-         m_appointmentTemplateQuery.rows().value_or(QDTypedQuery<CorvanAppointmentTemplateResult>::Rows())) {
-        if (row->appointmentTemplate())
-            templates.append(*row->appointmentTemplate());
-    }
-    std::stable_sort(templates.begin(), templates.end(), [](const auto &a, const auto &b) {
-        return a.orderNum.value_or(0) < b.orderNum.value_or(0);
+    m_form.loadTemplates(m_appointmentTemplateQuery, this, [this](const CorvanAppointmentTemplate &chosen) {
+        chooseAppointmentTemplate(chosen);
     });
-    for (const CorvanAppointmentTemplate &appointmentTemplate : std::as_const(templates)) {
-        QAction *action = m_templateMenu->addAction(
-            CorvanStringAdditions::menuTitleFromString(appointmentTemplate.reason.value_or(QString())));
-        action->setData(QVariant::fromValue(appointmentTemplate.rowID.value_or(0)));
-        connect(action, &QAction::triggered, this,
-                [this, appointmentTemplate] { chooseAppointmentTemplate(appointmentTemplate); });
-    }
-    m_templates = templates;
     validateTemplateItems();
 }
 
 QList<QAction *> AppointmentEditorViewController::templateActions() const
 {
-    return m_templateMenu ? m_templateMenu->actions() : QList<QAction *>();
+    return m_form.templateActions();
 }
 
 bool AppointmentEditorViewController::templateIsEnabled(
     const CorvanAppointmentTemplate &appointmentTemplate) const
 {
-    return std::max(appointmentTemplate.duration.value_or(0), minDuration()) <= maxDuration();
+    return AppointmentFormRows::templateFits(appointmentTemplate, maxDuration());
 }
 
 void AppointmentEditorViewController::validateTemplateItems()
 {
-    if (!m_templateMenu)
-        return;
-    const QList<QAction *> actions = m_templateMenu->actions();
-    for (int i = 0; i < actions.size() && i < m_templates.size(); ++i)
-        actions.at(i)->setEnabled(m_editedAppointment && templateIsEnabled(m_templates.at(i)));
+    m_form.enableTemplates([this](const CorvanAppointmentTemplate &appointmentTemplate) {
+        return m_editedAppointment && templateIsEnabled(appointmentTemplate);
+    });
 }
 
 void AppointmentEditorViewController::chooseAppointmentTemplate(
@@ -677,15 +549,9 @@ void AppointmentEditorViewController::chooseAppointmentTemplate(
 {
     if (!m_editedAppointment)
         return;
-    // The template's own components, so that its colour is stored exactly.
-    const bool hasColor = ColorForAppointmentTemplate(&appointmentTemplate).has_value();
-    m_colorButtonState = hasColor;
+    m_colorButtonState = ColorForAppointmentTemplate(&appointmentTemplate).has_value();
     editWorkingCopy([&](CorvanAppointment &appointment) {
-        appointment.reason = appointmentTemplate.reason;
-        appointment.duration = appointmentTemplate.duration;
-        appointment.colorRed = hasColor ? appointmentTemplate.colorRed : std::nullopt;
-        appointment.colorGreen = hasColor ? appointmentTemplate.colorGreen : std::nullopt;
-        appointment.colorBlue = hasColor ? appointmentTemplate.colorBlue : std::nullopt;
+        AppointmentFormRows::applyTemplate(appointment, appointmentTemplate);
     });
 }
 
@@ -710,12 +576,7 @@ void AppointmentEditorViewController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_editedAppointment)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanCancelValue(true);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(true);
-    }
+    AppointmentFormRows::datePopover(m_datePopover, this, true);
     const CorvanAppointment &appointment = *m_editedAppointment;
     QDateTime preset =
         appointment.date ? QDateTime(*appointment.date, QTime(0, 0)) : QDateTime::currentDateTime();
@@ -732,11 +593,9 @@ void AppointmentEditorViewController::showStaffPickerPopover(QWidget *sender)
 {
     if (!sender || !m_editedAppointment)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
     const std::optional<qint64> selected =
         m_editedAppointment->staffID ? std::optional<qint64>(*m_editedAppointment->staffID) : std::nullopt;
-    StaffPicking::pick(sender, selected, options, [this](const std::optional<CorvanStaff> &staff) {
+    AppointmentFormRows::pickActiveStaff(sender, selected, [this](const std::optional<CorvanStaff> &staff) {
         if (staff)
             setCurrentStaff(staff);
     });
@@ -838,46 +697,25 @@ void AppointmentEditorViewController::showAppointment()
     const bool showPatient = has && appointment.patientID.has_value();
     m_headerViewSpace->setVisible(showPatient);
 
-    m_staffButton->setText(
-        CorvanStringAdditions::menuTitleFromString(staffButtonTitle().value_or(QString())));
-    m_dateButton->setText(has ? timestampString() : QString());
-    const int maximum = maxDuration();
-    const int duration = appointment.duration.value_or(minDuration());
-    m_durationField->setRange(std::min(minDuration(), duration),
-                              std::max({maximum, duration, minDuration()}));
-    m_durationField->setValue(duration);
-    m_durationText->setText(has ? durationString() : QString());
-    if (m_reasonField->text() != appointment.reason.value_or(QString()))
-        m_reasonField->setText(appointment.reason.value_or(QString()));
-    // The missing-data colour, else the window's own (also after a change of
-    // appearance).
-    const QColor missing = reasonLabelColor();
-    QPalette reasonPalette;
-    if (missing.isValid())
-        reasonPalette.setColor(QPalette::WindowText, missing);
-    m_reasonLabel->setPalette(reasonPalette);
+    m_form.showStaffTitle(staffButtonTitle());
+    m_form.dateButton->setText(has ? timestampString() : QString());
+    m_form.showDuration(appointment.duration, maxDuration(), has ? durationString() : QString());
+    m_form.showReason(appointment.reason);
+    AppointmentFormRows::markMissing(m_form.reasonLabel, reasonLabelColor().isValid());
     const QVariant status = editedStatus();
-    m_statusButton->selectItemWithTag(status.isValid() ? status.toLongLong() : KRPopUpButton::NullItemTag);
-    m_colorCheckBox->setChecked(m_colorButtonState);
-    m_colorButton->setEnabled(has && m_colorButtonState);
-    const std::optional<QColor> color = ColorForAppointment(&appointment);
-    m_colorButton->setStyleSheet(
-        color && m_colorButtonState
-            ? QStringLiteral("QToolButton { background: %1; border: 1px solid palette(mid); }")
-                  .arg(color->name())
-            : QStringLiteral("QToolButton { border: 1px solid palette(mid); }"));
-    if (CorvanStringAdditions::corvanNomalizedStringFromString(m_notesField->toPlainText())
-        != appointment.notes)
-        m_notesField->setPlainText(appointment.notes.value_or(QString()));
+    m_form.statusButton->selectItemWithTag(status.isValid() ? status.toLongLong()
+                                                            : KRPopUpButton::NullItemTag);
+    m_form.showColor(m_colorButtonState, has, ColorForAppointment(&appointment));
+    m_form.showNotes(appointment.notes);
     const bool sent = hasConfirmationRecords();
     m_emailButton->setIcon(appointmentEditorStatusIcon(true, sent, view()->palette()));
     m_smsButton->setIcon(appointmentEditorStatusIcon(false, sent, view()->palette()));
     m_emailButton->setEnabled(has && appointment.rowID && emailAddressAvailable());
     m_smsButton->setEnabled(has && appointment.rowID && smsNumberAvailable());
     m_createdModifiedLabel->setText(createdModifiedString());
-    for (QWidget *control :
-         std::initializer_list<QWidget *> {m_staffButton, m_dateButton, m_durationField, m_reasonField,
-                                           m_templateButton, m_statusButton, m_colorCheckBox, m_notesField})
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             m_form.staffButton, m_form.dateButton, m_form.durationField, m_form.reasonField,
+             m_form.templateButton, m_form.statusButton, m_form.colorCheckBox, m_form.notesField})
         control->setEnabled(has);
     m_showing = false;
     validateTemplateItems();
@@ -898,19 +736,7 @@ void AppointmentEditorViewController::retranslate()
 {
     if (!m_acceptButton)
         return;
-    m_staffLabel->setText(appointmentEditorText("staffLabel"));
-    m_dateLabel->setText(appointmentEditorText("dateLabel"));
-    m_durationLabel->setText(appointmentEditorText("durationLabel"));
-    m_durationField->setSuffix(QLatin1Char(' ') + appointmentEditorText("abbreviatedMinuteSuffix"));
-    m_reasonLabel->setText(appointmentEditorText("reasonLabel"));
-    m_templateButton->setText(appointmentEditorText("templatesLabel"));
-    m_statusLabel->setText(appointmentEditorText("statusTitle"));
-    // The statuses are named in the new language (the bound status stays).
-    m_showing = true;
-    m_statusButton->loadAppointmentStatusTypeItems();
-    m_showing = false;
-    m_colorCheckBox->setText(appointmentEditorText("colorsLabel"));
-    m_notesLabel->setText(appointmentEditorText("commentLabel"));
+    m_form.retranslate("dateLabel");
     m_emailButton->setToolTip(appointmentEditorText("defaultAppointmentEmailConfirmationTitle"));
     m_acceptButton->setText(appointmentEditorText("ok"));
     m_cancelButton->setText(appointmentEditorText("cancel"));

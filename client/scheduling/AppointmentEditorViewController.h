@@ -11,6 +11,7 @@
 #include "records/CorvanScheduleDateInfo.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanAppointmentEmailRowsWithAppointmentIDResult.h"
+#include "scheduling/AppointmentFormRows.h"
 #include "ui/KRViewController.h"
 
 #include <QColor>
@@ -136,15 +137,15 @@ public:
 
     PersonSmallContactViewController *personSmallContactViewController() const { return m_contactPane; }
     QWidget *headerViewSpace() const { return m_headerViewSpace; }
-    QPushButton *staffButton() const { return m_staffButton; }
-    QPushButton *dateButton() const { return m_dateButton; }
-    QSpinBox *durationField() const { return m_durationField; }
-    QLineEdit *reasonField() const { return m_reasonField; }
-    QLabel *reasonLabel() const { return m_reasonLabel; }
-    QPushButton *appointmentTemplatePopUpButton() const { return m_templateButton; }
-    KRPopUpButton *appointmentStatusPopUpButton() const { return m_statusButton; }
-    QCheckBox *colorCheckBox() const { return m_colorCheckBox; }
-    QPlainTextEdit *notesField() const { return m_notesField; }
+    QPushButton *staffButton() const { return m_form.staffButton; }
+    QPushButton *dateButton() const { return m_form.dateButton; }
+    QSpinBox *durationField() const { return m_form.durationField; }
+    QLineEdit *reasonField() const { return m_form.reasonField; }
+    QLabel *reasonLabel() const { return m_form.reasonLabel; }
+    QPushButton *appointmentTemplatePopUpButton() const { return m_form.templateButton; }
+    KRPopUpButton *appointmentStatusPopUpButton() const { return m_form.statusButton; }
+    QCheckBox *colorCheckBox() const { return m_form.colorCheckBox; }
+    QPlainTextEdit *notesField() const { return m_form.notesField; }
     QToolButton *emailButton() const { return m_emailButton; }
     QToolButton *smsButton() const { return m_smsButton; }
     QLabel *createdModifiedLabel() const { return m_createdModifiedLabel; }
@@ -178,30 +179,13 @@ private:
     CorvanQueries *m_scheduleQueryQueries = nullptr;
     QDTypedQuery<CorvanStaffResult> m_staffQuery;
     std::optional<qint32> m_staffQueryStaffID;
-    QList<CorvanAppointmentTemplate> m_templates;
     QDTypedQuery<CorvanAppointmentTemplateResult> m_appointmentTemplateQuery;
     bool m_colorButtonState = false;
     bool m_showing = false;
 
     PersonSmallContactViewController *m_contactPane = nullptr;
     QWidget *m_headerViewSpace = nullptr;
-    QLabel *m_staffLabel = nullptr;
-    QPushButton *m_staffButton = nullptr;
-    QLabel *m_dateLabel = nullptr;
-    QPushButton *m_dateButton = nullptr;
-    QLabel *m_durationLabel = nullptr;
-    QSpinBox *m_durationField = nullptr;
-    QLabel *m_durationText = nullptr;
-    QLabel *m_reasonLabel = nullptr;
-    QLineEdit *m_reasonField = nullptr;
-    QPushButton *m_templateButton = nullptr;
-    QMenu *m_templateMenu = nullptr;
-    QLabel *m_statusLabel = nullptr;
-    KRPopUpButton *m_statusButton = nullptr;
-    QCheckBox *m_colorCheckBox = nullptr;
-    QToolButton *m_colorButton = nullptr;
-    QLabel *m_notesLabel = nullptr;
-    QPlainTextEdit *m_notesField = nullptr;
+    AppointmentFormRows m_form;
     QToolButton *m_emailButton = nullptr;
     QToolButton *m_smsButton = nullptr;
     QLabel *m_createdModifiedLabel = nullptr;

@@ -7,6 +7,7 @@
 #include "contacts/PersonSearchHost.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
+#include "scheduling/AppointmentFormRows.h"
 #include "scheduling/AppointmentTemplateEditors.h"
 #include "scheduling/DateSchedules.h"
 #include "support/QDError.h"
@@ -84,10 +85,8 @@ QWidget *AppointmentInsertPanelController::sheetParent() const
 void AppointmentInsertPanelController::loadWindow()
 {
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("AppointmentInsertPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(10);
+    QVBoxLayout *layout =
+        AppointmentFormRows::formLayout(panel, QStringLiteral("AppointmentInsertPanelController"), 16);
 
     // The patient toggle and the new-patient button above the sliding pane.
     auto *patientRow = new QHBoxLayout;
@@ -106,13 +105,7 @@ void AppointmentInsertPanelController::loadWindow()
     patientRow->addWidget(m_newPatientButton);
     layout->addLayout(patientRow);
 
-    m_headerViewSpace = new QWidget(panel);
-    m_headerViewSpace->setObjectName(QStringLiteral("headerViewSpace"));
-    auto *headerLayout = new QVBoxLayout(m_headerViewSpace);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    m_contactPane = create<PersonSmallContactViewController>(this);
-    m_contactPane->setShowPersonPickerButton(true);
-    headerLayout->addWidget(m_contactPane->view());
+    m_contactPane = AppointmentFormRows::addContactHeader(this, panel, layout, true, &m_headerViewSpace);
     connect(m_contactPane, &ContactInfoViewController::personPicked, this,
             [this](const CorvanPerson &person) { setCurrentPerson(person); });
     connect(m_contactPane, &ContactInfoViewController::contactChanged, this, [this] { showAppointment(); });
@@ -122,100 +115,25 @@ void AppointmentInsertPanelController::loadWindow()
     m_headerAnimation->setDuration(150);
     connect(m_headerAnimation, &QPropertyAnimation::finished, this,
             [this] { m_headerViewSpace->setVisible(m_patientButtonState); });
-    layout->addWidget(m_headerViewSpace);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    const auto label = [panel](QLabel *&slot) {
-        slot = new QLabel(panel);
-        slot->setTextFormat(Qt::PlainText);
-        slot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return slot;
-    };
-
-    grid->addWidget(label(m_staffLabel), row, 0);
-    m_staffButton = new QPushButton(panel);
-    m_staffButton->setObjectName(QStringLiteral("staff"));
-    connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
-    grid->addWidget(m_staffButton, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_dateLabel), row, 0);
-    m_dateButton = new QPushButton(panel);
-    m_dateButton->setObjectName(QStringLiteral("date"));
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
-    grid->addWidget(m_dateButton, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_durationLabel), row, 0);
-    m_durationField = new QSpinBox(panel);
-    m_durationField->setObjectName(QStringLiteral("duration"));
-    m_durationField->setSingleStep(5);
-    connect(m_durationField, &QSpinBox::valueChanged, this, [this](int value) {
-        if (!m_showing)
-            setDuration(value);
-    });
-    grid->addWidget(m_durationField, row, 1);
-    m_durationText = new QLabel(panel);
-    m_durationText->setTextFormat(Qt::PlainText);
-    grid->addWidget(m_durationText, row++, 2);
-
-    grid->addWidget(label(m_reasonLabel), row, 0);
-    auto *reasonRow = new QHBoxLayout;
-    m_reasonField = new QLineEdit(panel);
-    m_reasonField->setObjectName(QStringLiteral("reason"));
-    connect(m_reasonField, &QLineEdit::textEdited, this, &AppointmentInsertPanelController::setReason);
-    reasonRow->addWidget(m_reasonField, 1);
-    m_templateButton = new QPushButton(panel);
-    m_templateButton->setObjectName(QStringLiteral("templates"));
-    m_templateMenu = new QMenu(m_templateButton);
-    connect(m_templateMenu, &QMenu::aboutToShow, this,
-            &AppointmentInsertPanelController::validateTemplateItems);
-    m_templateButton->setMenu(m_templateMenu);
-    reasonRow->addWidget(m_templateButton);
-    grid->addLayout(reasonRow, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_statusLabel), row, 0);
-    m_statusButton = create<KRPopUpButton>(panel);
-    m_statusButton->setObjectName(QStringLiteral("status"));
-    m_statusButton->loadAppointmentStatusTypeItems();
-    connect(m_statusButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
+    AppointmentFormRows::Options options;
+    options.templates = true;
+    options.statusAndColor = true;
+    AppointmentFormRows::Handlers handlers;
+    handlers.pickStaff = [this](QWidget *sender) { showStaffPickerPopover(sender); };
+    handlers.pickDate = [this](QWidget *sender) { showDatePickerPopover(sender); };
+    handlers.durationChanged = [this](int value) { setDuration(value); };
+    handlers.reasonEdited = [this](const QString &reason) { setReason(reason); };
+    handlers.notesChanged = [this](const QString &text) { setNotes(text); };
+    handlers.colorToggled = [this](bool on) { setColorButtonState(on); };
+    handlers.color = [this] { return appointmentColor(); };
+    handlers.colorChosen = [this](const QColor &color) { setAppointmentColor(color); };
+    handlers.templateMenuAboutToShow = [this] { validateTemplateItems(); };
+    m_form.build(panel, layout, this, &m_showing, options, handlers);
+    connect(m_form.statusButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
         if (!m_showing)
             setStatus(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
     });
-    grid->addWidget(m_statusButton, row, 1);
-    auto *colorRow = new QHBoxLayout;
-    m_colorCheckBox = new QCheckBox(panel);
-    m_colorCheckBox->setObjectName(QStringLiteral("colorToggle"));
-    connect(m_colorCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_showing)
-            setColorButtonState(on);
-    });
-    colorRow->addWidget(m_colorCheckBox);
-    m_colorButton = new QToolButton(panel);
-    m_colorButton->setObjectName(QStringLiteral("color"));
-    m_colorButton->setFixedSize(32, 22);
-    connect(m_colorButton, &QToolButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(appointmentColor(), window());
-        if (chosen.isValid())
-            setAppointmentColor(chosen);
-    });
-    colorRow->addWidget(m_colorButton);
-    colorRow->addStretch(1);
-    grid->addLayout(colorRow, row++, 2);
-
-    grid->addWidget(label(m_notesLabel), row, 0, Qt::AlignRight | Qt::AlignTop);
-    m_notesField = new QPlainTextEdit(panel);
-    m_notesField->setObjectName(QStringLiteral("notes"));
-    m_notesField->setTabChangesFocus(true);
-    m_notesField->setFixedHeight(80);
-    connect(m_notesField, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            setNotes(m_notesField->toPlainText());
-    });
-    grid->addWidget(m_notesField, row++, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
     layout->addStretch(1);
 
     addSheetButtons(layout, [this] { acceptWithSave(); });
@@ -259,10 +177,10 @@ void AppointmentInsertPanelController::resetPanel()
         m_contactPane->setCurrentContact(nullptr);
     m_staffQuery = QDTypedQuery<CorvanStaffResult>();
     m_scheduleDateInfoQuery = QDTypedQuery<CorvanScheduleDateInfoResult>();
-    if (m_statusButton) {
+    if (m_form.statusButton) {
         m_showing = true;
-        m_statusButton->loadAppointmentStatusTypeItems();
-        m_statusButton->selectItemWithTag(KRPopUpButton::NullItemTag);
+        m_form.statusButton->loadAppointmentStatusTypeItems();
+        m_form.statusButton->selectItemWithTag(KRPopUpButton::NullItemTag);
         m_showing = false;
     }
     refreshInterface();
@@ -272,9 +190,8 @@ void AppointmentInsertPanelController::resetPanel()
 void AppointmentInsertPanelController::startStaffQuery()
 {
     CorvanQueries *queries = queriesInstance();
-    const std::optional<qint32> rowID = m_currentStaff ? m_currentStaff->rowID : std::nullopt;
     m_staffQuery =
-        queries && rowID ? queries->typedStaffWithRowID(rowID, false) : QDTypedQuery<CorvanStaffResult>();
+        AppointmentFormRows::staffQuery(queries, m_currentStaff ? m_currentStaff->rowID : std::nullopt);
     m_staffQuery.onUpdate(this, [this](const auto &, const QDError &) { showAppointment(); });
     m_staffQuery.start();
 }
@@ -354,28 +271,20 @@ void AppointmentInsertPanelController::setCurrentStaff(const std::optional<Corva
 
 std::optional<CorvanStaff> AppointmentInsertPanelController::fetchedStaff() const
 {
-    const auto rows = m_staffQuery.rows();
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->last()->staff();
+    return AppointmentFormRows::lastStaff(m_staffQuery);
 }
 
 std::optional<CorvanScheduleDateInfo> AppointmentInsertPanelController::scheduleDateInfo() const
 {
-    const auto rows = m_scheduleDateInfoQuery.rows();
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->last()->scheduleDateInfo();
+    return AppointmentFormRows::lastSchedule(m_scheduleDateInfoQuery);
 }
 
 // --- Derived values -------------------------------------------------------------------------------------
 
 int AppointmentInsertPanelController::maxDuration() const
 {
-    const std::optional<CorvanScheduleDateInfo> schedule = scheduleDateInfo();
-    if (schedule && schedule->closeTime && m_appointment && m_appointment->startTime)
-        return *schedule->closeTime - *m_appointment->startTime;
-    return 1440;
+    return AppointmentFormRows::maxDuration(scheduleDateInfo(),
+                                            m_appointment ? m_appointment->startTime : std::nullopt);
 }
 
 bool AppointmentInsertPanelController::needsToSelectPatient() const
@@ -386,14 +295,7 @@ bool AppointmentInsertPanelController::needsToSelectPatient() const
 
 std::optional<QString> AppointmentInsertPanelController::staffButtonTitle() const
 {
-    if (!m_appointment)
-        return std::nullopt;
-    const std::optional<CorvanStaff> staff = fetchedStaff();
-    if (!staff)
-        return entryText("selectStaffTitle");
-    if (entryIsBlank(staff->label))
-        return entryText("nameNotSet");
-    return *staff->label;
+    return AppointmentFormRows::staffTitle(m_appointment.has_value(), fetchedStaff());
 }
 
 QColor AppointmentInsertPanelController::staffColor() const
@@ -416,11 +318,8 @@ QString AppointmentInsertPanelController::timestampString() const
 
 QString AppointmentInsertPanelController::durationString() const
 {
-    const std::optional<qint32> duration = m_appointment ? m_appointment->duration : std::nullopt;
-    if (!duration)
-        return entryText("durationNotSet");
-    return KRDataToString::stringFromDurationInMinutes(qint64(*duration), false, currentLanguageCode())
-        .value_or(QString());
+    return AppointmentFormRows::durationString(m_appointment ? m_appointment->duration : std::nullopt,
+                                               currentLanguageCode());
 }
 
 QColor AppointmentInsertPanelController::appointmentColor() const
@@ -431,11 +330,8 @@ QColor AppointmentInsertPanelController::appointmentColor() const
 
 bool AppointmentInsertPanelController::canAccept() const
 {
-    if (!m_appointment || needsToSelectPatient() || !fetchedStaff())
-        return false;
-    const CorvanAppointment &appointment = *m_appointment;
-    return appointment.date && appointment.startTime && appointment.duration && *appointment.duration > 4
-           && !entryIsBlank(appointment.reason);
+    return m_appointment && !needsToSelectPatient() && fetchedStaff()
+           && AppointmentFormRows::isComplete(*m_appointment);
 }
 
 // --- Edits ------------------------------------------------------------------------------------------------
@@ -529,46 +425,33 @@ void AppointmentInsertPanelController::setDateAndStartTime(const QDate &day, con
 
 void AppointmentInsertPanelController::loadAppointmentTemplatePopUp()
 {
-    if (!m_templateMenu)
+    if (!m_form.templateMenu)
         return;
-    m_templateMenu->clear();
-    QList<CorvanAppointmentTemplate> templates;
-    for (const auto &row :
-         m_appointmentTemplateQuery.rows().value_or(QDTypedQuery<CorvanAppointmentTemplateResult>::Rows()))
-        if (row->appointmentTemplate())
-            templates.append(*row->appointmentTemplate());
-    std::stable_sort(templates.begin(), templates.end(), [](const auto &a, const auto &b) {
-        return a.orderNum.value_or(0) < b.orderNum.value_or(0);
+    m_form.loadTemplates(m_appointmentTemplateQuery, this, [this](const CorvanAppointmentTemplate &chosen) {
+        chooseAppointmentTemplate(chosen);
     });
-    for (const CorvanAppointmentTemplate &appointmentTemplate : std::as_const(templates)) {
-        QAction *action = m_templateMenu->addAction(
-            CorvanStringAdditions::menuTitleFromString(appointmentTemplate.reason.value_or(QString())));
-        connect(action, &QAction::triggered, this,
-                [this, appointmentTemplate] { chooseAppointmentTemplate(appointmentTemplate); });
-    }
-    m_templates = templates;
-    m_templateMenu->addSeparator();
-    connect(m_templateMenu->addAction(entryText("saveAsNewTemplateTitle")), &QAction::triggered, this,
+    m_form.templateMenu->addSeparator();
+    connect(m_form.templateMenu->addAction(entryText("saveAsNewTemplateTitle")), &QAction::triggered, this,
             &AppointmentInsertPanelController::saveAppointmentTemplate);
     validateTemplateItems();
 }
 
 QList<QAction *> AppointmentInsertPanelController::templateActions() const
 {
-    return m_templateMenu ? m_templateMenu->actions().mid(0, m_templates.size()) : QList<QAction *>();
+    return m_form.templateActions();
 }
 
 bool AppointmentInsertPanelController::templateIsEnabled(
     const CorvanAppointmentTemplate &appointmentTemplate) const
 {
-    return std::max(appointmentTemplate.duration.value_or(0), minDuration()) <= maxDuration();
+    return AppointmentFormRows::templateFits(appointmentTemplate, maxDuration());
 }
 
 void AppointmentInsertPanelController::validateTemplateItems()
 {
-    const QList<QAction *> actions = templateActions();
-    for (int i = 0; i < actions.size(); ++i)
-        actions.at(i)->setEnabled(templateIsEnabled(m_templates.at(i)));
+    m_form.enableTemplates([this](const CorvanAppointmentTemplate &appointmentTemplate) {
+        return templateIsEnabled(appointmentTemplate);
+    });
 }
 
 void AppointmentInsertPanelController::chooseAppointmentTemplate(
@@ -576,14 +459,7 @@ void AppointmentInsertPanelController::chooseAppointmentTemplate(
 {
     if (!m_appointment)
         return;
-    const bool hasColor = ColorForAppointmentTemplate(&appointmentTemplate).has_value();
-    m_appointment->reason = appointmentTemplate.reason;
-    m_appointment->duration = appointmentTemplate.duration;
-    // The template's own components, so that its colour is stored exactly.
-    m_appointment->colorRed = hasColor ? appointmentTemplate.colorRed : std::nullopt;
-    m_appointment->colorGreen = hasColor ? appointmentTemplate.colorGreen : std::nullopt;
-    m_appointment->colorBlue = hasColor ? appointmentTemplate.colorBlue : std::nullopt;
-    m_colorButtonState = hasColor;
+    m_colorButtonState = AppointmentFormRows::applyTemplate(*m_appointment, appointmentTemplate);
     showAppointment();
 }
 
@@ -614,12 +490,7 @@ void AppointmentInsertPanelController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_appointment)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanCancelValue(true);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(true);
-    }
+    AppointmentFormRows::datePopover(m_datePopover, this, true);
     QDateTime preset(m_appointment->date.value_or(QDate::currentDate()), QTime(0, 0));
     if (m_appointment->date && m_appointment->startTime)
         preset = QDateTime(*m_appointment->date,
@@ -638,14 +509,12 @@ void AppointmentInsertPanelController::showStaffPickerPopover(QWidget *sender)
 {
     if (!sender)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
     std::optional<qint64> selected;
     if (m_appointment && m_appointment->staffID)
         selected = *m_appointment->staffID;
     else if (m_currentStaff && m_currentStaff->rowID)
         selected = *m_currentStaff->rowID;
-    StaffPicking::pick(sender, selected, options, [this](const std::optional<CorvanStaff> &staff) {
+    AppointmentFormRows::pickActiveStaff(sender, selected, [this](const std::optional<CorvanStaff> &staff) {
         if (staff)
             setCurrentStaff(staff);
     });
@@ -796,7 +665,7 @@ void AppointmentInsertPanelController::slideHeader(bool animated)
 
 void AppointmentInsertPanelController::showAppointment()
 {
-    if (!m_staffButton || m_showing)
+    if (!m_form.staffButton || m_showing)
         return;
     m_showing = true;
     const bool has = m_appointment.has_value();
@@ -809,42 +678,21 @@ void AppointmentInsertPanelController::showAppointment()
         patientPalette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
     m_patientCheckBox->setPalette(patientPalette);
 
-    m_staffButton->setText(
-        CorvanStringAdditions::menuTitleFromString(staffButtonTitle().value_or(QString())));
+    m_form.showStaffTitle(staffButtonTitle());
     const QColor staff = staffColor();
-    m_staffButton->setStyleSheet(
+    m_form.staffButton->setStyleSheet(
         staff.alpha() > 0 ? QStringLiteral("QPushButton { border-left: 6px solid %1; }").arg(staff.name())
                           : QString());
-    m_dateButton->setText(has ? timestampString() : QString());
-    const int maximum = maxDuration();
-    const int duration = appointment.duration.value_or(minDuration());
-    m_durationField->setRange(std::min(minDuration(), duration),
-                              std::max({maximum, duration, minDuration()}));
-    m_durationField->setValue(duration);
-    m_durationText->setText(has ? durationString() : QString());
-    if (m_reasonField->text() != appointment.reason.value_or(QString()))
-        m_reasonField->setText(appointment.reason.value_or(QString()));
-    const auto missing = [](QLabel *label, bool isMissing) {
-        QPalette palette;
-        if (isMissing)
-            palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
-        label->setPalette(palette);
-    };
-    missing(m_reasonLabel, has && entryIsBlank(appointment.reason));
-    missing(m_dateLabel, !appointment.date || !appointment.startTime || !appointment.duration);
-    m_statusButton->selectItemWithTag(appointment.status ? qint64(*appointment.status)
-                                                         : KRPopUpButton::NullItemTag);
-    m_colorCheckBox->setChecked(m_colorButtonState);
-    m_colorButton->setEnabled(has && m_colorButtonState);
-    const std::optional<QColor> color = ColorForAppointment(&appointment);
-    m_colorButton->setStyleSheet(
-        color && m_colorButtonState
-            ? QStringLiteral("QToolButton { background: %1; border: 1px solid palette(mid); }")
-                  .arg(color->name())
-            : QStringLiteral("QToolButton { border: 1px solid palette(mid); }"));
-    if (CorvanStringAdditions::corvanNomalizedStringFromString(m_notesField->toPlainText())
-        != appointment.notes)
-        m_notesField->setPlainText(appointment.notes.value_or(QString()));
+    m_form.dateButton->setText(has ? timestampString() : QString());
+    m_form.showDuration(appointment.duration, maxDuration(), has ? durationString() : QString());
+    m_form.showReason(appointment.reason);
+    AppointmentFormRows::markMissing(m_form.reasonLabel, has && entryIsBlank(appointment.reason));
+    AppointmentFormRows::markMissing(m_form.dateLabel,
+                                     !appointment.date || !appointment.startTime || !appointment.duration);
+    m_form.statusButton->selectItemWithTag(appointment.status ? qint64(*appointment.status)
+                                                              : KRPopUpButton::NullItemTag);
+    m_form.showColor(m_colorButtonState, has, ColorForAppointment(&appointment));
+    m_form.showNotes(appointment.notes);
     m_showing = false;
     validateTemplateItems();
     emit appointmentChanged();
@@ -861,21 +709,10 @@ void AppointmentInsertPanelController::setCurrentLanguageCode(const QString &lan
 
 void AppointmentInsertPanelController::retranslate()
 {
-    if (!m_staffButton)
+    if (!m_form.staffButton)
         return;
     window()->setWindowTitle(entryText("newAppointmentLabel"));
     m_patientCheckBox->setText(entryText("patientLabel"));
     m_newPatientButton->setText(entryText("newPatientTitle"));
-    m_staffLabel->setText(entryText("staffLabel"));
-    m_dateLabel->setText(entryText("dateLabel"));
-    m_durationLabel->setText(entryText("durationLabel"));
-    m_durationField->setSuffix(QLatin1Char(' ') + entryText("abbreviatedMinuteSuffix"));
-    m_reasonLabel->setText(entryText("reasonLabel"));
-    m_templateButton->setText(entryText("templatesLabel"));
-    m_statusLabel->setText(entryText("statusTitle"));
-    m_showing = true;
-    m_statusButton->loadAppointmentStatusTypeItems();
-    m_showing = false;
-    m_colorCheckBox->setText(entryText("colorsLabel"));
-    m_notesLabel->setText(entryText("commentLabel"));
+    m_form.retranslate("dateLabel");
 }

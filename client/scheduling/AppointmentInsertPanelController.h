@@ -10,6 +10,7 @@
 #include "records/CorvanQuote.h"
 #include "records/CorvanScheduleDateInfo.h"
 #include "records/CorvanStaff.h"
+#include "scheduling/AppointmentFormRows.h"
 #include "ui/KRWindowController.h"
 
 #include <QColor>
@@ -130,15 +131,15 @@ public:
     QWidget *headerViewSpace() const { return m_headerViewSpace; }
     QCheckBox *patientCheckBox() const { return m_patientCheckBox; }
     QPushButton *newPatientButton() const { return m_newPatientButton; }
-    QPushButton *staffButton() const { return m_staffButton; }
-    QPushButton *dateButton() const { return m_dateButton; }
-    QSpinBox *durationField() const { return m_durationField; }
-    QLineEdit *reasonField() const { return m_reasonField; }
-    QPushButton *appointmentTemplatePopUpButton() const { return m_templateButton; }
-    KRPopUpButton *appointmentStatusPopUpButton() const { return m_statusButton; }
-    QCheckBox *colorCheckBox() const { return m_colorCheckBox; }
-    QToolButton *colorButton() const { return m_colorButton; }
-    QPlainTextEdit *notesField() const { return m_notesField; }
+    QPushButton *staffButton() const { return m_form.staffButton; }
+    QPushButton *dateButton() const { return m_form.dateButton; }
+    QSpinBox *durationField() const { return m_form.durationField; }
+    QLineEdit *reasonField() const { return m_form.reasonField; }
+    QPushButton *appointmentTemplatePopUpButton() const { return m_form.templateButton; }
+    KRPopUpButton *appointmentStatusPopUpButton() const { return m_form.statusButton; }
+    QCheckBox *colorCheckBox() const { return m_form.colorCheckBox; }
+    QToolButton *colorButton() const { return m_form.colorButton; }
+    QPlainTextEdit *notesField() const { return m_form.notesField; }
 
 signals:
     void appointmentChanged();
@@ -165,29 +166,12 @@ private:
     QDTypedQuery<CorvanStaffResult> m_staffQuery;
     QDTypedQuery<CorvanAppointmentTemplateResult> m_appointmentTemplateQuery;
     QDTypedQuery<CorvanScheduleDateInfoResult> m_scheduleDateInfoQuery;
-    QList<CorvanAppointmentTemplate> m_templates;
 
     PersonSmallContactViewController *m_contactPane = nullptr;
     QWidget *m_headerViewSpace = nullptr;
     QPropertyAnimation *m_headerAnimation = nullptr;
     QCheckBox *m_patientCheckBox = nullptr;
     QPushButton *m_newPatientButton = nullptr;
-    QLabel *m_staffLabel = nullptr;
-    QPushButton *m_staffButton = nullptr;
-    QLabel *m_dateLabel = nullptr;
-    QPushButton *m_dateButton = nullptr;
-    QLabel *m_durationLabel = nullptr;
-    QSpinBox *m_durationField = nullptr;
-    QLabel *m_durationText = nullptr;
-    QLabel *m_reasonLabel = nullptr;
-    QLineEdit *m_reasonField = nullptr;
-    QPushButton *m_templateButton = nullptr;
-    QMenu *m_templateMenu = nullptr;
-    QLabel *m_statusLabel = nullptr;
-    KRPopUpButton *m_statusButton = nullptr;
-    QCheckBox *m_colorCheckBox = nullptr;
-    QToolButton *m_colorButton = nullptr;
-    QLabel *m_notesLabel = nullptr;
-    QPlainTextEdit *m_notesField = nullptr;
+    AppointmentFormRows m_form;
     QPointer<DatePopoverController> m_datePopover;
 };

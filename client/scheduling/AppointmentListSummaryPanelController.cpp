@@ -1,8 +1,8 @@
 #include "scheduling/AppointmentListSummaryPanelController.h"
 
 #include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/ScheduleTimePicking.h"
-#include "scheduling/SchedulingHost.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -74,7 +74,7 @@ void AppointmentListSummaryPanelController::controllerTableViewDoubleClicked(KRT
         m_list ? m_list->onlySelectedAppointment() : std::nullopt;
     if (!appointment)
         return;
-    SchedulingHost::shared().showAppointmentInCalendar(*appointment);
+    OfficeCalendarHost::shared().showAppointmentInCalendar(*appointment);
     if (isSheet())
         cancel();
 }

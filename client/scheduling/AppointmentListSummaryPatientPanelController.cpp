@@ -2,8 +2,8 @@
 
 #include "contacts/ContactInfoViewController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/ScheduleTimePicking.h"
-#include "scheduling/SchedulingHost.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -101,5 +101,5 @@ void AppointmentListSummaryPatientPanelController::controllerTableViewDoubleClic
     const std::optional<CorvanAppointment> appointment =
         m_list ? m_list->onlySelectedAppointment() : std::nullopt;
     if (appointment && appointment->rowID)
-        SchedulingHost::shared().showAppointmentInCalendar(*appointment);
+        OfficeCalendarHost::shared().showAppointmentInCalendar(*appointment);
 }

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
+#include "scheduling/AppointmentFormRows.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
@@ -33,94 +34,35 @@ AppointmentRecallEditorViewController::~AppointmentRecallEditorViewController() 
 void AppointmentRecallEditorViewController::loadView()
 {
     QWidget *root = view();
-    root->setObjectName(QStringLiteral("AppointmentRecallEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(10);
+    QVBoxLayout *layout =
+        AppointmentFormRows::formLayout(root, QStringLiteral("AppointmentRecallEditorViewController"), 14);
 
     // The patient is shown, never changed here: the pane has no picker.
-    m_headerViewSpace = new QWidget(root);
-    m_headerViewSpace->setObjectName(QStringLiteral("headerViewSpace"));
-    auto *headerLayout = new QVBoxLayout(m_headerViewSpace);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    m_contactPane = create<PersonSmallContactViewController>(this);
-    m_contactPane->setShowPersonPickerButton(false);
-    headerLayout->addWidget(m_contactPane->view());
-    const auto fitHeader = [this] {
-        const int height = int(m_contactPane->bestHeight());
-        if (height > 0)
-            m_contactPane->view()->setFixedHeight(
-                qMin(height, m_contactPane->view()->minimumSizeHint().height() + 8));
-        // The popover holds the editor at a fixed size: a pane grown by its
-        // patient grows the editor with it, so nothing below is covered.
-        QWidget *root = view();
-        const int wanted = std::max(root->sizeHint().height(), root->minimumSizeHint().height());
-        if (root->minimumHeight() == root->maximumHeight() && wanted > root->height())
-            root->setFixedHeight(wanted);
-    };
-    connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), fitHeader);
+    m_contactPane = AppointmentFormRows::addContactHeader(this, root, layout, false, &m_headerViewSpace);
+    connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), [this] {
+        AppointmentFormRows::fitContactPane(m_contactPane);
+        // Measured once the pane's space has laid out its new height.
+        QMetaObject::invokeMethod(this, &AppointmentRecallEditorViewController::fitHeight,
+                                  Qt::QueuedConnection);
+    });
     // The popover fixes the editor at its first size: the pane has its full
     // height from the start, before its patient is read.
     m_contactPane->view()->setFixedHeight(m_contactPane->view()->minimumSizeHint().height() + 8);
-    fitHeader();
+    AppointmentFormRows::fitContactPane(m_contactPane);
     connect(m_contactPane, &ContactInfoViewController::contactChanged, this,
             &AppointmentRecallEditorViewController::takeFetchedPerson);
-    layout->addWidget(m_headerViewSpace);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    const auto label = [root](QLabel *&slot) {
-        slot = new QLabel(root);
-        slot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return slot;
-    };
-
-    grid->addWidget(label(m_staffLabel), row, 0);
-    m_staffButton = new QPushButton(root);
-    m_staffButton->setObjectName(QStringLiteral("staff"));
-    connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
-    grid->addWidget(m_staffButton, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_dateLabel), row, 0);
-    m_dateButton = new QPushButton(root);
-    m_dateButton->setObjectName(QStringLiteral("recallDate"));
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePickerPopover(m_dateButton); });
-    grid->addWidget(m_dateButton, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_durationLabel), row, 0);
-    m_durationField = new QSpinBox(root);
-    m_durationField->setObjectName(QStringLiteral("duration"));
-    m_durationField->setSingleStep(5);
-    m_durationField->setRange(minDuration(), maxDuration());
-    connect(m_durationField, &QSpinBox::valueChanged, this, [this](int value) {
-        if (!m_showing)
-            setDuration(value);
-    });
-    grid->addWidget(m_durationField, row, 1);
-    m_durationText = new QLabel(root);
-    m_durationText->setTextFormat(Qt::PlainText);
-    grid->addWidget(m_durationText, row++, 2);
-
-    grid->addWidget(label(m_reasonLabel), row, 0);
-    m_reasonField = new QLineEdit(root);
-    m_reasonField->setObjectName(QStringLiteral("reason"));
-    connect(m_reasonField, &QLineEdit::textEdited, this, &AppointmentRecallEditorViewController::setReason);
-    grid->addWidget(m_reasonField, row++, 1, 1, 2);
-
-    grid->addWidget(label(m_notesLabel), row, 0, Qt::AlignRight | Qt::AlignTop);
-    m_notesField = new QPlainTextEdit(root);
-    m_notesField->setObjectName(QStringLiteral("notes"));
-    m_notesField->setTabChangesFocus(true);
-    m_notesField->setFixedHeight(80);
-    connect(m_notesField, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            setCommentString(m_notesField->toPlainText());
-    });
-    grid->addWidget(m_notesField, row++, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
+    AppointmentFormRows::Options options;
+    options.dateObjectName = QStringLiteral("recallDate");
+    options.minuteSuffix = false;
+    AppointmentFormRows::Handlers handlers;
+    handlers.pickStaff = [this](QWidget *sender) { showStaffPickerPopover(sender); };
+    handlers.pickDate = [this](QWidget *sender) { showDatePickerPopover(sender); };
+    handlers.durationChanged = [this](int value) { setDuration(value); };
+    handlers.reasonEdited = [this](const QString &reason) { setReason(reason); };
+    handlers.notesChanged = [this](const QString &text) { setCommentString(text); };
+    m_form.build(root, layout, this, &m_showing, options, handlers);
+    m_form.durationField->setRange(minDuration(), maxDuration());
 
     ScheduleSetupForms::addAcceptButtons(root, layout, &m_acceptButton, &m_cancelButton);
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { accept(m_acceptButton); });
@@ -129,6 +71,31 @@ void AppointmentRecallEditorViewController::loadView()
     // Wide enough for the contact pane's row of buttons.
     root->resize(root->sizeHint().expandedTo(root->minimumSizeHint()).expandedTo(QSize(700, 0)));
     showRecall();
+    fitHeight();
+}
+
+void AppointmentRecallEditorViewController::fitHeight()
+{
+    QWidget *root = view();
+    // The layout's own answer, its inner layouts run first: a widget's size
+    // hint may still hold a child's height from before its last change.
+    for (QLayout *inner : {m_headerViewSpace->layout(), root->layout()}) {
+        inner->invalidate();
+        inner->activate();
+    }
+    const int wanted = std::max(root->layout()->sizeHint().height(), root->layout()->minimumSize().height());
+    const int growth = wanted - root->height();
+    if (growth <= 0)
+        return;
+    // The popover holds the editor at a fixed size: an editor grown by its
+    // patient's pane is fixed again at its new height, and the popover's
+    // window grows with it.
+    if (root->minimumHeight() == root->maximumHeight())
+        root->setFixedHeight(wanted);
+    else
+        root->resize(root->width(), wanted);
+    if (QWidget *window = root->window(); window != root && window->isVisible())
+        window->resize(window->width(), window->height() + growth);
 }
 
 void AppointmentRecallEditorViewController::refreshInterface()
@@ -155,11 +122,7 @@ void AppointmentRecallEditorViewController::setCurrentLanguageCode(const QString
 
 void AppointmentRecallEditorViewController::retranslate()
 {
-    m_staffLabel->setText(ScheduleSetupForms::text("staffLabel"));
-    m_dateLabel->setText(ScheduleSetupForms::text("recallLabel"));
-    m_durationLabel->setText(ScheduleSetupForms::text("durationLabel"));
-    m_reasonLabel->setText(ScheduleSetupForms::text("reasonLabel"));
-    m_notesLabel->setText(ScheduleSetupForms::text("commentLabel"));
+    m_form.retranslate("recallLabel");
     m_acceptButton->setText(ScheduleSetupForms::text("ok"));
     m_cancelButton->setText(ScheduleSetupForms::text("cancel"));
 }
@@ -213,8 +176,7 @@ void AppointmentRecallEditorViewController::startStaffQuery(std::optional<qint32
 {
     CorvanQueries *queries = queriesInstance();
     m_staffQueryStaffID = staffID;
-    m_staffQuery =
-        queries && staffID ? queries->typedStaffWithRowID(staffID, false) : QDTypedQuery<CorvanStaffResult>();
+    m_staffQuery = AppointmentFormRows::staffQuery(queries, staffID);
     m_staffQuery.onUpdate(this, [this](const auto &, const QDError &) { takeFetchedStaff(); });
     m_staffQuery.start();
 }
@@ -231,10 +193,7 @@ void AppointmentRecallEditorViewController::takeFetchedStaff()
 
 std::optional<CorvanStaff> AppointmentRecallEditorViewController::currentStaff() const
 {
-    const auto rows = m_staffQuery.rows();
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->last()->staff();
+    return AppointmentFormRows::lastStaff(m_staffQuery);
 }
 
 void AppointmentRecallEditorViewController::setCurrentStaff(const std::optional<CorvanStaff> &staff)
@@ -249,24 +208,13 @@ void AppointmentRecallEditorViewController::setCurrentStaff(const std::optional<
 
 QString AppointmentRecallEditorViewController::durationString() const
 {
-    if (!m_editedRecall || !m_editedRecall->duration)
-        return ScheduleSetupForms::text("durationNotSet");
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return KRDataToString::stringFromDurationInMinutes(*m_editedRecall->duration, false,
-                                                       strings->currentLanguageCode())
-        .value_or(QString());
+    return AppointmentFormRows::durationString(m_editedRecall ? m_editedRecall->duration : std::nullopt,
+                                               LocalizedStrings::sharedInstance()->currentLanguageCode());
 }
 
 std::optional<QString> AppointmentRecallEditorViewController::staffButtonTitle() const
 {
-    if (!m_editedRecall)
-        return std::nullopt;
-    const std::optional<CorvanStaff> staff = currentStaff();
-    if (!staff)
-        return ScheduleSetupForms::text("selectStaffTitle");
-    if (!ScheduleSetupForms::isFilled(staff->label))
-        return ScheduleSetupForms::text("nameNotSet");
-    return *staff->label;
+    return AppointmentFormRows::staffTitle(m_editedRecall.has_value(), currentStaff());
 }
 
 QString AppointmentRecallEditorViewController::commentString() const
@@ -314,25 +262,18 @@ void AppointmentRecallEditorViewController::showStaffPickerPopover(QWidget *send
 {
     if (!sender || !m_editedRecall)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
     const std::optional<CorvanStaff> staff = currentStaff();
     const std::optional<qint64> selected =
         staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt;
-    StaffPicking::pick(sender, selected, options,
-                       [this](const std::optional<CorvanStaff> &chosen) { setCurrentStaff(chosen); });
+    AppointmentFormRows::pickActiveStaff(
+        sender, selected, [this](const std::optional<CorvanStaff> &chosen) { setCurrentStaff(chosen); });
 }
 
 void AppointmentRecallEditorViewController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_editedRecall)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanCancelValue(true);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-    }
+    AppointmentFormRows::datePopover(m_datePopover, this, false);
     const QDate date = m_editedRecall->recallDate ? m_editedRecall->recallDate->date() : QDate::currentDate();
     m_datePopover->setDateValue(DateAdditions::corvanNoonOfDay(date));
     m_datePopover->popInAttachedToCenterOfView(sender, [this](int code) {
@@ -349,21 +290,19 @@ void AppointmentRecallEditorViewController::showRecall()
     const bool has = m_editedRecall.has_value();
     const CorvanAppointmentRecall recall = m_editedRecall.value_or(CorvanAppointmentRecall());
     m_headerViewSpace->setVisible(has && recall.patientID.has_value());
-    m_staffButton->setText(
-        CorvanStringAdditions::menuTitleFromString(staffButtonTitle().value_or(QString())));
+    m_form.showStaffTitle(staffButtonTitle());
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    m_dateButton->setText(
+    m_form.dateButton->setText(
         recall.recallDate ? KRDataToString::mediumStyleDateStringForDate(
             DateAdditions::corvanNoonOfDay(recall.recallDate->date()), strings->currentLanguageCode())
                           : QString());
-    m_durationField->setValue(recall.duration.value_or(defaultDuration()));
-    m_durationText->setText(has ? durationString() : QString());
-    if (m_reasonField->text() != recall.reason.value_or(QString()))
-        m_reasonField->setText(recall.reason.value_or(QString()));
-    if (CorvanStringAdditions::corvanNomalizedStringFromString(m_notesField->toPlainText()) != recall.notes)
-        m_notesField->setPlainText(recall.notes.value_or(QString()));
-    for (QWidget *control : std::initializer_list<QWidget *> {m_staffButton, m_dateButton, m_durationField,
-                                                              m_reasonField, m_notesField, m_acceptButton})
+    m_form.durationField->setValue(recall.duration.value_or(defaultDuration()));
+    m_form.durationText->setText(has ? durationString() : QString());
+    m_form.showReason(recall.reason);
+    m_form.showNotes(recall.notes);
+    for (QWidget *control :
+         std::initializer_list<QWidget *> {m_form.staffButton, m_form.dateButton, m_form.durationField,
+                                           m_form.reasonField, m_form.notesField, m_acceptButton})
         control->setEnabled(has);
     m_showing = false;
 }

@@ -4,6 +4,7 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanAppointmentRecall.h"
 #include "records/CorvanStaff.h"
+#include "scheduling/AppointmentFormRows.h"
 #include "ui/KRViewController.h"
 
 #include <QPointer>
@@ -68,12 +69,12 @@ public:
 
     PersonSmallContactViewController *personSmallContactViewController() const { return m_contactPane; }
     QWidget *headerViewSpace() const { return m_headerViewSpace; }
-    QPushButton *staffButton() const { return m_staffButton; }
-    QPushButton *dateButton() const { return m_dateButton; }
-    QSpinBox *durationField() const { return m_durationField; }
-    QLabel *durationText() const { return m_durationText; }
-    QLineEdit *reasonField() const { return m_reasonField; }
-    QPlainTextEdit *notesField() const { return m_notesField; }
+    QPushButton *staffButton() const { return m_form.staffButton; }
+    QPushButton *dateButton() const { return m_form.dateButton; }
+    QSpinBox *durationField() const { return m_form.durationField; }
+    QLabel *durationText() const { return m_form.durationText; }
+    QLineEdit *reasonField() const { return m_form.reasonField; }
+    QPlainTextEdit *notesField() const { return m_form.notesField; }
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -89,6 +90,8 @@ private:
     void takeFetchedStaff();
     void showRecall();
     void retranslate();
+    // Grows the editor to its layout's height.
+    void fitHeight();
 
     std::optional<CorvanAppointmentRecall> m_editedRecall;
     std::optional<qint32> m_staffQueryStaffID;
@@ -97,17 +100,7 @@ private:
 
     PersonSmallContactViewController *m_contactPane = nullptr;
     QWidget *m_headerViewSpace = nullptr;
-    QLabel *m_staffLabel = nullptr;
-    QPushButton *m_staffButton = nullptr;
-    QLabel *m_dateLabel = nullptr;
-    QPushButton *m_dateButton = nullptr;
-    QLabel *m_durationLabel = nullptr;
-    QSpinBox *m_durationField = nullptr;
-    QLabel *m_durationText = nullptr;
-    QLabel *m_reasonLabel = nullptr;
-    QLineEdit *m_reasonField = nullptr;
-    QLabel *m_notesLabel = nullptr;
-    QPlainTextEdit *m_notesField = nullptr;
+    AppointmentFormRows m_form;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPointer<DatePopoverController> m_datePopover;

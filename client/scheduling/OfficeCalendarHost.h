@@ -7,12 +7,12 @@
 
 #include <optional>
 
-// What the free-slot search needs of the office calendar, which sits above
-// this folder: show the calendar, move its grid to a date, place a prepared
-// appointment on the grid with its entry sheet open, and bring the main
-// window to the front. The shell implements it over the calendar screen and
-// installs it at start (setShared); until then nothing moves and a booking
-// goes nowhere.
+// The one way the scheduling screens steer the office calendar, which sits
+// above this folder: show the calendar, move its grid to a date, show a
+// stored appointment on it, place a prepared appointment on the grid with its
+// entry sheet open, and bring the main window to the front. The shell
+// implements it over the calendar screen and installs it at start
+// (setShared); until then nothing moves and a booking goes nowhere.
 class OfficeCalendarHost
 {
 public:
@@ -36,6 +36,9 @@ public:
         Q_UNUSED(appointment);
         Q_UNUSED(quote);
     }
+    // Switches the main window to the office calendar and shows the stored
+    // appointment there (an appointment list's double click).
+    virtual void showAppointmentInCalendar(const CorvanAppointment &appointment) { Q_UNUSED(appointment); }
     virtual void bringMainWindowToFront() { }
 
     // The host of the process; a default one until the program installs its

@@ -13,7 +13,8 @@ class AppointmentEditorPanelController;
 // What the scheduling screens need of the program above them: the toolbar
 // of the appointment editor panel, which leads from the appointment to the
 // patient's chart in the main window. The shell implements it and installs
-// it at start (setShared); until then a panel has no toolbar.
+// it at start (setShared); until then a panel has no toolbar. The calendar
+// grid is steered through OfficeCalendarHost.
 class SchedulingHost
 {
 public:
@@ -28,9 +29,6 @@ public:
     // thread when the printout starts. Here: the catalogue's texts, the
     // workstation's locale and the office's staff and locations.
     virtual MergeEnvironment daySheetMergeEnvironment() const;
-    // Switches the main window to the office calendar and shows the stored
-    // appointment there (an appointment list's double click); nothing here.
-    virtual void showAppointmentInCalendar(const CorvanAppointment &appointment) { Q_UNUSED(appointment); }
 
     // The host of the process; a default one until the program installs its
     // own (not owned; null puts the default back). The panels built so far

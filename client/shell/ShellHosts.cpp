@@ -293,6 +293,13 @@ void ShellOfficeCalendarHost::addAndShowEntryPanelNewAppointment(const CorvanApp
         grid->addAndShowEntryPanelNewAppointment(appointment, quote);
 }
 
+void ShellOfficeCalendarHost::showAppointmentInCalendar(const CorvanAppointment &appointment)
+{
+    showOfficeCalendarView();
+    if (GridViewController *grid = gridViewController())
+        grid->showAppointment(appointment);
+}
+
 void ShellOfficeCalendarHost::bringMainWindowToFront()
 {
     MainWindowController *main = m_delegate ? m_delegate->mainWindowController() : nullptr;
@@ -317,15 +324,4 @@ void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelContr
 MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
 {
     return printoutMergeContext().environment;
-}
-
-void ShellSchedulingHost::showAppointmentInCalendar(const CorvanAppointment &appointment)
-{
-    MainToolbarController *toolbar = m_delegate ? m_delegate->toolbarController() : nullptr;
-    if (!toolbar)
-        return;
-    toolbar->showOfficeCalendarView();
-    auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
-    if (GridViewController *grid = calendar ? calendar->gridViewController() : nullptr)
-        grid->showAppointment(appointment);
 }

@@ -107,7 +107,7 @@ private:
     QPointer<CorvanAppDelegate> m_delegate;
 };
 
-// The free-slot search's way to the calendar screen and its grid.
+// The scheduling screens' way to the calendar screen and its grid.
 class ShellOfficeCalendarHost : public OfficeCalendarHost
 {
 public:
@@ -118,6 +118,8 @@ public:
     void setCalendarDate(const QDate &date, bool updateSynchronously) override;
     void addAndShowEntryPanelNewAppointment(const CorvanAppointment &appointment,
                                             const std::optional<CorvanQuote> &quote) override;
+    // The office calendar of the main window, at the appointment.
+    void showAppointmentInCalendar(const CorvanAppointment &appointment) override;
     void bringMainWindowToFront() override;
 
 private:
@@ -135,8 +137,6 @@ public:
     void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) override;
     // The printouts' environment, with the office's phone formatting.
     MergeEnvironment daySheetMergeEnvironment() const override;
-    // The office calendar of the main window, at the appointment.
-    void showAppointmentInCalendar(const CorvanAppointment &appointment) override;
 
 private:
     QPointer<CorvanAppDelegate> m_delegate;

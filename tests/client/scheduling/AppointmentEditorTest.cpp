@@ -7,9 +7,8 @@
 // patient pane, the confirmation marks and the created/modified lines; and
 // the schedule a date gets on first use.
 
-#include "OtherWorkstation.h"
 #include "PseudoLanguage.h"
-#include "ScreenTest.h"
+#include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
@@ -58,31 +57,20 @@ public slots:
 
 namespace {
 
-class AppointmentEditor : public ScreenTest
+class AppointmentEditor : public SchedulingScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        workstation = std::make_unique<OtherWorkstation>(database());
-        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        // The program's lists follow this test's data layer, as the
-        // program's follow its login.
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SchedulingScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         follow(panel());
         follow(panel()->window());
 
-        patientID =
-            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Mara', 'Quist') "
-                                  "RETURNING row_id"));
-        staffID = insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ned', 'Ruiz') "
-                                        "RETURNING row_id"));
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
-                                                   "VALUES (%1, 'ned%1', 'Dr Ruiz', true)")
-                                        .arg(staffID)));
+        patientID = person(QStringLiteral("Quist"), QStringLiteral("Mara"));
+        staffID = staffMember(QStringLiteral("Dr Ruiz"), QStringLiteral("Ruiz"), QStringLiteral("Ned"));
+        ASSERT_NE(staffID, 0);
         day = QDate(2031, 3, 12).addDays(patientID % 200);
         ASSERT_TRUE(
             database().exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, "
@@ -100,8 +88,7 @@ protected:
             panel()->closeWithCode(0);
         panel()->setCurrentAppointment(std::nullopt);
         parent.reset();
-        workstation.reset();
-        ScreenTest::TearDown();
+        SchedulingScreenTest::TearDown();
     }
 
     static AppointmentEditorPanelController *panel()
@@ -110,7 +97,6 @@ protected:
     }
     AppointmentEditorViewController *editor() const { return panel()->appointmentEditorViewController(); }
 
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     int insertAppointment(std::optional<int> patient, int startTime = 600)
     {
         return insert(
@@ -146,7 +132,6 @@ protected:
         QTest::keyClicks(editor()->reasonField(), reason);
     }
 
-    std::unique_ptr<OtherWorkstation> workstation;
     std::unique_ptr<QWidget> parent;
     int patientID = 0;
     int staffID = 0;

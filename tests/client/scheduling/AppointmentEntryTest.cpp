@@ -4,54 +4,57 @@
 // every recall of the patient in one transaction scope; a refused quote
 // link stores nothing and keeps the sheet open; a refused recall deletion
 // keeps the appointment and the recall; the session stays usable after
-// both.
+// both; the New Patient chain and the date popover.
 
-#include "OtherWorkstation.h"
-#include "ScreenTest.h"
+#include "ContactsTestHost.h"
+#include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
 #include "access/CorvanQueries.h"
 #include "access/CorvanQuoteResult.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactPermissions.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "contacts/NewPersonPanelController.h"
+#include "contacts/PersonSearchHost.h"
 #include "database/QDTransactionScope.h"
 #include "scheduling/AppointmentInsertPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerViewController.h"
+#include "uicontrols/DatePopoverController.h"
 #include "uicontrols/Globals.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class AppointmentEntry : public ScreenTest
+class AppointmentEntry : public SchedulingScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SchedulingScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         follow(sheet());
         follow(sheet()->window());
 
-        staffID = insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ned', 'Ruiz') "
-                                        "RETURNING row_id"));
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
-                                                   "VALUES (%1, 'ned%1', 'Dr Ruiz', true)")
-                                        .arg(staffID)));
-        patientID = insert(QStringLiteral("INSERT INTO person (name_first, name_last, doctor_id) VALUES "
-                                          "('Mara', 'Quist', %1) RETURNING row_id")
-                               .arg(staffID));
+        staffID = staffMember(QStringLiteral("Dr Ruiz"), QStringLiteral("Ruiz"), QStringLiteral("Ned"));
+        ASSERT_NE(staffID, 0);
+        patientID = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
         columnID =
             insert(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('Chair') RETURNING row_id"));
         day = QDate(2032, 5, 3).addDays(patientID % 300);
@@ -68,14 +71,13 @@ protected:
         if (sheet()->window()->isVisible())
             sheet()->closeWithCode(0);
         parent.reset();
-        ScreenTest::TearDown();
+        SchedulingScreenTest::TearDown();
     }
 
     static AppointmentInsertPanelController *sheet()
     {
         return KRWindowController::sharedInstance<AppointmentInsertPanelController>();
     }
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     QString count(const QString &where)
     {
         return database().scalar(QStringLiteral("SELECT count(*) FROM ") + where);
@@ -388,4 +390,134 @@ TEST_F(AppointmentEntry, insideSomeoneElsesTransactionAFailureUndoesOnlyTheSave)
         database().scalar(QStringLiteral("SELECT name_first FROM person WHERE row_id = %1").arg(patientID)),
         QStringLiteral("Marah"));
     EXPECT_EQ(count(QStringLiteral("appointment WHERE patient_id = %1").arg(patientID)), QStringLiteral("0"));
+}
+
+namespace {
+
+// The program's answer to whether US insurance is kept, and the insurance
+// sheets it was asked to run.
+class InsuranceRecordingHost : public PersonSearchHost
+{
+public:
+    InsuranceRecordingHost() { setShared(this); }
+    ~InsuranceRecordingHost() override { setShared(nullptr); }
+    bool enableUSInsurancePreference() const override { return usInsurance; }
+    void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person) override
+    {
+        Q_UNUSED(window);
+        insured.append(person.rowID.value_or(0));
+    }
+    bool usInsurance = false;
+    QList<qint64> insured;
+};
+
+} // namespace
+
+TEST_F(AppointmentEntry, theNewPatientChainRunsTheNewPersonSheetThenTheCardAndMakesHimThePatient)
+{
+    // The front desk may add people; any question the chain asks is seen.
+    ContactsTestHost contacts(ContactPermissions::Rights {true, true, true});
+    ScriptedAlertPresenter alerts;
+    InsuranceRecordingHost host;
+    auto *newPerson = KRWindowController::sharedInstance<NewPersonPanelController>();
+    auto *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(newPerson);
+    follow(newPerson->window());
+    follow(card);
+    follow(card->window());
+    open(drawn(std::nullopt));
+    EXPECT_FALSE(sheet()->newPatientButton()->isEnabled()) << "no patient asked for";
+    sheet()->patientCheckBox()->click();
+    ASSERT_TRUE(sheet()->newPatientButton()->isEnabled());
+    EXPECT_TRUE(sheet()->needsToSelectPatient());
+
+    // A cancelled new-person sheet leaves the sheet without a patient.
+    sheet()->newPatientButton()->click();
+    ASSERT_TRUE(newPerson->isSheet());
+    newPerson->cancelButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(card->isSheet());
+    EXPECT_EQ(sheet()->currentPerson(), nullptr);
+
+    // With and without US insurance: the card follows, then (with it) the
+    // insurance settings; the new person becomes the patient either way.
+    int zora = 0;
+    for (const bool usInsurance : {false, true}) {
+        SCOPED_TRACE(usInsurance ? "US insurance" : "no US insurance");
+        host.usInsurance = usInsurance;
+        host.insured.clear();
+        const QString last = usInsurance ? QStringLiteral("Quillfeather") : QStringLiteral("Quarrington");
+        sheet()->newPatientButton()->click();
+        ASSERT_TRUE(newPerson->isSheet());
+        EXPECT_EQ(newPerson->window()->parentWidget(), sheet()->window());
+        newPerson->setNameFirst(QStringLiteral("Zora"));
+        newPerson->setNameLast(last);
+        newPerson->acceptButton()->click();
+        CORVAN_TRY_VERIFY(card->isSheet());
+        zora = insert(QStringLiteral("SELECT row_id FROM person WHERE name_last = '%1'").arg(last));
+        ASSERT_GT(zora, 0);
+        EXPECT_TRUE(card->editing());
+        EXPECT_FALSE(sheet()->currentPerson() && sheet()->currentPerson()->rowID == zora)
+            << "the patient is taken once the card closes";
+        card->closeWithCode(1);
+        CORVAN_TRY_VERIFY(sheet()->currentPerson() && sheet()->currentPerson()->rowID == zora);
+        EXPECT_FALSE(sheet()->needsToSelectPatient());
+        if (usInsurance)
+            CORVAN_TRY_COMPARE(host.insured, QList<qint64> {zora});
+        else
+            EXPECT_TRUE(host.insured.isEmpty());
+    }
+    // The appointment is stored for the new patient.
+    CorvanStaff ruiz;
+    ruiz.rowID = staffID;
+    sheet()->setCurrentStaff(ruiz);
+    QTest::keyClicks(sheet()->reasonField(), QStringLiteral("First visit"));
+    CORVAN_TRY_VERIFY(sheet()->acceptButton()->isEnabled());
+    sheet()->acceptButton()->click();
+    EXPECT_EQ(returnCode, 1);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT concat_ws('|', patient_id, staff_id, reason) FROM "
+                                               "appointment WHERE date = '%1'")
+                                    .arg(day.toString(Qt::ISODate))),
+              QStringLiteral("%1|%2|First visit").arg(zora).arg(staffID));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(AppointmentEntry, theDatePopoverOpensOnTheStartAndItsChoiceMovesTheAppointmentToThatDaysSchedule)
+{
+    const QDate later = day.addDays(400);
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM schedule_date_info WHERE date = '%1'; INSERT INTO schedule_date_info "
+                       "(date, open_time, close_time, is_closed) VALUES ('%1', 480, 1020, false)")
+            .arg(later.toString(Qt::ISODate))));
+    open(drawn(patientID, 600, 30));
+    const auto popUp = [] {
+        sheet()->dateButton()->click();
+        DatePopoverController *popover = sheet()->datePopoverController();
+        EXPECT_NE(popover, nullptr);
+        EXPECT_TRUE(popover && QTest::qWaitForWindowExposed(popover->popover()));
+        return popover ? popover->datePickerViewController() : nullptr;
+    };
+
+    // Cancel changes nothing.
+    DatePickerViewController *picker = popUp();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->dateValue(), QDateTime(day, QTime(10, 0)));
+    EXPECT_TRUE(picker->timeEdit()->isVisible()) << "the start is picked with the day";
+    picker->calendar()->setSelectedDate(later);
+    picker->cancelButton()->click();
+    EXPECT_EQ(sheet()->appointment()->date, day);
+    EXPECT_EQ(sheet()->appointment()->startTime, 600);
+
+    // OK moves the appointment; the close of the new day bounds its length.
+    picker = popUp();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->dateValue(), QDateTime(day, QTime(10, 0)));
+    picker->calendar()->setSelectedDate(later);
+    picker->timeEdit()->setTime(QTime(15, 30));
+    picker->acceptButton()->click();
+    EXPECT_EQ(sheet()->appointment()->date, later);
+    EXPECT_EQ(sheet()->appointment()->startTime, 15 * 60 + 30);
+    EXPECT_EQ(sheet()->dateButton()->text(), sheet()->timestampString());
+    CORVAN_TRY_COMPARE(sheet()->maxDuration(), 1020 - 930);
+    EXPECT_EQ(sheet()->durationField()->maximum(), 1020 - 930);
 }

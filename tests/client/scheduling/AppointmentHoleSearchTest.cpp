@@ -6,8 +6,7 @@
 // locations; the quote's duration rounded; booking asks before a double
 // booking and hands the calendar the prepared appointment.
 
-#include "OtherWorkstation.h"
-#include "ScreenTest.h"
+#include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
@@ -47,24 +46,18 @@ public:
     QList<std::optional<CorvanQuote>> quotes;
 };
 
-class AppointmentHoleSearch : public ScreenTest
+class AppointmentHoleSearch : public SchedulingScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        workstation = std::make_unique<OtherWorkstation>(database());
-        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SchedulingScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         OfficeCalendarHost::setShared(&calendar);
 
-        staffID = insert(QStringLiteral("INSERT INTO person (name_last) VALUES ('Ruiz') RETURNING row_id"));
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
-                                                   "VALUES (%1, 'ruiz%1', 'Dr Ruiz', true)")
-                                        .arg(staffID)));
+        staffID = staffMember(QStringLiteral("Dr Ruiz"), QStringLiteral("Ruiz"));
+        ASSERT_NE(staffID, 0);
         locationID = insert(
             QStringLiteral("INSERT INTO location (name_company) VALUES ('Main Street') RETURNING row_id"));
         first =
@@ -89,6 +82,7 @@ protected:
                     .arg(QLatin1String(offset == 1 || offset == 2 || offset == 3 ? "false" : "true"))));
         // Tuesday uses the second chair alone; Wednesday is the staff
         // member's day off.
+        QString error;
         ASSERT_TRUE(database().exec(
             QStringLiteral("INSERT INTO schedule_column_date (date, schedule_column_id) VALUES ('%1', %2)")
                 .arg(iso(2))
@@ -113,8 +107,7 @@ protected:
         if (panel()->window()->isVisible())
             panel()->closeWithCode(0);
         OfficeCalendarHost::setShared(nullptr);
-        workstation.reset();
-        ScreenTest::TearDown();
+        SchedulingScreenTest::TearDown();
     }
 
     static AppointmentHoleSearchPanelController *panel()
@@ -125,7 +118,6 @@ protected:
     {
         return panel()->appointmentHoleSearchTableViewController();
     }
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     QString iso(int offset) const { return sunday.addDays(offset).toString(Qt::ISODate); }
     void appointment(int offset, int column, int start, int duration, int status = 1, bool trash = false,
                      std::optional<int> staff = std::nullopt)
@@ -203,7 +195,6 @@ protected:
     }
 
     RecordingCalendar calendar;
-    std::unique_ptr<OtherWorkstation> workstation;
     int staffID = 0, locationID = 0, first = 0, second = 0, third = 0;
     QDate sunday;
 };

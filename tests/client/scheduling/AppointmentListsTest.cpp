@@ -6,8 +6,7 @@
 // worker thread from what was chosen at Accept.
 
 #include "DocumentFixtures.h"
-#include "OtherWorkstation.h"
-#include "ScreenTest.h"
+#include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
@@ -39,36 +38,22 @@ namespace {
 using Row = AppointmentListSummaryTableViewController_DataObject;
 using namespace DocumentFixtures;
 
-class AppointmentLists : public ScreenTest
+class AppointmentLists : public SchedulingScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        workstation = std::make_unique<OtherWorkstation>(database());
-        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SchedulingScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         follow(panel());
         follow(panel()->window());
 
-        patientID =
-            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ines', 'Vale') "
-                                  "RETURNING row_id"));
-        otherPatientID = insert(QStringLiteral(
-            "INSERT INTO person (name_first, name_last) VALUES ('Olaf', 'Brun') RETURNING row_id"));
-        for (const auto &[name, variable] :
-             {std::pair {"Dr Amos", &staffA}, std::pair {"Dr Berg", &staffB}}) {
-            *variable = insert(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id")
-                                   .arg(QLatin1String(name)));
-            ASSERT_TRUE(
-                database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
-                                               "VALUES (%1, 'u%1', '%2', true)")
-                                    .arg(*variable)
-                                    .arg(QLatin1String(name))));
-        }
+        patientID = person(QStringLiteral("Vale"), QStringLiteral("Ines"));
+        otherPatientID = person(QStringLiteral("Brun"), QStringLiteral("Olaf"));
+        staffA = staffMember(QStringLiteral("Dr Amos"), QStringLiteral("Dr Amos"));
+        staffB = staffMember(QStringLiteral("Dr Berg"), QStringLiteral("Dr Berg"));
+        ASSERT_TRUE(staffA && staffB);
         locationID =
             insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('North') RETURNING row_id"));
         columnID =
@@ -90,8 +75,7 @@ protected:
         list()->setCurrentLocation(std::nullopt);
         list()->setPredicateSearchString(QString());
         PreviewPanel::setFileOpener({});
-        workstation.reset();
-        ScreenTest::TearDown();
+        SchedulingScreenTest::TearDown();
     }
 
     static AppointmentListSummaryPanelController *panel()
@@ -103,7 +87,6 @@ protected:
         return panel()->appointmentListSummaryTableViewController();
     }
 
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     int appointment(int patient, int staff, const QDate &date, int startTime, bool trash = false,
                     const char *notes = "none")
     {
@@ -152,7 +135,6 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<OtherWorkstation> workstation;
     int patientID = 0, otherPatientID = 0, staffA = 0, staffB = 0, locationID = 0, columnID = 0;
     QDate first;
 };

@@ -5,9 +5,8 @@
 // the delete key; the deletion of a patient's recalls, also those a filter
 // hides; and what a drag of rows carries, the vCard file included.
 
-#include "OtherWorkstation.h"
 #include "QtTestWaits.h"
-#include "ScreenTest.h"
+#include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedStaffPicker.h"
 
@@ -24,6 +23,7 @@
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,24 +43,18 @@ namespace {
 using List = AppointmentRecallListTableViewController;
 using RecallRow = AppointmentRecallListTableViewController_DataObject;
 
-class AppointmentRecallList : public ScreenTest
+class AppointmentRecallList : public SchedulingScreenTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-        workstation = std::make_unique<OtherWorkstation>(database());
-        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
-        Globals::sharedInstance().setLoginManager(&source());
-        QString error;
-        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SchedulingScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM appointment_recall")));
 
-        staffID = person(QStringLiteral("Ruiz"), QStringLiteral("Ned"));
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
-                                                   "VALUES (%1, 'ned%1', 'Dr Ruiz', true)")
-                                        .arg(staffID)));
+        staffID = staffMember(QStringLiteral("Dr Ruiz"), QStringLiteral("Ruiz"), QStringLiteral("Ned"));
+        ASSERT_NE(staffID, 0);
 
         window = std::make_unique<QWidget>();
         window->resize(340, 520);
@@ -76,17 +70,9 @@ protected:
             list->editorPopover()->closeWithReturnCode(0);
         delete list;
         window.reset();
-        workstation.reset();
-        ScreenTest::TearDown();
+        SchedulingScreenTest::TearDown();
     }
 
-    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
-    int person(const QString &last, const QString &first, std::optional<int> doctor = std::nullopt)
-    {
-        return insert(QStringLiteral("INSERT INTO person (name_first, name_last, doctor_id) VALUES ('%1', "
-                                     "'%2', %3) RETURNING row_id")
-                          .arg(first, last, doctor ? QString::number(*doctor) : QStringLiteral("NULL")));
-    }
     static QString sqlDate(const std::optional<QDate> &date)
     {
         return date ? QLatin1Char('\'') + date->toString(Qt::ISODate) + QLatin1Char('\'')
@@ -139,7 +125,6 @@ protected:
         return list->editorPopover()->popoverAppointmentRecallEditorViewController();
     }
 
-    std::unique_ptr<OtherWorkstation> workstation;
     std::unique_ptr<QWidget> window;
     QPointer<List> list;
     int staffID = 0;
@@ -531,4 +516,38 @@ TEST_F(AppointmentRecallList, theEditorsStaffPickerOffersActiveStaffAndItsChoice
     EXPECT_EQ(
         stored(QStringLiteral("SELECT staff_id FROM appointment_recall WHERE row_id = %1").arg(recallID)),
         QString::number(other));
+}
+
+TEST_F(AppointmentRecallList, theEditorsButtonsStayClearOfItsCommentBoxOnceItsPatientIsRead)
+{
+    const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
+    // A phone, an e-mail address and a street: the pane grows to show them
+    // once the patient is read, after the popover has taken its size.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
+            "'mara@example.org'); INSERT INTO person_address (person_id, type, street, city, "
+            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
+            .arg(patient)));
+    recall(patient, QDate::currentDate().addDays(30));
+    waitForRows(1);
+    list->showEditorPopoverForRow(0);
+    ASSERT_NE(list->editorPopover(), nullptr);
+    CORVAN_TRY_VERIFY(editor()->fetchedPerson() && editor()->fetchedPerson()->rowID == patient);
+    QWidget *root = editor()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root->window()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto placed = [root](const QWidget *widget) {
+        return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    };
+    const QRect notes = placed(editor()->notesField());
+    const QRect buttons = placed(editor()->acceptButton()).united(placed(editor()->cancelButton()));
+    EXPECT_FALSE(buttons.intersects(notes)) << "buttons " << buttons.top() << "-" << buttons.bottom()
+                                            << ", comment " << notes.top() << "-" << notes.bottom();
+    EXPECT_TRUE(root->rect().contains(buttons));
+    EXPECT_TRUE(root->rect().contains(placed(editor()->personSmallContactViewController()->view())));
+    EXPECT_TRUE(QRect(QPoint(0, 0), root->window()->size()).contains(root->geometry()))
+        << "the popover holds the whole editor";
+    Screenshots::saveLightAndDark(root->window(), QStringLiteral("AppointmentRecallEditorWithContact"));
 }

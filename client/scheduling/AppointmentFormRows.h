@@ -1,0 +1,165 @@
+#pragma once
+
+#include "access/CorvanAppointmentTemplateResult.h"
+#include "access/CorvanScheduleDateInfoResult.h"
+#include "access/CorvanStaffResult.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanAppointment.h"
+#include "records/CorvanAppointmentTemplate.h"
+#include "records/CorvanScheduleDateInfo.h"
+#include "records/CorvanStaff.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CorvanQueries;
+class DatePopoverController;
+class KRPopUpButton;
+class PersonSmallContactViewController;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// The rows an appointment's forms share: the entry sheet of a new
+// appointment, the editor of a stored one and the editor of a recall all ask
+// for a staff member, a date, a duration, a reason and notes in the same
+// grid, the two appointment forms also for a template, a status and a
+// colour. A form keeps one of these, builds it into its layout, puts its
+// record into the controls with the show functions and hears the user's
+// changes through the handlers. The static functions are the rules the
+// forms share (titles, bounds, templates, pickers).
+class AppointmentFormRows
+{
+public:
+    static constexpr int minDuration() { return 5; }
+    static constexpr int wholeDay() { return 1440; }
+
+    struct Options
+    {
+        QString dateObjectName = QStringLiteral("date");
+        // The Templates menu beside the reason.
+        bool templates = false;
+        // The status pop-up and the colour toggle with its well.
+        bool statusAndColor = false;
+        // The duration field reads "min" after its number.
+        bool minuteSuffix = true;
+    };
+
+    // The user's changes. Those made while the form shows its record (its
+    // showing flag raised) are not edits and reach no handler.
+    struct Handlers
+    {
+        std::function<void(QWidget *)> pickStaff;
+        std::function<void(QWidget *)> pickDate;
+        std::function<void(int)> durationChanged;
+        std::function<void(const QString &)> reasonEdited;
+        std::function<void(const QString &)> notesChanged;
+        std::function<void(bool)> colorToggled;
+        // The colour the well's dialog starts from, and the one chosen.
+        std::function<QColor()> color;
+        std::function<void(const QColor &)> colorChosen;
+        std::function<void()> templateMenuAboutToShow;
+    };
+
+    // Builds the rows in a grid added to the layout. `showing` is the form's
+    // own flag, raised while it fills the controls; the connections live as
+    // long as `context`.
+    void build(QWidget *parent, QVBoxLayout *layout, QObject *context, bool *showing, const Options &options,
+               const Handlers &handlers);
+    // The labels in the current language; the date row's label is the key.
+    void retranslate(const char *dateLabelKey);
+
+    void showStaffTitle(const std::optional<QString> &title);
+    // The value within 5 and the maximum, both widened to hold it.
+    void showDuration(const std::optional<qint32> &duration, int maximum, const QString &text);
+    void showReason(const std::optional<QString> &reason);
+    void showNotes(const std::optional<QString> &notes);
+    void showColor(bool on, bool enabled, const std::optional<QColor> &color);
+    static void markMissing(QLabel *label, bool missing);
+
+    // The Templates menu: the templates in their order, each item choosing
+    // its template; the items are the menu's first actions.
+    void loadTemplates(const QDTypedQuery<CorvanAppointmentTemplateResult> &query, QObject *context,
+                       const std::function<void(const CorvanAppointmentTemplate &)> &choose);
+    QList<QAction *> templateActions() const;
+    void enableTemplates(const std::function<bool(const CorvanAppointmentTemplate &)> &enabled);
+    const QList<CorvanAppointmentTemplate> &templates() const { return m_templates; }
+
+    // The form's column of rows on its root, which takes the name.
+    static QVBoxLayout *formLayout(QWidget *root, const QString &objectName, int sideMargin);
+    // The contact pane of the form's patient (with the person picker or
+    // without), made for the owner, in a space of its own added to the
+    // layout (`space`).
+    static PersonSmallContactViewController *addContactHeader(QObject *owner, QWidget *parent,
+                                                              QVBoxLayout *layout, bool personPicker,
+                                                              QWidget **space);
+    // Holds the pane at its full height.
+    static void fitContactPane(PersonSmallContactViewController *pane);
+
+    // The staff button's title: none without a record, "Select Staff"
+    // without a member, "name not set" for a blank label.
+    static std::optional<QString> staffTitle(bool hasRecord, const std::optional<CorvanStaff> &staff);
+    // Hours and minutes; "duration not set" without a duration.
+    static QString durationString(const std::optional<qint32> &minutes, const QString &languageCode);
+    // The live row of the staff member (a null query without one), and the
+    // member it delivered last.
+    static QDTypedQuery<CorvanStaffResult> staffQuery(CorvanQueries *queries, std::optional<qint32> staffID);
+    static std::optional<CorvanStaff> lastStaff(const QDTypedQuery<CorvanStaffResult> &query);
+    static std::optional<CorvanScheduleDateInfo>
+    lastSchedule(const QDTypedQuery<CorvanScheduleDateInfoResult> &query);
+    // The close of the date's schedule less the start time when both are
+    // known (negative for a start after the close); 1440 otherwise.
+    static int maxDuration(const std::optional<CorvanScheduleDateInfo> &schedule,
+                           const std::optional<qint32> &startTime);
+    // A template fits when its duration (at least 5) ends by the maximum.
+    static bool templateFits(const CorvanAppointmentTemplate &appointmentTemplate, int maxDuration);
+    // Takes the template's reason, duration and colour (its own components,
+    // so that the colour is stored exactly); true when it has a colour.
+    static bool applyTemplate(CorvanAppointment &appointment,
+                              const CorvanAppointmentTemplate &appointmentTemplate);
+    // Date, start, a duration of at least 5 and a reason.
+    static bool isComplete(const CorvanAppointment &appointment);
+    // The form's date picker, made on first use.
+    static DatePopoverController *datePopover(QPointer<DatePopoverController> &slot, QObject *parent,
+                                              bool withTime);
+    // The active staff, the selected member checked.
+    static void pickActiveStaff(QWidget *sender, std::optional<qint64> selected,
+                                const std::function<void(const std::optional<CorvanStaff> &)> &chosen);
+
+    QLabel *staffLabel = nullptr;
+    QPushButton *staffButton = nullptr;
+    QLabel *dateLabel = nullptr;
+    QPushButton *dateButton = nullptr;
+    QLabel *durationLabel = nullptr;
+    QSpinBox *durationField = nullptr;
+    QLabel *durationText = nullptr;
+    QLabel *reasonLabel = nullptr;
+    QLineEdit *reasonField = nullptr;
+    QPushButton *templateButton = nullptr;
+    QMenu *templateMenu = nullptr;
+    QLabel *statusLabel = nullptr;
+    KRPopUpButton *statusButton = nullptr;
+    QCheckBox *colorCheckBox = nullptr;
+    QToolButton *colorButton = nullptr;
+    QLabel *notesLabel = nullptr;
+    QPlainTextEdit *notesField = nullptr;
+
+private:
+    bool *m_showing = nullptr;
+    bool m_minuteSuffix = true;
+    QList<CorvanAppointmentTemplate> m_templates;
+};
