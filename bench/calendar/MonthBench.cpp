@@ -21,7 +21,8 @@
 //                       one transaction through libpq
 //   RepeatCandidates365 the repeat list's candidate query of 365 daily
 //                       dates run by the engine into result objects, against
-//                       the same statement through libpq; beside it the
+//                       the same statement prepared once through libpq
+//                       (binary results, as the engine asks); beside it the
 //                       list's own time from the slider's change until its
 //                       365 rows are listed (listed_*)
 //
@@ -139,17 +140,19 @@ Context *prepared(benchmark::State &state)
     return ready;
 }
 
-// Times a statement with its parameters (as text) through libpq.
+// Times a statement with its parameters (as text, of the types given or
+// left to the server) through libpq.
 double libpqMilliseconds(PGconn *connection, const QString &sql, const QList<QByteArray> &parameters,
-                         int *rows = nullptr)
+                         int *rows = nullptr, const std::vector<Oid> &types = {})
 {
     const QByteArray text = sql.toUtf8();
     std::vector<const char *> values;
     for (const QByteArray &each : parameters)
         values.push_back(each.constData());
     const Clock::time_point start = Clock::now();
-    PGresult *result = PQexecParams(connection, text.constData(), int(values.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0);
+    PGresult *result =
+        PQexecParams(connection, text.constData(), int(values.size()), types.empty() ? nullptr : types.data(),
+                     values.data(), nullptr, nullptr, 0);
     const double elapsed = ms(Clock::now() - start);
     if (rows)
         *rows = PQresultStatus(result) == PGRES_TUPLES_OK ? PQntuples(result) : -1;
@@ -516,10 +519,22 @@ void RepeatCandidates365(benchmark::State &state)
         engine.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
 
-        int count = 0;
-        libpq.push_back(libpqMilliseconds(context->raw.get(), query.query()->sqlWithTokens(),
-                                          {dates.toUtf8(), QByteArray::number(context->column), "30", "540"},
-                                          &count));
+        // Prepared once, as the engine prepares its statements.
+        static const bool preparedOnce = [&] {
+            const QByteArray sql = query.query()->sqlWithTokens().toUtf8();
+            const Oid types[] = {25, 23, 23, 23};
+            PGresult *made = PQprepare(context->raw.get(), "repeat_dates", sql.constData(), 4, types);
+            const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+            PQclear(made);
+            return ok;
+        }();
+        const QByteArray column = QByteArray::number(context->column), text = dates.toUtf8();
+        const char *values[] = {text.constData(), column.constData(), "30", "540"};
+        start = Clock::now();
+        PGresult *answer = PQexecPrepared(context->raw.get(), "repeat_dates", 4, values, nullptr, nullptr, 1);
+        libpq.push_back(ms(Clock::now() - start));
+        const int count = preparedOnce && PQresultStatus(answer) == PGRES_TUPLES_OK ? PQntuples(answer) : -1;
+        PQclear(answer);
         if (count != 365) {
             state.SkipWithError("libpq did not answer 365 dates");
             return;
