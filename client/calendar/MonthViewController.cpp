@@ -4,6 +4,7 @@
 #include "calendar/LocationListView.h"
 #include "calendar/MonthViewPrinter.h"
 #include "contacts/TextEditorPopoverController.h"
+#include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/DateSchedules.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "scheduling/SchedulingPreferences.h"
@@ -79,6 +80,11 @@ QPushButton *MonthViewController::notesButton() const
 QPushButton *MonthViewController::printButton() const
 {
     return m_printButton;
+}
+
+QPushButton *MonthViewController::appointmentListButton() const
+{
+    return m_appointmentListButton;
 }
 
 QLabel *MonthViewController::noteLabel() const
@@ -176,6 +182,10 @@ void MonthViewController::loadView()
     m_locationListView->setObjectName(QStringLiteral("locationListView"));
     m_locationListView->setMinimumHeight(60);
     side->addWidget(m_locationListView, 1);
+    m_appointmentListButton = new QPushButton(m_auxiliaryView);
+    m_appointmentListButton->setObjectName(QStringLiteral("appointmentListButton"));
+    connect(m_appointmentListButton, &QPushButton::clicked, this, &MonthViewController::showAppointmentList);
+    side->addWidget(m_appointmentListButton);
     m_printButton = new QPushButton(m_auxiliaryView);
     m_printButton->setObjectName(QStringLiteral("printButton"));
     connect(m_printButton, &QPushButton::clicked, this, &MonthViewController::printDocument);
@@ -230,6 +240,7 @@ void MonthViewController::setCurrentLanguageCode(const QString &code)
     style.locale = code.isEmpty() ? QLocale() : QLocale(code);
     m_monthView->setMonthStyle(style);
     m_notesButton->setText(monthText("editLabel"));
+    m_appointmentListButton->setText(monthText("appointmentDaySheetLabel"));
     m_printButton->setText(monthText("printTitle"));
     // Every label again in the new language, from the rows already there.
     appointmentsDidUpdate();
@@ -505,6 +516,24 @@ bool MonthViewController::writeNotes(const QString &text)
     }
     // The live queries bring the note to the side area and the day cell.
     return true;
+}
+
+QList<QDate> MonthViewController::daysOfTheMonth() const
+{
+    QList<QDate> days;
+    if (!m_currentDate)
+        return days;
+    for (const QDateTime &day :
+         DateAdditions::corvanAllDaysOfTheMonth(QDateTime(*m_currentDate, QTime(12, 0))))
+        days.append(day.date());
+    return days;
+}
+
+void MonthViewController::showAppointmentList()
+{
+    auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+    panel->setDatesToFetch(daysOfTheMonth());
+    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
 }
 
 bool MonthViewController::printDocument()

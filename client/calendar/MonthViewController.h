@@ -75,10 +75,15 @@ public:
     bool selectedDateNoteIsDimmed() const;
     // Printing needs a staff member with a row ID.
     bool canPrint() const;
+    // The days of the month shown, the neighbouring months' days left out.
+    QList<QDate> daysOfTheMonth() const;
 
     // The commands of the side area.
     void showStaffPickerPopover(QWidget *sender);
     void showNotesEditorPopover(QWidget *sender);
+    // The appointment list of every day of the month shown, as a sheet on
+    // the view's window.
+    void showAppointmentList();
     // Prints the filtered month through the print service; false when
     // nothing was printed (no staff filter, cancelled, printer failed).
     bool printDocument();
@@ -92,6 +97,7 @@ public:
     QPushButton *staffButton() const;
     QPushButton *notesButton() const;
     QPushButton *printButton() const;
+    QPushButton *appointmentListButton() const;
     QLabel *noteLabel() const;
     QLabel *selectedDateLabel() const;
     QLabel *monthLabel() const;
@@ -138,7 +144,7 @@ private:
     QPointer<MonthView> m_monthView;
     QPointer<QWidget> m_auxiliaryView;
     QPointer<QLabel> m_monthLabel, m_selectedDateLabel, m_noteLabel;
-    QPointer<QPushButton> m_staffButton, m_notesButton, m_printButton;
+    QPointer<QPushButton> m_staffButton, m_notesButton, m_appointmentListButton, m_printButton;
     QPointer<LocationListView> m_locationListView;
     QPointer<TextEditorPopoverController> m_textEditorPopover;
 };

@@ -4,8 +4,8 @@
 // rescheduled left out), the staff filter, labels in the new language
 // without a query, notes and appointments stored elsewhere, a selected
 // date's schedule stored once, the note written by a guarded update and
-// kept when it cannot be, printing to PDF, and the office calendar's month
-// mode with its clicks.
+// kept when it cannot be, printing to PDF, the month's appointment list, and
+// the office calendar's month mode with its clicks.
 
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
@@ -19,8 +19,11 @@
 #include "calendar/OfficeCalendarViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "contacts/TextEditorPopoverController.h"
+#include "scheduling/AppointmentListSummaryPanelController.h"
+#include "scheduling/AppointmentListSummaryTableViewController.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Window.h"
 #include "uicontrols/Globals.h"
 
 #include <QAbstractButton>
@@ -33,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -410,6 +414,48 @@ TEST_F(MonthViewControllerTest, theMonthPrintsOneStaffMembersAppointmentsOnOneLa
               QMarginsF(18, 18, 18, 18));
     printer.setStaffID(999999);
     EXPECT_EQ(printer.staffString(), QString());
+}
+
+TEST_F(MonthViewControllerTest, theAppointmentListShowsTheDaysOfTheMonthWithoutItsNeighbours)
+{
+    // The grid shows 31 March and 1 to 4 May beside April; only April's
+    // appointments are listed, whoever the month is filtered to.
+    appointment(QDate(2041, 3, 31), 540, 30, columnA, kim);
+    appointment(QDate(2041, 4, 1), 540, 30, columnA, kim);
+    appointment(QDate(2041, 4, 30), 600, 30, columnB, lee);
+    appointment(QDate(2041, 5, 2), 540, 30, columnA, kim);
+    MonthViewController &controller = makeMonth(tuesday, kim);
+    auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+    AppointmentListSummaryTableViewController *list = panel->appointmentListSummaryTableViewController();
+    const auto closePanel = qScopeGuard([&] {
+        if (panel->window()->isVisible())
+            panel->closeWithCode(0);
+        list->setDatesToFetch({});
+    });
+
+    EXPECT_EQ(controller.appointmentListButton()->text(), QStringLiteral("Appointment Day Sheet"));
+    QTest::mouseClick(controller.appointmentListButton(), Qt::LeftButton);
+    CORVAN_TRY_VERIFY(panel->window()->isVisible());
+    EXPECT_TRUE(panel->isSheet());
+    EXPECT_EQ(panel->window()->parentWidget(), controller.view()->window());
+    QList<QDate> april;
+    for (int day = 1; day <= 30; ++day)
+        april.append(QDate(2041, 4, day));
+    EXPECT_EQ(panel->datesToFetch(), april);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(int(list->items().size()), 2, 15000);
+    QList<QDate> listed;
+    for (const std::shared_ptr<KRDataObject> &object : list->items())
+        listed.append(
+            std::static_pointer_cast<AppointmentListSummaryTableViewController::Row>(object)->groupDate());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, QList<QDate>({QDate(2041, 4, 1), QDate(2041, 4, 30)}));
+    panel->closeWithCode(0);
+
+    // A month further on lists that month's days.
+    controller.setCurrentDate(QDate(2041, 6, 15));
+    EXPECT_EQ(controller.daysOfTheMonth().size(), 30);
+    EXPECT_EQ(controller.daysOfTheMonth().first(), QDate(2041, 6, 1));
+    EXPECT_EQ(controller.daysOfTheMonth().last(), QDate(2041, 6, 30));
 }
 
 TEST_F(MonthViewControllerTest, theOfficeCalendarsMonthFollowsClicksAndADoubleClickOpensTheDay)
