@@ -1,4 +1,5 @@
 #include "documents/KRTokenDataConversion.h"
+#include "uistrings/PhoneAggregate.h"
 
 #include "documents/KRDataToLocale.h"
 #include "documents/KRTokenGenerator.h"
@@ -15,7 +16,6 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
-#include "results/CorvanContactPhoneViewDataWithPersonIDResult.h"
 #include "results/CorvanPriceListItemSummariesAssociatedResult.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
@@ -471,32 +471,23 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         if (options.showPatientName)
             cells.append(KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(row->person));
         if (options.showPatientPhone) {
+            // The summary row carries the patient's phones; the sheet lists
+            // them in the order they were entered.
+            QList<PhoneAggregate::Entry> entered =
+                PhoneAggregate::entries(row->patientPhoneAggString.value_or(QString()));
+            std::stable_sort(entered.begin(), entered.end(),
+                             [](const auto &a, const auto &b) { return a.rowID < b.rowID; });
             QStringList phones;
-            if (row->person.rowID) {
-                const std::optional<QDResultList> phoneRows =
-                    queries.contactPhoneViewDataWithPersonID(row->person.rowID)
-                        ->executeWithAvailableSessionUsingError(&error);
-                if (!phoneRows)
-                    return std::nullopt;
-                QList<CorvanPersonPhone> entered;
-                for (const auto &phoneRow : *phoneRows)
-                    entered.append(
-                        static_cast<const CorvanContactPhoneViewDataWithPersonIDResult &>(*phoneRow)
-                            .personPhone);
-                std::sort(entered.begin(), entered.end(), [](const auto &a, const auto &b) {
-                    return a.rowID.value_or(0) < b.rowID.value_or(0);
-                });
-                for (const CorvanPersonPhone &phone : entered) {
-                    if (!phone.number || phone.number->isEmpty())
-                        continue;
-                    QString type;
-                    if (phone.typeCustomName && !phone.typeCustomName->isEmpty())
-                        type = *phone.typeCustomName;
-                    else if (phone.type)
-                        type = environment.codeTableName(CorvanStrings_PhoneType, *phone.type, languageCode)
-                                   .value_or(QString());
-                    phones.append(QStringLiteral("%1: %2").arg(type, *phone.number));
-                }
+            for (const PhoneAggregate::Entry &phone : std::as_const(entered)) {
+                if (phone.number.isEmpty())
+                    continue;
+                QString type = phone.customName;
+                bool isNumber = false;
+                const int tag = phone.type.toInt(&isNumber);
+                if (type.isEmpty() && isNumber)
+                    type = environment.codeTableName(CorvanStrings_PhoneType, tag, languageCode)
+                               .value_or(QString());
+                phones.append(QStringLiteral("%1: %2").arg(type, phone.number));
             }
             cells.append(phones.join(u'\n'));
         }

@@ -3,6 +3,7 @@
 #include "text/LocalizedStrings.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
+#include "uistrings/PhoneAggregate.h"
 
 #include <QDateTime>
 
@@ -13,36 +14,6 @@ QString listText(const char *key, const QString &languageCode)
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), languageCode)
                    : QString::fromLatin1(key);
-}
-
-struct PhoneEntry
-{
-    QString type;
-    QString customName;
-    QString number;
-};
-
-// "rowID:type:custom name:number": the row ID and type never hold a colon and
-// the number is what follows the last one, so a custom name keeps its own.
-std::optional<PhoneEntry> parsePhoneEntry(const QString &entry)
-{
-    const qsizetype first = entry.indexOf(QLatin1Char(':'));
-    const qsizetype second = first < 0 ? -1 : entry.indexOf(QLatin1Char(':'), first + 1);
-    const qsizetype last = entry.lastIndexOf(QLatin1Char(':'));
-    if (second < 0 || last <= second)
-        return std::nullopt;
-    return PhoneEntry {entry.mid(first + 1, second - first - 1), entry.mid(second + 1, last - second - 1),
-                       entry.mid(last + 1)};
-}
-
-QStringList phoneEntries(const QString &aggregate)
-{
-    // Entries are joined by CR LF; a lone line feed is taken as well.
-    QStringList entries = aggregate.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &entry : entries)
-        if (entry.endsWith(QLatin1Char('\r')))
-            entry.chop(1);
-    return entries;
 }
 
 } // namespace
@@ -128,14 +99,11 @@ std::optional<QString> AppointmentListSummaryTableViewController_DataObject::pho
         return std::nullopt;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     QStringList lines;
-    for (const QString &text : phoneEntries(*aggregate)) {
-        const std::optional<PhoneEntry> entry = parsePhoneEntry(text);
-        if (!entry)
-            continue;
-        QString label = entry->customName;
-        if (label == QLatin1String("NULL")) {
+    for (const PhoneAggregate::Entry &entry : PhoneAggregate::entries(*aggregate)) {
+        QString label = entry.customName;
+        if (label.isEmpty()) {
             bool isNumber = false;
-            const qint64 tag = entry->type.toLongLong(&isNumber);
+            const qint64 tag = entry.type.toLongLong(&isNumber);
             label = isNumber && strings ? strings->stringForCorvanStringKey(
                         QStringLiteral("CorvanStrings_PhoneType"), tag, languageCode)
                                         : QString();
@@ -146,7 +114,7 @@ std::optional<QString> AppointmentListSummaryTableViewController_DataObject::pho
         const QString trimmedLabel =
             CorvanStringAdditions::corvanNomalizedStringFromString(label).value_or(QString());
         const QString number =
-            CorvanStringAdditions::corvanNomalizedStringFromString(entry->number).value_or(QString());
+            CorvanStringAdditions::corvanNomalizedStringFromString(entry.number).value_or(QString());
         if (trimmedLabel.isEmpty() || number.isEmpty())
             continue;
         lines.append(trimmedLabel + QStringLiteral(": ") + number);
@@ -161,9 +129,8 @@ bool AppointmentListSummaryTableViewController_DataObject::aggregateHasSMSNumber
 {
     if (!aggregate)
         return false;
-    for (const QString &text : phoneEntries(*aggregate)) {
-        const std::optional<PhoneEntry> entry = parsePhoneEntry(text);
-        if (entry && (entry->type == QLatin1String("3") || entry->type == QLatin1String("4")))
+    for (const PhoneAggregate::Entry &entry : PhoneAggregate::entries(*aggregate)) {
+        if (entry.type == QLatin1String("3") || entry.type == QLatin1String("4"))
             return true;
     }
     return false;
