@@ -4,7 +4,8 @@
 //
 //   CommitToRepaint/500     from the return of the other workstation's
 //                           COMMIT until the grid is rebuilt and its content
-//                           painted (repaint_*), beside the week's
+//                           painted (repaint_*; a change out of sight is
+//                           not painted: then until the rebuild), beside the week's
 //                           appointment summary statement alone through
 //                           libpq (summary_*) and the raw LISTEN/NOTIFY
 //                           round trip (raw_notify_*)
@@ -86,6 +87,13 @@ QString appointments(int n)
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
+// The practice, loaded once for every benchmark of the process.
+bool practiceLoaded()
+{
+    static const bool loaded = CorvanBench::loadRows(Practice);
+    return loaded;
+}
+
 bool run(PGconn *connection, const QString &sql)
 {
     PGresult *result = PQexec(connection, sql.toUtf8().constData());
@@ -112,7 +120,7 @@ protected:
 
 void CommitToRepaint(benchmark::State &state)
 {
-    static const bool loaded = CorvanBench::loadRows(Practice);
+    const bool loaded = practiceLoaded();
     const int count = int(state.range(0));
     CorvanTest::Connection writer = CorvanBench::database().connect();
     if (!loaded || !writer || !run(writer.get(), appointments(count))) {
@@ -154,6 +162,12 @@ void CommitToRepaint(benchmark::State &state)
     const QByteArray summary = summarySQL.toUtf8();
     const char *parameters[] = {WeekDates};
 
+    int firstRowID = 0;
+    {
+        PGresult *result = PQexec(writer.get(), "SELECT min(row_id) FROM appointment");
+        firstRowID = PQntuples(result) == 1 ? QByteArray(PQgetvalue(result, 0, 0)).toInt() : 0;
+        PQclear(result);
+    }
     std::vector<double> repaint, summaryTimes, rawTrips, mainThread, stalls;
     const int samples = count > 1000 ? 40 : 100;
     for (auto _ : state) {
@@ -168,11 +182,22 @@ void CommitToRepaint(benchmark::State &state)
             ticker.setInterval(1);
             QObject::connect(&ticker, &QTimer::timeout,
                              [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+            // Only a change on screen is painted: one out of sight is shown
+            // once the grid has taken it in.
+            CorvanAppointment moved;
+            moved.rowID = firstRowID + (i * 37) % count;
+            const auto onScreen = [&] {
+                const GridObject *box = controller->gridView()->gridObjectWithAppointment(moved);
+                const QRectF visible(QPointF(controller->gridView()->scrollOffset()),
+                                     QSizeF(controller->gridView()->viewport()->size()));
+                return box && box->frame().intersects(visible);
+            };
+            const bool wasOnScreen = onScreen();
             const double cpuBefore = threadMilliseconds();
             run(writer.get(),
                 QStringLiteral("UPDATE appointment SET start_time = 420 + (start_time + 15 - 420) %% 720 "
-                               "WHERE row_id = (SELECT min(row_id) FROM appointment) + %1")
-                    .arg((i * 37) % count)
+                               "WHERE row_id = %1")
+                    .arg(*moved.rowID)
                     .replace(QStringLiteral("%%"), QStringLiteral("%")));
             const Clock::time_point committed = Clock::now();
             sinceTick.start();
@@ -180,7 +205,8 @@ void CommitToRepaint(benchmark::State &state)
             Clock::time_point shown;
             const bool arrived = CorvanBench::sleepInEventLoopUntil(
                 [&] {
-                    if (controller->rebuildCount() > rebuilds && painted.paints > paintsBefore) {
+                    if (controller->rebuildCount() > rebuilds
+                        && (painted.paints > paintsBefore || (!wasOnScreen && !onScreen()))) {
                         shown = Clock::now();
                         return true;
                     }
@@ -233,7 +259,7 @@ BENCHMARK(CommitToRepaint)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::
 //                         (from pg_stat_activity; 0 is the figure to read)
 void HoverToolTips(benchmark::State &state)
 {
-    static const bool loaded = CorvanBench::loadRows(Practice);
+    const bool loaded = practiceLoaded();
     CorvanTest::Connection writer = CorvanBench::database().connect();
     if (!loaded || !writer || !run(writer.get(), appointments(500))
         || !run(
