@@ -4,7 +4,8 @@
 //
 //   CommitToRepaint/500     from the return of the other workstation's
 //                           COMMIT until the grid is rebuilt and its content
-//                           painted (repaint_*), beside the week's
+//                           painted (repaint_*; a change out of sight is
+//                           not painted: then until the rebuild), beside the week's
 //                           appointment summary statement alone through
 //                           libpq (summary_*) and the raw LISTEN/NOTIFY
 //                           round trip (raw_notify_*)
@@ -13,6 +14,8 @@
 //                           (main_thread_*) and its longest stall
 //                           (stall_max_ms, the longest gap between turns of
 //                           a 1 ms timer while the change is shown)
+//
+//   HoverToolTips           the tool tips of 200 boxes (below)
 //
 // Medians and 95th percentiles in milliseconds; the figures to read are
 // repaint_median_ms against summary_median_ms + 40, repaint_p95_ms, and
@@ -24,6 +27,7 @@
 
 #include "access/CorvanQueries.h"
 #include "calendar/GridContentView.h"
+#include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 #include "calendar/GridViewController.h"
 #include "scheduling/SchedulingPreferences.h"
@@ -32,7 +36,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -81,6 +87,13 @@ QString appointments(int n)
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
+// The practice, loaded once for every benchmark of the process.
+bool practiceLoaded()
+{
+    static const bool loaded = CorvanBench::loadRows(Practice);
+    return loaded;
+}
+
 bool run(PGconn *connection, const QString &sql)
 {
     PGresult *result = PQexec(connection, sql.toUtf8().constData());
@@ -107,7 +120,7 @@ protected:
 
 void CommitToRepaint(benchmark::State &state)
 {
-    static const bool loaded = CorvanBench::loadRows(Practice);
+    const bool loaded = practiceLoaded();
     const int count = int(state.range(0));
     CorvanTest::Connection writer = CorvanBench::database().connect();
     if (!loaded || !writer || !run(writer.get(), appointments(count))) {
@@ -149,6 +162,12 @@ void CommitToRepaint(benchmark::State &state)
     const QByteArray summary = summarySQL.toUtf8();
     const char *parameters[] = {WeekDates};
 
+    int firstRowID = 0;
+    {
+        PGresult *result = PQexec(writer.get(), "SELECT min(row_id) FROM appointment");
+        firstRowID = PQntuples(result) == 1 ? QByteArray(PQgetvalue(result, 0, 0)).toInt() : 0;
+        PQclear(result);
+    }
     std::vector<double> repaint, summaryTimes, rawTrips, mainThread, stalls;
     const int samples = count > 1000 ? 40 : 100;
     for (auto _ : state) {
@@ -163,11 +182,22 @@ void CommitToRepaint(benchmark::State &state)
             ticker.setInterval(1);
             QObject::connect(&ticker, &QTimer::timeout,
                              [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+            // Only a change on screen is painted: one out of sight is shown
+            // once the grid has taken it in.
+            CorvanAppointment moved;
+            moved.rowID = firstRowID + (i * 37) % count;
+            const auto onScreen = [&] {
+                const GridObject *box = controller->gridView()->gridObjectWithAppointment(moved);
+                const QRectF visible(QPointF(controller->gridView()->scrollOffset()),
+                                     QSizeF(controller->gridView()->viewport()->size()));
+                return box && box->frame().intersects(visible);
+            };
+            const bool wasOnScreen = onScreen();
             const double cpuBefore = threadMilliseconds();
             run(writer.get(),
                 QStringLiteral("UPDATE appointment SET start_time = 420 + (start_time + 15 - 420) %% 720 "
-                               "WHERE row_id = (SELECT min(row_id) FROM appointment) + %1")
-                    .arg((i * 37) % count)
+                               "WHERE row_id = %1")
+                    .arg(*moved.rowID)
                     .replace(QStringLiteral("%%"), QStringLiteral("%")));
             const Clock::time_point committed = Clock::now();
             sinceTick.start();
@@ -175,7 +205,8 @@ void CommitToRepaint(benchmark::State &state)
             Clock::time_point shown;
             const bool arrived = CorvanBench::sleepInEventLoopUntil(
                 [&] {
-                    if (controller->rebuildCount() > rebuilds && painted.paints > paintsBefore) {
+                    if (controller->rebuildCount() > rebuilds
+                        && (painted.paints > paintsBefore || (!wasOnScreen && !onScreen()))) {
                         shown = Clock::now();
                         return true;
                     }
@@ -217,5 +248,104 @@ void CommitToRepaint(benchmark::State &state)
 }
 
 BENCHMARK(CommitToRepaint)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The tool tips of 200 boxes of a week of 500 appointments whose patients
+// have an address and phones, each asked as the toolkit asks for it:
+//
+//   tooltip_median_ms     the grid's tool tip built and shown
+//   fixed_median_ms       QToolTip::showText of a fixed text, the same place
+//   statements            statements the program's sessions began on the
+//                         server while the pointer went over the boxes
+//                         (from pg_stat_activity; 0 is the figure to read)
+void HoverToolTips(benchmark::State &state)
+{
+    const bool loaded = practiceLoaded();
+    CorvanTest::Connection writer = CorvanBench::database().connect();
+    if (!loaded || !writer || !run(writer.get(), appointments(500))
+        || !run(
+            writer.get(),
+            QStringLiteral(
+                "DELETE FROM person_address; DELETE FROM person_phone;"
+                "INSERT INTO person_address (person_id, type, street, city, state, postal_code) "
+                "SELECT 1000 + n, 2, n || ' Main St', 'Elm', 'VA', '22000' FROM generate_series(1, 800) AS n;"
+                "INSERT INTO person_phone (person_id, type, number) "
+                "SELECT 1000 + n, 4, '555-' || n FROM generate_series(1, 800) AS n"))) {
+        state.SkipWithError("the practice could not be prepared");
+        return;
+    }
+    TestDataLayerSource source(CorvanBench::database());
+    QString error;
+    if (!source.connectAndPublish(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    auto *preferences = dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared());
+    CorvanStaff kim;
+    kim.rowID = 900;
+    if (preferences)
+        preferences->setCurrentUserStaff(kim);
+    std::unique_ptr<GridViewController> controller(create<GridViewController>());
+    controller->view()->resize(1600, 900);
+    controller->view()->show();
+    controller->setCurrentDate(Shown);
+    controller->setShowAsWeek(true);
+    GridView *grid = controller->gridView();
+    const auto settled = [&] {
+        return !controller->anyQueryPending() && !controller->needsReload()
+               && grid->gridObjects().size() == 500 && !controller->patientAddressesPending()
+               && controller->patientAddress(1001).has_value();
+    };
+    if (!CorvanBench::sleepInEventLoopUntil(settled, 30000)) {
+        state.SkipWithError("the week did not open");
+        return;
+    }
+    const auto lastStatements = [&] {
+        PGresult *result = PQexec(
+            writer.get(), "SELECT string_agg(pid || ':' || coalesce(query_start::text, ''), ',' ORDER BY "
+                          "pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                          "pg_backend_pid() AND backend_type = 'client backend'");
+        const QString text = PQntuples(result) == 1 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+        PQclear(result);
+        return text.split(QLatin1Char(','));
+    };
+
+    // The boxes on screen, 200 of them, at their centres.
+    QList<QPoint> points;
+    const QRect visible(QPoint(grid->scrollOffset()), grid->viewport()->size());
+    for (const auto &object : grid->gridObjects()) {
+        const QPoint centre = object->frame().center().toPoint();
+        if (visible.contains(centre) && points.size() < 200)
+            points.append(centre - grid->scrollOffset());
+    }
+    std::vector<double> tips, fixed;
+    int statements = 0;
+    for (auto _ : state) {
+        const QStringList before = lastStatements();
+        for (const QPoint &point : std::as_const(points)) {
+            QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
+            Clock::time_point start = Clock::now();
+            QApplication::sendEvent(grid->viewport(), &help);
+            tips.push_back(ms(Clock::now() - start));
+            start = Clock::now();
+            QToolTip::showText(grid->viewport()->mapToGlobal(point), QStringLiteral("Moss, Ada\n555-0104"),
+                               grid->viewport());
+            fixed.push_back(ms(Clock::now() - start));
+        }
+        const QStringList after = lastStatements();
+        for (const QString &session : after)
+            if (!before.contains(session))
+                ++statements;
+    }
+    state.counters["boxes"] = double(points.size());
+    state.counters["tooltip_median_ms"] = percentile(tips, 0.5);
+    state.counters["tooltip_p95_ms"] = percentile(tips, 0.95);
+    state.counters["fixed_median_ms"] = percentile(fixed, 0.5);
+    state.counters["statements"] = statements;
+    controller.reset();
+    if (preferences)
+        preferences->setCurrentUserStaff(std::nullopt);
+}
+
+BENCHMARK(HoverToolTips)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,9 @@
 
 namespace AppointmentPasteboard {
 
-std::optional<CorvanAppointment> decodeFirst(const QByteArray &payload)
+namespace {
+
+template<class Record> std::optional<Record> firstArchived(const QByteArray &payload)
 {
     if (payload.isEmpty() || payload.size() > MaximumPayloadBytes)
         return std::nullopt;
@@ -18,7 +20,31 @@ std::optional<CorvanAppointment> decodeFirst(const QByteArray &payload)
     const QCborArray array = value.toArray();
     if (array.isEmpty())
         return std::nullopt;
-    return CorvanAppointment::unarchive(array.first());
+    return Record::unarchive(array.first());
+}
+
+} // namespace
+
+std::optional<CorvanAppointment> decodeFirst(const QByteArray &payload)
+{
+    return firstArchived<CorvanAppointment>(payload);
+}
+
+std::optional<CorvanAppointmentRecall> decodeFirstRecall(const QByteArray &payload)
+{
+    return firstArchived<CorvanAppointmentRecall>(payload);
+}
+
+bool hasRecalls(const QMimeData *mimeData)
+{
+    return mimeData && mimeData->hasFormat(AppointmentRecallArrayType);
+}
+
+std::optional<CorvanAppointmentRecall> firstRecall(const QMimeData *mimeData)
+{
+    if (!hasRecalls(mimeData))
+        return std::nullopt;
+    return decodeFirstRecall(mimeData->data(AppointmentRecallArrayType));
 }
 
 QMimeData *mimeDataWithAppointment(const CorvanAppointment &appointment)

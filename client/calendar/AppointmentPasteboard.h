@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CorvanAppointment.h"
+#include "records/CorvanAppointmentRecall.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,6 +22,10 @@ namespace AppointmentPasteboard {
 inline const QString AppointmentArrayType =
     QStringLiteral("com.corvan.Corvan.CorvanAppointmentArchivedArrayPboardType");
 
+// Recalls on the move from the recall list, archived the same way.
+inline const QString AppointmentRecallArrayType =
+    QStringLiteral("com.corvan.Corvan.CorvanAppointmentRecallArchivedArrayPboardType");
+
 // Payloads larger than this are refused unread.
 inline constexpr qsizetype MaximumPayloadBytes = 1 << 20;
 
@@ -32,5 +37,10 @@ std::optional<CorvanAppointment> decodeFirst(const QByteArray &payload);
 QMimeData *mimeDataWithAppointment(const CorvanAppointment &appointment);
 bool hasAppointments(const QMimeData *mimeData);
 std::optional<CorvanAppointment> firstAppointment(const QMimeData *mimeData);
+
+// The first recall of a recall payload, read as strictly.
+std::optional<CorvanAppointmentRecall> decodeFirstRecall(const QByteArray &payload);
+bool hasRecalls(const QMimeData *mimeData);
+std::optional<CorvanAppointmentRecall> firstRecall(const QMimeData *mimeData);
 
 } // namespace AppointmentPasteboard

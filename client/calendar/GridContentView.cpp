@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QUuid>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -104,6 +105,7 @@ GridContentView::GridContentView(GridView *gridView)
         m_animatedRect = next;
     });
     followSchedulingPreferences();
+    m_sourceMark = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
 
 GridContentView::~GridContentView() = default;
@@ -258,7 +260,27 @@ void GridContentView::willAddGridObject(GridObject *object)
     refreshGridObject(object);
 }
 
+void GridContentView::didReplaceGridObjects(const QList<GridObject *> &changed)
+{
+    for (GridObject *object : changed) {
+        updateContentRect(object->frame());
+        takeTimesAndHighlights(object);
+    }
+    updateAllGridObjectFrames();
+    // A box whose frame stayed may still show another status or text.
+    for (GridObject *object : changed)
+        updateContentRect(object->frame());
+    resetCursorStuff();
+}
+
 void GridContentView::refreshGridObject(GridObject *object)
+{
+    takeTimesAndHighlights(object);
+    updateAllGridObjectFrames();
+    updateContentRect(object->frame());
+}
+
+void GridContentView::takeTimesAndHighlights(GridObject *object)
 {
     if (const std::optional<CorvanAppointment> &appointment = object->appointment()) {
         if (appointment->startTime)
@@ -278,8 +300,6 @@ void GridContentView::refreshGridObject(GridObject *object)
     object->setHighlightStatusArea(inside && object->statusRect().contains(pointer));
     object->setHighlightEmailArea(inside && object->emailRect().contains(pointer));
     object->setHighlightSMSArea(inside && object->smsRect().contains(pointer));
-    updateAllGridObjectFrames();
-    updateContentRect(object->frame());
 }
 
 void GridContentView::willRemoveGridObject(GridObject *object)

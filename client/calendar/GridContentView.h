@@ -20,6 +20,7 @@ class GridView;
 class EditorPopoverController;
 class EmailSenderPopoverController;
 class QKeyEvent;
+class QMimeData;
 class QMouseEvent;
 class QTimer;
 class QVariantAnimation;
@@ -71,6 +72,9 @@ public:
 
     // Boxes, as the grid view adds, removes and refreshes them.
     void willAddGridObject(GridObject *object);
+    // After the grid view exchanged its boxes: the changed ones take their
+    // times from their appointments, then one layout repaints what moved.
+    void didReplaceGridObjects(const QList<GridObject *> &changed);
     void refreshGridObject(GridObject *object);
     void willRemoveGridObject(GridObject *object);
     void didRemoveGridObject(GridObject *object);
@@ -117,6 +121,29 @@ public:
     bool dragIsValid() const { return m_dragIsValid; }
     void setDragIsValid(bool valid) { m_dragIsValid = valid; }
     QColor dragColor() const { return m_dragColor; }
+
+    // Drags out and drops in. A box dragged out with Ctrl leaves as an
+    // archived appointment (no colour of its own) marked as this grid's, so
+    // the grid refuses it back. Drops: an archived appointment moves its box
+    // (or a new one) to the drop place; an archived recall becomes a new
+    // appointment there; files dropped on a patient's box go to the import
+    // panels. Positions are in viewport coordinates; every payload is read
+    // strictly and anything refused changes nothing.
+    QMimeData *mimeDataForDraggingOut(const GridObject *object) const;
+    bool isOwnDrag(const QMimeData *data, const QObject *source) const;
+    Qt::DropAction draggingEntered(const QMimeData *data, const QObject *source,
+                                   const QPointF &viewportPoint);
+    Qt::DropAction draggingUpdated(const QMimeData *data, const QObject *source,
+                                   const QPointF &viewportPoint);
+    void draggingExited();
+    bool performDragOperation(const QMimeData *data, const QObject *source, const QPointF &viewportPoint);
+    void concludeDragOperation();
+    void cleanUpDragObject();
+    // The local regular files of a drop, at most MaximumDroppedFiles.
+    static constexpr qsizetype MaximumDroppedFiles = 256;
+    static QStringList droppedFilePaths(const QMimeData *data);
+    // The type that marks a drag as this grid's own.
+    static const QString GridSourceType;
 
     // Images of boxes for dragging: a box at its frame size, faded to alpha
     // when it is below 1; an appointment as a box one column wide at 75 %.
@@ -205,6 +232,9 @@ public:
     QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
 
 private:
+    // A box takes its start and length from its appointment and its hover
+    // marks from the pointer, without a layout.
+    void takeTimesAndHighlights(GridObject *object);
     void dragTimerFired();
     void showConfirmationPopover(EditorPopoverController *controller, GridObject *object, bool email);
     bool autoscroll(const QPointF &viewportPoint);
@@ -225,6 +255,13 @@ private:
     QColor m_dragColor;
     std::shared_ptr<GridObject> m_dragObject;
     bool m_dragIsValid = false;
+    // The drop under way: files or an appointment; the drop box's column
+    // when it was already on the grid, and whether it was added for it.
+    bool m_fileDrop = false;
+    bool m_addedDragObject = false;
+    std::shared_ptr<GridColumn> m_dragObjectOriginalColumn;
+    QByteArray m_sourceMark;
+    void beginDraggingOut(GridObject *object);
     GridObject *m_selectedObject = nullptr;
     QRectF m_animatedRect;
     QVariantAnimation *m_animation = nullptr;

@@ -201,8 +201,20 @@ void GridContentView::mouseDragged(const QMouseEvent *event)
             if (event->modifiers() & Qt::ControlModifier) {
                 // Ctrl drags the appointment out of the grid (the drag and
                 // drop handling); the box itself stays where it is.
-                if (selected->appointment())
+                if (selected->appointment()) {
                     m_state = StateDraggingOut;
+                    // The session starts from the event loop, and only
+                    // while the button is still down for this box.
+                    QPointer<GridObject> dragged(selected);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, dragged] {
+                            if (dragged && m_state == StateDraggingOut && m_downEvent
+                                && dragged == m_selectedObject)
+                                beginDraggingOut(dragged);
+                        },
+                        Qt::QueuedConnection);
+                }
                 return;
             }
             QRectF startStrip, endStrip;

@@ -8,6 +8,10 @@
 #include "text/LocalizedStrings.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
@@ -29,6 +33,9 @@ GridView::GridView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    // Appointments, recalls and files are dropped on the content.
+    setAcceptDrops(true);
+    m_contentView->setAcceptDrops(true);
     tile();
     clear();
     // Box texts, the notes placeholder and the hour labels follow the
@@ -74,6 +81,21 @@ void GridView::removeGridObject(GridObject *object)
         return true;
     });
     m_contentView->didRemoveGridObject(object);
+}
+
+void GridView::replaceGridObjects(QList<std::shared_ptr<GridObject>> objects,
+                                  const QList<GridObject *> &changed)
+{
+    std::unordered_set<const GridObject *> staying;
+    staying.reserve(size_t(objects.size()));
+    for (const std::shared_ptr<GridObject> &object : objects)
+        staying.insert(object.get());
+    for (const std::shared_ptr<GridObject> &object : std::as_const(m_objects))
+        if (!staying.count(object.get()))
+            m_contentView->willRemoveGridObject(object.get());
+    // The boxes that leave live until the content view has let go of them.
+    const QList<std::shared_ptr<GridObject>> previous = std::exchange(m_objects, std::move(objects));
+    m_contentView->didReplaceGridObjects(changed);
 }
 
 void GridView::refreshGridObject(GridObject *object)
@@ -516,6 +538,49 @@ bool GridView::viewportEvent(QEvent *event)
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void GridView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // The enter is taken for any drag (the moves decide where it may land),
+    // so that files entering over empty space still reach a patient's box.
+    const Qt::DropAction action =
+        m_contentView->draggingEntered(event->mimeData(), event->source(), event->position());
+    event->setDropAction(action);
+    event->accept();
+}
+
+void GridView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const Qt::DropAction action =
+        m_contentView->draggingUpdated(event->mimeData(), event->source(), event->position());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void GridView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_contentView->draggingExited();
+}
+
+void GridView::dropEvent(QDropEvent *event)
+{
+    const Qt::DropAction action =
+        m_contentView->draggingUpdated(event->mimeData(), event->source(), event->position());
+    const bool taken =
+        action != Qt::IgnoreAction
+        && m_contentView->performDragOperation(event->mimeData(), event->source(), event->position());
+    m_contentView->concludeDragOperation();
+    if (!taken) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -103,6 +103,11 @@ public:
     const QList<std::shared_ptr<GridColumnGroup>> &gridColumnGroups() const { return m_groups; }
     void addGridObject(std::shared_ptr<GridObject> object);
     void removeGridObject(GridObject *object);
+    // The boxes, in their new order, after a change of the rows alone (the
+    // dates, columns and hours stay): boxes missing from the list leave,
+    // those in changed were added or reloaded. Only the boxes that moved or
+    // changed are laid out and painted again.
+    void replaceGridObjects(QList<std::shared_ptr<GridObject>> objects, const QList<GridObject *> &changed);
     // A box drawn in empty space joins the list directly.
     void appendGridObjectDirectly(std::shared_ptr<GridObject> object) { m_objects.append(std::move(object)); }
     const QList<std::shared_ptr<GridObject>> &gridObjects() const { return m_objects; }
@@ -202,6 +207,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

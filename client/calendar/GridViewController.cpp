@@ -3,6 +3,7 @@
 #include "scheduling/AppointmentListSummaryPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "calendar/AppointmentPasteboard.h"
 #include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/CalendarHost.h"
 #include "calendar/CalendarIcons.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -390,6 +392,9 @@ void GridViewController::updateScheduleDateInfoQuery()
     m_scheduleDateInfoQuery = {};
     m_scheduleColumnDateQuery = {};
     m_appointmentsQuery = {};
+    m_patientAddressesQuery = {};
+    m_patientAddressIDs.clear();
+    m_patientAddresses.clear();
     const QList<QDate> dates = datesToFetch();
     if (dates.isEmpty()) {
         if (m_gridView)
@@ -486,6 +491,58 @@ bool GridViewController::anyQueryPending() const
 {
     return isPending(m_allScheduleColumnsQuery) || isPending(m_scheduleDateInfoQuery)
            || isPending(m_scheduleColumnDateQuery) || isPending(m_appointmentsQuery);
+}
+
+bool GridViewController::patientAddressesPending() const
+{
+    return isPending(m_patientAddressesQuery);
+}
+
+std::optional<CorvanPersonAddress> GridViewController::patientAddress(qint32 patientID) const
+{
+    const auto found = m_patientAddresses.constFind(patientID);
+    return found == m_patientAddresses.cend() ? std::nullopt : std::optional(*found);
+}
+
+void GridViewController::followShownPatientsAddresses(const GridViewData::AppointmentRows &appointments)
+{
+    QList<qint32> ids;
+    for (const auto &row : appointments)
+        if (row && row->appointment.patientID)
+            ids.append(*row->appointment.patientID);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (qint32 id : std::as_const(ids))
+        numbers.append(QString::number(id));
+    const QString text = QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+    if (text == m_patientAddressIDs && !m_patientAddressesQuery.isNull())
+        return;
+    m_patientAddressIDs = text;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || ids.isEmpty()) {
+        m_patientAddressesQuery = {};
+        m_patientAddresses.clear();
+        return;
+    }
+    // A live query of its own, run off the main thread: the tool tips read
+    // what it last answered and never ask the server while the pointer rests.
+    m_patientAddressesQuery = queries->typedContactAddressViewDataWithPersonIDs(text);
+    m_patientAddressesQuery.onUpdate(this, [this](const auto &rows, const QDError &) {
+        m_patientAddresses.clear();
+        for (const auto &row : rows) {
+            const CorvanPersonAddress &address = row->personAddress;
+            if (!address.personID)
+                continue;
+            // Rows come by person and row ID: the first stays unless a home
+            // address follows.
+            const auto held = m_patientAddresses.constFind(*address.personID);
+            if (held == m_patientAddresses.cend() || (held->type != 2 && address.type == 2))
+                m_patientAddresses.insert(*address.personID, address);
+        }
+    });
+    m_patientAddressesQuery.start();
 }
 
 bool GridViewController::synchronizeScheduleDateInfoForDates(const QList<QDate> &dates,
@@ -677,6 +734,24 @@ bool GridViewController::updateGridViewSynchronously()
     return true;
 }
 
+namespace {
+
+// Two column groups that draw the same header and columns.
+bool sameColumnGroup(const GridColumnGroup &a, const GridColumnGroup &b)
+{
+    if (a.label != b.label || a.notes != b.notes || a.minimumWidth != b.minimumWidth
+        || a.gridColumns.size() != b.gridColumns.size())
+        return false;
+    for (qsizetype i = 0; i < a.gridColumns.size(); ++i) {
+        const GridColumn &x = *a.gridColumns[i], &y = *b.gridColumns[i];
+        if (x.label != y.label || x.color != y.color || x.userInfo != y.userInfo)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void GridViewController::updateGridViewWithResults(const GridViewData::ColumnRows &columns,
                                                    const GridViewData::DateInfoRows &dateInfos,
                                                    const GridViewData::ColumnDateRows &columnDates,
@@ -690,12 +765,12 @@ void GridViewController::updateGridViewWithResults(const GridViewData::ColumnRow
         selected = object->appointment();
 
     m_builtDateInfoKey = dateInfoKey(dateInfos);
-    grid.beginRebuild();
-    grid.clear();
     const std::optional<QList<GridViewDataGroup>> groups =
         GridViewData::dataGroups(columns, dateInfos, columnDates, appointments, m_options);
     ++m_rebuildCount;
     if (!groups || groups->isEmpty()) {
+        grid.beginRebuild();
+        grid.clear();
         grid.endRebuild();
         // While a query is still running the cleared grid stays.
         if (!anyQueryPending())
@@ -704,17 +779,19 @@ void GridViewController::updateGridViewWithResults(const GridViewData::ColumnRow
         return;
     }
     showClosedInterface(false);
-    grid.setStartTime(GridViewData::minOpenTime(dateInfos, showTrashedAppointments()),
-                      GridViewData::maxCloseTime(dateInfos, showTrashedAppointments()));
+    const qint64 startTime = GridViewData::minOpenTime(dateInfos, showTrashedAppointments());
+    const qint64 endTime = GridViewData::maxCloseTime(dateInfos, showTrashedAppointments());
 
-    const QString languageCode = LocalizedStrings::sharedInstance()->currentLanguageCode();
-    const auto place = [&grid](const GridViewDataGroup::AppointmentRow &row,
-                               const std::shared_ptr<GridColumn> &column) {
-        auto object = std::make_shared<GridObject>();
-        object->loadWithSummarizedAppointmentRowResult(*row);
-        object->setGridColumn(column);
-        grid.addGridObject(std::move(object));
+    // The columns and the boxes' places, in the order the grid holds them.
+    struct Placement
+    {
+        GridViewDataGroup::AppointmentRow row;
+        std::shared_ptr<GridColumn> column;
     };
+    QList<std::shared_ptr<GridColumnGroup>> columnGroups;
+    QList<Placement> placements;
+    placements.reserve(appointments.size());
+    const QString languageCode = LocalizedStrings::sharedInstance()->currentLanguageCode();
     for (const GridViewDataGroup &group : *groups) {
         auto columnGroup = std::make_shared<GridColumnGroup>();
         const QDate date = group.scheduleDateInfo.date.value_or(QDate());
@@ -734,7 +811,7 @@ void GridViewController::updateGridViewWithResults(const GridViewData::ColumnRow
                                    : group.untrashedOrphanedSummarizedAppointmentRowResultArray;
             for (const auto &row : rows)
                 if (!row->appointment.scheduleColumnID)
-                    place(row, orphans);
+                    placements.append({row, orphans});
         }
         for (const auto &row : group.scheduleColumnResultsArray) {
             auto column = std::make_shared<GridColumn>();
@@ -749,22 +826,83 @@ void GridViewController::updateGridViewWithResults(const GridViewData::ColumnRow
             const std::optional<qint32> id = row->scheduleColumn.rowID;
             for (const auto &appointment : group.summarizedAppointmentRowResultArray)
                 if (appointment->appointment.scheduleColumnID == id)
-                    place(appointment, column);
+                    placements.append({appointment, column});
             if (showTrashedAppointments())
                 for (const auto &appointment : group.trashedSummarizedAppointmentRowResultArray)
                     if (appointment->appointment.scheduleColumnID
                         && appointment->appointment.scheduleColumnID == id)
-                        place(appointment, column);
+                        placements.append({appointment, column});
         }
-        grid.addGridColumnGroup(columnGroup);
+        columnGroups.append(std::move(columnGroup));
     }
-    applyStoredSizes();
-    grid.resizeDocument();
-    grid.endRebuild();
-    grid.resetCursorStuff();
-    if (selected && selected->rowID)
-        if (GridObject *object = grid.gridObjectWithAppointment(*selected))
+
+    // The same dates, columns and hours as shown (another workstation's
+    // booking, move or status): the boxes of unchanged rows stay as they
+    // are, so that only the boxes that changed are laid out and painted
+    // again. Anything else builds the grid anew.
+    const QList<std::shared_ptr<GridColumnGroup>> &shownGroups = grid.gridColumnGroups();
+    bool sameFrame = grid.startTime() == startTime && grid.endTime() == endTime
+                     && shownGroups.size() == columnGroups.size() && !grid.gridContentView()->dragObject();
+    for (qsizetype g = 0; sameFrame && g < columnGroups.size(); ++g)
+        sameFrame = sameColumnGroup(*shownGroups[g], *columnGroups[g]);
+    if (sameFrame) {
+        QHash<const GridColumn *, std::shared_ptr<GridColumn>> shownColumn;
+        for (qsizetype g = 0; g < columnGroups.size(); ++g)
+            for (qsizetype c = 0; c < columnGroups[g]->gridColumns.size(); ++c)
+                shownColumn.insert(columnGroups[g]->gridColumns[c].get(), shownGroups[g]->gridColumns[c]);
+        QHash<qint32, std::shared_ptr<GridObject>> shownBoxes;
+        for (const std::shared_ptr<GridObject> &object : grid.gridObjects())
+            if (object->appointment() && object->appointment()->rowID
+                && object->summarizedAppointmentRowResult())
+                shownBoxes.insert(*object->appointment()->rowID, object);
+        QList<std::shared_ptr<GridObject>> objects;
+        QList<GridObject *> changed;
+        objects.reserve(placements.size());
+        for (const Placement &placement : std::as_const(placements)) {
+            const std::shared_ptr<GridColumn> column = shownColumn.value(placement.column.get());
+            std::shared_ptr<GridObject> object;
+            if (const std::optional<qint32> id = placement.row->appointment.rowID)
+                object = shownBoxes.take(*id);
+            if (!object) {
+                object = std::make_shared<GridObject>();
+                object->loadWithSummarizedAppointmentRowResult(*placement.row);
+                object->setGridColumn(column);
+                changed.append(object.get());
+            } else if (object->gridColumn() != column || object->appointment() != placement.row->appointment
+                       || object->startTime()
+                              != placement.row->appointment.startTime.value_or(object->startTime())
+                       || object->duration() != placement.row->appointment.duration.value_or(0)
+                       || !(*object->summarizedAppointmentRowResult() == *placement.row)) {
+                object->loadWithSummarizedAppointmentRowResult(*placement.row);
+                object->setGridColumn(column);
+                changed.append(object.get());
+            }
+            objects.append(std::move(object));
+        }
+        grid.replaceGridObjects(std::move(objects), changed);
+    } else {
+        grid.beginRebuild();
+        grid.clear();
+        grid.setStartTime(startTime, endTime);
+        for (std::shared_ptr<GridColumnGroup> &columnGroup : columnGroups)
+            grid.addGridColumnGroup(std::move(columnGroup));
+        for (const Placement &placement : std::as_const(placements)) {
+            auto object = std::make_shared<GridObject>();
+            object->loadWithSummarizedAppointmentRowResult(*placement.row);
+            object->setGridColumn(placement.column);
+            grid.addGridObject(std::move(object));
+        }
+        applyStoredSizes();
+        grid.resizeDocument();
+        grid.endRebuild();
+        grid.resetCursorStuff();
+    }
+    if (selected && selected->rowID) {
+        GridObject *object = grid.gridObjectWithAppointment(*selected);
+        if (object || grid.selectedObject())
             grid.setSelectedObject(object);
+    }
+    followShownPatientsAddresses(appointments);
     emit gridRebuilt();
 }
 
@@ -1097,10 +1235,49 @@ void GridViewController::gridViewColumnHeaderDoubleClicked(GridView *, GridColum
     CalendarHost::shared().showCalendarSettingsForDate(date);
 }
 
-std::shared_ptr<GridObject>
-GridViewController::gridViewGridObjectForDrop(GridView *, std::shared_ptr<GridObject>, const QVariant &)
+std::shared_ptr<GridObject> GridViewController::gridViewGridObjectForDrop(GridView *gridView,
+                                                                          std::shared_ptr<GridObject> object,
+                                                                          const QVariant &draggingInfo)
 {
-    return nullptr;
+    const QMimeData *data = draggingInfo.value<QMimeData *>();
+    if (!data || !object || !gridView)
+        return nullptr;
+    if (AppointmentPasteboard::hasAppointments(data)) {
+        const std::optional<CorvanAppointment> appointment = AppointmentPasteboard::firstAppointment(data);
+        if (!appointment)
+            return nullptr;
+        if (appointment->trash.value_or(false)) {
+            alertAndRebuild("trashedAppointmentTitle", "cannotEditTrashedAppointmentsAlert");
+            return nullptr;
+        }
+        // An appointment shown already moves its own box.
+        if (const GridObject *shown = gridView->gridObjectWithAppointment(*appointment))
+            for (const std::shared_ptr<GridObject> &each : gridView->gridObjects())
+                if (each.get() == shown)
+                    return each;
+        object->loadWithAppointment(appointment);
+        return object;
+    }
+    if (AppointmentPasteboard::hasRecalls(data)) {
+        const std::optional<CorvanAppointmentRecall> recall = AppointmentPasteboard::firstRecall(data);
+        if (!recall)
+            return nullptr;
+        // A new appointment for the recall; its date, start and column come
+        // from the place it is dropped on.
+        CorvanAppointment appointment;
+        if (recall->duration) {
+            object->setDuration(*recall->duration);
+            appointment.duration = *recall->duration;
+        }
+        appointment.patientID = recall->patientID;
+        appointment.staffID = recall->staffID;
+        appointment.reason = recall->reason;
+        appointment.notes = recall->notes;
+        appointment.status = 1;
+        object->loadWithAppointment(appointment);
+        return object;
+    }
+    return object;
 }
 
 bool GridViewController::gridViewFilterExcludesGridObject(GridView *, GridObject *object)

@@ -6,12 +6,15 @@
 #include "calendar/StaffHolidayTableViewController.h"
 #include "calendar/TextLabelView.h"
 #include "database/QDTypedQuery.h"
+#include "records/CorvanPersonAddress.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanStaff.h"
+#include "results/CorvanContactAddressViewDataWithPersonIDResult.h"
 #include "ui/KRViewController.h"
 
 #include <QCheckBox>
 #include <QDate>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -251,6 +254,11 @@ public:
 
     // Whether one of the four queries is running.
     bool anyQueryPending() const;
+    // The addresses of the shown boxes' patients, read in the background
+    // for the tool tips: whether their query is running, and the address a
+    // tool tip shows (home, else the first), none when the patient has none.
+    bool patientAddressesPending() const;
+    std::optional<CorvanPersonAddress> patientAddress(qint32 patientID) const;
     // How many rebuilds ran (made new groups and boxes) since the start.
     quint64 rebuildCount() const { return m_rebuildCount; }
 
@@ -325,6 +333,8 @@ private:
     // update changes the grid.
     QString dateInfoKey(const GridViewData::DateInfoRows &dateInfos) const;
     bool gridIsBusy() const;
+    // Restarts the addresses' query when the shown patients changed.
+    void followShownPatientsAddresses(const GridViewData::AppointmentRows &appointments);
     void applyStoredSizes();
     void followPreferences();
     void updateClosedView();
@@ -357,6 +367,9 @@ private:
     QDTypedQuery<CorvanSummarizedScheduleDateInfoResult> m_scheduleDateInfoQuery;
     QDTypedQuery<CorvanScheduleColumnDateResult> m_scheduleColumnDateQuery;
     QDTypedQuery<CorvanSummarizedAppointmentRowResult> m_appointmentsQuery;
+    QDTypedQuery<CorvanContactAddressViewDataWithPersonIDResult> m_patientAddressesQuery;
+    QString m_patientAddressIDs;
+    QHash<qint32, CorvanPersonAddress> m_patientAddresses;
 
     QPointer<GridView> m_gridView;
     QPointer<TextLabelView> m_closedView;

@@ -21,6 +21,7 @@
 #include "ui/Beeper.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QDebug>
@@ -67,6 +68,36 @@ struct EntrySheetAnswer
             finish(0);
     }
 };
+
+// The numbers a tool tip lists from the summary row's phones ("rowID:type:
+// custom name:number" entries joined by CR LF; the number follows the last
+// colon): iPhone, mobile, home and work, each when the patient has a phone
+// of exactly that type.
+QStringList phoneNumbersForToolTip(const std::optional<QString> &aggregate)
+{
+    QStringList numbers;
+    if (!aggregate)
+        return numbers;
+    const QStringList entries = aggregate->split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const int type : {3, 4, 2, 1}) {
+        for (const QString &entry : entries) {
+            const qsizetype firstColon = entry.indexOf(QLatin1Char(':'));
+            const qsizetype secondColon =
+                firstColon < 0 ? -1 : entry.indexOf(QLatin1Char(':'), firstColon + 1);
+            if (secondColon < 0)
+                continue;
+            bool isNumber = false;
+            const int entryType = entry.mid(firstColon + 1, secondColon - firstColon - 1).toInt(&isNumber);
+            if (!isNumber || entryType != type)
+                continue;
+            const QString number = entry.mid(entry.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
+            if (!number.isEmpty())
+                numbers.append(number);
+            break;
+        }
+    }
+    return numbers;
+}
 
 } // namespace
 
@@ -437,9 +468,37 @@ void GridViewController::addAndShowEntryPanelNewAppointment(
     runEntrySheetForGridObject(box, quote, placed.scheduleColumnID, gridColumn);
 }
 
-QString GridViewController::gridViewToolTipForGridObject(GridView *, GridObject *)
+QString GridViewController::gridViewToolTipForGridObject(GridView *, GridObject *object)
 {
-    return QString();
+    if (!object || !object->appointment())
+        return QString();
+    const CorvanAppointment &appointment = *object->appointment();
+    // Everything comes from rows already held: the box's summary row (name,
+    // phones) and the addresses read in the background.
+    if (!m_patientAddressesQuery.error().isNull())
+        return editText("connectionFailedLabel");
+    QStringList lines;
+    const QString name = object->patientName();
+    if (!name.isEmpty())
+        lines.append(name);
+    const std::optional<qint32> patientID = object->patient() ? object->patient()->rowID : std::nullopt;
+    if (patientID)
+        if (const std::optional<CorvanPersonAddress> address = patientAddress(*patientID)) {
+            const QString text = KRDataToString::fullParagraphAddressStringForCorvanAddress(*address);
+            if (!text.isEmpty())
+                lines.append(text);
+        }
+    if (patientID && object->summarizedAppointmentRowResult())
+        for (const QString &number :
+             phoneNumbersForToolTip(object->summarizedAppointmentRowResult()->patientPhoneAggString))
+            lines.append(number);
+    if (lines.isEmpty())
+        lines.append(QStringLiteral("\n"));
+    if (appointment.reason && !appointment.reason->isEmpty())
+        lines.append(*appointment.reason);
+    if (appointment.notes && !appointment.notes->isEmpty())
+        lines.append(*appointment.notes);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // --- Well ----------------------------------------------------------------------------------------------

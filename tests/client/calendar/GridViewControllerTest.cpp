@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "calendar/AppointmentPasteboard.h"
 #include "calendar/AppointmentWell.h"
 #include "calendar/CalendarHost.h"
 #include "calendar/GridContentView.h"
@@ -20,6 +21,7 @@
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/TextLabelView.h"
+#include "chart/ChartHost.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentInsertPanelController.h"
 #include "scheduling/SchedulingPreferences.h"
@@ -30,14 +32,27 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -922,4 +937,498 @@ TEST_F(GridViewControllerTest, aPlacedAppointmentSwitchesItsColumnOnAndASheetTha
                                      .arg(columns[0])));
     CORVAN_TRY_VERIFY(controller.rebuildCount() > before);
     sheet->closeWithCode(0);
+}
+
+namespace {
+
+// Synthetic drags over the grid's content: each step is the event the
+// system would deliver, at a content point; answers are the drop actions.
+struct Dragging
+{
+    GridView &grid;
+
+    QPoint inViewport(QPointF point) const { return (point - QPointF(grid.scrollOffset())).toPoint(); }
+    Qt::DropAction enter(const QMimeData &data, QPointF point)
+    {
+        QDragEnterEvent event(inViewport(point), Qt::LinkAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid.viewport(), &event);
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    }
+    Qt::DropAction move(const QMimeData &data, QPointF point)
+    {
+        QDragMoveEvent event(inViewport(point), Qt::LinkAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid.viewport(), &event);
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    }
+    bool drop(const QMimeData &data, QPointF point)
+    {
+        QDropEvent event(QPointF(inViewport(point)), Qt::LinkAction | Qt::CopyAction, &data, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(grid.viewport(), &event);
+        return event.isAccepted();
+    }
+    void leave()
+    {
+        QDragLeaveEvent event;
+        QApplication::sendEvent(grid.viewport(), &event);
+    }
+    // Enter, one step and the drop at the same point.
+    bool dropAt(const QMimeData &data, QPointF point)
+    {
+        enter(data, point);
+        move(data, point);
+        return drop(data, point);
+    }
+};
+
+QMimeData *payload(const QString &type, const QByteArray &bytes)
+{
+    auto *data = new QMimeData;
+    data->setData(type, bytes);
+    return data;
+}
+
+// The import panels as the shell opens them: what each was asked for.
+class ImportPanels : public InstalledHost<ChartHost>
+{
+public:
+    QList<std::pair<QString, ImportRequest>> opened;
+    bool openHistoryImportPanel(const ImportRequest &request) override
+    {
+        opened.append({QStringLiteral("history"), request});
+        return true;
+    }
+    bool openMediaImportPanel(const ImportRequest &request) override
+    {
+        opened.append({QStringLiteral("media"), request});
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(GridViewControllerTest, droppedAppointmentsMoveTheirBoxAndForgedTrashedOrOwnDragsChangeNothing)
+{
+    const int shown = appointment(monday, 540, columns[0]);
+    const int elsewhere = appointment(monday.addDays(1), 600, columns[0]);
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    GridContentView *content = gridView.gridContentView();
+    Pointer pointer {gridView};
+    Dragging dragging {gridView};
+    ASSERT_EQ(gridView.gridObjects().size(), 1);
+    const auto stored = [this](int rowID) {
+        return *source()
+                    .queriesInstance()
+                    ->typedAppointmentWithRowID(rowID, false)
+                    .execute()
+                    .value()
+                    .first()
+                    ->appointment();
+    };
+    const auto row = [this](int rowID) {
+        return database().scalar(
+            QStringLiteral("SELECT date || ' ' || start_time || ' ' || schedule_column_id FROM appointment "
+                           "WHERE row_id = %1")
+                .arg(rowID));
+    };
+    const QString shownBefore = row(shown), elsewhereBefore = row(elsewhere);
+
+    // The shown appointment hovers as its own box, which goes back to its
+    // column and time when the drag leaves.
+    std::unique_ptr<QMimeData> own(AppointmentPasteboard::mimeDataWithAppointment(stored(shown)));
+    EXPECT_EQ(dragging.enter(*own, pointer.at(monday, columns[1], 700)), Qt::LinkAction);
+    EXPECT_EQ(gridView.gridObjects().size(), 1);
+    GridObject *box = gridView.gridObjectWithAppointment(stored(shown));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(content->dragObject().get(), box);
+    EXPECT_EQ(box->gridColumn().get(), gridView.gridColumnWithDate(monday, columns[1]));
+    dragging.leave();
+    EXPECT_EQ(content->state(), GridContentView::StateIdle);
+    EXPECT_EQ(box->gridColumn().get(), gridView.gridColumnWithDate(monday, columns[0]));
+    EXPECT_EQ(box->startTime(), 540);
+    Screenshots::saveLightAndDark(controller.view(), QStringLiteral("grid-drop-left"));
+
+    // Another day's appointment comes as a new box centred on the pointer
+    // (30 minutes around 10:15) and, dropped, moves to the date, column and
+    // time of the drop; the box of the drop leaves at once, the rebuild
+    // shows the stored one.
+    std::unique_ptr<QMimeData> other(AppointmentPasteboard::mimeDataWithAppointment(stored(elsewhere)));
+    const QPointF place = pointer.at(monday, columns[1], 615);
+    EXPECT_EQ(dragging.enter(*other, place), Qt::LinkAction);
+    ASSERT_EQ(gridView.gridObjects().size(), 2);
+    ASSERT_TRUE(content->dragObject());
+    EXPECT_EQ(content->dragObject()->startTime(), 600);
+    EXPECT_EQ(content->dragObject()->duration(), 30);
+    EXPECT_TRUE(content->dragIsValid());
+    Screenshots::saveLightAndDark(controller.view(), QStringLiteral("grid-drop"));
+    EXPECT_EQ(dragging.move(*other, place), Qt::LinkAction);
+    EXPECT_TRUE(dragging.drop(*other, place));
+    EXPECT_EQ(content->state(), GridContentView::StateIdle);
+    EXPECT_FALSE(content->dragObject());
+    EXPECT_EQ(row(elsewhere), QStringLiteral("%1 600 %2").arg(monday.toString(Qt::ISODate)).arg(columns[1]));
+    CorvanAppointment moved;
+    moved.rowID = elsewhere;
+    CORVAN_TRY_VERIFY(gridView.gridObjectWithAppointment(moved) != nullptr);
+    settle(controller);
+    EXPECT_EQ(gridView.gridObjects().size(), 2);
+
+    // Refused, changing nothing: the grid's own drag (which carries no
+    // colour of the appointment's own), forged payloads, and a trashed
+    // appointment (after its alert).
+    std::unique_ptr<QMimeData> fromGrid(
+        content->mimeDataForDraggingOut(gridView.gridObjectWithAppointment(stored(shown))));
+    ASSERT_TRUE(fromGrid);
+    const std::optional<CorvanAppointment> carried = AppointmentPasteboard::firstAppointment(fromGrid.get());
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->rowID, shown);
+    EXPECT_FALSE(carried->colorRed || carried->colorGreen || carried->colorBlue);
+    CorvanAppointment trashed = stored(elsewhere);
+    trashed.trash = true;
+    QCborMap wrongKind = stored(elsewhere).archive();
+    QCborMap values = wrongKind.value(QStringLiteral("columns")).toMap();
+    values.insert(QStringLiteral("startTime"), QStringLiteral("ten"));
+    wrongKind.insert(QStringLiteral("columns"), values);
+    CorvanPerson person;
+    person.rowID = shown;
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<QMimeData> data;
+        bool alert;
+    };
+    const QString appointments = AppointmentPasteboard::AppointmentArrayType;
+    const QString recalls = AppointmentPasteboard::AppointmentRecallArrayType;
+    const Case refused[] = {
+        {"the grid's own", std::shared_ptr<QMimeData>(std::move(fromGrid)), false},
+        {"not CBOR", std::shared_ptr<QMimeData>(payload(appointments, QByteArrayLiteral("\xff\x01"))), false},
+        {"another class",
+         std::shared_ptr<QMimeData>(payload(appointments, CorvanPerson::archiveArray({person}))), false},
+        {"a value of another kind",
+         std::shared_ptr<QMimeData>(payload(appointments, QCborValue(QCborArray {wrongKind}).toCbor())),
+         false},
+        {"an empty array",
+         std::shared_ptr<QMimeData>(payload(appointments, QCborValue(QCborArray()).toCbor())), false},
+        {"a recall of another class",
+         std::shared_ptr<QMimeData>(payload(recalls, CorvanAppointment::archiveArray({stored(shown)}))),
+         false},
+        {"plain text", std::shared_ptr<QMimeData>(payload(QStringLiteral("text/plain"), "10:00")), false},
+        {"trashed", std::shared_ptr<QMimeData>(AppointmentPasteboard::mimeDataWithAppointment(trashed)),
+         true},
+    };
+    const QString shownNow = row(shown), elsewhereNow = row(elsewhere);
+    for (const Case &each : refused) {
+        SCOPED_TRACE(each.name);
+        ScriptedAlertPresenter alerts;
+        if (each.alert)
+            alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        const QPointF at = pointer.at(monday, columns[0], 800);
+        EXPECT_EQ(dragging.enter(*each.data, at), Qt::IgnoreAction);
+        EXPECT_EQ(dragging.move(*each.data, at), Qt::IgnoreAction);
+        EXPECT_FALSE(dragging.drop(*each.data, at));
+        EXPECT_EQ(alerts.alerts().size(), each.alert ? 1 : 0);
+        if (each.alert) {
+            EXPECT_EQ(alerts.alerts().constFirst().messageText, QStringLiteral("Trashed Appointment"));
+        }
+        EXPECT_EQ(content->state(), GridContentView::StateIdle);
+        EXPECT_FALSE(content->dragObject());
+        settle(controller);
+        EXPECT_EQ(gridView.gridObjects().size(), 2);
+        EXPECT_EQ(row(shown), shownNow);
+        EXPECT_EQ(row(elsewhere), elsewhereNow);
+    }
+    EXPECT_EQ(shownNow, shownBefore);
+    EXPECT_NE(elsewhereNow, elsewhereBefore);
+}
+
+TEST_F(GridViewControllerTest, aDroppedRecallOpensTheEntrySheetAndFilesOnAPatientGoToTheImportPanels)
+{
+    const int doctor = number(QStringLiteral("SELECT row_id FROM staff WHERE user_name = 'kim'"));
+    const int patient = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Moss') RETURNING row_id"));
+    const int withPatient = number(
+        QStringLiteral("INSERT INTO appointment (date, start_time, duration, schedule_column_id, patient_id) "
+                       "VALUES ('%1', 720, 30, %2, %3) RETURNING row_id")
+            .arg(monday.toString(Qt::ISODate))
+            .arg(columns[0])
+            .arg(patient));
+    appointment(monday, 540, columns[0]); // no patient
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    follow(sheet);
+    follow(sheet->window());
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    Dragging dragging {gridView};
+    ASSERT_EQ(gridView.gridObjects().size(), 2);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile vCard(folder.filePath(QStringLiteral("Moss.vcf")));
+    ASSERT_TRUE(vCard.open(QIODevice::WriteOnly));
+    vCard.write("BEGIN:VCARD");
+    vCard.close();
+
+    // A recall of 30 minutes dropped around 10:15 in B, as the recall list
+    // gives it (with its patient's vCard file): the entry sheet opens on an
+    // unconfirmed appointment there, with the recall's patient, staff,
+    // reason and notes; the box of the drop has left already.
+    CorvanAppointmentRecall recall;
+    recall.patientID = patient;
+    recall.staffID = doctor;
+    recall.duration = 30;
+    recall.reason = QStringLiteral("Cleaning");
+    recall.notes = QStringLiteral("Six months");
+    std::unique_ptr<QMimeData> recalled(payload(AppointmentPasteboard::AppointmentRecallArrayType,
+                                                CorvanAppointmentRecall::archiveArray({recall})));
+    recalled->setUrls({QUrl::fromLocalFile(vCard.fileName())});
+    EXPECT_TRUE(dragging.dropAt(*recalled, pointer.at(monday, columns[1], 615)));
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+    EXPECT_EQ(gridView.gridObjects().size(), 2);
+    ASSERT_TRUE(sheet->appointment());
+    const CorvanAppointment &placed = *sheet->appointment();
+    EXPECT_EQ(placed.date, monday);
+    EXPECT_EQ(placed.startTime, 600);
+    EXPECT_EQ(placed.duration, 30);
+    EXPECT_EQ(placed.scheduleColumnID, columns[1]);
+    EXPECT_EQ(placed.status, 1);
+    EXPECT_EQ(placed.patientID, patient);
+    EXPECT_EQ(placed.staffID, doctor);
+    EXPECT_EQ(placed.reason, QStringLiteral("Cleaning"));
+    EXPECT_EQ(placed.notes, QStringLiteral("Six months"));
+    EXPECT_FALSE(placed.rowID);
+    sheet->cancelButton()->click();
+    EXPECT_FALSE(controller.isBusyEditing());
+    settle(controller);
+    EXPECT_EQ(count(QStringLiteral("appointment")), QStringLiteral("2"));
+    EXPECT_EQ(gridView.gridObjects().size(), 2);
+    // Without a duration the recall's box has no length and its drop
+    // writes nothing.
+    recall.duration.reset();
+    std::unique_ptr<QMimeData> lengthless(payload(AppointmentPasteboard::AppointmentRecallArrayType,
+                                                  CorvanAppointmentRecall::archiveArray({recall})));
+    EXPECT_TRUE(dragging.dropAt(*lengthless, pointer.at(monday, columns[1], 615)));
+    EXPECT_FALSE(sheet->window()->isVisible());
+    EXPECT_EQ(gridView.gridObjects().size(), 2);
+
+    // Files: only local regular files count; PDFs alone ask where they go.
+    for (const char *name : {"a.pdf", "b.PDF", "c.jpg"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const auto files = [&](std::initializer_list<const char *> names) {
+        auto *data = new QMimeData;
+        QList<QUrl> urls {QUrl(QStringLiteral("https://example.org/d.pdf")),
+                          QUrl::fromLocalFile(folder.path())};
+        for (const char *name : names)
+            urls.append(QUrl::fromLocalFile(folder.filePath(QLatin1String(name))));
+        data->setUrls(urls);
+        return std::shared_ptr<QMimeData>(data);
+    };
+    const QPointF onPatient = pointer.at(monday, columns[0], 735);
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<QMimeData> data;
+        std::optional<int> answer; // to the question, when asked
+        const char *panel;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {"PDFs to the history",
+         files({"a.pdf", "b.PDF"}),
+         AlertPresenter::FirstButtonReturn + 1,
+         "history",
+         {folder.filePath("a.pdf"), folder.filePath("b.PDF")}},
+        {"PDFs to the media",
+         files({"a.pdf"}),
+         AlertPresenter::FirstButtonReturn,
+         "media",
+         {folder.filePath("a.pdf")}},
+        {"a PDF and a picture",
+         files({"a.pdf", "c.jpg"}),
+         std::nullopt,
+         "media",
+         {folder.filePath("a.pdf"), folder.filePath("c.jpg")}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        ImportPanels panels;
+        ScriptedAlertPresenter alerts;
+        if (each.answer)
+            alerts.answerNext(*each.answer);
+        EXPECT_EQ(dragging.enter(*each.data, onPatient), Qt::CopyAction);
+        ASSERT_NE(gridView.selectedObject(), nullptr);
+        EXPECT_EQ(gridView.selectedObject()->appointment()->rowID, withPatient);
+        EXPECT_TRUE(dragging.drop(*each.data, onPatient));
+        ASSERT_EQ(alerts.alerts().size(), each.answer ? 1 : 0);
+        if (each.answer) {
+            EXPECT_EQ(alerts.alerts().constFirst().messageText, QStringLiteral("Import PDF Files"));
+            EXPECT_EQ(alerts.alerts().constFirst().buttonTitles,
+                      (QStringList {QStringLiteral("Media View"), QStringLiteral("Patient History")}));
+        }
+        ASSERT_EQ(panels.opened.size(), 1);
+        EXPECT_EQ(panels.opened.constFirst().first, QLatin1String(each.panel));
+        EXPECT_EQ(panels.opened.constFirst().second.filePaths, each.paths);
+        ASSERT_TRUE(panels.opened.constFirst().second.person);
+        EXPECT_EQ(panels.opened.constFirst().second.person->rowID, patient);
+    }
+    // Refused: a box without a patient, empty space, and nothing but
+    // remote files and folders.
+    ImportPanels panels;
+    const auto nothingLocal = files({});
+    const std::pair<QPointF, std::shared_ptr<QMimeData>> refused[] = {
+        {pointer.at(monday, columns[0], 555), files({"a.pdf"})},
+        {pointer.at(monday, columns[1], 900), files({"a.pdf"})},
+        {onPatient, nothingLocal},
+    };
+    for (const auto &[at, data] : refused) {
+        dragging.enter(*data, at);
+        EXPECT_FALSE(dragging.drop(*data, at));
+    }
+    EXPECT_TRUE(panels.opened.isEmpty());
+}
+
+TEST_F(GridViewControllerTest, twoWorkstationsEditingTheSameWeekAtOnceShowEveryBoxOnce)
+{
+    const int x = appointment(monday, 540, columns[0]);
+    const int y = appointment(monday.addDays(1), 600, columns[1]);
+    GridViewController &controller = makeGrid(wednesday, true);
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    Dragging dragging {gridView};
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(workstation.isConnected()) << workstation.errorMessage().toStdString();
+    const std::optional<CorvanAppointment> yStored = source()
+                                                         .queriesInstance()
+                                                         ->typedAppointmentWithRowID(y, false)
+                                                         .execute()
+                                                         .value()
+                                                         .first()
+                                                         ->appointment();
+    ASSERT_TRUE(yStored);
+
+    // While this workstation's drop of Y hovers over Thursday, the other
+    // moves X and books Wednesday: the grid holds its rebuild until the drop
+    // ends, then shows both workstations' edits, each box once.
+    std::unique_ptr<QMimeData> data(AppointmentPasteboard::mimeDataWithAppointment(*yStored));
+    const QPointF thursday = pointer.at(monday.addDays(3), columns[0], 615);
+    EXPECT_EQ(dragging.enter(*data, thursday), Qt::LinkAction);
+    const quint64 before = controller.rebuildCount();
+    ASSERT_TRUE(
+        workstation.exec(QStringLiteral("UPDATE appointment SET start_time = 660 WHERE row_id = %1").arg(x)));
+    ASSERT_TRUE(workstation.exec(
+        QStringLiteral(
+            "INSERT INTO appointment (date, start_time, duration, schedule_column_id) VALUES ('%1', "
+            "700, 30, %2)")
+            .arg(wednesday.toString(Qt::ISODate))
+            .arg(columns[0])));
+    CORVAN_TRY_VERIFY(controller.needsReload());
+    EXPECT_EQ(controller.rebuildCount(), before);
+    EXPECT_EQ(dragging.move(*data, thursday), Qt::LinkAction);
+    EXPECT_TRUE(dragging.drop(*data, thursday));
+    CORVAN_TRY_VERIFY(controller.rebuildCount() > before);
+    settle(controller);
+
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral("SELECT date || ' ' || start_time FROM appointment WHERE row_id = %1").arg(y)),
+        QStringLiteral("%1 600").arg(monday.addDays(3).toString(Qt::ISODate)));
+    QMap<int, int> shown;
+    for (const auto &object : gridView.gridObjects())
+        ++shown[object->appointment()->rowID.value_or(0)];
+    EXPECT_EQ(shown.size(), 3);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key();
+    CorvanAppointment key;
+    key.rowID = x;
+    ASSERT_NE(gridView.gridObjectWithAppointment(key), nullptr);
+    EXPECT_EQ(gridView.gridObjectWithAppointment(key)->startTime(), 660);
+    // The drop's own write reaches the grid through the appointments'
+    // update, after the rebuild the end of the drop ran.
+    key.rowID = y;
+    const auto columnOfY = [&]() -> QString {
+        const GridObject *box = gridView.gridObjectWithAppointment(key);
+        const GridColumn *column = box ? box->gridColumn().get() : nullptr;
+        return column ? column->userInfo.value(QStringLiteral("date")).toDate().toString(Qt::ISODate)
+                            + QLatin1Char(' ')
+                            + column->userInfo.value(QStringLiteral("schedule_column_id")).toString()
+                      : QString();
+    };
+    CORVAN_TRY_COMPARE(columnOfY(),
+                       QStringLiteral("%1 %2").arg(monday.addDays(3).toString(Qt::ISODate)).arg(columns[0]));
+}
+
+TEST_F(GridViewControllerTest, toolTipsComeFromRowsAlreadyHeldWithoutAStatementPerHover)
+{
+    const int patient = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Moss') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO person_address (person_id, type, street, city, state, postal_code) VALUES "
+            "(%1, 1, '1 Work Rd', 'Oakton', 'VA', '22124'), (%1, 2, '2 Home St', 'Elm', 'VA', '22000');"
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+            "(%1, 4, '555-0104'), (%1, 6, '555-0106')")
+            .arg(patient)));
+    const int booked =
+        number(QStringLiteral(
+                   "INSERT INTO appointment (date, start_time, duration, schedule_column_id, patient_id, "
+                   "reason, notes) VALUES ('%1', 600, 30, %2, %3, 'Checkup', 'Bring films') RETURNING row_id")
+                   .arg(monday.toString(Qt::ISODate))
+                   .arg(columns[0])
+                   .arg(patient));
+    appointment(monday, 540, columns[1]); // no patient, no reason
+    GridViewController &controller = makeGrid(monday, false);
+    CORVAN_TRY_VERIFY(!controller.patientAddressesPending()
+                      && controller.patientAddress(patient).has_value());
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    EXPECT_EQ(controller.patientAddress(patient)->street, QStringLiteral("2 Home St"));
+
+    const auto hover = [&](QPointF point) {
+        QToolTip::hideText();
+        const QPoint inViewport = (point - QPointF(gridView.scrollOffset())).toPoint();
+        QHelpEvent help(QEvent::ToolTip, inViewport, gridView.viewport()->mapToGlobal(inViewport));
+        QApplication::sendEvent(gridView.viewport(), &help);
+        return QToolTip::text();
+    };
+    // The server's sessions of this database, by when each last began a
+    // statement: unchanged while the pointer rests on the boxes.
+    const auto lastStatements = [this] {
+        return database().scalar(QStringLiteral(
+            "SELECT string_agg(pid || ':' || coalesce(query_start::text, ''), ',' ORDER BY pid) "
+            "FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+            "pg_backend_pid() AND backend_type = 'client backend'"));
+    };
+    CorvanAppointment key;
+    key.rowID = booked;
+    const GridObject *box = gridView.gridObjectWithAppointment(key);
+    ASSERT_NE(box, nullptr);
+    const QString address =
+        KRDataToString::fullParagraphAddressStringForCorvanAddress(*controller.patientAddress(patient));
+    const QString expected = QStringList {box->patientName(),         address,
+                                          QStringLiteral("555-0104"), QStringLiteral("555-0101"),
+                                          QStringLiteral("Checkup"),  QStringLiteral("Bring films")}
+                                 .join(QLatin1Char('\n'));
+    const QString before = lastStatements();
+    for (int turn = 0; turn < 20; ++turn) {
+        EXPECT_EQ(hover(pointer.at(monday, columns[0], 610)), expected.toHtmlEscaped());
+        // A box without patient, address or phones shows a line feed alone.
+        EXPECT_EQ(controller.gridViewToolTipForGridObject(
+                      &gridView,
+                      gridView.gridContentView()->gridObjectAtPoint(pointer.at(monday, columns[1], 550))),
+                  QStringLiteral("\n"));
+    }
+    EXPECT_EQ(lastStatements(), before);
+
+    // The box's status menu, as a right press shows it.
+    std::unique_ptr<QMenu> menu(
+        controller.gridViewStatusMenuForGridObject(&gridView, const_cast<GridObject *>(box)));
+    ASSERT_TRUE(menu);
+    menu->popup(gridView.viewport()->mapToGlobal(
+        (pointer.at(monday, columns[0], 610) - QPointF(gridView.scrollOffset())).toPoint()));
+    CORVAN_TRY_VERIFY(menu->isVisible());
+    Screenshots::saveLightAndDark(menu.get(), QStringLiteral("grid-status-menu"));
+    menu->close();
 }
