@@ -38,6 +38,7 @@
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "shell/PriceListWindowController.h"
 #include "shortcuts/ShortcutPanelController.h"
 #include "support/NotificationCenter.h"
 #include "support/PlaceholderFormatter.h"
@@ -882,6 +883,11 @@ void CorvanAppDelegate::showContactPanel(quint64 contactType)
 void CorvanAppDelegate::showShortcutPanel()
 {
     KRWindowController::sharedInstance<ShortcutPanelController>()->showWindow();
+}
+
+void CorvanAppDelegate::showPriceListPanel()
+{
+    KRWindowController::sharedInstance<PriceListWindowController>()->showWindow();
 }
 
 void CorvanAppDelegate::showStaffPermissionsPanel()

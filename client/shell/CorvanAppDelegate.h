@@ -211,6 +211,7 @@ public:
     // 4 suppliers, 5 referrers): the Tools menu's contact items.
     void showContactPanel(quint64 contactType);
     void showShortcutPanel();
+    void showPriceListPanel();
     void showStaffPermissionsPanel();
     // The calendar settings window for the date (today for none) as a sheet
     // on the main window; without the office-calendar right an alert and a

@@ -349,6 +349,8 @@ void MainMenu::buildMenus()
     }
     connect(addItem(tools, QStringLiteral("tools_shortcutMenuItem")), &QAction::triggered, delegate,
             &CorvanAppDelegate::showShortcutPanel);
+    connect(addItem(tools, QStringLiteral("tools_priceListMenuItem")), &QAction::triggered, delegate,
+            &CorvanAppDelegate::showPriceListPanel);
     // The staff permissions window, titled as its palette item.
     connect(addItem(tools, QStringLiteral("tools_staffPermissionsMenuItem"),
                     QStringLiteral("staffToolbarPaletteLabel")),
