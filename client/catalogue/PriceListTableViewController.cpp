@@ -114,7 +114,7 @@ void PriceListTableViewController::retitle()
     setColumns(
         {{QStringLiteral("name"), ShortcutListSupport::text(this, "nameLabel"), QStringLiteral("name")}});
     if (m_editButton) {
-        m_editButton->setText(ShortcutListSupport::text(this, "edit"));
+        m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
         m_duplicateButton->setText(ShortcutListSupport::text(this, "copy"));
     }
 }
