@@ -92,7 +92,7 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
                 return;
             const std::optional<Decimal> charge =
                 MoneyCalculator::sharedMoneyCalculator().closestUnitChargeValueForTotalAmount(
-                    total, m_item.tax1Status.value_or(0) == 1, m_item.tax2Status.value_or(0) == 1, 1,
+                    total, m_item.tax1Status.value_or(0) != 0, m_item.tax2Status.value_or(0) != 0, 1,
                     std::nullopt);
             if (!charge || (m_item.unitCharge && *charge == *m_item.unitCharge)) {
                 showValues();
