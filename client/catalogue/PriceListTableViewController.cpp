@@ -162,7 +162,7 @@ void PriceListTableViewController::loadSortButton()
 QList<Predicate> PriceListTableViewController::predicateTemplates() const
 {
     static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(QStringLiteral("priceList.name")), Predicate::Like,
+        Predicate::Expression::keyPath(QStringLiteral("name")), Predicate::Like,
         Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
     return templates;
 }

@@ -577,3 +577,24 @@ TEST_F(PriceListTest, withoutThePriceListRightNoWriteReachesTheServer)
     host.granted.superuser = true;
     EXPECT_TRUE(lists->duplicatePriceList(standard));
 }
+
+TEST_F(PriceListTest, hiddenListsStayOutWhateverTheSearchAndUnsavedOnesHideNothing)
+{
+    const CorvanPriceList third = list(QStringLiteral("Standard Evening"));
+    const auto shown = [&] {
+        QStringList names;
+        for (const auto &row : lists->controllerArrangedObjects())
+            names << PriceListTableViewController::cast(row)->corvanPriceList()->name.value_or(QString());
+        names.sort();
+        return names;
+    };
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Other", "Standard", "Standard Evening"}));
+    lists->setPriceListsToHide({standard, other});
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Standard Evening"}));
+    lists->setPredicateSearchString(QStringLiteral("Standard*"));
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Standard Evening"}));
+    lists->setPredicateSearchString(QString());
+    lists->setPriceListsToHide({CorvanPriceList()});
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Other", "Standard", "Standard Evening"}));
+    EXPECT_EQ(third.name, QStringLiteral("Standard Evening"));
+}
