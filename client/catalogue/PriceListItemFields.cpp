@@ -46,6 +46,8 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
     m_productButton->setObjectName(QStringLiteral("productButton"));
     m_productButton->loadAllProductItems();
     m_productButton->bindSelectedTag(this, "productTag");
+    m_productButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_productButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(label("productLabel"), m_productButton);
 
     m_unitChargeField = new QLineEdit(this);
@@ -90,7 +92,7 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
                 return;
             const std::optional<Decimal> charge =
                 MoneyCalculator::sharedMoneyCalculator().closestUnitChargeValueForTotalAmount(
-                    total, m_item.tax1Status.value_or(0) == 1, m_item.tax2Status.value_or(0) == 1, 1,
+                    total, m_item.tax1Status.value_or(0) != 0, m_item.tax2Status.value_or(0) != 0, 1,
                     std::nullopt);
             if (!charge || (m_item.unitCharge && *charge == *m_item.unitCharge)) {
                 showValues();
@@ -105,6 +107,7 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
     m_durationField->setObjectName(QStringLiteral("durationField"));
     m_durationField->setRange(0, 1440);
     m_durationField->setSingleStep(5);
+    m_durationField->setMinimumWidth(90);
     form->addRow(label("durationLabel"), m_durationField);
     connect(m_durationField, &QSpinBox::valueChanged, this, [this](int minutes) {
         if (m_showing)
@@ -117,6 +120,7 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
     m_transactionTypeButton->setObjectName(QStringLiteral("transactionTypeButton"));
     m_transactionTypeButton->loadFeeTransactionTypeItems();
     m_transactionTypeButton->bindSelectedTag(this, "transactionTypeTag");
+    m_transactionTypeButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     form->addRow(label("transactionTypeLabel"), m_transactionTypeButton);
 
     m_toCollectSwitch = new QCheckBox(this);

@@ -341,15 +341,22 @@ void PriceListItemTableViewController::retitle()
          QStringLiteral("multilineChargesString")},
         {QStringLiteral("total"), ShortcutListSupport::text(this, "total"),
          QStringLiteral("totalAmountString")},
-        {QStringLiteral("comment"), ShortcutListSupport::text(this, "comment"),
+        {QStringLiteral("comment"), ShortcutListSupport::text(this, "commentLabel"),
          QStringLiteral("multilineCommentString")}};
     if (m_showPackages)
         columns << KRTableColumn {QStringLiteral("packages"),
                                   ShortcutListSupport::text(this, "priceListPackageLabel"),
                                   QStringLiteral("packageSummaryString")};
     setColumns(columns);
+    // Room for three lines of charges and comments; the packages take the
+    // rest.
+    if (KRTableView *table = tableView()) {
+        const int widths[] = {170, 160, 110, 190};
+        for (int column = 0; column < 4; ++column)
+            table->horizontalHeader()->resizeSection(column, widths[column]);
+    }
     if (m_editButton)
-        m_editButton->setText(ShortcutListSupport::text(this, "edit"));
+        m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
     if (m_showPackagesButton)
         m_showPackagesButton->setText(showPackageButtonTitle());
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/PriceListBrowserViewController.h"
 #include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListTableViewController.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -26,6 +27,9 @@ void PriceListPanelController::loadWindow()
     m_browser = create<PriceListBrowserViewController>(this);
     m_browser->view();
     m_browser->priceListItemTableViewController()->setShowSummarizedPriceListPackageItemData(true);
+    // Copy takes the items chosen in the list beside it.
+    m_browser->priceListTableViewController()->setItemTableViewController(
+        m_browser->priceListItemTableViewController());
     holderLayout->addWidget(m_browser->view());
     setTitle(QString());
 }

@@ -114,7 +114,7 @@ void PriceListTableViewController::retitle()
     setColumns(
         {{QStringLiteral("name"), ShortcutListSupport::text(this, "nameLabel"), QStringLiteral("name")}});
     if (m_editButton) {
-        m_editButton->setText(ShortcutListSupport::text(this, "edit"));
+        m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
         m_duplicateButton->setText(ShortcutListSupport::text(this, "copy"));
     }
 }
@@ -162,7 +162,7 @@ void PriceListTableViewController::loadSortButton()
 QList<Predicate> PriceListTableViewController::predicateTemplates() const
 {
     static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(QStringLiteral("priceList.name")), Predicate::Like,
+        Predicate::Expression::keyPath(QStringLiteral("name")), Predicate::Like,
         Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
     return templates;
 }

@@ -33,12 +33,16 @@
 #include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
 #include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/PriceListBrowserViewController.h"
+#include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackagePanelController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
+#include "catalogue/PriceListPanelController.h"
+#include "catalogue/PriceListTableViewController.h"
 #include "catalogue/ProductPanelController.h"
 #include "catalogue/ProductTableViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
@@ -1005,6 +1009,45 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::mouseClick(insert->cancelButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!sheet->isVisible());
         closeWindow(packages, QStringLiteral("price-list-packages"));
+    }
+
+    // Catalogue: the price lists window of the Tools menu with a list and
+    // its items, the new-list sheet, the rename popover, the item editor and
+    // the new-item sheet.
+    {
+        const QString listID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Prices') RETURNING row_id"));
+        const QString productID = m_database.scalar(
+            QStringLiteral("INSERT INTO product (name, type) VALUES ('Tour Cleaning', 2) RETURNING row_id"));
+        ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, "
+                                                   "unit_charge, tax1_status, duration, transaction_type, "
+                                                   "to_collect, comment) VALUES (%1, %2, 85, 1, 30, 2, 1, "
+                                                   "'Twice a year')")
+                                        .arg(listID, productID)));
+        QWidget *window = opened([&] { choose("tools_priceListMenuItem"); });
+        ASSERT_NE(window, nullptr) << "Price List opened no window";
+        PriceListBrowserViewController *browser =
+            KRWindowController::sharedInstance<PriceListPanelController>()->priceListBrowserViewController();
+        PriceListTableViewController *lists = browser->priceListTableViewController();
+        PriceListItemTableViewController *items = browser->priceListItemTableViewController();
+        CORVAN_TRY_VERIFY(!lists->items().isEmpty());
+        lists->selectItemsWithRowIDs({listID.toLongLong()}, false);
+        CORVAN_TRY_VERIFY(items->items().size() == 1);
+        items->selectFirstRow();
+        visit(window, QStringLiteral("price-list"));
+        visitWindowOf([&] { QTest::mouseClick(lists->addButton(), Qt::LeftButton); },
+                      QStringLiteral("price-list-new"));
+        QWidget *rename = openedPopup([&] { QTest::mouseClick(lists->editButton(), Qt::LeftButton); });
+        ASSERT_NE(rename, nullptr) << "the price list's Edit button opened no popover";
+        visit(rename, QStringLiteral("price-list-rename"));
+        closeWindow(rename, QStringLiteral("price-list-rename"));
+        QWidget *editor = openedPopup([&] { QTest::mouseClick(items->editButton(), Qt::LeftButton); });
+        ASSERT_NE(editor, nullptr) << "the item's Edit button opened no popover";
+        visit(editor, QStringLiteral("price-list-item-editor"));
+        closeWindow(editor, QStringLiteral("price-list-item-editor"));
+        visitWindowOf([&] { QTest::mouseClick(items->addButton(), Qt::LeftButton); },
+                      QStringLiteral("price-list-item-new"));
+        closeWindow(window, QStringLiteral("price-list"));
     }
 
     // Calendar: the side panel's staff availability list, and the repeat

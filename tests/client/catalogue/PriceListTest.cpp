@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -549,4 +550,51 @@ TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnoth
     // Reset for the same list.
     EXPECT_EQ(sheet->currentPriceList(), standard);
     EXPECT_FALSE(sheet->currentProductID().has_value());
+}
+
+TEST_F(PriceListTest, withoutThePriceListRightNoWriteReachesTheServer)
+{
+    const qint32 first = item(standard, p, QStringLiteral("100.00"));
+    CorvanPriceListItem stored;
+    stored.rowID = first;
+    stored.priceListID = standard.rowID;
+    stored.productID = p;
+    host.granted.editOfficePriceList = false;
+    const QString before = digest();
+    const std::pair<const char *, std::function<bool()>> writes[] = {
+        {"duplicate", [&] { return lists->duplicatePriceList(standard); }},
+        {"delete list", [&] { return lists->deletePriceList(standard); }},
+        {"copy", [&] { return items->copyItemsFromPriceList(standard, other); }},
+        {"move", [&] { return items->moveItemsFromPriceList(standard, other); }},
+        {"delete items", [&] { return items->deletePriceListItems({stored}); }},
+    };
+    for (const auto &[what, write] : writes) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(write());
+        EXPECT_EQ(digest(), before);
+    }
+    // The superuser may, without the tag.
+    host.granted.superuser = true;
+    EXPECT_TRUE(lists->duplicatePriceList(standard));
+}
+
+TEST_F(PriceListTest, hiddenListsStayOutWhateverTheSearchAndUnsavedOnesHideNothing)
+{
+    const CorvanPriceList third = list(QStringLiteral("Standard Evening"));
+    const auto shown = [&] {
+        QStringList names;
+        for (const auto &row : lists->controllerArrangedObjects())
+            names << PriceListTableViewController::cast(row)->corvanPriceList()->name.value_or(QString());
+        names.sort();
+        return names;
+    };
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Other", "Standard", "Standard Evening"}));
+    lists->setPriceListsToHide({standard, other});
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Standard Evening"}));
+    lists->setPredicateSearchString(QStringLiteral("Standard*"));
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Standard Evening"}));
+    lists->setPredicateSearchString(QString());
+    lists->setPriceListsToHide({CorvanPriceList()});
+    CORVAN_TRY_COMPARE(shown(), (QStringList {"Other", "Standard", "Standard Evening"}));
+    EXPECT_EQ(third.name, QStringLiteral("Standard Evening"));
 }
