@@ -1,9 +1,9 @@
 #include "shortcuts/ShortcutGroupTableViewController_DataObject.h"
 
-#include "shortcuts/ShortcutGroupTableViewController.h"
 #include "access/CorvanQueries.h"
 #include "access/CorvanShortcutResult.h"
 #include "database/QDTransactionScope.h"
+#include "shortcuts/ShortcutGroupTableViewController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"

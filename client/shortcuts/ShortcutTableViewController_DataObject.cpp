@@ -1,8 +1,8 @@
 #include "shortcuts/ShortcutTableViewController_DataObject.h"
 
-#include "shortcuts/ShortcutTableViewController.h"
 #include "access/CorvanQueries.h"
 #include "shortcuts/ShortcutGroupPickerViewController.h"
+#include "shortcuts/ShortcutTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-
 // What the language picker popover needs of its content. The picker itself
 // (a view controller over the list of the program's languages) belongs to
 // the program's shell, above this folder: the shell makes its picker

@@ -8,8 +8,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-
-
 KRDragFiles &KRDragFiles::shared()
 {
     static KRDragFiles *files = [] {

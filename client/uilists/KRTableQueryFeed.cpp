@@ -5,8 +5,7 @@
 KRTableQueryFeed::KRTableQueryFeed(Merge merge, QObject *parent)
     : QObject(parent)
     , m_merge(std::move(merge))
-{
-}
+{ }
 
 bool KRTableQueryFeed::setQuery(const std::shared_ptr<QDQuery> &query)
 {
