@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/HistoryPanelHooks.h"
+#include "media/HistoryPanelHost.h"
 #include "records/CorvanDictation.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/ChartHost.h"
-#include "media/HistoryPanelHooks.h"
+#include "media/HistoryPanelHost.h"
 
 #include <optional>
 

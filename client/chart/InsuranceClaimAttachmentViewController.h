@@ -1,12 +1,10 @@
 #pragma once
 
-#include "access/CorvanMetablobResult.h"
+#include "chart/InsuranceClaimAttachmentTableViewController.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
-#include "uilists/KRDataObject.h"
-#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,32 +14,6 @@
 
 class QDQuery;
 class QPushButton;
-
-// One attached media item of a claim: its date and its text.
-class InsuranceClaimAttachmentTableView_DataObject
-    : public KRDataObjectOf<InsuranceClaimAttachmentTableView_DataObject, CorvanMetablobResult>
-{
-public:
-    static std::optional<qint64> rowIDForResult(const CorvanMetablobResult &result);
-    std::optional<CorvanMetablob> metablob() const;
-    QString eventDateString() const;
-    std::optional<QString> transcription() const;
-    QVariant valueForKey(const QString &key) const override;
-    std::optional<QStringList> csvFriendlyStringData() const override;
-};
-
-// The media items attached to the claim shown, newest first.
-class InsuranceClaimAttachmentTableViewController
-    : public KRTableViewControllerOf<InsuranceClaimAttachmentTableView_DataObject>
-{
-    Q_OBJECT
-
-public:
-    using KRTableViewControllerOf::KRTableViewControllerOf;
-
-protected:
-    void loadView() override;
-};
 
 // The documents attached to one insurance claim, and the ways to add more:
 // files from the file system (chosen or dropped) and copies of media items

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/MediaFileItemDelegate.h"
 #include "records/CorvanDiagnosis.h"
 #include "records/CorvanLocation.h"
 #include "records/CorvanMetablob.h"
@@ -19,23 +20,6 @@
 
 class LocalizedStrings;
 class MediaFileItem;
-
-// The panels that show import items, told of an item's changes and of the
-// end of its upload. Every message is optional: the item tells a party only
-// when it overrides the message (answersMessage).
-class MediaFileItemDelegate
-{
-public:
-    enum Message { DidUpdate = 1, DidUploadWithSuccess = 2, DidUploadWithFailure = 4 };
-    // The messages the party answers (an OR of Message).
-    virtual int answeredMessages() const = 0;
-    virtual void mediaFileItemDidUpdate(MediaFileItem *item) { Q_UNUSED(item); }
-    virtual void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) { Q_UNUSED(item); }
-    virtual void mediaFileItemDidUploadWithFailure(MediaFileItem *item) { Q_UNUSED(item); }
-
-protected:
-    ~MediaFileItemDelegate() = default;
-};
 
 // One entry proposed for import into a chart: a file (a PDF page, a
 // recording, a picture, any document) or a typed note (text only), with the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/PatientEventTableCellDelegate.h"
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -128,23 +129,4 @@ private:
     QUrl m_pageImageURL;
     int m_pageImageRotation = 0;
     QImage m_pageImage;
-};
-
-// Draws the history table's rows with the list's drawing cell and hands the
-// clicks on a row's controls to the list.
-class PatientEventTableCellDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    explicit PatientEventTableCellDelegate(PatientEventTableViewController *list);
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-private:
-    PatientEventTableViewController *m_list;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/PatientEventTableViewController_DataObjectDelegate.h"
 #include "results/CorvanPatientEventTableViewDataResult.h"
 #include "uilists/KRDataObject.h"
 #include "uipreview/PreviewPanel.h"
@@ -17,22 +18,6 @@ class AttributedString;
 class MetablobDataObject;
 class PatientEventTableViewController_DataObject;
 class QImage;
-
-// What a history row tells its list; the list (a QObject) implements it and
-// is held weakly.
-class PatientEventTableViewController_DataObjectDelegate
-{
-public:
-    // The row's displayed page size changed: its height must be measured
-    // again.
-    virtual void dataObjectNoteSizeDidUpdate(PatientEventTableViewController_DataObject *dataObject) = 0;
-    // The row started or stopped downloading its note.
-    virtual void
-    dataObjectDownloadingStateDidChange(PatientEventTableViewController_DataObject *dataObject) = 0;
-
-protected:
-    ~PatientEventTableViewController_DataObjectDelegate() = default;
-};
 
 // One row of the patient history: one history event with its note media
 // item (a PDF page, a recording or a typed note). Everything it shows comes

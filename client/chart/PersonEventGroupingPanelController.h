@@ -2,7 +2,7 @@
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "contacts/ContactInfoViewController.h"
-#include "media/HistoryPanelHooks.h"
+#include "media/HistoryPanelHost.h"
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/AllergiesEditorViewController.h"
 #include "contacts/EditorPopoverController.h"
 #include "records/CorvanPerson.h"
 #include "ui/TextViewWithPlaceholder.h"
@@ -13,39 +14,6 @@
 #include <optional>
 
 class QCheckBox;
-
-// A patient's allergies as text, and whether the allergy status was
-// confirmed, with OK and Cancel: the content of the allergies popover.
-class AllergiesEditorViewController : public TitledTextViewController
-{
-    Q_OBJECT
-
-public:
-    explicit AllergiesEditorViewController(QObject *parent = nullptr);
-    ~AllergiesEditorViewController() override;
-
-    QString titleString() const;
-    void setTitleString(const QString &title);
-    QString stringValue() const;
-    void setStringValue(const QString &value);
-    bool allergyStatusConfirmed() const;
-    void setAllergyStatusConfirmed(bool confirmed);
-
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    TextViewWithPlaceholder *textView() const { return m_textView; }
-    QCheckBox *confirmedCheckBox() const { return m_confirmed; }
-
-protected:
-    void loadView() override;
-
-private:
-    void updatePlaceholder();
-
-    QString m_titleString;
-    TextViewWithPlaceholder *m_textView = nullptr;
-    QCheckBox *m_confirmed = nullptr;
-};
 
 // The popover that edits a patient's allergies. Only its OK stores
 // anything (return code 1); Cancel, Escape and a click elsewhere close it

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "contacts/ContactDetailTypeMenuItem.h"
+#include "contacts/ContactEditorCollectionViewItem.h"
+#include "contacts/CustomNamePanelController.h"
 #include "ui/KRViewController.h"
 #include "ui/SimpleNamePanelController.h"
 #include "uilists/KRCollectionView.h"
@@ -23,34 +26,6 @@ class QDQuery;
 class QLineEdit;
 class QToolButton;
 
-// The panel in which a person names a custom detail type ("Custom Name" is
-// proposed); the name is trimmed, and one must be given.
-class CustomNamePanelController : public SimpleNamePanelController
-{
-    Q_OBJECT
-
-public:
-    explicit CustomNamePanelController(QObject *parent = nullptr);
-    static CustomNamePanelController *sharedInstance();
-
-    const QString &customName() const { return nameString(); }
-    void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-};
-
-// One entry of a detail type menu: a vocabulary type (its code as tag), a
-// custom type name in use (tag above 1000), the null item (tag 0) or a
-// separator.
-struct ContactDetailTypeMenuItem
-{
-    QString title;
-    qint64 tag = 0;
-    bool isSeparator = false;
-
-    bool operator==(const ContactDetailTypeMenuItem &) const = default;
-};
-using ContactDetailTypeMenu = QList<ContactDetailTypeMenuItem>;
-
 // One row of a detail editor: the stored record as last read (none for a row
 // not yet stored) and the copy the row view edits.
 template<class Detail> struct ContactDetailEditorRow
@@ -64,49 +39,6 @@ template<class Detail> struct ContactDetailEditorRow
     qint64 typeValue = 0;
     bool isLastObject = false;
     bool isOnlyObject = false;
-};
-
-// The view of one row: the type pop-up, the value fields of its kind, and
-// the add and delete controls. It forwards its controls' actions to the
-// editor that owns its list.
-class ContactEditorCollectionViewItem : public KRCollectionViewItem
-{
-    Q_OBJECT
-
-public:
-    explicit ContactEditorCollectionViewItem(QObject *parent = nullptr);
-
-    QComboBox *popUpButton() const { return m_popUpButton; }
-    QToolButton *addButton() const { return m_addButton; }
-    QToolButton *deleteButton() const { return m_deleteButton; }
-    // The row's value fields by name ("number", "URL", "street1", ...).
-    QLineEdit *field(const QString &name) const;
-    QList<QLineEdit *> fields() const { return m_fields; }
-
-    // Builds the row view: the pop-up, a field per name, the controls.
-    void build(const QStringList &fieldNames, const QStringList &placeholders);
-    // Shows a copy of the menu and selects the item of the tag (none when no
-    // item has it).
-    void setPopUpMenu(const ContactDetailTypeMenu &menu, qint64 typeValue);
-    // Hands every field's pending text to the row (the street lines are
-    // taken when editing ends); true.
-    bool commitEditing();
-
-signals:
-    void typeSelectionChanged(ContactEditorCollectionViewItem *item, qint64 tag);
-    void deleteMyRow(ContactEditorCollectionViewItem *item);
-    void addNewRow(ContactEditorCollectionViewItem *item);
-    void fieldEdited(ContactEditorCollectionViewItem *item, const QString &field, const QString &text);
-    void fieldEditingFinished(ContactEditorCollectionViewItem *item, const QString &field,
-                              const QString &text);
-
-private:
-    QComboBox *m_popUpButton = nullptr;
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_deleteButton = nullptr;
-    QList<QLineEdit *> m_fields;
-    QStringList m_fieldNames;
-    bool m_settingMenu = false;
 };
 
 // What the three detail editors share: the list of row views, the type
@@ -254,42 +186,6 @@ extern template class ContactDetailEditorOf<CorvanAddress>;
 extern template class ContactDetailEditorOf<CorvanEmail>;
 extern template class ContactDetailEditorOf<CorvanPhone>;
 extern template class ContactDetailEditorOf<CorvanWebsite>;
-
-// Postal addresses: type, two street lines, city, state, postal code, country.
-class ContactAddressEditorViewController : public ContactDetailEditorOf<CorvanAddress>
-{
-    Q_OBJECT
-
-public:
-    explicit ContactAddressEditorViewController(QObject *parent = nullptr);
-};
-
-// E-mail addresses: type and address.
-class ContactEmailEditorViewController : public ContactDetailEditorOf<CorvanEmail>
-{
-    Q_OBJECT
-
-public:
-    explicit ContactEmailEditorViewController(QObject *parent = nullptr);
-};
-
-// Phone numbers: type and number.
-class ContactPhoneEditorViewController : public ContactDetailEditorOf<CorvanPhone>
-{
-    Q_OBJECT
-
-public:
-    explicit ContactPhoneEditorViewController(QObject *parent = nullptr);
-};
-
-// Websites: type and address.
-class ContactWebsiteEditorViewController : public ContactDetailEditorOf<CorvanWebsite>
-{
-    Q_OBJECT
-
-public:
-    explicit ContactWebsiteEditorViewController(QObject *parent = nullptr);
-};
 
 // The street lines of an address as the editors write them: the text trimmed
 // of white space and line breaks; a non-empty text replaces the line or, when

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contacts/ContactDetailTableRowView.h"
+#include "contacts/ContactDetailTableViewController_DataObject.h"
 #include "database/QDResult.h"
 #include "ui/MobileViewController.h"
 #include "uistrings/AttributedString.h"
@@ -16,49 +18,6 @@
 class CorvanContact;
 class QDQuery;
 class QLabel;
-
-// One line of the detail table: plain text (phones, addresses) or text with
-// links (e-mail addresses, websites). Rows keep no identity between
-// renderings.
-struct ContactDetailTableViewController_DataObject
-{
-    std::variant<QString, AttributedString> infoString;
-
-    // The line's characters, without attributes.
-    QString plainText() const;
-};
-
-// One row of the table. It selects itself while the pointer is over it (the
-// table draws no selection), and its label takes clicks, so that its links
-// open.
-class ContactDetailTableRowView : public QWidget
-{
-    Q_OBJECT
-    Q_PROPERTY(bool mouseInside READ mouseInside WRITE setMouseInside NOTIFY mouseInsideChanged)
-
-public:
-    explicit ContactDetailTableRowView(QWidget *parent = nullptr);
-
-    bool mouseInside() const { return m_mouseInside; }
-    // Setting the same value again does nothing.
-    void setMouseInside(bool mouseInside);
-
-    QLabel *label() const { return m_label; }
-    // Shows the line: plain text as plain text, linked text as escaped rich
-    // text whose http, https and mailto links open.
-    void setLine(const ContactDetailTableViewController_DataObject &line, const QFont &font);
-
-signals:
-    void mouseInsideChanged(bool mouseInside);
-
-protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    QLabel *m_label;
-    bool m_mouseInside = false;
-};
 
 // The phones, e-mail addresses, websites and postal addresses of one contact
 // of the five kinds as a short column of lines: one line joining all phones,
@@ -168,25 +127,4 @@ private:
     int m_selectedRow = -1;
     bool m_canShowMoreRows = false;
     bool m_automaticallyFormatPhoneNumbers = false;
-};
-
-// The table of the big person pane.
-class BigContactDetailTableViewController : public ContactDetailTableViewController
-{
-    Q_OBJECT
-
-public:
-    explicit BigContactDetailTableViewController(QObject *parent = nullptr);
-    static BigContactDetailTableViewController *sharedInstance();
-};
-
-// The table of the small person pane and the contact popover's pane: its
-// link lines in the small system font.
-class SmallContactDetailTableViewController : public ContactDetailTableViewController
-{
-    Q_OBJECT
-
-public:
-    explicit SmallContactDetailTableViewController(QObject *parent = nullptr);
-    static SmallContactDetailTableViewController *sharedInstance();
 };

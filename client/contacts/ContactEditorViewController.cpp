@@ -1,10 +1,14 @@
 #include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactTexts.h"
 
+#include "contacts/ContactAddressEditorViewController.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactEmailEditorViewController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/ContactPermissions.h"
+#include "contacts/ContactPhoneEditorViewController.h"
+#include "contacts/ContactWebsiteEditorViewController.h"
 #include "interchange/KRContactManager.h"
 
 #include "access/CorvanQueries.h"

@@ -38,8 +38,6 @@
 const QString ContactImageView::EditableImageMetablobArchivedArrayPboardType =
     QStringLiteral("com.corvan.Corvan.CorvanEditableImageMetablobArchivedArrayPboardType");
 
-ContactImageViewDelegate::~ContactImageViewDelegate() = default;
-
 namespace {
 
 // The part of an image of that size that fills the target's proportions,

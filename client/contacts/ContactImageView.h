@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/ContactImageViewDelegate.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/MobileView.h"
@@ -21,15 +22,6 @@ class ContactDataObject;
 class CorvanContact;
 class QMenu;
 class QMimeData;
-
-// Told by the picture view when the preview panel opens: the host may add
-// items of its own after the picture. Held weakly; must be a QObject too.
-class ContactImageViewDelegate
-{
-public:
-    virtual ~ContactImageViewDelegate();
-    virtual QList<std::shared_ptr<PreviewItem>> quicklookPreviewItems() { return {}; }
-};
 
 // The picture of one contact: the stored picture cut to the widest face
 // found in it (the whole picture, centred, when there is none), or the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/VCardTableViewController_DataObjectDelegate.h"
 #include "records/CorvanPerson.h"
 #include "uilists/KRDataObject.h"
 
@@ -14,17 +15,6 @@ class KRQuicklookItem;
 class QDQuery;
 class QObject;
 class VCardTableViewController_DataObject;
-
-// Told when a parsed card's duplicate count arrives or changes.
-class VCardTableViewController_DataObjectDelegate
-{
-public:
-    virtual void dataObjectDidUpdate(VCardTableViewController_DataObject *row) = 0;
-    virtual void dataObjectDuplicatesStatusDidChange(VCardTableViewController_DataObject *row) = 0;
-
-protected:
-    ~VCardTableViewController_DataObjectDelegate() = default;
-};
 
 // One dropped card in the vCard import list: its data, the person read from
 // it, the kind it is to be imported as, the live count of stored contacts

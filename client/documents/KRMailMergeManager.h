@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/KRTokenDataConversion.h"
+#include "documents/MergeAlerts.h"
 #include "documents/MergeTokens.h"
 #include "documents/MergedFileFolder.h"
 #include "support/Decimal.h"
@@ -25,18 +26,6 @@ class CorvanQueries;
 class CorvanQuote;
 class QObject;
 struct MergeEnvironment;
-
-// Where the engine's alerts go: a title and a text, each a catalogue key,
-// with the arguments of the text's placeholders. The screens hand in a
-// presenter that shows them on the main thread without the merge waiting;
-// without one they are logged.
-class MergeAlerts
-{
-public:
-    virtual ~MergeAlerts() = default;
-    virtual void postAlert(const QString &titleKey, const QString &textKey,
-                           const QStringList &arguments = {}) = 0;
-};
 
 // The one document merge engine: every printout of the client (person
 // letters, transaction receipts, claim forms, invoices, quotes, ledgers,

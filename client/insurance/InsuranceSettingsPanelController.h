@@ -1,5 +1,6 @@
 #pragma once
 
+#include "insurance/InsuranceSettingsViewController.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 #include "ui/KRWindowController.h"
@@ -10,33 +11,6 @@ class PersonGuarantorViewController;
 class PersonSmallContactViewController;
 class QPushButton;
 class QWidget;
-
-// A patient's insurance settings under a small header of the patient.
-class InsuranceSettingsViewController : public KRViewController
-{
-    Q_OBJECT
-
-public:
-    explicit InsuranceSettingsViewController(QObject *parent = nullptr);
-    ~InsuranceSettingsViewController() override;
-
-    PersonSmallContactViewController *personSmallContactViewController() const { return m_header; }
-    PersonGuarantorViewController *personGuarantorViewController() const { return m_guarantorView; }
-    std::optional<CorvanPerson> currentPerson() const { return m_currentPerson; }
-    // The header shows the patient; the settings follow the patient's row.
-    void setCurrentPerson(const std::optional<CorvanPerson> &person);
-
-    // Saves the settings; only a successful save tells the delegate.
-    void acceptPressed();
-
-protected:
-    void loadView() override;
-
-private:
-    PersonSmallContactViewController *m_header = nullptr;
-    PersonGuarantorViewController *m_guarantorView = nullptr;
-    std::optional<CorvanPerson> m_currentPerson;
-};
 
 // The insurance settings window, run as a sheet: from the chart summary,
 // and for a new patient from the patient search list when the office uses

@@ -1,7 +1,9 @@
 #include "insurance/PersonGuarantorViewController.h"
 
-#include "insurance/InsurancePolicyPickers.h"
+#include "insurance/InsurancePolicyPickerPopoverController.h"
+#include "insurance/InsurancePolicyPickerViewController.h"
 #include "insurance/InsurancePolicyTableViewController.h"
+#include "insurance/PatientInsurancePolicyPanelController.h"
 
 #include "access/CorvanInsurancePolicyResult.h"
 #include "access/CorvanPersonResult.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interchange/ABGroup.h"
 #include "interchange/ABPerson.h"
 
 #include <QHash>
@@ -12,16 +13,6 @@
 
 #include <memory>
 #include <optional>
-
-// A group of the address book: a name and its members' UIDs.
-struct ABGroup
-{
-    QString uid;
-    QString name;
-    QStringList memberUIDs;
-    QVariantMap customProperties;
-    friend bool operator==(const ABGroup &, const ABGroup &) = default;
-};
 
 // The system's address book on this platform: a folder of vCard files under
 // the user's data folder (XDG_DATA_HOME/Corvan/AddressBook), one file per

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interchange/CNContact.h"
 #include "interchange/KRAddressBookConversions.h"
 
 #include <QList>
@@ -20,15 +21,6 @@ inline const QString kCNLabelPhoneNumberHomeFax = kABPhoneHomeFAXLabel;
 inline const QString kCNLabelPhoneNumberWorkFax = kABPhoneWorkFAXLabel;
 inline const QString kCNLabelPhoneNumberPager = kABPhonePagerLabel;
 inline const QString kCNLabelPhoneNumberOtherFax = kABPhoneOtherFAXLabel;
-
-// A contact of the system's contact store. The store keeps its people in
-// the address book's folder of cards, so a contact is a person read from
-// there, with the small picture the store keeps beside the full one.
-struct CNContact
-{
-    ABPerson person;
-    QByteArray thumbnailImageData; // empty for none
-};
 
 // The conversions between contact records and people of the system's contact
 // store: the operations of KRAddressBookConversions with the store's own

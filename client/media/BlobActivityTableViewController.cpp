@@ -84,23 +84,6 @@ private:
 
 } // namespace
 
-// --- Row ----------------------------------------------------------------------
-
-QVariant BlobActivityTableViewController_DataObject::valueForKey(const QString &key) const
-{
-    if (!m_fileOperation)
-        return KRDataObject::valueForKey(key);
-    if (key == QLatin1String("message"))
-        return m_fileOperation->message();
-    if (key == QLatin1String("totalBytes"))
-        return m_fileOperation->totalBytes();
-    if (key == QLatin1String("transferredBytes"))
-        return m_fileOperation->transferredBytes();
-    if (key == QLatin1String("isIndeterminate"))
-        return m_fileOperation->isIndeterminate();
-    return KRDataObject::valueForKey(key);
-}
-
 // --- List -----------------------------------------------------------------------
 
 BlobActivityTableViewController::BlobActivityTableViewController(KRBlobManager *blobManager, QObject *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/BlobActivityTableViewController_DataObject.h"
 #include "media/KRBlobManager.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewController.h"
@@ -14,21 +15,6 @@
 
 class QFrame;
 class QLabel;
-
-// One row of the blob activity list: one transfer of the facade. Rows are
-// matched by their transfer, not by a row ID (they have none).
-class BlobActivityTableViewController_DataObject : public KRDataObject
-{
-public:
-    std::optional<qint64> rowID() const override { return std::nullopt; }
-    QVariant valueForKey(const QString &key) const override;
-
-    const KRBlobManager::Operation &fileOperation() const { return m_fileOperation; }
-    void setFileOperation(const KRBlobManager::Operation &operation) { m_fileOperation = operation; }
-
-private:
-    KRBlobManager::Operation m_fileOperation;
-};
 
 // The transfers of this workstation in progress, one row each (its message
 // and a bar of the bytes moved, busy while the size is unknown), under a

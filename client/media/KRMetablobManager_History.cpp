@@ -2,7 +2,7 @@
 // of events, events made from PDF pages, recordings and typed text, their
 // dates and positions within the day, copies and moves to another chart.
 
-#include "media/HistoryPanelHooks.h"
+#include "media/HistoryPanelHost.h"
 #include "media/KRMetablobManager.h"
 
 #include "media/MediaFileTypes.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MetablobDataObjectDelegate.h"
 #include "records/CorvanBlob.h"
 #include "records/CorvanInsuranceClaimAttachment.h"
 #include "records/CorvanMetablob.h"
@@ -31,18 +32,6 @@ class QDResult;
 namespace Poppler {
 class Document;
 }
-
-// Told of every visible change of a media item view model (each new
-// imageVersion). A delegate is a QObject that also derives from this class;
-// the view model holds it weakly.
-class MetablobDataObjectDelegate
-{
-public:
-    virtual void metablobDataObjectDidUpdate(MetablobDataObject *dataObject) = 0;
-
-protected:
-    ~MetablobDataObjectDelegate() = default;
-};
 
 // The view model of one media item on screen (a contact or product picture,
 // a page, recording or typed note of the history, a patient media file, an

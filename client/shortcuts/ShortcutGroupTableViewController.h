@@ -1,34 +1,11 @@
 #pragma once
 
 #include "access/CorvanShortcutGroupResult.h"
+#include "shortcuts/ShortcutGroupTableViewController_DataObject.h"
 #include "shortcuts/ShortcutListSupport.h"
-#include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <optional>
-
-// One row of the shortcut group list.
-class ShortcutGroupTableViewController_DataObject
-    : public KRDataObjectOf<ShortcutGroupTableViewController_DataObject, CorvanShortcutGroupResult>
-{
-public:
-    static std::optional<qint64> rowIDForResult(const CorvanShortcutGroupResult &result);
-
-    const CorvanShortcutGroupResult *shortcutGroupResult() const { return result(); }
-    std::optional<CorvanShortcutGroup> shortcutGroup() const;
-
-    std::optional<QString> shortcutGroupLabel() const;
-    // Stores the typed label (trimmed; the current one when nothing is
-    // left); a refused update shows the stored label again.
-    void setShortcutGroupLabel(const QString &label);
-    std::optional<QString> unaccentedShortcutGroupLabel() const;
-
-    // shortcutGroupLabel, unaccentedShortcutGroupLabel; other keys as the
-    // base reads them.
-    QVariant valueForKey(const QString &key) const override;
-    // Record number, label.
-    std::optional<QStringList> csvFriendlyStringData() const override;
-};
 
 // The list of every shortcut group (the group picker's list): labels edited
 // in place, groups added through the name panel ("New Group", selected once

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blobs/BlobListener.h"
+#include "ui/ConnectionNotifier.h"
 #include "ui/DataLayerSource.h"
 
 #include <QList>
@@ -13,22 +14,6 @@
 #include <utility>
 
 class LocalizedStrings;
-
-// What a connection-aware object reports to whoever watches it: its mirrors
-// and its language. Owned by the object (a child of its QObject).
-class ConnectionNotifier : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-signals:
-    void queriesInstanceChanged();
-    void blobManagerInstanceChanged();
-    void connectionFlagChanged(DataLayerSource::Flag flag, bool value);
-    void currentLanguageCodeChanged(const QString &languageCode);
-};
 
 // The contract of every client object that shows or keeps database data. It
 // follows a DataLayerSource and the text catalogue's language, mirrors the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/KRObjectControllerDelegate.h"
 #include "ui/WeakDelegate.h"
 
 #include <QList>
@@ -8,19 +9,6 @@
 #include <QString>
 
 #include <functional>
-
-class KRObjectController;
-
-class KRObjectControllerDelegate
-{
-public:
-    // A property of the controller's content changed while someone watched
-    // it through the controller.
-    virtual void objectControllerKeyPathDidChange(KRObjectController *controller, const QString &keyPath) = 0;
-
-protected:
-    ~KRObjectControllerDelegate() = default;
-};
 
 // Holds an editor's content object and tells its delegate which property of
 // the content was edited, for every property someone watches through it.

@@ -1,25 +1,13 @@
 #pragma once
 
+#include "ui/KRViewControllerDelegate.h"
 #include "ui/MobileViewController.h"
 #include "ui/SharedInstanceRegistry.h"
 #include "ui/WeakDelegate.h"
 
 #include <QPointer>
 
-class KRViewController;
 class QDError;
-
-// Told when a view controller's content is accepted or cancelled (the popover
-// and window controller bases answer both).
-class KRViewControllerDelegate
-{
-public:
-    virtual void acceptPressed(KRViewController *controller) = 0;
-    virtual void cancelPressed(KRViewController *controller) = 0;
-
-protected:
-    ~KRViewControllerDelegate() = default;
-};
 
 // The base of every view controller that is not a list: editors, pickers,
 // panes of the main window, the content of popovers. A data layer of the same

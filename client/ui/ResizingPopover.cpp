@@ -60,27 +60,6 @@ QRect placement(const QSize &size, const QRect &anchor, const QRect &window, con
 
 } // namespace
 
-bool ResizingPopoverDelegate::popoverShouldClose(ResizingPopover *)
-{
-    return true;
-}
-
-void ResizingPopoverDelegate::popoverDidClose(ResizingPopover *)
-{ }
-
-QWidget *ResizingPopoverDelegate::detachableWindowForPopover(ResizingPopover *)
-{
-    return nullptr;
-}
-
-void ResizingPopoverDelegate::popoverCancelPressed(ResizingPopover *popover)
-{
-    popover->close();
-}
-
-void ResizingPopoverDelegate::resizingPopoverDidDragMouseToSize(ResizingPopover *, const QSize &)
-{ }
-
 ResizingPopover::ResizingPopover(QWidget *parent)
     // Frameless said outright: a popup has no frame, but a platform that is
     // not told so may put one around it (offscreen: 2 points each side),

@@ -1,4 +1,5 @@
 #include "uilists/KRDataObject.h"
+#include "uilists/ResultKeyPathValues.h"
 
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "uilists/KRDataObjectObserver.h"
 #include "uilists/KeyPathValueSource.h"
 
 #include <QCollator>
@@ -15,31 +16,7 @@
 
 class BlobManager;
 class CorvanQueries;
-class KRDataObject;
 class LocalizedStrings;
-
-// Told when a row object's observable values change; the list that holds the
-// row is its observer, and redraws or re-sorts the row.
-class KRDataObjectObserver
-{
-public:
-    // Which value was set; DataResult and Language stand for every value
-    // derived from them as well.
-    enum class Change {
-        DataResult,
-        Language,
-        IsFirstObject,
-        IsLastObject,
-        IsOnlyObject,
-        HasMouseOver,
-        IsSelected,
-        IsHighlighted,
-    };
-    virtual void dataObjectDidChange(KRDataObject *object, Change change) = 0;
-
-protected:
-    ~KRDataObjectObserver() = default;
-};
 
 // One row of a list: it wraps one result row of the list's live query and
 // offers what the row's cells show. Each list has its own subclass (usually

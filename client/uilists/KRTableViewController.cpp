@@ -13,8 +13,16 @@ KRTableViewController::KRTableViewController(QObject *parent)
     , m_rows(new LiveRowSetBase([this] { return dataObjectInstance(); }, this))
     , m_filter(new KRTableFilter([this] { return predicateTemplates(); }, this))
     , m_preview(new KRTablePreview(this))
+    , m_feed(new KRTableQueryFeed([this](const QDResultList &results) { queryDidUpdateWithResults(results); },
+                                  this))
 {
     connectRowSet();
+    connect(m_feed, &KRTableQueryFeed::isCurrentChanged, this, [this](bool isCurrent) {
+        // The rows are drawn dimmed while they are not current.
+        if (m_dataSource)
+            m_dataSource->allRowsChanged({Qt::ForegroundRole});
+        emit isCurrentChanged(isCurrent);
+    });
     connect(m_filter, &KRTableFilter::searchStringChanged, this,
             &KRTableViewController::predicateSearchStringChanged);
     connect(m_filter, &KRTableFilter::viewPredicateChanged, this, [this] {
@@ -111,22 +119,19 @@ void KRTableViewController::connectTableView()
             &KRTableViewController::controllerTableViewRightArrowKeyPressed);
     forward(&KRTableView::tableViewSingleClicked, &KRTableViewController::controllerTableViewSingleClicked);
     forward(&KRTableView::tableViewDoubleClicked, &KRTableViewController::controllerTableViewDoubleClicked);
-    connect(table, &KRTableView::mouseOverRowChanged, this, &KRTableViewController::mouseOverRowChanged);
+    connect(table, &KRTableView::mouseOverRowChanged, m_rows, &LiveRowSetBase::updateMouseOverRow);
     connect(table, &KRTableView::dragDidEnd, this, [] { KRDragFiles::shared().removeAll(); });
 
     QScrollBar *bar = table->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-        updateHighlightedStatus();
-        emit controllerTableViewDidScroll(this);
-    });
-    connect(bar, &QScrollBar::sliderPressed, this, [this] {
-        updateHighlightedStatus();
-        emit controllerTableViewScrollingDidBegin(this);
-    });
-    connect(bar, &QScrollBar::sliderReleased, this, [this] {
-        updateHighlightedStatus();
-        emit controllerTableViewScrollingDidEnd(this);
-    });
+    const auto scrolled = [this, bar](auto from, void (KRTableViewController::*to)(KRTableViewController *)) {
+        connect(bar, from, this, [this, to] {
+            updateHighlightedStatus();
+            (this->*to)(this);
+        });
+    };
+    scrolled(&QScrollBar::valueChanged, &KRTableViewController::controllerTableViewDidScroll);
+    scrolled(&QScrollBar::sliderPressed, &KRTableViewController::controllerTableViewScrollingDidBegin);
+    scrolled(&QScrollBar::sliderReleased, &KRTableViewController::controllerTableViewScrollingDidEnd);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &KRTableViewController::tableSelectionDidChange);
 }
@@ -164,58 +169,15 @@ void KRTableViewController::setCurrentLanguageCode(const QString &languageCode)
 
 void KRTableViewController::setViewQuery(const std::shared_ptr<QDQuery> &query)
 {
-    // The previous query is left as it is: deliveries that are not of the
-    // current query are ignored.
-    m_viewQuery = query;
-    if (!query) {
-        setIsCurrent(true);
-        queryDidUpdateWithResults({});
+    if (!m_feed->setQuery(query))
         return;
-    }
     query->addListener(this, &KRTableViewController::queryDidUpdate);
-    if (query->pending())
-        query->stop();
-    query->start();
+    m_feed->restart();
 }
 
 void KRTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    if (!query || query != m_viewQuery)
-        return;
-    const std::optional<QDResultList> results = query->results();
-    // A failed run keeps what the list shows: blanking a patient list
-    // because one re-run failed would lose the user's place.
-    if (!query->error().isNull() || !results) {
-        setIsCurrent(false);
-        return;
-    }
-    queryDidUpdateWithResults(*results);
-    setIsCurrent(true);
-}
-
-void KRTableViewController::synchronouslyUpdateQueryResults()
-{
-    if (!m_viewQuery)
-        return;
-    QDError error;
-    const std::optional<QDResultList> results = m_viewQuery->executeWithAvailableSessionUsingError(&error);
-    if (!results || !error.isNull()) {
-        setIsCurrent(false);
-        return;
-    }
-    queryDidUpdateWithResults(*results);
-    setIsCurrent(true);
-}
-
-void KRTableViewController::setIsCurrent(bool isCurrent)
-{
-    if (isCurrent == m_isCurrent)
-        return;
-    m_isCurrent = isCurrent;
-    // The rows are drawn dimmed while they are not current.
-    if (m_dataSource)
-        m_dataSource->allRowsChanged({Qt::ForegroundRole});
-    emit isCurrentChanged(isCurrent);
+    m_feed->deliver(query);
 }
 
 std::optional<std::optional<qint64>> KRTableViewController::rowIDForResult(const QDResult &) const
@@ -244,12 +206,7 @@ std::shared_ptr<KRDataObject> KRTableViewController::dataObjectInstance() const
 
 bool KRTableViewController::insertDataObject(const std::shared_ptr<KRDataObject> &object, qsizetype index)
 {
-    if (!m_rows->acceptsRowAt(object, index, metaObject()->className()))
-        return false;
-    KRDataObjectList rows = items();
-    rows.insert(index, object);
-    setItems(rows);
-    return true;
+    return changeItems([&] { return m_rows->insertRow(object, index, metaObject()->className()); });
 }
 
 bool KRTableViewController::addDataObject(const std::shared_ptr<KRDataObject> &object)
@@ -259,28 +216,33 @@ bool KRTableViewController::addDataObject(const std::shared_ptr<KRDataObject> &o
 
 void KRTableViewController::removeDataObject(const std::shared_ptr<KRDataObject> &object)
 {
-    const qsizetype index = m_rows->indexOfRow(object.get());
-    if (index >= 0)
-        removeDataObjectFromItemsAtIndex(index);
+    removeDataObjectFromItemsAtIndex(m_rows->indexOfRow(object.get()));
 }
 
 void KRTableViewController::removeDataObjectFromItemsAtIndex(qsizetype index)
 {
-    if (index < 0 || index >= items().size())
-        return;
-    KRDataObjectList rows = items();
-    rows.removeAt(index);
-    setItems(rows);
+    changeItems([&] { return m_rows->removeRowAt(index); });
 }
 
 void KRTableViewController::setItems(const KRDataObjectList &items)
 {
+    changeItems([&] {
+        m_rows->setRows(items);
+        return true;
+    });
+}
+
+bool KRTableViewController::changeItems(const std::function<bool()> &change)
+{
     const QList<qint64> selectedBefore = selectedRowIDs();
     m_isUpdating = true;
-    m_rows->setRows(items);
+    const bool changed = change();
     m_isUpdating = false;
+    if (!changed)
+        return false;
     updateDataObjectStatus();
     selectedRowIDsMayHaveChanged(selectedBefore);
+    return true;
 }
 
 std::shared_ptr<KRDataObject> KRTableViewController::dataObjectRepresentingTableRowAtIndex(int row) const
@@ -313,11 +275,6 @@ bool KRTableViewController::rowForDataObjectIsVisible(const std::shared_ptr<KRDa
            && m_tableView->rowIsVisible(int(index), acceptPartialVisibility);
 }
 
-double KRTableViewController::bestHeightForNumberOfRowsFromDataArray(const KRDataObjectList *rows) const
-{
-    return rows ? bestHeightForNumberOfRows(rows->size()) : 0.0;
-}
-
 double KRTableViewController::bestHeightForNumberOfRows(qsizetype count) const
 {
     // Qt's rows have no intercell spacing: the row height holds it.
@@ -335,21 +292,21 @@ void KRTableViewController::selectItemsWithRowIDs(const QList<qint64> &rowIDs, b
 
 void KRTableViewController::selectFirstRow()
 {
-    if (controllerArrangedObjects().isEmpty())
-        return;
-    const QList<qint64> before = selectedRowIDs();
-    setSelectedDataObjects({controllerArrangedObjects().constFirst()});
-    scrollToDataObject(controllerArrangedObjects().constFirst(), true);
-    selectedRowIDsMayHaveChanged(before);
+    if (!controllerArrangedObjects().isEmpty())
+        selectOnly(controllerArrangedObjects().constFirst());
 }
 
 void KRTableViewController::selectLastRow()
 {
-    if (controllerArrangedObjects().isEmpty())
-        return;
+    if (!controllerArrangedObjects().isEmpty())
+        selectOnly(controllerArrangedObjects().constLast());
+}
+
+void KRTableViewController::selectOnly(const std::shared_ptr<KRDataObject> &row)
+{
     const QList<qint64> before = selectedRowIDs();
-    setSelectedDataObjects({controllerArrangedObjects().constLast()});
-    scrollToDataObject(controllerArrangedObjects().constLast(), true);
+    setSelectedDataObjects({row});
+    scrollToDataObject(row, true);
     selectedRowIDsMayHaveChanged(before);
 }
 
@@ -536,15 +493,6 @@ void KRTableViewController::updateHighlightedStatus()
 {
     if (!controllerArrangedObjects().isEmpty())
         m_rows->updateHighlightedRow(firstVisibleDataObject().get());
-}
-
-void KRTableViewController::mouseOverRowChanged(int previousRow, int row)
-{
-    const KRDataObjectList &shown = visibleItems();
-    if (previousRow >= 0 && previousRow < shown.size())
-        shown.at(previousRow)->setHasMouseOver(false);
-    if (row >= 0 && row < shown.size())
-        shown.at(row)->setHasMouseOver(true);
 }
 
 // Actions.

@@ -9,7 +9,9 @@
 #include "uilists/KRTableColumn.h"
 #include "uilists/KRTableFilter.h"
 #include "uilists/KRTablePreview.h"
+#include "uilists/KRTableQueryFeed.h"
 #include "uilists/KRTableSelection.h"
+#include "uilists/KRTableSettings.h"
 #include "uilists/LiveRowSet.h"
 
 #include <QList>
@@ -44,8 +46,9 @@ class QLineEdit;
 //
 // A list screen derives from KRTableViewControllerOf<RowClass> (its own header), sets
 // its query in refreshInterface, names its columns and sort order, and
-// listens to the signals it needs (the messages of the list's delegate).
-class KRTableViewController : public MobileTableViewController
+// listens to the signals it needs (the messages of the list's delegate). Its
+// settings (buttons, printing, popover) are KRTableSettings.
+class KRTableViewController : public MobileTableViewController, public KRTableSettings
 {
     Q_OBJECT
     Q_PROPERTY(bool isCurrent READ isCurrent NOTIFY isCurrentChanged)
@@ -78,7 +81,7 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     // The query.
-    const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
+    const std::shared_ptr<QDQuery> &viewQuery() const { return m_feed->query(); }
     // Installs the query, listens to it and starts it; the previous query's
     // later deliveries are ignored. Null empties the list.
     void setViewQuery(const std::shared_ptr<QDQuery> &query);
@@ -90,9 +93,9 @@ public:
     void queryDidUpdateWithResults(const QDResultList &results);
     // Runs the query at once and merges its rows; a failed run keeps the rows
     // and marks the list as not current.
-    void synchronouslyUpdateQueryResults();
+    void synchronouslyUpdateQueryResults() { m_feed->runNow(); }
     // False after a run of the query failed, until the next good one.
-    bool isCurrent() const { return m_isCurrent; }
+    bool isCurrent() const { return m_feed->isCurrent(); }
 
     // The rows.
     LiveRowSetBase *rowSet() const { return m_rows; }
@@ -130,9 +133,8 @@ public:
     std::shared_ptr<KRDataObject> firstVisibleDataObject() const;
     bool rowForDataObjectIsVisible(const std::shared_ptr<KRDataObject> &object,
                                    bool acceptPartialVisibility) const;
-    double bestHeightForNumberOfRowsFromDataArray(const KRDataObjectList *rows) const;
     double bestHeightForNumberOfRows(qsizetype count) const;
-    double bestHeight() const { return bestHeightForNumberOfRowsFromDataArray(&visibleItems()); }
+    double bestHeight() const { return bestHeightForNumberOfRows(visibleItems().size()); }
 
     // Selection and scrolling.
     void selectItemsWithRowIDs(const QList<qint64> &rowIDs, bool includeCurrentSelection);
@@ -147,24 +149,6 @@ public:
     void setSortDescriptors(const QList<KRSortDescriptor> &sortDescriptors);
     const QList<KRTableColumn> &columns() const { return m_columns; }
     void setColumns(const QList<KRTableColumn> &columns);
-
-    // Settings of the list.
-    bool showCloseButton() const { return m_showCloseButton; }
-    void setShowCloseButton(bool show) { m_showCloseButton = show; }
-    bool showAddButton() const { return m_showAddButton; }
-    void setShowAddButton(bool show) { m_showAddButton = show; }
-    bool respondsToDatabaseUpdates() const { return m_respondsToDatabaseUpdates; }
-    void setRespondsToDatabaseUpdates(bool responds) { m_respondsToDatabaseUpdates = responds; }
-    bool isProcessingPrintout() const { return m_isProcessingPrintout; }
-    void setIsProcessingPrintout(bool processing) { m_isProcessingPrintout = processing; }
-    bool isInPopover() const { return m_isInPopover; }
-    void setIsInPopover(bool inPopover) { m_isInPopover = inPopover; }
-    // Animations of inserted and removed rows (1: fade); kept for the list
-    // screens that choose them, the table animates through its scroll only.
-    quint64 rowInsertAnimationOptions() const { return m_rowInsertAnimationOptions; }
-    void setRowInsertAnimationOptions(quint64 options) { m_rowInsertAnimationOptions = options; }
-    quint64 rowRemoveAnimationOptions() const { return m_rowRemoveAnimationOptions; }
-    void setRowRemoveAnimationOptions(quint64 options) { m_rowRemoveAnimationOptions = options; }
 
     // The interface objects.
     KRTableView *tableView() const;
@@ -196,10 +180,6 @@ public:
     bool canExportCSVFile() const { return KRTableCSVExport::canExport(visibleItems()); }
     // Asks for a file (SavePanelPresenter) and exports visibleItems to it.
     void exportCSVFile();
-    static bool exportDataObjects(const KRDataObjectList &objects, const QUrl &url, bool checkPermissions)
-    {
-        return KRTableCSVExport::exportDataObjects(objects, url, checkPermissions);
-    }
 
     // Previews of the selected rows in the shared preview panel, which the
     // list's preview controls.
@@ -256,7 +236,8 @@ private:
 
     void connectTableView();
     void connectRowSet();
-    void setIsCurrent(bool isCurrent);
+    // Edits of items with the selection kept; false: the edit was refused.
+    bool changeItems(const std::function<bool()> &change);
     // The steps of a new arrangement: the selection follows the rows that
     // stay arranged, the table keeps its most visible row in view.
     void arrangementAboutToBeShown(bool atOnce);
@@ -270,11 +251,9 @@ private:
     void tableSelectionDidChange();
     void setSelectedDataObjects(const KRDataObjectList &objects);
     void selectedRowIDsMayHaveChanged(const QList<qint64> &before);
+    void selectOnly(const std::shared_ptr<KRDataObject> &row);
     void selectionMayHaveChangedInMerge(const QList<qint64> &before);
-    void mouseOverRowChanged(int previousRow, int row);
 
-    std::shared_ptr<QDQuery> m_viewQuery;
-    bool m_isCurrent = true;
     // The rows; a child of the list.
     LiveRowSetBase *m_rows = nullptr;
     KRTableSelection m_selection;
@@ -285,17 +264,11 @@ private:
     QPointer<QWidget> m_detachedWindow;
     KRTableFilter *m_filter = nullptr;
     KRTablePreview *m_preview = nullptr;
+    KRTableQueryFeed *m_feed = nullptr;
     bool m_isUpdating = false;
     // The selection when an arrangement began to be shown, and the row most
     // visible before the shown rows followed it.
     QList<qint64> m_selectedBeforeArranging;
     std::optional<qint64> m_firstVisibleRowID;
     bool m_pushingSelection = false;
-    bool m_showCloseButton = false;
-    bool m_showAddButton = true;
-    bool m_respondsToDatabaseUpdates = true;
-    bool m_isProcessingPrintout = false;
-    bool m_isInPopover = false;
-    quint64 m_rowInsertAnimationOptions = 1;
-    quint64 m_rowRemoveAnimationOptions = 1;
 };

@@ -12,11 +12,6 @@
 
 KeyPathValueSource::~KeyPathValueSource() = default;
 
-QVariant ResultKeyPathValues::valueForKeyPath(const QString &keyPath) const
-{
-    return m_result.value(KeyPathValues::keyPathRelativeToSelf(keyPath));
-}
-
 namespace {
 
 template<class T> int sign(const T &a, const T &b)

@@ -16,19 +16,6 @@ public:
     virtual QVariant valueForKeyPath(const QString &keyPath) const = 0;
 };
 
-// A result row read through QDResult::value.
-class ResultKeyPathValues : public KeyPathValueSource
-{
-public:
-    explicit ResultKeyPathValues(const QDResult &result)
-        : m_result(result)
-    { }
-    QVariant valueForKeyPath(const QString &keyPath) const override;
-
-private:
-    const QDResult &m_result;
-};
-
 namespace KeyPathValues {
 
 // A leading "self." names the object itself: "self.infoString" is read as

@@ -1,4 +1,5 @@
 #include "uilists/Predicate.h"
+#include "uilists/ResultKeyPathValues.h"
 
 #include "uilists/KeyPathValueSource.h"
 

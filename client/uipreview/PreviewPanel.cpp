@@ -30,21 +30,6 @@
 #include <cmath>
 #include <map>
 
-PreviewItem::~PreviewItem() = default;
-PreviewPanelDataSource::~PreviewPanelDataSource() = default;
-PreviewPanelController::~PreviewPanelController() = default;
-PreviewPanelDelegate::~PreviewPanelDelegate() = default;
-
-bool PreviewPanelDelegate::handleEvent(PreviewPanel *, QEvent *)
-{
-    return false;
-}
-
-QRect PreviewPanelDelegate::sourceFrameOnScreenForPreviewItem(PreviewPanel *, PreviewItem *)
-{
-    return QRect();
-}
-
 namespace {
 
 constexpr int PageGap = 8;

@@ -11,63 +11,15 @@
 #include <memory>
 
 #include "ui/WeakDelegate.h"
+#include "uipreview/PreviewItem.h"
+#include "uipreview/PreviewPanelController.h"
+#include "uipreview/PreviewPanelDataSource.h"
+#include "uipreview/PreviewPanelDelegate.h"
 
 class QEvent;
 class QWidget;
 class PreviewPanel;
 class PreviewPanelWindow;
-
-// Something the preview panel can show: a file and its title.
-class PreviewItem
-{
-public:
-    virtual ~PreviewItem();
-    // The file to show; an empty URL shows nothing.
-    virtual QUrl previewItemURL() = 0;
-    // Empty: the panel shows the file's name.
-    virtual QString previewItemTitle() { return QString(); }
-    virtual QVariant previewItemDisplayState() { return QVariant(); }
-    // The file at that URL (from previewItemURL) is being handed to another
-    // program, which reads it later: an item that removes its files keeps
-    // this one.
-    virtual void previewItemURLWillLeaveProgram(const QUrl &url) { Q_UNUSED(url); }
-};
-
-// Where the panel gets its items; held weakly, must be a QObject too.
-class PreviewPanelDataSource
-{
-public:
-    virtual ~PreviewPanelDataSource();
-    virtual qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) = 0;
-    virtual std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) = 0;
-};
-
-// Optional answers about the panel's events and its opening; held weakly,
-// must be a QObject too.
-class PreviewPanelDelegate
-{
-public:
-    virtual ~PreviewPanelDelegate();
-    // A key event reached the panel; true when the delegate handled it.
-    virtual bool handleEvent(PreviewPanel *panel, QEvent *event);
-    // The rectangle on the screen the panel opens from; an empty one: no
-    // opening from anywhere in particular.
-    virtual QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item);
-};
-
-// An object that can take charge of the panel (a list controller). The
-// panel looks for one along the responder chain of the focused widget (see
-// PreviewPanel::setNextResponder) when it is brought to the front, and asks
-// it first.
-class PreviewPanelController
-{
-public:
-    virtual ~PreviewPanelController();
-    virtual bool acceptsPreviewPanelControl(PreviewPanel *panel) = 0;
-    // The controller sets itself as data source and delegate here.
-    virtual void beginPreviewPanelControl(PreviewPanel *panel) = 0;
-    virtual void endPreviewPanelControl(PreviewPanel *panel) = 0;
-};
 
 // The preview panel of the program: one shared floating window that shows
 // the current item of its data source: images (read with their orientation)

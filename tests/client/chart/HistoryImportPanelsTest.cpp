@@ -24,7 +24,7 @@
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "contacts/ContactInfoViewController.h"
-#include "media/HistoryPanelHooks.h"
+#include "media/HistoryPanelHost.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaPDFDocument.h"

@@ -9,7 +9,11 @@
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactAddressEditorViewController.h"
 #include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactEmailEditorViewController.h"
+#include "contacts/ContactPhoneEditorViewController.h"
+#include "contacts/ContactWebsiteEditorViewController.h"
 #include "database/QDTransactionScope.h"
 #include "records/CorvanAddress.h"
 #include "records/CorvanPhone.h"

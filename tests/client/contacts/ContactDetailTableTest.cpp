@@ -9,6 +9,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactDetailTableViewController.h"
+#include "contacts/SmallContactDetailTableViewController.h"
 #include "database/QDQuery.h"
 #include "records/CorvanLocation.h"
 #include "support/QDError.h"

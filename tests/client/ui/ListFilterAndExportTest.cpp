@@ -209,15 +209,15 @@ TEST(ListExportTest, WithoutThePermissionNothingIsWritten)
     list->queryDidUpdateWithResults(people());
     EXPECT_FALSE(list->canExportCSVFile());
     const QUrl url = QUrl::fromLocalFile(folder.filePath("out.csv"));
-    EXPECT_FALSE(KRTableViewController::exportDataObjects(list->visibleItems(), url, true));
+    EXPECT_FALSE(KRTableCSVExport::exportDataObjects(list->visibleItems(), url, true));
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts()[0].messageText, "Invalid Permissions");
     EXPECT_FALSE(QFile::exists(url.toLocalFile()));
     // Without the check (the program's own exports) and with nothing to
     // write, or no file, no alert.
-    EXPECT_TRUE(KRTableViewController::exportDataObjects(list->visibleItems(), url, false));
-    EXPECT_FALSE(KRTableViewController::exportDataObjects({}, url, true));
-    EXPECT_FALSE(KRTableViewController::exportDataObjects(list->visibleItems(), QUrl(), true));
+    EXPECT_TRUE(KRTableCSVExport::exportDataObjects(list->visibleItems(), url, false));
+    EXPECT_FALSE(KRTableCSVExport::exportDataObjects({}, url, true));
+    EXPECT_FALSE(KRTableCSVExport::exportDataObjects(list->visibleItems(), QUrl(), true));
     EXPECT_EQ(alerts.alerts().size(), 1);
 }
 

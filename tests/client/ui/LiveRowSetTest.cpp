@@ -385,3 +385,30 @@ TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
         }
     }
 }
+
+TEST(LiveRowSetTest, DirectEditsInsertAndRemoveOnlyAcceptedRowsByRowSteps)
+{
+    const QList<KRSortDescriptor> byName {{"nameLast", true}};
+    ModelledRows modelled(byName);
+    modelled.rows.mergeResults(results({{1, "B"}, {2, "D"}}));
+    ModelMirror mirror(modelled.model);
+    KRDataObjectList merged = modelled.rows.rows();
+
+    auto row = std::make_shared<PersonRow>();
+    row->setDataResult(personResult(3, "C"));
+    // Refused: past the end, no row, a row of another class.
+    EXPECT_FALSE(modelled.rows.insertRow(row, 3, "list"));
+    EXPECT_FALSE(modelled.rows.insertRow(nullptr, 0, "list"));
+    EXPECT_FALSE(modelled.rows.insertRow(std::make_shared<KRDataObject>(), 0, "list"));
+    EXPECT_FALSE(modelled.rows.removeRowAt(2));
+    EXPECT_FALSE(modelled.rows.removeRowAt(-1));
+    EXPECT_EQ(modelled.rows.rows(), merged);
+
+    // Accepted: the rows keep the place given, the arrangement its order.
+    EXPECT_TRUE(modelled.rows.insertRow(row, 0, "list"));
+    EXPECT_EQ(ids(modelled.rows.rows()), (QList<qint64> {3, 1, 2}));
+    EXPECT_EQ(mirror.rows(), (QList<qint64> {1, 3, 2}));
+    EXPECT_TRUE(modelled.rows.removeRowAt(1));
+    EXPECT_EQ(mirror.rows(), (QList<qint64> {3, 2}));
+    EXPECT_EQ(mirror.resets, 0);
+}

@@ -9,6 +9,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "shortcuts/ShortcutBrowserViewController.h"
+#include "shortcuts/ShortcutGroupPickerPopoverController.h"
 #include "shortcuts/ShortcutGroupPickerViewController.h"
 #include "shortcuts/ShortcutGroupTableViewController.h"
 #include "shortcuts/ShortcutPanelController.h"

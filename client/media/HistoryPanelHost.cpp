@@ -1,3 +1,3 @@
-#include "media/HistoryPanelHooks.h"
+#include "media/HistoryPanelHost.h"
 
 HistoryPanelHost::~HistoryPanelHost() = default;

@@ -1,4 +1,4 @@
-#include "uilists/LiveRowSet.h"
+#include "uilists/LiveRowSetBase.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -286,6 +286,27 @@ bool LiveRowSetBase::acceptsRowAt(const std::shared_ptr<KRDataObject> &row, qsiz
     return true;
 }
 
+bool LiveRowSetBase::insertRow(const std::shared_ptr<KRDataObject> &row, qsizetype index,
+                               const char *listName)
+{
+    if (!acceptsRowAt(row, index, listName))
+        return false;
+    KRDataObjectList rows = m_items;
+    rows.insert(index, row);
+    setRows(rows);
+    return true;
+}
+
+bool LiveRowSetBase::removeRowAt(qsizetype index)
+{
+    if (index < 0 || index >= m_items.size())
+        return false;
+    KRDataObjectList rows = m_items;
+    rows.removeAt(index);
+    setRows(rows);
+    return true;
+}
+
 bool LiveRowSetBase::rearrange()
 {
     return arrange(nullptr, false);
@@ -392,6 +413,14 @@ void LiveRowSetBase::updateHighlightedRow(const KRDataObject *highlighted)
         if (object->isHighlighted() != isHighlighted)
             object->setIsHighlighted(isHighlighted);
     }
+}
+
+void LiveRowSetBase::updateMouseOverRow(int previousRow, int row)
+{
+    if (previousRow >= 0 && previousRow < m_shown.size())
+        m_shown.at(previousRow)->setHasMouseOver(false);
+    if (row >= 0 && row < m_shown.size())
+        m_shown.at(row)->setHasMouseOver(true);
 }
 
 // Arrangement.

@@ -1,0 +1,14 @@
+#include "chart/InsuranceClaimAttachmentTableViewController.h"
+
+#include "uilists/KRTableView.h"
+
+void InsuranceClaimAttachmentTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    setColumns({{QStringLiteral("date"), QString(), QStringLiteral("eventDateString")},
+                {QStringLiteral("text"), QString(), QStringLiteral("transcription")}});
+    tableView()->horizontalHeader()->hide();
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+    tableView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSortDescriptors({{QStringLiteral("eventDate"), false}, {QStringLiteral("rowID"), false}});
+}

@@ -1,0 +1,5 @@
+#include "contacts/ContactAddressEditorViewController.h"
+
+ContactAddressEditorViewController::ContactAddressEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanAddress>(parent)
+{ }

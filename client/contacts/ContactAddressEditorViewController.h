@@ -1,0 +1,12 @@
+#pragma once
+
+#include "contacts/ContactDetailEditorViewController.h"
+
+// Postal addresses: type, two street lines, city, state, postal code, country.
+class ContactAddressEditorViewController : public ContactDetailEditorOf<CorvanAddress>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactAddressEditorViewController(QObject *parent = nullptr);
+};

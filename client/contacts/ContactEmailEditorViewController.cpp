@@ -1,0 +1,5 @@
+#include "contacts/ContactEmailEditorViewController.h"
+
+ContactEmailEditorViewController::ContactEmailEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanEmail>(parent)
+{ }

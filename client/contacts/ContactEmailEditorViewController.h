@@ -1,0 +1,12 @@
+#pragma once
+
+#include "contacts/ContactDetailEditorViewController.h"
+
+// E-mail addresses: type and address.
+class ContactEmailEditorViewController : public ContactDetailEditorOf<CorvanEmail>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactEmailEditorViewController(QObject *parent = nullptr);
+};

@@ -1,0 +1,5 @@
+#include "contacts/ContactPhoneEditorViewController.h"
+
+ContactPhoneEditorViewController::ContactPhoneEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanPhone>(parent)
+{ }

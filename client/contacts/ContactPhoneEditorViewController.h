@@ -1,0 +1,12 @@
+#pragma once
+
+#include "contacts/ContactDetailEditorViewController.h"
+
+// Phone numbers: type and number.
+class ContactPhoneEditorViewController : public ContactDetailEditorOf<CorvanPhone>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactPhoneEditorViewController(QObject *parent = nullptr);
+};

@@ -1,0 +1,5 @@
+#include "contacts/ContactWebsiteEditorViewController.h"
+
+ContactWebsiteEditorViewController::ContactWebsiteEditorViewController(QObject *parent)
+    : ContactDetailEditorOf<CorvanWebsite>(parent)
+{ }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "contacts/ContactDetailEditorViewController.h"
+
+// Websites: type and address.
+class ContactWebsiteEditorViewController : public ContactDetailEditorOf<CorvanWebsite>
+{
+    Q_OBJECT
+
+public:
+    explicit ContactWebsiteEditorViewController(QObject *parent = nullptr);
+};

@@ -1,0 +1,184 @@
+#include "insurance/InsurancePolicyEditorViewController.h"
+#include "insurance/InsurancePolicyEditing.h"
+#include "insurance/InsurancePolicyForm.h"
+
+#include "access/CorvanInsurancePolicyResult.h"
+#include "access/CorvanQueries.h"
+#include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactPickerButton.h"
+#include "database/QDQuery.h"
+#include "records/RecordMerge.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/SheetButtons.h"
+#include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "validation/RecordValidation.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool insurancePolicyCanBeStored(const CorvanInsurancePolicy &policy)
+{
+    return policy.guarantorID && policy.companyID
+           && CorvanStringAdditions::corvanNomalizedStringFromString(policy.policyName);
+}
+
+// The editor.
+
+InsurancePolicyEditorViewController::InsurancePolicyEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+InsurancePolicyEditorViewController::~InsurancePolicyEditorViewController() = default;
+
+void InsurancePolicyEditorViewController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRViewController::setUp();
+}
+
+void InsurancePolicyEditorViewController::loadView()
+{
+    view()->setObjectName(QStringLiteral("InsurancePolicyEditorViewController"));
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(14, 12, 14, 12);
+    m_form = new InsurancePolicyForm(view());
+    layout->addWidget(m_form);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
+    connect(m_form, &InsurancePolicyForm::edited, this, [this] {
+        if (!m_editedInsurancePolicy)
+            return;
+        m_form->applyTo(*m_editedInsurancePolicy);
+        m_form->showMissingValues(&*m_editedInsurancePolicy);
+        emit canAcceptChanged();
+    });
+    buttons.enableAcceptWhileAcceptable(this);
+    view()->resize(view()->sizeHint());
+}
+
+void InsurancePolicyEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_form)
+        return;
+    m_form->retranslate(languageCode);
+    m_acceptButton->setText(InsurancePolicyEditing::text("ok", languageCode));
+    m_cancelButton->setText(InsurancePolicyEditing::text("cancel", languageCode));
+}
+
+void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
+    const std::optional<CorvanInsurancePolicy> &policy)
+{
+    const bool same = policy && m_currentInsurancePolicy && *policy == *m_currentInsurancePolicy;
+    m_currentInsurancePolicy = policy;
+    if (!same) {
+        m_fetchedInsurancePolicy.reset();
+        m_editedInsurancePolicy.reset();
+    }
+    // A replaced query's later deliveries are ignored (queryDidUpdate).
+    m_viewQuery.reset();
+    CorvanQueries *queries = queriesInstance();
+    if (policy && policy->rowID && queries) {
+        m_viewQuery = queries->insurancePolicyWithRowID(*policy->rowID, false);
+        m_viewQuery->addListener(this, &InsurancePolicyEditorViewController::queryDidUpdate);
+        m_viewQuery->start();
+    }
+    showPolicy();
+}
+
+void InsurancePolicyEditorViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    if (!query || query != m_viewQuery)
+        return;
+    const std::optional<QDResultList> results = query->results();
+    if (!results)
+        return; // a failed run keeps what is shown
+    const auto *row = results->size() == 1
+                          ? dynamic_cast<const CorvanInsurancePolicyResult *>(results->first().get())
+                          : nullptr;
+    if (!row || !row->record()) {
+        m_fetchedInsurancePolicy.reset();
+        m_editedInsurancePolicy.reset();
+        showPolicy();
+        return;
+    }
+    CorvanInsurancePolicy edited = *row->record();
+    if (m_fetchedInsurancePolicy && m_editedInsurancePolicy) {
+        // What the person changed here stays on top of the new row; every
+        // other column follows the row.
+        using Policy = CorvanInsurancePolicy;
+        keepChangedColumns(edited, *m_fetchedInsurancePolicy, *m_editedInsurancePolicy, &Policy::guarantorID,
+                           &Policy::companyID, &Policy::policyName, &Policy::policyNumber,
+                           &Policy::expiryDate, &Policy::employer, &Policy::notes, &Policy::guarantorNumber);
+    }
+    m_fetchedInsurancePolicy = *row->record();
+    m_editedInsurancePolicy = edited;
+    showPolicy();
+}
+
+void InsurancePolicyEditorViewController::showPolicy()
+{
+    if (!m_form)
+        return;
+    m_form->showPolicy(m_editedInsurancePolicy ? &*m_editedInsurancePolicy : nullptr);
+    emit canAcceptChanged();
+}
+
+bool InsurancePolicyEditorViewController::canAccept() const
+{
+    return m_editedInsurancePolicy && insurancePolicyCanBeStored(*m_editedInsurancePolicy);
+}
+
+bool InsurancePolicyEditorViewController::saveChangesToDatabase()
+{
+    if (!m_editedInsurancePolicy || !m_fetchedInsurancePolicy)
+        return false;
+    if (!RecordValidation::validate(*m_editedInsurancePolicy))
+        return false;
+    if (*m_editedInsurancePolicy == *m_fetchedInsurancePolicy)
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<CorvanInsurancePolicy> stored =
+        queries ? queries->updateExistingInsurancePolicy(*m_fetchedInsurancePolicy, *m_editedInsurancePolicy)
+                : std::nullopt;
+    if (!stored) {
+        InsurancePolicyEditing::showExecutionError();
+        return false;
+    }
+    m_fetchedInsurancePolicy = stored;
+    m_editedInsurancePolicy = stored;
+    return true;
+}
+
+void InsurancePolicyEditorViewController::acceptPressed()
+{
+    if (saveChangesToDatabase())
+        accept(m_acceptButton);
+}
+
+void InsurancePolicyEditorViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    setCurrentInsurancePolicy(m_currentInsurancePolicy);
+}
+
+void InsurancePolicyEditorViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    setCurrentInsurancePolicy(std::nullopt);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "insurance/InsurancePolicyForm.h"
+#include "records/CorvanInsurancePolicy.h"
+#include "ui/KRViewController.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QDQuery;
+class QPushButton;
+
+// Whether a policy may be stored: a holder, a company and a name that is not
+// blank.
+bool insurancePolicyCanBeStored(const CorvanInsurancePolicy &policy);
+
+// The editor of one stored policy. It follows the stored row live; a new
+// delivery keeps what the person changed here and takes everything else
+// from the row, and a save writes only the changed columns, guarded by the
+// values read.
+class InsurancePolicyEditorViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit InsurancePolicyEditorViewController(QObject *parent = nullptr);
+    ~InsurancePolicyEditorViewController() override;
+
+    void setUp() override;
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const
+    {
+        return m_currentInsurancePolicy;
+    }
+    void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
+    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const
+    {
+        return m_fetchedInsurancePolicy;
+    }
+    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const
+    {
+        return m_editedInsurancePolicy;
+    }
+    const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
+
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
+    bool canAccept() const override;
+    bool saveChangesToDatabase();
+    // Saves; only a successful save tells the delegate (the popover closes).
+    void acceptPressed();
+
+    InsurancePolicyForm *form() const { return m_form; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    void loadView() override;
+
+private:
+    void showPolicy();
+
+    std::optional<CorvanInsurancePolicy> m_currentInsurancePolicy;
+    std::optional<CorvanInsurancePolicy> m_fetchedInsurancePolicy;
+    std::optional<CorvanInsurancePolicy> m_editedInsurancePolicy;
+    std::shared_ptr<QDQuery> m_viewQuery;
+    InsurancePolicyForm *m_form = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

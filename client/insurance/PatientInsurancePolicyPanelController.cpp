@@ -1,0 +1,77 @@
+#include "insurance/PatientInsurancePolicyPanelController.h"
+
+#include "insurance/PatientInsurancePolicyViewController.h"
+#include "insurance/InsurancePolicyTableViewController.h"
+#include "contacts/ContactInfoViewController.h"
+#include "text/LocalizedStrings.h"
+#include "ui/Window.h"
+#include "uilists/KRTableView.h"
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The window.
+
+PatientInsurancePolicyPanelController::PatientInsurancePolicyPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+PatientInsurancePolicyPanelController::~PatientInsurancePolicyPanelController()
+{
+    if (m_view)
+        m_view->setDelegate(nullptr);
+}
+
+void PatientInsurancePolicyPanelController::setUp()
+{
+    if (isSetUp())
+        return;
+    KRWindowController::setUp();
+    resetPanel();
+}
+
+void PatientInsurancePolicyPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("PatientInsurancePolicyPanelController"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 14, 16, 14);
+    m_view = create<PatientInsurancePolicyViewController>(this);
+    m_view->setDelegate(this);
+    layout->addWidget(m_view->view(), 1);
+    addSheetButtons(layout);
+    panel->resize(500, 500);
+}
+
+void PatientInsurancePolicyPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    window()->setWindowTitle(
+        strings->localizedStringForProperty(QStringLiteral("insurancePolicyTitle"), languageCode));
+}
+
+void PatientInsurancePolicyPanelController::resetPanel()
+{
+    KRWindowController::resetPanel();
+    setCurrentPerson(std::nullopt);
+}
+
+std::optional<CorvanPerson> PatientInsurancePolicyPanelController::currentPerson() const
+{
+    return m_view ? m_view->currentPerson() : std::nullopt;
+}
+
+void PatientInsurancePolicyPanelController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    if (m_view)
+        m_view->setCurrentPerson(person);
+}
+
+std::optional<CorvanInsurancePolicy> PatientInsurancePolicyPanelController::selectedInsurancePolicy() const
+{
+    return m_view ? m_view->insurancePolicyTableViewController()->selectedInsurancePolicy() : std::nullopt;
+}

@@ -1,0 +1,48 @@
+#include "shortcuts/ShortcutGroupPickerPopoverController.h"
+
+#include "shortcuts/ShortcutGroupPickerViewController.h"
+#include "shortcuts/ShortcutGroupTableViewController.h"
+#include "text/LocalizedStrings.h"
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// Popover.
+
+ShortcutGroupPickerPopoverController::ShortcutGroupPickerPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+    , m_picker(create<ShortcutGroupPickerViewController>())
+{
+    setCanResizeHeight(true);
+    setPopoverViewController(m_picker);
+}
+
+ShortcutGroupPickerPopoverController::~ShortcutGroupPickerPopoverController()
+{
+    // The base lets go of the content first; the content is this
+    // controller's own.
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+    delete m_picker.data();
+}
+
+ShortcutGroupPickerViewController *
+ShortcutGroupPickerPopoverController::shortcutGroupPickerViewController() const
+{
+    return qobject_cast<ShortcutGroupPickerViewController *>(popoverViewController());
+}
+
+std::optional<CorvanShortcutGroup> ShortcutGroupPickerPopoverController::selectedShortcutGroup() const
+{
+    ShortcutGroupPickerViewController *picker = shortcutGroupPickerViewController();
+    return picker ? picker->selectedShortcutGroup() : std::nullopt;
+}
+
+void ShortcutGroupPickerPopoverController::selectItemWithRowID(const std::optional<qint64> &rowID)
+{
+    ShortcutGroupPickerViewController *picker = shortcutGroupPickerViewController();
+    if (!picker || !picker->shortcutGroupTableViewController())
+        return;
+    picker->shortcutGroupTableViewController()->selectItemsWithRowIDs(
+        rowID ? QList<qint64> {*rowID} : QList<qint64> {}, false);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "records/CorvanShortcutGroup.h"
+#include "ui/KRPopoverController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class ShortcutGroupPickerViewController;
+
+// The popover of the group picker.
+class ShortcutGroupPickerPopoverController : public KRPopoverController
+{
+    Q_OBJECT
+
+public:
+    explicit ShortcutGroupPickerPopoverController(QObject *parent = nullptr);
+    ~ShortcutGroupPickerPopoverController() override;
+
+    // The content when it is a group picker.
+    ShortcutGroupPickerViewController *shortcutGroupPickerViewController() const;
+    std::optional<CorvanShortcutGroup> selectedShortcutGroup() const;
+    // Selects that group alone; none clears the selection.
+    void selectItemWithRowID(const std::optional<qint64> &rowID);
+
+private:
+    QPointer<ShortcutGroupPickerViewController> m_picker;
+};

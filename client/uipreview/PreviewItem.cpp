@@ -1,0 +1,3 @@
+#include "uipreview/PreviewItem.h"
+
+PreviewItem::~PreviewItem() = default;

@@ -1,0 +1,3 @@
+#include "uipreview/PreviewPanelController.h"
+
+PreviewPanelController::~PreviewPanelController() = default;

@@ -1,0 +1,3 @@
+#include "uipreview/PreviewPanelDataSource.h"
+
+PreviewPanelDataSource::~PreviewPanelDataSource() = default;
