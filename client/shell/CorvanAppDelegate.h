@@ -211,7 +211,6 @@ public:
     // 4 suppliers, 5 referrers): the Tools menu's contact items.
     void showContactPanel(quint64 contactType);
     void showShortcutPanel();
-    void showPriceListPanel();
     void showStaffPermissionsPanel();
     // The price lists window (Tools' Price List) and the packages window
     // (Tools' Price List Package).
