@@ -91,7 +91,8 @@ void ReminderAttachments::loadView()
     connect(m_addFolderButton, &QPushButton::clicked, this, [this] { importFolderFromFileSystem(); });
     connect(m_addFromChartButton, &QPushButton::clicked, this, [this] { addAttachmentFromMediaView(); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { removeSelectedAttachments(); });
-    connect(m_browser, &MetablobBrowserViewController::selectionChanged, this, &ReminderAttachments::updateButtons);
+    connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
+            &ReminderAttachments::updateButtons);
     connect(m_browser, &MetablobBrowserViewController::metablobDataObjectsChanged, this,
             &ReminderAttachments::updateButtons);
     updateButtons();
@@ -213,7 +214,8 @@ bool ReminderAttachments::importFilesFromFileSystem()
     request.title = reminderAttachmentText("importAttachmentTitle");
     request.canChooseFiles = true;
     request.allowsMultipleSelection = true;
-    const QStringList paths = OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
+    const QStringList paths =
+        OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
     return !paths.isEmpty() && importFilesAtPaths(paths, false);
 }
 
@@ -225,7 +227,8 @@ bool ReminderAttachments::importFolderFromFileSystem()
     request.title = reminderAttachmentText("importAttachmentTitle");
     request.canChooseFiles = false;
     request.canChooseDirectories = true;
-    const QStringList paths = OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
+    const QStringList paths =
+        OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
     return !paths.isEmpty() && importFilesAtPaths(paths, false);
 }
 
@@ -250,7 +253,8 @@ bool ReminderAttachments::removeSelectedAttachments()
 {
     const QList<CorvanReminderAttachment> attachments = selectedAttachments();
     return !attachments.isEmpty()
-           && KRMetablobManager::sharedInstance().confirmAndPermanentlyDeleteCorvanReminderAttachments(attachments);
+           && KRMetablobManager::sharedInstance().confirmAndPermanentlyDeleteCorvanReminderAttachments(
+               attachments);
 }
 
 bool ReminderAttachments::eventFilter(QObject *watched, QEvent *event)

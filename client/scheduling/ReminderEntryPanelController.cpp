@@ -49,8 +49,9 @@ QLabel *reminderEntryLabel(QWidget *parent)
 void reminderEntryColorLabel(QLabel *label, bool missing)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, missing ? CorvanColors::corvanLabelMissingEssentialDataColor(palette)
-                                                   : label->parentWidget()->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     missing ? CorvanColors::corvanLabelMissingEssentialDataColor(palette)
+                             : label->parentWidget()->palette().color(QPalette::WindowText));
     label->setPalette(palette);
 }
 
@@ -157,8 +158,9 @@ void ReminderEntry::setRemindOn(const std::optional<QDateTime> &remindOn)
 {
     if (!m_reminder)
         return;
-    m_reminder->remindOn = remindOn && remindOn->isValid() ? std::optional<Timestamp>(Timestamp::fromDateTime(*remindOn))
-                                                           : std::nullopt;
+    m_reminder->remindOn = remindOn && remindOn->isValid()
+                               ? std::optional<Timestamp>(Timestamp::fromDateTime(*remindOn))
+                               : std::nullopt;
     showValues();
 }
 
@@ -197,7 +199,8 @@ QString ReminderEntry::dateButtonTitle() const
 {
     if (!m_reminder || !m_reminder->remindOn)
         return reminderEntryText("selectDateTitle");
-    return KRDataToString::mediumStyleDateAndTimeStringForDate(m_reminder->remindOn->toLocalDateTime(), reminderEntryLanguage());
+    return KRDataToString::mediumStyleDateAndTimeStringForDate(m_reminder->remindOn->toLocalDateTime(),
+                                                               reminderEntryLanguage());
 }
 
 QString ReminderEntry::staffButtonTitle() const
@@ -282,9 +285,8 @@ void ReminderEntry::showStaffPickerPopover(QWidget *sender)
 
 void ReminderEntry::showPersonPickerPanel()
 {
-    PersonPickerPanelController::pickPerson(window(), [this](const std::optional<CorvanPerson> &person) {
-        setSelectedPerson(person);
-    });
+    PersonPickerPanelController::pickPerson(
+        window(), [this](const std::optional<CorvanPerson> &person) { setSelectedPerson(person); });
 }
 
 bool ReminderEntry::saveToDatabase()
@@ -303,7 +305,10 @@ bool ReminderEntry::saveToDatabase()
     // nobody would see it.
     if (m_isPrivateReminder && !reminder.remindStaffID) {
         AlertPresenter::shared().runModal(
-            {PlaceholderFormatter::format(reminderEntryText("valueForLabelInvalidAlert"), {reminderEntryText("staffLabel")}), QString(), {},
+            {PlaceholderFormatter::format(reminderEntryText("valueForLabelInvalidAlert"),
+                                          {reminderEntryText("staffLabel")}),
+             QString(),
+             {},
              AlertPresenter::Style::Warning});
         return false;
     }
@@ -312,8 +317,10 @@ bool ReminderEntry::saveToDatabase()
     if (!queries || !queries->insertRowForReminder(reminder, &error)) {
         if (queries)
             qWarning().noquote() << "Could not insert the reminder:" << error.description();
-        AlertPresenter::shared().runModal(
-            {reminderEntryText("executionErrorTitle"), reminderEntryText("commandCouldNotBeCompleted"), {}, AlertPresenter::Style::Warning});
+        AlertPresenter::shared().runModal({reminderEntryText("executionErrorTitle"),
+                                           reminderEntryText("commandCouldNotBeCompleted"),
+                                           {},
+                                           AlertPresenter::Style::Warning});
         return false;
     }
     return true;

@@ -4,13 +4,13 @@
 #include "records/CorvanReminder.h"
 #include "records/CorvanStaff.h"
 #include "ui/KRWindowController.h"
+#include "uicontrols/DatePopoverController.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class DatePopoverController;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;

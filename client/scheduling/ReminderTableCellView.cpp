@@ -81,25 +81,27 @@ ReminderTableCellView::Layout ReminderTableCellView::layout(const QRect &rowRect
     const QFontMetrics metrics(font);
     const QFontMetrics small(reminderSmallFont(font));
     const int line = metrics.height();
-    parts.card = QRect(rowRect.left() + Margin, rowRect.top() + Margin, std::max(0, rowRect.width() - 2 * Margin),
-                       std::max(0, rowRect.height() - 2 * Margin));
+    parts.card = QRect(rowRect.left() + Margin, rowRect.top() + Margin,
+                       std::max(0, rowRect.width() - 2 * Margin), std::max(0, rowRect.height() - 2 * Margin));
     const int left = parts.card.left() + Padding;
     const int right = parts.card.right() - Padding;
     const int width = std::max(0, right - left + 1);
     int top = parts.card.top() + Padding;
     const int personalWidth =
-        std::min(width / 2, ReminderCheckSide + 6 + metrics.horizontalAdvance(row.privateReminderTitle()));
+        std::min(width / 2, ReminderCheckSide + 12 + metrics.horizontalAdvance(row.privateReminderTitle()));
     parts.personal = QRect(right - personalWidth + 1, top, personalWidth, line);
     parts.number = QRect(left, top, std::max(0, width - personalWidth - 8), line);
     top += line + ReminderLineGap;
-    parts.remindOn = QRect(left, top, std::min(width, metrics.horizontalAdvance(row.remindOnString()) + 2), line);
+    parts.remindOn =
+        QRect(left, top, std::min(width, metrics.horizontalAdvance(row.remindOnString()) + 2), line);
     top += line + ReminderLineGap;
-    parts.staff = QRect(left, top, std::min(width, metrics.horizontalAdvance(row.remindStaffString()) + 2), line);
+    parts.staff =
+        QRect(left, top, std::min(width, metrics.horizontalAdvance(row.remindStaffString()) + 2), line);
     top += line + ReminderLineGap;
     const int copyWidth = row.person() ? std::min(width / 3, line + 4) : 0;
-    parts.chart = QRect(left, top,
-                        std::min(width - copyWidth - 6, metrics.horizontalAdvance(row.goToPatientChartString()) + 2),
-                        line);
+    parts.chart = QRect(
+        left, top,
+        std::min(width - copyWidth - 6, metrics.horizontalAdvance(row.goToPatientChartString()) + 2), line);
     parts.copyToHistory = copyWidth ? QRect(right - copyWidth + 1, top, copyWidth, line) : QRect();
     top += line + 2 * ReminderLineGap + 4;
     parts.note = QRect(left, top, width, reminderNoteTextHeight(row.noteString(), font, width));
@@ -108,7 +110,8 @@ ReminderTableCellView::Layout ReminderTableCellView::layout(const QRect &rowRect
     return parts;
 }
 
-int ReminderTableCellView::estimatedViewHeightForDataObject(const ReminderRow &row, int width, const QFont &font)
+int ReminderTableCellView::estimatedViewHeightForDataObject(const ReminderRow &row, int width,
+                                                            const QFont &font)
 {
     const Layout parts = layout(QRect(0, 0, width, 10000), font, row);
     return parts.footer.bottom() + 1 + Padding + Margin;
@@ -153,9 +156,9 @@ QImage ReminderTableCellView::haloImage(const QSize &size, const QColor &color) 
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.fillRect(QRectF(Margin - 3, Margin - 3, size.width() - 2 * Margin + 6,
-                                size.height() - 2 * Margin + 6),
-                         color);
+        painter.fillRect(
+            QRectF(Margin - 3, Margin - 3, size.width() - 2 * Margin + 6, size.height() - 2 * Margin + 6),
+            color);
     }
     image = reminderBlurred(image, ReminderHaloBlur);
     m_halos.insert(key, image);
@@ -173,7 +176,9 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
         shadow.setAlphaF(isDarkPalette(palette) ? 0.9f : 0.45f);
         painter->drawImage(rect.topLeft(), shadowImage(rect.size(), shadow));
         if (selected) {
-            QColor halo = palette.color(QPalette::Highlight);
+            // The table's own highlight is clear; the halo takes the
+            // application's.
+            QColor halo = QApplication::palette().color(QPalette::Highlight);
             halo.setAlphaF(0.85f);
             painter->drawImage(rect.topLeft(), haloImage(rect.size(), halo));
         }
@@ -199,7 +204,8 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
     drawLine(parts.number, row.reminderNumberString().value_or(QString()), ink, bold);
 
     // The personal flag: a small box, ticked for a personal reminder.
-    const QRect box(parts.personal.left(), parts.personal.center().y() - ReminderCheckSide / 2, ReminderCheckSide, ReminderCheckSide);
+    const QRect box(parts.personal.left(), parts.personal.center().y() - ReminderCheckSide / 2,
+                    ReminderCheckSide, ReminderCheckSide);
     painter->setPen(QPen(dim, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -239,9 +245,10 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
 
 QSize ReminderTableCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto row = m_list && m_list->dataSource()
-                         ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-                         : nullptr;
+    const auto row =
+        m_list && m_list->dataSource()
+            ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
+            : nullptr;
     const int standard = option.fontMetrics.height() + 8;
     return {option.rect.width(), row && row->bestHeight() > 0 ? int(row->bestHeight()) : standard};
 }
@@ -249,22 +256,24 @@ QSize ReminderTableCellView::sizeHint(const QStyleOptionViewItem &option, const 
 void ReminderTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
-    const auto row = m_list && m_list->dataSource()
-                         ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-                         : nullptr;
+    const auto row =
+        m_list && m_list->dataSource()
+            ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
+            : nullptr;
     if (!row)
         return;
     drawNote(painter, option.rect, option.palette, option.font, *row, option.state & QStyle::State_Selected);
 }
 
-bool ReminderTableCellView::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                        const QModelIndex &index)
+bool ReminderTableCellView::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                        const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() == QEvent::MouseButtonRelease && m_list) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const auto row = m_list->dataSource() ? std::static_pointer_cast<ReminderRow>(
-                                                    m_list->dataSource()->dataObjectAtRow(index.row()))
-                                              : nullptr;
+        const auto row =
+            m_list->dataSource()
+                ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
+                : nullptr;
         if (mouse->button() == Qt::LeftButton && row) {
             const Layout parts = layout(option.rect, option.font, *row);
             const QPoint at = mouse->position().toPoint();

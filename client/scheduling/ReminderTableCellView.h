@@ -42,7 +42,8 @@ public:
 
     ReminderTableCellView(ReminderTableViewController *list, QObject *parent);
 
-    static Layout layout(const QRect &rowRect, const QFont &font, const ReminderTableViewController_DataObject &row);
+    static Layout layout(const QRect &rowRect, const QFont &font,
+                         const ReminderTableViewController_DataObject &row);
     // The height that fits the row at the width: the card's header lines,
     // the note's wrapped text (at least one line) and the footer, with the
     // margins.
@@ -54,7 +55,8 @@ public:
                   const ReminderTableViewController_DataObject &row, bool selected) const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 

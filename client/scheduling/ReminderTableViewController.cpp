@@ -55,8 +55,10 @@ RemindersList::ReminderTableViewController(QObject *parent)
             &RemindersList::updateReminderPredicate);
     connect(this, &KRTableViewController::itemsChanged, this, &RemindersList::updateReminderPredicate);
     connect(this, &KRTableViewController::visibleItemsChanged, this, &RemindersList::updateVisibleItems);
-    connect(this, &KRTableViewController::controllerTableViewDidScroll, this, &RemindersList::updateVisibleItems);
-    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, &RemindersList::deleteSelectedReminders);
+    connect(this, &KRTableViewController::controllerTableViewDidScroll, this,
+            &RemindersList::updateVisibleItems);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            &RemindersList::deleteSelectedReminders);
 }
 
 RemindersList::~ReminderTableViewController() = default;
@@ -93,9 +95,11 @@ void RemindersList::loadView()
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // The notes draw the selection themselves (their halo).
+    // The notes draw the selection themselves (their halo): the table
+    // paints none.
     QPalette palette = table->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window).darker(108));
+    palette.setColor(QPalette::Highlight, Qt::transparent);
     table->setPalette(palette);
     table->viewport()->installEventFilter(this);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &RemindersList::updateVisibleItems);
@@ -141,8 +145,10 @@ void RemindersList::refreshInterface()
     if (CorvanQueries *queries = queriesInstance()) {
         m_earliestReminderDateQuery = queries->typedEarliestReminderDate();
         m_latestReminderDateQuery = queries->typedLatestReminderDate();
-        m_earliestReminderDateQuery.onUpdate(this, [this](const auto &, const QDError &) { emit reminderDatesChanged(); });
-        m_latestReminderDateQuery.onUpdate(this, [this](const auto &, const QDError &) { emit reminderDatesChanged(); });
+        m_earliestReminderDateQuery.onUpdate(
+            this, [this](const auto &, const QDError &) { emit reminderDatesChanged(); });
+        m_latestReminderDateQuery.onUpdate(
+            this, [this](const auto &, const QDError &) { emit reminderDatesChanged(); });
         m_earliestReminderDateQuery.start();
         m_latestReminderDateQuery.start();
     } else {
@@ -191,9 +197,9 @@ QList<Predicate> RemindersList::predicateTemplates() const
 {
     static const QList<Predicate> templates = [] {
         QList<Predicate> made;
-        for (const char *key : {"self.reminderNumberString", "self.remindOnString", "self.remindStaffString",
-                                "self.noteString", "self.createdString", "self.modifiedString",
-                                "self.goToPatientChartString"})
+        for (const char *key :
+             {"self.reminderNumberString", "self.remindOnString", "self.remindStaffString", "self.noteString",
+              "self.createdString", "self.modifiedString", "self.goToPatientChartString"})
             made << Predicate::comparison(
                 Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
                 Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
@@ -259,6 +265,7 @@ void RemindersList::setBackgroundImageType(quint64 type)
     if (KRTableView *table = tableView()) {
         QPalette palette = table->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Window).darker(108));
+        palette.setColor(QPalette::Highlight, Qt::transparent);
         table->setPalette(palette);
     }
 }
@@ -293,8 +300,9 @@ void RemindersList::updateReminderPredicate()
             {Predicate::comparison(QStringLiteral("self.isPrivateReminder"), Predicate::EqualTo, true),
              Predicate::notPredicate(staffIs(qint64(*me)))}));
     }
-    setAuxiliaryPredicate(parts.isEmpty() ? Predicate() : parts.size() == 1 ? parts.first()
-                                                                             : Predicate::andPredicate(parts));
+    setAuxiliaryPredicate(parts.isEmpty()     ? Predicate()
+                          : parts.size() == 1 ? parts.first()
+                                              : Predicate::andPredicate(parts));
     updateViewPredicate();
     const bool can = canShowAllPrivateReminders();
     if (can != m_canShowAllPrivateReminders) {
@@ -340,13 +348,34 @@ std::optional<CorvanReminder> RemindersList::onlySelectedReminder() const
 
 // The end date's ranges.
 
-void RemindersList::setToToday() { setEndDate(DateAdditions::corvanToday()); }
-void RemindersList::setToTomorrow() { setEndDate(DateAdditions::corvanTomorrow()); }
-void RemindersList::setToNextSevenDays() { setEndDate(DateAdditions::corvanInSevenDays()); }
-void RemindersList::setToNextThirtyDays() { setEndDate(DateAdditions::corvanInThirtyDays()); }
-void RemindersList::setToNextSixtyDays() { setEndDate(DateAdditions::corvanInSixtyDays()); }
-void RemindersList::setToNextNinetyDays() { setEndDate(DateAdditions::corvanInNinetyDays()); }
-void RemindersList::setToThisYear() { setEndDate(DateAdditions::corvanLastDayOfThisYear()); }
+void RemindersList::setToToday()
+{
+    setEndDate(DateAdditions::corvanToday());
+}
+void RemindersList::setToTomorrow()
+{
+    setEndDate(DateAdditions::corvanTomorrow());
+}
+void RemindersList::setToNextSevenDays()
+{
+    setEndDate(DateAdditions::corvanInSevenDays());
+}
+void RemindersList::setToNextThirtyDays()
+{
+    setEndDate(DateAdditions::corvanInThirtyDays());
+}
+void RemindersList::setToNextSixtyDays()
+{
+    setEndDate(DateAdditions::corvanInSixtyDays());
+}
+void RemindersList::setToNextNinetyDays()
+{
+    setEndDate(DateAdditions::corvanInNinetyDays());
+}
+void RemindersList::setToThisYear()
+{
+    setEndDate(DateAdditions::corvanLastDayOfThisYear());
+}
 
 void RemindersList::stepAheadOneDay()
 {
@@ -377,21 +406,28 @@ bool RemindersList::mayWrite() const
 {
     if (SchedulingPermissions::shared().canAccessOfficeRemindersView())
         return true;
-    AlertPresenter::shared().runModal(
-        {remindersListText("invalidPermissionsTitle"), remindersListText("invalidPermissionsToDeleteReminders"), {}, AlertPresenter::Style::Warning});
+    AlertPresenter::shared().runModal({remindersListText("invalidPermissionsTitle"),
+                                       remindersListText("invalidPermissionsToDeleteReminders"),
+                                       {},
+                                       AlertPresenter::Style::Warning});
     return false;
 }
 
 void RemindersList::showExecutionError() const
 {
-    AlertPresenter::shared().runModal(
-        {remindersListText("executionErrorTitle"), remindersListText("commandCouldNotBeCompleted"), {}, AlertPresenter::Style::Warning});
+    AlertPresenter::shared().runModal({remindersListText("executionErrorTitle"),
+                                       remindersListText("commandCouldNotBeCompleted"),
+                                       {},
+                                       AlertPresenter::Style::Warning});
 }
 
 void RemindersList::showStaffInvalid() const
 {
     AlertPresenter::shared().runModal(
-        {PlaceholderFormatter::format(remindersListText("valueForLabelInvalidAlert"), {remindersListText("staffLabel")}), QString(), {},
+        {PlaceholderFormatter::format(remindersListText("valueForLabelInvalidAlert"),
+                                      {remindersListText("staffLabel")}),
+         QString(),
+         {},
          AlertPresenter::Style::Warning});
 }
 
@@ -528,9 +564,10 @@ void RemindersList::showStaffPickerPopover(int row, QWidget *anchor, const QRect
     options.rect = rect;
     const std::optional<qint64> selected =
         reminder->remindStaffID ? std::optional<qint64>(*reminder->remindStaffID) : std::nullopt;
-    StaffPicking::pick(anchor, selected, options, [this, reminder = *reminder](const std::optional<CorvanStaff> &staff) {
-        writeRemindStaffID(reminder, staff ? staff->rowID : std::nullopt);
-    });
+    StaffPicking::pick(anchor, selected, options,
+                       [this, reminder = *reminder](const std::optional<CorvanStaff> &staff) {
+                           writeRemindStaffID(reminder, staff ? staff->rowID : std::nullopt);
+                       });
 }
 
 void RemindersList::showTextEditorPopover(int row, QWidget *anchor, const QRect &rect)
@@ -573,24 +610,25 @@ void RemindersList::copyReminderToMyPatientChart(int row)
     sheet->resetPanel();
     sheet->setCorvanStringValue(object->noteString());
     QPointer<RemindersList> self(this);
-    sheet->runSheetForWindow(view() ? view()->window() : nullptr, [self, sheet, person, reminderID](int code) {
-        if (!self || code != 1)
-            return;
-        const std::optional<QString> text = sheet->corvanStringValue();
-        if (!text)
-            return;
-        auto *item = new MediaFileItem;
-        item->setFileURL(QUrl());
-        item->setProposedTranscription(text);
-        item->setProposedEventDate(QDateTime::currentDateTime());
-        item->setListener(self.data());
-        item->setUserInfo(QVariant::fromValue(*reminderID));
-        auto *panel = KRWindowController::sharedInstance<PatientEventImportPanelController>();
-        panel->window();
-        panel->resetPanel();
-        if (!panel->showPanelWithMediaFileItems({item}, person))
-            panel->closeWithCode(0);
-    });
+    sheet->runSheetForWindow(
+        view() ? view()->window() : nullptr, [self, sheet, person, reminderID](int code) {
+            if (!self || code != 1)
+                return;
+            const std::optional<QString> text = sheet->corvanStringValue();
+            if (!text)
+                return;
+            auto *item = new MediaFileItem;
+            item->setFileURL(QUrl());
+            item->setProposedTranscription(text);
+            item->setProposedEventDate(QDateTime::currentDateTime());
+            item->setListener(self.data());
+            item->setUserInfo(QVariant::fromValue(*reminderID));
+            auto *panel = KRWindowController::sharedInstance<PatientEventImportPanelController>();
+            panel->window();
+            panel->resetPanel();
+            if (!panel->showPanelWithMediaFileItems({item}, person))
+                panel->closeWithCode(0);
+        });
 }
 
 void RemindersList::mediaFileItemDidUploadWithSuccess(MediaFileItem *item)
@@ -605,15 +643,17 @@ void RemindersList::mediaFileItemDidUploadWithSuccess(MediaFileItem *item)
     }
     if (!copied)
         return;
-    const int answer = AlertPresenter::shared().runModal({remindersListText("remindersTitle"),
-                                                          remindersListText("deleteTransferredRemindersConfirmationAlert"),
-                                                          {remindersListText("deleteString"), remindersListText("cancel")},
-                                                          AlertPresenter::Style::Warning});
+    const int answer =
+        AlertPresenter::shared().runModal({remindersListText("remindersTitle"),
+                                           remindersListText("deleteTransferredRemindersConfirmationAlert"),
+                                           {remindersListText("deleteString"), remindersListText("cancel")},
+                                           AlertPresenter::Style::Warning});
     if (answer != AlertPresenter::FirstButtonReturn)
         return;
     if (!permanentlyDeleteCorvanReminders({*copied}))
         AlertPresenter::shared().runModal({remindersListText("fileDeletionProblem"),
-                                           remindersListText("fileDeletionProblemAlert"), {},
+                                           remindersListText("fileDeletionProblemAlert"),
+                                           {},
                                            AlertPresenter::Style::Warning});
 }
 
@@ -673,15 +713,18 @@ bool RemindersList::confirmAndPermanentlyDeleteCorvanReminders(const QList<Corva
         return false;
     if (!mayWrite())
         return false;
-    const int answer = AlertPresenter::shared().runModal({remindersListText("irreversibleFileDeletion"),
-                                                          remindersListText("irreversibleFileDeletionAlert"),
-                                                          {remindersListText("cancel"), remindersListText("deleteString")},
-                                                          AlertPresenter::Style::Warning});
+    const int answer =
+        AlertPresenter::shared().runModal({remindersListText("irreversibleFileDeletion"),
+                                           remindersListText("irreversibleFileDeletionAlert"),
+                                           {remindersListText("cancel"), remindersListText("deleteString")},
+                                           AlertPresenter::Style::Warning});
     if (answer == AlertPresenter::FirstButtonReturn)
         return false;
     if (permanentlyDeleteCorvanReminders(reminders))
         return true;
-    AlertPresenter::shared().runModal({remindersListText("fileDeletionProblem"), remindersListText("fileDeletionProblemAlert"), {},
+    AlertPresenter::shared().runModal({remindersListText("fileDeletionProblem"),
+                                       remindersListText("fileDeletionProblemAlert"),
+                                       {},
                                        AlertPresenter::Style::Warning});
     return false;
 }
@@ -697,7 +740,8 @@ bool RemindersList::permanentlyDeleteCorvanReminders(const QList<CorvanReminder>
     for (const CorvanReminder &reminder : reminders) {
         QDError error;
         if (!queries->deleteRowForReminder(reminder, &error)) {
-            qWarning().noquote() << "Could not delete reminder" << reminder.rowID.value_or(0) << error.description();
+            qWarning().noquote() << "Could not delete reminder" << reminder.rowID.value_or(0)
+                                 << error.description();
             scope.rollback();
             return false;
         }
@@ -734,7 +778,8 @@ void RemindersList::applyRowHeights(int first, int last)
     QHeaderView *header = table->verticalHeader();
     for (int i = first; i <= last; ++i) {
         const std::shared_ptr<ReminderRow> row = rowAt(i);
-        const int height = row && row->bestHeight() > 0 ? int(std::floor(row->bestHeight())) : standardRowHeight();
+        const int height =
+            row && row->bestHeight() > 0 ? int(std::floor(row->bestHeight())) : standardRowHeight();
         if (header->sectionSize(i) != height)
             header->resizeSection(i, height);
     }

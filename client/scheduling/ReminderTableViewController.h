@@ -1,11 +1,11 @@
 #pragma once
 
+#include "chart/MediaFileItem.h"
+#include "database/QDTypedQuery.h"
 #include "records/CorvanReminder.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanEarliestReminderDateResult.h"
 #include "results/CorvanLatestReminderDateResult.h"
-#include "chart/MediaFileItem.h"
-#include "database/QDTypedQuery.h"
 #include "scheduling/ReminderTableCellView.h"
 #include "scheduling/ReminderTableViewController_DataObject.h"
 #include "uilists/KRTableViewControllerOf.h"

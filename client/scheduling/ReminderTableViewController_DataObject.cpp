@@ -47,7 +47,8 @@ std::optional<QString> ReminderRow::reminderNumberString() const
     const std::optional<qint64> id = rowID();
     if (!id)
         return std::nullopt;
-    return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {reminderRowText("reminderLabel"), QString::number(*id)});
+    return PlaceholderFormatter::format(QStringLiteral("%@: %@"),
+                                        {reminderRowText("reminderLabel"), QString::number(*id)});
 }
 
 std::optional<QDateTime> ReminderRow::remindOn() const
@@ -101,8 +102,9 @@ QString ReminderRow::remindStaffString() const
 {
     if (!result() || !result()->reminder.remindStaffID)
         return reminderRowText("remindAllStaffLabel");
-    return PlaceholderFormatter::format(QStringLiteral("%@: %@"),
-                                        {reminderRowText("remindLabel"), staffLabelString().value_or(reminderRowText("staffUnknown"))});
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {reminderRowText("remindLabel"), staffLabelString().value_or(reminderRowText("staffUnknown"))});
 }
 
 QString ReminderRow::goToPatientChartString() const

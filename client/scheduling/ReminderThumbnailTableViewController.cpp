@@ -26,9 +26,10 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const auto row = m_list && m_list->dataSource() ? std::static_pointer_cast<ReminderRow>(
-                                                              m_list->dataSource()->dataObjectAtRow(index.row()))
-                                                        : nullptr;
+        const auto row =
+            m_list && m_list->dataSource()
+                ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
+                : nullptr;
         if (!row)
             return;
         const QPalette &palette = option.palette;
@@ -67,7 +68,8 @@ private:
 ReminderThumbnails::ReminderThumbnailTableViewController(QObject *parent)
     : KRTableViewControllerOf<ReminderRow>(parent)
 {
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &ReminderThumbnails::ownSelectionDidChange);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &ReminderThumbnails::ownSelectionDidChange);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, [this] {
         if (m_list)
             m_list->deleteSelectedReminders();
@@ -105,7 +107,8 @@ void ReminderThumbnails::setReminderTableViewController(ReminderTableViewControl
     }
     m_connections << connect(list, &KRTableViewController::controllerArrangedObjectsChanged, this,
                              &ReminderThumbnails::followRows)
-                  << connect(list, &KRTableViewController::sortDescriptorsChanged, this, &ReminderThumbnails::followRows)
+                  << connect(list, &KRTableViewController::sortDescriptorsChanged, this,
+                             &ReminderThumbnails::followRows)
                   << connect(list, &KRTableViewController::selectedDataObjectsChanged, this,
                              &ReminderThumbnails::listSelectionDidChange)
                   << connect(list, &KRTableViewController::controllerTableViewScrollingDidEnd, this,

@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
@@ -30,9 +32,10 @@ QString remindersPaneText(const char *key)
     return ScheduleSetupForms::text(key);
 }
 
-constexpr const char *ReminderTypeKeys[] = {"allTitle", "mineAndAllStaffTitle", "mineTitle", "expiredRemindersTitle"};
-constexpr const char *ReminderBackgroundKeys[RemindersPane::BackgroundCount] = {"defaultLabel", "corkLabel",  "paperLabel", "metalLabel",
-                                                               "woodLabel",    "stoneLabel", "fabricLabel"};
+constexpr const char *ReminderTypeKeys[] = {"allTitle", "mineAndAllStaffTitle", "mineTitle",
+                                            "expiredRemindersTitle"};
+constexpr const char *ReminderBackgroundKeys[RemindersPane::BackgroundCount] = {
+    "defaultLabel", "corkLabel", "paperLabel", "metalLabel", "woodLabel", "stoneLabel", "fabricLabel"};
 struct ReminderRange
 {
     const char *key;
@@ -104,21 +107,22 @@ void RemindersPane::loadView()
     m_dayStepper->setObjectName(QStringLiteral("dayStepper"));
     m_dayStepper->setRange(-1000000, 1000000);
     m_dayStepper->setValue(m_dayStepperValue);
+    // Only its arrows count: the number means nothing to the user.
+    if (auto *number = m_dayStepper->findChild<QLineEdit *>())
+        number->setVisible(false);
     m_dayStepper->setFixedWidth(m_dayStepper->sizeHint().height() + 4);
     m_dayStepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     bar->addWidget(m_dayStepper);
     m_endDateButton = new QToolButton(root);
     m_endDateButton->setObjectName(QStringLiteral("endDateButton"));
     bar->addWidget(m_endDateButton);
-    m_rangeButton = new QToolButton(root);
+    m_rangeButton = new QPushButton(root);
     m_rangeButton->setObjectName(QStringLiteral("rangeButton"));
-    m_rangeButton->setPopupMode(QToolButton::InstantPopup);
     m_rangeMenu = new QMenu(m_rangeButton);
     m_rangeButton->setMenu(m_rangeMenu);
     bar->addWidget(m_rangeButton);
-    m_backgroundButton = new QToolButton(root);
+    m_backgroundButton = new QPushButton(root);
     m_backgroundButton->setObjectName(QStringLiteral("backgroundButton"));
-    m_backgroundButton->setPopupMode(QToolButton::InstantPopup);
     m_backgroundMenu = new QMenu(m_backgroundButton);
     auto *backgrounds = new QActionGroup(m_backgroundMenu);
     for (int tag = 0; tag < BackgroundCount; ++tag) {
@@ -163,7 +167,8 @@ void RemindersPane::loadView()
     });
 
     connect(m_newButton, &QToolButton::clicked, m_list, &ReminderTableViewController::showReminderEntryPanel);
-    connect(m_deleteButton, &QToolButton::clicked, m_list, &ReminderTableViewController::deleteSelectedReminders);
+    connect(m_deleteButton, &QToolButton::clicked, m_list,
+            &ReminderTableViewController::deleteSelectedReminders);
     // The attachments follow the one selected reminder (none for several).
     const auto followSelection = [this] {
         m_deleteButton->setEnabled(m_list->hasSelectedRows());
@@ -174,8 +179,10 @@ void RemindersPane::loadView()
     connect(m_list, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
     connect(m_list, &KRTableViewController::itemsChanged, this, followSelection);
     m_deleteButton->setEnabled(false);
-    connect(m_showPrivateBox, &QCheckBox::toggled, m_list, &ReminderTableViewController::setShowOtherPrivateReminders);
-    connect(m_list, &ReminderTableViewController::showOtherPrivateRemindersChanged, this, &RemindersPane::showPrivacyControl);
+    connect(m_showPrivateBox, &QCheckBox::toggled, m_list,
+            &ReminderTableViewController::setShowOtherPrivateReminders);
+    connect(m_list, &ReminderTableViewController::showOtherPrivateRemindersChanged, this,
+            &RemindersPane::showPrivacyControl);
     connect(m_list, &ReminderTableViewController::canShowAllPrivateRemindersChanged, this,
             &RemindersPane::showPrivacyControl);
     m_allDatesBox->setChecked(true);
@@ -183,7 +190,8 @@ void RemindersPane::loadView()
     connect(m_list, &ReminderTableViewController::endDateChanged, this, &RemindersPane::showEndDate);
     connect(m_list, &ReminderTableViewController::ignoreDateRangeChanged, this, &RemindersPane::showEndDate);
     connect(m_dayStepper, &QSpinBox::valueChanged, this, &RemindersPane::setDayStepperValue);
-    connect(m_endDateButton, &QToolButton::clicked, this, [this] { showEndDatePickerPopover(m_endDateButton); });
+    connect(m_endDateButton, &QToolButton::clicked, this,
+            [this] { showEndDatePickerPopover(m_endDateButton); });
     connect(m_list, &ReminderTableViewController::goToPatientChartRequested, this,
             &RemindersPane::goToPatientChartRequested);
     for (const ReminderRange &range : ReminderRanges) {
@@ -301,8 +309,8 @@ QString RemindersPane::endDateString() const
     LocalizedStrings *strings = sharedLocalizedStrings();
     return PlaceholderFormatter::format(
         QStringLiteral("%@: %@"),
-        {remindersPaneText("until"), KRDataToString::mediumStyleDateStringForDate(*end, strings ? strings->currentLanguageCode()
-                                                                                   : QString())});
+        {remindersPaneText("until"), KRDataToString::mediumStyleDateStringForDate(
+                                         *end, strings ? strings->currentLanguageCode() : QString())});
 }
 
 void RemindersPane::showEndDate()

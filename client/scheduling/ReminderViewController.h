@@ -2,15 +2,16 @@
 
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
+#include "uicontrols/DatePopoverController.h"
 
 #include <QList>
 #include <QPointer>
 
-class DatePopoverController;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QToolButton;
 class ReminderAttachmentViewController;
@@ -18,11 +19,10 @@ class ReminderTableViewController;
 class ReminderThumbnailTableViewController;
 
 // The reminders screen of the main window: the notes, the compact list
-// beside them with the selected reminder's attachments below it, and above them the type buttons, the end date (a day stepper,
-// a popover and fixed ranges, used once "every reminder" is turned off), the
-// background menu kept per user, and the buttons that add and delete
-// reminders. Only superusers see the control that shows other staff
-// members' personal reminders, and only while there are some.
+// beside them with the selected reminder's attachments below it, and above them the type buttons, the end
+// date (a day stepper, a popover and fixed ranges, used once "every reminder" is turned off), the background
+// menu kept per user, and the buttons that add and delete reminders. Only superusers see the control that
+// shows other staff members' personal reminders, and only while there are some.
 class ReminderViewController : public KRViewController
 {
     Q_OBJECT
@@ -38,7 +38,10 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     ReminderTableViewController *reminderTableViewController() const { return m_list; }
-    ReminderThumbnailTableViewController *reminderThumbnailTableViewController() const { return m_thumbnails; }
+    ReminderThumbnailTableViewController *reminderThumbnailTableViewController() const
+    {
+        return m_thumbnails;
+    }
     ReminderAttachmentViewController *reminderAttachmentViewController() const { return m_attachments; }
 
     void reminderTypeSelectionDidChange(int tag);
@@ -79,9 +82,9 @@ private:
     ReminderAttachmentViewController *m_attachments = nullptr;
     QList<QAbstractButton *> m_typeButtons;
     QMenu *m_backgroundMenu = nullptr;
-    QToolButton *m_backgroundButton = nullptr;
+    QPushButton *m_backgroundButton = nullptr;
     QMenu *m_rangeMenu = nullptr;
-    QToolButton *m_rangeButton = nullptr;
+    QPushButton *m_rangeButton = nullptr;
     QCheckBox *m_showPrivateBox = nullptr;
     QCheckBox *m_allDatesBox = nullptr;
     QSpinBox *m_dayStepper = nullptr;

@@ -50,6 +50,8 @@
 #include "scheduling/AppointmentRecallEditorViewController.h"
 #include "scheduling/AppointmentRecallListTableViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ReminderTableViewController.h"
+#include "scheduling/ReminderViewController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
@@ -121,7 +123,7 @@ const QStringList &screensNotBuiltYet()
         C::OfficeQuoteItemIdentifier,      C::OfficeMediaItemIdentifier,
         C::OfficeBillingItemIdentifier,    C::OfficeUSInsuranceItemIdentifier,
         C::OfficeStatsChartItemIdentifier, C::OfficeInventoryItemIdentifier,
-        C::MassEmailSenderItemIdentifier,  C::ReminderItemIdentifier,
+        C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -912,6 +914,31 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Reminders: the reminders screen with a note, its entry sheet from the
+    // screen's add button, and the sheet of the periodic check.
+    {
+        ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO reminder (note, remind_on) VALUES ('Call the "
+                                                   "lab about the crown', localtimestamp)")));
+        clickToolbarItem(C::ReminderItemIdentifier);
+        auto *reminders = qobject_cast<ReminderViewController *>(toolbar()->reminderViewController());
+        ASSERT_NE(reminders, nullptr);
+        CORVAN_TRY_VERIFY(!reminders->reminderTableViewController()->visibleItems().isEmpty());
+        reminders->reminderTableViewController()->selectFirstRow();
+        visit(mainWindow(), QStringLiteral("reminders"));
+        visitWindowOf([&] { reminders->newReminderButton()->click(); }, QStringLiteral("reminder-entry"));
+        int notificationCode = -1;
+        visitWindowOf(
+            [&] {
+                m_delegate->runRemindersNotificationSheet(
+                    mainWindow(), [&](int code, StrongPasswordAndRemindersTimers::RemindAgain) {
+                        notificationCode = code;
+                    });
+            },
+            QStringLiteral("reminders-notification"));
+        EXPECT_EQ(notificationCode, 0);
+        clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
     // Calendar: the side panel's staff availability list, and the repeat

@@ -25,12 +25,12 @@
 #include "uilists/KRTableView.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QHeaderView>
-#include <QPdfWriter>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -71,12 +71,16 @@ protected:
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         SchedulingPermissions::setShared(&rights);
+        // The tests of one process share the database: each starts without
+        // reminders.
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM reminder_attachment; DELETE FROM reminder")));
         preferences = dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared());
         ASSERT_TRUE(preferences);
         me = staff(QStringLiteral("Ruiz"), QStringLiteral("Dr Ruiz"));
         colleague = staff(QStringLiteral("Kim"), QStringLiteral("Dr Kim"));
-        patient = insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Kate', 'Kowalski') "
-                                        "RETURNING row_id"));
+        patient =
+            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Kate', 'Kowalski') "
+                                  "RETURNING row_id"));
         loginAs(me);
     }
     void TearDown() override
@@ -93,8 +97,8 @@ protected:
     int insert(const QString &sql) { return database().scalar(sql).toInt(); }
     int staff(const QString &last, const QString &label)
     {
-        const int id = insert(
-            QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(last));
+        const int id =
+            insert(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(last));
         database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) VALUES (%1, "
                                        "'u%1', '%2', true)")
                             .arg(id)
@@ -116,11 +120,12 @@ protected:
         // Due on the workstation's clock, which decides what "today" is.
         const QString due =
             QDateTime::currentDateTime().addDays(days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return insert(QStringLiteral("INSERT INTO reminder (note, remind_staff_id, is_private, remind_on, person_id) "
-                                     "VALUES ('%1', %2, %3, '%4', %5) RETURNING row_id")
-                          .arg(note, target ? QString::number(*target) : QStringLiteral("NULL"),
-                               personal ? QStringLiteral("true") : QStringLiteral("false"), due)
-                          .arg(person ? QString::number(*person) : QStringLiteral("NULL")));
+        return insert(
+            QStringLiteral("INSERT INTO reminder (note, remind_staff_id, is_private, remind_on, person_id) "
+                           "VALUES ('%1', %2, %3, '%4', %5) RETURNING row_id")
+                .arg(note, target ? QString::number(*target) : QStringLiteral("NULL"),
+                     personal ? QStringLiteral("true") : QStringLiteral("false"), due)
+                .arg(person ? QString::number(*person) : QStringLiteral("NULL")));
     }
     void showList(int width = 420, int height = 520)
     {
@@ -206,14 +211,20 @@ TEST_F(Reminders, filterTypesAndPrivacyFollowTheUser)
     } cases[] = {
         {me, false, false, ReminderList::AllReminders, {"all", "kim", "mine", "my secret", "overdue"}},
         {me, false, true, ReminderList::AllReminders, {"all", "kim", "mine", "my secret", "overdue"}},
-        {me, true, true, ReminderList::AllReminders,
+        {me,
+         true,
+         true,
+         ReminderList::AllReminders,
          {"all", "kim", "kim secret", "mine", "my secret", "nobody secret", "overdue"}},
         {me, false, false, ReminderList::MineAndAllStaff, {"all", "mine", "my secret", "overdue"}},
         {me, false, false, ReminderList::Mine, {"mine", "my secret"}},
         {me, false, false, ReminderList::Expired, {"overdue"}},
         {me, true, true, ReminderList::Expired, {"kim secret", "overdue"}},
         {colleague, false, false, ReminderList::Mine, {"kim", "kim secret"}},
-        {std::nullopt, false, false, ReminderList::Mine,
+        {std::nullopt,
+         false,
+         false,
+         ReminderList::Mine,
          {"all", "kim", "kim secret", "mine", "my secret", "nobody secret", "overdue"}},
     };
     for (const auto &c : cases) {
@@ -224,8 +235,8 @@ TEST_F(Reminders, filterTypesAndPrivacyFollowTheUser)
         CORVAN_TRY_VERIFY(!list->isArranging());
         QStringList expected = c.shown;
         expected.sort();
-        EXPECT_EQ(shownNotes(), expected) << "user " << c.user.value_or(0) << " superuser " << c.superuser
-                                          << " type " << c.type;
+        EXPECT_EQ(shownNotes(), expected)
+            << "user " << c.user.value_or(0) << " superuser " << c.superuser << " type " << c.type;
         EXPECT_EQ(list->canShowAllPrivateReminders(), c.superuser && c.user.has_value());
     }
 
@@ -278,8 +289,8 @@ TEST_F(Reminders, singleColumnEditsRaceTheOtherWorkstation)
     const CorvanReminder read = *stored(id);
     ScriptedAlertPresenter alerts;
 
-    ASSERT_TRUE(workstation->exec(QStringLiteral("UPDATE reminder SET note = 'call the lab today' WHERE row_id = %1")
-                                      .arg(id)));
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE reminder SET note = 'call the lab today' WHERE row_id = %1").arg(id)));
     EXPECT_TRUE(list->writeRemindStaffID(read, colleague));
     EXPECT_EQ(value(QStringLiteral("SELECT remind_staff_id FROM reminder WHERE row_id = %1").arg(id)),
               QString::number(colleague));
@@ -292,10 +303,12 @@ TEST_F(Reminders, singleColumnEditsRaceTheOtherWorkstation)
 
     CORVAN_TRY_COMPARE(stored(id)->note, std::optional<QString>(QStringLiteral("call the lab today")));
     const CorvanReminder fresh = *stored(id);
-    const QString modified = value(QStringLiteral("SELECT date_modified FROM reminder WHERE row_id = %1").arg(id));
+    const QString modified =
+        value(QStringLiteral("SELECT date_modified FROM reminder WHERE row_id = %1").arg(id));
     EXPECT_TRUE(list->writeNote(fresh, QStringLiteral("call the lab today")));
     EXPECT_TRUE(list->writeRemindOn(fresh, fresh.remindOn->toLocalDateTime()));
-    EXPECT_EQ(value(QStringLiteral("SELECT date_modified FROM reminder WHERE row_id = %1").arg(id)), modified);
+    EXPECT_EQ(value(QStringLiteral("SELECT date_modified FROM reminder WHERE row_id = %1").arg(id)),
+              modified);
     EXPECT_TRUE(list->writeNote(fresh, QStringLiteral("   \n ")));
     EXPECT_EQ(value(QStringLiteral("SELECT note IS NULL FROM reminder WHERE row_id = %1").arg(id)), "t");
     CORVAN_TRY_COMPARE(list->cast(list->items().first())->noteString(), QStringLiteral("No Notes Entered"));
@@ -353,7 +366,9 @@ TEST_F(Reminders, deletionsAreAllOrNothingAndTakeTheAttachments)
 
     const int media = insert(QStringLiteral("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES (%1, %2)").arg(first).arg(media)));
+        QStringLiteral("INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES (%1, %2)")
+            .arg(first)
+            .arg(media)));
     list->selectItemsWithRowIDs({qint64(first), qint64(third)}, false);
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     EXPECT_TRUE(list->confirmAndPermanentlyDeleteCorvanReminders(list->selectedReminders()));
@@ -440,7 +455,8 @@ TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
     QTemporaryDir folder;
     QPdfWriter pdf(folder.filePath(QStringLiteral("notes.pdf")));
     QPainter printer(&pdf);
-    list->cellView()->drawNote(&printer, QRect(0, 0, 300, 200), table->palette(), table->font(), *shortRow, true);
+    list->cellView()->drawNote(&printer, QRect(0, 0, 300, 200), table->palette(), table->font(), *shortRow,
+                               true);
     printer.end();
     QImage screen(300, 200, QImage::Format_ARGB32);
     screen.fill(Qt::white);
@@ -530,10 +546,12 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
 {
     const int withPatient = reminder(QStringLiteral("crown"), me, false, 1, patient);
     const int without = reminder(QStringLiteral("lab"), me);
-    const int media = insert(QStringLiteral("INSERT INTO metablob (transcription) VALUES ('shade A2') RETURNING row_id"));
-    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES (%1, %2)")
-                                    .arg(withPatient)
-                                    .arg(media)));
+    const int media =
+        insert(QStringLiteral("INSERT INTO metablob (transcription) VALUES ('shade A2') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES (%1, %2)")
+            .arg(withPatient)
+            .arg(media)));
     window = std::make_unique<QWidget>();
     window->resize(900, 560);
     pane = create<ReminderViewController>();
