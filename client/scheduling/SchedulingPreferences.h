@@ -93,6 +93,9 @@ public:
     virtual bool canAccessOfficeCalendarView() const { return false; }
     // Right 19: the office's reminders.
     virtual bool canAccessOfficeRemindersView() const { return false; }
+    // The superuser, who may also see other staff members' personal
+    // reminders.
+    virtual bool hasSuperuserPermissions() const { return false; }
 
     static SchedulingPermissions &shared();
     // Not owned; null puts the default (no right) back.

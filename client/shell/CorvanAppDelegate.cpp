@@ -40,6 +40,8 @@
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ReminderViewController.h"
+#include "scheduling/RemindersNotificationPanelController.h"
 #include "shortcuts/ShortcutPanelController.h"
 #include "support/NotificationCenter.h"
 #include "support/PlaceholderFormatter.h"
@@ -201,6 +203,15 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
     // current person.
     connect(toolbar, &MainToolbarController::currentPersonChanged, this,
             &CorvanAppDelegate::setCurrentPerson);
+    // A reminder's chart opens as the main window's patient, on his
+    // summary page.
+    if (auto *reminders = qobject_cast<ReminderViewController *>(toolbar->reminderViewController())) {
+        connect(reminders, &ReminderViewController::goToPatientChartRequested, this,
+                [this, toolbar](const CorvanPerson &person) {
+                    updateMainViewPersonSelectionTo(person);
+                    toolbar->showPatientInfoView();
+                });
+    }
     connect(toolbar, &MainToolbarController::selectedSearchViewPersonCleared, this, [this] {
         m_selectedSearchViewPerson.reset();
         emit selectedSearchViewPersonChanged();
@@ -1019,10 +1030,16 @@ std::optional<qint32> CorvanAppDelegate::currentUserStaffRowID() const
 }
 
 void CorvanAppDelegate::runRemindersNotificationSheet(
-    QWidget *, std::function<void(int, StrongPasswordAndRemindersTimers::RemindAgain)> done)
+    QWidget *window, std::function<void(int, StrongPasswordAndRemindersTimers::RemindAgain)> done)
 {
-    // There is no reminders sheet yet: the check asks again in an hour.
-    done(0, StrongPasswordAndRemindersTimers::RemindAgain::InOneHour);
+    auto *sheet = KRWindowController::sharedInstance<RemindersNotificationPanelController>();
+    sheet->window();
+    sheet->resetPanel();
+    sheet->runSheetForWindow(window, [sheet, done](int code) {
+        done(code, sheet->selectedTimeTag() == RemindersNotificationPanelController::TomorrowMorningTag
+                       ? StrongPasswordAndRemindersTimers::RemindAgain::TomorrowMorning
+                       : StrongPasswordAndRemindersTimers::RemindAgain::InOneHour);
+    });
 }
 
 void CorvanAppDelegate::showReminderView()

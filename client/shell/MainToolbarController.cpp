@@ -8,6 +8,7 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "media/BlobActivityTableViewController.h"
+#include "scheduling/ReminderViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/PreferencesPanelController.h"
@@ -379,6 +380,10 @@ void MainToolbarController::createScreens()
         }
         if (key == DictationViewControllerKey) {
             addScreen(key, create<DictationViewController>(this));
+            continue;
+        }
+        if (key == ReminderViewControllerKey) {
+            addScreen(key, create<ReminderViewController>(this));
             continue;
         }
         if (key == PersonInfoSummaryViewControllerKey) {

@@ -365,6 +365,11 @@ bool ShellSchedulingPermissions::canAccessOfficeRemindersView() const
     return m_permissions && m_permissions->canAccessOfficeRemindersView();
 }
 
+bool ShellSchedulingPermissions::hasSuperuserPermissions() const
+{
+    return m_permissions && m_permissions->hasSuperuserPermissions();
+}
+
 // --- Installing them ------------------------------------------------------------------
 
 namespace {

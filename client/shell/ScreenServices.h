@@ -125,6 +125,7 @@ public:
 
     bool canAccessOfficeCalendarView() const override;
     bool canAccessOfficeRemindersView() const override;
+    bool hasSuperuserPermissions() const override;
 
 private:
     QPointer<KRPermissionsManager> m_permissions;

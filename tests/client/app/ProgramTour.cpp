@@ -65,6 +65,8 @@
 #include "scheduling/AppointmentRecallEditorViewController.h"
 #include "scheduling/AppointmentRecallListTableViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ReminderTableViewController.h"
+#include "scheduling/ReminderViewController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
@@ -136,7 +138,7 @@ const QStringList &screensNotBuiltYet()
         C::OfficeQuoteItemIdentifier,      C::OfficeMediaItemIdentifier,
         C::OfficeBillingItemIdentifier,    C::OfficeUSInsuranceItemIdentifier,
         C::OfficeStatsChartItemIdentifier, C::OfficeInventoryItemIdentifier,
-        C::MassEmailSenderItemIdentifier,  C::ReminderItemIdentifier,
+        C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -1048,6 +1050,31 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visitWindowOf([&] { QTest::mouseClick(items->addButton(), Qt::LeftButton); },
                       QStringLiteral("price-list-item-new"));
         closeWindow(window, QStringLiteral("price-list"));
+    }
+
+    // Reminders: the reminders screen with a note, its entry sheet from the
+    // screen's add button, and the sheet of the periodic check.
+    {
+        ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO reminder (note, remind_on) VALUES ('Call the "
+                                                   "lab about the crown', localtimestamp)")));
+        clickToolbarItem(C::ReminderItemIdentifier);
+        auto *reminders = qobject_cast<ReminderViewController *>(toolbar()->reminderViewController());
+        ASSERT_NE(reminders, nullptr);
+        CORVAN_TRY_VERIFY(!reminders->reminderTableViewController()->visibleItems().isEmpty());
+        reminders->reminderTableViewController()->selectFirstRow();
+        visit(mainWindow(), QStringLiteral("reminders"));
+        visitWindowOf([&] { reminders->newReminderButton()->click(); }, QStringLiteral("reminder-entry"));
+        int notificationCode = -1;
+        visitWindowOf(
+            [&] {
+                m_delegate->runRemindersNotificationSheet(
+                    mainWindow(), [&](int code, StrongPasswordAndRemindersTimers::RemindAgain) {
+                        notificationCode = code;
+                    });
+            },
+            QStringLiteral("reminders-notification"));
+        EXPECT_EQ(notificationCode, 0);
+        clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
     // Calendar: the side panel's staff availability list, and the repeat

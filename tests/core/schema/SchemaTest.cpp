@@ -245,7 +245,7 @@ TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
                   "c.confdeltype IN ('c', 'n')");
     for (int row = 0; row < PQntuples(cascading.get()); ++row)
         cascades.insert(value(cascading, row, 0), value(cascading, row, 1));
-    EXPECT_EQ(cascades.size(), 12);
+    EXPECT_EQ(cascades.size(), 13);
 
     for (const TableColumns &t : recordTables()) {
         const std::string name = t.table.toStdString();
@@ -763,6 +763,37 @@ TEST_F(UpgradeTest, givesAnEarlierDatabaseTheDeleteRulesOfItsReferences)
     QStringList remaining;
     deleteColumnAndTemplate(pg(), &remaining);
     EXPECT_EQ(remaining, afterColumnAndTemplateDeletion);
+}
+
+// A database installed while a reminder's personal flag could be NULL and its
+// attachments held it back from deletion: the NULLs become false, the column
+// refuses them from then on, and a reminder goes with its attachment rows
+// while the attached media items stay.
+TEST_F(UpgradeTest, givesAnEarlierDatabaseReminderFlagsAndAttachmentsThatGoWithTheirReminder)
+{
+    run(pg(), "ALTER TABLE reminder ALTER COLUMN is_private DROP NOT NULL");
+    run(pg(), "ALTER TABLE reminder ALTER COLUMN is_private DROP DEFAULT");
+    run(pg(), "ALTER TABLE reminder_attachment DROP CONSTRAINT reminder_attachment_reminder_id_fkey");
+    run(pg(),
+        "ALTER TABLE reminder_attachment ADD CONSTRAINT reminder_attachment_reminder_id_fkey FOREIGN KEY "
+        "(reminder_id) REFERENCES reminder (row_id) ON UPDATE CASCADE ON DELETE RESTRICT");
+    const QString unflagged = value(run(pg(), "INSERT INTO reminder (note) VALUES ('lab') RETURNING row_id"));
+    const QString media = value(run(pg(), "INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
+    run(pg(), "INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES ($1, $2)",
+        {unflagged, media});
+    EXPECT_EQ(value(run(pg(), "SELECT is_private IS NULL FROM reminder WHERE row_id = $1", {unflagged})),
+              "t");
+
+    QDError error;
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    EXPECT_EQ(value(run(pg(), "SELECT is_private FROM reminder WHERE row_id = $1", {unflagged})), "f");
+    EXPECT_EQ(value(run(pg(), "INSERT INTO reminder (note) VALUES ('new') RETURNING is_private")), "f");
+    EXPECT_TRUE(fails(pg(), "INSERT INTO reminder (is_private) VALUES (NULL)"));
+
+    run(pg(), "DELETE FROM reminder WHERE row_id = $1", {unflagged});
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM reminder_attachment")), "0");
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM metablob WHERE row_id = $1", {media})), "1");
 }
 
 // A database installed before the backup's unlink gate existed gets it, so

@@ -1,0 +1,598 @@
+// The office's reminders on the server, with a second connection standing in
+// for another workstation: which notes each filter type and the privacy rule
+// show to whom; single-column edits racing the other workstation; deletions
+// all or nothing, attachments going with their reminder; the entry sheet's
+// refusals; the notes' heights; and the reminders screen of the main window.
+
+#include "MediaTestHost.h"
+#include "OtherWorkstation.h"
+#include "QtTestWaits.h"
+#include "ScreenTest.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "scheduling/ReminderAttachmentViewController.h"
+#include "scheduling/ReminderEntryPanelController.h"
+#include "scheduling/ReminderTableViewController.h"
+#include "scheduling/ReminderThumbnailTableViewController.h"
+#include "scheduling/ReminderViewController.h"
+#include "scheduling/RemindersNotificationPanelController.h"
+#include "scheduling/SchedulingPreferences.h"
+#include "support/Timestamp.h"
+#include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ReminderList = ReminderTableViewController;
+using ReminderRow = ReminderTableViewController_DataObject;
+
+// The rights of the logged-in user as the test sets them.
+class TestRights : public SchedulingPermissions
+{
+public:
+    bool reminders = true;
+    bool superuser = false;
+    bool canAccessOfficeRemindersView() const override { return reminders; }
+    bool hasSuperuserPermissions() const override { return superuser; }
+    void set(bool mayWrite, bool isSuperuser)
+    {
+        reminders = mayWrite;
+        superuser = isSuperuser;
+        emit permissionsChanged();
+    }
+};
+
+class Reminders : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+        workstation = std::make_unique<OtherWorkstation>(database());
+        ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
+        Globals::sharedInstance().setLoginManager(&source());
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        SchedulingPermissions::setShared(&rights);
+        // The tests of one process share the database: each starts without
+        // reminders.
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM reminder_attachment; DELETE FROM reminder")));
+        preferences = dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared());
+        ASSERT_TRUE(preferences);
+        me = staff(QStringLiteral("Ruiz"), QStringLiteral("Dr Ruiz"));
+        colleague = staff(QStringLiteral("Kim"), QStringLiteral("Dr Kim"));
+        patient =
+            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Kate', 'Kowalski') "
+                                  "RETURNING row_id"));
+        loginAs(me);
+    }
+    void TearDown() override
+    {
+        delete pane;
+        delete list;
+        window.reset();
+        preferences->setCurrentUserStaff(std::nullopt);
+        SchedulingPermissions::setShared(nullptr);
+        workstation.reset();
+        ScreenTest::TearDown();
+    }
+
+    int insert(const QString &sql) { return database().scalar(sql).toInt(); }
+    int staff(const QString &last, const QString &label)
+    {
+        const int id =
+            insert(QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(last));
+        database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) VALUES (%1, "
+                                       "'u%1', '%2', true)")
+                            .arg(id)
+                            .arg(label));
+        return id;
+    }
+    void loginAs(std::optional<int> staffID)
+    {
+        CorvanStaff staff;
+        if (staffID)
+            staff.rowID = *staffID;
+        preferences->setCurrentUserStaff(staffID ? std::optional<CorvanStaff>(staff) : std::nullopt);
+    }
+    // A reminder due days from now (negative: overdue), for a staff member
+    // or all staff.
+    int reminder(const QString &note, std::optional<int> target, bool personal = false, int days = 1,
+                 std::optional<int> person = std::nullopt)
+    {
+        // Due on the workstation's clock, which decides what "today" is.
+        const QString due =
+            QDateTime::currentDateTime().addDays(days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return insert(
+            QStringLiteral("INSERT INTO reminder (note, remind_staff_id, is_private, remind_on, person_id) "
+                           "VALUES ('%1', %2, %3, '%4', %5) RETURNING row_id")
+                .arg(note, target ? QString::number(*target) : QStringLiteral("NULL"),
+                     personal ? QStringLiteral("true") : QStringLiteral("false"), due)
+                .arg(person ? QString::number(*person) : QStringLiteral("NULL")));
+    }
+    void showList(int width = 420, int height = 520)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        list = create<ReminderList>();
+        follow(list);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->addWidget(list->view());
+        list->setIgnoreDateRange(true);
+        window->show();
+    }
+    void waitForRows(int count)
+    {
+        CORVAN_TRY_COMPARE(int(list->items().size()), count);
+        CORVAN_TRY_VERIFY(!list->isArranging());
+    }
+    QStringList shownNotes() const
+    {
+        QStringList notes;
+        for (const std::shared_ptr<KRDataObject> &item : list->controllerArrangedObjects())
+            notes << ReminderList::cast(item)->noteString();
+        notes.sort();
+        return notes;
+    }
+    int rowIndexOf(int reminderID) const
+    {
+        const KRDataObjectList &shown = list->controllerArrangedObjects();
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown.at(i)->rowID() == reminderID)
+                return i;
+        return -1;
+    }
+    std::shared_ptr<ReminderRow> rowOf(int reminderID) const
+    {
+        for (const std::shared_ptr<KRDataObject> &item : list->items())
+            if (item->rowID() == reminderID)
+                return ReminderList::cast(item);
+        return nullptr;
+    }
+    std::optional<CorvanReminder> stored(int reminderID) const
+    {
+        for (const std::shared_ptr<KRDataObject> &item : list->items())
+            if (item->rowID() == reminderID)
+                return ReminderList::cast(item)->reminder();
+        return std::nullopt;
+    }
+    QString value(const QString &sql) { return database().scalar(sql); }
+
+    TestRights rights;
+    InMemorySchedulingPreferences *preferences = nullptr;
+    std::unique_ptr<OtherWorkstation> workstation;
+    std::unique_ptr<QWidget> window;
+    QPointer<ReminderList> list;
+    QPointer<ReminderViewController> pane;
+    int me = 0;
+    int colleague = 0;
+    int patient = 0;
+};
+
+// Who sees which note, for each filter type, as a staff member (superuser or
+// not, asking for the others' personal notes or not) and as a login without
+// a staff row.
+TEST_F(Reminders, filterTypesAndPrivacyFollowTheUser)
+{
+    reminder(QStringLiteral("mine"), me);
+    reminder(QStringLiteral("all"), std::nullopt);
+    reminder(QStringLiteral("kim"), colleague);
+    reminder(QStringLiteral("my secret"), me, true);
+    reminder(QStringLiteral("kim secret"), colleague, true, -2);
+    reminder(QStringLiteral("nobody secret"), std::nullopt, true);
+    reminder(QStringLiteral("overdue"), std::nullopt, false, -1);
+    showList();
+    waitForRows(7);
+
+    const struct
+    {
+        std::optional<int> user;
+        bool superuser;
+        bool showOthers;
+        quint64 type;
+        QStringList shown;
+    } cases[] = {
+        {me, false, false, ReminderList::AllReminders, {"all", "kim", "mine", "my secret", "overdue"}},
+        {me, false, true, ReminderList::AllReminders, {"all", "kim", "mine", "my secret", "overdue"}},
+        {me,
+         true,
+         true,
+         ReminderList::AllReminders,
+         {"all", "kim", "kim secret", "mine", "my secret", "nobody secret", "overdue"}},
+        {me, false, false, ReminderList::MineAndAllStaff, {"all", "mine", "my secret", "overdue"}},
+        {me, false, false, ReminderList::Mine, {"mine", "my secret"}},
+        {me, false, false, ReminderList::Expired, {"overdue"}},
+        {me, true, true, ReminderList::Expired, {"kim secret", "overdue"}},
+        {colleague, false, false, ReminderList::Mine, {"kim", "kim secret"}},
+        {std::nullopt,
+         false,
+         false,
+         ReminderList::Mine,
+         {"all", "kim", "kim secret", "mine", "my secret", "nobody secret", "overdue"}},
+    };
+    for (const auto &c : cases) {
+        loginAs(c.user);
+        rights.set(true, c.superuser);
+        list->setShowOtherPrivateReminders(c.showOthers);
+        list->setSelectedReminderType(c.type);
+        CORVAN_TRY_VERIFY(!list->isArranging());
+        QStringList expected = c.shown;
+        expected.sort();
+        EXPECT_EQ(shownNotes(), expected)
+            << "user " << c.user.value_or(0) << " superuser " << c.superuser << " type " << c.type;
+        EXPECT_EQ(list->canShowAllPrivateReminders(), c.superuser && c.user.has_value());
+    }
+
+    // Search runs over the shown texts; the second connection's new note
+    // joins the list.
+    loginAs(me);
+    rights.set(true, false);
+    list->setSelectedReminderType(ReminderList::AllReminders);
+    list->setPredicateSearchString(QStringLiteral("SECRET"));
+    CORVAN_TRY_COMPARE(shownNotes(), QStringList {"my secret"});
+    list->setPredicateSearchString(QString());
+    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO reminder (note, remind_on) VALUES ('lab', "
+                                                 "localtimestamp)")));
+    waitForRows(8);
+}
+
+// The end date: the fixed ranges and day steps choose what falls due by
+// then; none stores now.
+TEST_F(Reminders, endDateRangesAndSteps)
+{
+    reminder(QStringLiteral("today"), me, false, 0);
+    reminder(QStringLiteral("in two days"), me, false, 2);
+    reminder(QStringLiteral("in forty days"), me, false, 40);
+    showList();
+    list->setIgnoreDateRange(false);
+    list->setToToday();
+    CORVAN_TRY_COMPARE(shownNotes(), QStringList {"today"});
+    list->stepAheadOneDay();
+    list->stepAheadOneDay();
+    CORVAN_TRY_COMPARE(shownNotes(), (QStringList {"in two days", "today"}));
+    list->stepBackOneDay();
+    CORVAN_TRY_COMPARE(shownNotes(), QStringList {"today"});
+    list->setToNextSixtyDays();
+    CORVAN_TRY_COMPARE(shownNotes(), (QStringList {"in forty days", "in two days", "today"}));
+    list->setEndDate(std::nullopt);
+    EXPECT_EQ(list->endDate()->date(), QDate::currentDate());
+    CORVAN_TRY_COMPARE(shownNotes(), QStringList {"today"});
+}
+
+// Each in-place edit writes its one column guarded by the value read: the
+// other workstation's change of the same column makes it fail with the
+// alert, a change of another column does not block it; an unchanged value
+// writes nothing, blanks are stored as none, and without the right nothing
+// is written.
+TEST_F(Reminders, singleColumnEditsRaceTheOtherWorkstation)
+{
+    const int id = reminder(QStringLiteral("call the lab"), me);
+    showList();
+    waitForRows(1);
+    const CorvanReminder read = *stored(id);
+    ScriptedAlertPresenter alerts;
+
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE reminder SET note = 'call the lab today' WHERE row_id = %1").arg(id)));
+    EXPECT_TRUE(list->writeRemindStaffID(read, colleague));
+    EXPECT_EQ(value(QStringLiteral("SELECT remind_staff_id FROM reminder WHERE row_id = %1").arg(id)),
+              QString::number(colleague));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->writeNote(read, QStringLiteral("call the lab now")));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(value(QStringLiteral("SELECT note FROM reminder WHERE row_id = %1").arg(id)),
+              QStringLiteral("call the lab today"));
+
+    CORVAN_TRY_COMPARE(stored(id)->note, std::optional<QString>(QStringLiteral("call the lab today")));
+    const CorvanReminder fresh = *stored(id);
+    const QString modified =
+        value(QStringLiteral("SELECT date_modified FROM reminder WHERE row_id = %1").arg(id));
+    EXPECT_TRUE(list->writeNote(fresh, QStringLiteral("call the lab today")));
+    EXPECT_TRUE(list->writeRemindOn(fresh, fresh.remindOn->toLocalDateTime()));
+    EXPECT_EQ(value(QStringLiteral("SELECT date_modified FROM reminder WHERE row_id = %1").arg(id)),
+              modified);
+    EXPECT_TRUE(list->writeNote(fresh, QStringLiteral("   \n ")));
+    EXPECT_EQ(value(QStringLiteral("SELECT note IS NULL FROM reminder WHERE row_id = %1").arg(id)), "t");
+    CORVAN_TRY_COMPARE(list->cast(list->items().first())->noteString(), QStringLiteral("No Notes Entered"));
+
+    // A personal reminder is for one staff member, never for all staff.
+    const int personal = reminder(QStringLiteral("mine only"), me, true);
+    waitForRows(2);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->writeRemindStaffID(*stored(personal), std::nullopt));
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("The value for 'Staff' is invalid."));
+    EXPECT_EQ(value(QStringLiteral("SELECT remind_staff_id FROM reminder WHERE row_id = %1").arg(personal)),
+              QString::number(me));
+    EXPECT_TRUE(rowOf(personal)->canTogglePrivate(me));
+    EXPECT_FALSE(rowOf(personal)->canTogglePrivate(colleague));
+    EXPECT_FALSE(rowOf(id)->canTogglePrivate(me)); // now for Dr Kim
+
+    // Without the reminders right nothing is written.
+    rights.set(false, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->writeRemindStaffID(*stored(personal), colleague));
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Invalid Permissions"));
+    EXPECT_EQ(value(QStringLiteral("SELECT remind_staff_id FROM reminder WHERE row_id = %1").arg(personal)),
+              QString::number(me));
+}
+
+// Deleting several reminders is all or nothing; a reminder with attachments
+// goes with its attachment rows and leaves the media items.
+TEST_F(Reminders, deletionsAreAllOrNothingAndTakeTheAttachments)
+{
+    const int first = reminder(QStringLiteral("one"), me);
+    const int second = reminder(QStringLiteral("two"), me);
+    const int third = reminder(QStringLiteral("three"), me);
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("CREATE FUNCTION refuse_second() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF OLD.row_id = %1 THEN RAISE EXCEPTION 'kept'; END IF; RETURN OLD; END $$; "
+                       "CREATE TRIGGER refuse_second BEFORE DELETE ON reminder FOR EACH ROW "
+                       "EXECUTE FUNCTION refuse_second()")
+            .arg(second)));
+    showList();
+    waitForRows(3);
+    ScriptedAlertPresenter alerts;
+    list->selectItemsWithRowIDs({qint64(first), qint64(second), qint64(third)}, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->confirmAndPermanentlyDeleteCorvanReminders(list->selectedReminders()));
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("File Deletion Problem"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder")), "3");
+    ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_second ON reminder")));
+
+    // Cancel deletes nothing.
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->confirmAndPermanentlyDeleteCorvanReminders(list->selectedReminders()));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder")), "3");
+
+    const int media = insert(QStringLiteral("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES (%1, %2)")
+            .arg(first)
+            .arg(media)));
+    list->selectItemsWithRowIDs({qint64(first), qint64(third)}, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_TRUE(list->confirmAndPermanentlyDeleteCorvanReminders(list->selectedReminders()));
+    EXPECT_EQ(value(QStringLiteral("SELECT string_agg(note, ',') FROM reminder")), QStringLiteral("two"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder_attachment")), "0");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(media)), "1");
+    waitForRows(1);
+}
+
+// The entry sheet: what it refuses and what it stores.
+TEST_F(Reminders, entrySheetRefusesAndStores)
+{
+    auto *sheet = KRWindowController::sharedInstance<ReminderEntryPanelController>();
+    sheet->window();
+    sheet->resetPanel();
+    ScriptedAlertPresenter alerts;
+    EXPECT_EQ(sheet->selectedStaff()->rowID, me);
+    EXPECT_EQ(sheet->staffButtonTitle(), QStringLiteral("Staff Unknown"));
+    EXPECT_FALSE(sheet->canAccept());
+
+    // Blanks enable Accept but fail validation, naming the note.
+    sheet->setRemindOn(QDateTime(QDate(2030, 5, 6), QTime(9, 30)));
+    sheet->setStringValue(QStringLiteral("   "));
+    EXPECT_TRUE(sheet->canAccept());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(sheet->saveToDatabase());
+    EXPECT_TRUE(alerts.alerts().last().messageText.contains(QStringLiteral("'Note'")));
+
+    // The personal flag puts the logged-in member back as the target; a
+    // personal reminder for all staff is refused.
+    CorvanStaff kim;
+    kim.rowID = colleague;
+    sheet->setSelectedStaff(kim);
+    sheet->setIsPrivateReminder(true);
+    EXPECT_EQ(sheet->selectedStaff()->rowID, me);
+    sheet->setSelectedStaff(std::nullopt);
+    EXPECT_EQ(sheet->staffButtonTitle(), QStringLiteral("Remind All Staff"));
+    sheet->setStringValue(QStringLiteral(" crown for K. "));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(sheet->saveToDatabase());
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("The value for 'Staff' is invalid."));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder")), "0");
+
+    sheet->setIsPrivateReminder(false);
+    EXPECT_TRUE(sheet->saveToDatabase());
+    EXPECT_EQ(value(QStringLiteral("SELECT note || '|' || remind_staff_id || '|' || is_private || '|' || "
+                                   "(person_id IS NULL) || '|' || remind_on FROM reminder")),
+              QStringLiteral(" crown for K. |%1|false|true|2030-05-06 09:30:00").arg(me));
+    Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("ReminderEntryPanelController"));
+    sheet->closeWithCode(0);
+}
+
+// Unmeasured rows have the standard height; measured rows keep theirs until
+// the width changes, and then only the rows in view are measured again.
+TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
+{
+    const QString longNote = QStringLiteral("Call the lab about the crown, ").repeated(12);
+    for (int i = 0; i < 30; ++i)
+        reminder(i % 2 ? longNote : QStringLiteral("short %1").arg(i), me, false, i);
+    showList(420, 400);
+    waitForRows(30);
+    list->tableViewLiveResizeDidEnd();
+    KRTableView *table = list->tableView();
+    const int lastRow = table->model()->rowCount() - 1;
+    const auto last = list->cast(list->controllerArrangedObjects().at(lastRow));
+    EXPECT_EQ(last->bestHeight(), 0);
+    EXPECT_EQ(table->rowHeight(lastRow), list->standardRowHeight());
+    const auto shortRow = list->cast(list->controllerArrangedObjects().at(0));
+    const auto longRow = list->cast(list->controllerArrangedObjects().at(1));
+    ASSERT_GT(shortRow->bestHeight(), 0);
+    EXPECT_GT(longRow->bestHeight(), shortRow->bestHeight());
+    EXPECT_EQ(table->rowHeight(1), int(longRow->bestHeight()));
+
+    const int before = list->measurementCount();
+    const double narrowHeight = longRow->bestHeight();
+    window->resize(900, 400);
+    CORVAN_TRY_VERIFY(longRow->bestHeight() < narrowHeight);
+    const int measured = list->measurementCount() - before;
+    EXPECT_GT(measured, 0);
+    EXPECT_LT(measured, 30);
+    EXPECT_EQ(last->bestHeight(), 0);
+
+    // On paper the note has no shadow: the pixels around the card stay blank.
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath(QStringLiteral("notes.pdf")));
+    QPainter printer(&pdf);
+    list->cellView()->drawNote(&printer, QRect(0, 0, 300, 200), table->palette(), table->font(), *shortRow,
+                               true);
+    printer.end();
+    QImage screen(300, 200, QImage::Format_ARGB32);
+    screen.fill(Qt::white);
+    QPainter onScreen(&screen);
+    list->cellView()->drawNote(&onScreen, screen.rect(), table->palette(), table->font(), *shortRow, true);
+    onScreen.end();
+    EXPECT_NE(screen.pixelColor(150, 190), QColor(Qt::white)); // the shadow below the card
+    // The shadow of a size is made once and kept.
+    const int made = list->cellView()->shadowImagesMade();
+    QPainter again(&screen);
+    list->cellView()->drawNote(&again, screen.rect(), table->palette(), table->font(), *shortRow, false);
+    again.end();
+    EXPECT_EQ(list->cellView()->shadowImagesMade(), made);
+}
+
+// The screen of the main window: every reminder listed, the compact list
+// mirroring the selection, the type buttons, the stepper, the background
+// kept per user; and the notification sheet's choices.
+TEST_F(Reminders, screenMirrorsSelectionAndKeepsItsChoices)
+{
+    const int first = reminder(QStringLiteral("first"), me, false, -1, patient);
+    reminder(QStringLiteral("second"), std::nullopt, false, 30);
+    reminder(QStringLiteral("third"), colleague, false, 400);
+    window = std::make_unique<QWidget>();
+    window->resize(900, 560);
+    pane = create<ReminderViewController>();
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane->view());
+    window->show();
+    list = pane->reminderTableViewController();
+    waitForRows(3);
+    ReminderThumbnailTableViewController *thumbnails = pane->reminderThumbnailTableViewController();
+    CORVAN_TRY_COMPARE(int(thumbnails->controllerArrangedObjects().size()), 3);
+
+    thumbnails->selectItemsWithRowIDs({qint64(first)}, false);
+    CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64> {qint64(first)});
+    EXPECT_EQ(list->onlySelectedReminder()->rowID, first);
+    list->selectFirstRow();
+    CORVAN_TRY_COMPARE(thumbnails->selectedRowIDs(), list->selectedRowIDs());
+
+    pane->reminderTypeSelectionDidChange(ReminderList::Expired);
+    EXPECT_TRUE(pane->reminderTypeButtons().at(ReminderList::Expired)->isChecked());
+    EXPECT_FALSE(pane->reminderTypeButtons().at(0)->isChecked());
+    CORVAN_TRY_COMPARE(int(thumbnails->controllerArrangedObjects().size()), 1);
+    pane->reminderTypeSelectionDidChange(ReminderList::AllReminders);
+
+    // Two steps up and one down: one day ahead; the rows stay until the
+    // range is used.
+    list->setToToday();
+    const QDate today = list->endDate()->date();
+    pane->dayStepper()->stepUp();
+    pane->dayStepper()->stepUp();
+    pane->dayStepper()->stepDown();
+    EXPECT_EQ(list->endDate()->date(), today.addDays(1));
+    EXPECT_TRUE(pane->endDateString().startsWith(QStringLiteral("until: ")));
+    EXPECT_EQ(int(list->items().size()), 3);
+    pane->ignoreDateRangeCheckBox()->setChecked(false);
+    CORVAN_TRY_COMPARE(int(list->items().size()), 1);
+    pane->ignoreDateRangeCheckBox()->setChecked(true);
+    waitForRows(3);
+
+    pane->backgroundSelectionDidChange(3);
+    EXPECT_EQ(preferences->selectedReminderBackgroundType(), 3);
+    EXPECT_EQ(pane->selectedBackgroundTag(), 3);
+    EXPECT_FALSE(pane->showOtherPrivateRemindersCheckBox()->isVisible());
+    Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderViewController"));
+    pane->backgroundSelectionDidChange(0);
+
+    auto *sheet = KRWindowController::sharedInstance<RemindersNotificationPanelController>();
+    sheet->window();
+    sheet->setSelectedTimeTag(RemindersNotificationPanelController::TomorrowMorningTag);
+    EXPECT_TRUE(sheet->tomorrowMorningButton()->isChecked());
+    sheet->resetPanel();
+    EXPECT_EQ(sheet->selectedTimeTag(), RemindersNotificationPanelController::InOneHourTag);
+    sheet->tomorrowMorningButton()->setChecked(true);
+    EXPECT_EQ(sheet->selectedTimeTag(), RemindersNotificationPanelController::TomorrowMorningTag);
+    Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("RemindersNotificationPanelController"));
+    sheet->resetPanel();
+}
+
+// The selected reminder's attachments: shown for one stored reminder only,
+// the chart button only with a patient, and removal only with the reminders
+// right: without it nothing goes; with it the attachment row goes and the
+// media item stays.
+TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
+{
+    const int withPatient = reminder(QStringLiteral("crown"), me, false, 1, patient);
+    const int without = reminder(QStringLiteral("lab"), me);
+    const int media =
+        insert(QStringLiteral("INSERT INTO metablob (transcription) VALUES ('shade A2') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO reminder_attachment (reminder_id, metablob_id) VALUES (%1, %2)")
+            .arg(withPatient)
+            .arg(media)));
+    window = std::make_unique<QWidget>();
+    window->resize(900, 560);
+    pane = create<ReminderViewController>();
+    auto *layout = new QVBoxLayout(window.get());
+    layout->addWidget(pane->view());
+    window->show();
+    list = pane->reminderTableViewController();
+    waitForRows(2);
+    ReminderAttachmentViewController *attachments = pane->reminderAttachmentViewController();
+    EXPECT_FALSE(attachments->addFilesButton()->isEnabled());
+
+    list->selectItemsWithRowIDs({qint64(withPatient)}, false);
+    CORVAN_TRY_COMPARE(attachments->currentReminder()->rowID, std::optional<qint32>(withPatient));
+    CORVAN_TRY_VERIFY(attachments->hasFiles());
+    EXPECT_TRUE(attachments->addFilesButton()->isEnabled());
+    EXPECT_TRUE(attachments->addFolderButton()->isEnabled());
+    EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
+    list->selectItemsWithRowIDs({qint64(without)}, false);
+    CORVAN_TRY_VERIFY(!attachments->hasFiles());
+    EXPECT_FALSE(attachments->addFromChartButton()->isEnabled());
+    list->selectItemsWithRowIDs({qint64(withPatient), qint64(without)}, false);
+    CORVAN_TRY_VERIFY(!attachments->currentReminder().has_value());
+    EXPECT_FALSE(attachments->addFilesButton()->isEnabled());
+
+    list->selectItemsWithRowIDs({qint64(withPatient)}, false);
+    CORVAN_TRY_VERIFY(attachments->hasFiles());
+    attachments->browserViewController()->selectMetablobRowIDs({media});
+    ASSERT_EQ(attachments->selectedAttachments().size(), 1);
+    Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController"));
+    ScriptedAlertPresenter alerts;
+    MediaTestHost host;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(attachments->removeSelectedAttachments());
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Invalid Permissions"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder_attachment")), "1");
+    host.granted.accessOfficeReminders = true;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_TRUE(attachments->removeSelectedAttachments());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder_attachment")), "0");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(media)), "1");
+    CORVAN_TRY_VERIFY(!attachments->hasFiles());
+}
+
+} // namespace
