@@ -1,7 +1,7 @@
 #include "contacts/AllergiesEditorViewController.h"
 
-#include "contacts/AllergiesEditorPopoverController.h"
 #include "access/CorvanQueries.h"
+#include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactInfoPersonWrites.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"

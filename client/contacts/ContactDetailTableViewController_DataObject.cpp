@@ -1,6 +1,5 @@
 #include "contacts/ContactDetailTableViewController_DataObject.h"
 
-
 QString ContactDetailTableViewController_DataObject::plainText() const
 {
     if (const auto *text = std::get_if<QString>(&infoString))

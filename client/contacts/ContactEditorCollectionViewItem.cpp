@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-
 ContactEditorCollectionViewItem::ContactEditorCollectionViewItem(QObject *parent)
     : KRCollectionViewItem(parent)
 { }

@@ -1,11 +1,11 @@
 #include "contacts/ContactImageViewDelegate.h"
 
-#include "contacts/ContactImageView.h"
-#include "contacts/ContactTexts.h"
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "contacts/ContactDataObject.h"
+#include "contacts/ContactImageView.h"
+#include "contacts/ContactTexts.h"
 #include "contacts/ImageFaces.h"
 #include "contacts/PersonSearchHost.h"
 #include "interchange/KRContactManager.h"

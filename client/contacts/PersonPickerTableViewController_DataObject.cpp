@@ -1,10 +1,10 @@
 #include "contacts/PersonPickerTableViewController_DataObject.h"
 
-#include "contacts/PersonPickerTableViewController.h"
-#include "contacts/ContactTexts.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactFlagPanelController.h"
 #include "contacts/ContactInfoPopoverController.h"
+#include "contacts/ContactTexts.h"
+#include "contacts/PersonPickerTableViewController.h"
 #include "contacts/PersonPictureLoader.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"

@@ -1,11 +1,11 @@
 #include "insurance/InsurancePolicyEditorPopoverController.h"
 
-#include "insurance/InsurancePolicyEditorViewController.h"
 #include "access/CorvanInsurancePolicyResult.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPickerButton.h"
 #include "database/QDQuery.h"
+#include "insurance/InsurancePolicyEditorViewController.h"
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"

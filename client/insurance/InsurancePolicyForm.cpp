@@ -1,5 +1,5 @@
-#include "insurance/InsurancePolicyEditing.h"
 #include "insurance/InsurancePolicyForm.h"
+#include "insurance/InsurancePolicyEditing.h"
 
 #include "access/CorvanInsurancePolicyResult.h"
 #include "access/CorvanQueries.h"
@@ -114,7 +114,8 @@ void InsurancePolicyForm::applyTo(CorvanInsurancePolicy &policy) const
 {
     policy.policyName = InsurancePolicyEditing::fieldValue(m_nameField->text(), policy.policyName);
     policy.policyNumber = InsurancePolicyEditing::fieldValue(m_numberField->text(), policy.policyNumber);
-    policy.guarantorNumber = InsurancePolicyEditing::fieldValue(m_guarantorNumberField->text(), policy.guarantorNumber);
+    policy.guarantorNumber =
+        InsurancePolicyEditing::fieldValue(m_guarantorNumberField->text(), policy.guarantorNumber);
     policy.employer = InsurancePolicyEditing::fieldValue(m_employerField->text(), policy.employer);
     policy.notes = InsurancePolicyEditing::fieldValue(m_notesField->toPlainText(), policy.notes);
     policy.companyID = m_companyButton->currentContactRowID();

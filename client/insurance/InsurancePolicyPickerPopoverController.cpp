@@ -1,8 +1,8 @@
 #include "insurance/InsurancePolicyPickerPopoverController.h"
 
+#include "contacts/ContactInfoViewController.h"
 #include "insurance/InsurancePolicyPickerViewController.h"
 #include "insurance/InsurancePolicyTableViewController.h"
-#include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"

@@ -1,7 +1,7 @@
 #include "insurance/InsurancePolicyPickerViewController.h"
 
-#include "insurance/InsurancePolicyTableViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "insurance/InsurancePolicyTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"

@@ -1,8 +1,8 @@
 #include "insurance/InsurancePolicyTableViewController_DataObject.h"
 
-#include "insurance/InsurancePolicyTableViewController.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
+#include "insurance/InsurancePolicyTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/ConnectionAware.h"

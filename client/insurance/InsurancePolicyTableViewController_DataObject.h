@@ -1,9 +1,9 @@
 #pragma once
 
-#include "results/CorvanInsurancePolicyTableViewDataResult.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanPerson.h"
+#include "results/CorvanInsurancePolicyTableViewDataResult.h"
 #include "uilists/KRDataObject.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "insurance/InsuranceSettingsViewController.h"
 #include "insurance/PatientInsurancePolicyViewController.h"
 
+#include "contacts/ContactInfoViewController.h"
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
-#include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include <QFrame>

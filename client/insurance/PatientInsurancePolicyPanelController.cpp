@@ -1,8 +1,8 @@
 #include "insurance/PatientInsurancePolicyPanelController.h"
 
-#include "insurance/PatientInsurancePolicyViewController.h"
-#include "insurance/InsurancePolicyTableViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "insurance/InsurancePolicyTableViewController.h"
+#include "insurance/PatientInsurancePolicyViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"

@@ -1,7 +1,5 @@
 #include "media/KRBlobManager_FileOperation.h"
 
-#include "media/KRBlobManager.h"
-#include "media/MediaPreferences.h"
 #include "access/CorvanBlobResult.h"
 #include "access/CorvanMetablobResult.h"
 #include "access/CorvanPracticeDataResult.h"
@@ -9,6 +7,8 @@
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
+#include "media/KRBlobManager.h"
+#include "media/MediaPreferences.h"
 #include "support/Decimal.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
