@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+using namespace CorvanStringAdditions;
+
 // Row.
 
 std::optional<qint64>

@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+using namespace CorvanStringAdditions;
+
 // Row.
 
 std::optional<qint64>

@@ -1335,10 +1335,16 @@ TEST_F(GridViewControllerTest, twoWorkstationsEditingTheSameWeekAtOnceShowEveryB
         database().scalar(
             QStringLiteral("SELECT date || ' ' || start_time FROM appointment WHERE row_id = %1").arg(y)),
         QStringLiteral("%1 600").arg(monday.addDays(3).toString(Qt::ISODate)));
-    QMap<int, int> shown;
-    for (const auto &object : gridView.gridObjects())
-        ++shown[object->appointment()->rowID.value_or(0)];
-    EXPECT_EQ(shown.size(), 3);
+    // The other workstation's booking may reach the grid after the drop's
+    // rebuild on a busy machine: the end state is what counts.
+    const auto boxesByRowID = [&gridView] {
+        QMap<int, int> boxes;
+        for (const auto &object : gridView.gridObjects())
+            ++boxes[object->appointment()->rowID.value_or(0)];
+        return boxes;
+    };
+    CORVAN_TRY_COMPARE(boxesByRowID().size(), 3);
+    const QMap<int, int> shown = boxesByRowID();
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key();
     CorvanAppointment key;

@@ -66,9 +66,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // failed save or another workstation's change (six), the help site and
     // release notes that could not be reached (two), and the contact
     // screens' empty lists and menus, export notice, chart merge hint and a
-    // patient who left the search (six).
-    EXPECT_EQ(entries.size() + 1, 1790 + 39);
-    EXPECT_EQ(localizedTextCount, 1790 + 39);
+    // patient who left the search (six), and the reminders' type, expired
+    // date and folder import (three).
+    EXPECT_EQ(entries.size() + 1, 1790 + 42);
+    EXPECT_EQ(localizedTextCount, 1790 + 42);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -108,7 +109,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 39 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 42 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
