@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cmath>
 

@@ -4,6 +4,8 @@
 #include "catalogue/DiagnosisTableViewController.h"
 #include "ui/Window.h"
 
+#include <QVBoxLayout>
+
 DiagnosisPanelController::DiagnosisPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

@@ -2,6 +2,8 @@
 
 #include "catalogue/DiagnosisTableViewController.h"
 
+#include <QPushButton>
+
 DiagnosisPickerPopoverController::DiagnosisPickerPopoverController(QObject *parent)
     : KRPopoverController(parent)
 {

@@ -1,5 +1,6 @@
 #include "catalogue/PriceListItemTableViewController.h"
 
+#include "access/CorvanPriceListItemResult.h"
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"

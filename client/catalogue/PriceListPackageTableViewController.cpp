@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"

@@ -4,6 +4,8 @@
 #include "catalogue/ProductTableViewController.h"
 #include "ui/Window.h"
 
+#include <QVBoxLayout>
+
 ProductPanelController::ProductPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

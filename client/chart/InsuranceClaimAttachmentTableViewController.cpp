@@ -2,6 +2,8 @@
 
 #include "uilists/KRTableView.h"
 
+#include <QHeaderView>
+
 void InsuranceClaimAttachmentTableViewController::loadView()
 {
     KRTableViewControllerOf::loadView();

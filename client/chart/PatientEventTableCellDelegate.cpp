@@ -3,6 +3,7 @@
 #include "chart/PatientEventTableCellView.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventTableViewController_DataObject.h"
+#include "uilists/KRTableView.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
