@@ -220,7 +220,10 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
     drawLine(parts.personal.adjusted(ReminderCheckSide + 6, 0, 0, 0), row.privateReminderTitle(), dim, font);
 
     const bool expired = row.isExpired();
-    drawLine(parts.remindOn, row.remindOnString(), expired ? QColor(0xd7, 0x26, 0x1e) : ink, font);
+    // The overdue red, lighter on a dark note so it stays legible.
+    const QColor overdue =
+        noteColor(palette).lightnessF() < 0.5 ? QColor(0xff, 0x8a, 0x7a) : QColor(0xd7, 0x26, 0x1e);
+    drawLine(parts.remindOn, row.remindOnString(), expired ? overdue : ink, font);
     drawLine(parts.staff, row.remindStaffString(), ink, font);
     QFont link = font;
     link.setUnderline(row.person().has_value());
