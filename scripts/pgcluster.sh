@@ -6,6 +6,10 @@
 #                            and free); sets PGCLUSTER_DIR, PGCLUSTER_PORT,
 #                            PGCLUSTER_HOST and PGCLUSTER_USER
 #   pgcluster_stop           stops it and removes its folder (safe to call twice)
+# PGCLUSTER_TEMPLATE_DATA, when set, names the data folder of a stopped
+# cluster that pgcluster_start copies in place of running initdb and making a
+# key: the copy keeps its databases, roles and key, and gets its own port and
+# socket folder.
 # PGCLUSTER_LIBRARY_PATH, when set, names a folder of function libraries (the
 # blob-file functions built in a build tree). The server loads copies of them
 # from the cluster's own folder: the server user may not be able to read a
@@ -92,6 +96,34 @@ s.close()
 PY
 }
 
+# The data folder of a new cluster: initdb, a TLS key, who logs in how.
+_pgcluster_init_data() {
+  if ! _pgcluster_as_owner "$PG_BINDIR/initdb" -D "$PGCLUSTER_DIR/data" -U "$PGCLUSTER_USER" \
+      -E UTF8 --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 --no-sync \
+      >"$PGCLUSTER_DIR/initdb.log" 2>&1; then
+    cat "$PGCLUSTER_DIR/initdb.log" >&2
+    return 1
+  fi
+
+  # TLS with a key made for this cluster: the programs' sessions demand TLS
+  # for any network host, and the tests reach the server over loopback TCP.
+  if ! _pgcluster_as_owner openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+      -days 7 -subj /CN=localhost -keyout "$PGCLUSTER_DIR/data/server.key" \
+      -out "$PGCLUSTER_DIR/data/server.crt" >"$PGCLUSTER_DIR/openssl.log" 2>&1; then
+    cat "$PGCLUSTER_DIR/openssl.log" >&2
+    return 1
+  fi
+  _pgcluster_as_owner chmod 600 "$PGCLUSTER_DIR/data/server.key"
+
+  _pgcluster_as_owner tee "$PGCLUSTER_DIR/data/pg_hba.conf" >/dev/null <<EOF
+local all all trust
+host  all $PGCLUSTER_USER 127.0.0.1/32 trust
+host  all $PGCLUSTER_USER ::1/128      trust
+host  all all 127.0.0.1/32 scram-sha-256
+host  all all ::1/128      scram-sha-256
+EOF
+}
+
 pgcluster_start() {
   [ -x "$PG_BINDIR/initdb" ] || { echo "pgcluster: no PostgreSQL 15 in $PG_BINDIR (run scripts/setup)" >&2; return 1; }
   PGCLUSTER_DIR=$(mktemp -d "${TMPDIR:-/tmp}/corvan-pg.XXXXXX")
@@ -108,34 +140,15 @@ pgcluster_start() {
     library_dir=$(_pgcluster_copy_libraries) || { _pgcluster_discard; return 1; }
   fi
 
-  if ! _pgcluster_as_owner "$PG_BINDIR/initdb" -D "$PGCLUSTER_DIR/data" -U "$PGCLUSTER_USER" \
-      -E UTF8 --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 --no-sync \
-      >"$PGCLUSTER_DIR/initdb.log" 2>&1; then
-    cat "$PGCLUSTER_DIR/initdb.log" >&2
-    _pgcluster_discard
-    return 1
+  if [ -n "${PGCLUSTER_TEMPLATE_DATA:-}" ]; then
+    # Ownership and modes come with the copy (-a).
+    cp -a -- "$PGCLUSTER_TEMPLATE_DATA" "$PGCLUSTER_DIR/data" || { _pgcluster_discard; return 1; }
+  else
+    _pgcluster_init_data || { _pgcluster_discard; return 1; }
   fi
-
-  # TLS with a key made for this cluster: the programs' sessions demand TLS
-  # for any network host, and the tests reach the server over loopback TCP.
-  if ! _pgcluster_as_owner openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
-      -days 7 -subj /CN=localhost -keyout "$PGCLUSTER_DIR/data/server.key" \
-      -out "$PGCLUSTER_DIR/data/server.crt" >"$PGCLUSTER_DIR/openssl.log" 2>&1; then
-    cat "$PGCLUSTER_DIR/openssl.log" >&2
-    _pgcluster_discard
-    return 1
-  fi
-  _pgcluster_as_owner chmod 600 "$PGCLUSTER_DIR/data/server.key"
 
   local listen="127.0.0.1"
   _pgcluster_has_ipv6_loopback && listen="127.0.0.1,::1"
-  _pgcluster_as_owner tee "$PGCLUSTER_DIR/data/pg_hba.conf" >/dev/null <<EOF
-local all all trust
-host  all $PGCLUSTER_USER 127.0.0.1/32 trust
-host  all $PGCLUSTER_USER ::1/128      trust
-host  all all 127.0.0.1/32 scram-sha-256
-host  all all ::1/128      scram-sha-256
-EOF
 
   local attempt
   for attempt in 1 2 3 4 5; do

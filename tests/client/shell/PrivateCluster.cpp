@@ -29,11 +29,8 @@ bool PrivateCluster::run(const QStringList &arguments, QByteArray *output, QStri
     return false;
 }
 
-bool PrivateCluster::start(QString *error)
+bool PrivateCluster::adopt(const QByteArray &output, QString *error)
 {
-    QByteArray output;
-    if (!run({QStringLiteral("start")}, &output, error))
-        return false;
     const QStringList fields = QString::fromUtf8(output).trimmed().split(QLatin1Char(' '));
     if (fields.size() != 3) {
         *error = QStringLiteral("unexpected output of private_cluster.sh: %1").arg(QString::fromUtf8(output));
@@ -43,21 +40,45 @@ bool PrivateCluster::start(QString *error)
     m_server.host = QStringLiteral("127.0.0.1");
     m_server.port = fields[1].toInt();
     m_server.user = fields[2];
+    return true;
+}
 
+bool PrivateCluster::start(QString *error)
+{
+    // Every test of these suites runs in a process of its own and starts a
+    // cluster: the first one of a schema saves its cluster, practice database
+    // and login included, and the others start from a copy of it.
+    const QString templateFolder = QStringLiteral(CORVAN_PRIVATE_CLUSTER_TEMPLATES "/")
+                                   + QString::fromLatin1(CorvanSchema::digest().toHex().left(16));
+    QByteArray output;
+    if (run({QStringLiteral("start-from"), templateFolder}, &output) && adopt(output, error))
+        return true;
+    if (!m_folder.isEmpty())
+        run({QStringLiteral("remove"), m_folder});
+    m_folder.clear();
+
+    if (!run({QStringLiteral("start")}, &output, error) || !adopt(output, error))
+        return false;
     if (!exec(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE corvan"), error))
         return false;
-    CorvanTest::Connection connection = m_server.connect(QStringLiteral("corvan"), error);
-    if (!connection)
-        return false;
-    QDError installError;
-    if (!CorvanSchema::install(connection.get(), &installError)) {
-        *error = installError.toString();
-        return false;
+    {
+        CorvanTest::Connection connection = m_server.connect(QStringLiteral("corvan"), error);
+        if (!connection)
+            return false;
+        QDError installError;
+        if (!CorvanSchema::install(connection.get(), &installError)) {
+            *error = installError.toString();
+            return false;
+        }
     }
-    return exec(QStringLiteral("corvan"),
-                QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE corvan_staff")
-                    .arg(QLatin1String(StaffUser), QLatin1String(StaffPassword)),
-                error);
+    if (!exec(QStringLiteral("corvan"),
+              QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE corvan_staff")
+                  .arg(QLatin1String(StaffUser), QLatin1String(StaffPassword)),
+              error))
+        return false;
+    // A template that could not be saved costs the next test time, not its
+    // result; the server runs again either way.
+    return run({QStringLiteral("save-template"), m_folder, templateFolder}, nullptr, error);
 }
 
 bool PrivateCluster::stopServer()

@@ -38,6 +38,8 @@ public:
 
 private:
     bool run(const QStringList &arguments, QByteArray *output = nullptr, QString *error = nullptr) const;
+    // Takes the "<folder> <port> <superuser>" line of a start.
+    bool adopt(const QByteArray &output, QString *error);
 
     QString m_folder;
     CorvanTest::TestServer m_server;
