@@ -931,6 +931,26 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(settings, QStringLiteral("calendar-settings"));
     }
 
+    // Calendar: month day sheet. The month's Appointment Day Sheet button
+    // opens the appointment list of the month's days as a sheet; then back
+    // to the single day and to Patient Info.
+    {
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar()->calendarViewController());
+        ASSERT_NE(calendar, nullptr) << "no office calendar";
+        QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::MonthMode), Qt::LeftButton);
+        MonthViewController *month = calendar->monthViewController();
+        ASSERT_EQ(calendar->currentMainView(), month->view());
+        QWidget *list = opened([&] { QTest::mouseClick(month->appointmentListButton(), Qt::LeftButton); });
+        ASSERT_NE(list, nullptr) << "the month's Appointment Day Sheet button opened no list";
+        EXPECT_EQ(KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()->datesToFetch(),
+                  month->daysOfTheMonth());
+        visit(list, QStringLiteral("calendar-month-day-sheet"));
+        closeWindow(list, QStringLiteral("calendar-month-day-sheet"));
+        QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
     // Catalogue: the product window, the diagnosis window with its new
     // diagnosis sheet, and the diagnosis merge, each with the office's rows.
     {
