@@ -943,10 +943,14 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_EQ(calendar->currentMainView(), month->view());
         QWidget *list = opened([&] { QTest::mouseClick(month->appointmentListButton(), Qt::LeftButton); });
         ASSERT_NE(list, nullptr) << "the month's Appointment Day Sheet button opened no list";
-        EXPECT_EQ(KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()->datesToFetch(),
-                  month->daysOfTheMonth());
+        auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+        EXPECT_EQ(panel->datesToFetch(), month->daysOfTheMonth());
+        // The office's appointments of the month are listed.
+        CORVAN_TRY_VERIFY(!panel->appointmentListSummaryTableViewController()->items().isEmpty());
         visit(list, QStringLiteral("calendar-month-day-sheet"));
         closeWindow(list, QStringLiteral("calendar-month-day-sheet"));
+        // The shared list is left empty, as the next screens found it.
+        panel->appointmentListSummaryTableViewController()->setDatesToFetch({});
         QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
@@ -1150,6 +1154,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(listButton, nullptr);
         QWidget *list = opened([&] { listButton->click(); });
         ASSERT_NE(list, nullptr) << "the appointment list opened no window";
+        CORVAN_TRY_VERIFY(!KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()
+                               ->appointmentListSummaryTableViewController()
+                               ->items()
+                               .isEmpty());
         visit(list, QStringLiteral("appointment-list"));
         QTemporaryDir folder;
         const QString daySheet = folder.filePath(QStringLiteral("DaySheet.docx"));
