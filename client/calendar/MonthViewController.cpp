@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -311,7 +312,10 @@ void MonthViewController::updateQueries()
         values.append(date);
     const QString dates =
         ArrayAdditions::corvanSQLBracketedStringFromDates(values).value_or(QStringLiteral("{}"));
-    m_scheduleDateInfoQuery = queries->typedSummarizedScheduleDateInfoWithDates(dates);
+    // Only the dates' notes are shown: their plain rows, not the summary
+    // with each day's appointment figures, which costs as much as the
+    // month's appointments again and would run again on every booking.
+    m_scheduleDateInfoQuery = queries->typedScheduleDateInfoWithDates(dates);
     m_scheduleDateInfoQuery.onUpdate(this,
                                      [this](const auto &, const QDError &) { scheduleDateInfoDidUpdate(); });
     m_scheduleDateInfoQuery.start();
@@ -337,9 +341,12 @@ void MonthViewController::scheduleDateInfoDidUpdate()
     if (!rows)
         return;
     m_monthView->clearDateNotes();
-    for (const auto &row : *rows)
-        if (row && row->scheduleDateInfo.date)
-            m_monthView->setNotes(row->scheduleDateInfo.notes, *row->scheduleDateInfo.date);
+    for (const auto &row : *rows) {
+        const std::optional<CorvanScheduleDateInfo> &info =
+            row ? row->scheduleDateInfo() : std::optional<CorvanScheduleDateInfo>();
+        if (info && info->date)
+            m_monthView->setNotes(info->notes, *info->date);
+    }
     emit monthUpdated();
 }
 
@@ -351,6 +358,16 @@ void MonthViewController::appointmentsDidUpdate()
     if (!rows)
         return;
     m_monthView->clearEvents();
+    // The month's rows share a few dozen times: each is written once.
+    QHash<qint64, QString> times;
+    const auto timeOf = [&times](const std::optional<qint64> &minutes) {
+        if (!minutes)
+            return timeString(minutes);
+        auto found = times.constFind(*minutes);
+        if (found == times.constEnd())
+            found = times.insert(*minutes, timeString(minutes));
+        return *found;
+    };
     // By date, then by location row ID, the rows without location last.
     for (const auto &row : *rows) {
         if (!row || !row->appointment.date)
@@ -358,9 +375,9 @@ void MonthViewController::appointmentsDidUpdate()
         MonthObject event;
         event.date = *row->appointment.date;
         event.color = row->scheduleColumn.locationID ? ColorForLocation(&row->location) : std::nullopt;
-        event.label = PlaceholderFormatter::format(
-            QStringLiteral("%@ - %@ (%@)"), {timeString(row->minStartTime), timeString(row->maxEndTime),
-                                             QString::number(row->appointmentCount.value_or(0))});
+        event.label = PlaceholderFormatter::format(QStringLiteral("%@ - %@ (%@)"),
+                                                   {timeOf(row->minStartTime), timeOf(row->maxEndTime),
+                                                    QString::number(row->appointmentCount.value_or(0))});
         m_monthView->addEvent(event);
     }
     ++m_eventBuildCount;

@@ -6,7 +6,6 @@
 #include "records/CorvanScheduleDateInfo.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanMonthViewAppointmentRowsResult.h"
-#include "results/CorvanSummarizedScheduleDateInfoResult.h"
 #include "ui/KRViewController.h"
 
 #include <QColor>
@@ -137,7 +136,7 @@ private:
     bool m_staffChosen = false;
     quint64 m_eventBuildCount = 0;
 
-    QDTypedQuery<CorvanSummarizedScheduleDateInfoResult> m_scheduleDateInfoQuery;
+    QDTypedQuery<CorvanScheduleDateInfoResult> m_scheduleDateInfoQuery;
     QDTypedQuery<CorvanMonthViewAppointmentRowsResult> m_appointmentsQuery;
     QDTypedQuery<CorvanScheduleDateInfoResult> m_selectedDateInfoQuery;
 

@@ -4,15 +4,18 @@
 #include "calendar/CalendarHost.h"
 #include "calendar/CalendarIcons.h"
 #include "calendar/GridViewController.h"
+#include "calendar/MonthViewController.h"
 #include "calendar/TextLabelView.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -121,6 +124,17 @@ void OfficeCalendarViewController::loadView()
             &OfficeCalendarViewController::monthViewClicked);
     connect(m_monthViewController->monthView(), &MonthView::doubleClicked, this,
             &OfficeCalendarViewController::monthViewDoubleClicked);
+    // The side areas' Appointment Day Sheet buttons send the calendar's own
+    // command, which passes it to the controller of the mode shown.
+    const QList<QAbstractButton *> listButtons = {m_gridViewController->appointmentListButton(),
+                                                  m_monthViewController->appointmentListButton()};
+    for (QAbstractButton *button : listButtons) {
+        if (!button)
+            continue;
+        disconnect(button, &QAbstractButton::clicked, m_gridViewController, nullptr);
+        disconnect(button, &QAbstractButton::clicked, m_monthViewController, nullptr);
+        connect(button, &QAbstractButton::clicked, this, &OfficeCalendarViewController::showAppointmentList);
+    }
     // 3. The hint for an office without a location.
     m_noLocationsView = new TextLabelView(m_mainViewSpace);
     m_noLocationsView->setObjectName(QStringLiteral("noLocationsView"));
@@ -179,6 +193,14 @@ void OfficeCalendarViewController::setCurrentDate(const QDate &date)
         m_monthViewController->setCurrentDate(day);
     if (changed)
         emit currentDateChanged();
+}
+
+void OfficeCalendarViewController::showAppointmentList()
+{
+    if ((m_calendarMode == DayMode || m_calendarMode == WeekMode) && m_gridViewController)
+        m_gridViewController->showAppointmentList();
+    else if (m_calendarMode == MonthMode && m_monthViewController)
+        m_monthViewController->showAppointmentList();
 }
 
 void OfficeCalendarViewController::goToToday()

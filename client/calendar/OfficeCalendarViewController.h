@@ -58,6 +58,10 @@ public:
 
     void updateViews();
     void goToToday();
+    // The appointment list of what is shown: the grid's day or week in the
+    // day and week modes, the month's days in the month; nothing in another
+    // mode. The side areas' Appointment Day Sheet buttons send it.
+    void showAppointmentList();
     // One day back or ahead, a week in the week view.
     void stepBack();
     void stepAhead();

@@ -20,6 +20,7 @@
 #include "support/ArrayAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/RowHeights.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRDataSourceArrayController.h"
@@ -27,6 +28,7 @@
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -117,6 +119,9 @@ void AppointmentListTableViewControllerBase::loadView()
             });
     // The rows' heights follow the phone column's width, once a resize ends.
     connect(table, &KRTableView::tableViewLiveResizeDidEnd, this, [this] { updateRowHeights(); });
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &AppointmentListTableViewControllerBase::updateRowHeightsInView);
+    table->viewport()->installEventFilter(this);
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == phoneColumnIndex() || section == locationColumnIndex())
             updateRowHeights();
@@ -163,6 +168,29 @@ void AppointmentListTableViewControllerBase::updateRowHeights(bool force)
     KRTableView *table = tableView();
     if (!table)
         return;
+    const KRDataObjectList &shown = visibleItems();
+    const int count = std::min<int>(table->verticalHeader()->count(), int(shown.size()));
+    // Headings span the row; there are a few of them (one per date).
+    table->clearSpans();
+    const int columns = table->model() ? table->model()->columnCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const auto row = std::static_pointer_cast<Row>(shown.at(i));
+        if (row->isGroupRow() && columns > 1)
+            table->setSpan(i, 0, 1, columns);
+        else if (force)
+            // Measured again once it comes into view.
+            row->setMeasuredWidth(-1);
+    }
+    updateRowHeightsInView();
+}
+
+void AppointmentListTableViewControllerBase::updateRowHeightsInView()
+{
+    KRTableView *table = tableView();
+    // Sizing a row may scroll or resize the view, which asks again.
+    if (!table || m_sizingRows)
+        return;
+    m_sizingRows = true;
     const int phoneColumn = phoneColumnIndex();
     const int locationColumn = locationColumnIndex();
     const int phoneWidth = phoneColumn >= 0 ? table->columnWidth(phoneColumn) : 0;
@@ -174,24 +202,30 @@ void AppointmentListTableViewControllerBase::updateRowHeights(bool force)
     header->setUpdatesEnabled(false);
     const KRDataObjectList &shown = visibleItems();
     const int count = std::min<int>(header->count(), int(shown.size()));
-    // Headings span the row; there are a few of them (one per date).
-    table->clearSpans();
-    const int columns = table->model() ? table->model()->columnCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        const auto row = std::static_pointer_cast<Row>(shown.at(i));
-        if (row->isGroupRow() && columns > 1)
-            table->setSpan(i, 0, 1, columns);
-        if (!row->isGroupRow() && (force || row->measuredWidth() != width || row->bestHeight() <= 0)) {
-            row->setBestHeight(m_cellView->estimatedViewHeightForDataObject(
-                row.get(), phoneColumn >= 0 ? phoneWidth : 1e6, locationWidth));
-            row->setMeasuredWidth(width);
+    // Only the rows in view are measured: a month holds thousands, and
+    // measuring them all at once would hold the screen still.
+    RowHeights::applyInView(table, [&](int i) {
+        if (i < count) {
+            const auto row = std::static_pointer_cast<Row>(shown.at(i));
+            if (!row->isGroupRow() && (row->measuredWidth() != width || row->bestHeight() <= 0)) {
+                row->setBestHeight(m_cellView->estimatedViewHeightForDataObject(
+                    row.get(), phoneColumn >= 0 ? phoneWidth : 1e6, locationWidth));
+                row->setMeasuredWidth(width);
+            }
         }
-        const int height = heightOfRow(i);
-        if (header->sectionSize(i) != height)
-            header->resizeSection(i, height);
-    }
+        return heightOfRow(i);
+    });
     header->setUpdatesEnabled(updates);
     table->viewport()->update();
+    m_sizingRows = false;
+}
+
+bool AppointmentListTableViewControllerBase::eventFilter(QObject *watched, QEvent *event)
+{
+    // A taller view shows rows not measured yet.
+    if (event->type() == QEvent::Resize && tableView() && watched == tableView()->viewport())
+        updateRowHeightsInView();
+    return KRTableViewControllerOf::eventFilter(watched, event);
 }
 
 void AppointmentListTableViewControllerBase::showAppointmentEditorPopover(int index, QWidget *anchor,

@@ -62,13 +62,17 @@ public:
     EmailSenderPopoverController *emailSenderPopoverController() const { return m_emailPopover; }
     SMSSenderPopoverController *smsSenderPopoverController() const { return m_smsPopover; }
 
-    // Measures the shown rows whose height is unknown or was taken at another
-    // width (all of them with force) and gives the table their heights.
+    // Sets the headings' spans and measures the rows in view whose height is
+    // unknown or was taken at another width (with force, every row is
+    // measured again as it comes into view); the other rows are measured
+    // when they are scrolled into view.
     void updateRowHeights(bool force = false);
+    void updateRowHeightsInView();
     int heightOfRow(int row) const;
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     KRDataSourceArrayController *createDataSource() override;
     // The column whose width decides the rows' heights.
     virtual int phoneColumnIndex() const { return -1; }
@@ -79,6 +83,7 @@ protected:
 
 private:
     AppointmentListTableCellView *m_cellView = nullptr;
+    bool m_sizingRows = false;
     QPointer<AppointmentEditorPopoverController> m_editorPopover;
     QPointer<EmailSenderPopoverController> m_emailPopover;
     QPointer<SMSSenderPopoverController> m_smsPopover;

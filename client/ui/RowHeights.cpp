@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RowHeights {
@@ -25,6 +26,29 @@ void apply(QTableView *table, const std::function<int(int row)> &heightOfRow)
         if (table->rowHeight(row) != height)
             table->setRowHeight(row, height);
     }
+}
+
+int applyInView(QTableView *table, const std::function<int(int row)> &heightOfRow)
+{
+    if (!table || !table->model())
+        return -1;
+    const int count = table->model()->rowCount();
+    if (count == 0)
+        return -1;
+    QHeaderView *header = table->verticalHeader();
+    const int first = std::max(0, table->rowAt(0));
+    const int viewHeight = std::max(1, table->viewport()->height());
+    int covered = table->rowViewportPosition(first);
+    int last = -1;
+    for (int row = first; row < count && covered < viewHeight; ++row) {
+        const int height = heightOfRow(row);
+        if (header->sectionSize(row) != height)
+            header->resizeSection(row, height);
+        if (!table->isRowHidden(row))
+            covered += height;
+        last = row;
+    }
+    return last;
 }
 
 } // namespace RowHeights

@@ -19,4 +19,12 @@ int heightForBestHeight(const QTableView *table, double bestHeight);
 // list by moves, so every row is checked, not only those just measured).
 void apply(QTableView *table, const std::function<int(int row)> &heightOfRow);
 
+// Gives heights only to the rows in view, from the first one down until the
+// view is full (as rows grow or shrink, fewer or more come into view);
+// heightOfRow may measure the row it is asked for. Rows out of view keep the
+// height they have, so a long list costs what one screen shows; the caller
+// calls again when the view scrolls or grows. Answers the last row sized
+// (-1: none).
+int applyInView(QTableView *table, const std::function<int(int row)> &heightOfRow);
+
 } // namespace RowHeights

@@ -931,6 +931,30 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(settings, QStringLiteral("calendar-settings"));
     }
 
+    // Calendar: month day sheet. The month's Appointment Day Sheet button
+    // opens the appointment list of the month's days as a sheet; then back
+    // to the single day and to Patient Info.
+    {
+        clickToolbarItem(C::OfficeCalendarItemIdentifier);
+        auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar()->calendarViewController());
+        ASSERT_NE(calendar, nullptr) << "no office calendar";
+        QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::MonthMode), Qt::LeftButton);
+        MonthViewController *month = calendar->monthViewController();
+        ASSERT_EQ(calendar->currentMainView(), month->view());
+        QWidget *list = opened([&] { QTest::mouseClick(month->appointmentListButton(), Qt::LeftButton); });
+        ASSERT_NE(list, nullptr) << "the month's Appointment Day Sheet button opened no list";
+        auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+        EXPECT_EQ(panel->datesToFetch(), month->daysOfTheMonth());
+        // The office's appointments of the month are listed.
+        CORVAN_TRY_VERIFY(!panel->appointmentListSummaryTableViewController()->items().isEmpty());
+        visit(list, QStringLiteral("calendar-month-day-sheet"));
+        closeWindow(list, QStringLiteral("calendar-month-day-sheet"));
+        // The shared list is left empty, as the next screens found it.
+        panel->appointmentListSummaryTableViewController()->setDatesToFetch({});
+        QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
     // Catalogue: the product window, the diagnosis window with its new
     // diagnosis sheet, and the diagnosis merge, each with the office's rows.
     {
@@ -1130,6 +1154,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(listButton, nullptr);
         QWidget *list = opened([&] { listButton->click(); });
         ASSERT_NE(list, nullptr) << "the appointment list opened no window";
+        CORVAN_TRY_VERIFY(!KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()
+                               ->appointmentListSummaryTableViewController()
+                               ->items()
+                               .isEmpty());
         visit(list, QStringLiteral("appointment-list"));
         QTemporaryDir folder;
         const QString daySheet = folder.filePath(QStringLiteral("DaySheet.docx"));

@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "calendar/GridViewController.h"
 #include "calendar/LocationListView.h"
 #include "calendar/MonthView.h"
 #include "calendar/MonthViewController.h"
@@ -40,6 +41,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -456,6 +458,53 @@ TEST_F(MonthViewControllerTest, theAppointmentListShowsTheDaysOfTheMonthWithoutI
     EXPECT_EQ(controller.daysOfTheMonth().size(), 30);
     EXPECT_EQ(controller.daysOfTheMonth().first(), QDate(2041, 6, 1));
     EXPECT_EQ(controller.daysOfTheMonth().last(), QDate(2041, 6, 30));
+}
+
+TEST_F(MonthViewControllerTest, theOfficeCalendarsAppointmentListListsWhatItsModeShows)
+{
+    office.reset(create<OfficeCalendarViewController>());
+    office->view()->resize(1200, 760);
+    office->view()->show();
+    office->setCurrentDate(tuesday);
+    auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
+    const auto closePanel = qScopeGuard([&] {
+        if (panel->window()->isVisible())
+            panel->closeWithCode(0);
+        panel->appointmentListSummaryTableViewController()->setDatesToFetch({});
+    });
+    QList<QDate> week, april;
+    for (QDate day(2041, 3, 31); day <= QDate(2041, 4, 6); day = day.addDays(1))
+        week.append(day);
+    for (int day = 1; day <= 30; ++day)
+        april.append(QDate(2041, 4, day));
+    const struct
+    {
+        quint64 mode;
+        QList<QDate> dates;
+    } cases[] = {{OfficeCalendarViewController::DayMode, {tuesday}},
+                 {OfficeCalendarViewController::WeekMode, week},
+                 {OfficeCalendarViewController::MonthMode, april}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.mode);
+        office->setCalendarMode(each.mode);
+        // The button of the side area shown sends the calendar's command.
+        QAbstractButton *button =
+            each.mode == OfficeCalendarViewController::MonthMode
+                ? static_cast<QAbstractButton *>(office->monthViewController()->appointmentListButton())
+                : office->gridViewController()->appointmentListButton();
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        CORVAN_TRY_VERIFY(panel->window()->isVisible());
+        EXPECT_EQ(panel->window()->parentWidget(), office->view()->window());
+        EXPECT_EQ(panel->datesToFetch(), each.dates);
+        panel->closeWithCode(0);
+        CORVAN_TRY_VERIFY(!panel->window()->isVisible());
+    }
+    // Another mode lists nothing.
+    office->setCalendarMode(0);
+    office->showAppointmentList();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->window()->isVisible());
 }
 
 TEST_F(MonthViewControllerTest, theOfficeCalendarsMonthFollowsClicksAndADoubleClickOpensTheDay)

@@ -263,6 +263,42 @@ TEST_F(AppointmentLists, RowHeightsFollowPhonesAndWidth)
     CORVAN_TRY_VERIFY(height(1) > wide);
 }
 
+TEST_F(AppointmentLists, OnlyRowsInViewAreMeasuredAndScrollingMeasuresTheRest)
+{
+    phone(patientID, 1, QString(), QStringLiteral("514-555-0100"));
+    phone(patientID, 2, QString(), QStringLiteral("514-555-0101"));
+    // Far more rows than the window shows.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, "
+            "duration, reason, status, trash) SELECT %1, %2, %3, '%4', 420 + n * 5, 5, 'Visit', 1, "
+            "false FROM generate_series(0, 119) AS n")
+            .arg(patientID)
+            .arg(staffA)
+            .arg(columnID)
+            .arg(first.toString(Qt::ISODate))));
+    showDates({first}, 120);
+    KRTableView *table = list()->tableView();
+    const auto rowAt = [](int index) {
+        return std::static_pointer_cast<Row>(list()->visibleItems().at(index));
+    };
+    const int last = int(list()->visibleItems().size()) - 1;
+    CORVAN_TRY_VERIFY(rowAt(1)->bestHeight() > 0);
+    EXPECT_EQ(table->verticalHeader()->sectionSize(1), list()->heightOfRow(1));
+    EXPECT_LE(rowAt(last)->bestHeight(), 0);
+    // The rows scrolled into view are measured then, at the same height as
+    // the first (rows grow as they are measured, so the end moves on as a
+    // user scrolls to it).
+    CORVAN_TRY_VERIFY((table->scrollToBottom(), rowAt(last)->bestHeight() > 0));
+    EXPECT_EQ(table->verticalHeader()->sectionSize(last), table->verticalHeader()->sectionSize(1));
+    // A narrower phone column measures the rows in view again.
+    const int top = table->rowAt(0);
+    ASSERT_GT(top, 0);
+    const int measured = table->verticalHeader()->sectionSize(top);
+    table->horizontalHeader()->resizeSection(AppointmentListSummaryTableViewController::PhoneColumn, 60);
+    CORVAN_TRY_VERIFY(table->verticalHeader()->sectionSize(top) > measured);
+}
+
 TEST_F(AppointmentLists, RowButtonOpensTheEditorPopover)
 {
     const int rowID = appointment(patientID, staffA, first, 540);

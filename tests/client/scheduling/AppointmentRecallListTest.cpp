@@ -551,3 +551,43 @@ TEST_F(AppointmentRecallList, theEditorsButtonsStayClearOfItsCommentBoxOnceItsPa
         << "the popover holds the whole editor";
     Screenshots::saveLightAndDark(root->window(), QStringLiteral("AppointmentRecallEditorWithContact"));
 }
+
+TEST_F(AppointmentRecallList, theEditorStaysWholeWhenItsPatientsPaneGrowsWhileOpen)
+{
+    // A patient with nothing to show yet: the pane is small when the popover
+    // takes its size.
+    const int patient = person(QStringLiteral("Quist"), QStringLiteral("Ada"), staffID);
+    recall(patient, QDate::currentDate().addDays(30));
+    waitForRows(1);
+    list->showEditorPopoverForRow(0);
+    ASSERT_NE(list->editorPopover(), nullptr);
+    CORVAN_TRY_VERIFY(editor()->fetchedPerson() && editor()->fetchedPerson()->rowID == patient);
+    QWidget *root = editor()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root->window()));
+    QWidget *pane = editor()->personSmallContactViewController()->view();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int paneBefore = pane->height();
+
+    // Another workstation gives the patient phones, an e-mail address and a
+    // street while the editor is open: the pane grows, and the editor with it.
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral(
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
+            "'ada@example.org'); INSERT INTO person_address (person_id, type, street, city, "
+            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
+            .arg(patient)));
+    CORVAN_TRY_VERIFY(pane->height() > paneBefore);
+    const auto placed = [root](const QWidget *widget) {
+        return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    };
+    const auto whole = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect buttons = placed(editor()->acceptButton()).united(placed(editor()->cancelButton()));
+        return !buttons.intersects(placed(editor()->notesField())) && root->rect().contains(buttons)
+               && root->rect().contains(placed(pane))
+               && QRect(QPoint(0, 0), root->window()->size()).contains(root->geometry());
+    };
+    CORVAN_TRY_VERIFY(whole());
+    Screenshots::saveLightAndDark(root->window(), QStringLiteral("AppointmentRecallEditorGrown"));
+}

@@ -811,4 +811,37 @@ TEST_F(UpgradeTest, givesAnEarlierDatabaseTheUnlinkGate)
               "f");
 }
 
+// A database installed with an earlier free-slot search gets this build's,
+// and the staff keep their right to run it.
+TEST_F(UpgradeTest, givesAnEarlierDatabaseTheFreeSlotSearchOfThisBuild)
+{
+    // The earlier search stands in as one of the same signature that finds
+    // nothing.
+    run(pg(), "CREATE OR REPLACE FUNCTION find_schedule_holes(column_ids integer[], first_date date, "
+              "last_date date, wanted_minutes integer, for_staff_id integer, unused integer) "
+              "RETURNS TABLE (schedule_column_id integer, date date, start_time integer, duration integer) "
+              "LANGUAGE sql STABLE AS $$ SELECT NULL::integer, NULL::date, NULL::integer, NULL::integer "
+              "WHERE false $$");
+    const QString column =
+        value(run(pg(), "INSERT INTO schedule_column (label) VALUES ('Chair') RETURNING row_id"));
+    run(pg(),
+        "INSERT INTO appointment (schedule_column_id, date, start_time, duration, status, trash) "
+        "VALUES ($1, '2041-06-03', 480, 60, 1, false)",
+        {column});
+    const QString holes = QStringLiteral(
+        "SELECT string_agg(start_time || '+' || duration, ' ' ORDER BY start_time) "
+        "FROM find_schedule_holes(ARRAY[$1::integer], '2041-06-03', '2041-06-03', 30, NULL, NULL)");
+    EXPECT_EQ(value(run(pg(), holes, {column})), "");
+
+    QDError error;
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    // Open 07:00 to 18:00 without a schedule; busy 08:00 to 09:00.
+    EXPECT_EQ(value(run(pg(), holes, {column})), "420+60 540+540");
+    EXPECT_EQ(
+        value(run(pg(), "SELECT has_function_privilege('corvan_staff', "
+                        "'find_schedule_holes(integer[],date,date,integer,integer,integer)', 'EXECUTE')")),
+        "t");
+}
+
 } // namespace
