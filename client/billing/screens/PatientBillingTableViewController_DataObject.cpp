@@ -66,15 +66,16 @@ std::optional<AttributedString> unitsOrNone(const QString &prefix, const std::op
 
 } // namespace
 
-std::optional<qint64>
-PatientBillingTableViewController_DataObject::rowIDForResult(const CorvanPatientBillingTableViewDataResult &result)
+std::optional<qint64> PatientBillingTableViewController_DataObject::rowIDForResult(
+    const CorvanPatientBillingTableViewDataResult &result)
 {
     if (result.patientTransaction.rowID)
         return *result.patientTransaction.rowID;
     return std::nullopt;
 }
 
-std::optional<CorvanPatientTransaction> PatientBillingTableViewController_DataObject::patientTransaction() const
+std::optional<CorvanPatientTransaction>
+PatientBillingTableViewController_DataObject::patientTransaction() const
 {
     return result() ? std::optional(result()->patientTransaction) : std::nullopt;
 }
@@ -188,9 +189,9 @@ std::optional<QString> PatientBillingTableViewController_DataObject::reimburseme
         return std::nullopt;
     const KRDataToString &strings = KRDataToString::sharedInstance();
     return PlaceholderFormatter::format(QStringLiteral("%@: "), {text("reimbursedTitle")})
-        + strings.unitsStringWithPrefix(QString(), decimalOf(units)).string()
-        + PlaceholderFormatter::format(QStringLiteral(" %@ / "), {text(*units == 1 ? "unit" : "units")})
-        + strings.moneyStringWithPrefix(QString(), total).string();
+           + strings.unitsStringWithPrefix(QString(), decimalOf(units)).string()
+           + PlaceholderFormatter::format(QStringLiteral(" %@ / "), {text(*units == 1 ? "unit" : "units")})
+           + strings.moneyStringWithPrefix(QString(), total).string();
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::reimburseString() const
@@ -221,7 +222,8 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::am
     return moneyOrNone(text("receivableTitle") + QStringLiteral(": "), result()->patientTransaction.amount);
 }
 
-std::optional<AttributedString> PatientBillingTableViewController_DataObject::standardAmountBilledAttrString() const
+std::optional<AttributedString>
+PatientBillingTableViewController_DataObject::standardAmountBilledAttrString() const
 {
     return result() ? moneyOrNone(QString(), result()->debit) : std::nullopt;
 }
@@ -250,7 +252,8 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::st
     return unitsOrNone(QString(), units ? std::optional<qint64>(*units) : std::nullopt);
 }
 
-std::optional<AttributedString> PatientBillingTableViewController_DataObject::standardTotalChargeAttrString() const
+std::optional<AttributedString>
+PatientBillingTableViewController_DataObject::standardTotalChargeAttrString() const
 {
     return result() ? moneyOrNone(QString(), result()->total) : std::nullopt;
 }
@@ -279,16 +282,18 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::ta
     if (!result() || !result()->patientTransaction.tax1)
         return std::nullopt;
     // The office's tax name as the ledger query read it from the defaults.
-    return money(PlaceholderFormatter::format(QStringLiteral("%@: "), {result()->tax1Name.value_or(QString())}),
-                 *result()->patientTransaction.tax1);
+    return money(
+        PlaceholderFormatter::format(QStringLiteral("%@: "), {result()->tax1Name.value_or(QString())}),
+        *result()->patientTransaction.tax1);
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::tax2AttrString() const
 {
     if (!result() || !result()->patientTransaction.tax2)
         return std::nullopt;
-    return money(PlaceholderFormatter::format(QStringLiteral("%@: "), {result()->tax2Name.value_or(QString())}),
-                 *result()->patientTransaction.tax2);
+    return money(
+        PlaceholderFormatter::format(QStringLiteral("%@: "), {result()->tax2Name.value_or(QString())}),
+        *result()->patientTransaction.tax2);
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::unitsAttrString() const
@@ -302,10 +307,12 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::to
 {
     if (!result())
         return std::nullopt;
-    return moneyOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("total")}), result()->total);
+    return moneyOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("total")}),
+                       result()->total);
 }
 
-std::optional<AttributedString> PatientBillingTableViewController_DataObject::multilineChargesAttrString() const
+std::optional<AttributedString>
+PatientBillingTableViewController_DataObject::multilineChargesAttrString() const
 {
     QList<AttributedString> lines;
     if (const auto amount = amountAttrString())
@@ -375,12 +382,14 @@ PatientBillingTableViewController_DataObject::totalAlreadyReimbursedAttrString()
     return moneyOrNone(QString(), totalAlreadyReimbursed());
 }
 
-std::optional<AttributedString> PatientBillingTableViewController_DataObject::alreadyReimbursedAttrString() const
+std::optional<AttributedString>
+PatientBillingTableViewController_DataObject::alreadyReimbursedAttrString() const
 {
     if (!result())
         return std::nullopt;
     const std::optional<qint64> units = unitsAlreadyReimbursed();
-    const QString whole = PlaceholderFormatter::format(QStringLiteral("%@: "), {text("alreadyReimbursedTitle")})
+    const QString whole =
+        PlaceholderFormatter::format(QStringLiteral("%@: "), {text("alreadyReimbursedTitle")})
         + plain(unitsAlreadyReimbursedAttrString())
         + PlaceholderFormatter::format(QStringLiteral(" %@ / "), {text(units == 1 ? "unit" : "units")})
         + plain(totalAlreadyReimbursedAttrString());
@@ -393,8 +402,9 @@ std::optional<QString> PatientBillingTableViewController_DataObject::createdStri
         return std::nullopt;
     const CorvanPatientTransaction &transaction = result()->patientTransaction;
     return KRDataToString::createdOnCreatedByStringForCreationDate(
-        transaction.dateCreated ? transaction.dateCreated->toLocalDateTime() : QDateTime(), transaction.createdBy,
-        transaction.rowID, language(), Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+        transaction.dateCreated ? transaction.dateCreated->toLocalDateTime() : QDateTime(),
+        transaction.createdBy, transaction.rowID, language(),
+        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::modifiedString() const
@@ -433,7 +443,7 @@ bool PatientBillingTableViewController_DataObject::writeGuarded(const CorvanPati
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
     CorvanQueries *queries = queriesInstance();
     const bool written = (rights.superuser || rights.deleteBillingRows || rights.accessOfficeBillingView)
-        && queries && queries->updateExistingPatientTransaction(old, changed).has_value();
+                         && queries && queries->updateExistingPatientTransaction(old, changed).has_value();
     if (!written) {
         // Every bound control shows the stored value again.
         setDataResult(dataResult());
@@ -496,11 +506,13 @@ QVariant PatientBillingTableViewController_DataObject::valueForKey(const QString
 {
     using Row = PatientBillingTableViewController_DataObject;
     static const QHash<QString, std::function<QVariant(const Row &)>> values {
-        {QStringLiteral("transactionNumberString"), [](const Row &row) { return textValue(row.transactionNumberString()); }},
+        {QStringLiteral("transactionNumberString"),
+         [](const Row &row) { return textValue(row.transactionNumberString()); }},
         {QStringLiteral("dateString"), [](const Row &row) { return QVariant(row.dateString()); }},
         {QStringLiteral("date"),
          [](const Row &row) { return row.date() ? QVariant(row.date()->toLocalDateTime()) : QVariant(); }},
-        {QStringLiteral("transactionTypeString"), [](const Row &row) { return textValue(row.transactionTypeString()); }},
+        {QStringLiteral("transactionTypeString"),
+         [](const Row &row) { return textValue(row.transactionTypeString()); }},
         {QStringLiteral("doctorLabel"), [](const Row &row) { return textValue(row.doctorLabel()); }},
         {QStringLiteral("productString"), [](const Row &row) { return textValue(row.productString()); }},
         {QStringLiteral("reimburseString"), [](const Row &row) { return textValue(row.reimburseString()); }},

@@ -39,11 +39,13 @@ public:
 
     // The ledger row of the transaction this one reimburses, as the holding
     // list read it; none when it reimburses nothing or before it arrived.
-    const std::shared_ptr<const CorvanPatientBillingTableViewDataResult> &reimbursedTransactionDataResult() const
+    const std::shared_ptr<const CorvanPatientBillingTableViewDataResult> &
+    reimbursedTransactionDataResult() const
     {
         return m_reimbursed;
     }
-    void setReimbursedTransactionDataResult(std::shared_ptr<const CorvanPatientBillingTableViewDataResult> result);
+    void
+    setReimbursedTransactionDataResult(std::shared_ptr<const CorvanPatientBillingTableViewDataResult> result);
 
     // Set while the list hides rows (a filter or search): a running balance
     // of only the shown rows would be wrong, so none is shown.

@@ -16,7 +16,8 @@ PatientTransactionEditorPopoverController::~PatientTransactionEditorPopoverContr
     setPopoverViewController(nullptr);
 }
 
-std::optional<CorvanPatientTransaction> PatientTransactionEditorPopoverController::currentPatientTransaction() const
+std::optional<CorvanPatientTransaction>
+PatientTransactionEditorPopoverController::currentPatientTransaction() const
 {
     return m_editor->currentPatientTransaction();
 }

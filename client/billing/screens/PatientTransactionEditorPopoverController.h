@@ -19,7 +19,10 @@ public:
 
     std::optional<CorvanPatientTransaction> currentPatientTransaction() const;
     void setCurrentPatientTransaction(const std::optional<CorvanPatientTransaction> &transaction);
-    PatientTransactionEditorViewController *popoverPatientTransactionEditorViewController() const { return m_editor; }
+    PatientTransactionEditorViewController *popoverPatientTransactionEditorViewController() const
+    {
+        return m_editor;
+    }
 
 private:
     PatientTransactionEditorViewController *m_editor = nullptr;

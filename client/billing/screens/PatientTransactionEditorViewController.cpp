@@ -9,9 +9,9 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "uiimages/CorvanColors.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uiimages/CorvanColors.h"
 #include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
 
@@ -88,7 +88,8 @@ void PatientTransactionEditorViewController::loadView()
     m_doctorButton->setCanSelectNilValue(false);
     m_doctorButton->setUp();
     // Money takes two decimals; a sign may be typed, the row's own sign wins.
-    auto *money = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d{0,2})?")), root);
+    auto *money =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d{0,2})?")), root);
     const auto moneyField = [&](const char *name) {
         auto *field = new QLineEdit(root);
         field->setObjectName(QString::fromLatin1(name));
@@ -106,8 +107,8 @@ void PatientTransactionEditorViewController::loadView()
     m_unitsField->setRange(0, std::numeric_limits<qint32>::max());
     m_commentField = new QLineEdit(root);
     m_commentField->setObjectName(QStringLiteral("commentField"));
-    const QList<QWidget *> fields {m_dateButton,  m_doctorButton, m_amountField, m_tax1Field,
-                                   m_tax2Field,   m_unitsField,   m_totalField,  m_commentField};
+    const QList<QWidget *> fields {m_dateButton, m_doctorButton, m_amountField, m_tax1Field,
+                                   m_tax2Field,  m_unitsField,   m_totalField,  m_commentField};
     for (QWidget *field : fields) {
         auto *label = new QLabel(root);
         m_labels << label;
@@ -150,7 +151,8 @@ void PatientTransactionEditorViewController::loadView()
         const QString typed = m_commentField->text();
         setComment(typed.isEmpty() && !(m_edited && m_edited->comment) ? std::nullopt : std::optional(typed));
     });
-    connect(m_acceptButton, &QPushButton::clicked, this, &PatientTransactionEditorViewController::acceptPressed);
+    connect(m_acceptButton, &QPushButton::clicked, this,
+            &PatientTransactionEditorViewController::acceptPressed);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     root->setMinimumWidth(380);
     setCurrentLanguageCode(currentLanguageCode());
@@ -182,8 +184,8 @@ void PatientTransactionEditorViewController::setCurrentPatientTransaction(
     }
     CorvanQueries *queries = queriesInstance();
     m_viewQuery = queries && transaction && transaction->rowID
-        ? queries->typedPatientTransactionWithRowID(transaction->rowID, false)
-        : QDTypedQuery<CorvanPatientTransactionResult>();
+                      ? queries->typedPatientTransactionWithRowID(transaction->rowID, false)
+                      : QDTypedQuery<CorvanPatientTransactionResult>();
     m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { fetchedRowsArrived(); });
     m_viewQuery.start();
     emit editedPatientTransactionChanged();
@@ -244,7 +246,8 @@ QString PatientTransactionEditorViewController::transactionTitle() const
                                         {text("transaction"), QString::number(*m_fetched->rowID)});
 }
 
-std::optional<Decimal> PatientTransactionEditorViewController::shownUnitValue(const std::optional<Decimal> &stored) const
+std::optional<Decimal>
+PatientTransactionEditorViewController::shownUnitValue(const std::optional<Decimal> &stored) const
 {
     if (!stored)
         return std::nullopt;
@@ -315,8 +318,9 @@ bool PatientTransactionEditorViewController::setTotalCharge(const std::optional<
         showValues();
         return false;
     }
-    const std::optional<Decimal> amount = MoneyCalculator::sharedMoneyCalculator()
-                                              .closestUnitAmountValueForTotalAmount(total, unitTax1(), unitTax2(), units);
+    const std::optional<Decimal> amount =
+        MoneyCalculator::sharedMoneyCalculator().closestUnitAmountValueForTotalAmount(total, unitTax1(),
+                                                                                      unitTax2(), units);
     if (!amount) {
         m_refusal = QString::fromLatin1(ZeroUnitsRefusal);
         showValues();
@@ -369,14 +373,14 @@ QString PatientTransactionEditorViewController::dateButtonTitle() const
 {
     if (!m_edited || !m_edited->date)
         return text("selectDateTitle");
-    return KRDataToString::mediumStyleDateStringForDate(m_edited->date->toLocalDateTime(),
-                                                        LocalizedStrings::sharedInstance()->currentLanguageCode());
+    return KRDataToString::mediumStyleDateStringForDate(
+        m_edited->date->toLocalDateTime(), LocalizedStrings::sharedInstance()->currentLanguageCode());
 }
 
 bool PatientTransactionEditorViewController::canAccept() const
 {
     return m_edited && m_edited->date && m_edited->doctorID && m_edited->amount && m_edited->tax1
-        && m_edited->tax2 && m_edited->units;
+           && m_edited->tax2 && m_edited->units;
 }
 
 void PatientTransactionEditorViewController::showDatePopover(QObject *sender)
@@ -390,7 +394,8 @@ void PatientTransactionEditorViewController::showDatePopover(QObject *sender)
         m_datePopover->setCanSelectTimeValue(false);
         m_datePopover->setCanCancelValue(true);
     }
-    m_datePopover->setDateValue(m_edited->date ? m_edited->date->toLocalDateTime() : QDateTime::currentDateTime());
+    m_datePopover->setDateValue(m_edited->date ? m_edited->date->toLocalDateTime()
+                                               : QDateTime::currentDateTime());
     m_datePopover->popInAttachedToCenterOfView(view, [this](int code) {
         if (code == KRPopoverController::Accept && m_datePopover->selectedDate().isValid())
             setDate(Timestamp::fromDateTime(m_datePopover->selectedDate()));
@@ -403,7 +408,8 @@ bool PatientTransactionEditorViewController::saveChangesToDatabase()
         return false;
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
     if (!(rights.superuser || rights.deleteBillingRows)) {
-        AlertPresenter::shared().runModal({text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
+        AlertPresenter::shared().runModal(
+            {text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
         return false;
     }
     if (!RecordValidation::validate(*m_edited))
@@ -415,7 +421,8 @@ bool PatientTransactionEditorViewController::saveChangesToDatabase()
     const std::optional<CorvanPatientTransaction> stored =
         queries ? queries->updateExistingPatientTransaction(*m_fetched, *m_edited, &error) : std::nullopt;
     if (!stored) {
-        AlertPresenter::shared().runModal({text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
+        AlertPresenter::shared().runModal(
+            {text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
         return false;
     }
     setCurrentPatientTransaction(stored);
@@ -436,8 +443,8 @@ void PatientTransactionEditorViewController::showValues()
     m_titleLabel->setText(transactionTitle());
     m_receivableLabel->setText(receivableTypeString().value_or(QString()));
     m_dateButton->setText(dateButtonTitle());
-    m_doctorButton->setCurrentStaffRowID(m_edited && m_edited->doctorID ? std::optional<qint64>(*m_edited->doctorID)
-                                                                        : std::nullopt);
+    m_doctorButton->setCurrentStaffRowID(
+        m_edited && m_edited->doctorID ? std::optional<qint64>(*m_edited->doctorID) : std::nullopt);
     const auto show = [](QLineEdit *field, const QString &value) {
         if (!field->hasFocus() || field->text() != value)
             field->setText(value);
@@ -449,13 +456,18 @@ void PatientTransactionEditorViewController::showValues()
     m_unitsField->setValue(m_edited ? m_edited->units.value_or(0) : 0);
     show(m_commentField, m_edited ? m_edited->comment.value_or(QString()) : QString());
     const QColor missing = CorvanColors::corvanLabelMissingEssentialDataColor();
-    const bool present[] = {m_edited && m_edited->date,   m_edited && m_edited->doctorID,
-                            m_edited && m_edited->amount, m_edited && m_edited->tax1,
-                            m_edited && m_edited->tax2,   m_edited && m_edited->units,
-                            true,                         true};
+    const bool present[] = {m_edited && m_edited->date,
+                            m_edited && m_edited->doctorID,
+                            m_edited && m_edited->amount,
+                            m_edited && m_edited->tax1,
+                            m_edited && m_edited->tax2,
+                            m_edited && m_edited->units,
+                            true,
+                            true};
     for (qsizetype i = 0; i < m_labels.size(); ++i) {
         QPalette palette = m_labels[i]->palette();
-        palette.setColor(QPalette::WindowText, present[i] ? view()->palette().color(QPalette::WindowText) : missing);
+        palette.setColor(QPalette::WindowText,
+                         present[i] ? view()->palette().color(QPalette::WindowText) : missing);
         m_labels[i]->setPalette(palette);
     }
     for (QWidget *field : {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(m_doctorButton),

@@ -2,6 +2,8 @@
 
 #include "access/CorvanQueries.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
+#include "billing/screens/PatientTransactionPopoverController.h"
+#include "billing/screens/PatientTransactionTablePopoverController.h"
 #include "billing/screens/ReimbursedLedgerRows.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
@@ -16,7 +18,8 @@ PatientTransactionTableViewController::PatientTransactionTableViewController(QOb
     : KRTableViewControllerOf(parent)
     , m_reimbursed(new ReimbursedLedgerRows(this))
 {
-    connect(this, &KRTableViewController::itemsChanged, this, &PatientTransactionTableViewController::rowsChanged);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &PatientTransactionTableViewController::rowsChanged);
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
             &PatientTransactionTableViewController::rowsChanged);
 }
@@ -31,12 +34,19 @@ void PatientTransactionTableViewController::loadView()
     const ContactListBar::Bar bar = ContactListBar::install(this, false);
     if (bar.sortButton)
         bar.sortButton->hide();
+    // The rows in the order their running balance adds them up: the
+    // query itself gives them in no order.
+    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
     KRTableView *table = tableView();
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 4 + 8);
     table->horizontalHeader()->setStretchLastSection(true);
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { showPatientTransactionEditorPopover(tableView()); });
+    connect(table, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (columns().value(index.column()).keyPath == QStringLiteral("reimburseString"))
+            showReimbursementPopover(index.row());
+    });
 }
 
 void PatientTransactionTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -48,17 +58,20 @@ void PatientTransactionTableViewController::setCurrentLanguageCode(const QString
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    setColumns({{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
-                {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
-                {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
-                {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
-                {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
-                {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
-    tableView()->setColumnWidth(0, 110);
-    tableView()->setColumnWidth(1, 110);
+    setColumns(
+        {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
+         {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
+         {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
+         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
+         {QStringLiteral("reimbursement"), text("reimbursedTitle"), QStringLiteral("reimburseString")},
+         {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
+    tableView()->setColumnWidth(0, 105);
+    tableView()->setColumnWidth(1, 135);
     tableView()->setColumnWidth(2, 140);
-    tableView()->setColumnWidth(3, 150);
-    tableView()->setColumnWidth(4, 120);
+    tableView()->setColumnWidth(3, 145);
+    tableView()->setColumnWidth(4, 115);
+    tableView()->setColumnWidth(5, 150);
 }
 
 void PatientTransactionTableViewController::setCorvanPatientTransactions(
@@ -90,7 +103,8 @@ QList<CorvanPatientTransaction> PatientTransactionTableViewController::selectedP
     return selected;
 }
 
-std::optional<CorvanPatientTransaction> PatientTransactionTableViewController::onlySelectedPatientTransaction() const
+std::optional<CorvanPatientTransaction>
+PatientTransactionTableViewController::onlySelectedPatientTransaction() const
 {
     const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
     return only ? cast(only)->patientTransaction() : std::nullopt;
@@ -103,14 +117,48 @@ void PatientTransactionTableViewController::showPatientTransactionEditorPopover(
     std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
     if (!object)
         object = onlySelectedDataObject();
-    const std::optional<CorvanPatientTransaction> transaction = object ? cast(object)->patientTransaction()
-                                                                       : std::nullopt;
+    const std::optional<CorvanPatientTransaction> transaction =
+        object ? cast(object)->patientTransaction() : std::nullopt;
     if (!transaction)
         return;
     if (!m_editorPopover)
         m_editorPopover = new PatientTransactionEditorPopoverController(this);
     m_editorPopover->setCurrentPatientTransaction(*transaction);
     m_editorPopover->popInAttachedToCenterOfView(sender);
+}
+
+void PatientTransactionTableViewController::showReimbursementPopover(int tableRow)
+{
+    const std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowAtIndex(tableRow);
+    const std::optional<CorvanPatientTransaction> transaction =
+        object ? cast(object)->patientTransaction() : std::nullopt;
+    if (!transaction || !transaction->rowID || !tableView())
+        return;
+    QList<CorvanPatientTransaction> shown;
+    if (transaction->reimbursesID) {
+        CorvanPatientTransaction reimbursed;
+        reimbursed.rowID = transaction->reimbursesID;
+        shown << reimbursed;
+    } else {
+        for (const std::shared_ptr<KRDataObject> &each : items())
+            if (const auto other = cast(each)->patientTransaction();
+                other && other->reimbursesID == transaction->rowID)
+                shown << *other;
+    }
+    QWidget *anchor = tableView()->viewport();
+    if (shown.size() == 1) {
+        if (!m_transactionPopover)
+            m_transactionPopover = new PatientTransactionPopoverController(this);
+        m_transactionPopover->setCurrentTransaction(shown.first());
+        m_transactionPopover->popInAttachedRelativeToRect(
+            tableView()->visualRect(tableView()->model()->index(tableRow, 0)), anchor);
+    } else if (shown.size() > 1) {
+        if (!m_tablePopover)
+            m_tablePopover = new PatientTransactionTablePopoverController(this);
+        m_tablePopover->setCorvanPatientTransactions(shown);
+        m_tablePopover->popInAttachedRelativeToRect(
+            tableView()->visualRect(tableView()->model()->index(tableRow, 0)), anchor);
+    }
 }
 
 void PatientTransactionTableViewController::rowsChanged()

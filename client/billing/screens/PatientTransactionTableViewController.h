@@ -7,6 +7,8 @@
 #include <QList>
 
 class PatientTransactionEditorPopoverController;
+class PatientTransactionPopoverController;
+class PatientTransactionTablePopoverController;
 class ReimbursedLedgerRows;
 
 // A given set of transactions as ledger rows, in the ledger query's order,
@@ -30,6 +32,12 @@ public:
     // The edit button of a row (sender, a view inside it).
     void showPatientTransactionEditorPopover(QWidget *sender);
     PatientTransactionEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    // The reimbursement link of the row at the table's row (a click in its
+    // reimbursement column): a reimbursement opens the row it reimburses, a
+    // reimbursed row its one reimbursement, or its several in a list.
+    void showReimbursementPopover(int tableRow);
+    PatientTransactionPopoverController *transactionPopover() const { return m_transactionPopover; }
+    PatientTransactionTablePopoverController *transactionTablePopover() const { return m_tablePopover; }
     ReimbursedLedgerRows *reimbursedRows() const { return m_reimbursed; }
 
     void refreshInterface() override;
@@ -46,5 +54,7 @@ private:
 
     QList<CorvanPatientTransaction> m_transactions;
     PatientTransactionEditorPopoverController *m_editorPopover = nullptr;
+    PatientTransactionPopoverController *m_transactionPopover = nullptr;
+    PatientTransactionTablePopoverController *m_tablePopover = nullptr;
     ReimbursedLedgerRows *m_reimbursed = nullptr;
 };

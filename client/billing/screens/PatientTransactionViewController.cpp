@@ -9,9 +9,15 @@
 namespace {
 
 // The row's texts the viewer shows, each in a label of that name.
-const char *const ShownTexts[] = {"transactionCreationString", "dateString", "transactionTypeString",
-                                  "doctorLabel", "productString", "reimburseString",
-                                  "multilineChargesStringValue", "multilineTotalStringValue", "commentString"};
+const char *const ShownTexts[] = {"transactionCreationString",
+                                  "dateString",
+                                  "transactionTypeString",
+                                  "doctorLabel",
+                                  "productString",
+                                  "reimburseString",
+                                  "multilineChargesStringValue",
+                                  "multilineTotalStringValue",
+                                  "commentString"};
 
 } // namespace
 
@@ -19,7 +25,8 @@ PatientTransactionViewController::PatientTransactionViewController(QObject *pare
     : KRViewController(parent)
     , m_reimbursed(new ReimbursedLedgerRows(this))
 {
-    connect(m_reimbursed, &ReimbursedLedgerRows::handedOut, this, &PatientTransactionViewController::showValues);
+    connect(m_reimbursed, &ReimbursedLedgerRows::handedOut, this,
+            &PatientTransactionViewController::showValues);
 }
 
 PatientTransactionViewController::~PatientTransactionViewController() = default;
@@ -61,7 +68,8 @@ QLabel *PatientTransactionViewController::label(const QString &name) const
     return nullptr;
 }
 
-void PatientTransactionViewController::setCurrentTransaction(const std::optional<CorvanPatientTransaction> &transaction)
+void PatientTransactionViewController::setCurrentTransaction(
+    const std::optional<CorvanPatientTransaction> &transaction)
 {
     m_current = transaction;
     CorvanQueries *queries = queriesInstance();

@@ -24,7 +24,10 @@ public:
     const std::optional<CorvanPatientTransaction> &currentTransaction() const { return m_current; }
     void setCurrentTransaction(const std::optional<CorvanPatientTransaction> &transaction);
     // The ledger row shown; none until the row is read, or without a row ID.
-    const std::shared_ptr<PatientBillingTableViewController_DataObject> &dataObject() const { return m_dataObject; }
+    const std::shared_ptr<PatientBillingTableViewController_DataObject> &dataObject() const
+    {
+        return m_dataObject;
+    }
 
     void refreshInterface() override;
     void resetPanel() override;

@@ -34,10 +34,10 @@ protected:
         BillingScreensHost::setShared(&host);
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        patientID = qint32(insert(
-            QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Lind') RETURNING row_id")));
-        doctorID = qint32(insert(
-            QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Bo', 'Berg') RETURNING row_id")));
+        patientID = qint32(insert(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Lind') RETURNING row_id")));
+        doctorID = qint32(insert(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Bo', 'Berg') RETURNING row_id")));
         ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, "
                                                    "is_doctor) VALUES (%1, 'bo', 'Dr Berg', true, true)")
                                         .arg(doctorID)));
@@ -56,12 +56,13 @@ protected:
     // A transaction of the patient; its row ID.
     qint32 transaction(const QString &values)
     {
-        return qint32(insert(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, "
-                                            "tax1, tax2, units, transaction_type, product_id, product_original_name, "
-                                            "reimburses_id, comment) VALUES (%1, %2, %3) RETURNING row_id")
-                                 .arg(patientID)
-                                 .arg(doctorID)
-                                 .arg(values)));
+        return qint32(
+            insert(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, "
+                                  "tax1, tax2, units, transaction_type, product_id, product_original_name, "
+                                  "reimburses_id, comment) VALUES (%1, %2, %3) RETURNING row_id")
+                       .arg(patientID)
+                       .arg(doctorID)
+                       .arg(values)));
     }
 
     ScriptedBillingScreensHost host;

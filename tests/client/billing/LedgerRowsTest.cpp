@@ -10,6 +10,8 @@
 
 #include "access/CorvanQueries.h"
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
+#include "billing/screens/PatientTransactionPopoverController.h"
+#include "billing/screens/PatientTransactionTablePopoverController.h"
 #include "billing/screens/PatientTransactionTableViewController.h"
 #include "billing/screens/ReimbursedLedgerRows.h"
 
@@ -50,8 +52,9 @@ protected:
             transactions << only;
         }
         list->setCorvanPatientTransactions(transactions);
-        CORVAN_TRY_VERIFY(list->items().size() == ids.size()
-                          && std::all_of(ids.cbegin(), ids.cend(), [this](qint32 id) { return row(id) != nullptr; }));
+        CORVAN_TRY_VERIFY(
+            list->items().size() == ids.size()
+            && std::all_of(ids.cbegin(), ids.cend(), [this](qint32 id) { return row(id) != nullptr; }));
     }
     std::shared_ptr<Row> row(qint32 id) const
     {
@@ -77,11 +80,14 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
     };
     const Case cases[] = {
         // A payment: received, not billed; negative total.
-        {"'2024-05-02', -50.00, 0, 0, 1, 6, NULL, NULL, NULL, NULL", "<none>", "50.00", "-50.00", "<none>", 2},
+        {"'2024-05-02', -50.00, 0, 0, 1, 6, NULL, NULL, NULL, NULL", "<none>", "50.00", "-50.00", "<none>",
+         2},
         // An adjustment of -20.00 is billed with its sign.
-        {"'2024-05-03', -20.00, 0, 0, 1, 5, NULL, NULL, NULL, NULL", "-20.00", "<none>", "-20.00", "<none>", 2},
+        {"'2024-05-03', -20.00, 0, 0, 1, 5, NULL, NULL, NULL, NULL", "-20.00", "<none>", "-20.00", "<none>",
+         2},
         // A fee with tax 1: three units of 10.00 + 1.30.
-        {"'2024-05-01', 10.00, 1.30, 0, 3, 1, NULL, 'Scaling', NULL, NULL", "10.00", "<none>", "33.90", "1.30", 3},
+        {"'2024-05-01', 10.00, 1.30, 0, 3, 1, NULL, 'Scaling', NULL, NULL", "10.00", "<none>", "33.90",
+         "1.30", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.values);
@@ -93,7 +99,8 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
             if (QLatin1String(expected) == QLatin1String("<none>"))
                 return text == QStringLiteral("<none>");
             return text.contains(QString::fromLatin1(expected).remove(QLatin1Char('-')))
-                && text.contains(QLatin1Char('-')) == QString::fromLatin1(expected).startsWith(QLatin1Char('-'));
+                   && text.contains(QLatin1Char('-'))
+                          == QString::fromLatin1(expected).startsWith(QLatin1Char('-'));
         };
         EXPECT_TRUE(mark(plain(shown->standardAmountBilledAttrString()), c.billed))
             << plain(shown->standardAmountBilledAttrString()).toStdString();
@@ -104,7 +111,8 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
         EXPECT_TRUE(mark(plain(shown->standardTax1AttrString()), c.tax1Standard));
         // A zero tax still names the office's tax.
         EXPECT_TRUE(plain(shown->tax2AttrString()).startsWith(QStringLiteral("Tax2: ")));
-        const QStringList lines = shown->multilineChargesStringValue().value_or(QString()).split(QLatin1Char('\n'));
+        const QStringList lines =
+            shown->multilineChargesStringValue().value_or(QString()).split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 4);
         EXPECT_EQ(lines.count(QStringLiteral(" ")), 4 - c.chargeLines);
         EXPECT_EQ(shown->multilineTotalStringValue()->count(QLatin1Char('\n')), 1);
@@ -116,7 +124,8 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
 
 TEST_F(LedgerRowsTest, aChargeCanBeReimbursedUntilItsUnitsOrItsTotalAreTakenBack)
 {
-    const qint32 product = qint32(insert(QStringLiteral("INSERT INTO product (name) VALUES ('Brush') RETURNING row_id")));
+    const qint32 product =
+        qint32(insert(QStringLiteral("INSERT INTO product (name) VALUES ('Brush') RETURNING row_id")));
     struct Case
     {
         const char *reimbursements; // rows reimbursing the charge: units, amount
@@ -131,10 +140,11 @@ TEST_F(LedgerRowsTest, aChargeCanBeReimbursedUntilItsUnitsOrItsTotalAreTakenBack
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reimbursements);
-        const qint32 charge = transaction(QStringLiteral("'2024-05-01', 20.00, 0, 0, 3, 2, %1, 'Brush', NULL, NULL")
-                                              .arg(product));
+        const qint32 charge = transaction(
+            QStringLiteral("'2024-05-01', 20.00, 0, 0, 3, 2, %1, 'Brush', NULL, NULL").arg(product));
         QList<qint32> ids {charge};
-        for (const QString &one : QString::fromLatin1(c.reimbursements).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString &one :
+             QString::fromLatin1(c.reimbursements).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = one.split(QLatin1Char(':'));
             ids << transaction(QStringLiteral("'2024-05-02', %1, 0, 0, %2, 4, NULL, NULL, %3, NULL")
                                    .arg(parts[1], parts[0])
@@ -146,7 +156,8 @@ TEST_F(LedgerRowsTest, aChargeCanBeReimbursedUntilItsUnitsOrItsTotalAreTakenBack
         EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.reimbursed))) << text.toStdString();
         for (qsizetype i = 1; i < ids.size(); ++i) {
             EXPECT_FALSE(row(ids[i])->canReimburseProduct());
-            EXPECT_EQ(row(ids[i])->reimburseString(), QStringLiteral("Reimburses Transaction %1").arg(charge));
+            EXPECT_EQ(row(ids[i])->reimburseString(),
+                      QStringLiteral("Reimburses Transaction %1").arg(charge));
         }
     }
 }
@@ -155,12 +166,15 @@ TEST_F(LedgerRowsTest, reimbursementsNameTheirProductThroughOneQueryForTheWholeL
 {
     // Two charges whose product is gone (their stored names stay), each
     // reimbursed twice.
-    const qint32 first = transaction(QStringLiteral("'2024-05-01', 20.00, 0, 0, 3, 2, NULL, 'Brush', NULL, NULL"));
-    const qint32 second = transaction(QStringLiteral("'2024-05-01', 5.00, 0, 0, 3, 2, NULL, 'Floss', NULL, NULL"));
+    const qint32 first =
+        transaction(QStringLiteral("'2024-05-01', 20.00, 0, 0, 3, 2, NULL, 'Brush', NULL, NULL"));
+    const qint32 second =
+        transaction(QStringLiteral("'2024-05-01', 5.00, 0, 0, 3, 2, NULL, 'Floss', NULL, NULL"));
     QList<qint32> ids {first, second};
     for (qint32 charge : {first, second})
         for (int k = 0; k < 2; ++k)
-            ids << transaction(QStringLiteral("'2024-05-02', -1.00, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(charge));
+            ids << transaction(
+                QStringLiteral("'2024-05-02', -1.00, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(charge));
     show(ids);
     for (qsizetype i = 2; i < ids.size(); ++i) {
         const QString name = i < 4 ? QStringLiteral("Brush") : QStringLiteral("Floss");
@@ -171,7 +185,8 @@ TEST_F(LedgerRowsTest, reimbursementsNameTheirProductThroughOneQueryForTheWholeL
 
     // The reimbursed row renamed elsewhere reaches its reimbursements live.
     ASSERT_TRUE(database().exec(
-        QStringLiteral("UPDATE patient_transaction SET product_original_name = 'Toothbrush' WHERE row_id = %1")
+        QStringLiteral(
+            "UPDATE patient_transaction SET product_original_name = 'Toothbrush' WHERE row_id = %1")
             .arg(first)));
     CORVAN_TRY_VERIFY(row(ids[2])->productString() == QStringLiteral("Toothbrush"));
 }
@@ -185,7 +200,8 @@ TEST_F(LedgerRowsTest, theLastRunningBalanceIsThePatientsBalanceAndAFilterHidesI
     };
     show(ids);
     const QString balance = database().scalar(
-        QStringLiteral("SELECT sum((amount + tax1 + tax2) * units) FROM patient_transaction WHERE patient_id = %1")
+        QStringLiteral(
+            "SELECT sum((amount + tax1 + tax2) * units) FROM patient_transaction WHERE patient_id = %1")
             .arg(patientID));
     EXPECT_EQ(row(ids.last())->runningBalance()->toString(), balance);
     EXPECT_EQ(balance, QStringLiteral("269.00"));
@@ -199,17 +215,20 @@ TEST_F(LedgerRowsTest, theLastRunningBalanceIsThePatientsBalanceAndAFilterHidesI
 
 TEST_F(LedgerRowsTest, inPlaceEditsAreGuardedByTheirOwnColumnOnly)
 {
-    const qint32 id = transaction(QStringLiteral("'2024-05-01', 10.00, 0, 0, 1, 1, NULL, NULL, NULL, 'first'"));
+    const qint32 id =
+        transaction(QStringLiteral("'2024-05-01', 10.00, 0, 0, 1, 1, NULL, NULL, NULL, 'first'"));
     show({id});
     // Another workstation changes the amount: the comment edit still goes.
-    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE patient_transaction SET amount = 12.00 WHERE row_id = %1").arg(id)));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE patient_transaction SET amount = 12.00 WHERE row_id = %1").arg(id)));
     EXPECT_TRUE(row(id)->setCommentString(QStringLiteral("mine")));
     EXPECT_TRUE(row(id)->setCheckedState(true));
-    EXPECT_EQ(database().scalar(
-                  QStringLiteral("SELECT amount || '/' || comment || '/' || is_checked FROM patient_transaction "
-                                 "WHERE row_id = %1")
-                      .arg(id)),
-              QStringLiteral("12.00/mine/1"));
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral("SELECT amount || '/' || comment || '/' || is_checked FROM patient_transaction "
+                           "WHERE row_id = %1")
+                .arg(id)),
+        QStringLiteral("12.00/mine/1"));
 
     // Another workstation changes the comment: the edit over the comment
     // shown is refused and the row shows what is stored.
@@ -219,14 +238,61 @@ TEST_F(LedgerRowsTest, inPlaceEditsAreGuardedByTheirOwnColumnOnly)
     // (No event has run since: the row still shows "mine".)
     EXPECT_FALSE(row(id)->setCommentString(QStringLiteral("late")));
     CORVAN_TRY_VERIFY(row(id)->commentString() == QStringLiteral("theirs"));
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT comment FROM patient_transaction WHERE row_id = %1").arg(id)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT comment FROM patient_transaction WHERE row_id = %1").arg(id)),
               QStringLiteral("theirs"));
 
     // Without the right the checked mark is not written.
     host.granted = {};
     EXPECT_FALSE(row(id)->setCheckedState(false));
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT is_checked FROM patient_transaction WHERE row_id = %1").arg(id)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT is_checked FROM patient_transaction WHERE row_id = %1").arg(id)),
               QStringLiteral("1"));
+}
+
+TEST_F(LedgerRowsTest, reimbursementLinksOpenTheReimbursedRowOrTheReimbursements)
+{
+    const qint32 once =
+        transaction(QStringLiteral("'2024-05-01', 20.00, 0, 0, 3, 2, NULL, 'Brush', NULL, NULL"));
+    const qint32 twice =
+        transaction(QStringLiteral("'2024-05-01', 5.00, 0, 0, 3, 2, NULL, 'Floss', NULL, NULL"));
+    const qint32 back =
+        transaction(QStringLiteral("'2024-05-02', -20.00, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(once));
+    const qint32 first =
+        transaction(QStringLiteral("'2024-05-02', -5.00, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(twice));
+    const qint32 second =
+        transaction(QStringLiteral("'2024-05-03', -5.00, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(twice));
+    show({once, twice, back, first, second});
+    list->view()->resize(900, 400);
+    const auto tableRow = [this](qint32 id) {
+        const auto &shown = list->controllerArrangedObjects();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i]->rowID() == id)
+                return int(i);
+        return -1;
+    };
+    struct Case
+    {
+        qint32 clicked;
+        QList<qint32> opened; // one: the viewer; more: the list
+    };
+    const Case cases[] = {{back, {once}}, {once, {back}}, {twice, {first, second}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clicked);
+        list->showReimbursementPopover(tableRow(c.clicked));
+        if (c.opened.size() == 1) {
+            ASSERT_TRUE(list->transactionPopover());
+            EXPECT_EQ(list->transactionPopover()->currentTransaction()->rowID, c.opened.first());
+            list->transactionPopover()->closeWithReturnCode(0);
+        } else {
+            ASSERT_TRUE(list->transactionTablePopover());
+            QList<qint32> ids;
+            for (const auto &each : list->transactionTablePopover()->corvanPatientTransactions())
+                ids << *each.rowID;
+            EXPECT_EQ(ids, c.opened);
+            list->transactionTablePopover()->closeWithReturnCode(0);
+        }
+    }
 }
 
 TEST_F(LedgerRowsTest, aListGivenNoTransactionsHasNoQuery)

@@ -50,8 +50,9 @@ protected:
     }
     QString stored(qint32 id, const char *columns)
     {
-        return database().scalar(
-            QStringLiteral("SELECT %1 FROM patient_transaction WHERE row_id = %2").arg(QLatin1String(columns)).arg(id));
+        return database().scalar(QStringLiteral("SELECT %1 FROM patient_transaction WHERE row_id = %2")
+                                     .arg(QLatin1String(columns))
+                                     .arg(id));
     }
 
     std::unique_ptr<PatientTransactionEditorViewController> editor;
@@ -75,8 +76,8 @@ TEST_F(TransactionEditorTest, theStoredSignWinsAndMoneyIsStoredToTheCent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        const qint32 id = transaction(
-            QStringLiteral("'2024-05-02', %1, 0, 0, 1, 6, NULL, NULL, NULL, NULL").arg(QLatin1String(c.amount)));
+        const qint32 id = transaction(QStringLiteral("'2024-05-02', %1, 0, 0, 1, 6, NULL, NULL, NULL, NULL")
+                                          .arg(QLatin1String(c.amount)));
         open(id);
         EXPECT_EQ(editor->unitAmount()->toString(), QLatin1String(c.shown));
         EXPECT_EQ(editor->receivableTypeString(), QLatin1String(c.receivable));
@@ -89,7 +90,8 @@ TEST_F(TransactionEditorTest, theStoredSignWinsAndMoneyIsStoredToTheCent)
 
 TEST_F(TransactionEditorTest, aTypedTotalBecomesTheUnitAmountAndATotalOverNoUnitsIsRefused)
 {
-    const qint32 id = transaction(QStringLiteral("'2024-05-01', 10.00, 1.30, 0, 3, 1, NULL, NULL, NULL, NULL"));
+    const qint32 id =
+        transaction(QStringLiteral("'2024-05-01', 10.00, 1.30, 0, 3, 1, NULL, NULL, NULL, NULL"));
     open(id);
     EXPECT_EQ(editor->totalCharge()->toString(), QStringLiteral("33.90"));
     type(editor->totalField(), QStringLiteral("45.00"));
@@ -123,7 +125,8 @@ TEST_F(TransactionEditorTest, aTypedTotalBecomesTheUnitAmountAndATotalOverNoUnit
 
 TEST_F(TransactionEditorTest, aCommentChangedElsewhereIsKeptAndTheTypedAmountWritten)
 {
-    const qint32 id = transaction(QStringLiteral("'2024-05-01', 10.00, 0, 0, 1, 1, NULL, NULL, NULL, 'first'"));
+    const qint32 id =
+        transaction(QStringLiteral("'2024-05-01', 10.00, 0, 0, 1, 1, NULL, NULL, NULL, 'first'"));
     open(id);
     type(editor->unitAmountField(), QStringLiteral("15.00"));
     ASSERT_TRUE(database().exec(
@@ -137,7 +140,8 @@ TEST_F(TransactionEditorTest, aCommentChangedElsewhereIsKeptAndTheTypedAmountWri
 
 TEST_F(TransactionEditorTest, aSaveWithoutChangeOrWithoutTheRightWritesNothing)
 {
-    const qint32 id = transaction(QStringLiteral("'2024-05-01', 10.00, 0, 0, 1, 1, NULL, NULL, NULL, 'first'"));
+    const qint32 id =
+        transaction(QStringLiteral("'2024-05-01', 10.00, 0, 0, 1, 1, NULL, NULL, NULL, 'first'"));
     open(id);
     const QString modified = stored(id, "coalesce(date_modified::text, '-')");
     EXPECT_TRUE(editor->saveChangesToDatabase());
@@ -155,7 +159,8 @@ TEST_F(TransactionEditorTest, aSaveWithoutChangeOrWithoutTheRightWritesNothing)
 
 TEST_F(TransactionEditorTest, theViewerShowsTheWholeRowFromItsRowIDAlone)
 {
-    const qint32 id = transaction(QStringLiteral("'2024-05-01', 10.00, 1.30, 0, 3, 1, NULL, 'Crown', NULL, 'note'"));
+    const qint32 id =
+        transaction(QStringLiteral("'2024-05-01', 10.00, 1.30, 0, 3, 1, NULL, 'Crown', NULL, 'note'"));
     std::unique_ptr<PatientTransactionViewController> viewer(create<PatientTransactionViewController>());
     viewer->view();
     viewer->setCurrentTransaction(CorvanPatientTransaction());
@@ -166,7 +171,8 @@ TEST_F(TransactionEditorTest, theViewerShowsTheWholeRowFromItsRowIDAlone)
     CORVAN_TRY_VERIFY(viewer->dataObject() != nullptr);
     EXPECT_EQ(viewer->label(QStringLiteral("productString"))->text(), QStringLiteral("Crown"));
     EXPECT_EQ(viewer->label(QStringLiteral("doctorLabel"))->text(), QStringLiteral("Dr Berg"));
-    EXPECT_TRUE(viewer->label(QStringLiteral("multilineTotalStringValue"))->text().contains(QStringLiteral("33.90")));
+    EXPECT_TRUE(
+        viewer->label(QStringLiteral("multilineTotalStringValue"))->text().contains(QStringLiteral("33.90")));
 
     viewer->view()->resize(360, 260);
     Screenshots::saveLightAndDark(viewer->view(), QStringLiteral("billing-transaction-viewer"));
