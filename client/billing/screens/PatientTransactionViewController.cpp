@@ -50,7 +50,9 @@ void PatientTransactionViewController::loadView()
         layout->addWidget(label, row++, 0);
     }
     layout->setRowStretch(row, 1);
-    root->setMinimumWidth(320);
+    // The popover keeps the size the viewer has when it is installed, before
+    // the row is read: room for every line from the start.
+    root->resize(380, 340);
     showValues();
 }
 
@@ -105,7 +107,6 @@ void PatientTransactionViewController::showValues()
     for (QLabel *shown : std::as_const(m_labels)) {
         const QVariant value = m_dataObject ? m_dataObject->valueForKey(shown->objectName()) : QVariant();
         shown->setText(value.toString());
-        shown->setVisible(!value.toString().isEmpty());
     }
 }
 
