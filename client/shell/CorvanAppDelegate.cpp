@@ -1,5 +1,7 @@
 #include "shell/CorvanAppDelegate.h"
 
+#include "access/CorvanPatientTransactionResult.h"
+#include "billing/screens/PatientTransactionTableViewController.h"
 #include "calendar/GridObject.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
@@ -239,6 +241,24 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
                 summary->setCurrentPerson(m_currentPerson);
         };
         connect(this, &CorvanAppDelegate::currentPersonChanged, summary, followCurrentPerson);
+        followCurrentPerson();
+    }
+    // The patient billing item's transactions follow the current person.
+    if (auto *ledger =
+            qobject_cast<PatientTransactionTableViewController *>(toolbar->patientBillingViewController())) {
+        const auto followCurrentPerson = [this, ledger] {
+            QList<CorvanPatientTransaction> transactions;
+            CorvanQueries *queries = ledger->queriesInstance();
+            if (queries && m_currentPerson && m_currentPerson->rowID) {
+                const auto rows =
+                    queries->typedPatientTransactionRowsWithPatientID(m_currentPerson->rowID).execute();
+                for (const auto &row : rows.value_or(QDTypedQuery<CorvanPatientTransactionResult>::Rows()))
+                    if (row->patientTransaction())
+                        transactions << *row->patientTransaction();
+            }
+            ledger->setCorvanPatientTransactions(transactions);
+        };
+        connect(this, &CorvanAppDelegate::currentPersonChanged, ledger, followCurrentPerson);
         followCurrentPerson();
     }
     if (PersonSearchTableViewController *list = toolbar->personSearchTableViewController()) {

@@ -1,5 +1,6 @@
 #include "shell/MainToolbarController.h"
 
+#include "billing/screens/PatientTransactionTableViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -384,6 +385,13 @@ void MainToolbarController::createScreens()
         }
         if (key == ReminderViewControllerKey) {
             addScreen(key, create<ReminderViewController>(this));
+            continue;
+        }
+        // Until the patient ledger screen is built, the patient billing item
+        // lists the current patient's transactions as ledger rows, each
+        // opening the transaction editor.
+        if (key == PatientBillingViewControllerKey) {
+            addScreen(key, create<PatientTransactionTableViewController>(this));
             continue;
         }
         if (key == PersonInfoSummaryViewControllerKey) {

@@ -384,6 +384,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellUiHost> uiHost;
     std::unique_ptr<ShellMediaHost> mediaHost;
     std::unique_ptr<ShellCatalogueHost> catalogueHost;
+    std::unique_ptr<ShellBillingScreensHost> billingScreensHost;
     std::unique_ptr<ShellInterchangeHost> interchangeHost;
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
@@ -445,6 +446,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
     installHost<CatalogueHost>(services.catalogueHost, std::make_unique<ShellCatalogueHost>());
+    installHost<BillingScreensHost>(services.billingScreensHost, std::make_unique<ShellBillingScreensHost>());
     ContactsHost::setShared(&shellContactsHost());
     installHost<InterchangeHost>(services.interchangeHost, std::make_unique<ShellInterchangeHost>());
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
@@ -467,6 +469,7 @@ void ScreenServices::uninstall()
     uninstallHost<PersonInfoSummaryHost>(services.summaryHost);
     uninstallHost<ChartPreferences>(services.chartPreferences);
     uninstallHost<CatalogueHost>(services.catalogueHost);
+    uninstallHost<BillingScreensHost>(services.billingScreensHost);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
     uninstallHost<SchedulingPreferences>(services.schedulingPreferences);

@@ -84,6 +84,19 @@ CatalogueHost::Rights ShellCatalogueHost::rights() const
     return rights;
 }
 
+// --- The billing screens -----------------------------------------------------------------
+
+BillingScreensHost::Rights ShellBillingScreensHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    Rights rights;
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.deleteBillingRows = model->canDeleteBillingRows();
+    rights.accessOfficeBillingView = model->canAccessOfficeBillingView();
+    rights.modifyBilling = model->canModifyBilling();
+    return rights;
+}
+
 // --- The media store ---------------------------------------------------------------------
 
 MediaPermissions::Rights ShellMediaHost::rights() const

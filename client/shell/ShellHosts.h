@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/screens/BillingScreensHost.h"
 #include "calendar/CalendarHost.h"
 #include "catalogue/CatalogueHost.h"
 #include "chart/HistoryPanels.h"
@@ -44,6 +45,12 @@ public:
 };
 
 class ShellCatalogueHost : public CatalogueHost
+{
+public:
+    Rights rights() const override;
+};
+
+class ShellBillingScreensHost : public BillingScreensHost
 {
 public:
     Rights rights() const override;

@@ -19,6 +19,7 @@
 
 #include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
+#include "billing/screens/PatientTransactionTableViewController.h"
 #include "blobs/BlobManager.h"
 #include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/AppointmentRepeatTableViewController.h"
@@ -133,12 +134,11 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::PatientQuoteItemIdentifier,     C::PatientMediaItemIdentifier,
-        C::PatientBillingItemIdentifier,   C::PatientUSInsuranceItemIdentifier,
-        C::OfficeQuoteItemIdentifier,      C::OfficeMediaItemIdentifier,
-        C::OfficeBillingItemIdentifier,    C::OfficeUSInsuranceItemIdentifier,
-        C::OfficeStatsChartItemIdentifier, C::OfficeInventoryItemIdentifier,
-        C::MassEmailSenderItemIdentifier,
+        C::PatientQuoteItemIdentifier,       C::PatientMediaItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
+        C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier,  C::OfficeStatsChartItemIdentifier,
+        C::OfficeInventoryItemIdentifier,    C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -952,6 +952,54 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         // The shared list is left empty, as the next screens found it.
         panel->appointmentListSummaryTableViewController()->setDatesToFetch({});
         QTest::mouseClick(calendar->modeButton(OfficeCalendarViewController::DayMode), Qt::LeftButton);
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
+    // Billing: the patient billing item's ledger rows of a patient with
+    // transactions, and the transaction editor of the first row.
+    {
+        const QString billedPatient = m_database.scalar(QStringLiteral(
+            "SELECT p.name_last FROM person p WHERE EXISTS (SELECT 1 FROM patient_transaction t WHERE "
+            "t.patient_id = p.row_id) AND p.name_last ~ '^[A-Za-z]+$' ORDER BY p.row_id LIMIT 1"));
+        ASSERT_FALSE(billedPatient.isEmpty());
+        // One of his charges reimbursed once, so the list links the two.
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
+                "transaction_type, product_id, product_original_name, reimburses_id) SELECT t.patient_id, "
+                "t.doctor_id, "
+                "t.date, -t.amount, -t.tax1, -t.tax2, 1, 4, t.product_id, t.product_original_name, t.row_id "
+                "FROM "
+                "patient_transaction t JOIN person p ON p.row_id = t.patient_id WHERE p.name_last = '%1' AND "
+                "t.amount > 0 ORDER BY t.row_id LIMIT 1")
+                .arg(billedPatient)));
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        ASSERT_NO_FATAL_FAILURE(search(billedPatient));
+        ASSERT_NO_FATAL_FAILURE(clickRow(0));
+        clickToolbarItem(C::PatientBillingItemIdentifier);
+        auto *ledger =
+            qobject_cast<PatientTransactionTableViewController *>(toolbar()->patientBillingViewController());
+        ASSERT_NE(ledger, nullptr);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!ledger->visibleItems().isEmpty(), 15000);
+        ledger->selectFirstRow();
+        visit(mainWindow(), QStringLiteral("billing-ledger-rows"));
+        QWidget *editor =
+            openedPopup([&] { ledger->showPatientTransactionEditorPopover(ledger->tableView()); });
+        ASSERT_NE(editor, nullptr) << "the row's editor opened no popover";
+        visit(editor, QStringLiteral("billing-transaction-editor"));
+        closeWindow(editor, QStringLiteral("billing-transaction-editor"));
+        // The reimbursement's link opens the row it reimburses.
+        int reimbursement = -1;
+        for (qsizetype i = 0; i < ledger->controllerArrangedObjects().size(); ++i)
+            if (ledger->controllerArrangedObjects()[i]
+                    ->valueForKey(QStringLiteral("reimburseString"))
+                    .isValid())
+                reimbursement = int(i);
+        ASSERT_GE(reimbursement, 0);
+        QWidget *viewer = openedPopup([&] { ledger->showReimbursementPopover(reimbursement); });
+        ASSERT_NE(viewer, nullptr) << "the reimbursement's link opened no popover";
+        visit(viewer, QStringLiteral("billing-transaction-viewer"));
+        closeWindow(viewer, QStringLiteral("billing-transaction-viewer"));
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 

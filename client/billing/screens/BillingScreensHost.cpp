@@ -1,0 +1,3 @@
+#include "billing/screens/BillingScreensHost.h"
+
+BillingScreensHost::~BillingScreensHost() = default;

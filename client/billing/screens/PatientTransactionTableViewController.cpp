@@ -1,0 +1,192 @@
+#include "billing/screens/PatientTransactionTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "billing/screens/PatientTransactionEditorPopoverController.h"
+#include "billing/screens/PatientTransactionPopoverController.h"
+#include "billing/screens/PatientTransactionTablePopoverController.h"
+#include "billing/screens/ReimbursedLedgerRows.h"
+#include "contacts/ContactListBar.h"
+#include "text/LocalizedStrings.h"
+#include "uilists/KRTableView.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include <algorithm>
+
+PatientTransactionTableViewController::PatientTransactionTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+    , m_reimbursed(new ReimbursedLedgerRows(this))
+{
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &PatientTransactionTableViewController::rowsChanged);
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+            &PatientTransactionTableViewController::rowsChanged);
+}
+
+PatientTransactionTableViewController::~PatientTransactionTableViewController() = default;
+
+void PatientTransactionTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    view()->setObjectName(QStringLiteral("PatientTransactionTableViewController"));
+    // Searched, never sorted: the rows keep the ledger's order.
+    const ContactListBar::Bar bar = ContactListBar::install(this, false);
+    if (bar.sortButton)
+        bar.sortButton->hide();
+    // The rows in the order their running balance adds them up: the
+    // query itself gives them in no order.
+    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
+    KRTableView *table = tableView();
+    table->setWordWrap(true);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 4 + 8);
+    table->horizontalHeader()->setStretchLastSection(true);
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this] { showPatientTransactionEditorPopover(tableView()); });
+    connect(table, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (columns().value(index.column()).keyPath == QStringLiteral("reimburseString"))
+            showReimbursementPopover(index.row());
+    });
+}
+
+void PatientTransactionTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    const auto text = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    };
+    setColumns(
+        {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
+         {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
+         {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
+         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
+         {QStringLiteral("reimbursement"), text("reimbursedTitle"), QStringLiteral("reimburseString")},
+         {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
+    tableView()->setColumnWidth(0, 105);
+    tableView()->setColumnWidth(1, 135);
+    tableView()->setColumnWidth(2, 140);
+    tableView()->setColumnWidth(3, 145);
+    tableView()->setColumnWidth(4, 115);
+    tableView()->setColumnWidth(5, 150);
+}
+
+void PatientTransactionTableViewController::setCorvanPatientTransactions(
+    const QList<CorvanPatientTransaction> &transactions)
+{
+    m_transactions = transactions;
+    QList<qint32> ids;
+    for (const CorvanPatientTransaction &transaction : transactions)
+        if (transaction.rowID)
+            ids << *transaction.rowID;
+    CorvanQueries *queries = queriesInstance();
+    if (ids.isEmpty() || !queries) {
+        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+        return;
+    }
+    QStringList texts;
+    for (qint32 id : std::as_const(ids))
+        texts << QString::number(id);
+    setViewQuery(queries->typedPatientBillingTableViewDataWithPatientTransactionIDs(
+        QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}')));
+}
+
+QList<CorvanPatientTransaction> PatientTransactionTableViewController::selectedPatientTransactions() const
+{
+    QList<CorvanPatientTransaction> selected;
+    for (const std::shared_ptr<KRDataObject> &object : selectedDataObjects())
+        if (const auto transaction = cast(object)->patientTransaction())
+            selected << *transaction;
+    return selected;
+}
+
+std::optional<CorvanPatientTransaction>
+PatientTransactionTableViewController::onlySelectedPatientTransaction() const
+{
+    const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
+    return only ? cast(only)->patientTransaction() : std::nullopt;
+}
+
+void PatientTransactionTableViewController::showPatientTransactionEditorPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!object)
+        object = onlySelectedDataObject();
+    const std::optional<CorvanPatientTransaction> transaction =
+        object ? cast(object)->patientTransaction() : std::nullopt;
+    if (!transaction)
+        return;
+    if (!m_editorPopover)
+        m_editorPopover = new PatientTransactionEditorPopoverController(this);
+    m_editorPopover->setCurrentPatientTransaction(*transaction);
+    m_editorPopover->popInAttachedToCenterOfView(sender);
+}
+
+void PatientTransactionTableViewController::showReimbursementPopover(int tableRow)
+{
+    const std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowAtIndex(tableRow);
+    const std::optional<CorvanPatientTransaction> transaction =
+        object ? cast(object)->patientTransaction() : std::nullopt;
+    if (!transaction || !transaction->rowID || !tableView())
+        return;
+    QList<CorvanPatientTransaction> shown;
+    if (transaction->reimbursesID) {
+        CorvanPatientTransaction reimbursed;
+        reimbursed.rowID = transaction->reimbursesID;
+        shown << reimbursed;
+    } else {
+        for (const std::shared_ptr<KRDataObject> &each : items())
+            if (const auto other = cast(each)->patientTransaction();
+                other && other->reimbursesID == transaction->rowID)
+                shown << *other;
+    }
+    QWidget *anchor = tableView()->viewport();
+    if (shown.size() == 1) {
+        if (!m_transactionPopover)
+            m_transactionPopover = new PatientTransactionPopoverController(this);
+        m_transactionPopover->setCurrentTransaction(shown.first());
+        m_transactionPopover->popInAttachedRelativeToRect(
+            tableView()->visualRect(tableView()->model()->index(tableRow, 0)), anchor);
+    } else if (shown.size() > 1) {
+        if (!m_tablePopover)
+            m_tablePopover = new PatientTransactionTablePopoverController(this);
+        m_tablePopover->setCorvanPatientTransactions(shown);
+        m_tablePopover->popInAttachedRelativeToRect(
+            tableView()->visualRect(tableView()->model()->index(tableRow, 0)), anchor);
+    }
+}
+
+void PatientTransactionTableViewController::rowsChanged()
+{
+    m_reimbursed->follow(items(), queriesInstance());
+    // A running balance is shown only while every row is.
+    const bool culled = controllerArrangedObjects().size() != items().size();
+    for (const std::shared_ptr<KRDataObject> &object : items())
+        cast(object)->setHideRunningBalance(culled);
+}
+
+void PatientTransactionTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    setCorvanPatientTransactions(m_transactions);
+}
+
+void PatientTransactionTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    setCorvanPatientTransactions({});
+}
+
+QList<Predicate> PatientTransactionTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.dateString", "self.doctorLabel", "self.transactionTypeString", "self.productString",
+         "self.reimburseString", "self.patientTransaction.comment", "self.transactionCreationString",
+         "self.multilineChargesStringValue", "self.multilineTotalStringValue"});
+    return templates;
+}

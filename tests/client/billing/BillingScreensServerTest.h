@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ScreenTest.h"
+#include "billing/screens/BillingScreensHost.h"
+#include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
+
+#include <gtest/gtest.h>
+
+// Rights a test sets, asked by the billing screens where they write.
+class ScriptedBillingScreensHost : public BillingScreensHost
+{
+public:
+    Rights rights() const override { return granted; }
+    Rights granted;
+};
+
+// The billing screens against the test server: English texts, this test's
+// source as the login and published, a user who may change ledger rows and
+// tick them (a test takes rights away through host.granted), and one
+// patient (patientID) with a doctor (doctorID). database() is the second
+// workstation.
+class BillingScreensServerTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+        Globals::sharedInstance().setLoginManager(&source());
+        host.granted.deleteBillingRows = true;
+        host.granted.accessOfficeBillingView = true;
+        host.granted.modifyBilling = true;
+        BillingScreensHost::setShared(&host);
+        QString error;
+        ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        patientID = qint32(insert(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Lind') RETURNING row_id")));
+        doctorID = qint32(insert(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Bo', 'Berg') RETURNING row_id")));
+        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, "
+                                                   "is_doctor) VALUES (%1, 'bo', 'Dr Berg', true, true)")
+                                        .arg(doctorID)));
+    }
+    void TearDown() override
+    {
+        BillingScreensHost::setShared(nullptr);
+        Globals::sharedInstance().setLoginManager(nullptr);
+        ScreenTest::TearDown();
+    }
+
+    // The first column of the statement's first row, run on the second
+    // workstation's connection.
+    qint64 insert(const QString &sql) { return database().scalar(sql).toLongLong(); }
+
+    // A transaction of the patient; its row ID.
+    qint32 transaction(const QString &values)
+    {
+        return qint32(
+            insert(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, "
+                                  "tax1, tax2, units, transaction_type, product_id, product_original_name, "
+                                  "reimburses_id, comment) VALUES (%1, %2, %3) RETURNING row_id")
+                       .arg(patientID)
+                       .arg(doctorID)
+                       .arg(values)));
+    }
+
+    ScriptedBillingScreensHost host;
+    qint32 patientID = 0;
+    qint32 doctorID = 0;
+};
