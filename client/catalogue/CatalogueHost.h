@@ -16,6 +16,8 @@ public:
         bool editOfficePriceList = false;
         // Diagnoses and their names.
         bool editOfficeDiagnosis = false;
+        // Products and their names.
+        bool editOfficeProduct = false;
     };
 
     virtual ~CatalogueHost();

@@ -81,6 +81,7 @@ CatalogueHost::Rights ShellCatalogueHost::rights() const
     rights.superuser = model->hasSuperuserPermissions();
     rights.editOfficePriceList = model->canEditOfficePriceList();
     rights.editOfficeDiagnosis = model->canEditOfficeDiagnosis();
+    rights.editOfficeProduct = model->canEditOfficeProduct();
     return rights;
 }
 

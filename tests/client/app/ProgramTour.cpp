@@ -33,6 +33,10 @@
 #include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
 #include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/LocalizedDiagnosisNamePanelController.h"
+#include "catalogue/LocalizedDiagnosisNameTableViewController.h"
+#include "catalogue/LocalizedProductNamePanelController.h"
+#include "catalogue/LocalizedProductNameTableViewController.h"
 #include "catalogue/PriceListBrowserViewController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
@@ -929,6 +933,61 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Catalogue: names per language, price list printout. The diagnosis
+    // window's translations button opens the names of the selected diagnosis
+    // in a sheet; the product window's opens those of a product.
+    {
+        const QString diagnosisID = m_database.scalar(QStringLiteral(
+            "WITH d AS (INSERT INTO diagnosis (name, code) VALUES ('Tour Abscess', 'K04.7') RETURNING "
+            "row_id) "
+            "INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name) "
+            "SELECT row_id, 'fr', 'Abcès' FROM d RETURNING diagnosis_id"));
+        auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
+        QWidget *diagnosesWindow = opened([&] { choose("tools_diagnosisMenuItem"); });
+        ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
+        DiagnosisTableViewController *diagnoses = diagnosisPanel->diagnosisTableViewController();
+        CORVAN_TRY_VERIFY(diagnoses->controllerArrangedObjects().size() > 0);
+        diagnoses->selectItemsWithRowIDs({diagnosisID.toLongLong()}, false);
+        ASSERT_TRUE(diagnoses->localizationButton()->isVisible()
+                    && diagnoses->localizationButton()->isEnabled());
+        QWidget *diagnosisNames =
+            opened([&] { QTest::mouseClick(diagnoses->localizationButton(), Qt::LeftButton); });
+        ASSERT_NE(diagnosisNames, nullptr) << "the diagnosis translations button opened no sheet";
+        CORVAN_TRY_VERIFY(KRWindowController::sharedInstance<LocalizedDiagnosisNamePanelController>()
+                              ->localizedDiagnosisNameTableViewController()
+                              ->items()
+                              .size()
+                          == 1);
+        visit(diagnosisNames, QStringLiteral("catalogue-diagnosis-names"));
+        closeWindow(diagnosisNames, QStringLiteral("catalogue-diagnosis-names"));
+        closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
+
+        const QString productID = m_database.scalar(
+            QStringLiteral("WITH p AS (INSERT INTO product (name, code, type) VALUES ('Tour Floss', 'TF1', "
+                           "1) RETURNING row_id) "
+                           "INSERT INTO localized_product_name (product_id, language_code, localized_name) "
+                           "SELECT row_id, 'de', 'Zahnseide' FROM p RETURNING product_id"));
+        auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
+        QWidget *productsWindow = opened([&] { choose("tools_productsMenuItem"); });
+        ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
+        ProductTableViewController *products = productPanel->productTableViewController();
+        CORVAN_TRY_VERIFY(!products->controllerArrangedObjects().isEmpty());
+        products->selectItemsWithRowIDs({productID.toLongLong()}, false);
+        ASSERT_TRUE(products->localizationButton()->isVisible()
+                    && products->localizationButton()->isEnabled());
+        QWidget *productNames =
+            opened([&] { QTest::mouseClick(products->localizationButton(), Qt::LeftButton); });
+        ASSERT_NE(productNames, nullptr) << "the product translations button opened no sheet";
+        CORVAN_TRY_VERIFY(KRWindowController::sharedInstance<LocalizedProductNamePanelController>()
+                              ->localizedProductNameTableViewController()
+                              ->items()
+                              .size()
+                          == 1);
+        visit(productNames, QStringLiteral("catalogue-product-names"));
+        closeWindow(productNames, QStringLiteral("catalogue-product-names"));
+        closeWindow(productsWindow, QStringLiteral("catalogue-products"));
     }
 
     // Catalogue: the product window, the diagnosis window with its new
