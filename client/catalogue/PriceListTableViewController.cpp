@@ -121,10 +121,15 @@ void PriceListTableViewController::retitle()
 
 void PriceListTableViewController::updateButtons()
 {
+    if (!m_editButton)
+        return;
     const bool selected = selectedPriceList().has_value();
     const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
-    if (m_editButton)
-        m_editButton->setEnabled(selected && mayEdit);
+    const bool edits = showAddButton();
+    for (QPushButton *button : {m_addButton, m_editButton, m_duplicateButton, m_deleteButton})
+        if (button)
+            button->setVisible(edits);
+    m_editButton->setEnabled(selected && mayEdit);
     if (m_duplicateButton)
         m_duplicateButton->setEnabled(selected && mayEdit);
 }

@@ -76,6 +76,11 @@ public:
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *duplicateButton() const { return m_duplicateButton; }
 
+    // Enables the buttons for the selection and the rights; a list that
+    // offers no add button (inside a picker) only picks, so its add, edit,
+    // copy and delete buttons are hidden.
+    void updateButtons();
+
 signals:
     void selectedPriceListChanged();
 
@@ -84,7 +89,6 @@ protected:
 
 private:
     void retitle();
-    void updateButtons();
     void showFailure(const QDError &error) const;
     PriceListItemTableViewController *itemList() const;
 
