@@ -95,7 +95,9 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
          {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
     QHeaderView *header = tableView()->horizontalHeader();
     tableView()->setColumnWidth(0, std::max(105, header->sectionSizeHint(0)));
-    tableView()->setColumnWidth(1, std::max(85, header->sectionSizeHint(1)));
+    // Room for a group's "Select Grouping" too.
+    const int grouping = tableView()->fontMetrics().horizontalAdvance(text("selectGroupingTitle")) + 16;
+    tableView()->setColumnWidth(1, std::max({85, header->sectionSizeHint(1), grouping}));
     tableView()->setPlaceholderText(text("noneFound"));
     m_addButton->setToolTip(text("addNewPriceListPackageTitle"));
     loadSortButton();

@@ -14,6 +14,12 @@ ProductPanelController::ProductPanelController(QObject *parent)
 
 ProductPanelController::~ProductPanelController() = default;
 
+ProductPriceListItemSummaryTableViewController *
+ProductPanelController::productPriceListItemSummaryTableViewController() const
+{
+    return m_summary;
+}
+
 void ProductPanelController::loadWindow()
 {
     m_list = create<ProductTableViewController>();

@@ -20,10 +20,7 @@ public:
     ~ProductPanelController() override;
 
     ProductTableViewController *productTableViewController() const { return m_list; }
-    ProductPriceListItemSummaryTableViewController *productPriceListItemSummaryTableViewController() const
-    {
-        return m_summary;
-    }
+    ProductPriceListItemSummaryTableViewController *productPriceListItemSummaryTableViewController() const;
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;
 
