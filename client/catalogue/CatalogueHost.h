@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/MergeEnvironment.h"
 #include "ui/SharedHost.h"
 
 // What the catalogue needs of the program above it: the logged-in staff
@@ -23,4 +24,7 @@ public:
     virtual ~CatalogueHost();
 
     virtual Rights rights() const { return {}; }
+    // The workstation's values a printout merges with (texts, locale, taxes,
+    // staff), read on the main thread when the printout is asked for.
+    virtual MergeEnvironment mergeEnvironment() const { return {}; }
 };

@@ -22,7 +22,8 @@
 
 using CorvanStringAdditions::corvanNomalizedStringFromString;
 
-template<class Kind, class Row> LocalizedCatalogueNameListOf<Kind, Row>::~LocalizedCatalogueNameListOf() = default;
+template<class Kind, class Row>
+LocalizedCatalogueNameListOf<Kind, Row>::~LocalizedCatalogueNameListOf() = default;
 
 template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::loadView()
 {
@@ -84,7 +85,6 @@ template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::up
     if (!m_ownerButton)
         return;
     m_ownerButton->setText(ownerButtonTitle());
-    m_ownerButton->setEnabled(Kind::hasOwnerPicker);
     m_addButton->setEnabled(m_currentOwner && m_currentOwner->rowID && Kind::mayEdit());
     m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
     const std::shared_ptr<KRDataObject> selected = this->selectedDataObject();
@@ -119,7 +119,8 @@ void LocalizedCatalogueNameListOf<Kind, Row>::setCurrentLanguageCode(const QStri
     updateButtons();
 }
 
-template<class Kind, class Row> QList<Predicate> LocalizedCatalogueNameListOf<Kind, Row>::predicateTemplates() const
+template<class Kind, class Row>
+QList<Predicate> LocalizedCatalogueNameListOf<Kind, Row>::predicateTemplates() const
 {
     static const QList<Predicate> templates = [] {
         QList<Predicate> list;
@@ -157,13 +158,15 @@ template<class Kind, class Row> QString LocalizedCatalogueNameListOf<Kind, Row>:
 }
 
 template<class Kind, class Row>
-std::optional<typename Kind::Name> LocalizedCatalogueNameListOf<Kind, Row>::selectedLocalizedNameRecord() const
+std::optional<typename Kind::Name>
+LocalizedCatalogueNameListOf<Kind, Row>::selectedLocalizedNameRecord() const
 {
     const std::shared_ptr<KRDataObject> row = this->selectedDataObject();
     return row ? this->cast(row)->localizedNameRecord() : std::nullopt;
 }
 
-template<class Kind, class Row> QStringList LocalizedCatalogueNameListOf<Kind, Row>::currentLanguageCodes() const
+template<class Kind, class Row>
+QStringList LocalizedCatalogueNameListOf<Kind, Row>::currentLanguageCodes() const
 {
     QStringList codes;
     for (const std::shared_ptr<KRDataObject> &item : this->items())
@@ -189,7 +192,8 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showOwnerPickerPopover(QWidget *se
     });
 }
 
-template<class Kind, class Row> TextFieldPopoverController *LocalizedCatalogueNameListOf<Kind, Row>::textPopover()
+template<class Kind, class Row>
+TextFieldPopoverController *LocalizedCatalogueNameListOf<Kind, Row>::textPopover()
 {
     if (!m_textPopover) {
         m_textPopover = new TextFieldPopoverController(this);

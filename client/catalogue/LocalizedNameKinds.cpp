@@ -4,6 +4,9 @@
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/DiagnosisPickerPopoverController.h"
 #include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
+#include "catalogue/ProductTableViewController.h"
 
 // Diagnoses.
 
@@ -12,8 +15,8 @@ bool LocalizedDiagnosisNameKind::mayEdit()
     return CatalogueHost::shared().rights().editOfficeDiagnosis;
 }
 
-QDTypedQuery<CorvanLocalizedDiagnosisNameResult> LocalizedDiagnosisNameKind::namesQuery(CorvanQueries &queries,
-                                                                                      qint32 ownerID)
+QDTypedQuery<CorvanLocalizedDiagnosisNameResult>
+LocalizedDiagnosisNameKind::namesQuery(CorvanQueries &queries, qint32 ownerID)
 {
     return queries.typedLocalizedDiagnosisNameRowsWithDiagnosisID(ownerID);
 }
@@ -24,8 +27,10 @@ LocalizedDiagnosisNameKind::insert(CorvanQueries &queries, const Name &name, QDE
     return queries.insertRowForLocalizedDiagnosisName(name, error);
 }
 
-std::optional<CorvanLocalizedDiagnosisName>
-LocalizedDiagnosisNameKind::update(CorvanQueries &queries, const Name &old, const Name &changed, QDError *error)
+std::optional<CorvanLocalizedDiagnosisName> LocalizedDiagnosisNameKind::update(CorvanQueries &queries,
+                                                                               const Name &old,
+                                                                               const Name &changed,
+                                                                               QDError *error)
 {
     return queries.updateExistingLocalizedDiagnosisName(old, changed, error);
 }
@@ -59,13 +64,13 @@ bool LocalizedProductNameKind::mayEdit()
 }
 
 QDTypedQuery<CorvanLocalizedProductNameResult> LocalizedProductNameKind::namesQuery(CorvanQueries &queries,
-                                                                                  qint32 ownerID)
+                                                                                    qint32 ownerID)
 {
     return queries.typedLocalizedProductNameRowsWithProductID(ownerID);
 }
 
-std::optional<CorvanLocalizedProductName>
-LocalizedProductNameKind::insert(CorvanQueries &queries, const Name &name, QDError *error)
+std::optional<CorvanLocalizedProductName> LocalizedProductNameKind::insert(CorvanQueries &queries,
+                                                                           const Name &name, QDError *error)
 {
     return queries.insertRowForLocalizedProductName(name, error);
 }
@@ -81,12 +86,19 @@ bool LocalizedProductNameKind::deleteRow(CorvanQueries &queries, const Name &nam
     return queries.deleteRowForLocalizedProductName(name, error);
 }
 
-KRPopoverController *LocalizedProductNameKind::makePicker(QObject *)
+KRPopoverController *LocalizedProductNameKind::makePicker(QObject *parent)
 {
-    return nullptr;
+    auto *picker = new ProductPickerPopoverController(parent);
+    if (ProductPickerViewController *content = picker->productPickerViewController())
+        if (ProductTableViewController *list = content->productTableViewController()) {
+            list->setShowLocalizationButton(false);
+            list->setShowLocalizationString(false);
+        }
+    return picker;
 }
 
-std::optional<CorvanProduct> LocalizedProductNameKind::pickedOwner(const KRPopoverController &)
+std::optional<CorvanProduct> LocalizedProductNameKind::pickedOwner(const KRPopoverController &picker)
 {
-    return std::nullopt;
+    const auto *productPicker = qobject_cast<const ProductPickerPopoverController *>(&picker);
+    return productPicker ? productPicker->selectedProduct() : std::nullopt;
 }

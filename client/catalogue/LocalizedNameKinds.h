@@ -27,7 +27,6 @@ struct LocalizedDiagnosisNameKind
     using NameResult = CorvanLocalizedDiagnosisNameResult;
     static constexpr const char *selectOwnerTitleKey = "selectDiagnosisTitle";
     static constexpr const char *panelTitleKey = "localizedDiagnosisNamePanelTitle";
-    static constexpr bool hasOwnerPicker = true;
 
     static bool mayEdit();
     static QDTypedQuery<NameResult> namesQuery(CorvanQueries &queries, qint32 ownerID);
@@ -47,8 +46,6 @@ struct LocalizedProductNameKind
     using NameResult = CorvanLocalizedProductNameResult;
     static constexpr const char *selectOwnerTitleKey = "selectGoodsAndServicesTitle";
     static constexpr const char *panelTitleKey = "localizedProductNamePanelTitle";
-    // Products are chosen in the product window that opens the list.
-    static constexpr bool hasOwnerPicker = false;
 
     static bool mayEdit();
     static QDTypedQuery<NameResult> namesQuery(CorvanQueries &queries, qint32 ownerID);

@@ -326,3 +326,8 @@ MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
 {
     return printoutMergeContext().environment;
 }
+
+MergeEnvironment ShellCatalogueHost::mergeEnvironment() const
+{
+    return printoutMergeContext().environment;
+}

@@ -47,6 +47,7 @@ class ShellCatalogueHost : public CatalogueHost
 {
 public:
     Rights rights() const override;
+    MergeEnvironment mergeEnvironment() const override;
 };
 
 class ShellContactsHost : public ContactsHost

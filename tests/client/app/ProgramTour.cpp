@@ -999,6 +999,27 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visit(productNames, QStringLiteral("catalogue-product-names"));
         closeWindow(productNames, QStringLiteral("catalogue-product-names"));
         closeWindow(productsWindow, QStringLiteral("catalogue-products"));
+
+        // The price lists window prints the selected list through the
+        // office's price-list templates.
+        const QString priceListID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Printed Prices') RETURNING row_id"));
+        QWidget *priceLists = opened([&] { choose("tools_priceListMenuItem"); });
+        ASSERT_NE(priceLists, nullptr) << "Price List opened no window";
+        PriceListTableViewController *lists = KRWindowController::sharedInstance<PriceListPanelController>()
+                                                  ->priceListBrowserViewController()
+                                                  ->priceListTableViewController();
+        CORVAN_TRY_VERIFY(!lists->items().isEmpty());
+        lists->selectItemsWithRowIDs({priceListID.toLongLong()}, false);
+        ASSERT_TRUE(lists->printoutButton()->isVisible() && lists->printoutButton()->isEnabled());
+        EXPECT_EQ(lists->printoutButton()->menu(), lists->printoutMenu());
+        visit(priceLists, QStringLiteral("price-list-printout"));
+        closeWindow(priceLists, QStringLiteral("price-list-printout"));
+        // The list goes again, so the price list visits that follow find
+        // only their own.
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("DELETE FROM price_list WHERE row_id = %1").arg(priceListID)));
+        CORVAN_TRY_VERIFY(lists->items().isEmpty());
     }
 
     // Catalogue: the product window, the diagnosis window with its new

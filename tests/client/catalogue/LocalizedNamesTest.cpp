@@ -18,6 +18,8 @@
 #include "catalogue/LocalizedProductNamePanelController.h"
 #include "catalogue/LocalizedProductNameTableViewController.h"
 #include "catalogue/ProductPanelController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
 #include "catalogue/ProductTableViewController.h"
 #include "chart/CorvanTranslationService.h"
 #include "ui/ResizingPopover.h"
@@ -118,9 +120,10 @@ TEST_F(LocalizedNamesTest, DiagnosisNamesAreListedAddedEditedAndDeleted)
                                                 "language_code, localized_name) VALUES (%1, 'fr', 'Carie') "
                                                 "RETURNING row_id")
                                      .arg(caries));
-    insert(QStringLiteral("INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name) "
-                          "VALUES (%1, 'xq', NULL) RETURNING row_id")
-               .arg(caries));
+    insert(
+        QStringLiteral("INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name) "
+                       "VALUES (%1, 'xq', NULL) RETURNING row_id")
+            .arg(caries));
 
     LocalizedDiagnosisNameTableViewController *list = openNamesOfDiagnosis(caries);
     ASSERT_TRUE(list);
@@ -165,20 +168,23 @@ TEST_F(LocalizedNamesTest, DiagnosisNamesAreListedAddedEditedAndDeleted)
     EXPECT_EQ(popover->stringValue(), "Carie");
     EXPECT_EQ(popover->titleString(), "fr: French");
     ASSERT_TRUE(database().exec(
-        QStringLiteral("UPDATE localized_diagnosis_name SET localized_name = 'Carie dentaire' WHERE row_id = %1")
+        QStringLiteral(
+            "UPDATE localized_diagnosis_name SET localized_name = 'Carie dentaire' WHERE row_id = %1")
             .arg(french)));
     popover->setStringValue(QStringLiteral("Caries dentaire"));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     popover->popoverTextFieldViewController()->acceptButton()->click();
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts()[0].messageText, "Execution Error");
-    ASSERT_TRUE(waitFor([&] { return rowWithCode(list, QStringLiteral("fr"))->localizedName() == "Carie dentaire"; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return rowWithCode(list, QStringLiteral("fr"))->localizedName() == "Carie dentaire"; }));
     // Once read again, the edit goes through.
     list->selectItemsWithRowIDs({french}, false);
     list->showLocalizedDiagnosisNameEditorPopover(list->editButton());
     popover->setStringValue(QStringLiteral("Carie des dents"));
     popover->popoverTextFieldViewController()->acceptButton()->click();
-    ASSERT_TRUE(waitFor([&] { return rowWithCode(list, QStringLiteral("fr"))->localizedName() == "Carie des dents"; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return rowWithCode(list, QStringLiteral("fr"))->localizedName() == "Carie des dents"; }));
 
     // Without the right, nothing is written and the user is told; the
     // buttons say so beforehand.
@@ -269,9 +275,10 @@ TEST_F(LocalizedNamesTest, TheProposalIsTheTranslationOrTheNameAsItIs)
         CorvanDiagnosis diagnosis;
         diagnosis.name = c.name;
         // Stored under names of their own: diagnosis names are unique.
-        diagnosis.rowID = qint32(insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES (%1) RETURNING row_id")
-                                            .arg(c.name ? QStringLiteral("'%1 %2'").arg(*c.name).arg(++stored)
-                                                        : QStringLiteral("NULL"))));
+        diagnosis.rowID =
+            qint32(insert(QStringLiteral("INSERT INTO diagnosis (name) VALUES (%1) RETURNING row_id")
+                              .arg(c.name ? QStringLiteral("'%1 %2'").arg(*c.name).arg(++stored)
+                                          : QStringLiteral("NULL"))));
 
         auto *list = create<LocalizedDiagnosisNameTableViewController>();
         std::unique_ptr<LocalizedDiagnosisNameTableViewController> keep(list);
@@ -314,7 +321,8 @@ TEST_F(LocalizedNamesTest, ProductNamesOpenFromTheProductWindowForUsersWhoMayEdi
 {
     service.serve(detectPath, R"({"data":{"detections":[[{"language":"en"}]]}})");
     service.serve(translatePath, R"({"data":{"translations":[{"translatedText":"Zahnseide"}]}})");
-    const qint64 floss = insert("INSERT INTO product (name, code, type) VALUES ('Floss', 'F1', 1) RETURNING row_id");
+    const qint64 floss =
+        insert("INSERT INTO product (name, code, type) VALUES ('Floss', 'F1', 1) RETURNING row_id");
     insert(QStringLiteral("INSERT INTO localized_product_name (product_id, language_code, localized_name) "
                           "VALUES (%1, 'fr', 'Fil dentaire') RETURNING row_id")
                .arg(floss));
@@ -336,13 +344,35 @@ TEST_F(LocalizedNamesTest, ProductNamesOpenFromTheProductWindowForUsersWhoMayEdi
     list->selectItemsWithRowIDs({}, false);
     list->selectItemsWithRowIDs({floss}, false);
     ASSERT_TRUE(button->isEnabled());
-    Screenshots::saveLightAndDark(products->window(), QStringLiteral("catalogue-products-translations-button"));
+    Screenshots::saveLightAndDark(products->window(),
+                                  QStringLiteral("catalogue-products-translations-button"));
     button->click();
     ASSERT_TRUE(productNames()->window()->isVisible());
     follow(productNames());
-    LocalizedProductNameTableViewController *names = productNames()->localizedProductNameTableViewController();
+    LocalizedProductNameTableViewController *names =
+        productNames()->localizedProductNameTableViewController();
     EXPECT_EQ(names->productButtonTitle(), "Floss");
-    EXPECT_FALSE(names->ownerButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return names->items().size() == 1; }));
+
+    // The product button picks another product (in a list without names per
+    // language); its names follow.
+    const qint64 brush =
+        insert("INSERT INTO product (name, code, type) VALUES ('Brush', 'B1', 1) RETURNING row_id");
+    names->ownerButton()->click();
+    auto *picker = qobject_cast<ProductPickerPopoverController *>(names->ownerPicker());
+    ASSERT_TRUE(picker && picker->popover() && picker->popover()->isShown());
+    ProductTableViewController *pickerList =
+        picker->productPickerViewController()->productTableViewController();
+    EXPECT_FALSE(pickerList->showLocalizationString());
+    ASSERT_TRUE(waitFor([&] { return pickerList->controllerArrangedObjects().size() == 2; }));
+    pickerList->selectItemsWithRowIDs({brush}, false);
+    picker->closeWithReturnCode(KRPopoverController::Accept);
+    EXPECT_EQ(names->productButtonTitle(), "Brush");
+    ASSERT_TRUE(waitFor([&] { return names->items().isEmpty(); }));
+    CorvanProduct flossRecord;
+    flossRecord.rowID = qint32(floss);
+    flossRecord.name = QStringLiteral("Floss");
+    names->setCurrentProduct(flossRecord);
     ASSERT_TRUE(waitFor([&] { return names->items().size() == 1; }));
 
     names->proposeNameForLanguage(QStringLiteral("de"), names->addButton());
@@ -359,16 +389,20 @@ TEST_F(LocalizedNamesTest, ProductNamesOpenFromTheProductWindowForUsersWhoMayEdi
     EXPECT_EQ(database().scalar("SELECT count(*) FROM localized_product_name"), "1");
     host.granted.editOfficeProduct = true;
     names->proposeNameForLanguage(QStringLiteral("de"), names->addButton());
-    ASSERT_TRUE(waitFor([&] { return popover->popover() && popover->popover()->isShown()
-                                     && popover->stringValue() == "Zahnseide"; }));
+    ASSERT_TRUE(waitFor([&] {
+        return popover->popover() && popover->popover()->isShown() && popover->stringValue() == "Zahnseide";
+    }));
     popover->popoverTextFieldViewController()->acceptButton()->click();
     ASSERT_TRUE(waitFor([&] { return names->items().size() == 2; }));
     Screenshots::saveLightAndDark(productNames()->window(), QStringLiteral("catalogue-product-names"));
     // The product list shows the new line too.
     ASSERT_TRUE(waitFor([&] {
-        const auto row = std::static_pointer_cast<ProductTableViewController_DataObject>(
-            list->controllerArrangedObjects().value(0));
-        return row && row->localizedProductString() == "de: Zahnseide\r\nfr: Fil dentaire";
+        for (const std::shared_ptr<KRDataObject> &item : list->controllerArrangedObjects())
+            if (item->rowID() == floss)
+                return std::static_pointer_cast<ProductTableViewController_DataObject>(item)
+                           ->localizedProductString()
+                       == "de: Zahnseide\r\nfr: Fil dentaire";
+        return false;
     }));
     productNames()->acceptButton()->click();
 }
