@@ -157,8 +157,11 @@ void PriceListTableViewController::updateButtons()
     m_editButton->setEnabled(selected && mayEdit);
     if (m_duplicateButton)
         m_duplicateButton->setEnabled(selected && mayEdit);
-    if (m_printoutButton)
+    // Lists inside pickers only pick: they do not print either.
+    if (m_printoutButton) {
+        m_printoutButton->setVisible(edits);
         m_printoutButton->setEnabled(selected);
+    }
 }
 
 void PriceListTableViewController::setCurrentLanguageCode(const QString &languageCode)
