@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/MergeEnvironment.h"
 #include "ui/SharedHost.h"
 
 // What the catalogue needs of the program above it: the logged-in staff
@@ -16,9 +17,14 @@ public:
         bool editOfficePriceList = false;
         // Diagnoses and their names.
         bool editOfficeDiagnosis = false;
+        // Products and their names.
+        bool editOfficeProduct = false;
     };
 
     virtual ~CatalogueHost();
 
     virtual Rights rights() const { return {}; }
+    // The workstation's values a printout merges with (texts, locale, taxes,
+    // staff), read on the main thread when the printout is asked for.
+    virtual MergeEnvironment mergeEnvironment() const { return {}; }
 };

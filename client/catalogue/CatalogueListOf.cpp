@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,16 @@ template<class Row> void CatalogueListOf<Row>::loadView()
     QPointer<QPushButton> addButton = m_controls.addButton;
     QObject::connect(addButton, &QPushButton::clicked, this,
                      [this, addButton] { addButtonPressed(addButton); });
+    // The bottom bar is the view's last layout.
+    auto *viewLayout = qobject_cast<QVBoxLayout *>(this->view()->layout());
+    if (QLayout *bottom = viewLayout ? viewLayout->itemAt(viewLayout->count() - 1)->layout() : nullptr) {
+        m_localizationButton = new QPushButton(this->view());
+        m_localizationButton->setFocusPolicy(Qt::NoFocus);
+        bottom->addWidget(m_localizationButton);
+        QPointer<QPushButton> localizationButton = m_localizationButton;
+        QObject::connect(localizationButton, &QPushButton::clicked, this,
+                         [this, localizationButton] { showLocalizationPanel(localizationButton); });
+    }
     QObject::connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
                      [this] { rowsChanged(); });
     QAbstractItemModel *model = this->dataSource();
@@ -40,10 +51,28 @@ template<class Row> void CatalogueListOf<Row>::loadView()
                      [this] { updateAllVisibleItemRowHeights(); });
     QObject::connect(model, &QAbstractItemModel::rowsMoved, this,
                      [this] { updateAllVisibleItemRowHeights(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, this,
-                     [this] { updateAllVisibleItemRowHeights(); });
-    QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-                     [this] { announceSelection(); });
+    // The rows learn they are selected after the selection is announced:
+    // the button follows their flags.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        updateAllVisibleItemRowHeights();
+        updateLocalizationButton();
+    });
+    QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        updateLocalizationButton();
+        announceSelection();
+    });
+    updateLocalizationButton();
+}
+
+template<class Row> void CatalogueListOf<Row>::updateLocalizationButton()
+{
+    if (!m_localizationButton)
+        return;
+    m_localizationButton->setText(ShortcutListSupport::text(this, "translationLabel")
+                                  + QStringLiteral("\u2026"));
+    m_localizationButton->setVisible(m_showLocalizationButton);
+    const std::shared_ptr<KRDataObject> selected = this->selectedDataObject();
+    m_localizationButton->setEnabled(selected && !this->cast(selected)->localizationButtonHidden());
 }
 
 template<class Row> KRDataSourceArrayController *CatalogueListOf<Row>::createDataSource()
@@ -64,6 +93,7 @@ template<class Row> void CatalogueListOf<Row>::setCurrentLanguageCode(const QStr
         this->setColumns(columnsForFlags());
         table->setColumnWidth(0, 180);
     }
+    updateLocalizationButton();
 }
 
 template<class Row> void CatalogueListOf<Row>::setShowLocalizationButton(bool show)
@@ -88,6 +118,7 @@ template<class Row> void CatalogueListOf<Row>::flagsChanged()
 {
     for (const std::shared_ptr<KRDataObject> &item : this->items())
         applyFlags(*this->cast(item));
+    updateLocalizationButton();
     if (KRTableView *table = this->tableView()) {
         this->setColumns(columnsForFlags());
         table->setColumnWidth(0, 180);

@@ -4,6 +4,7 @@
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
+#include <QPushButton>
 #include <QStringList>
 
 // What the product and diagnosis lists share: one row per record of a live
@@ -27,6 +28,15 @@ public:
     void setShowLocalizationButton(bool show);
     void setShowLocalizationString(bool show);
 
+    // The button below the list that opens the names per language of the
+    // selected row; shown while the list shows localisation buttons, enabled
+    // while the selected row shows its own.
+    QPushButton *localizationButton() const { return m_localizationButton; }
+    // Opens the names per language of the row that holds the sender (or of
+    // the selected row, for the button below the list) as a sheet on the
+    // sender's window.
+    virtual void showLocalizationPanel(QWidget *sender) { Q_UNUSED(sender); }
+
     // Measures every shown row for its lines and gives the table the heights
     // that changed (a row's bestHeight keeps its last measure).
     void updateAllVisibleItemRowHeights();
@@ -48,8 +58,10 @@ protected:
 
 private:
     void rowsChanged();
+    void updateLocalizationButton();
 
     ShortcutListSupport::ListControls m_controls;
+    QPushButton *m_localizationButton = nullptr;
     bool m_showLocalizationButton = false;
     bool m_showLocalizationString = false;
 };

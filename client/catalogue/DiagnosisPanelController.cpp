@@ -16,6 +16,9 @@ void DiagnosisPanelController::loadWindow()
 {
     m_list = create<DiagnosisTableViewController>();
     m_list->setParent(this);
+    // The window shows the names per language and opens them.
+    m_list->setShowLocalizationString(true);
+    m_list->setShowLocalizationButton(true);
     QVBoxLayout *layout = CataloguePanelLayout::placeList(this, m_list, &m_holderView);
     addSheetButtons(layout, {}, "doneLabel", nullptr);
     window()->resize(520, 440);

@@ -2,6 +2,8 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/DiagnosisInsertPanelController.h"
+#include "catalogue/LocalizedDiagnosisNamePanelController.h"
+#include "catalogue/LocalizedDiagnosisNameTableViewController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QWidget>
@@ -70,4 +72,16 @@ void DiagnosisTableViewController::addButtonPressed(QWidget *sender)
     auto *sheet = KRWindowController::sharedInstance<DiagnosisInsertPanelController>();
     sheet->resetPanel();
     sheet->runModalSheetForWindow(sender ? sender->window() : nullptr);
+}
+
+void DiagnosisTableViewController::showLocalizationPanel(QWidget *sender)
+{
+    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!row)
+        row = selectedDataObject();
+    if (!sender || !row || !row->rowID() || cast(row)->localizationButtonHidden())
+        return;
+    auto *panel = KRWindowController::sharedInstance<LocalizedDiagnosisNamePanelController>();
+    panel->localizedDiagnosisNameTableViewController()->setCurrentDiagnosis(cast(row)->corvanDiagnosis());
+    panel->runModalSheetForWindow(sender->window());
 }

@@ -24,6 +24,11 @@ public:
     // The diagnosis of the selected row; none without a selection.
     std::optional<CorvanDiagnosis> selectedDiagnosis() const;
 
+    // Runs the window of the names per language of the row that holds the
+    // sender (the selected row for the button below the list) as a sheet on
+    // the sender's window, for a user who may edit them.
+    void showLocalizationPanel(QWidget *sender) override;
+
 signals:
     void selectedDiagnosisChanged();
 

@@ -18,7 +18,9 @@ void PriceListBrowserPickerViewController::loadView()
     // A picker only picks.
     m_browser->view();
     m_browser->priceListTableViewController()->setShowAddButton(false);
+    m_browser->priceListTableViewController()->updateButtons();
     m_browser->priceListItemTableViewController()->setShowAddButton(false);
+    m_browser->priceListItemTableViewController()->updateButtons();
     connect(m_browser, &PriceListBrowserViewController::selectedPriceListChanged, this,
             &PriceListBrowserPickerViewController::selectedPriceListChanged);
     connect(m_browser, &PriceListBrowserViewController::selectedPriceListItemChanged, this,

@@ -4,6 +4,8 @@
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
 #include "results/CorvanPriceListItemWithPriceListIDProductIDResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "ui/AlertPresenter.h"
@@ -31,6 +33,14 @@ void PriceListItemInsertViewController::loadView()
     layout->addWidget(m_priceListLabel);
     m_fields = new PriceListItemFields(false, root);
     layout->addWidget(m_fields);
+    auto *pickRow = new QHBoxLayout;
+    m_productPickerButton = new QPushButton(root);
+    m_productPickerButton->setObjectName(QStringLiteral("selectProductFromTableButton"));
+    pickRow->addStretch(1);
+    pickRow->addWidget(m_productPickerButton);
+    layout->addLayout(pickRow);
+    connect(m_productPickerButton, &QPushButton::clicked, this,
+            &PriceListItemInsertViewController::showProductPicker);
     connect(m_fields, &PriceListItemFields::itemEdited, this, [this] {
         emit currentProductChanged();
         emit canAcceptChanged();
@@ -57,6 +67,7 @@ void PriceListItemInsertViewController::setCurrentLanguageCode(const QString &la
         return;
     m_acceptButton->setText(PriceListText::text("ok"));
     m_cancelButton->setText(PriceListText::text("cancel"));
+    m_productPickerButton->setText(PriceListText::text("selectProductFromTable"));
     m_fields->retranslate();
     showValues();
 }
@@ -102,6 +113,26 @@ void PriceListItemInsertViewController::setCurrentProductID(const std::optional<
     emit currentProductChanged();
     emit canAcceptChanged();
     showValues();
+}
+
+void PriceListItemInsertViewController::showProductPicker()
+{
+    if (!m_productPickerButton)
+        return;
+    if (!m_productPicker) {
+        m_productPicker = new ProductPickerPopoverController(this);
+        // A new item needs a product: a product or cancel ends the pick.
+        m_productPicker->productPickerViewController()->setCanSelectNilValue(false);
+        m_productPicker->productPickerViewController()->setShowOnlyProductsNotOnPriceList(true);
+    }
+    ProductPickerViewController *picker = m_productPicker->productPickerViewController();
+    picker->setPriceListIDToIgnore(m_currentPriceList ? m_currentPriceList->rowID : std::nullopt);
+    picker->selectProductWithRowID(currentProductID());
+    m_productPicker->popInAttachedToCenterOfView(m_productPickerButton, [this](int code) {
+        if (code == KRPopoverController::Accept && m_productPicker)
+            if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct())
+                setCurrentProductID(product->rowID);
+    });
 }
 
 bool PriceListItemInsertViewController::canAccept() const

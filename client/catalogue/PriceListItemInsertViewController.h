@@ -1,12 +1,16 @@
 #pragma once
 
+#include "catalogue/ProductPickerPopoverController.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
 #include "ui/KRViewController.h"
 
+#include <QPointer>
+
 #include <optional>
 
 class PriceListItemFields;
+
 class QLabel;
 class QPushButton;
 
@@ -28,6 +32,10 @@ public:
     std::optional<qint32> currentProductID() const;
     void setCurrentProductID(const std::optional<qint32> &productID);
 
+    // Picks the product in the product picker, which offers the products
+    // the list does not price yet.
+    void showProductPicker();
+
     bool canAccept() const override;
     // True when the item was written.
     bool acceptPressed();
@@ -38,6 +46,8 @@ public:
     PriceListItemFields *fields() const { return m_fields; }
     QPushButton *acceptButton() const { return m_acceptButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *productPickerButton() const { return m_productPickerButton; }
+    ProductPickerPopoverController *productPickerPopover() const { return m_productPicker; }
 
 signals:
     void currentPriceListChanged();
@@ -54,4 +64,6 @@ private:
     QLabel *m_priceListLabel = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_productPickerButton = nullptr;
+    QPointer<ProductPickerPopoverController> m_productPicker;
 };

@@ -5,6 +5,8 @@
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
+#include "catalogue/PriceListItemPasteboard.h"
+#include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"
@@ -14,6 +16,7 @@
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
+#include "validation/RecordValidation.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QHBoxLayout>
@@ -304,8 +307,11 @@ void PriceListItemTableViewController::loadView()
     m_editButton->setObjectName(QStringLiteral("editPriceListItemButton"));
     m_showPackagesButton = new QPushButton(view());
     m_showPackagesButton->setObjectName(QStringLiteral("showPackagesButton"));
+    m_putInPackageButton = new QPushButton(view());
+    m_putInPackageButton->setObjectName(QStringLiteral("putInPackageButton"));
     if (bottom) {
         bottom->insertWidget(2, m_editButton);
+        bottom->insertWidget(3, m_putInPackageButton);
         bottom->addWidget(m_showPackagesButton);
     }
     m_addButton->setObjectName(QStringLiteral("addPriceListItemButton"));
@@ -318,14 +324,28 @@ void PriceListItemTableViewController::loadView()
             [this] { showPriceListItemEditorPopover(m_editButton); });
     connect(m_showPackagesButton, &QPushButton::clicked, this,
             &PriceListItemTableViewController::toggleShowPackageList);
+    connect(m_putInPackageButton, &QPushButton::clicked, this,
+            [this] { showPriceListPackageItemEntryPanel(m_putInPackageButton); });
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             &PriceListItemTableViewController::deleteSelectedPriceListItem);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         emit selectedPriceListItemChanged();
         updateButtons();
     });
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { showPriceListItemEditorPopover(m_editButton); });
+    // Inside a picker a double click accepts instead.
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        if (showAddButton())
+            showPriceListItemEditorPopover(m_editButton);
+    });
+    // The selected items drag out as archived item records.
+    dataSource()->setDragType(PriceListItemPasteboard::PriceListItemArrayType,
+                              [](const KRDataObjectList &rows) {
+                                  QList<CorvanPriceListItem> items;
+                                  for (const std::shared_ptr<KRDataObject> &row : rows)
+                                      if (const auto item = cast(row)->corvanPriceListItem())
+                                          items << *item;
+                                  return PriceListItemPasteboard::encode(items);
+                              });
     KRTableView *table = tableView();
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);
@@ -360,15 +380,24 @@ void PriceListItemTableViewController::retitle()
         m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
     if (m_showPackagesButton)
         m_showPackagesButton->setText(showPackageButtonTitle());
+    if (m_putInPackageButton)
+        m_putInPackageButton->setText(ShortcutListSupport::text(this, "addToPriceListPackageTitle"));
 }
 
 void PriceListItemTableViewController::updateButtons()
 {
+    if (!m_addButton)
+        return;
     const bool hasList = m_currentPriceList && m_currentPriceList->rowID;
-    if (m_addButton)
-        m_addButton->setEnabled(hasList);
-    if (m_editButton)
-        m_editButton->setEnabled(selectedPriceListItem().has_value() && canEditOfficePriceList(false));
+    const bool edits = showAddButton();
+    const bool mayEditSelected = selectedPriceListItem().has_value() && canEditOfficePriceList(false);
+    m_addButton->setVisible(edits);
+    m_editButton->setVisible(edits);
+    m_deleteButton->setVisible(edits);
+    m_putInPackageButton->setVisible(edits);
+    m_addButton->setEnabled(hasList);
+    m_editButton->setEnabled(mayEditSelected);
+    m_putInPackageButton->setEnabled(mayEditSelected);
 }
 
 void PriceListItemTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -550,6 +579,57 @@ void PriceListItemTableViewController::deleteSelectedPriceListItem()
     if (!deletePriceListItems({*item}, &error))
         AlertPresenter::shared().runModal(
             {ShortcutListSupport::text(this, "executionErrorTitle"), error.description(), {}});
+}
+
+void PriceListItemTableViewController::showPriceListPackageItemEntryPanel(QWidget *sender)
+{
+    const std::optional<CorvanPriceListItem> item = selectedPriceListItem();
+    if (!sender || !item || !item->rowID || !canEditOfficePriceList(true))
+        return;
+    if (!m_packagePicker)
+        m_packagePicker = new PriceListPackagePickerPopoverController(this);
+    m_packagePicker->selectPriceListPackageWithRowID(std::nullopt);
+    m_packagePicker->popInAttachedToCenterOfView(sender, [this, item](int code) {
+        const std::optional<CorvanPriceListPackage> package =
+            m_packagePicker ? m_packagePicker->selectedPriceListPackage() : std::nullopt;
+        if (code == KRPopoverController::Cancel || !package || !package->rowID)
+            return;
+        CorvanPriceListPackageItem packageItem;
+        packageItem.priceListPackageID = package->rowID;
+        packageItem.priceListItemID = item->rowID;
+        // An item already in the package is refused with its own message.
+        if (!RecordValidation::validate(packageItem))
+            return;
+        QDError error;
+        if (putPriceListItemInPackage(*item, *package, &error))
+            return;
+        QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
+        if (!error.description().isEmpty() && error.description() != message)
+            message += QStringLiteral("\n\n") + error.description();
+        AlertPresenter::shared().runModal(
+            {ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+    });
+}
+
+bool PriceListItemTableViewController::putPriceListItemInPackage(const CorvanPriceListItem &item,
+                                                                 const CorvanPriceListPackage &package,
+                                                                 QDError *error)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !item.rowID || !package.rowID)
+        return failed(error);
+    if (!canEditOfficePriceList(false)) {
+        QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
+                      ShortcutListSupport::text(this, "invalidPermissionsToModifyPriceLists"));
+        return false;
+    }
+    CorvanPriceListPackageItem packageItem;
+    packageItem.priceListPackageID = package.rowID;
+    packageItem.priceListItemID = item.rowID;
+    packageItem.units = 1;
+    if (!queries->insertRowForPriceListPackageItem(packageItem, error))
+        return failed(error);
+    return true;
 }
 
 bool PriceListItemTableViewController::deletePriceListItems(const QList<CorvanPriceListItem> &items,

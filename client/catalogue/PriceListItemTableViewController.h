@@ -1,8 +1,10 @@
 #pragma once
 
 #include "catalogue/PriceListItemEditorPopoverController.h"
+#include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
+#include "records/CorvanPriceListPackage.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
 #include "uilists/KRDataObject.h"
@@ -123,6 +125,14 @@ public:
     void showPriceListItemInsertPanel();
     void showPriceListItemEditorPopover(QWidget *sender);
     void deleteSelectedPriceListItem();
+    // Puts the selected item into a package picked in a popover; a refusal
+    // is shown with its reason.
+    void showPriceListPackageItemEntryPanel(QWidget *sender);
+    // Makes the item a new item of the package, one unit of it (a package
+    // item always holds whole units, at least one). The right to edit price
+    // lists is asked here; false, with the reason in *error, when refused.
+    bool putPriceListItemInPackage(const CorvanPriceListItem &item, const CorvanPriceListPackage &package,
+                                   QDError *error = nullptr);
 
     // Deletes the items in order as one unit of work; false (nothing
     // deleted) at the first refusal, whose reason *error receives.
@@ -149,6 +159,12 @@ public:
                                 QDError *error = nullptr) const;
 
     PriceListItemEditorPopoverController *editorPopover() const { return m_editorPopover; }
+    PriceListPackagePickerPopoverController *packagePickerPopover() const { return m_packagePicker; }
+    QPushButton *putInPackageButton() const { return m_putInPackageButton; }
+    // Enables the buttons for the selection and the rights; a list that
+    // offers no add button (inside a picker) only picks, so its add, edit,
+    // delete and package buttons are hidden.
+    void updateButtons();
     QLineEdit *searchField() const { return m_searchField; }
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
@@ -169,7 +185,6 @@ private:
     // of the package-item rows by item ID.
     void applyPackageItems();
     void retitle();
-    void updateButtons();
     // False, with *error given the catalogue's "command could not be
     // completed" when the server left no reason.
     bool failed(QDError *error) const;
@@ -181,10 +196,12 @@ private:
         m_packageItemsByItemID;
     bool m_showPackages = false;
     QPointer<PriceListItemEditorPopoverController> m_editorPopover;
+    QPointer<PriceListPackagePickerPopoverController> m_packagePicker;
     QLineEdit *m_searchField = nullptr;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_editButton = nullptr;
     QPushButton *m_showPackagesButton = nullptr;
+    QPushButton *m_putInPackageButton = nullptr;
 };

@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 PriceListPackageItemTableViewController::PriceListPackageItemTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
 { }
@@ -79,8 +81,12 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
         {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
          {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
          {QStringLiteral("units"), text("units"), QStringLiteral("multilineUnitsAndTotalString")}});
-    tableView()->setColumnWidth(0, 85);
-    tableView()->setColumnWidth(1, 115);
+    // Each column at least as wide as its title, which is centred and
+    // would otherwise be cut at both ends ("Goods/Service").
+    QHeaderView *header = tableView()->horizontalHeader();
+    tableView()->setColumnWidth(0, std::max(85, header->sectionSizeHint(0)));
+    tableView()->setColumnWidth(1, std::max(115, header->sectionSizeHint(1)));
+    tableView()->setPlaceholderText(text("noItemsLabel"));
     loadSortButton();
 }
 

@@ -10,7 +10,9 @@
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
+
 #include <QToolButton>
+#include <algorithm>
 
 PriceListPackageTableViewController::PriceListPackageTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -87,13 +89,16 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
     const auto text = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    // The group column carries no title of its own: its cells name the group
-    // or ask for one ("Select Grouping").
-    setColumns({{QStringLiteral("name"), text("packageLabel"), QStringLiteral("corvanPriceListPackageName")},
-                {QStringLiteral("group"), QString(), QStringLiteral("priceListPackageGroupNameString")},
-                {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
-    tableView()->setColumnWidth(0, 105);
-    tableView()->setColumnWidth(1, 85);
+    setColumns(
+        {{QStringLiteral("name"), text("packageLabel"), QStringLiteral("corvanPriceListPackageName")},
+         {QStringLiteral("group"), text("groupLabel"), QStringLiteral("priceListPackageGroupNameString")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
+    QHeaderView *header = tableView()->horizontalHeader();
+    tableView()->setColumnWidth(0, std::max(105, header->sectionSizeHint(0)));
+    // Room for a group's "Select Grouping" too.
+    const int grouping = tableView()->fontMetrics().horizontalAdvance(text("selectGroupingTitle")) + 16;
+    tableView()->setColumnWidth(1, std::max({85, header->sectionSizeHint(1), grouping}));
+    tableView()->setPlaceholderText(text("noneFound"));
     m_addButton->setToolTip(text("addNewPriceListPackageTitle"));
     loadSortButton();
 }

@@ -17,6 +17,7 @@ void PriceListPickerViewController::loadView()
 {
     m_list = create<PriceListTableViewController>(this);
     m_list->setShowAddButton(false);
+    m_list->updateButtons();
     connect(m_list, &PriceListTableViewController::selectedPriceListChanged, this,
             &PriceListPickerViewController::selectedPriceListChanged);
     loadPickerView(m_list, QStringLiteral("PriceListPickerViewController"), QSize(320, 360));

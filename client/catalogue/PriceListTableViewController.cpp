@@ -1,20 +1,31 @@
 #include "catalogue/PriceListTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListPrintout.h"
 #include "database/QDTransactionScope.h"
+#include "documents/KRMailMergeManager.h"
+#include "officefiles/FilesNavigationRepresentedObject.h"
+#include "officefiles/OfficeFileMenuItems.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
+#include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewPanel.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace CorvanStringAdditions;
 
@@ -87,9 +98,15 @@ void PriceListTableViewController::loadView()
     m_editButton->setObjectName(QStringLiteral("renamePriceListButton"));
     m_duplicateButton = new QPushButton(view());
     m_duplicateButton->setObjectName(QStringLiteral("duplicatePriceListButton"));
+    m_printoutButton = new QToolButton(view());
+    m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
+    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
+    m_printoutMenu = new QMenu(m_printoutButton);
+    m_printoutButton->setMenu(m_printoutMenu);
     if (bottom) {
         bottom->insertWidget(2, m_editButton);
         bottom->insertWidget(3, m_duplicateButton);
+        bottom->addWidget(m_printoutButton);
     }
     connect(m_addButton, &QPushButton::clicked, this,
             &PriceListTableViewController::showPriceListInsertPanel);
@@ -105,6 +122,13 @@ void PriceListTableViewController::loadView()
         updateButtons();
     });
     tableView()->verticalHeader()->setDefaultSectionSize(24);
+    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
+    connect(&templates, &OfficeFilesTemplatesManager::templateMenuChanged, this,
+            [this, &templates](OfficeFilesTemplatesManager::TemplateKind kind) {
+                if (kind == OfficeFilesTemplatesManager::PriceListTemplates)
+                    setTemplateMenu(templates.priceListTemplateMenu());
+            });
+    setTemplateMenu(templates.priceListTemplateMenu());
     retitle();
     updateButtons();
 }
@@ -116,17 +140,28 @@ void PriceListTableViewController::retitle()
     if (m_editButton) {
         m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
         m_duplicateButton->setText(ShortcutListSupport::text(this, "copy"));
+        m_printoutButton->setText(ShortcutListSupport::text(this, "printTitle"));
     }
 }
 
 void PriceListTableViewController::updateButtons()
 {
+    if (!m_editButton)
+        return;
     const bool selected = selectedPriceList().has_value();
     const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
-    if (m_editButton)
-        m_editButton->setEnabled(selected && mayEdit);
+    const bool edits = showAddButton();
+    for (QPushButton *button : {m_addButton, m_editButton, m_duplicateButton, m_deleteButton})
+        if (button)
+            button->setVisible(edits);
+    m_editButton->setEnabled(selected && mayEdit);
     if (m_duplicateButton)
         m_duplicateButton->setEnabled(selected && mayEdit);
+    // Lists inside pickers only pick: they do not print either.
+    if (m_printoutButton) {
+        m_printoutButton->setVisible(edits);
+        m_printoutButton->setEnabled(selected);
+    }
 }
 
 void PriceListTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -134,6 +169,7 @@ void PriceListTableViewController::setCurrentLanguageCode(const QString &languag
     KRTableViewControllerOf<PriceListTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
     if (tableView())
         retitle();
+    updatePrintButton();
 }
 
 void PriceListTableViewController::refreshInterface()
@@ -144,12 +180,135 @@ void PriceListTableViewController::refreshInterface()
         setViewQuery(queries->typedAllPriceListRows());
     else
         setViewQuery(std::shared_ptr<QDQuery>());
+    // The same server again: the template downloads start over on it.
+    restartTemplateDownloads();
 }
 
 void PriceListTableViewController::resetPanel()
 {
+    // Another server: its templates are other files.
+    for (const TemplateDownload &download : std::exchange(m_templateDownloads, {}))
+        if (download.blob)
+            download.blob->setListener(nullptr);
     KRTableViewControllerOf<PriceListTableViewController_DataObject>::resetPanel();
-    refreshInterface();
+    setViewQuery(queriesInstance() ? queriesInstance()->typedAllPriceListRows()
+                                   : QDTypedQuery<CorvanPriceListResult>());
+}
+
+// Printouts.
+
+void PriceListTableViewController::setTemplateMenu(std::unique_ptr<QMenu> menu)
+{
+    m_templateMenu = std::move(menu);
+    updatePrintButton();
+}
+
+void PriceListTableViewController::updatePrintButton()
+{
+    if (!m_printoutMenu)
+        return;
+    for (QAction *item : m_printoutMenu->actions()) {
+        m_printoutMenu->removeAction(item);
+        if (QMenu *submenu = item->menu(); submenu && submenu->parent() == m_printoutMenu)
+            submenu->deleteLater();
+        item->deleteLater();
+    }
+    if (!m_templateMenu)
+        return;
+    const OfficeFileMenuAction merge = [this](QAction *item) {
+        mergeWithOfficeFileNodeFromRepresentedObject(item);
+    };
+    for (const QAction *item : m_templateMenu->actions()) {
+        QAction *copy = OfficeFileMenuItems::copyItem(item, m_printoutMenu);
+        if (copy->isSeparator())
+            continue;
+        if (!OfficeFileMenuItems::target(copy) && !OfficeFileMenuItems::hasAction(copy))
+            OfficeFileMenuItems::setTargetAndAction(copy, this, merge);
+        const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(copy);
+        if (const auto *navigation = std::get_if<std::shared_ptr<FilesNavigationRepresentedObject>>(&object);
+            navigation && *navigation && view())
+            (*navigation)->setParentWindow(view()->window());
+    }
+    OfficeFilesTemplatesManager::forItemsWithOfficeFileNodeNodeMetablobFileObjectsSetTarget(this, merge,
+                                                                                            m_printoutMenu);
+}
+
+void PriceListTableViewController::mergeWithOfficeFileNodeFromRepresentedObject(QAction *item)
+{
+    const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(item);
+    const auto *row = std::get_if<OfficeFileMenuRow>(&object);
+    if (!row || !*row || !(*row)->metablob.fileDataBlobID)
+        return;
+    // The list printed is the one chosen now, with the template.
+    const std::optional<CorvanPriceList> priceList = selectedPriceList();
+    if (!priceList
+        || !OfficeFilesTemplatesManager::sharedInstance().canMergeOfficeFileNode((*row)->officeFileNode,
+                                                                                 true))
+        return;
+    startTemplateDownload({nullptr, *(*row)->metablob.fileDataBlobID,
+                           (*row)->metablob.languageCode.value_or(QString()), priceList});
+}
+
+void PriceListTableViewController::startTemplateDownload(TemplateDownload download)
+{
+    BlobManager *blobs = blobManagerInstance();
+    download.blob = blobs ? blobs->blobWithBlobID(download.blobID) : nullptr;
+    if (!download.blob)
+        return;
+    const std::shared_ptr<Blob> blob = download.blob;
+    m_templateDownloads.append(std::move(download));
+    blob->addListener(this, QVariant(blob->blobID()));
+    blob->startFetchingData();
+}
+
+void PriceListTableViewController::restartTemplateDownloads()
+{
+    for (TemplateDownload &download : std::exchange(m_templateDownloads, {})) {
+        if (download.blob)
+            download.blob->setListener(nullptr);
+        startTemplateDownload(std::move(download));
+    }
+}
+
+void PriceListTableViewController::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &)
+{
+    if (!blob || blob->pending())
+        return;
+    for (qsizetype i = 0; i < m_templateDownloads.size(); ++i) {
+        if (m_templateDownloads.at(i).blob != blob)
+            continue;
+        const TemplateDownload download = m_templateDownloads.takeAt(i);
+        // A download that failed has no file: nothing is printed.
+        generatePrintoutWithFile(blob->cachedURL(), download.languageCode, download.priceList);
+        return;
+    }
+}
+
+void PriceListTableViewController::generatePrintoutWithFile(const QUrl &file, const QString &languageCode,
+                                                            const std::optional<CorvanPriceList> &priceList)
+{
+    if (!file.isLocalFile() || !priceList)
+        return;
+    PriceListPrintoutRequest request;
+    request.templatePath = file.toLocalFile();
+    request.languageCode = languageCode;
+    request.priceList = *priceList;
+    if (!PriceListPrintout::prepare(request, queriesInstance()))
+        return;
+    ++m_printoutsRunning;
+    emit isProcessingPrintoutChanged();
+    QPointer<PriceListTableViewController> self(this);
+    KRMailMergeManager::mergeInBackground(
+        [request = std::move(request)] { return PriceListPrintout::merge(request); }, this,
+        [self](const QString &merged) {
+            if (!self)
+                return;
+            --self->m_printoutsRunning;
+            emit self->isProcessingPrintoutChanged();
+            if (!merged.isEmpty())
+                PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+            emit self->printoutFinished(merged);
+        });
 }
 
 void PriceListTableViewController::loadSortButton()

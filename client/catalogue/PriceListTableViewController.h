@@ -7,10 +7,17 @@
 
 #include <QList>
 #include <QPointer>
+#include <QUrl>
+
+#include <memory>
 
 #include <optional>
 
+class Blob;
 class KRSortTypeAndOrderPopUpButton;
+class QAction;
+class QMenu;
+class QToolButton;
 class PriceListItemTableViewController;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +76,23 @@ public:
     // given).
     void setItemTableViewController(PriceListItemTableViewController *items) { m_items = items; }
 
+    // Printouts through the office's price-list templates: the menu follows
+    // the template catalogue; choosing a template prints the price list
+    // selected at that moment (whatever is selected when its file has come
+    // down), merged on a worker thread and opened.
+    void setTemplateMenu(std::unique_ptr<QMenu> menu);
+    void updatePrintButton();
+    void mergeWithOfficeFileNodeFromRepresentedObject(QAction *item);
+    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+    // Merges the list into the template file; nothing without a file or a
+    // stored list.
+    void generatePrintoutWithFile(const QUrl &file, const QString &languageCode,
+                                  const std::optional<CorvanPriceList> &priceList);
+    bool isProcessingPrintout() const { return m_printoutsRunning > 0; }
+    int pendingTemplateDownloads() const { return int(m_templateDownloads.size()); }
+    QToolButton *printoutButton() const { return m_printoutButton; }
+    QMenu *printoutMenu() const { return m_printoutMenu; }
+
     PriceListEditorPopoverController *editorPopover() const { return m_editorPopover; }
     QLineEdit *searchField() const { return m_searchField; }
     QPushButton *addButton() const { return m_addButton; }
@@ -76,18 +100,42 @@ public:
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *duplicateButton() const { return m_duplicateButton; }
 
+    // Enables the buttons for the selection and the rights; a list that
+    // offers no add button (inside a picker) only picks, so its add, edit,
+    // copy and delete buttons are hidden.
+    void updateButtons();
+
 signals:
     void selectedPriceListChanged();
+    void isProcessingPrintoutChanged();
+    // A printout's merge ended: the merged file, empty when nothing was
+    // merged.
+    void printoutFinished(const QString &mergedFile);
 
 protected:
     void loadView() override;
 
 private:
     void retitle();
-    void updateButtons();
     void showFailure(const QDError &error) const;
     PriceListItemTableViewController *itemList() const;
 
+    // A template being downloaded for the price list chosen with it.
+    struct TemplateDownload
+    {
+        std::shared_ptr<Blob> blob;
+        qint32 blobID = 0;
+        QString languageCode;
+        std::optional<CorvanPriceList> priceList;
+    };
+    void startTemplateDownload(TemplateDownload download);
+    void restartTemplateDownloads();
+
+    QList<TemplateDownload> m_templateDownloads;
+    std::unique_ptr<QMenu> m_templateMenu;
+    QToolButton *m_printoutButton = nullptr;
+    QMenu *m_printoutMenu = nullptr;
+    int m_printoutsRunning = 0;
     QList<CorvanPriceList> m_priceListsToHide;
     QPointer<PriceListEditorPopoverController> m_editorPopover;
     QPointer<PriceListItemTableViewController> m_items;

@@ -1,9 +1,11 @@
 #include "catalogue/ProductPanelController.h"
 
 #include "catalogue/CataloguePanelLayout.h"
+#include "catalogue/ProductPriceListItemSummaryTableViewController.h"
 #include "catalogue/ProductTableViewController.h"
 #include "ui/Window.h"
 
+#include <QSplitter>
 #include <QVBoxLayout>
 
 ProductPanelController::ProductPanelController(QObject *parent)
@@ -11,6 +13,12 @@ ProductPanelController::ProductPanelController(QObject *parent)
 { }
 
 ProductPanelController::~ProductPanelController() = default;
+
+ProductPriceListItemSummaryTableViewController *
+ProductPanelController::productPriceListItemSummaryTableViewController() const
+{
+    return m_summary;
+}
 
 void ProductPanelController::loadWindow()
 {
@@ -20,8 +28,20 @@ void ProductPanelController::loadWindow()
     m_list->setShowLocalizationButton(true);
     m_list->setShowProductPriceListItemTableViewData(true);
     QVBoxLayout *layout = CataloguePanelLayout::placeList(this, m_list, &m_holderView);
+    // The selected product's price-list items, below the products.
+    m_summary = create<ProductPriceListItemSummaryTableViewController>();
+    m_summary->setParent(this);
+    auto *splitter = new QSplitter(Qt::Vertical, m_holderView);
+    splitter->setChildrenCollapsible(false);
+    m_holderView->layout()->addWidget(splitter);
+    splitter->addWidget(m_list->view());
+    splitter->addWidget(m_summary->view());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    connect(m_list, &ProductTableViewController::selectedProductChanged, this,
+            [this] { m_summary->setCurrentProduct(m_list->selectedProduct()); });
     addSheetButtons(layout, {}, "doneLabel", nullptr);
-    window()->resize(620, 460);
+    window()->resize(620, 620);
     setTitle(QString());
 }
 

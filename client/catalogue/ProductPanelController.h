@@ -4,12 +4,13 @@
 
 #include <QPointer>
 
+class ProductPriceListItemSummaryTableViewController;
 class ProductTableViewController;
 
 // The product window: the product list with the names per language and the
-// price lists of every product. Shown from the Tools menu as an ordinary
-// window, and as a sheet by a product pop-up's add item, which then takes
-// the selected product.
+// price lists of every product; below it the price-list items of the
+// selected product, to show, edit, delete or add to another price list. Shown from the Tools menu as an
+// ordinary window, and as a sheet by a product pop-up's add item, which then takes the selected product.
 class ProductPanelController : public KRWindowController
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     ~ProductPanelController() override;
 
     ProductTableViewController *productTableViewController() const { return m_list; }
+    ProductPriceListItemSummaryTableViewController *productPriceListItemSummaryTableViewController() const;
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -27,5 +29,6 @@ protected:
 
 private:
     QPointer<ProductTableViewController> m_list;
+    QPointer<ProductPriceListItemSummaryTableViewController> m_summary;
     QWidget *m_holderView = nullptr;
 };

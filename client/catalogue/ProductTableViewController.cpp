@@ -1,6 +1,8 @@
 #include "catalogue/ProductTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/LocalizedProductNamePanelController.h"
+#include "catalogue/LocalizedProductNameTableViewController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QCollator>
@@ -148,4 +150,16 @@ QStringList ProductTableViewController::multiLineKeys() const
     if (m_showPriceListItems)
         keys << QStringLiteral("priceListsString");
     return keys;
+}
+
+void ProductTableViewController::showLocalizationPanel(QWidget *sender)
+{
+    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!row)
+        row = selectedDataObject();
+    if (!sender || !row || !row->rowID() || cast(row)->localizationButtonHidden())
+        return;
+    auto *panel = KRWindowController::sharedInstance<LocalizedProductNamePanelController>();
+    panel->localizedProductNameTableViewController()->setCurrentProduct(cast(row)->corvanProduct());
+    panel->runModalSheetForWindow(sender->window());
 }

@@ -28,6 +28,11 @@ public:
 
     std::optional<CorvanProduct> selectedProduct() const;
 
+    // Runs the window of the names per language of the row that holds the
+    // sender (the selected row for the button below the list) as a sheet on
+    // the sender's window, for a user who may edit them.
+    void showLocalizationPanel(QWidget *sender) override;
+
     // Shows only the products that are not items of the price list to
     // ignore (when one is set).
     bool showOnlyProductsNotOnPriceList() const { return m_onlyNotOnPriceList; }

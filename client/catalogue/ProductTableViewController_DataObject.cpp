@@ -1,5 +1,6 @@
 #include "catalogue/ProductTableViewController_DataObject.h"
 
+#include "catalogue/CatalogueHost.h"
 #include "catalogue/CatalogueRowTexts.h"
 #include "uiimages/KRDataToImage.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -68,6 +69,16 @@ QString ProductTableViewController_DataObject::priceListsString() const
     for (const auto &item : m_priceListItems)
         names << item->priceList.name.value_or(QString());
     return names.join(QLatin1Char('\n'));
+}
+
+bool ProductTableViewController_DataObject::editButtonHidden() const
+{
+    return !isSelected() || !CatalogueHost::shared().rights().editOfficeProduct;
+}
+
+bool ProductTableViewController_DataObject::localizationButtonHidden() const
+{
+    return editButtonHidden() || !m_showLocalizationButton;
 }
 
 std::optional<QStringList> ProductTableViewController_DataObject::csvFriendlyStringData() const

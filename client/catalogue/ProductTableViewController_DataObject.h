@@ -42,6 +42,11 @@ public:
     std::optional<QString> unaccentedCorvanProductCode() const;
     std::optional<QString> unaccentedLocalizedProductString() const;
 
+    // Shown only on the selected row, to a user who may edit the office's
+    // products (the localisation button also only when the list asks).
+    bool editButtonHidden() const;
+    bool localizationButtonHidden() const;
+
     bool showLocalizationButton() const { return m_showLocalizationButton; }
     void setShowLocalizationButton(bool show) { m_showLocalizationButton = show; }
     bool showLocalizationString() const { return m_showLocalizationString; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/TimerClock.h"
 #include "shell/UpdateServices.h"
+#include "ui/TimerClock.h"
 
 #include <QObject>
 #include <QString>

@@ -81,6 +81,7 @@ CatalogueHost::Rights ShellCatalogueHost::rights() const
     rights.superuser = model->hasSuperuserPermissions();
     rights.editOfficePriceList = model->canEditOfficePriceList();
     rights.editOfficeDiagnosis = model->canEditOfficeDiagnosis();
+    rights.editOfficeProduct = model->canEditOfficeProduct();
     return rights;
 }
 
@@ -335,6 +336,11 @@ void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelContr
 }
 
 MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
+{
+    return printoutMergeContext().environment;
+}
+
+MergeEnvironment ShellCatalogueHost::mergeEnvironment() const
 {
     return printoutMergeContext().environment;
 }

@@ -48,6 +48,7 @@ class ShellCatalogueHost : public CatalogueHost
 {
 public:
     Rights rights() const override;
+    MergeEnvironment mergeEnvironment() const override;
 };
 
 class ShellBillingScreensHost : public BillingScreensHost

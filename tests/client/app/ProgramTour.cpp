@@ -34,17 +34,32 @@
 #include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
 #include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/LocalizedDiagnosisNamePanelController.h"
+#include "catalogue/LocalizedDiagnosisNameTableViewController.h"
+#include "catalogue/LocalizedProductNamePanelController.h"
+#include "catalogue/LocalizedProductNameTableViewController.h"
+#include "catalogue/PriceListBrowserPickerViewController.h"
 #include "catalogue/PriceListBrowserViewController.h"
+#include "catalogue/PriceListItemInsertPanelController.h"
+#include "catalogue/PriceListItemInsertViewController.h"
+#include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListPackageBrowserPickerViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackagePanelController.h"
+#include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
 #include "catalogue/PriceListPanelController.h"
+#include "catalogue/PriceListPickerPopoverController.h"
+#include "catalogue/PriceListPickerViewController.h"
 #include "catalogue/PriceListTableViewController.h"
 #include "catalogue/ProductPanelController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
+#include "catalogue/ProductPriceListItemSummaryTableViewController.h"
 #include "catalogue/ProductTableViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
@@ -1003,6 +1018,82 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
+    // Catalogue: names per language, price list printout. The diagnosis
+    // window's translations button opens the names of the selected diagnosis
+    // in a sheet; the product window's opens those of a product.
+    {
+        const QString diagnosisID = m_database.scalar(QStringLiteral(
+            "WITH d AS (INSERT INTO diagnosis (name, code) VALUES ('Tour Abscess', 'K04.7') RETURNING "
+            "row_id) "
+            "INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name) "
+            "SELECT row_id, 'fr', 'Abcès' FROM d RETURNING diagnosis_id"));
+        auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
+        QWidget *diagnosesWindow = opened([&] { choose("tools_diagnosisMenuItem"); });
+        ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
+        DiagnosisTableViewController *diagnoses = diagnosisPanel->diagnosisTableViewController();
+        CORVAN_TRY_VERIFY(diagnoses->controllerArrangedObjects().size() > 0);
+        diagnoses->selectItemsWithRowIDs({diagnosisID.toLongLong()}, false);
+        ASSERT_TRUE(diagnoses->localizationButton()->isVisible()
+                    && diagnoses->localizationButton()->isEnabled());
+        QWidget *diagnosisNames =
+            opened([&] { QTest::mouseClick(diagnoses->localizationButton(), Qt::LeftButton); });
+        ASSERT_NE(diagnosisNames, nullptr) << "the diagnosis translations button opened no sheet";
+        CORVAN_TRY_VERIFY(KRWindowController::sharedInstance<LocalizedDiagnosisNamePanelController>()
+                              ->localizedDiagnosisNameTableViewController()
+                              ->items()
+                              .size()
+                          == 1);
+        visit(diagnosisNames, QStringLiteral("catalogue-diagnosis-names"));
+        closeWindow(diagnosisNames, QStringLiteral("catalogue-diagnosis-names"));
+        closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
+
+        const QString productID = m_database.scalar(
+            QStringLiteral("WITH p AS (INSERT INTO product (name, code, type) VALUES ('Tour Floss', 'TF1', "
+                           "1) RETURNING row_id) "
+                           "INSERT INTO localized_product_name (product_id, language_code, localized_name) "
+                           "SELECT row_id, 'de', 'Zahnseide' FROM p RETURNING product_id"));
+        auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
+        QWidget *productsWindow = opened([&] { choose("tools_productsMenuItem"); });
+        ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
+        ProductTableViewController *products = productPanel->productTableViewController();
+        CORVAN_TRY_VERIFY(!products->controllerArrangedObjects().isEmpty());
+        products->selectItemsWithRowIDs({productID.toLongLong()}, false);
+        ASSERT_TRUE(products->localizationButton()->isVisible()
+                    && products->localizationButton()->isEnabled());
+        QWidget *productNames =
+            opened([&] { QTest::mouseClick(products->localizationButton(), Qt::LeftButton); });
+        ASSERT_NE(productNames, nullptr) << "the product translations button opened no sheet";
+        CORVAN_TRY_VERIFY(KRWindowController::sharedInstance<LocalizedProductNamePanelController>()
+                              ->localizedProductNameTableViewController()
+                              ->items()
+                              .size()
+                          == 1);
+        visit(productNames, QStringLiteral("catalogue-product-names"));
+        closeWindow(productNames, QStringLiteral("catalogue-product-names"));
+        closeWindow(productsWindow, QStringLiteral("catalogue-products"));
+
+        // The price lists window prints the selected list through the
+        // office's price-list templates.
+        const QString priceListID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Printed Prices') RETURNING row_id"));
+        QWidget *priceLists = opened([&] { choose("tools_priceListMenuItem"); });
+        ASSERT_NE(priceLists, nullptr) << "Price List opened no window";
+        PriceListTableViewController *lists = KRWindowController::sharedInstance<PriceListPanelController>()
+                                                  ->priceListBrowserViewController()
+                                                  ->priceListTableViewController();
+        CORVAN_TRY_VERIFY(!lists->items().isEmpty());
+        lists->selectItemsWithRowIDs({priceListID.toLongLong()}, false);
+        ASSERT_TRUE(lists->printoutButton()->isVisible() && lists->printoutButton()->isEnabled());
+        EXPECT_EQ(lists->printoutButton()->menu(), lists->printoutMenu());
+        visit(priceLists, QStringLiteral("price-list-printout"));
+        closeWindow(priceLists, QStringLiteral("price-list-printout"));
+        // The list goes again, so the price list visits that follow find
+        // only their own.
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("DELETE FROM price_list WHERE row_id = %1").arg(priceListID)));
+        CORVAN_TRY_VERIFY(lists->items().isEmpty());
+    }
+
     // Catalogue: the product window, the diagnosis window with its new
     // diagnosis sheet, and the diagnosis merge, each with the office's rows.
     {
@@ -1122,6 +1213,108 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visitWindowOf([&] { QTest::mouseClick(items->addButton(), Qt::LeftButton); },
                       QStringLiteral("price-list-item-new"));
         closeWindow(window, QStringLiteral("price-list"));
+    }
+
+    // Catalogue: product price-list items, product picker, put in package.
+    {
+        const QString listID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Kit Prices') RETURNING row_id"));
+        const QString productID = m_database.scalar(
+            QStringLiteral("INSERT INTO product (name, type) VALUES ('Tour Sealant', 2) RETURNING row_id"));
+        const QString itemID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO price_list_item (price_list_id, product_id, unit_charge, tax1_status, "
+                "tax2_status) VALUES (%1, %2, 40, 1, 0) RETURNING row_id")
+                .arg(listID, productID));
+        m_database.scalar(
+            QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Tour Kit') RETURNING row_id"));
+        const auto cancelPicker = [&](QWidget *popup, QPushButton *cancel, const QString &what) {
+            ASSERT_TRUE(popup && popup->isVisible()) << qPrintable(what) << " opened no popover";
+            visit(popup, what);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            CORVAN_TRY_VERIFY(!popup->isVisible());
+            checkQuiet(what);
+        };
+
+        // The product window: the selected product's price-list items, the
+        // item picker of its Show button and the price-list picker of its add
+        // button.
+        auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
+        QWidget *productsWindow = opened([&] { choose("tools_productsMenuItem"); });
+        ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
+        ProductTableViewController *products = productPanel->productTableViewController();
+        ProductPriceListItemSummaryTableViewController *summary =
+            productPanel->productPriceListItemSummaryTableViewController();
+        CORVAN_TRY_VERIFY(
+            std::any_of(products->items().begin(), products->items().end(),
+                        [&](const auto &row) { return row->rowID() == productID.toLongLong(); }));
+        products->selectItemsWithRowIDs({productID.toLongLong()}, false);
+        CORVAN_TRY_COMPARE(summary->items().size(), 1);
+        summary->selectFirstRow();
+        visit(productsWindow, QStringLiteral("catalogue-product-price-list-items"));
+        QWidget *itemPicker = openedPopup([&] { QTest::mouseClick(summary->showButton(), Qt::LeftButton); });
+        if (!itemPicker && summary->priceListItemPickerPopover())
+            itemPicker = summary->priceListItemPickerPopover()
+                             ->priceListBrowserPickerViewController()
+                             ->view()
+                             ->window();
+        ASSERT_NE(summary->priceListItemPickerPopover(), nullptr);
+        EXPECT_EQ(summary->priceListItemPickerPopover()->selectedPriceListItem()->rowID, itemID.toInt());
+        cancelPicker(
+            itemPicker,
+            summary->priceListItemPickerPopover()->priceListBrowserPickerViewController()->cancelButton(),
+            QStringLiteral("catalogue-product-price-list-item-picker"));
+        QWidget *listPicker = openedPopup([&] { QTest::mouseClick(summary->addButton(), Qt::LeftButton); });
+        ASSERT_NE(summary->priceListPickerPopover(), nullptr);
+        if (!listPicker)
+            listPicker = summary->priceListPickerPopover()->priceListPickerViewController()->view()->window();
+        cancelPicker(listPicker,
+                     summary->priceListPickerPopover()->priceListPickerViewController()->cancelButton(),
+                     QStringLiteral("catalogue-product-add-to-price-list"));
+        closeWindow(productsWindow, QStringLiteral("catalogue-product-price-list-items"));
+
+        // The price lists window: Put In Package's package picker, and the
+        // new-item sheet's product picker.
+        QWidget *window = opened([&] { choose("tools_priceListMenuItem"); });
+        ASSERT_NE(window, nullptr) << "Price List opened no window";
+        PriceListBrowserViewController *browser =
+            KRWindowController::sharedInstance<PriceListPanelController>()->priceListBrowserViewController();
+        PriceListItemTableViewController *items = browser->priceListItemTableViewController();
+        // The window may be open on older rows: wait for this list's row.
+        CORVAN_TRY_VERIFY(std::any_of(browser->priceListTableViewController()->items().begin(),
+                                      browser->priceListTableViewController()->items().end(),
+                                      [&](const auto &row) { return row->rowID() == listID.toLongLong(); }));
+        browser->priceListTableViewController()->selectItemsWithRowIDs({listID.toLongLong()}, false);
+        CORVAN_TRY_COMPARE(items->items().size(), 1);
+        items->selectFirstRow();
+        QWidget *packages =
+            openedPopup([&] { QTest::mouseClick(items->putInPackageButton(), Qt::LeftButton); });
+        ASSERT_NE(items->packagePickerPopover(), nullptr);
+        PriceListPackageBrowserPickerViewController *packagePicker =
+            items->packagePickerPopover()->priceListPackageBrowserPickerViewController();
+        if (!packages)
+            packages = packagePicker->view()->window();
+        CORVAN_TRY_VERIFY(!packagePicker->priceListPackageBrowserViewController()
+                               ->priceListPackageTableViewController()
+                               ->items()
+                               .isEmpty());
+        cancelPicker(packages, packagePicker->cancelButton(), QStringLiteral("catalogue-put-in-package"));
+        QWidget *sheet = opened([&] { QTest::mouseClick(items->addButton(), Qt::LeftButton); });
+        ASSERT_NE(sheet, nullptr) << "the items' add button opened no sheet";
+        PriceListItemInsertViewController *insert =
+            KRWindowController::sharedInstance<PriceListItemInsertPanelController>()
+                ->priceListItemInsertViewController();
+        QWidget *productPicker =
+            openedPopup([&] { QTest::mouseClick(insert->productPickerButton(), Qt::LeftButton); });
+        ASSERT_NE(insert->productPickerPopover(), nullptr);
+        if (!productPicker)
+            productPicker = insert->productPickerPopover()->productPickerViewController()->view()->window();
+        cancelPicker(productPicker,
+                     insert->productPickerPopover()->productPickerViewController()->cancelButton(),
+                     QStringLiteral("catalogue-product-picker"));
+        QTest::mouseClick(insert->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!sheet->isVisible());
+        closeWindow(window, QStringLiteral("catalogue-price-list-put-in-package"));
     }
 
     // Reminders: the reminders screen with a note, its entry sheet from the

@@ -5,8 +5,9 @@
 #include <functional>
 #include <memory>
 
-// The time and the one-shot timers of the shell's periodic checks. The
-// program uses the system clock and the event loop's timers; tests put a
+// The time and the one-shot timers of the program's periodic checks and of
+// waits that end at a deadline (an outside service that may not answer).
+// The program uses the system clock and the event loop's timers; tests put a
 // clock of their own in its place and move it forward by hand, so that
 // intervals of hours are checked at once and at any time of day.
 class TimerClock

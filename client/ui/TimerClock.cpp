@@ -1,4 +1,4 @@
-#include "shell/TimerClock.h"
+#include "ui/TimerClock.h"
 
 #include <QTimer>
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "catalogue/LocalizedCatalogueNameListOf.h"
+#include "catalogue/LocalizedProductNameTableViewController_DataObject.h"
+
+// The names of one product in further languages.
+class LocalizedProductNameTableViewController
+    : public LocalizedCatalogueNameListOf<LocalizedProductNameKind,
+                                          LocalizedProductNameTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    explicit LocalizedProductNameTableViewController(QObject *parent = nullptr);
+    ~LocalizedProductNameTableViewController() override;
+
+    const std::optional<CorvanProduct> &currentProduct() const { return currentOwner(); }
+    void setCurrentProduct(const std::optional<CorvanProduct> &product) { setCurrentOwner(product); }
+    QString productButtonTitle() const { return ownerButtonTitle(); }
+    std::optional<CorvanLocalizedProductName> selectedLocalizedProductName() const
+    {
+        return selectedLocalizedNameRecord();
+    }
+    void showLocalizedProductNameEditorPopover(QWidget *sender) { showLocalizedNameEditorPopover(sender); }
+
+signals:
+    void currentProductChanged();
+
+protected:
+    void announceCurrentOwner() override { emit currentProductChanged(); }
+};

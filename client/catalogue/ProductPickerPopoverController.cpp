@@ -1,0 +1,23 @@
+#include "catalogue/ProductPickerPopoverController.h"
+
+#include "catalogue/ProductPickerViewController.h"
+
+ProductPickerPopoverController::ProductPickerPopoverController(QObject *parent)
+    : KRPopoverController(parent)
+{
+    m_picker = create<ProductPickerViewController>(this);
+    setCanResizeWidth(true);
+    setCanResizeHeight(true);
+    setPopoverViewController(m_picker);
+}
+
+ProductPickerPopoverController::~ProductPickerPopoverController()
+{
+    closeWithReturnCode(Cancel);
+    setPopoverViewController(nullptr);
+}
+
+std::optional<CorvanProduct> ProductPickerPopoverController::selectedProduct() const
+{
+    return m_picker->selectedProduct();
+}
