@@ -37,7 +37,6 @@
 
 using namespace CorvanStringAdditions;
 
-
 namespace {
 
 // The catalogue text of a key in the catalogue's current language.

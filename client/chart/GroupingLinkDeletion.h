@@ -7,7 +7,8 @@
 
 // Deletes a grouping of a kind and its links in one transaction (a nested
 // caller's transaction takes it as a savepoint).
-template<class Kind> bool deleteGroupingOfKindWithLinks(CorvanQueries &queries, const typename Kind::Record &grouping)
+template<class Kind>
+bool deleteGroupingOfKindWithLinks(CorvanQueries &queries, const typename Kind::Record &grouping)
 {
     // int4 in the server's type numbering.
     constexpr quint32 Int4Oid = 23;

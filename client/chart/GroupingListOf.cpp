@@ -43,7 +43,6 @@
 
 using namespace CorvanStringAdditions;
 
-
 using namespace CorvanStringAdditions;
 
 namespace {

@@ -38,7 +38,6 @@
 
 using namespace CorvanStringAdditions;
 
-
 using namespace CorvanStringAdditions;
 
 template<class Derived, class Kind>
