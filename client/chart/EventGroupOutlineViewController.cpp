@@ -1,6 +1,7 @@
 #include "chart/EventGroupOutlineViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "chart/EventGroupingTableViewController.h"
 #include "chart/GroupingTableViewController.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "database/QDQuery.h"

@@ -1,5 +1,6 @@
 #include "chart/GroupingPickerPopoverController.h"
 
+#include "chart/EventGroupingTableViewController.h"
 #include "chart/GroupingTableViewController.h"
 #include "ui/ConnectionAware.h"
 

@@ -6,6 +6,7 @@
 #include "access/CorvanLocalizedGroupingNameResult.h"
 #include "access/CorvanQueries.h"
 #include "chart/CorvanTranslationService.h"
+#include "chart/EventGroupingTableViewController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"
 #include "shortcuts/ShortcutListSupport.h"

@@ -832,16 +832,13 @@ void PatientEventImportPanelController::showStaffPickerPopover(QWidget *sender)
         return;
     QPointer<MediaFileItem> item = m_selectedItem.data();
     QPointer<PatientEventImportPanelController> self(this);
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    const std::optional<CorvanStaff> &staff = item->proposedStaff();
-    StaffPicking::pick(sender, staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt,
-                       options, [self, item](const std::optional<CorvanStaff> &chosen) {
-                           if (!self || !item)
-                               return;
-                           item->setProposedStaff(chosen);
-                           self->updateControls();
-                       });
+    StaffPicking::pickActive(sender, item->proposedStaff(),
+                             [self, item](const std::optional<CorvanStaff> &chosen) {
+                                 if (!self || !item)
+                                     return;
+                                 item->setProposedStaff(chosen);
+                                 self->updateControls();
+                             });
 }
 
 void PatientEventImportPanelController::showLocationPickerPopover(QWidget *sender)

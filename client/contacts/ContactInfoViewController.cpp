@@ -5,6 +5,7 @@
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "contacts/AllergiesEditorPopoverController.h"
+#include "contacts/BigContactDetailTableViewController.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactFlagPanelController.h"
@@ -16,6 +17,7 @@
 #include "contacts/PersonPickerTableViewController.h"
 #include "contacts/PersonSearchHost.h"
 #include "contacts/SMSSenderPopoverController.h"
+#include "contacts/SmallContactDetailTableViewController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDQuery.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
@@ -92,6 +94,23 @@ void ContactInfoViewController::setUp()
 ContactDetailTableViewController *ContactInfoViewController::makeDetailTable()
 {
     return create<ContactDetailTableViewController>(this);
+}
+
+// Each pane makes a table of its own rather than the variant's shared one:
+// two panes on screen at once must not show one table.
+ContactDetailTableViewController *SmallContactInfoViewController::makeDetailTable()
+{
+    return create<SmallContactDetailTableViewController>(this);
+}
+
+ContactDetailTableViewController *PersonSmallContactViewController::makeDetailTable()
+{
+    return create<SmallContactDetailTableViewController>(this);
+}
+
+ContactDetailTableViewController *PersonBigContactViewController::makeDetailTable()
+{
+    return create<BigContactDetailTableViewController>(this);
 }
 
 void ContactInfoViewController::loadView()

@@ -282,6 +282,7 @@ public:
     using ContactInfoViewController::ContactInfoViewController;
 
 protected:
+    ContactDetailTableViewController *makeDetailTable() override;
     int nameFontPointSize() const override { return 12; }
 };
 
@@ -292,6 +293,7 @@ public:
     explicit PersonSmallContactViewController(QObject *parent = nullptr);
 
 protected:
+    ContactDetailTableViewController *makeDetailTable() override;
     int nameFontPointSize() const override { return 12; }
 };
 
@@ -302,5 +304,6 @@ public:
     explicit PersonBigContactViewController(QObject *parent = nullptr);
 
 protected:
+    ContactDetailTableViewController *makeDetailTable() override;
     int nameFontPointSize() const override { return 17; }
 };

@@ -181,14 +181,10 @@ QString VCardImportPanelController::staffButtonTitle() const
 void VCardImportPanelController::showStaffPickerPopover(QWidget *sender)
 {
     QPointer<VCardImportPanelController> self(this);
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    StaffPicking::pick(
-        sender, m_currentStaff ? std::optional<qint64>(m_currentStaff->rowID.value_or(0)) : std::nullopt,
-        options, [self](const std::optional<CorvanStaff> &staff) {
-            if (self)
-                self->setCurrentStaff(staff);
-        });
+    StaffPicking::pickActive(sender, m_currentStaff, [self](const std::optional<CorvanStaff> &staff) {
+        if (self)
+            self->setCurrentStaff(staff);
+    });
 }
 
 void VCardImportPanelController::setIsProcessing(bool processing)

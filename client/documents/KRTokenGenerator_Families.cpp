@@ -361,6 +361,16 @@ QString typeLabel(const MergeEnvironment &environment, const std::optional<QStri
     return name && *name != QString::number(*type) ? *name : QString();
 }
 
+// The type label of a contact detail (address, e-mail, phone ...); empty
+// without a detail.
+template<class Detail>
+QString detailTypeLabel(const MergeEnvironment &environment, const Detail *detail, const QString &categoryKey,
+                        const QString &languageCode)
+{
+    return detail ? typeLabel(environment, detail->typeCustomName, detail->type, categoryKey, languageCode)
+                  : QString();
+}
+
 } // namespace
 
 void KRTokenGenerator::addTokensForAddress(const CorvanAddress *address, const QString &prefix,
@@ -372,9 +382,7 @@ void KRTokenGenerator::addTokensForAddress(const CorvanAddress *address, const Q
     addTokensForString(address ? address->state : std::nullopt, QStringLiteral("state"));
     addTokensForString(address ? address->postalCode : std::nullopt, QStringLiteral("postalCode"));
     addTokensForString(address ? address->country : std::nullopt, QStringLiteral("country"));
-    addTokensForString(address ? typeLabel(m_environment, address->typeCustomName, address->type,
-                                           CorvanStrings_AddressType, languageCode)
-                               : QString(),
+    addTokensForString(detailTypeLabel(m_environment, address, CorvanStrings_AddressType, languageCode),
                        QStringLiteral("type_string"));
 }
 
@@ -383,9 +391,7 @@ void KRTokenGenerator::addTokensForEmail(const CorvanEmail *email, const QString
 {
     PrefixScope scope(*this, prefix);
     addTokensForString(email ? email->email : std::nullopt, QStringLiteral("email"));
-    addTokensForString(email ? typeLabel(m_environment, email->typeCustomName, email->type,
-                                         CorvanStrings_EmailType, languageCode)
-                             : QString(),
+    addTokensForString(detailTypeLabel(m_environment, email, CorvanStrings_EmailType, languageCode),
                        QStringLiteral("type_string"));
 }
 
@@ -394,9 +400,7 @@ void KRTokenGenerator::addTokensForMessaging(const CorvanMessaging *messaging, c
 {
     PrefixScope scope(*this, prefix);
     addTokensForString(messaging ? messaging->username : std::nullopt, QStringLiteral("username"));
-    addTokensForString(messaging ? typeLabel(m_environment, messaging->typeCustomName, messaging->type,
-                                             CorvanStrings_MessagingType, languageCode)
-                                 : QString(),
+    addTokensForString(detailTypeLabel(m_environment, messaging, CorvanStrings_MessagingType, languageCode),
                        QStringLiteral("type_string"));
     std::optional<QString> service;
     if (messaging)
@@ -412,9 +416,7 @@ void KRTokenGenerator::addTokensForPhone(const CorvanPhone *phone, const QString
     // Numbers are written as stored: the display formatting of phone
     // numbers has no library on this platform yet.
     addTokensForString(phone ? phone->number : std::nullopt, QStringLiteral("number"));
-    addTokensForString(phone ? typeLabel(m_environment, phone->typeCustomName, phone->type,
-                                         CorvanStrings_PhoneType, languageCode)
-                             : QString(),
+    addTokensForString(detailTypeLabel(m_environment, phone, CorvanStrings_PhoneType, languageCode),
                        QStringLiteral("type_string"));
 }
 
@@ -423,9 +425,7 @@ void KRTokenGenerator::addTokensForWebsite(const CorvanWebsite *website, const Q
 {
     PrefixScope scope(*this, prefix);
     addTokensForString(website ? website->URL : std::nullopt, QStringLiteral("url"));
-    addTokensForString(website ? typeLabel(m_environment, website->typeCustomName, website->type,
-                                           CorvanStrings_WebsiteType, languageCode)
-                               : QString(),
+    addTokensForString(detailTypeLabel(m_environment, website, CorvanStrings_WebsiteType, languageCode),
                        QStringLiteral("type_string"));
 }
 

@@ -18,4 +18,12 @@ bool pick(QWidget *anchor, std::optional<qint64> selectedRowID, Options options,
     return true;
 }
 
+bool pickActive(QWidget *anchor, const std::optional<CorvanStaff> &current, Chosen chosen)
+{
+    Options options;
+    options.onlyActiveStaff = true;
+    return pick(anchor, current && current->rowID ? std::optional<qint64>(*current->rowID) : std::nullopt,
+                options, std::move(chosen));
+}
+
 } // namespace StaffPicking

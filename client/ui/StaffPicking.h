@@ -34,5 +34,8 @@ bool hasPicker();
 // runs when the user accepts (none: no staff member), not when they cancel.
 // False, doing nothing, without a picker or an anchor.
 bool pick(QWidget *anchor, std::optional<qint64> selectedRowID, Options options, Chosen chosen);
+// The picker of active staff members with the current one selected, as the
+// panels that propose a doctor for what they file offer it.
+bool pickActive(QWidget *anchor, const std::optional<CorvanStaff> &current, Chosen chosen);
 
 } // namespace StaffPicking

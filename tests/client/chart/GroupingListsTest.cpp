@@ -9,6 +9,7 @@
 #include "Screenshots.h"
 #include "access/CorvanGroupingResult.h"
 #include "access/CorvanQueries.h"
+#include "chart/EventGroupingTableViewController.h"
 #include "chart/GroupingTableViewController.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "media/MediaPermissions.h"

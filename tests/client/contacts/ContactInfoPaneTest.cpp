@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -139,6 +141,48 @@ TEST_F(ContactInfoPaneTest, namesAllergiesAndTheEmptyState)
         CORVAN_TRY_COMPARE(pane->bigNameLabel()->text(), QString::fromLatin1(c.bigName));
         EXPECT_EQ(pane->smallName(), QString::fromLatin1(c.smallName));
         EXPECT_EQ(pane->allergiesStatusColor().isValid(), QByteArray(c.allergies) == "Allergies");
+    }
+}
+
+// Each pane size carries the detail table of its size, its own (two panes of
+// a size on screen at once show different people), fed by the pane.
+TEST_F(ContactInfoPaneTest, eachPaneMakesTheDetailTableOfItsSize)
+{
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Sia"), QStringLiteral("Size"));
+    otherWorkstationDoes(
+        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0199', 4)")
+            .arg(rowID));
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    const QFont regular = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const struct
+    {
+        std::function<std::unique_ptr<ContactInfoViewController>()> make;
+        const char *table;
+        bool smallFont;
+    } cases[] = {
+        {[this] { return makePane<SmallContactInfoViewController>(); },
+         "SmallContactDetailTableViewController", true},
+        {[this] { return makePane<PersonSmallContactViewController>(); },
+         "SmallContactDetailTableViewController", true},
+        {[this] { return makePane<PersonBigContactViewController>(); }, "BigContactDetailTableViewController",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto pane = c.make();
+        const auto other = c.make();
+        ContactDetailTableViewController *table = pane->contactDetailTableViewController();
+        ASSERT_NE(table, nullptr);
+        EXPECT_STREQ(table->metaObject()->className(), c.table);
+        EXPECT_NE(table, other->contactDetailTableViewController());
+        EXPECT_EQ(table->textFont() != regular, c.smallFont);
+        EXPECT_EQ(table->fixedNumberOfRows(), 4u);
+        pane->setCurrentContact(contact.get());
+        CORVAN_TRY_VERIFY(!table->items().isEmpty()
+                          && table->items().first().plainText().contains(QStringLiteral("555 0199")));
+        for (const ContactDetailTableViewController::DataObject &row :
+             other->contactDetailTableViewController()->items())
+            EXPECT_TRUE(row.plainText().isEmpty());
     }
 }
 
