@@ -2,8 +2,6 @@
 #include "contacts/ContactTexts.h"
 #include "contacts/ContactsHost.h"
 
-#include "blobs/Blob.h"
-#include "blobs/BlobManager.h"
 #include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/BigContactDetailTableViewController.h"
 #include "contacts/ContactDataObject.h"
@@ -20,11 +18,9 @@
 #include "contacts/SmallContactDetailTableViewController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDQuery.h"
-#include "officefiles/FilesNavigationRepresentedObject.h"
-#include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/TemplatePrintout.h"
 #include "records/CorvanPerson.h"
-#include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/PlainLabels.h"
 #include "uicontrols/Globals.h"
@@ -44,7 +40,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,12 +61,7 @@ ContactInfoViewController::ContactInfoViewController(QObject *parent)
     : KRViewController(parent)
 { }
 
-ContactInfoViewController::~ContactInfoViewController()
-{
-    for (const TemplateDownload &download : std::as_const(m_templateBlobs))
-        if (download.blob)
-            download.blob->setListener(nullptr);
-}
+ContactInfoViewController::~ContactInfoViewController() = default;
 
 PersonSmallContactViewController::PersonSmallContactViewController(QObject *parent)
     : ContactInfoViewController(parent)
@@ -243,80 +233,25 @@ void ContactInfoViewController::loadView()
 
     // The person templates of the catalogue, followed for as long as the
     // pane lives.
-    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
-    connect(&templates, &OfficeFilesTemplatesManager::templateMenuChanged, this,
-            [this, &templates](OfficeFilesTemplatesManager::TemplateKind kind) {
-                if (kind == OfficeFilesTemplatesManager::PersonTemplates)
-                    setTemplateMenu(templates.personTemplateMenu());
-            });
-    setTemplateMenu(templates.personTemplateMenu());
-}
-
-void ContactInfoViewController::setTemplateMenu(std::unique_ptr<QMenu> menu)
-{
-    m_templateMenu = std::move(menu);
-    updatePrintButton();
+    m_printout = create<TemplatePrintout>(OfficeFilesTemplatesManager::PersonTemplates, m_printoutMenu, this);
+    m_printout->setEmptyText(contactCatalogueText("noPersonTemplatesLabel"));
+    m_printout->setSnapshot([this] { return personPrintoutMerge(); });
+    connect(m_printout, &TemplatePrintout::processingChanged, this,
+            &ContactInfoViewController::isProcessingPrintoutChanged);
 }
 
 void ContactInfoViewController::updatePrintButton()
 {
-    if (!m_printoutMenu)
+    if (!m_printout)
         return;
-    QList<QAction *> items = m_printoutMenu->actions();
-    QAction *face = items.isEmpty() ? nullptr : items.takeFirst();
-    for (QAction *item : std::as_const(items)) {
-        m_printoutMenu->removeAction(item);
-        if (QMenu *submenu = item->menu(); submenu && submenu->parent() == m_printoutMenu)
-            submenu->deleteLater();
-        item->deleteLater();
-    }
-    if (face)
-        m_printoutButton->setText(face->text());
-    if (!m_templateMenu) {
-        addNoTemplatesLineIfEmpty();
-        return;
-    }
-    const OfficeFileMenuAction merge = [this](QAction *item) {
-        mergeWithOfficeFileNodeFromRepresentedObject(item);
-    };
-    for (const QAction *item : m_templateMenu->actions()) {
-        QAction *copy = OfficeFileMenuItems::copyItem(item, m_printoutMenu);
-        if (copy->isSeparator())
-            continue;
-        if (!OfficeFileMenuItems::target(copy) && !OfficeFileMenuItems::hasAction(copy))
-            OfficeFileMenuItems::setTargetAndAction(copy, this, merge);
-        const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(copy);
-        if (const auto *navigation = std::get_if<std::shared_ptr<FilesNavigationRepresentedObject>>(&object);
-            navigation && *navigation)
-            (*navigation)->setParentWindow(view()->window());
-    }
-    OfficeFilesTemplatesManager::forItemsWithOfficeFileNodeNodeMetablobFileObjectsSetTarget(this, merge,
-                                                                                            m_printoutMenu);
-    addNoTemplatesLineIfEmpty();
-}
-
-void ContactInfoViewController::addNoTemplatesLineIfEmpty()
-{
-    // A menu without templates says so, rather than opening empty.
-    const QList<QAction *> items = m_printoutMenu->actions();
-    const bool hasItem = std::any_of(items.begin() + std::min<qsizetype>(1, items.size()), items.end(),
-                                     [](const QAction *item) { return !item->isSeparator(); });
-    if (hasItem)
-        return;
-    QAction *none = m_printoutMenu->addAction(contactCatalogueText("noPersonTemplatesLabel"));
-    none->setEnabled(false);
+    m_printout->setEmptyText(contactCatalogueText("noPersonTemplatesLabel"));
+    m_printout->rebuild();
 }
 
 void ContactInfoViewController::mergeWithOfficeFileNodeFromRepresentedObject(QAction *item)
 {
-    const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(item);
-    const auto *row = std::get_if<OfficeFileMenuRow>(&object);
-    if (!row || !*row || !(*row)->metablob.fileDataBlobID)
-        return;
-    if (!OfficeFilesTemplatesManager::sharedInstance().canMergeOfficeFileNode((*row)->officeFileNode, true))
-        return;
-    startPrintoutWithTemplate(*(*row)->metablob.fileDataBlobID,
-                              (*row)->metablob.languageCode.value_or(QString()));
+    if (m_printout)
+        m_printout->choose(item);
 }
 
 void ContactInfoViewController::setContactDataObject(ContactDataObject *dataObject)
@@ -786,84 +721,43 @@ void ContactInfoViewController::sizeActionButtonPressed()
     emit sizeActionButtonClicked(this);
 }
 
+bool ContactInfoViewController::isProcessingPrintout() const
+{
+    return m_printout && m_printout->isProcessing();
+}
+
+int ContactInfoViewController::runningPrintoutCount() const
+{
+    return m_printout ? m_printout->runningCount() : 0;
+}
+
+int ContactInfoViewController::pendingTemplateCount() const
+{
+    return m_printout ? m_printout->pendingDownloadCount() : 0;
+}
+
 void ContactInfoViewController::startPrintoutWithTemplate(qint32 fileDataBlobID, const QString &languageCode)
 {
-    BlobManager *blobs = blobManagerInstance();
-    if (!blobs)
-        return;
-    const std::shared_ptr<Blob> blob = blobs->blobWithBlobID(fileDataBlobID);
-    if (!blob)
-        return;
-    m_templateBlobs.append({blob, fileDataBlobID, languageCode});
-    blob->addListener(this, QVariant(fileDataBlobID));
-    blob->startFetchingData();
-}
-
-void ContactInfoViewController::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &)
-{
-    if (!blob || blob->pending())
-        return;
-    for (qsizetype i = 0; i < m_templateBlobs.size(); ++i) {
-        if (m_templateBlobs.at(i).blob != blob)
-            continue;
-        const TemplateDownload download = m_templateBlobs.takeAt(i);
-        // Not in the cache (aborted, failed): no printout.
-        generatePrintoutWithFile(blob->cachedURL(), download.languageCode);
-        return;
-    }
-}
-
-void ContactInfoViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    restartTemplateDownloads();
-}
-
-void ContactInfoViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    // Another server: its templates mean nothing here.
-    for (const TemplateDownload &download : std::as_const(m_templateBlobs))
-        if (download.blob)
-            download.blob->setListener(nullptr);
-    m_templateBlobs.clear();
-}
-
-void ContactInfoViewController::restartTemplateDownloads()
-{
-    const QList<TemplateDownload> pending = std::exchange(m_templateBlobs, {});
-    for (const TemplateDownload &download : pending) {
-        if (download.blob)
-            download.blob->setListener(nullptr);
-        startPrintoutWithTemplate(download.blobID, download.languageCode);
-    }
+    if (m_printout)
+        m_printout->startDownload(fileDataBlobID, languageCode, personPrintoutMerge());
 }
 
 void ContactInfoViewController::generatePrintoutWithFile(const QUrl &file, const QString &languageCode)
 {
-    const CorvanPerson *person = fetchedPerson();
-    ContactsHost *host = &ContactsHost::shared();
-    if (!file.isLocalFile() || !person || !host->canMergePrintouts())
-        return;
-    // Each printout counts itself in and out: the pane shows the progress
-    // until the last running one has finished.
-    ++m_runningPrintouts;
-    if (m_runningPrintouts == 1)
-        emit isProcessingPrintoutChanged();
-    const CorvanPerson snapshot = *person;
-    const QString path = file.toLocalFile();
-    QThread *thread = QThread::create(
-        [host, path, languageCode, snapshot] { host->mergePrintout(path, languageCode, snapshot); });
-    connect(thread, &QThread::finished, this, &ContactInfoViewController::printoutFinished);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    if (m_printout)
+        m_printout->mergeInBackground(file, languageCode, personPrintoutMerge());
 }
 
-void ContactInfoViewController::printoutFinished()
+std::function<QString(const QString &, const QString &)>
+ContactInfoViewController::personPrintoutMerge() const
 {
-    if (m_runningPrintouts <= 0)
-        return;
-    --m_runningPrintouts;
-    if (m_runningPrintouts == 0)
-        emit isProcessingPrintoutChanged();
+    const CorvanPerson *person = fetchedPerson();
+    ContactsHost *host = &ContactsHost::shared();
+    if (!person || !host->canMergePrintouts())
+        return {};
+    // The host merges and opens the document itself.
+    return [host, snapshot = *person](const QString &path, const QString &languageCode) {
+        host->mergePrintout(path, languageCode, snapshot);
+        return QString();
+    };
 }

@@ -13,7 +13,6 @@
 #include <optional>
 
 class AllergiesEditorPopoverController;
-class Blob;
 class ContactDataObject;
 class ContactDetailTableViewController;
 class ContactImageView;
@@ -21,6 +20,7 @@ class ContactFlagPanelController;
 class CorvanContact;
 class EmailSenderPopoverController;
 class SMSSenderPopoverController;
+class TemplatePrintout;
 class TextEditorPopoverController;
 class QAction;
 class QCheckBox;
@@ -119,34 +119,32 @@ public:
     bool contactHasSMSNumber() const;
 
     // True while at least one printout runs; several may run at once.
-    bool isProcessingPrintout() const { return m_runningPrintouts > 0; }
-    int runningPrintoutCount() const { return m_runningPrintouts; }
+    bool isProcessingPrintout() const;
+    int runningPrintoutCount() const;
     // Downloads the template media item's file (its blob) and, once it is
-    // in the cache, merges it with the fetched person. A download that ends
-    // without the file makes no printout.
+    // in the cache, merges it with the person shown now. A download that
+    // ends without the file makes no printout.
     void startPrintoutWithTemplate(qint32 fileDataBlobID, const QString &languageCode);
-    // Merges the template file with the fetched person on a thread of its
-    // own; nothing without a file, a person or a merge.
+    // Merges the template file with the fetched person on a worker thread;
+    // nothing without a file, a person or a merge.
     void generatePrintoutWithFile(const QUrl &file, const QString &languageCode);
     // The template downloads not finished yet.
-    int pendingTemplateCount() const { return int(m_templateBlobs.size()); }
+    int pendingTemplateCount() const;
 
-    // The person template menu of the template catalogue (followed from the
-    // shared template manager once the interface has loaded). Every change
-    // of it, and every change of language, rebuilds the printout menu.
-    QMenu *templateMenu() const { return m_templateMenu.get(); }
-    void setTemplateMenu(std::unique_ptr<QMenu> menu);
     // The printout pull-down: its first item is its face ("Print"), then a
-    // copy of the template menu whose template files merge with the
-    // fetched person.
+    // copy of the person template menu of the shared template manager,
+    // followed as it changes, whose template files merge with the person
+    // shown when one is chosen.
     QMenu *printoutMenu() const { return m_printoutMenu; }
     QPushButton *printoutButton() const { return m_printoutButton; }
+    TemplatePrintout *printout() const { return m_printout; }
     // The person picker of the empty pane (where the picker is offered).
     QPushButton *emptyPickerButton() const { return m_emptyPickerButton; }
     void updatePrintButton();
     // A template file item of the printout menu: when the catalogue allows
     // the template (it shows its own alerts otherwise), its file is fetched
-    // and merged with the fetched person in the template's language.
+    // and merged with the person shown at the click in the template's
+    // language.
     void mergeWithOfficeFileNodeFromRepresentedObject(QAction *item);
 
     double bestHeight() const { return m_bestHeight; }
@@ -194,10 +192,7 @@ public:
     QWidget *noContactView() const { return m_noContactView; }
     QWidget *contactInfoView() const { return m_contactInfoView; }
 
-    void refreshInterface() override;
-    void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
 
 signals:
     void contactChanged();
@@ -216,14 +211,14 @@ protected:
     virtual int nameFontPointSize() const { return 13; }
 
 private:
-    void addNoTemplatesLineIfEmpty();
     void contactDataObjectDidUpdate();
     void updateInterface();
     void tile();
     void fitNoteHeight();
     void retranslate();
-    void printoutFinished();
-    void restartTemplateDownloads();
+    // The merge of a printout over the fetched person as it is now; none
+    // without a person or a merge.
+    std::function<QString(const QString &, const QString &)> personPrintoutMerge() const;
     // After a write that was refused (or failed): the row as stored now.
     void fetchContactAgain();
 
@@ -237,15 +232,7 @@ private:
     bool m_fetchContactSynchronously = false;
     bool m_showPersonPickerButton = true;
     bool m_showSizeActionButton = false;
-    int m_runningPrintouts = 0;
     double m_bestHeight = 0;
-    struct TemplateDownload
-    {
-        std::shared_ptr<Blob> blob;
-        qint32 blobID = 0;
-        QString languageCode;
-    };
-    QList<TemplateDownload> m_templateBlobs;
 
     QWidget *m_contactInfoView = nullptr;
     QWidget *m_noContactView = nullptr;
@@ -272,7 +259,7 @@ private:
     QLabel *m_printoutProgress = nullptr;
     QPushButton *m_printoutButton = nullptr;
     QMenu *m_printoutMenu = nullptr;
-    std::unique_ptr<QMenu> m_templateMenu;
+    TemplatePrintout *m_printout = nullptr;
 };
 
 class SmallContactInfoViewController : public ContactInfoViewController

@@ -3,6 +3,7 @@
 // and export of nodes.
 
 #include "media/KRMetablobManager.h"
+#include "media/MediaPermissions.h"
 
 #include "media/MediaFileTypes.h"
 #include "media/MediaRowOperations.h"
@@ -192,6 +193,9 @@ bool KRMetablobManager::deleteOfficeFileNode(const std::optional<CorvanOfficeFil
 
 bool KRMetablobManager::deleteCorvanOfficeFileNodes(const QList<CorvanOfficeFileNode> &nodes)
 {
+    // The user's delete: asked here, at the moment of the write.
+    if (!MediaPermissions::currentRights().deleteOfficeFiles)
+        return false;
     return eachInOneTransaction(queriesInstance(), nodes,
                                 [&](const CorvanOfficeFileNode &node) { return deleteOfficeFileNode(node); });
 }

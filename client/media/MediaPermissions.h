@@ -24,6 +24,8 @@ struct Rights
     bool modifyBilling = false;
     bool accessOfficeReminders = false;
     bool accessOfficeInsurance = false;
+    // Deleting nodes of the office file tree (superuser or permission tag 20).
+    bool deleteOfficeFiles = false;
 };
 
 // The logged-in staff member's rights, asked at the moment of the change.

@@ -506,12 +506,10 @@ void OfficeFilesTemplatesManager::setTemplatesServerPListBlob(std::shared_ptr<HT
 void OfficeFilesTemplatesManager::refreshTemplatesServerPlistBlob()
 {
     setTemplatesServerPListBlob(nullptr);
-    // The stored copy stays in force while no new one can be fetched: a
-    // workstation without internet would otherwise take the office's
-    // templates away from every workstation.
-    if (!internetIsReachable() || !blobManagerInstance() || templatesPlistFileURLOnRemoteServer().isEmpty())
-        return;
-    flushPracticeDataTemplatesPlist();
+    // The stored copy stays in force until a whole new catalogue replaces
+    // it: clearing it first would leave every workstation without
+    // templates whenever the server answers with an error, a page of its
+    // own, a cut file or nothing at all.
     startDownloadingTemplatesPlistIfNeeded();
 }
 
@@ -544,6 +542,19 @@ void OfficeFilesTemplatesManager::checkDownloadedTemplatesPlist()
     const QUrl downloaded = downloadedPListURL();
     if (m_isUploadingPlist || !practice || downloaded.isEmpty())
         return;
+    // Only a whole catalogue may be stored: a property list whose root
+    // holds the list of templates. Anything else leaves the stored copy,
+    // and every merge check, as it was.
+    QString error;
+    const std::optional<QVariantMap> downloadedRoot = readPlistRoot(downloaded, &error);
+    if (!downloadedRoot
+        || downloadedRoot->value(TemplateCatalogue::TemplatesKey).metaType()
+               != QMetaType::fromType<QVariantList>()) {
+        qWarning("%s leaves the stored templates plist: the download is no catalogue (%s)",
+                 metaObject()->className(),
+                 qPrintable(error.isEmpty() ? QStringLiteral("no templates") : error));
+        return;
+    }
     // Each download goes into the database at most once (stored by this
     // workstation, or found there already). Storing it again over another
     // workstation's copy would be answered with that copy, and so on for
@@ -559,21 +570,12 @@ void OfficeFilesTemplatesManager::checkDownloadedTemplatesPlist()
     const QUrl current = currentPListURL();
     if (current.isEmpty())
         return; // checked again when the stored copy arrives
-    QString error;
     const std::optional<QVariantMap> currentRoot = readPlistRoot(current, &error);
     if (!currentRoot) {
         qWarning("%s could not determine the currentDictionary in method 'checkDownloadedTemplatesPlist' "
                  "with error "
                  "'%s'",
                  metaObject()->className(), qPrintable(error));
-        return;
-    }
-    const std::optional<QVariantMap> downloadedRoot = readPlistRoot(downloaded, &error);
-    if (!downloadedRoot) {
-        qWarning(
-            "%s could not determine the downloadedDictionary in method 'checkDownloadedTemplatesPlist' with "
-            "error '%s'",
-            metaObject()->className(), qPrintable(error));
         return;
     }
     if (*currentRoot == *downloadedRoot) {

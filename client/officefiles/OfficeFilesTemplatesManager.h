@@ -53,7 +53,10 @@ public:
 //   from that stored copy, never from its own download, and reads the file
 //   again on every question, so a newly stored copy counts at once. A
 //   download equal to the stored copy only dates the check; a different one
-//   is uploaded and replaces it. Writes of the practice record are guarded
+//   is uploaded and replaces it. Only a whole catalogue is stored (a
+//   property list whose root holds the list of templates): an error status,
+//   a page of the server's own, a cut file or a time-out leave the stored
+//   copy as it was. Writes of the practice record are guarded
 //   by the row as read, so two workstations that store at once leave one
 //   copy (the last written) and never a mixture;
 // - decides which catalogue entries this version of the client may download
@@ -241,8 +244,8 @@ public:
 
     // --- Fetch, compare and store ----------------------------------------------
 
-    // Forgets the download, clears the stored reference in the practice
-    // record and fetches the catalogue again.
+    // Forgets the download and fetches the catalogue again; the stored copy
+    // stays until a whole new catalogue replaces it.
     void refreshTemplatesServerPlistBlob();
     void startDownloadingTemplatesPlistIfNeeded();
     void checkDownloadedTemplatesPlist();

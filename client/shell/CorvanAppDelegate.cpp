@@ -38,6 +38,9 @@
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediaimport/MediaImportPanelController.h"
+#include "officefiles/FilesNavigationRepresentedObject.h"
+#include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
@@ -488,6 +491,15 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
     connect(m_loginManager, &LoginManager::dailyTimerInfoChanged, &templates, [this, &templates] {
         templates.setDailyTimerInfo(m_loginManager->dailyTimerInfo().timerFireDate);
     });
+    // The template menus' "Edit Template File": the office files window,
+    // opened down to the template folder.
+    OfficeFilesTemplatesManager::setEditTemplateFilesCommand(
+        this, [](const std::shared_ptr<FilesNavigationRepresentedObject> &shown) {
+            auto *panel = KRWindowController::sharedInstance<OfficeFilesPanelController>();
+            panel->showWindow();
+            if (shown && shown->officeFileNode)
+                panel->officeFilesBrowserViewController()->showOfficeFileNode(*shown->officeFileNode);
+        });
     createMainWindowIfNeeded();
     setDidRestoreApplicationSettings(false);
 
@@ -897,7 +909,7 @@ void CorvanAppDelegate::showPreferencesPanel(QObject *)
 
 void CorvanAppDelegate::showOfficeFilesPanel(QObject *)
 {
-    Beeper::shared().beep();
+    KRWindowController::sharedInstance<OfficeFilesPanelController>()->showWindow();
 }
 
 void CorvanAppDelegate::logoutSession()

@@ -204,7 +204,7 @@ public:
     void checkForApplicationUpdate();
     // Also asked by the toolbar's Preferences and Office Files items.
     Q_INVOKABLE void showPreferencesPanel(QObject *sender = nullptr);
-    // There is no office files window yet: a beep.
+    // The office files window.
     Q_INVOKABLE void showOfficeFilesPanel(QObject *sender = nullptr);
     void logoutSession();
     // The contact panel on that kind (2 locations, 3 insurance companies,

@@ -389,6 +389,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
     std::unique_ptr<ShellSchedulingHost> schedulingHost;
+    std::unique_ptr<ShellOfficeFilesHost> officeFilesHost;
     std::unique_ptr<ShellCalendarHost> calendarHost;
     std::unique_ptr<ShellOfficeCalendarHost> officeCalendarHost;
     std::unique_ptr<ShellSchedulingPreferences> schedulingPreferences;
@@ -452,6 +453,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
     installHost<ChartHost>(services.chartHost, std::make_unique<ShellChartHost>());
     installHost<SchedulingHost>(services.schedulingHost, std::make_unique<ShellSchedulingHost>(delegate));
+    installHost<OfficeFilesHost>(services.officeFilesHost, std::make_unique<ShellOfficeFilesHost>(delegate));
     installHost<CalendarHost>(services.calendarHost, std::make_unique<ShellCalendarHost>(delegate));
     installHost<OfficeCalendarHost>(services.officeCalendarHost,
                                     std::make_unique<ShellOfficeCalendarHost>(delegate));
@@ -484,6 +486,7 @@ void ScreenServices::uninstall()
     uninstallHost<MediaBrowserHost>(services.mediaBrowserHost);
     uninstallHost<ChartHost>(services.chartHost);
     uninstallHost<SchedulingHost>(services.schedulingHost);
+    uninstallHost<OfficeFilesHost>(services.officeFilesHost);
     uninstallHost<CalendarHost>(services.calendarHost);
     uninstallHost<OfficeCalendarHost>(services.officeCalendarHost);
 }

@@ -111,6 +111,7 @@ MediaPermissions::Rights ShellMediaHost::rights() const
     rights.modifyBilling = model->canModifyBilling();
     rights.accessOfficeReminders = model->canAccessOfficeRemindersView();
     rights.accessOfficeInsurance = model->canAccessOfficeInsuranceView();
+    rights.deleteOfficeFiles = model->canDeleteOfficeFiles();
     return rights;
 }
 
@@ -190,6 +191,21 @@ void ShellContactsHost::mergePrintout(const QString &templateFile, const QString
     QMetaObject::invokeMethod(
         application, [merged] { PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged)); },
         Qt::QueuedConnection);
+}
+
+// --- The office files screens -----------------------------------------------------------------
+
+ShellOfficeFilesHost::ShellOfficeFilesHost(CorvanAppDelegate &delegate)
+    : m_delegate(&delegate)
+{ }
+
+void ShellOfficeFilesHost::showPersonChart(const CorvanPerson &person)
+{
+    if (!m_delegate)
+        return;
+    m_delegate->updateMainViewPersonSelectionTo(person);
+    if (MainToolbarController *main = m_delegate->toolbarController())
+        main->showPatientInfoView();
 }
 
 // --- Chart merges and contact exports --------------------------------------------------------

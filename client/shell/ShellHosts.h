@@ -8,6 +8,7 @@
 #include "interchange/InterchangeHost.h"
 #include "media/MediaHost.h"
 #include "mediabrowser/MediaBrowserHost.h"
+#include "officefiles/OfficeFilesHost.h"
 #include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/SchedulingHost.h"
 #include "ui/UiHost.h"
@@ -133,6 +134,18 @@ public:
 private:
     GridViewController *gridViewController() const;
 
+    QPointer<CorvanAppDelegate> m_delegate;
+};
+
+// The office files screens' way to a person's chart in the main window.
+class ShellOfficeFilesHost : public OfficeFilesHost
+{
+public:
+    explicit ShellOfficeFilesHost(CorvanAppDelegate &delegate);
+
+    void showPersonChart(const CorvanPerson &person) override;
+
+private:
     QPointer<CorvanAppDelegate> m_delegate;
 };
 

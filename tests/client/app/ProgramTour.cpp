@@ -71,6 +71,9 @@
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
 #include "media/OpenPanelPresenter.h"
+#include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesPanelController.h"
+#include "officefiles/OfficeFilesTableViewController.h"
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
@@ -1092,6 +1095,32 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_TRUE(
             m_database.exec(QStringLiteral("DELETE FROM price_list WHERE row_id = %1").arg(priceListID)));
         CORVAN_TRY_VERIFY(lists->items().isEmpty());
+    }
+
+    // Office files: the office files window from the toolbar's Office Files
+    // item, its first column on the files root, "Corvan" and then
+    // "Templates" opened in columns of their own.
+    {
+        QWidget *files = opened([&] { clickToolbarItem(C::OfficeFilesItemIdentifier); });
+        ASSERT_NE(files, nullptr) << "Office Files opened no window";
+        OfficeFilesBrowserViewController *browser =
+            KRWindowController::sharedInstance<OfficeFilesPanelController>()
+                ->officeFilesBrowserViewController();
+        ASSERT_NE(browser, nullptr);
+        const auto openFirstRow = [&](OfficeFilesTableViewController *column) {
+            KRTableView *table = column->tableView();
+            CORVAN_TRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
+            const QRect first = table->visualRect(table->model()->index(0, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+        };
+        openFirstRow(browser->rootController());
+        CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(1));
+        openFirstRow(browser->viewControllers().at(0));
+        CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(2));
+        CORVAN_TRY_COMPARE(browser->viewControllers().at(1)->controllerArrangedObjects().size(),
+                           qsizetype(9));
+        visit(files, QStringLiteral("office-files"));
+        closeWindow(files, QStringLiteral("office-files"));
     }
 
     // Catalogue: the product window, the diagnosis window with its new

@@ -12,6 +12,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/TemplatePrintout.h"
 #include "records/CorvanPerson.h"
 #include "support/PropertyList.h"
 #include "text/LocalizedStrings.h"
@@ -198,7 +199,7 @@ TEST_F(ContactInfoPrintoutTest, theMenuFollowsAnotherWorkstationsTemplatesAndThe
     };
     CORVAN_TRY_VERIFY(lettersMenu() && lettersMenu()->actions().size() == 1);
     QMenu *submenu = lettersMenu();
-    EXPECT_EQ(OfficeFileMenuItems::target(submenu->actions().first()), pane.get());
+    EXPECT_EQ(OfficeFileMenuItems::target(submenu->actions().first()), pane->printout());
 
     // A change of language rebuilds the menu and keeps its face first.
     LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("fr"));

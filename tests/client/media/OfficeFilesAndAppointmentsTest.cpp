@@ -194,9 +194,13 @@ TEST_F(OfficeFilesAndAppointments, filesComeInAsNodesOfTheirOwnAndDeletionSpares
     EXPECT_TRUE(manager->exportCorvanOfficeFileNodes({folder}, out).value_or(QStringList()).isEmpty());
     EXPECT_EQ(manager->exportCorvanOfficeFileNodes(nodes, out)->size(), 3);
 
-    // A system node in the list keeps every node of it.
+    // Without the right to delete office files nothing is deleted; with it,
+    // a system node in the list keeps every node of it.
     const CorvanOfficeFileNode system = folderNode("Templates", std::nullopt, true);
     const QString before = digest(NodeTables);
+    EXPECT_FALSE(manager->deleteCorvanOfficeFileNodes({nodes[0], nodes[1]}));
+    EXPECT_EQ(digest(NodeTables), before);
+    media.granted.deleteOfficeFiles = true;
     EXPECT_FALSE(manager->deleteCorvanOfficeFileNodes({nodes[0], system}));
     EXPECT_EQ(digest(NodeTables), before);
     EXPECT_TRUE(manager->deleteCorvanOfficeFileNodes({nodes[0], nodes[1]}));

@@ -259,4 +259,92 @@ TEST_F(TemplateCatalogueTest, aCatalogueThatIsNoPropertyListChangesNothingStored
     EXPECT_FALSE(manager->currentPListNeedsUpdating());
 }
 
+TEST_F(TemplateCatalogueTest, aRefreshReplacesTheStoredCopyOnlyWithAWholeCatalogue)
+{
+    WebServerStub server;
+    const QByteArray first = catalogue(QStringLiteral("7.2"), {entry("first", "7.0")});
+    server.serve(QStringLiteral("/templates.plist"), first);
+    OfficeFilesTemplatesManager *a = makeManager(server.root());
+    CORVAN_TRY_COMPARE(uuidsOf(a->allTemplatesPListMetadata().value_or(QVariantList())),
+                       QStringList({"first"}));
+    const QString firstBlobID = storedBlobID();
+
+    // Workstation B on a connection and cache of its own.
+    TestDataLayerSource other(database());
+    DataLayerSource::setSharedInstance(&source());
+    ASSERT_TRUE(other.connectAndPublish());
+    other.blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.WorkstationB"),
+                                                    QStringLiteral("I-2"), QStringLiteral("D-1"));
+    DataLayerSource::setSharedInstance(&other);
+    std::unique_ptr<KRBlobManager> otherFacade(create<KRBlobManager>());
+    std::unique_ptr<KRMetablobManager> otherMedia(create<KRMetablobManager>(otherFacade.get()));
+    OfficeFilesTemplatesManager *b = makeManager(server.root(), otherMedia.get());
+    DataLayerSource::setSharedInstance(&source());
+    CORVAN_TRY_COMPARE(uuidsOf(b->allTemplatesPListMetadata().value_or(QVariantList())),
+                       QStringList({"first"}));
+    const CorvanOfficeFileNode letter =
+        node(fileNode(folderID(QStringLiteral("$Person_Templates$")), QStringLiteral("Letter.docx"),
+                      QStringLiteral("first")));
+    // Both workstations read the first catalogue and may merge its letter.
+    const auto expectFirstEverywhere = [&] {
+        EXPECT_EQ(storedBlobID(), firstBlobID);
+        EXPECT_EQ(storedCatalogue().toUtf8(), first);
+        for (OfficeFilesTemplatesManager *workstation : {a, b}) {
+            EXPECT_EQ(uuidsOf(workstation->allTemplatesPListMetadata().value_or(QVariantList())),
+                      QStringList({"first"}));
+            EXPECT_FALSE(workstation->currentPListNeedsUpdating());
+            EXPECT_TRUE(workstation->canMergeOfficeFileNode(letter, false));
+        }
+    };
+    expectFirstEverywhere();
+
+    QVariantMap withoutTemplates {{QStringLiteral("default_max_application_version"), QStringLiteral("7.2")}};
+    const QByteArray whole = catalogue(QStringLiteral("7.2"), {entry("cut", "7.0"), entry("off", "7.0")});
+    const struct
+    {
+        const char *name;
+        WebServerStub::Answer answer;
+    } cases[] = {
+        {"an error status", WebServerStub::Answer(500, first)},
+        {"a page of the server's own", WebServerStub::Answer(200, "<html>maintenance</html>")},
+        {"a cut property list", WebServerStub::Answer(200, whole.left(whole.size() / 2))},
+        {"a property list without templates",
+         WebServerStub::Answer(200, *PropertyList::serialize(withoutTemplates, PropertyList::Format::Xml))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer(QStringLiteral("/templates.plist"), c.answer);
+        b->refreshTemplatesServerPlistBlob();
+        expectFirstEverywhere();
+        // The download ends, and leaves everything as it was.
+        CORVAN_TRY_VERIFY(b->templatesServerPListBlob() && !b->templatesServerPListBlob()->pending());
+        EXPECT_FALSE(b->isUploadingPlist());
+        expectFirstEverywhere();
+    }
+
+    // A whole new catalogue replaces the stored copy on both workstations.
+    const QByteArray second = catalogue(QStringLiteral("7.2"), {entry("second", "7.0")});
+    server.serve(QStringLiteral("/templates.plist"), second);
+    b->refreshTemplatesServerPlistBlob();
+    CORVAN_TRY_COMPARE(uuidsOf(a->allTemplatesPListMetadata().value_or(QVariantList())),
+                       QStringList({"second"}));
+    CORVAN_TRY_COMPARE(uuidsOf(b->allTemplatesPListMetadata().value_or(QVariantList())),
+                       QStringList({"second"}));
+    EXPECT_EQ(storedCatalogue().toUtf8(), second);
+
+    // A server that never answers: while the refresh waits, the stored copy
+    // is in force.
+    const QString secondBlobID = storedBlobID();
+    server.answer(QStringLiteral("/templates.plist"), WebServerStub::Answer(200, {}, 0, true));
+    const qsizetype asked = server.paths().count(QStringLiteral("/templates.plist"));
+    a->refreshTemplatesServerPlistBlob();
+    CORVAN_TRY_VERIFY(server.paths().count(QStringLiteral("/templates.plist")) > asked);
+    EXPECT_EQ(storedBlobID(), secondBlobID);
+    for (OfficeFilesTemplatesManager *workstation : {a, b})
+        EXPECT_EQ(uuidsOf(workstation->allTemplatesPListMetadata().value_or(QVariantList())),
+                  QStringList({"second"}));
+
+    managers.clear();
+}
+
 } // namespace

@@ -201,7 +201,8 @@ TEST_F(TemplateMenusTest, theMergeCheckAnswersWithTheCatalogueRulesAndAsksBefore
 
     // A catalogue older than the client refuses every file, the user's own
     // too, and offers a refresh of the catalogue: "No" leaves it, "Yes"
-    // clears the stored copy and fetches a new one.
+    // fetches a new one, and the stored copy stays until a whole one
+    // replaces it (this server has none).
     manager->setClientVersion(QStringLiteral("7.3"));
     const CorvanOfficeFileNode own = nodeWith(nullptr);
     alerts.answerNext(1001);
@@ -211,9 +212,10 @@ TEST_F(TemplateMenusTest, theMergeCheckAnswersWithTheCatalogueRulesAndAsksBefore
     EXPECT_EQ(alerts.alerts().last().buttonTitles, QStringList({"Yes", "No"}));
     EXPECT_FALSE(scalar(QStringLiteral("SELECT templates_plist_blob_id FROM practice_data")).isEmpty());
     alerts.answerNext(1000);
+    const qsizetype fetches = server.paths().count(QStringLiteral("/templates.plist"));
     EXPECT_FALSE(manager->canMergeOfficeFileNode(own, true));
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT templates_plist_blob_id FROM practice_data")).isEmpty());
-    CORVAN_TRY_VERIFY(server.paths().contains(QStringLiteral("/templates.plist")));
+    CORVAN_TRY_VERIFY(server.paths().count(QStringLiteral("/templates.plist")) > fetches);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT templates_plist_blob_id FROM practice_data")).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "records/CorvanOfficeFileNode.h"
+#include "records/CorvanPerson.h"
+#include "results/CorvanOfficeFilesTableViewDataResult.h"
+#include "uilists/KRDataObject.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// One node of the office file tree in an office files list: a folder, a
+// file (a media item) or a person (a link to a chart). The kind is told by
+// the node's links (a media item makes a file, else a person makes a
+// person, else a folder), whatever its node type says.
+//
+// A person node's name, picture, first address and first phone come with
+// the list's own row, so a folder of many persons costs the list one
+// statement, and a person changed elsewhere reaches the row through the
+// list's live query.
+class OfficeFileNodeTableViewController_DataObject
+    : public KRDataObjectOf<OfficeFileNodeTableViewController_DataObject,
+                            CorvanOfficeFilesTableViewDataResult>
+{
+public:
+    static std::optional<qint64> rowIDForResult(const CorvanOfficeFilesTableViewDataResult &result);
+
+    const CorvanOfficeFilesTableViewDataResult *officeFilesTableViewDataResult() const { return result(); }
+    // The node; none without a result.
+    std::optional<CorvanOfficeFileNode> officeFileNode() const;
+
+    bool isMetablobNode() const;
+    bool isPersonNode() const;
+    bool isDirectoryNode() const;
+    bool isSystemNode() const;
+    // Files and folders that are no system folder.
+    bool canEditNodeLabel() const;
+
+    // The person of a person node as the row gives it (row ID, names,
+    // picture); none for other nodes.
+    std::optional<CorvanPerson> person() const;
+    std::optional<QString> personAddress() const;
+    std::optional<QString> personPhone() const;
+
+    // The file name of a file, the person's name (last name first, or the
+    // company) of a person, the label of a folder ("name not set" without
+    // one), system folders in the interface language.
+    QString nodeLabel() const;
+    // The sort key: nodeLabel without accents and surrounding white space.
+    QString unaccentedNodeLabel() const;
+    // The node's picture: the file's type icon, badged by the template
+    // catalogue for a downloaded template; the person icon; the system or
+    // plain folder icon.
+    QImage nodeImage() const;
+
+    // Record number and name.
+    std::optional<QStringList> csvFriendlyStringData() const override;
+    QVariant valueForKey(const QString &key) const override;
+};

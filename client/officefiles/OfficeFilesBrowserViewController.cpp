@@ -1,0 +1,339 @@
+#include "officefiles/OfficeFilesBrowserViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "officefiles/OfficeFilesTableViewController.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
+#include "text/LocalizedStrings.h"
+#include "uilists/KRTableView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ColumnWidth = 220;
+constexpr int DetailWidth = 260;
+// Room to the right of the last column, for the detail pane to grow into.
+constexpr int SpareWidth = 200;
+
+QString browserText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
+}
+
+} // namespace
+
+OfficeFilesBrowserViewController::OfficeFilesBrowserViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+OfficeFilesBrowserViewController::~OfficeFilesBrowserViewController() = default;
+
+void OfficeFilesBrowserViewController::setMediaManager(KRMetablobManager *manager)
+{
+    m_mediaManager = manager;
+    if (m_root)
+        m_root->setMediaManager(manager);
+    for (OfficeFilesTableViewController *column : std::as_const(m_columns))
+        column->setMediaManager(manager);
+}
+
+void OfficeFilesBrowserViewController::loadView()
+{
+    view()->setObjectName(QStringLiteral("OfficeFilesBrowserViewController"));
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea(view());
+    m_scrollArea->setObjectName(QStringLiteral("officeFilesColumns"));
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_scrollArea->setWidget(m_splitter);
+    layout->addWidget(m_scrollArea, 1);
+
+    m_root = makeColumn();
+    m_root->view()->setObjectName(QStringLiteral("officeFilesRootColumn"));
+    m_splitter->addWidget(m_root->view());
+
+    // The detail pane of the file or person chosen last.
+    m_detail = new QWidget;
+    m_detail->setObjectName(QStringLiteral("officeFilesDetail"));
+    m_detail->setMinimumWidth(DetailWidth);
+    auto *detail = new QVBoxLayout(m_detail);
+    m_detailImage = new QLabel(m_detail);
+    m_detailImage->setAlignment(Qt::AlignCenter);
+    m_detailName = new QLabel(m_detail);
+    m_detailName->setAlignment(Qt::AlignCenter);
+    m_detailName->setWordWrap(true);
+    QFont bold = m_detailName->font();
+    bold.setBold(true);
+    m_detailName->setFont(bold);
+    m_detailInfo = new QLabel(m_detail);
+    m_detailInfo->setAlignment(Qt::AlignCenter);
+    m_detailInfo->setWordWrap(true);
+    m_detailInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detail->addStretch(1);
+    detail->addWidget(m_detailImage);
+    detail->addWidget(m_detailName);
+    detail->addWidget(m_detailInfo);
+    detail->addStretch(2);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 8);
+    m_newFolderButton = new QPushButton(view());
+    m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
+    m_renameButton = new QPushButton(view());
+    m_renameButton->setObjectName(QStringLiteral("renameButton"));
+    m_deleteButton = new QPushButton(view());
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_refreshButton = new QPushButton(view());
+    m_refreshButton->setObjectName(QStringLiteral("refreshTemplatesButton"));
+    connect(m_newFolderButton, &QPushButton::clicked, this, [this] { showOfficeFileNodeInsertPanel(); });
+    connect(m_renameButton, &QPushButton::clicked, this, [this] { showOfficeFileNodeLabelEditPanel(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteSelectedOfficeFileNodes(); });
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] { refreshTemplates(); });
+    buttons->addWidget(m_newFolderButton);
+    buttons->addWidget(m_renameButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_refreshButton);
+    layout->addLayout(buttons);
+    updateDetail();
+    updateBrowserWidth();
+}
+
+OfficeFilesTableViewController *OfficeFilesBrowserViewController::makeColumn()
+{
+    auto *column = create<OfficeFilesTableViewController>(this);
+    column->setMediaManager(m_mediaManager);
+    column->view()->setMinimumWidth(150);
+    column->view()->resize(ColumnWidth, column->view()->height());
+    // Every change of the selection, the user's or the list's own.
+    connect(column, &KRTableViewController::selectedDataObjectsChanged, this,
+            [this, column] { columnSelectionDidChange(column); });
+    connect(column, &OfficeFilesTableViewController::droppedIntoFolder, this,
+            [this, column] { columnSelectionDidChange(column); });
+    return column;
+}
+
+OfficeFilesTableViewController *OfficeFilesBrowserViewController::lastTableViewController() const
+{
+    return m_columns.isEmpty() ? m_root : m_columns.last();
+}
+
+OfficeFilesTableViewController *
+OfficeFilesBrowserViewController::lastTableViewControllerWithSelectedRows() const
+{
+    if (!m_root || !m_root->hasSelectedRows())
+        return nullptr;
+    OfficeFilesTableViewController *last = m_root;
+    for (OfficeFilesTableViewController *column : m_columns) {
+        if (!column->hasSelectedRows())
+            break;
+        last = column;
+    }
+    return last;
+}
+
+std::shared_ptr<OfficeFileNodeTableViewController_DataObject>
+OfficeFilesBrowserViewController::currentLeafRow() const
+{
+    OfficeFilesTableViewController *last = lastTableViewController();
+    const auto row = last ? last->onlySelectedRow() : nullptr;
+    return row && !row->isDirectoryNode() ? row : nullptr;
+}
+
+void OfficeFilesBrowserViewController::addTableNode()
+{
+    OfficeFilesTableViewController *before = lastTableViewController();
+    OfficeFilesTableViewController *column = makeColumn();
+    column->view()->setObjectName(QStringLiteral("officeFilesColumn%1").arg(m_columns.size() + 1));
+    m_columns.append(column);
+    m_splitter->insertWidget(m_splitter->indexOf(before->view()) + 1, column->view());
+    column->setCurrentParentNode(before->selectedOfficeFileNode());
+}
+
+void OfficeFilesBrowserViewController::removeLastTableNode()
+{
+    if (m_columns.isEmpty())
+        return;
+    OfficeFilesTableViewController *column = m_columns.takeLast();
+    column->view()->hide();
+    column->view()->setParent(nullptr);
+    column->deleteLater();
+}
+
+void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTableViewController *column)
+{
+    const qsizetype index = column == m_root ? -1 : m_columns.indexOf(column);
+    if (column != m_root && index < 0) {
+        qWarning("The controller %p is not part of the viewControllers", static_cast<void *>(column));
+        return;
+    }
+    const auto selected =
+        std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(column->selectedDataObject());
+    const bool folder = selected && selected->isDirectoryNode();
+    // The columns after this one: one stays (listing the newly chosen
+    // folder, with nothing selected) when a folder is chosen, none
+    // otherwise.
+    const qsizetype keep = index + 1 + (folder ? 1 : 0);
+    while (m_columns.size() > keep)
+        removeLastTableNode();
+    if (folder && m_columns.size() < keep) {
+        addTableNode();
+    } else if (folder) {
+        // Another folder: the column after lists it, with nothing chosen.
+        OfficeFilesTableViewController *next = m_columns.at(keep - 1);
+        const std::optional<CorvanOfficeFileNode> shown = next->currentParentNode();
+        const std::optional<CorvanOfficeFileNode> chosen = selected->officeFileNode();
+        if (!shown || !chosen || shown->rowID != chosen->rowID) {
+            const QSignalBlocker quiet(next);
+            next->selectItemsWithRowIDs({}, false);
+            next->setCurrentParentNode(chosen);
+        }
+    }
+    updateBrowserWidth();
+    updateDetail();
+    if (folder)
+        m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
+    else if (selected)
+        m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+    emit columnsChanged();
+}
+
+void OfficeFilesBrowserViewController::updateDetail()
+{
+    if (!m_detail)
+        return;
+    const auto row = currentLeafRow();
+    m_detailName->setText(row ? row->nodeLabel() : QString());
+    m_detailImage->setPixmap(row ? QPixmap::fromImage(row->nodeImage().scaled(64, 64, Qt::KeepAspectRatio,
+                                                                              Qt::SmoothTransformation))
+                                 : QPixmap());
+    QStringList info;
+    if (row && row->isPersonNode()) {
+        if (const std::optional<QString> address = row->personAddress())
+            info << *address;
+        if (const std::optional<QString> phone = row->personPhone())
+            info << *phone;
+    }
+    m_detailInfo->setText(info.join(QLatin1Char('\n')));
+    OfficeFilesTableViewController *selecting = lastTableViewControllerWithSelectedRows();
+    const auto only = selecting ? selecting->onlySelectedRow() : nullptr;
+    m_renameButton->setEnabled(only && only->canEditNodeLabel());
+    m_deleteButton->setEnabled(selecting != nullptr);
+    m_newFolderButton->setEnabled(lastTableViewController()->canAddNode());
+}
+
+void OfficeFilesBrowserViewController::updateBrowserWidth()
+{
+    if (!m_splitter)
+        return;
+    // The columns side by side with room to spare; never narrower than the
+    // visible area, which the detail pane then fills.
+    const int columns = int(m_columns.size()) + 1;
+    const int width = columns * (ColumnWidth + m_splitter->handleWidth()) + DetailWidth + SpareWidth;
+    m_splitter->setMinimumWidth(width);
+    QList<int> sizes;
+    for (int i = 0; i < columns; ++i)
+        sizes << ColumnWidth;
+    sizes << std::max(DetailWidth, m_splitter->width() - columns * ColumnWidth);
+    m_splitter->setSizes(sizes);
+}
+
+bool OfficeFilesBrowserViewController::showOfficeFileNode(const CorvanOfficeFileNode &node)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !m_root || !node.rowID)
+        return false;
+    // The path from the files root down to the node. A cycle left by an
+    // earlier build cannot hold the walk: a node seen twice ends it.
+    QList<CorvanOfficeFileNode> path {node};
+    QList<qint32> seen {*node.rowID};
+    while (path.first().parentNodeID && !seen.contains(*path.first().parentNodeID)) {
+        const auto rows =
+            queries->typedOfficeFileNodeWithRowID(path.first().parentNodeID, false).execute(nullptr);
+        if (!rows || rows->isEmpty() || !rows->last() || !rows->last()->officeFileNode())
+            return false;
+        seen.append(*path.first().parentNodeID);
+        path.prepend(*rows->last()->officeFileNode());
+    }
+    if (path.size() < 2 || path.first().label != QLatin1String("$files_root$"))
+        return false;
+    m_root->setCurrentParentNode(path.first());
+    OfficeFilesTableViewController *column = m_root;
+    for (qsizetype step = 1; step < path.size(); ++step) {
+        column->synchronouslyUpdateQueryResults();
+        column->selectItemsWithRowIDs({*path.at(step).rowID}, false);
+        if (column->selectedRowIDs() != QList<qint64>({*path.at(step).rowID}))
+            return false;
+        columnSelectionDidChange(column);
+        if (step + 1 < path.size())
+            column = lastTableViewController();
+    }
+    lastTableViewController()->synchronouslyUpdateQueryResults();
+    return true;
+}
+
+void OfficeFilesBrowserViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    // The first column lists the "$files_root$" folder, once the query finds it.
+    CorvanQueries *queries = queriesInstance();
+    m_rootNodeQuery = queries ? queries->typedOfficeFileSystemDirectoryWithoutParentNodeWithLabel(
+                          QStringLiteral("$files_root$"))
+                              : QDTypedQuery<CorvanOfficeFileNodeResult>();
+    m_rootNodeQuery.onUpdate(this, [this](const auto &rows, const QDError &) {
+        if (!m_root || m_root->currentParentNode() || rows.isEmpty() || !rows.first())
+            return;
+        m_root->setCurrentParentNode(rows.first()->officeFileNode());
+    });
+    m_rootNodeQuery.start();
+}
+
+void OfficeFilesBrowserViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    refreshInterface();
+}
+
+void OfficeFilesBrowserViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_newFolderButton)
+        return;
+    m_newFolderButton->setText(browserText("newItem"));
+    m_renameButton->setText(browserText("editLabel"));
+    m_deleteButton->setText(browserText("deleteString"));
+    m_refreshButton->setText(browserText("refreshTemplatesTruncatedTitle"));
+}
+
+void OfficeFilesBrowserViewController::showOfficeFileNodeInsertPanel()
+{
+    lastTableViewController()->showOfficeFileNodeInsertPanel(view());
+}
+
+void OfficeFilesBrowserViewController::showOfficeFileNodeLabelEditPanel()
+{
+    if (OfficeFilesTableViewController *column = lastTableViewControllerWithSelectedRows())
+        column->showOfficeFileNodeLabelEditPanel(view());
+}
+
+void OfficeFilesBrowserViewController::deleteSelectedOfficeFileNodes()
+{
+    if (OfficeFilesTableViewController *column = lastTableViewControllerWithSelectedRows())
+        column->deleteSelectedOfficeFileNodes();
+}
+
+void OfficeFilesBrowserViewController::refreshTemplates()
+{
+    OfficeFilesTemplatesManager::sharedInstance().refreshTemplatesServerPlistBlob();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "access/CorvanOfficeFileNodeResult.h"
+#include "database/QDTypedQuery.h"
+#include "media/KRMetablobManager.h"
+#include "ui/KRViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+class OfficeFilesTableViewController;
+class OfficeFileNodeTableViewController_DataObject;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+
+// The office file tree as a column browser: the first column lists the
+// children of the "$files_root$" folder; selecting a folder in a column
+// opens a column of its children to its right (closing those beyond), and
+// selecting a file or a person closes the columns to its right and shows it
+// in the detail pane at the right end. The columns and the detail pane sit
+// side by side in a splitter that scrolls sideways once they are wider than
+// the window.
+//
+// Its buttons make a folder in the last column's folder, rename and delete
+// in the last column with a selection, and fetch the template catalogue
+// again.
+class OfficeFilesBrowserViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit OfficeFilesBrowserViewController(QObject *parent = nullptr);
+    ~OfficeFilesBrowserViewController() override;
+
+    // The media store the columns write through (the shared one unless set).
+    void setMediaManager(KRMetablobManager *manager);
+
+    OfficeFilesTableViewController *rootController() const { return m_root; }
+    // The further columns, left to right.
+    const QList<OfficeFilesTableViewController *> &viewControllers() const { return m_columns; }
+    OfficeFilesTableViewController *lastTableViewController() const;
+    // The last of the columns, from the left, that each have a selection.
+    OfficeFilesTableViewController *lastTableViewControllerWithSelectedRows() const;
+    // The row the detail pane shows: the only selected row of the last
+    // column when it is a file or a person.
+    std::shared_ptr<OfficeFileNodeTableViewController_DataObject> currentLeafRow() const;
+    QWidget *detailView() const { return m_detail; }
+    QSplitter *splitView() const { return m_splitter; }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // Actions.
+    void showOfficeFileNodeInsertPanel();
+    void showOfficeFileNodeLabelEditPanel();
+    void deleteSelectedOfficeFileNodes();
+    void refreshTemplates();
+
+    // Opens the columns down to the node (a folder's own column, or a file's
+    // detail), reading its ancestors and each column's rows at once; false
+    // when the node is not below the files root.
+    bool showOfficeFileNode(const CorvanOfficeFileNode &node);
+
+    // What a column's selection change does to the columns after it.
+    void columnSelectionDidChange(OfficeFilesTableViewController *column);
+
+signals:
+    void columnsChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    OfficeFilesTableViewController *makeColumn();
+    void addTableNode();
+    void removeLastTableNode();
+    void updateDetail();
+    void updateBrowserWidth();
+
+    QPointer<KRMetablobManager> m_mediaManager;
+    OfficeFilesTableViewController *m_root = nullptr;
+    QList<OfficeFilesTableViewController *> m_columns;
+    QDTypedQuery<CorvanOfficeFileNodeResult> m_rootNodeQuery;
+    QScrollArea *m_scrollArea = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_detail = nullptr;
+    QLabel *m_detailName = nullptr;
+    QLabel *m_detailInfo = nullptr;
+    QLabel *m_detailImage = nullptr;
+    QPushButton *m_newFolderButton = nullptr;
+    QPushButton *m_renameButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_refreshButton = nullptr;
+};

@@ -1,0 +1,462 @@
+#include "officefiles/OfficeFilesTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "media/KRMetablobManager.h"
+#include "media/MediaPermissions.h"
+#include "officefiles/OfficeFilesHost.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
+#include "records/CorvanMetablob.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
+#include "ui/PermissionRefusal.h"
+#include "ui/SimpleNamePanelController.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/CorvanStringAdditions.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QWidget>
+
+OfficeFilesHost::~OfficeFilesHost()
+{
+    forget(this);
+}
+
+const QString OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanOfficeFileNodeArchivedArrayPboardType");
+const QString OfficeFilesTableViewController::PersonArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanPersonArchivedArrayPboardType");
+
+namespace {
+
+// Which list a drag left, so that a list knows its own rows.
+const QString DragSourceType = QStringLiteral("application/x-corvan-office-files-list");
+
+QString listText(const char *key)
+{
+    return LocalizedStrings::sharedInstance()->textForKey(QString::fromLatin1(key));
+}
+
+QByteArray listIdentity(const OfficeFilesTableViewController *list)
+{
+    return QByteArray::number(reinterpret_cast<quintptr>(list));
+}
+
+// The records of an archived array under the type; elements of another
+// class (or broken ones) are left out, since the data comes from outside.
+template<class Record> QList<Record> archivedRecords(const QMimeData *data, const QString &type)
+{
+    QList<Record> records;
+    const QCborValue archive = QCborValue::fromCbor(data->data(type));
+    if (!archive.isArray())
+        return records;
+    for (const QCborValue &element : archive.toArray())
+        if (std::optional<Record> record = Record::unarchive(element))
+            records.append(*record);
+    return records;
+}
+
+void runExecutionError()
+{
+    AlertPresenter::shared().runModal(
+        {listText("executionErrorTitle"), listText("commandCouldNotBeCompleted"), {}});
+}
+
+// The table's model: the node's picture beside its name, and the drops.
+class OfficeFilesDataSource : public KRDataSourceArrayController
+{
+public:
+    explicit OfficeFilesDataSource(OfficeFilesTableViewController *list)
+        : KRDataSourceArrayController(list)
+        , m_list(list)
+    { }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DecorationRole && index.column() == 0)
+            if (const auto row = std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(
+                    dataObjectAtRow(index.row())))
+                return row->nodeImage();
+        return KRDataSourceArrayController::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        const auto row = std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(
+            dataObjectAtRow(index.row()));
+        if (row && row->isDirectoryNode())
+            flags |= Qt::ItemIsDropEnabled;
+        if (m_list && m_list->allowsDragging())
+            flags |= Qt::ItemIsDragEnabled;
+        return flags;
+    }
+    QStringList mimeTypes() const override
+    {
+        return {OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType,
+                OfficeFilesTableViewController::PersonArchivedArrayPboardType};
+    }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        return m_list ? m_list->dragData(dataObjectsForIndexes(indexes)) : nullptr;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    // Where Qt drops: onto a row (parent valid), just above a row (row),
+    // or past the last one (-1).
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int,
+                         const QModelIndex &parent) const override
+    {
+        return m_list && m_list->canDropData(data, parent.isValid() ? parent.row() : row, parent.isValid());
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) override
+    {
+        return m_list && m_list->dropData(data, parent.isValid() ? parent.row() : row, parent.isValid());
+    }
+
+private:
+    QPointer<OfficeFilesTableViewController> m_list;
+};
+
+} // namespace
+
+OfficeFilesTableViewController::OfficeFilesTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+{
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this] { openSelectedOfficeFileNode(); });
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            [this] { deleteSelectedOfficeFileNodes(); });
+}
+
+OfficeFilesTableViewController::~OfficeFilesTableViewController() = default;
+
+KRMetablobManager &OfficeFilesTableViewController::mediaManager() const
+{
+    return m_mediaManager ? *m_mediaManager : KRMetablobManager::sharedInstance();
+}
+
+KRDataSourceArrayController *OfficeFilesTableViewController::createDataSource()
+{
+    return new OfficeFilesDataSource(this);
+}
+
+void OfficeFilesTableViewController::setCurrentParentNode(const std::optional<CorvanOfficeFileNode> &node)
+{
+    m_currentParentNode = node;
+    updateViewQuery();
+    loadSortButton();
+    emit currentParentNodeChanged();
+}
+
+void OfficeFilesTableViewController::setIsRootNode(bool root)
+{
+    m_isRootNode = root;
+    updateViewQuery();
+}
+
+void OfficeFilesTableViewController::setAllowsDragging(bool allows)
+{
+    m_allowsDragging = allows;
+    if (KRTableView *table = tableView())
+        table->setDragEnabled(allows);
+}
+
+bool OfficeFilesTableViewController::canAddNode() const
+{
+    return m_isRootNode || (m_currentParentNode && m_currentParentNode->rowID);
+}
+
+void OfficeFilesTableViewController::updateViewQuery()
+{
+    CorvanQueries *queries = queriesInstance();
+    if (queries && m_isRootNode)
+        setViewQuery(queries->typedOfficeFilesTableViewData());
+    else if (queries && m_currentParentNode && m_currentParentNode->rowID)
+        setViewQuery(queries->typedOfficeFilesTableViewDataWithParentNodeID(m_currentParentNode->rowID));
+    else
+        setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void OfficeFilesTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    // New queries on the new connection.
+    setCurrentParentNode(m_currentParentNode);
+}
+
+void OfficeFilesTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    setCurrentParentNode(std::nullopt);
+}
+
+void OfficeFilesTableViewController::loadSortButton()
+{
+    // The template folders keep the order the catalogue filled them in.
+    if (m_currentParentNode
+        && m_currentParentNode->label == OfficeFilesTemplatesManager::TemplatesFolderLabel) {
+        setSortDescriptors({});
+        return;
+    }
+    setSortDescriptors(
+        {{QStringLiteral("unaccentedNodeLabel"), true, KRSortDescriptor::Comparison::LocalizedStandard},
+         {QStringLiteral("rowID"), true, KRSortDescriptor::Comparison::Default}});
+}
+
+QList<Predicate> OfficeFilesTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates {Predicate::comparison(
+        Predicate::Expression::keyPath(QStringLiteral("nodeLabel")), Predicate::Like,
+        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+    return templates;
+}
+
+void OfficeFilesTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    if (!sharedLocalizedStrings())
+        return;
+    setColumns({{QStringLiteral("name"), listText("nameLabel"), QStringLiteral("nodeLabel")}});
+}
+
+std::shared_ptr<OfficeFilesTableViewController::Row> OfficeFilesTableViewController::onlySelectedRow() const
+{
+    return std::dynamic_pointer_cast<Row>(onlySelectedDataObject());
+}
+
+std::optional<CorvanOfficeFileNode> OfficeFilesTableViewController::onlySelectedOfficeFileNode() const
+{
+    const std::shared_ptr<Row> row = onlySelectedRow();
+    return row ? row->officeFileNode() : std::nullopt;
+}
+
+std::optional<CorvanOfficeFileNode> OfficeFilesTableViewController::selectedOfficeFileNode() const
+{
+    const auto row = std::dynamic_pointer_cast<Row>(selectedDataObject());
+    return row ? row->officeFileNode() : std::nullopt;
+}
+
+QList<CorvanOfficeFileNode> OfficeFilesTableViewController::selectedOfficeFileNodes() const
+{
+    QList<CorvanOfficeFileNode> nodes;
+    for (const std::shared_ptr<KRDataObject> &object : selectedDataObjects())
+        if (const auto row = std::dynamic_pointer_cast<Row>(object))
+            if (const std::optional<CorvanOfficeFileNode> node = row->officeFileNode())
+                nodes.append(*node);
+    return nodes;
+}
+
+// --- Actions ---------------------------------------------------------------------------------------
+
+void OfficeFilesTableViewController::showOfficeFileNodeInsertPanel(QWidget *sender)
+{
+    if (!canAddNode())
+        return;
+    auto *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    panel->resetPanel();
+    panel->setNameString(listText("newItem"));
+    QPointer<OfficeFilesTableViewController> self(this);
+    QWidget *window = sender ? sender->window() : (view() ? view()->window() : nullptr);
+    panel->runSheetForWindow(window, [self, panel](int code) {
+        if (code != 1 || !self)
+            return;
+        const std::optional<QString> name =
+            CorvanStringAdditions::corvanNomalizedStringFromString(panel->nameString());
+        CorvanQueries *queries = self->queriesInstance();
+        if (!name || !queries)
+            return;
+        CorvanOfficeFileNode folder;
+        folder.label = name;
+        folder.nodeType = 1;
+        if (self->m_currentParentNode)
+            folder.parentNodeID = self->m_currentParentNode->rowID;
+        QDError error;
+        if (!CorvanQueryAdditions(*queries).adjustLabelForProposedOfficeFileNode(folder, &error)
+            || !queries->insertRowForOfficeFileNode(folder))
+            runExecutionError();
+    });
+}
+
+void OfficeFilesTableViewController::showOfficeFileNodeLabelEditPanel(QWidget *sender)
+{
+    const std::shared_ptr<Row> row = onlySelectedRow();
+    if (!row || !row->canEditNodeLabel()) {
+        Beeper::shared().beep();
+        return;
+    }
+    auto *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    panel->resetPanel();
+    // The name without its extension: the rename keeps it unless another
+    // is typed.
+    const QString shown = row->nodeLabel();
+    panel->setNameString(row->isMetablobNode() && !QFileInfo(shown).suffix().isEmpty()
+                             ? QFileInfo(shown).completeBaseName()
+                             : shown);
+    QPointer<OfficeFilesTableViewController> self(this);
+    QWidget *window = sender ? sender->window() : (view() ? view()->window() : nullptr);
+    panel->runSheetForWindow(window, [self, panel, row](int code) {
+        if (code == 1 && self)
+            setLabel(panel->nameString(), row, self->mediaManager());
+    });
+}
+
+void OfficeFilesTableViewController::setLabel(const QString &label, const std::shared_ptr<Row> &row,
+                                              KRMetablobManager &media, std::function<void(bool)> completion)
+{
+    const std::function<void(bool)> done = completion ? std::move(completion) : [](bool) {};
+    std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(label);
+    const std::optional<CorvanOfficeFileNode> node = row ? row->officeFileNode() : std::nullopt;
+    if (!name || !node || !row->canEditNodeLabel()) {
+        done(false);
+        return;
+    }
+    if (row->isMetablobNode()) {
+        // A file keeps its extension unless the user typed another.
+        const QString extension = QFileInfo(row->nodeLabel()).suffix();
+        if (QFileInfo(*name).suffix().isEmpty() && !extension.isEmpty())
+            name = *name + QLatin1Char('.') + extension;
+        const std::optional<CorvanMetablob> metablob = media.fetchMetablobWithRowID(node->metablobID, false);
+        const QString newName = *name;
+        media.updateFilenameOf(metablob, name, [done, newName](const MediaImportResult &result) {
+            if (!result.success)
+                AlertPresenter::shared().runModal({listText("fileExtensionChanging"),
+                                                   listText("nameChangeCouldNotBeCompletedFormatAlert")
+                                                       .replace(QStringLiteral("%1$@"), newName),
+                                                   {}});
+            done(result.success);
+        });
+        return;
+    }
+    // A folder's label goes as typed: folders have no extension to keep.
+    media.setLabel(name, *node, done);
+}
+
+void OfficeFilesTableViewController::deleteSelectedOfficeFileNodes()
+{
+    const QList<CorvanOfficeFileNode> nodes = selectedOfficeFileNodes();
+    if (nodes.isEmpty())
+        return;
+    const int answer = AlertPresenter::shared().runModal({listText("deleteSelectionTitle"),
+                                                          listText("deleteSelectionConfirmation"),
+                                                          {listText("cancel"), listText("ok")}});
+    if (answer == AlertPresenter::FirstButtonReturn)
+        return;
+    if (!MediaPermissions::currentRights().deleteOfficeFiles) {
+        refuseWithoutPermission(listText("invalidPermissionsToDeleteMediaFiles"));
+        return;
+    }
+    // All or nothing: a system folder among them, or a folder that still
+    // holds nodes, keeps every one, and the user hears of it.
+    if (!mediaManager().deleteCorvanOfficeFileNodes(nodes))
+        runExecutionError();
+}
+
+void OfficeFilesTableViewController::openSelectedOfficeFileNode()
+{
+    const auto row = std::dynamic_pointer_cast<Row>(selectedDataObject());
+    const std::optional<CorvanOfficeFileNode> node = row ? row->officeFileNode() : std::nullopt;
+    if (!node)
+        return;
+    if (row->isPersonNode()) {
+        if (const std::optional<CorvanPerson> person = row->person())
+            OfficeFilesHost::shared().showPersonChart(*person);
+        return;
+    }
+    if (row->isMetablobNode())
+        mediaManager().openMetablobInDefaultApplication(
+            mediaManager().fetchMetablobWithRowID(node->metablobID, false), {});
+}
+
+// --- Drags and drops -------------------------------------------------------------------------------
+
+std::shared_ptr<OfficeFilesTableViewController::Row> OfficeFilesTableViewController::rowAt(int row) const
+{
+    if (row < 0 || row >= controllerArrangedObjects().size())
+        return nullptr;
+    return std::dynamic_pointer_cast<Row>(controllerArrangedObjects().at(row));
+}
+
+QMimeData *OfficeFilesTableViewController::dragData(const KRDataObjectList &rows) const
+{
+    if (!m_allowsDragging)
+        return nullptr;
+    QList<CorvanOfficeFileNode> nodes;
+    QList<CorvanPerson> persons;
+    for (const std::shared_ptr<KRDataObject> &object : rows) {
+        const auto row = std::dynamic_pointer_cast<Row>(object);
+        if (!row)
+            continue;
+        if (const std::optional<CorvanPerson> person = row->person())
+            persons.append(*person);
+        if (const std::optional<CorvanOfficeFileNode> node = row->officeFileNode())
+            nodes.append(*node);
+    }
+    if (nodes.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(OfficeFileNodeArchivedArrayPboardType, CorvanOfficeFileNode::archiveArray(nodes));
+    if (!persons.isEmpty())
+        data->setData(PersonArchivedArrayPboardType, CorvanPerson::archiveArray(persons));
+    data->setData(DragSourceType, listIdentity(this));
+    return data;
+}
+
+bool OfficeFilesTableViewController::canDropData(const QMimeData *data, int row, bool onto) const
+{
+    if (!data)
+        return false;
+    const std::shared_ptr<Row> dropRow = rowAt(row);
+    const bool ontoFolder = dropRow && dropRow->isDirectoryNode();
+    // The list's own rows only go into one of its folders.
+    if (data->data(DragSourceType) == listIdentity(this) && !ontoFolder)
+        return false;
+    if (onto && !ontoFolder)
+        return false;
+    if (!ontoFolder && !canAddNode())
+        return false;
+    if (data->hasFormat(OfficeFileNodeArchivedArrayPboardType))
+        return !archivedRecords<CorvanOfficeFileNode>(data, OfficeFileNodeArchivedArrayPboardType).isEmpty();
+    if (data->hasFormat(PersonArchivedArrayPboardType))
+        return !archivedRecords<CorvanPerson>(data, PersonArchivedArrayPboardType).isEmpty();
+    return false;
+}
+
+bool OfficeFilesTableViewController::dropData(const QMimeData *data, int row, bool onto)
+{
+    if (!canDropData(data, row, onto))
+        return false;
+    const std::shared_ptr<Row> dropRow = rowAt(row);
+    const bool intoFolder = dropRow && dropRow->isDirectoryNode();
+    const std::optional<CorvanOfficeFileNode> target =
+        intoFolder ? dropRow->officeFileNode() : m_currentParentNode;
+    bool dropped = false;
+    if (data->hasFormat(OfficeFileNodeArchivedArrayPboardType)) {
+        if (!target)
+            return false;
+        dropped = mediaManager().moveCorvanOfficeNodes(
+            archivedRecords<CorvanOfficeFileNode>(data, OfficeFileNodeArchivedArrayPboardType), *target);
+    } else {
+        dropped = mediaManager().setCorvanPersons(
+            archivedRecords<CorvanPerson>(data, PersonArchivedArrayPboardType), target);
+    }
+    if (dropped && intoFolder)
+        selectDropFolder(dropRow);
+    return dropped;
+}
+
+void OfficeFilesTableViewController::selectDropFolder(const std::shared_ptr<Row> &folder)
+{
+    const std::optional<CorvanOfficeFileNode> node = folder ? folder->officeFileNode() : std::nullopt;
+    if (!node || !node->rowID)
+        return;
+    selectItemsWithRowIDs({*node->rowID}, false);
+    emit droppedIntoFolder(*node);
+}

@@ -1,0 +1,395 @@
+// The office files list and browser as real widgets offscreen against the
+// test server: a folder's nodes named and ordered, renames, deletes with
+// their right and their reports, drags of nodes and persons through
+// QMimeData, the columns of the browser, and a person changed on another
+// workstation reaching its row.
+
+#include "TemplatesTestSupport.h"
+
+#include "CountingBeeper.h"
+#include "MediaTestHost.h"
+#include "Screenshots.h"
+#include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesTableViewController.h"
+#include "records/CorvanPerson.h"
+#include "uilists/KRTableView.h"
+
+#include <QCborArray>
+#include <QLabel>
+#include <QMimeData>
+
+using namespace TemplatesTest;
+
+namespace {
+
+class OfficeFilesListTest : public TemplatesTestBase
+{
+protected:
+    void SetUp() override
+    {
+        TemplatesTestBase::SetUp();
+        top = folderNode(folderID(QStringLiteral("$files_root$")), QStringLiteral("Office"));
+    }
+    void TearDown() override
+    {
+        list.reset();
+        browser.reset();
+        TemplatesTestBase::TearDown();
+    }
+
+    OfficeFilesTableViewController *makeList(qint32 folder)
+    {
+        list.reset(create<OfficeFilesTableViewController>());
+        list->setMediaManager(media);
+        follow(list.get());
+        list->view()->resize(320, 300);
+        list->view()->show();
+        list->setCurrentParentNode(node(folder));
+        return list.get();
+    }
+    QStringList names() const
+    {
+        QStringList shown;
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            shown << OfficeFilesTableViewController::cast(row)->nodeLabel();
+        return shown;
+    }
+    std::shared_ptr<OfficeFileNodeTableViewController_DataObject> rowNamed(const QString &name) const
+    {
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            if (OfficeFilesTableViewController::cast(row)->nodeLabel() == name)
+                return OfficeFilesTableViewController::cast(row);
+        return nullptr;
+    }
+    int rowIndex(const QString &name) const
+    {
+        const auto row = rowNamed(name);
+        return row ? int(list->controllerArrangedObjects().indexOf(row)) : -1;
+    }
+    qint32 person(const QString &last, const QString &first, const QString &company = QString())
+    {
+        return scalar(QStringLiteral(
+                          "INSERT INTO person (name_last, name_first, name_company) VALUES (%1, %2, %3) "
+                          "RETURNING row_id")
+                          .arg(quotedOrNull(last), quotedOrNull(first), quotedOrNull(company)))
+            .toInt();
+    }
+    qint32 personNode(qint32 parent, qint32 personID)
+    {
+        return scalar(QStringLiteral(
+                          "INSERT INTO office_file_node (node_type, parent_node_id, person_id) VALUES "
+                          "(3, %1, %2) RETURNING row_id")
+                          .arg(parent)
+                          .arg(personID))
+            .toInt();
+    }
+    QString parentOf(qint32 rowID)
+    {
+        return scalar(
+            QStringLiteral("SELECT parent_node_id FROM office_file_node WHERE row_id = %1").arg(rowID));
+    }
+    static QString quotedOrNull(const QString &text)
+    {
+        return text.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    std::unique_ptr<QMimeData> dragOf(const QStringList &rowNames)
+    {
+        KRDataObjectList rows;
+        for (const QString &name : rowNames)
+            rows << rowNamed(name);
+        return std::unique_ptr<QMimeData>(list->dragData(rows));
+    }
+
+    qint32 top = 0;
+    std::unique_ptr<OfficeFilesTableViewController> list;
+    std::unique_ptr<OfficeFilesBrowserViewController> browser;
+    CountingBeeper beeper;
+};
+
+TEST_F(OfficeFilesListTest, aFolderNamesItsNodesByKindAndSortsThemAsAFileBrowserDoes)
+{
+    folderNode(top, QStringLiteral("Letters 10"));
+    folderNode(top, QStringLiteral("Letters 9"));
+    fileNode(top, QStringLiteral("Émile.pdf"));
+    personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
+    personNode(top, person(QString(), QString(), QStringLiteral("Dental Lab")));
+    exec(QStringLiteral("INSERT INTO office_file_node (node_type, parent_node_id) VALUES (1, %1)").arg(top));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 6);
+    EXPECT_EQ(names(), QStringList({"Dental Lab", "Émile.pdf", "Kind, Ida", "Letters 9", "Letters 10",
+                                    "name not set"}));
+    const auto ida = rowNamed(QStringLiteral("Kind, Ida"));
+    ASSERT_TRUE(ida);
+    EXPECT_TRUE(ida->isPersonNode());
+    EXPECT_FALSE(ida->canEditNodeLabel());
+    EXPECT_TRUE(rowNamed(QStringLiteral("Émile.pdf"))->isMetablobNode());
+    EXPECT_TRUE(rowNamed(QStringLiteral("Letters 9"))->canEditNodeLabel());
+    // The search filters by name.
+    list->setPredicateSearchString(QStringLiteral("letters"));
+    CORVAN_TRY_COMPARE(names(), QStringList({"Letters 9", "Letters 10"}));
+
+    // The template folder keeps the catalogue's order, shown in words.
+    makeList(folderID(QStringLiteral("$Templates$")));
+    CORVAN_TRY_COMPARE(names().size(), 9);
+    EXPECT_EQ(names().first(), "Patient");
+    EXPECT_EQ(names().last(), "Quotes");
+    EXPECT_FALSE(rowNamed(QStringLiteral("Patient"))->canEditNodeLabel()) << "a system folder";
+}
+
+TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder)
+{
+    const qint32 letters = folderNode(top, QStringLiteral("report.v2"));
+    folderNode(top, QStringLiteral("Old"));
+    fileNode(top, QStringLiteral("notes.txt"));
+    personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 4);
+
+    const struct
+    {
+        const char *name;
+        QString row;
+        QString label;
+        bool renamed;
+        QString shownAfter;
+    } cases[] = {
+        {"a folder's label goes as typed", "report.v2", "final", true, "final"},
+        {"a sibling's name is numbered", "final", "Old", true, "Old-1"},
+        {"a file keeps its extension", "notes.txt", "minutes", true, "minutes.txt"},
+        {"a person cannot be renamed", "Kind, Ida", "Someone", false, "Kind, Ida"},
+        {"an empty name renames nothing", "Old", "   ", false, "Old"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = rowNamed(c.row);
+        ASSERT_TRUE(row);
+        std::optional<bool> answer;
+        OfficeFilesTableViewController::setLabel(c.label, row, *media,
+                                                 [&answer](bool done) { answer = done; });
+        CORVAN_TRY_VERIFY(answer.has_value());
+        EXPECT_EQ(*answer, c.renamed);
+        CORVAN_TRY_VERIFY(rowNamed(c.shownAfter) != nullptr);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT label FROM office_file_node WHERE row_id = %1").arg(letters)),
+              "Old-1")
+        << "one folder, renamed twice";
+    // A system folder is never renamed.
+    makeList(folderID(QStringLiteral("$Templates$")));
+    CORVAN_TRY_COMPARE(names().size(), 9);
+    std::optional<bool> answer;
+    OfficeFilesTableViewController::setLabel(QStringLiteral("Mine"), rowNamed(QStringLiteral("Patient")),
+                                             *media, [&answer](bool done) { answer = done; });
+    EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+TEST_F(OfficeFilesListTest, aDeleteNeedsTheRightAndSaysWhenItFails)
+{
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    fileNode(letters, QStringLiteral("inside.docx"));
+    fileNode(top, QStringLiteral("loose.docx"));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 2);
+    MediaTestHost host;
+    const QString count =
+        QStringLiteral("SELECT count(*) FROM office_file_node WHERE parent_node_id = %1").arg(top);
+
+    const struct
+    {
+        const char *name;
+        QString row;
+        bool right;
+        QList<int> answers;
+        QString lastAlert;
+        QString countAfter;
+    } cases[] = {
+        {"cancelled", "loose.docx", true, {1000}, "Delete Selection", "2"},
+        {"without the right", "loose.docx", false, {1001, 1000}, "Invalid Permissions", "2"},
+        {"a folder that holds files", "Letters", true, {1001, 1000}, "Execution Error", "2"},
+        {"a file", "loose.docx", true, {1001}, "Delete Selection", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.granted.deleteOfficeFiles = c.right;
+        CORVAN_TRY_VERIFY(rowNamed(c.row) != nullptr);
+        list->selectItemsWithRowIDs({*rowNamed(c.row)->rowID()}, false);
+        for (int answer : c.answers)
+            alerts.answerNext(answer);
+        const qsizetype before = alerts.alerts().size();
+        list->deleteSelectedOfficeFileNodes();
+        EXPECT_EQ(alerts.alerts().size() - before, c.answers.size());
+        EXPECT_EQ(alerts.alerts().last().messageText, c.lastAlert);
+        EXPECT_EQ(scalar(count), c.countAfter);
+    }
+}
+
+TEST_F(OfficeFilesListTest, dragsCarryNodesAndPersonsAndDropsKeepTheTreeWhole)
+{
+    MediaTestHost host;
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    const qint32 inner = folderNode(letters, QStringLiteral("Inner"));
+    const qint32 loose = fileNode(top, QStringLiteral("loose.docx"));
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    personNode(top, ida);
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 3);
+
+    // A drag carries every node, and the persons among them.
+    const std::unique_ptr<QMimeData> drag =
+        dragOf({QStringLiteral("Kind, Ida"), QStringLiteral("loose.docx")});
+    ASSERT_TRUE(drag);
+    const auto nodes = CorvanOfficeFileNode::unarchiveArray(
+        drag->data(OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType));
+    ASSERT_TRUE(nodes);
+    EXPECT_EQ(nodes->size(), 2);
+    const auto persons = CorvanPerson::unarchiveArray(
+        drag->data(OfficeFilesTableViewController::PersonArchivedArrayPboardType));
+    ASSERT_TRUE(persons && persons->size() == 1);
+    EXPECT_EQ(persons->first().rowID, ida);
+    list->setAllowsDragging(false);
+    EXPECT_EQ(dragOf({QStringLiteral("loose.docx")}), nullptr);
+    list->setAllowsDragging(true);
+
+    // The list's own rows go into a folder row only.
+    const int lettersRow = rowIndex(QStringLiteral("Letters"));
+    const int looseRow = rowIndex(QStringLiteral("loose.docx"));
+    const std::unique_ptr<QMimeData> own = dragOf({QStringLiteral("loose.docx")});
+    EXPECT_FALSE(list->canDropData(own.get(), looseRow, true)) << "onto a file";
+    EXPECT_FALSE(list->canDropData(own.get(), -1, false)) << "between rows of its own list";
+    EXPECT_TRUE(list->canDropData(own.get(), lettersRow, true));
+    EXPECT_TRUE(list->dropData(own.get(), lettersRow, true));
+    EXPECT_EQ(parentOf(loose), QString::number(letters));
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64>({letters})) << "the folder dropped on is chosen";
+
+    // Another list (here: the inner folder's) moves nodes in; a folder into
+    // its own subfolder, and a system folder, move nothing.
+    const auto archive = [](const QList<CorvanOfficeFileNode> &moved) {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType,
+                      CorvanOfficeFileNode::archiveArray(moved));
+        return data;
+    };
+    makeList(inner);
+    EXPECT_FALSE(list->dropData(archive({node(letters)}).get(), -1, false));
+    EXPECT_EQ(parentOf(letters), QString::number(top));
+    EXPECT_FALSE(list->dropData(archive({node(loose), node(folderID(QStringLiteral("$Templates$")))}).get(),
+                                -1, false));
+    EXPECT_EQ(parentOf(loose), QString::number(letters));
+    EXPECT_TRUE(list->dropData(archive({node(loose)}).get(), -1, false));
+    EXPECT_EQ(parentOf(loose), QString::number(inner));
+    // Persons dropped are linked, as often as they are dropped.
+    auto people = std::make_unique<QMimeData>();
+    people->setData(OfficeFilesTableViewController::PersonArchivedArrayPboardType,
+                    CorvanPerson::archiveArray(*persons));
+    EXPECT_TRUE(list->dropData(people.get(), -1, false));
+    EXPECT_TRUE(list->dropData(people.get(), -1, false));
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(*) FROM office_file_node WHERE parent_node_id = %1 AND person_id = %2")
+                         .arg(inner)
+                         .arg(ida)),
+              "2");
+    // Data that is no archive is refused.
+    QMimeData junk;
+    junk.setData(OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType,
+                 QByteArrayLiteral("junk"));
+    EXPECT_FALSE(list->canDropData(&junk, -1, false));
+}
+
+TEST_F(OfficeFilesListTest, aPersonChangedElsewhereReachesItsRowFromTheListsOwnQuery)
+{
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    personNode(top, ida);
+    exec(QStringLiteral(
+             "INSERT INTO person_address (person_id, street, city) VALUES (%1, '1 Main St', 'Ottawa')")
+             .arg(ida));
+    exec(QStringLiteral("INSERT INTO person_phone (person_id, number) VALUES (%1, '555-0100')").arg(ida));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names(), QStringList({"Kind, Ida"}));
+    const auto row = rowNamed(QStringLiteral("Kind, Ida"));
+    EXPECT_EQ(row->personAddress(), QStringLiteral("1 Main St, Ottawa"));
+    EXPECT_EQ(row->personPhone(), QStringLiteral("555-0100"));
+    exec(QStringLiteral("UPDATE person SET name_last = 'Kinder' WHERE row_id = %1").arg(ida));
+    CORVAN_TRY_COMPARE(names(), QStringList({"Kinder, Ida"}));
+}
+
+TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesInItsDetail)
+{
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    const qint32 recalls = folderNode(letters, QStringLiteral("Recalls"));
+    fileNode(recalls, QStringLiteral("Recall.docx"));
+    fileNode(top, QStringLiteral("Budget.xlsx"));
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    personNode(letters, ida);
+    exec(QStringLiteral("INSERT INTO person_phone (person_id, number) VALUES (%1, '555-0100')").arg(ida));
+
+    browser.reset(create<OfficeFilesBrowserViewController>());
+    browser->setMediaManager(media);
+    follow(browser.get());
+    browser->view()->resize(900, 420);
+    browser->view()->show();
+    OfficeFilesTableViewController *root = browser->rootController();
+    CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
+    const auto choose = [](OfficeFilesTableViewController *column, const QString &name) {
+        for (const std::shared_ptr<KRDataObject> &row : column->controllerArrangedObjects())
+            if (OfficeFilesTableViewController::cast(row)->nodeLabel() == name)
+                column->selectItemsWithRowIDs({*row->rowID()}, false);
+    };
+    const auto columnNames = [this] {
+        QStringList shown;
+        for (OfficeFilesTableViewController *column : browser->viewControllers()) {
+            QStringList rows;
+            for (const std::shared_ptr<KRDataObject> &row : column->controllerArrangedObjects())
+                rows << OfficeFilesTableViewController::cast(row)->nodeLabel();
+            shown << rows.join(QLatin1Char('+'));
+        }
+        return shown;
+    };
+
+    // Columns: the root's folder opens one, its subfolder another.
+    choose(root, QStringLiteral("Corvan"));
+    CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
+    choose(root, QStringLiteral("Office"));
+    CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters"}));
+    choose(browser->viewControllers().at(0), QStringLiteral("Letters"));
+    CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
+    choose(browser->viewControllers().at(1), QStringLiteral("Recalls"));
+    CORVAN_TRY_COMPARE(columnNames(),
+                       QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls", "Recall.docx"}));
+    choose(browser->viewControllers().at(2), QStringLiteral("Recall.docx"));
+    CORVAN_TRY_VERIFY(browser->currentLeafRow() != nullptr);
+    const QList<QLabel *> detail = browser->detailView()->findChildren<QLabel *>();
+    const auto detailShows = [&detail](const QString &text) {
+        return std::any_of(detail.begin(), detail.end(),
+                           [&text](QLabel *label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(detailShows(QStringLiteral("Recall.docx")));
+    Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_file"));
+
+    // A person in an earlier column closes the columns after it.
+    choose(browser->viewControllers().at(1), QStringLiteral("Kind, Ida"));
+    CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
+    EXPECT_TRUE(detailShows(QStringLiteral("Kind, Ida")));
+    EXPECT_TRUE(detailShows(QStringLiteral("555-0100")));
+    Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_person"));
+    // Another folder in the root leaves one column, on that folder.
+    choose(root, QStringLiteral("Corvan"));
+    CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
+    EXPECT_FALSE(browser->viewControllers().first()->hasSelectedRows());
+    Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_folder"));
+    // Nothing chosen in the root: no column after it.
+    root->selectItemsWithRowIDs({}, false);
+    CORVAN_TRY_VERIFY(browser->viewControllers().isEmpty());
+
+    // A template folder's "Edit Template File" opens the columns down to it.
+    ASSERT_TRUE(browser->showOfficeFileNode(node(folderID(QStringLiteral("$Invoice_Templates$")))));
+    EXPECT_EQ(browser->viewControllers().size(), 3);
+    EXPECT_EQ(browser->viewControllers().at(1)->selectedOfficeFileNode()->label, "$Invoice_Templates$");
+    EXPECT_TRUE(browser->viewControllers().at(2)->controllerArrangedObjects().isEmpty());
+    // And to a file: its folder's column chooses it, the detail shows it.
+    ASSERT_TRUE(browser->showOfficeFileNode(node(recalls)));
+    ASSERT_EQ(browser->viewControllers().size(), 3);
+    browser->viewControllers().at(2)->selectFirstRow();
+    CORVAN_TRY_VERIFY(browser->currentLeafRow() && browser->currentLeafRow()->nodeLabel() == "Recall.docx");
+    EXPECT_FALSE(browser->showOfficeFileNode(CorvanOfficeFileNode())) << "no node";
+}
+
+} // namespace
