@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/TimerClock.h"
 #include "shell/UpdateServices.h"
+#include "support/TimerClock.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TimerClock.h"
+#include "support/TimerClock.h"
 
 #include <QDateTime>
 #include <QObject>

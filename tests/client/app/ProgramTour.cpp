@@ -55,6 +55,9 @@
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PatientMediaViewController.h"
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
@@ -87,6 +90,7 @@
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uilists/KROutlineView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SavePanelPresenter.h"
 
@@ -115,6 +119,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <QStandardItemModel>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,11 +139,10 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::PatientQuoteItemIdentifier,     C::PatientMediaItemIdentifier,
-        C::PatientBillingItemIdentifier,   C::PatientUSInsuranceItemIdentifier,
-        C::OfficeQuoteItemIdentifier,      C::OfficeMediaItemIdentifier,
-        C::OfficeBillingItemIdentifier,    C::OfficeUSInsuranceItemIdentifier,
-        C::OfficeStatsChartItemIdentifier, C::OfficeInventoryItemIdentifier,
+        C::PatientQuoteItemIdentifier,       C::PatientBillingItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
+        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
+        C::OfficeStatsChartItemIdentifier,   C::OfficeInventoryItemIdentifier,
         C::MassEmailSenderItemIdentifier,
     };
     return items;
@@ -929,6 +934,33 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Media browser: the patient's media tab with its grid grouped by day
+    // (the sort button's "Show Group"), its trash in the grid's place, and
+    // the office chart's media tab.
+    {
+        clickToolbarItem(C::PatientMediaItemIdentifier);
+        PatientMediaViewController *media = toolbar()->patientMediaViewController();
+        ASSERT_NE(media, nullptr);
+        MetablobBrowserViewController *browser = media->browserViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!browser->metablobDataObjects().isEmpty(), 15000);
+        ASSERT_NE(browser->showGroupItem(), nullptr);
+        browser->showGroupItem()->trigger();
+        CORVAN_TRY_VERIFY(browser->showGroups());
+        visit(mainWindow(), QStringLiteral("media-patient-groups"));
+        MediaGroupOutlineViewController *sources = media->outlineViewController();
+        QTest::mouseClick(sources->outlineView()->viewport(), Qt::LeftButton, {},
+                          sources->outlineView()
+                              ->visualRect(sources->model()->indexFromItem(sources->trashNode()))
+                              .center());
+        CORVAN_TRY_VERIFY(media->showTrash());
+        visit(mainWindow(), QStringLiteral("media-patient-trash"));
+        sources->deselectTrash();
+        CORVAN_TRY_VERIFY(!media->showTrash());
+        clickToolbarItem(C::OfficeMediaItemIdentifier);
+        EXPECT_EQ(toolbar()->officeMediaViewController()->currentPerson()->rowID, 1);
+        visit(mainWindow(), QStringLiteral("media-office"));
     }
 
     // Catalogue: the product window, the diagnosis window with its new

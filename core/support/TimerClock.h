@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-// The time and the one-shot timers of the shell's periodic checks. The
+// The time and the one-shot timers of the program's delayed work. The
 // program uses the system clock and the event loop's timers; tests put a
 // clock of their own in its place and move it forward by hand, so that
 // intervals of hours are checked at once and at any time of day.

@@ -1,4 +1,4 @@
-#include "shell/TimerClock.h"
+#include "support/TimerClock.h"
 
 #include <QTimer>
 
