@@ -195,14 +195,14 @@ void KRImageBrowserView::relayout()
                 const int column = (row - first) % columns;
                 if (column == 0 && row != first)
                     y += cell.height() + spacing;
-                m_cells[size_t(row)] =
-                    QRect(QPoint(Margin + column * (cell.width() + spacing), y), cell);
+                m_cells[size_t(row)] = QRect(QPoint(Margin + column * (cell.width() + spacing), y), cell);
             }
             if (end > first)
                 y += cell.height() + spacing;
         };
         QList<Group> groups = m_groups;
-        std::sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.first < b.first; });
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group &a, const Group &b) { return a.first < b.first; });
         int next = 0;
         for (const Group &group : std::as_const(groups)) {
             const int first = std::clamp(group.first, next, rows);
@@ -226,11 +226,13 @@ std::pair<int, int> KRImageBrowserView::rowRangeIn(const QRect &content) const
 {
     // Cells lie in reading order, so their bottoms (and, sideways, their
     // right edges) never go back: the rows in sight are found by bisection.
-    const auto first = std::lower_bound(m_cells.begin(), m_cells.end(), content, [this](const QRect &cell, const QRect &area) {
-        return m_singleRow ? cell.right() < area.left() : cell.bottom() < area.top();
-    });
+    const auto first = std::lower_bound(
+        m_cells.begin(), m_cells.end(), content, [this](const QRect &cell, const QRect &area) {
+            return m_singleRow ? cell.right() < area.left() : cell.bottom() < area.top();
+        });
     auto end = first;
-    while (end != m_cells.end() && (m_singleRow ? end->left() <= content.right() : end->top() <= content.bottom()))
+    while (end != m_cells.end()
+           && (m_singleRow ? end->left() <= content.right() : end->top() <= content.bottom()))
         ++end;
     return {int(first - m_cells.begin()), int(end - m_cells.begin())};
 }
@@ -478,13 +480,15 @@ void KRImageBrowserView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_I && (event->modifiers() & Qt::ControlModifier)) {
         // Consumed whether or not anything is chosen.
-        const QModelIndexList chosen = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+        const QModelIndexList chosen =
+            selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
         if (!chosen.isEmpty())
             emit infoPanelRequested(chosen);
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Space && isSignalConnected(QMetaMethod::fromSignal(&KRImageBrowserView::spacebarPressed))) {
+    if (event->key() == Qt::Key_Space
+        && isSignalConnected(QMetaMethod::fromSignal(&KRImageBrowserView::spacebarPressed))) {
         emit spacebarPressed();
         event->accept();
         return;
@@ -531,7 +535,8 @@ void KRImageBrowserView::requestThumbnail(const QModelIndex &index)
                 self->m_failed.insert(key);
                 return;
             }
-            self->m_thumbnails.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+            self->m_thumbnails.insert(key, new QImage(image),
+                                      int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
             int row = -1;
             if (QAbstractItemModel *model = self->model()) {
                 for (int candidate = 0; candidate < model->rowCount(self->rootIndex()); ++candidate) {
@@ -607,20 +612,29 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
         else
             requestThumbnail(index);
     }
+    // A file-type icon stands alone; only a picture of the content gets
+    // the shade and the outline of a print.
+    const bool content = !image.isNull();
     if (image.isNull())
         image = index.data(Qt::DecorationRole).value<QImage>();
     if (!image.isNull()) {
-        const QSize fitted = image.size().scaled(imageArea.size(), Qt::KeepAspectRatio).boundedTo(
-            image.size().width() < side / 2 && image.size().height() < side / 2 ? image.size() * 2
-                                                                                   : imageArea.size());
+        const QSize fitted =
+            image.size()
+                .scaled(imageArea.size(), Qt::KeepAspectRatio)
+                .boundedTo(image.size().width() < side / 2 && image.size().height() < side / 2
+                               ? image.size() * 2
+                               : imageArea.size());
         const QRect target(imageArea.left() + (side - fitted.width()) / 2,
                            imageArea.top() + (side - fitted.height()) / 2, fitted.width(), fitted.height());
         // Shadowed cells: a soft offset shade under the picture.
-        painter.fillRect(target.translated(2, 3), QColor(0, 0, 0, 50));
+        if (content)
+            painter.fillRect(target.translated(2, 3), QColor(0, 0, 0, 50));
         painter.drawImage(target, image);
-        painter.setPen(QPen(m_colors.cellOutline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(target).adjusted(-0.5, -0.5, 0.5, 0.5));
+        if (content) {
+            painter.setPen(QPen(m_colors.cellOutline, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(target).adjusted(-0.5, -0.5, 0.5, 0.5));
+        }
     }
 
     const QFont &titleFont = selected ? m_highlightedTitleFont : m_titleFont;
@@ -631,8 +645,9 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
     if (selected) {
         const int width = titleMetrics.horizontalAdvance(title) + 12;
         QPainterPath pill;
-        pill.addRoundedRect(QRectF(cell.center().x() - width / 2.0, titleRect.top(), width, titleRect.height()),
-                            titleRect.height() / 2.0, titleRect.height() / 2.0);
+        pill.addRoundedRect(
+            QRectF(cell.center().x() - width / 2.0, titleRect.top(), width, titleRect.height()),
+            titleRect.height() / 2.0, titleRect.height() / 2.0);
         painter.fillPath(pill, m_colors.selection.darker(isDarkAppearance() ? 100 : 160));
     }
     painter.setFont(titleFont);

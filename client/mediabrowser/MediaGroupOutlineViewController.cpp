@@ -255,7 +255,8 @@ void MediaGroupOutlineViewController::initializeRootNode()
         m_model->clear();
     }
     const auto placeholder = [&] {
-        return makeNode(NodeInfo(text("noneFound"), standardIcon(QStyle::SP_MessageBoxInformation), false, false));
+        return makeNode(
+            NodeInfo(text("noneFound"), standardIcon(QStyle::SP_MessageBoxInformation), false, false));
     };
     m_systemGroupsNode = makeNode(NodeInfo(text("systemGroups"), QIcon(), true, false));
     m_systemGroupsNode->appendRow(placeholder());
@@ -291,9 +292,9 @@ void MediaGroupOutlineViewController::initializeRootNode()
         nodeInfoForItem(m_movieFilesNode)->predicate = movies;
         nodeInfoForItem(m_documentFilesNode)->predicate =
             Predicate::notPredicate(Predicate::orPredicate({pdfs, images, movies}));
-        m_smartSearchesNode->appendRows({m_imageFilesNode, m_pdfFilesNode, m_movieFilesNode, m_documentFilesNode,
-                                         m_grouplessFilesNode, m_todayFilesNode, m_yesterdayFilesNode,
-                                         m_thisWeekFilesNode});
+        m_smartSearchesNode->appendRows({m_imageFilesNode, m_pdfFilesNode, m_movieFilesNode,
+                                         m_documentFilesNode, m_grouplessFilesNode, m_todayFilesNode,
+                                         m_yesterdayFilesNode, m_thisWeekFilesNode});
 
         m_fileTransferNode = makeNode(NodeInfo(text("fileTransfer"), QIcon(), false, false));
         const auto target = [&](const char *key, const QIcon &icon) {
@@ -301,8 +302,8 @@ void MediaGroupOutlineViewController::initializeRootNode()
             info.acceptsDrop = true;
             return makeNode(info);
         };
-        m_fileCopyToPatientHistoryNode =
-            target("copyToPatientHistory", ImageResources::iconNamed(QStringLiteral("clipboard_paper_image")));
+        m_fileCopyToPatientHistoryNode = target(
+            "copyToPatientHistory", ImageResources::iconNamed(QStringLiteral("clipboard_paper_image")));
         m_fileCopyToPatientMediaNode =
             target("copyToPatientMedia", ImageResources::iconNamed(QStringLiteral("media_tb_image")));
         m_fileTransferNode->appendRows({m_fileCopyToPatientHistoryNode, m_fileCopyToPatientMediaNode});
@@ -389,7 +390,8 @@ QList<QStandardItem *> MediaGroupOutlineViewController::allFileNodes() const
 QList<QStandardItem *> MediaGroupOutlineViewController::allNodes() const
 {
     QList<QStandardItem *> nodes;
-    for (QStandardItem *node : {m_systemGroupsNode, m_localGroupsNode, m_smartSearchesNode, m_fileTransferNode})
+    for (QStandardItem *node :
+         {m_systemGroupsNode, m_localGroupsNode, m_smartSearchesNode, m_fileTransferNode})
         if (node)
             nodes.append(node);
     nodes += allGroupingNodes();
@@ -418,7 +420,8 @@ MediaGroupOutlineViewController::fileNodesWithGroupingRowID(std::optional<qint64
         return nodes;
     for (QStandardItem *node : allFileNodes()) {
         const NodeInfo *info = nodeInfoForItem(node);
-        if (info && info->isFileNode() && info->groupingRowID() == groupingRowID && info->fileRowID() == fileRowID)
+        if (info && info->isFileNode() && info->groupingRowID() == groupingRowID
+            && info->fileRowID() == fileRowID)
             nodes.append(node);
     }
     return nodes;
@@ -446,7 +449,8 @@ void MediaGroupOutlineViewController::reexpandNodes()
 void MediaGroupOutlineViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     const bool other = person && m_currentPerson && person->rowID != m_currentPerson->rowID;
-    const bool unchanged = person && person->rowID && m_currentPerson && m_currentPerson->rowID == person->rowID;
+    const bool unchanged =
+        person && person->rowID && m_currentPerson && m_currentPerson->rowID == person->rowID;
     if (other)
         deselectAll();
     m_currentPerson = person;
@@ -466,7 +470,8 @@ void MediaGroupOutlineViewController::updateQuery()
         return;
     const QString language =
         currentLanguageCode().isEmpty() ? QStringLiteral("No_Language_Code") : currentLanguageCode();
-    m_viewQuery = queries->patientMediaOutlineViewDataWithJoinedLanguageCode(language, *m_currentPerson->rowID);
+    m_viewQuery =
+        queries->patientMediaOutlineViewDataWithJoinedLanguageCode(language, *m_currentPerson->rowID);
     m_viewQuery->addListener(this, &MediaGroupOutlineViewController::queryDidUpdate);
     m_viewQuery->start();
 }
@@ -547,8 +552,9 @@ void MediaGroupOutlineViewController::rebuildGroupingSections(const QDResultList
                                                                                : 0;
         } else {
             const auto day = [](const CorvanPatientMediaOutlineViewDataResult &row) {
-                return row.metablob.eventDate ? std::optional<QDate>(row.metablob.eventDate->toLocalDateTime().date())
-                                              : std::nullopt;
+                return row.metablob.eventDate
+                           ? std::optional<QDate>(row.metablob.eventDate->toLocalDateTime().date())
+                           : std::nullopt;
             };
             compared = day(a) < day(b) ? -1 : day(b) < day(a) ? 1 : 0;
         }
@@ -561,14 +567,16 @@ void MediaGroupOutlineViewController::rebuildGroupingSections(const QDResultList
     for (qint32 id : std::as_const(order)) {
         QList<std::shared_ptr<const CorvanPatientMediaOutlineViewDataResult>> rows = rowsOf[id];
         const auto first = rows.first();
-        const std::optional<QString> localized =
-            CorvanStringAdditions::corvanNomalizedStringFromString(first->localizedGroupingName.localizedName);
-        NodeInfo info(localized && !localized->isEmpty() ? *localized : first->grouping.name.value_or(QString()),
+        const std::optional<QString> localized = CorvanStringAdditions::corvanNomalizedStringFromString(
+            first->localizedGroupingName.localizedName);
+        NodeInfo info(localized && !localized->isEmpty() ? *localized
+                                                         : first->grouping.name.value_or(QString()),
                       folder, true, true);
         info.dataResult = first;
         info.acceptsDrop = true;
         info.expanded = expandedGroupings.contains(id);
-        std::stable_sort(rows.begin(), rows.end(), [&fileLess](const auto &a, const auto &b) { return fileLess(*a, *b); });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&fileLess](const auto &a, const auto &b) { return fileLess(*a, *b); });
         QList<Predicate> filePredicates;
         QList<QStandardItem *> files;
         for (const auto &row : std::as_const(rows)) {
@@ -578,8 +586,8 @@ void MediaGroupOutlineViewController::rebuildGroupingSections(const QDResultList
             const QString name = row->blob.fileName.value_or(QString());
             NodeInfo fileInfo(name, iconForExtension(QFileInfo(name).suffix()), true, true);
             fileInfo.dataResult = row;
-            fileInfo.predicate = Predicate::comparison(QStringLiteral("patientMedia.rowID"), Predicate::EqualTo,
-                                                       QVariant(*row->patientMedia.rowID));
+            fileInfo.predicate = Predicate::comparison(
+                QStringLiteral("patientMedia.rowID"), Predicate::EqualTo, QVariant(*row->patientMedia.rowID));
             filePredicates.append(fileInfo.predicate);
             files.append(new MediaNodeItem(fileInfo));
         }
@@ -591,7 +599,8 @@ void MediaGroupOutlineViewController::rebuildGroupingSections(const QDResultList
     }
     // The groupings in the sort button's order.
     const QList<KRSortDescriptor> descriptors =
-        m_sortButton ? m_sortButton->sortDescriptors().value_or(QList<KRSortDescriptor>()) : QList<KRSortDescriptor>();
+        m_sortButton ? m_sortButton->sortDescriptors().value_or(QList<KRSortDescriptor>())
+                     : QList<KRSortDescriptor>();
     if (!descriptors.isEmpty()) {
         const KRSortDescriptor &key = descriptors.first();
         const bool byName = key.keyPath.endsWith(QLatin1String(".name"));
@@ -600,9 +609,12 @@ void MediaGroupOutlineViewController::rebuildGroupingSections(const QDResultList
             const NodeInfo *y = nodeInfoForItem(b);
             const qint32 xr = x->groupingRowID().value_or(0);
             const qint32 yr = y->groupingRowID().value_or(0);
-            const int compared = byName ? KRSortDescriptor::localizedStandardCompare(x->grouping()->name.value_or(QString()),
-                                                                                     y->grouping()->name.value_or(QString()))
-                                        : (xr < yr ? -1 : xr == yr ? 0 : 1);
+            const int compared =
+                byName ? KRSortDescriptor::localizedStandardCompare(x->grouping()->name.value_or(QString()),
+                                                                    y->grouping()->name.value_or(QString()))
+                       : (xr < yr    ? -1
+                          : xr == yr ? 0
+                                     : 1);
             return key.ascending ? compared < 0 : compared > 0;
         };
         std::stable_sort(systemNodes.begin(), systemNodes.end(), before);
@@ -612,8 +624,9 @@ void MediaGroupOutlineViewController::rebuildGroupingSections(const QDResultList
     for (auto [section, nodes] :
          {std::pair {m_systemGroupsNode, systemNodes}, std::pair {m_localGroupsNode, localNodes}}) {
         if (nodes.isEmpty())
-            nodes.append(new MediaNodeItem(NodeInfo(strings ? strings->textForKey(QStringLiteral("noneFound")) : QString(),
-                                                    standardIcon(QStyle::SP_MessageBoxInformation), false, false)));
+            nodes.append(new MediaNodeItem(
+                NodeInfo(strings ? strings->textForKey(QStringLiteral("noneFound")) : QString(),
+                         standardIcon(QStyle::SP_MessageBoxInformation), false, false)));
         for (QStandardItem *node : std::as_const(nodes))
             section->appendRow(node);
     }
@@ -649,17 +662,21 @@ void MediaGroupOutlineViewController::setSmartSearchPredicates()
         return;
     QList<Predicate> groupings;
     for (QStandardItem *node : allGroupingNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node); info && info->isGroupingNode() && !info->predicate.isNull())
+        if (const NodeInfo *info = nodeInfoForItem(node);
+            info && info->isGroupingNode() && !info->predicate.isNull())
             groupings.append(info->predicate);
-    nodeInfoForItem(m_grouplessFilesNode)->predicate = Predicate::notPredicate(Predicate::orPredicate(groupings));
+    nodeInfoForItem(m_grouplessFilesNode)->predicate =
+        Predicate::notPredicate(Predicate::orPredicate(groupings));
     const QDateTime today = DateAdditions::corvanToday();
     const QString created = QStringLiteral("patientMedia.dateCreated");
     nodeInfoForItem(m_todayFilesNode)->predicate = Predicate::comparison(
         created, Predicate::GreaterThanOrEqualTo, QVariant::fromValue(Timestamp::fromDateTime(today)));
     nodeInfoForItem(m_yesterdayFilesNode)->predicate = Predicate::andPredicate(
-        {Predicate::comparison(created, Predicate::GreaterThanOrEqualTo,
-                               QVariant::fromValue(Timestamp::fromDateTime(DateAdditions::corvanYesterday()))),
-         Predicate::comparison(created, Predicate::LessThan, QVariant::fromValue(Timestamp::fromDateTime(today)))});
+        {Predicate::comparison(
+             created, Predicate::GreaterThanOrEqualTo,
+             QVariant::fromValue(Timestamp::fromDateTime(DateAdditions::corvanYesterday()))),
+         Predicate::comparison(created, Predicate::LessThan,
+                               QVariant::fromValue(Timestamp::fromDateTime(today)))});
     nodeInfoForItem(m_thisWeekFilesNode)->predicate =
         Predicate::comparison(created, Predicate::GreaterThanOrEqualTo,
                               QVariant::fromValue(Timestamp::fromDateTime(DateAdditions::corvanLastWeek())));
@@ -692,7 +709,8 @@ void MediaGroupOutlineViewController::selectNodes(const QList<QStandardItem *> &
         if (index.isValid())
             selection.select(index, index);
     }
-    m_outlineView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_outlineView->selectionModel()->select(selection,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MediaGroupOutlineViewController::deselectAll()

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -189,7 +190,8 @@ void MetablobBrowserViewController::loadView()
     m_zoomSlider->setFixedWidth(80);
     m_actionButton = new QToolButton(m_header);
     m_actionButton->setObjectName(QStringLiteral("metablobActionButton"));
-    m_actionButton->setText(QStringLiteral("⚙"));
+    m_actionButton->setIcon(QIcon::fromTheme(
+        QStringLiteral("emblem-system"), view()->style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     m_actionButton->setPopupMode(QToolButton::InstantPopup);
     m_actionButton->setMenu(new QMenu(m_actionButton));
     m_progress = new QProgressBar(m_header);

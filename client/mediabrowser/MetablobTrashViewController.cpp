@@ -77,6 +77,11 @@ void MetablobTrashViewController::loadView()
     layout->addLayout(header);
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setAllowsMultipleSelection(true);
+    // Nothing to sort, search or act on here: the header steps aside.
+    m_browser->setActionButtonHidden(true);
+    m_browser->setSortButtonHidden(true);
+    m_browser->setZoomSliderHidden(true);
+    m_browser->setAutomaticallyHideHeader(true);
     m_browser->setViewColorMode(3);
     layout->addWidget(m_browser->view(), 1);
     connect(m_browser, &MetablobBrowserViewController::metablobDataObjectsChanged, this,

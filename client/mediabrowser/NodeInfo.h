@@ -45,7 +45,8 @@ public:
     bool isFileNode() const { return editable && !acceptsDrop; }
 
     // The media tab's rows; none for a history row or none.
-    std::shared_ptr<const CorvanPatientMediaOutlineViewDataResult> corvanPatientMediaOutlineViewDataResult() const;
+    std::shared_ptr<const CorvanPatientMediaOutlineViewDataResult>
+    corvanPatientMediaOutlineViewDataResult() const;
     std::optional<CorvanPatientMediaGrouping> patientMediaGrouping() const;
     std::optional<CorvanPatientMedia> patientMedia() const;
     std::optional<CorvanGrouping> grouping() const;
@@ -55,7 +56,8 @@ public:
     std::optional<Timestamp> eventDate() const;
 
     // The history's rows; none for a media row or none.
-    std::shared_ptr<const CorvanPatientEventOutlineViewDataResult> corvanPatientEventOutlineViewDataResult() const;
+    std::shared_ptr<const CorvanPatientEventOutlineViewDataResult>
+    corvanPatientEventOutlineViewDataResult() const;
     std::optional<CorvanPatientEventEventGrouping> patientEventEventGrouping() const;
     std::optional<CorvanPatientEvent> patientEvent() const;
     std::optional<CorvanEventGrouping> eventGrouping() const;

@@ -43,10 +43,11 @@ void PatientMediaViewController::loadView()
     m_verticalSplitView->setStretchFactor(0, 0);
     m_verticalSplitView->setStretchFactor(1, 1);
     m_verticalSplitView->setSizes({220, 680});
-    connect(m_outline, &MediaGroupOutlineViewController::generatedPatientMediaViewPredicateChanged, this, [this] {
-        setViewPredicate(m_outline->generatedPatientMediaViewPredicate());
-        setShowTrash(m_outline->trashSelected());
-    });
+    connect(m_outline, &MediaGroupOutlineViewController::generatedPatientMediaViewPredicateChanged, this,
+            [this] {
+                setViewPredicate(m_outline->generatedPatientMediaViewPredicate());
+                setShowTrash(m_outline->trashSelected());
+            });
     connect(this, &PatientMediaViewController::resultsChanged, m_outline,
             [this] { m_outline->setNumberOfTrashItems(numberOfTrashResults()); });
 
@@ -67,6 +68,21 @@ void PatientMediaViewController::loadView()
             feedViews();
     });
     feedViews();
+}
+
+MetablobBrowserViewController *PatientMediaViewController::browserViewController() const
+{
+    return m_browser.data();
+}
+
+MetablobTrashViewController *PatientMediaViewController::trashViewController() const
+{
+    return m_trash.data();
+}
+
+MediaGroupOutlineViewController *PatientMediaViewController::outlineViewController() const
+{
+    return m_outline.data();
 }
 
 void PatientMediaViewController::refreshInterface()

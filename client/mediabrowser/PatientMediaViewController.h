@@ -74,9 +74,9 @@ public:
     static bool isTrashed(const Row &row);
 
     const QDTypedQuery<Row> &viewQuery() const { return m_viewQuery; }
-    MetablobBrowserViewController *browserViewController() const { return m_browser; }
-    MetablobTrashViewController *trashViewController() const { return m_trash; }
-    MediaGroupOutlineViewController *outlineViewController() const { return m_outline; }
+    MetablobBrowserViewController *browserViewController() const;
+    MetablobTrashViewController *trashViewController() const;
+    MediaGroupOutlineViewController *outlineViewController() const;
     QSplitter *verticalSplitView() const { return m_verticalSplitView; }
 
 signals:

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStandardItem>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,11 @@ protected:
     {
         QString error;
         EXPECT_TRUE(other->exec(
-            QStringLiteral("WITH m AS (INSERT INTO metablob (event_date) SELECT timestamp '2024-01-01' + "
-                           "(n || ' hours')::interval FROM generate_series(1, %1) n RETURNING row_id) "
-                           "INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT %2, row_id, false "
-                           "FROM m")
+            QStringLiteral(
+                "WITH m AS (INSERT INTO metablob (event_date) SELECT timestamp '2024-01-01' + "
+                "(n || ' hours')::interval FROM generate_series(1, %1) n RETURNING row_id) "
+                "INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT %2, row_id, false "
+                "FROM m")
                 .arg(count)
                 .arg(*person.rowID),
             &error))
@@ -114,9 +116,10 @@ protected:
     void setEventDate(qint32 metablobID, const QString &date)
     {
         QString error;
-        EXPECT_TRUE(other->exec(
-            QStringLiteral("UPDATE metablob SET event_date = '%1' WHERE row_id = %2").arg(date).arg(metablobID),
-            &error))
+        EXPECT_TRUE(other->exec(QStringLiteral("UPDATE metablob SET event_date = '%1' WHERE row_id = %2")
+                                    .arg(date)
+                                    .arg(metablobID),
+                                &error))
             << qPrintable(error);
     }
 
@@ -245,7 +248,8 @@ TEST_F(MediaGrid, groupsByDayAndTypeSearchesWithWildcardsAndClampsTheZoom)
         counts << group.count;
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, QList<int>({1, 1, 2}));
-    for (const QString &key : {MetablobBrowserViewController::NameSortKey, MetablobBrowserViewController::RowIDSortKey}) {
+    for (const QString &key :
+         {MetablobBrowserViewController::NameSortKey, MetablobBrowserViewController::RowIDSortKey}) {
         sortBy(key);
         EXPECT_TRUE(browser->browserGroups().isEmpty()) << qPrintable(key);
     }
@@ -286,8 +290,8 @@ TEST_F(MediaGrid, groupsByDayAndTypeSearchesWithWildcardsAndClampsTheZoom)
     }
     // A pinch adds its magnification, up to 1.
     browser->setZoomValue(0.9);
-    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(10, 10),
-                              QPointF(10, 10), QPointF(10, 10), 0.5, QPointF(), 0);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), 0.5, QPointF(), 0);
     QApplication::sendEvent(browser->browserView()->viewport(), &pinch);
     EXPECT_DOUBLE_EQ(browser->zoomValue(), 1.0);
 
@@ -403,7 +407,8 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     // One entry in the trash.
     QString error;
     ASSERT_TRUE(other->exec(
-        QStringLiteral("UPDATE patient_media SET trash = true WHERE metablob_id = %1").arg(ids.at(0)), &error))
+        QStringLiteral("UPDATE patient_media SET trash = true WHERE metablob_id = %1").arg(ids.at(0)),
+        &error))
         << qPrintable(error);
     // An entry whose trash flag is empty (the column allows none here, a
     // restored older practice may hold one) is not in the trash.
@@ -421,7 +426,9 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
 
     auto *window = new QWidget(host.get());
     window->setWindowFlag(Qt::Window);
-    tab->view()->setParent(window);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tab->view());
     window->resize(900, 600);
     window->show();
     EXPECT_EVENTUALLY(tab->browserViewController()->metablobDataObjects().size() == 3);
@@ -445,7 +452,8 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
 
     // Another workstation trashes one more: it moves from browser to trash.
     ASSERT_TRUE(other->exec(
-        QStringLiteral("UPDATE patient_media SET trash = true WHERE metablob_id = %1").arg(ids.at(2)), &error))
+        QStringLiteral("UPDATE patient_media SET trash = true WHERE metablob_id = %1").arg(ids.at(2)),
+        &error))
         << qPrintable(error);
     EXPECT_EVENTUALLY_EQ(tab->numberOfTrashResults(), 2u);
     EXPECT_EVENTUALLY_EQ(tab->browserViewController()->metablobDataObjects().size(), 2);

@@ -39,13 +39,15 @@ protected:
     // The chart's media entry of the media item.
     qint32 entryOf(qint32 metablobID)
     {
-        return scalar(QStringLiteral("SELECT row_id FROM patient_media WHERE metablob_id = %1").arg(metablobID))
+        return scalar(
+                   QStringLiteral("SELECT row_id FROM patient_media WHERE metablob_id = %1").arg(metablobID))
             .toInt();
     }
 
     void link(qint32 entry, qint32 grouping)
     {
-        exec(QStringLiteral("INSERT INTO patient_media_grouping (patient_media_id, grouping_id) VALUES (%1, %2)")
+        exec(QStringLiteral(
+                 "INSERT INTO patient_media_grouping (patient_media_id, grouping_id) VALUES (%1, %2)")
                  .arg(entry)
                  .arg(grouping));
     }
@@ -55,8 +57,10 @@ protected:
     int filtered(const CorvanPerson &person)
     {
         const Predicate predicate = list->generatedPatientMediaViewPredicate();
-        const auto rows =
-            source().queriesInstance()->typedPatientMediaBrowserViewDataWithPersonRowID(person.rowID).execute();
+        const auto rows = source()
+                              .queriesInstance()
+                              ->typedPatientMediaBrowserViewDataWithPersonRowID(person.rowID)
+                              .execute();
         int count = 0;
         if (rows)
             for (const auto &row : *rows)
@@ -107,16 +111,18 @@ TEST_F(MediaSourceList, followsAnotherWorkstationAndFiltersAsSQLCounts)
     list->setCurrentPerson(ann);
     EXPECT_EVENTUALLY(list->groupingNodeWithRowID(xrays) != nullptr);
     QStandardItem *xraysNode = list->groupingNodeWithRowID(xrays);
-    EXPECT_EQ(titlesUnder(xraysNode), QStringList({"photo.png", "blank.png"})) << "only entries not in the trash";
+    EXPECT_EQ(titlesUnder(xraysNode), QStringList({"photo.png", "blank.png"}))
+        << "only entries not in the trash";
     QStandardItem *lettersNode = list->groupingNodeWithRowID(letters);
     ASSERT_NE(lettersNode, nullptr);
     EXPECT_EQ(lettersNode->parent(), list->localGroupsNode());
     EXPECT_EQ(xraysNode->parent(), list->systemGroupsNode());
 
     // What each choice lets through is what SQL counts of the same rows.
-    const QString entries = QStringLiteral("FROM patient_media pm JOIN metablob m ON m.row_id = pm.metablob_id "
-                                           "LEFT JOIN blob b ON b.row_id = m.file_data_blob_id WHERE pm.patient_id = %1")
-                                .arg(*ann.rowID);
+    const QString entries =
+        QStringLiteral("FROM patient_media pm JOIN metablob m ON m.row_id = pm.metablob_id "
+                       "LEFT JOIN blob b ON b.row_id = m.file_data_blob_id WHERE pm.patient_id = %1")
+            .arg(*ann.rowID);
     const QString notTrashed = QStringLiteral(" AND pm.trash IS NOT TRUE");
     const struct
     {
@@ -125,14 +131,36 @@ TEST_F(MediaSourceList, followsAnotherWorkstationAndFiltersAsSQLCounts)
         QString sql;
     } choices[] = {
         {"nothing", {}, entries + notTrashed},
-        {"a grouping", {xraysNode}, entries + notTrashed + QStringLiteral(" AND pm.row_id IN (SELECT patient_media_id FROM patient_media_grouping WHERE grouping_id = %1)").arg(xrays)},
+        {"a grouping",
+         {xraysNode},
+         entries + notTrashed
+             + QStringLiteral(" AND pm.row_id IN (SELECT patient_media_id FROM patient_media_grouping WHERE "
+                              "grouping_id = %1)")
+                   .arg(xrays)},
         {"an empty grouping", {lettersNode}, entries + QStringLiteral(" AND false")},
-        {"groupless files", {list->grouplessFilesNode()}, entries + notTrashed + QStringLiteral(" AND pm.row_id NOT IN (SELECT patient_media_id FROM patient_media_grouping l JOIN patient_media p ON p.row_id = l.patient_media_id WHERE p.trash IS NOT TRUE)")},
-        {"image files", {list->imageFilesNode()}, entries + notTrashed + QStringLiteral(" AND b.file_name ILIKE '%.png'")},
-        {"images or PDFs", {list->imageFilesNode(), list->pdfFilesNode()}, entries + notTrashed + QStringLiteral(" AND (b.file_name ILIKE '%.png' OR b.file_name ILIKE '%.pdf')")},
-        {"document files", {list->documentFilesNode()}, entries + notTrashed + QStringLiteral(" AND b.file_name ILIKE '%.txt'")},
-        {"added today", {list->todayFilesNode()}, entries + notTrashed + QStringLiteral(" AND pm.date_created >= current_date")},
-        {"added yesterday", {list->yesterdayFilesNode()}, entries + notTrashed + QStringLiteral(" AND pm.date_created >= current_date - 1 AND pm.date_created < current_date")},
+        {"groupless files",
+         {list->grouplessFilesNode()},
+         entries + notTrashed
+             + QStringLiteral(
+                 " AND pm.row_id NOT IN (SELECT patient_media_id FROM patient_media_grouping l JOIN "
+                 "patient_media p ON p.row_id = l.patient_media_id WHERE p.trash IS NOT TRUE)")},
+        {"image files",
+         {list->imageFilesNode()},
+         entries + notTrashed + QStringLiteral(" AND b.file_name ILIKE '%.png'")},
+        {"images or PDFs",
+         {list->imageFilesNode(), list->pdfFilesNode()},
+         entries + notTrashed
+             + QStringLiteral(" AND (b.file_name ILIKE '%.png' OR b.file_name ILIKE '%.pdf')")},
+        {"document files",
+         {list->documentFilesNode()},
+         entries + notTrashed + QStringLiteral(" AND b.file_name ILIKE '%.txt'")},
+        {"added today",
+         {list->todayFilesNode()},
+         entries + notTrashed + QStringLiteral(" AND pm.date_created >= current_date")},
+        {"added yesterday",
+         {list->yesterdayFilesNode()},
+         entries + notTrashed
+             + QStringLiteral(" AND pm.date_created >= current_date - 1 AND pm.date_created < current_date")},
         {"the trash", {list->trashNode()}, entries + QStringLiteral(" AND pm.trash")},
     };
     for (const auto &choice : choices) {
@@ -158,9 +186,11 @@ TEST_F(MediaSourceList, followsAnotherWorkstationAndFiltersAsSQLCounts)
     // keeping the open grouping open and the chosen grouping chosen.
     list->selectNodes({xraysNode});
     list->outlineView()->expand(list->model()->indexFromItem(xraysNode));
-    exec(QStringLiteral("INSERT INTO \"grouping\" (name, patient_id) VALUES ('Consents', %1)").arg(*ann.rowID));
+    exec(QStringLiteral("INSERT INTO \"grouping\" (name, patient_id) VALUES ('Consents', %1)")
+             .arg(*ann.rowID));
     link(entryOf(note), xrays);
-    EXPECT_EVENTUALLY(list->groupingNodeWithRowID(xrays) && list->groupingNodeWithRowID(xrays)->rowCount() == 3);
+    EXPECT_EVENTUALLY(list->groupingNodeWithRowID(xrays)
+                      && list->groupingNodeWithRowID(xrays)->rowCount() == 3);
     EXPECT_EVENTUALLY_EQ(titlesUnder(list->localGroupsNode()).size(), 2);
     xraysNode = list->groupingNodeWithRowID(xrays);
     EXPECT_TRUE(list->nodeInfoForItem(xraysNode)->expanded);
@@ -183,7 +213,10 @@ TEST(NodeInfoTest, kindsFollowEditableAndDropsAndAccessorsTheRowKind)
         bool acceptsDrop;
         bool grouping;
         bool file;
-    } kinds[] = {{true, false, false, true}, {true, true, true, false}, {false, true, false, false}, {false, false, false, false}};
+    } kinds[] = {{true, false, false, true},
+                 {true, true, true, false},
+                 {false, true, false, false},
+                 {false, false, false, false}};
     for (const auto &kind : kinds) {
         NodeInfo info(QStringLiteral("row"), QIcon(), true, kind.editable);
         info.acceptsDrop = kind.acceptsDrop;
@@ -216,8 +249,8 @@ TEST(NodeInfoTest, kindsFollowEditableAndDropsAndAccessorsTheRowKind)
     info.dataResult = history;
     EXPECT_EQ(info.groupingRowID(), 3);
     EXPECT_EQ(info.fileRowID(), 4);
-    for (const bool none : {!info.grouping(), !info.patientMedia(), !info.patientMediaGrouping(), !info.fileType(),
-                            !info.eventDate()})
+    for (const bool none : {!info.grouping(), !info.patientMedia(), !info.patientMediaGrouping(),
+                            !info.fileType(), !info.eventDate()})
         EXPECT_TRUE(none);
     EXPECT_TRUE(info.eventGrouping());
 }
