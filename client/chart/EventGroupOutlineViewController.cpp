@@ -34,32 +34,6 @@
 
 #include <algorithm>
 
-// --- NodeInfo ---------------------------------------------------------------------
-
-NodeInfo::NodeInfo(const QString &title, const QIcon &image, bool selectable, bool editable)
-    : nodeTitle(title)
-    , nodeImage(image)
-    , selectable(selectable)
-    , editable(editable)
-{ }
-
-std::optional<CorvanEventGrouping> NodeInfo::eventGrouping() const
-{
-    if (!dataResult)
-        return std::nullopt;
-    return dataResult->eventGrouping;
-}
-
-std::optional<qint32> NodeInfo::groupingRowID() const
-{
-    return dataResult ? dataResult->eventGrouping.rowID : std::nullopt;
-}
-
-std::optional<qint32> NodeInfo::patientEventRowID() const
-{
-    return dataResult ? dataResult->patientEvent.rowID : std::nullopt;
-}
-
 namespace {
 
 // A node of the tree: an item with its node info. Separators are plain
@@ -506,7 +480,7 @@ EventGroupOutlineViewController::fileNodesWithGroupingRowID(std::optional<qint64
     for (QStandardItem *node : allFileNodes()) {
         const NodeInfo *info = nodeInfoForItem(node);
         if (info && info->isFileNode() && info->groupingRowID() && *info->groupingRowID() == *groupingRowID
-            && info->patientEventRowID() && *info->patientEventRowID() == *fileRowID)
+            && info->fileRowID() && *info->fileRowID() == *fileRowID)
             nodes.append(node);
     }
     return nodes;
@@ -625,8 +599,7 @@ void EventGroupOutlineViewController::rebuildGroupingSections(const QDResultList
     for (QStandardItem *node : selectedNodes()) {
         const NodeInfo *info = nodeInfoForItem(node);
         if (info && info->dataResult)
-            selected.append(
-                {nullptr, info->isGroupingNode(), info->groupingRowID(), info->patientEventRowID()});
+            selected.append({nullptr, info->isGroupingNode(), info->groupingRowID(), info->fileRowID()});
         else
             selected.append({node, false, std::nullopt, std::nullopt});
     }
@@ -693,8 +666,8 @@ void EventGroupOutlineViewController::rebuildGroupingSections(const QDResultList
                 eventsAscending = descriptor.ascending;
         std::stable_sort(files.begin(), files.end(),
                          [this, eventsAscending](QStandardItem *a, QStandardItem *b) {
-                             const qint32 x = nodeInfoForItem(a)->patientEventRowID().value_or(0);
-                             const qint32 y = nodeInfoForItem(b)->patientEventRowID().value_or(0);
+                             const qint32 x = nodeInfoForItem(a)->fileRowID().value_or(0);
+                             const qint32 y = nodeInfoForItem(b)->fileRowID().value_or(0);
                              return eventsAscending ? x < y : y < x;
                          });
         for (QStandardItem *child : std::as_const(files))
@@ -1063,8 +1036,8 @@ bool EventGroupOutlineViewController::deleteSelectedNodes()
         const NodeInfo *info = nodeInfoForItem(node);
         if (!ok || !info->isFileNode())
             continue;
-        ok = info->dataResult && info->dataResult->patientEventEventGrouping.rowID
-             && queries->deleteRowForPatientEventEventGrouping(info->dataResult->patientEventEventGrouping);
+        const std::optional<CorvanPatientEventEventGrouping> link = info->patientEventEventGrouping();
+        ok = link && link->rowID && queries->deleteRowForPatientEventEventGrouping(*link);
     }
     for (QStandardItem *node : std::as_const(nodes)) {
         const NodeInfo *info = nodeInfoForItem(node);

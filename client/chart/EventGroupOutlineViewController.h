@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mediabrowser/NodeInfo.h"
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanPerson.h"
 #include "results/CorvanPatientEventOutlineViewDataResult.h"
@@ -23,32 +24,6 @@ class QMenu;
 class QMimeData;
 class QStandardItem;
 class QStandardItemModel;
-
-// One node of the history source list: a section, a grouping, an event filed
-// in a grouping, a smart search, a drop target or the trash. A grouping node
-// is editable and accepts drops; a file node is editable and accepts none.
-class NodeInfo
-{
-public:
-    NodeInfo() = default;
-    NodeInfo(const QString &title, const QIcon &image, bool selectable, bool editable);
-
-    QString nodeTitle;
-    QIcon nodeImage;
-    bool selectable = true;
-    bool editable = true;
-    bool expanded = false;
-    bool acceptsDrop = false;
-    Predicate predicate;
-    // The outline query's row of a grouping or file node.
-    std::shared_ptr<const CorvanPatientEventOutlineViewDataResult> dataResult;
-
-    bool isGroupingNode() const { return editable && acceptsDrop; }
-    bool isFileNode() const { return editable && !acceptsDrop; }
-    std::optional<CorvanEventGrouping> eventGrouping() const;
-    std::optional<qint32> groupingRowID() const;
-    std::optional<qint32> patientEventRowID() const;
-};
 
 // The source list beside a patient's history: the office's shared ("system")
 // event groupings and the patient's own ("local") ones, each with the

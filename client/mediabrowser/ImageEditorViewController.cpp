@@ -160,8 +160,11 @@ void ImageEditorViewController::loadView()
     m_browser->setAllowsMultipleSelection(false);
     m_browser->setAvoidsEmptySelection(true);
     m_browser->setZoomValue(0.25);
-    m_browser->browserView()->setFlow(QListView::LeftToRight);
-    m_browser->browserView()->setWrapping(false);
+    m_browser->browserView()->setSingleRow(true);
+    m_browser->setActionButtonHidden(true);
+    m_browser->setSortButtonHidden(true);
+    m_browser->setZoomSliderHidden(true);
+    m_browser->setAutomaticallyHideHeader(true);
     m_browser->view()->setFixedHeight(150);
     layout->addWidget(m_browser->view());
 
@@ -433,8 +436,14 @@ void ImageEditorViewController::saveAsNewPatientMediaFileToDatabase()
         return;
     const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
         QFileInfo(fileName()).completeBaseName(), QStringLiteral("jpg"));
-    if (!path || !m_imageView->image().convertToFormat(QImage::Format_RGB32).save(*path, "JPEG", 100))
+    if (!path || !m_imageView->image().convertToFormat(QImage::Format_RGB32).save(*path, "JPEG", 100)) {
+        // Nothing to upload: said, not passed over in silence.
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        showEditorAlert(strings->fileCouldNotBeSavedTitle(), strings->fileCouldNotBeSaved());
+        if (path)
+            QFile::remove(*path);
         return;
+    }
     const QString file = *path;
     // The picture is patient data: it goes whether the import was done or
     // the chart choice cancelled.

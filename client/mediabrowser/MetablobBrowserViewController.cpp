@@ -1,19 +1,35 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 
+#include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
+#include "text/LocalizedStrings.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/Predicate.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QAbstractListModel>
+#include <QCollatorSortKey>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QListView>
-#include <QPainter>
-#include <QPixmap>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
 #include <QSet>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
-// The grid's items: one row per view model, drawn from its best picture.
+const QString MetablobBrowserViewController::DateSortKey = QStringLiteral("eventDateWithZeroTime");
+const QString MetablobBrowserViewController::TypeSortKey = QStringLiteral("unaccentedFileType");
+const QString MetablobBrowserViewController::NameSortKey = QStringLiteral("unaccentedFileName");
+const QString MetablobBrowserViewController::RowIDSortKey = QStringLiteral("metablobRowID");
+
+// The grid's items: the arranged view models, one row each.
 class MetablobBrowserModel : public QAbstractListModel
 {
 public:
@@ -21,12 +37,20 @@ public:
         : QAbstractListModel(parent)
     { }
 
-    QList<QPointer<MetablobDataObject>> items;
-    int iconSide = 128;
+    QList<MetablobDataObject *> items;
 
     int rowCount(const QModelIndex &parent) const override
     {
         return parent.isValid() ? 0 : int(items.size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid() || index.row() >= items.size())
+            return Qt::NoItemFlags;
+        // An item still downloading cannot be chosen.
+        return items.at(index.row())->isSelectable() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                     : Qt::ItemIsEnabled;
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -34,26 +58,20 @@ public:
         if (!index.isValid() || index.row() >= items.size())
             return {};
         MetablobDataObject *item = items.at(index.row());
-        if (!item)
-            return {};
         switch (role) {
         case Qt::DisplayRole:
             return item->imageTitle();
         case Qt::ToolTipRole:
+        case KRImageBrowserView::ImageSubtitleRole:
             return item->imageSubtitle();
-        case Qt::DecorationRole: {
-            // Aspect-fitted into a square, so that the grid stays even.
-            QImage square(iconSide, iconSide, QImage::Format_ARGB32_Premultiplied);
-            square.fill(Qt::transparent);
-            const QImage best = item->bestImage();
-            if (!best.isNull()) {
-                const QImage fitted =
-                    best.scaled(iconSide, iconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                QPainter painter(&square);
-                painter.drawImage((iconSide - fitted.width()) / 2, (iconSide - fitted.height()) / 2, fitted);
-            }
-            return QPixmap::fromImage(square);
-        }
+        case Qt::DecorationRole:
+            return item->bestImage();
+        case KRImageBrowserView::ImagePathRole:
+            return item->bestCachedDataURL().toLocalFile();
+        case KRImageBrowserView::ImageUIDRole:
+            return item->imageUID();
+        case KRImageBrowserView::ImageVersionRole:
+            return item->imageVersion();
         default:
             return {};
         }
@@ -66,25 +84,83 @@ public:
             emit dataChanged(index(int(row)), index(int(row)));
     }
 
-    void setItems(const QList<QPointer<MetablobDataObject>> &newItems)
+    // The same items in the same order only need drawing again; another
+    // arrangement replaces the rows.
+    void setItems(const QList<MetablobDataObject *> &newItems)
     {
+        if (newItems == items) {
+            if (!items.isEmpty())
+                emit dataChanged(index(0), index(int(items.size()) - 1));
+            return;
+        }
         beginResetModel();
         items = newItems;
         endResetModel();
     }
-    void refreshAll()
-    {
-        if (!items.isEmpty())
-            emit dataChanged(index(0), index(int(items.size()) - 1));
-    }
 };
+
+namespace {
+
+// One view model's values under the browser's sort keys, read once per sort.
+struct SortValues
+{
+    MetablobDataObject *item = nullptr;
+    std::optional<Timestamp> day;
+    std::optional<qint32> rowID;
+    std::optional<QCollatorSortKey> type;
+    std::optional<QCollatorSortKey> name;
+};
+
+template<class T> int compareOptional(const std::optional<T> &a, const std::optional<T> &b)
+{
+    // Items without a value come first, as nulls do in every list.
+    if (!a || !b)
+        return int(bool(a)) - int(bool(b));
+    return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+int compareCollated(const std::optional<QCollatorSortKey> &a, const std::optional<QCollatorSortKey> &b)
+{
+    if (!a || !b)
+        return int(bool(a)) - int(bool(b));
+    return a->compare(*b);
+}
+
+int compareBy(const QString &key, const SortValues &a, const SortValues &b)
+{
+    if (key == MetablobBrowserViewController::DateSortKey)
+        return compareOptional(a.day, b.day);
+    if (key == MetablobBrowserViewController::TypeSortKey)
+        return compareCollated(a.type, b.type);
+    if (key == MetablobBrowserViewController::NameSortKey)
+        return compareCollated(a.name, b.name);
+    if (key == MetablobBrowserViewController::RowIDSortKey)
+        return compareOptional(a.rowID, b.rowID);
+    return 0;
+}
+
+std::optional<QCollatorSortKey> collated(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return KRSortDescriptor::localizedStandardSortKey(*text);
+}
+
+} // namespace
 
 MetablobBrowserViewController::MetablobBrowserViewController(QObject *parent)
     : KRViewController(parent)
-{ }
+    , m_clock(&TimerClock::system())
+{
+    m_sortDescriptors = {{DateSortKey, true, KRSortDescriptor::Comparison::Default},
+                         {TypeSortKey, true, KRSortDescriptor::Comparison::LocalizedStandard},
+                         {NameSortKey, true, KRSortDescriptor::Comparison::LocalizedStandard},
+                         {RowIDSortKey, true, KRSortDescriptor::Comparison::Default}};
+}
 
 MetablobBrowserViewController::~MetablobBrowserViewController()
 {
+    m_refreshTimer.reset();
     for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
         delete item.data();
 }
@@ -93,49 +169,171 @@ void MetablobBrowserViewController::loadView()
 {
     auto *layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
-    m_list = new QListView(view());
-    m_list->setObjectName(QStringLiteral("metablobBrowserView"));
-    m_list->setViewMode(QListView::IconMode);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setMovement(QListView::Static);
-    m_list->setUniformItemSizes(true);
-    m_list->setWordWrap(true);
-    m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->setSpacing(6);
-    m_list->setDragEnabled(false);
-    m_list->setAcceptDrops(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->setSpacing(0);
+
+    m_header = new QWidget(view());
+    m_header->setObjectName(QStringLiteral("metablobBrowserHeader"));
+    m_header->setFixedHeight(m_headerHeight);
+    auto *header = new QHBoxLayout(m_header);
+    header->setContentsMargins(6, 2, 6, 2);
+    header->setSpacing(8);
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(m_header, sharedLocalizedStrings());
+    m_sortButton->setObjectName(QStringLiteral("metablobSortButton"));
+    m_searchField = new QLineEdit(m_header);
+    m_searchField->setObjectName(QStringLiteral("metablobSearchField"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumWidth(80);
+    m_searchField->setMaximumWidth(220);
+    m_zoomSlider = new QSlider(Qt::Horizontal, m_header);
+    m_zoomSlider->setObjectName(QStringLiteral("metablobZoomSlider"));
+    m_zoomSlider->setRange(0, 1000);
+    m_zoomSlider->setFixedWidth(80);
+    m_actionButton = new QToolButton(m_header);
+    m_actionButton->setObjectName(QStringLiteral("metablobActionButton"));
+    m_actionButton->setIcon(QIcon::fromTheme(
+        QStringLiteral("emblem-system"), view()->style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    m_actionButton->setPopupMode(QToolButton::InstantPopup);
+    m_actionButton->setMenu(new QMenu(m_actionButton));
+    m_progress = new QProgressBar(m_header);
+    m_progress->setObjectName(QStringLiteral("metablobProgressIndicator"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(40, 10);
+    header->addWidget(m_sortButton);
+    header->addWidget(m_searchField, 1);
+    header->addStretch(0);
+    header->addWidget(m_zoomSlider);
+    header->addWidget(m_actionButton);
+    header->addWidget(m_progress);
+    layout->addWidget(m_header);
+
+    m_grid = new KRImageBrowserView(view());
+    m_grid->setObjectName(QStringLiteral("metablobBrowserView"));
     m_model = new MetablobBrowserModel(this);
-    m_list->setModel(m_model);
-    layout->addWidget(m_list);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_rebuilding)
-            return;
-        keepSelectionIfAvoidingEmpty();
-        emit selectionChanged();
+    m_grid->setModel(m_model);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MetablobBrowserViewController::gridSelectionDidChange);
+    connect(m_grid, &KRImageBrowserView::magnified, this,
+            [this](double delta) { setZoomValue(std::min(1.0, m_zoomValue + delta)); });
+    connect(m_grid, &KRImageBrowserView::infoPanelRequested, this, [this](const QModelIndexList &indexes) {
+        QList<int> rows;
+        for (const QModelIndex &index : indexes)
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        emit infoPanelRequested(rows);
     });
-    applyZoom();
+    connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) { setZoomValue(value / 1000.0); });
+    connect(m_searchField, &QLineEdit::textChanged, this,
+            &MetablobBrowserViewController::setPredicateSearchString);
+    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
+        if (const std::optional<QList<KRSortDescriptor>> descriptors = m_sortButton->sortDescriptors())
+            setSortDescriptors(*descriptors);
+    });
+    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::showGroupSelectedChanged, this,
+            [this] { setShowGroups(m_sortButton->showGroupSelected()); });
+    connect(m_actionButton->menu(), &QMenu::aboutToShow, this, [this] {
+        // The operations of the selection that the media store offers.
+        QMenu *menu = m_actionButton->menu();
+        menu->clear();
+        LocalizedStrings *strings = sharedLocalizedStrings();
+        QAction *exporting = menu->addAction(strings ? strings->textForKey(QStringLiteral("exportFile"))
+                                                     : QStringLiteral("Export File"));
+        exporting->setEnabled(canExportFiles());
+        connect(exporting, &QAction::triggered, this,
+                [this] { KRMetablobManager::sharedInstance().exportCorvanMetablobs(selectedMetablobs()); });
+        const QList<CorvanPatientMedia> entries = selectedCorvanPatientMedia();
+        QAction *trash = menu->addAction(strings ? strings->textForKey(QStringLiteral("sendToTrashTitle"))
+                                                 : QStringLiteral("Send To Trash"));
+        trash->setEnabled(!entries.isEmpty());
+        connect(trash, &QAction::triggered, this,
+                [entries] { KRMetablobManager::sharedInstance().smartDeleteCorvanPatientMedia(entries); });
+    });
+
+    loadSortButton();
+    setCurrentLanguageCode(currentLanguageCode());
+    {
+        const QSignalBlocker blocker(m_zoomSlider);
+        m_zoomSlider->setValue(int(std::lround(m_zoomValue * 1000)));
+    }
+    m_grid->setZoomValue(m_zoomValue);
+    m_grid->setColorMode(m_viewColorMode);
+    setAllowsMultipleSelection(m_allowsMultipleSelection);
+    updateLayoutConstraints();
+    setQueryDesignerResultsArray(m_results);
 }
+
+void MetablobBrowserViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    loadSortButton();
+    if (m_searchField) {
+        if (LocalizedStrings *strings = sharedLocalizedStrings())
+            m_searchField->setPlaceholderText(strings->textForKey(QStringLiteral("findMenuItemTitle")));
+    }
+    // Day titles follow the language.
+    if (m_grid)
+        m_grid->setGroups(browserGroups());
+}
+
+void MetablobBrowserViewController::loadSortButton()
+{
+    if (!m_sortButton)
+        return;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return;
+    // A repeated load keeps the chosen key, direction and grouping.
+    const QString chosen = m_sortButton->selectedSortingKey();
+    const bool ascending = m_sortButton->sortAscending();
+    {
+        const QSignalBlocker blocker(m_sortButton);
+        m_sortButton->removeAllItems();
+        m_sortButton->addItemWithTitle(strings->textForKey(QStringLiteral("dateLabel")), DateSortKey);
+        m_sortButton->addItemWithTitle(strings->textForKey(QStringLiteral("typeLabel")), TypeSortKey,
+                                       KRSortDescriptor::Comparison::LocalizedStandard);
+        m_sortButton->addItemWithTitle(strings->textForKey(QStringLiteral("nameLabel")), NameSortKey,
+                                       KRSortDescriptor::Comparison::LocalizedStandard);
+        m_sortButton->addItemWithTitle(strings->textForKey(QStringLiteral("rowIDLabel")), RowIDSortKey);
+        m_sortButton->setShowGroupItem(true);
+        if (!chosen.isEmpty())
+            m_sortButton->selectItemWithSortingKey(chosen);
+        if (ascending)
+            m_sortButton->setSortDirectionAscending();
+        else
+            m_sortButton->setSortDirectionDescending();
+    }
+}
+
+QAction *MetablobBrowserViewController::showGroupItem() const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !m_sortButton->menu() || !strings)
+        return nullptr;
+    for (QAction *item : m_sortButton->menu()->actions())
+        if (item->isCheckable() && item->text() == strings->showGroups())
+            return item;
+    return nullptr;
+}
+
+// --- Results and view models --------------------------------------------------------
 
 void MetablobBrowserViewController::setQueryDesignerResultsArray(const QDResultList &results)
 {
-    m_results = results;
-    const QList<qint32> selected = [this] {
-        QList<qint32> ids;
-        for (MetablobDataObject *item : selectedMetablobDataObjects())
-            if (item->metablobRowID())
-                ids << *item->metablobRowID();
-        return ids;
-    }();
+    m_results.clear();
+    for (const std::shared_ptr<QDResult> &result : results)
+        if (result)
+            m_results << result;
 
     QHash<qint32, MetablobDataObject *> current;
     for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
         if (item && item->metablobRowID())
             current.insert(*item->metablobRowID(), item);
 
-    QList<QPointer<MetablobDataObject>> rebuilt;
+    QList<MetablobDataObject *> rebuilt;
     QSet<qint32> seen;
-    for (const std::shared_ptr<QDResult> &result : results) {
+    for (const std::shared_ptr<QDResult> &result : std::as_const(m_results)) {
         const std::optional<qint32> rowID = MetablobDataObject::metablobRowIDFromResult(result.get());
         if (!rowID || seen.contains(*rowID))
             continue;
@@ -144,51 +342,254 @@ void MetablobBrowserViewController::setQueryDesignerResultsArray(const QDResultL
         if (!item) {
             item = create<MetablobDataObject>();
             item->setAutomaticallyFetchBlobs(false);
-            item->setDelegate(nullptr);
             item->setDataResult(result);
-            connect(item, &MetablobDataObject::imageVersionChanged, this, [this, item] {
-                m_model->itemChanged(item);
-                emit metablobUpdated(item);
-            });
-            connect(item, &MetablobDataObject::metablobChanged, this, [this, item] {
-                m_model->itemChanged(item);
-                emit metablobUpdated(item);
-            });
+            item->setDelegate(this);
+            connect(item, &MetablobDataObject::metablobChanged, this,
+                    [this, item] { metablobDataObjectDidUpdate(item); });
+            connect(item, &MetablobDataObject::downloadingChanged, this,
+                    [this, item] { metablobDataObjectDidUpdate(item); });
         }
         rebuilt << item;
     }
-    // Newest first; equal dates by file name.
-    std::stable_sort(rebuilt.begin(), rebuilt.end(), [](const auto &a, const auto &b) {
-        const std::optional<Timestamp> x = a->eventDate();
-        const std::optional<Timestamp> y = b->eventDate();
-        if (x != y)
-            return y < x;
-        return a->fileNameString().localeAwareCompare(b->fileNameString()) < 0;
-    });
+    rebuilt = sorted(rebuilt);
     // Downloads are asked for in the order shown.
-    for (const QPointer<MetablobDataObject> &item : std::as_const(rebuilt))
+    for (MetablobDataObject *item : std::as_const(rebuilt))
         item->setAutomaticallyFetchBlobs(true);
-    for (MetablobDataObject *gone : std::as_const(current))
-        gone->deleteLater();
 
-    m_rebuilding = true;
-    m_dataObjects = rebuilt;
-    m_model->setItems(rebuilt);
-    m_rebuilding = false;
-    selectMetablobRowIDs(selected);
+    m_dataObjects.clear();
+    for (MetablobDataObject *item : std::as_const(rebuilt))
+        m_dataObjects << item;
+    m_selected.removeIf([&current](MetablobDataObject *item) {
+        return std::find(current.cbegin(), current.cend(), item) != current.cend();
+    });
+    // The grid lets go of the rows before their view models go.
+    if (m_model) {
+        QList<MetablobDataObject *> kept = m_model->items;
+        kept.removeIf([&current](MetablobDataObject *item) {
+            return std::find(current.cbegin(), current.cend(), item) != current.cend();
+        });
+        if (kept.size() != m_model->items.size()) {
+            m_rebuilding = true;
+            m_model->setItems(kept);
+            m_rebuilding = false;
+        }
+    }
+    for (MetablobDataObject *gone : std::as_const(current)) {
+        gone->setDelegate(nullptr);
+        gone->disconnect(this);
+        gone->deleteLater();
+    }
+    m_metablobUpdateCount = 0;
+    updateBrowserViewData();
     emit metablobDataObjectsChanged();
 }
+
+void MetablobBrowserViewController::metablobDataObjectDidUpdate(MetablobDataObject *dataObject)
+{
+    if (dataObject) {
+        if (m_model)
+            m_model->itemChanged(dataObject);
+        emit metablobUpdated(dataObject);
+    }
+    if (m_refreshTimer)
+        return;
+    m_refreshTimer = m_clock->startTimer(RefreshDelay, [this] { updateBrowserViewData(); });
+}
+
+QList<MetablobDataObject *> MetablobBrowserViewController::sorted(QList<MetablobDataObject *> items) const
+{
+    std::vector<SortValues> values;
+    values.reserve(size_t(items.size()));
+    QSet<QString> keys;
+    for (const KRSortDescriptor &descriptor : m_sortDescriptors)
+        keys.insert(descriptor.keyPath);
+    for (MetablobDataObject *item : std::as_const(items)) {
+        SortValues value;
+        value.item = item;
+        if (keys.contains(DateSortKey))
+            value.day = item->eventDateWithZeroTime();
+        if (keys.contains(RowIDSortKey))
+            value.rowID = item->metablobRowID();
+        if (keys.contains(TypeSortKey))
+            value.type = collated(item->unaccentedFileType());
+        if (keys.contains(NameSortKey))
+            value.name = collated(item->unaccentedFileName());
+        values.push_back(std::move(value));
+    }
+    std::stable_sort(values.begin(), values.end(), [this](const SortValues &a, const SortValues &b) {
+        for (const KRSortDescriptor &descriptor : m_sortDescriptors) {
+            const int order = compareBy(descriptor.keyPath, a, b);
+            if (order != 0)
+                return descriptor.ascending ? order < 0 : order > 0;
+        }
+        return false;
+    });
+    items.clear();
+    for (const SortValues &value : values)
+        items << value.item;
+    return items;
+}
+
+bool MetablobBrowserViewController::matchesSearch(const MetablobDataObject *item) const
+{
+    const QString text = m_predicateSearchString.trimmed();
+    if (text.isEmpty())
+        return true;
+    const QString pattern = u'*' + text + u'*';
+    return Predicate::likeMatches(item->imageTitle(), pattern, Predicate::CaseInsensitive)
+           || Predicate::likeMatches(item->imageSubtitle(), pattern, Predicate::CaseInsensitive);
+}
+
+void MetablobBrowserViewController::updateBrowserViewData()
+{
+    m_refreshTimer.reset();
+    bool downloading = false;
+    for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
+        downloading = downloading || (item && item->isDownloading());
+    if (downloading != m_isDownloading) {
+        m_isDownloading = downloading;
+        emit isDownloadingChanged();
+    }
+    if (m_progress)
+        m_progress->setVisible(m_isDownloading && !m_actionButtonHidden);
+
+    QSet<qint32> remembered;
+    for (MetablobDataObject *item : selectedMetablobDataObjects())
+        if (item->metablobRowID())
+            remembered.insert(*item->metablobRowID());
+
+    QList<MetablobDataObject *> arranged;
+    for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
+        if (item && matchesSearch(item))
+            arranged << item;
+    arranged = sorted(arranged);
+
+    QList<MetablobDataObject *> selection;
+    for (MetablobDataObject *item : std::as_const(arranged))
+        if (item->metablobRowID() && remembered.contains(*item->metablobRowID()))
+            selection << item;
+    if (selection.isEmpty() && m_avoidsEmptySelection && !arranged.isEmpty())
+        selection << arranged.first();
+    if (!m_allowsMultipleSelection && selection.size() > 1)
+        selection = {selection.first()};
+
+    setArranged(arranged);
+    applySelection(selection);
+    ++m_metablobUpdateCount;
+    emit browserViewDataUpdated();
+}
+
+void MetablobBrowserViewController::setArranged(const QList<MetablobDataObject *> &arranged)
+{
+    if (!m_model) {
+        return;
+    }
+    m_rebuilding = true;
+    m_model->setItems(arranged);
+    m_rebuilding = false;
+    if (m_grid)
+        m_grid->setGroups(browserGroups());
+}
+
+void MetablobBrowserViewController::applySelection(const QList<MetablobDataObject *> &items)
+{
+    if (m_grid && m_model) {
+        QItemSelection selection;
+        QModelIndex first;
+        for (MetablobDataObject *item : items) {
+            const qsizetype row = m_model->items.indexOf(item);
+            if (row < 0)
+                continue;
+            const QModelIndex index = m_model->index(int(row));
+            selection.select(index, index);
+            if (!first.isValid())
+                first = index;
+        }
+        QItemSelectionModel *selectionModel = m_grid->selectionModel();
+        if (selectionModel->selection() != selection
+            || selectionModel->selectedIndexes().size() != items.size()) {
+            m_rebuilding = true;
+            selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+            if (first.isValid())
+                selectionModel->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            m_rebuilding = false;
+        }
+    }
+    if (items != m_selected) {
+        m_selected = items;
+        emit selectionChanged();
+    }
+}
+
+void MetablobBrowserViewController::gridSelectionDidChange()
+{
+    if (m_rebuilding || !m_grid || !m_model)
+        return;
+    QModelIndexList rows = m_grid->selectionModel()->selectedIndexes();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QList<MetablobDataObject *> items;
+    for (const QModelIndex &index : std::as_const(rows))
+        if (index.row() < m_model->items.size())
+            items << m_model->items.at(index.row());
+    if (items.isEmpty() && m_avoidsEmptySelection && !m_model->items.isEmpty()) {
+        applySelection({m_model->items.first()});
+        return;
+    }
+    if (items != m_selected) {
+        m_selected = items;
+        emit selectionChanged();
+    }
+}
+
+// --- Groups -------------------------------------------------------------------------
+
+QList<KRImageBrowserView::Group> MetablobBrowserViewController::browserGroups() const
+{
+    QList<KRImageBrowserView::Group> groups;
+    if (!m_showGroups || m_sortDescriptors.isEmpty() || !m_model)
+        return groups;
+    const QString key = m_sortDescriptors.first().keyPath;
+    const bool byDay = key == DateSortKey;
+    if (!byDay && key != TypeSortKey)
+        return groups;
+    const QList<MetablobDataObject *> &items = m_model->items;
+    QString languageCode = currentLanguageCode();
+    // Equal values are contiguous: the list is sorted by the same key.
+    std::optional<QString> previous;
+    bool first = true;
+    for (int row = 0; row < items.size(); ++row) {
+        std::optional<QString> value;
+        QString title;
+        if (byDay) {
+            if (const std::optional<Timestamp> day = items.at(row)->eventDateWithZeroTime()) {
+                value = day->toLocalDateTime().date().toString(Qt::ISODate);
+                title = KRDataToString::mediumStyleDateStringForDate(day->toLocalDateTime(), languageCode);
+            }
+        } else if (const std::optional<QString> type = items.at(row)->unaccentedFileType()) {
+            value = *type;
+            title = items.at(row)->fileTypeString();
+        }
+        if (first || value != previous) {
+            groups << KRImageBrowserView::Group {title.toUpper(), row, 0};
+            previous = value;
+            first = false;
+        }
+        ++groups.last().count;
+    }
+    return groups;
+}
+
+// --- Settings -----------------------------------------------------------------------
 
 void MetablobBrowserViewController::setAllowsMultipleSelection(bool allows)
 {
     m_allowsMultipleSelection = allows;
-    if (m_list)
-        m_list->setSelectionMode(allows ? QAbstractItemView::ExtendedSelection
+    if (m_grid)
+        m_grid->setSelectionMode(allows ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
-    if (!allows && selectedMetablobDataObjects().size() > 1) {
-        const QList<MetablobDataObject *> selected = selectedMetablobDataObjects();
-        selectMetablobRowIDs({selected.first()->metablobRowID().value_or(0)});
-    }
+    if (!allows && m_selected.size() > 1)
+        applySelection({m_selected.first()});
 }
 
 void MetablobBrowserViewController::setAvoidsEmptySelection(bool avoids)
@@ -197,26 +598,119 @@ void MetablobBrowserViewController::setAvoidsEmptySelection(bool avoids)
     keepSelectionIfAvoidingEmpty();
 }
 
+void MetablobBrowserViewController::keepSelectionIfAvoidingEmpty()
+{
+    if (m_avoidsEmptySelection && m_selected.isEmpty() && m_model && !m_model->items.isEmpty())
+        applySelection({m_model->items.first()});
+}
+
 void MetablobBrowserViewController::setZoomValue(double value)
 {
     value = std::clamp(value, 0.0, 1.0);
     if (value == m_zoomValue)
         return;
     m_zoomValue = value;
-    applyZoom();
+    if (m_grid)
+        m_grid->setZoomValue(value);
+    if (m_zoomSlider) {
+        const QSignalBlocker blocker(m_zoomSlider);
+        m_zoomSlider->setValue(int(std::lround(value * 1000)));
+    }
     emit zoomValueChanged();
 }
 
-void MetablobBrowserViewController::applyZoom()
+void MetablobBrowserViewController::setViewColorMode(quint64 mode)
 {
-    if (!m_list || !m_model)
-        return;
-    const int side = 48 + int(m_zoomValue * 208);
-    m_model->iconSide = side;
-    m_list->setIconSize(QSize(side, side));
-    m_list->setGridSize(QSize(side + 24, side + 44));
-    m_model->refreshAll();
+    m_viewColorMode = mode;
+    if (m_grid)
+        m_grid->setColorMode(mode);
 }
+
+void MetablobBrowserViewController::setActionButtonHidden(bool hidden)
+{
+    m_actionButtonHidden = hidden;
+    updateLayoutConstraints();
+}
+
+void MetablobBrowserViewController::setSortButtonHidden(bool hidden)
+{
+    m_sortButtonHidden = hidden;
+    updateLayoutConstraints();
+}
+
+void MetablobBrowserViewController::setZoomSliderHidden(bool hidden)
+{
+    m_zoomSliderHidden = hidden;
+    updateLayoutConstraints();
+}
+
+void MetablobBrowserViewController::setAutomaticallyHideHeader(bool hide)
+{
+    m_automaticallyHideHeader = hide;
+    updateLayoutConstraints();
+}
+
+void MetablobBrowserViewController::setHeaderHeight(double height)
+{
+    if (height < 0)
+        return;
+    m_headerHeight = int(std::lround(height));
+    if (m_header)
+        m_header->setFixedHeight(m_headerHeight);
+}
+
+bool MetablobBrowserViewController::headerShown() const
+{
+    return !(m_automaticallyHideHeader && m_actionButtonHidden && m_sortButtonHidden && m_zoomSliderHidden);
+}
+
+void MetablobBrowserViewController::updateLayoutConstraints()
+{
+    if (!m_header)
+        return;
+    m_actionButton->setVisible(!m_actionButtonHidden);
+    m_progress->setVisible(!m_actionButtonHidden && m_isDownloading);
+    m_zoomSlider->setVisible(!m_zoomSliderHidden);
+    m_sortButton->setVisible(!m_sortButtonHidden);
+    // The search goes with the sort: both arrange what is shown.
+    m_searchField->setVisible(!m_sortButtonHidden);
+    m_header->setVisible(headerShown());
+}
+
+void MetablobBrowserViewController::setSortDescriptors(const QList<KRSortDescriptor> &descriptors)
+{
+    if (descriptors == m_sortDescriptors)
+        return;
+    m_sortDescriptors = descriptors;
+    emit sortDescriptorsChanged();
+    updateBrowserViewData();
+}
+
+void MetablobBrowserViewController::setShowGroups(bool show)
+{
+    if (show == m_showGroups)
+        return;
+    m_showGroups = show;
+    if (m_sortButton && m_sortButton->showGroupSelected() != show)
+        if (QAction *item = showGroupItem())
+            m_sortButton->groupSelectionDidChange(item);
+    emit showGroupsChanged();
+    updateBrowserViewData();
+}
+
+void MetablobBrowserViewController::setPredicateSearchString(const QString &text)
+{
+    if (text == m_predicateSearchString)
+        return;
+    m_predicateSearchString = text;
+    if (m_searchField && m_searchField->text() != text) {
+        const QSignalBlocker blocker(m_searchField);
+        m_searchField->setText(text);
+    }
+    updateBrowserViewData();
+}
+
+// --- Derived lists ------------------------------------------------------------------
 
 QList<MetablobDataObject *> MetablobBrowserViewController::metablobDataObjects() const
 {
@@ -227,18 +721,43 @@ QList<MetablobDataObject *> MetablobBrowserViewController::metablobDataObjects()
     return items;
 }
 
+QList<MetablobDataObject *> MetablobBrowserViewController::arrangedMetablobDataObjects() const
+{
+    return m_model ? m_model->items : QList<MetablobDataObject *>();
+}
+
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items;
-    if (!m_list || !m_list->selectionModel())
-        return items;
-    QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    for (const QModelIndex &index : std::as_const(rows))
-        if (index.row() < m_dataObjects.size() && m_dataObjects.at(index.row()))
-            items << m_dataObjects.at(index.row());
-    return items;
+    return m_selected;
+}
+
+MetablobDataObject *MetablobBrowserViewController::firstSelectedMetablobDataObject() const
+{
+    return m_selected.isEmpty() ? nullptr : m_selected.first();
+}
+
+MetablobDataObject *MetablobBrowserViewController::onlySelectedMetablobDataObject() const
+{
+    return m_selected.size() == 1 ? m_selected.first() : nullptr;
+}
+
+MetablobDataObject *MetablobBrowserViewController::dataObjectRepresentingItemIndex(int index) const
+{
+    const QList<MetablobDataObject *> items = arrangedMetablobDataObjects();
+    return index >= 0 && index < items.size() ? items.at(index) : nullptr;
+}
+
+QList<int> MetablobBrowserViewController::selectionIndexes() const
+{
+    QList<int> rows;
+    const QList<MetablobDataObject *> items = arrangedMetablobDataObjects();
+    for (MetablobDataObject *item : m_selected) {
+        const qsizetype row = items.indexOf(item);
+        if (row >= 0)
+            rows << int(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QList<CorvanMetablob> MetablobBrowserViewController::selectedMetablobs() const
@@ -250,6 +769,15 @@ QList<CorvanMetablob> MetablobBrowserViewController::selectedMetablobs() const
     return metablobs;
 }
 
+QList<qint32> MetablobBrowserViewController::selectedMetablobRowIDs() const
+{
+    QList<qint32> ids;
+    for (MetablobDataObject *item : selectedMetablobDataObjects())
+        if (item->metablobRowID())
+            ids << *item->metablobRowID();
+    return ids;
+}
+
 QList<CorvanPatientMedia> MetablobBrowserViewController::selectedCorvanPatientMedia() const
 {
     QList<CorvanPatientMedia> entries;
@@ -257,6 +785,20 @@ QList<CorvanPatientMedia> MetablobBrowserViewController::selectedCorvanPatientMe
         if (const std::optional<CorvanPatientMedia> entry = item->patientMedia())
             entries << *entry;
     return entries;
+}
+
+QList<CorvanPatientEvent> MetablobBrowserViewController::selectedCorvanPatientEvents() const
+{
+    QList<CorvanPatientEvent> events;
+    for (MetablobDataObject *item : selectedMetablobDataObjects())
+        if (const std::optional<CorvanPatientEvent> event = item->patientEvent())
+            events << *event;
+    return events;
+}
+
+bool MetablobBrowserViewController::canCopyFiles() const
+{
+    return !selectedCorvanPatientMedia().isEmpty() || !selectedCorvanPatientEvents().isEmpty();
 }
 
 QList<MetablobDataObject *> MetablobBrowserViewController::editableImageMetablobDataObjects() const
@@ -279,39 +821,60 @@ MetablobDataObject *MetablobBrowserViewController::firstSelectedEditableImageMet
     return items.isEmpty() ? nullptr : items.first();
 }
 
+QList<MetablobDataObject *> MetablobBrowserViewController::selectedEditedImageMetablobDataObjects() const
+{
+    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
+    items.removeIf([](MetablobDataObject *item) { return !item->isEdited(); });
+    return items;
+}
+
+QList<MetablobDataObject *> MetablobBrowserViewController::selectedPDFMetablobDataObjects() const
+{
+    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
+    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanPDFType(); });
+    return items;
+}
+
+MetablobDataObject *MetablobBrowserViewController::firstSelectedPDFMetablobDataObject() const
+{
+    const QList<MetablobDataObject *> items = selectedPDFMetablobDataObjects();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+// --- Selecting ----------------------------------------------------------------------
+
 void MetablobBrowserViewController::selectMetablobRowIDs(const QList<qint32> &rowIDs)
 {
-    if (!m_list)
-        return;
-    QItemSelection selection;
-    for (int row = 0; row < m_dataObjects.size(); ++row) {
-        const QPointer<MetablobDataObject> &item = m_dataObjects.at(row);
-        if (item && item->metablobRowID() && rowIDs.contains(*item->metablobRowID())) {
-            selection.select(m_model->index(row), m_model->index(row));
+    QList<MetablobDataObject *> items;
+    for (MetablobDataObject *item : arrangedMetablobDataObjects()) {
+        if (item->metablobRowID() && rowIDs.contains(*item->metablobRowID())) {
+            items << item;
             if (!m_allowsMultipleSelection)
                 break;
         }
     }
-    m_rebuilding = true;
-    m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (!selection.isEmpty())
-        m_list->selectionModel()->setCurrentIndex(selection.indexes().first(), QItemSelectionModel::NoUpdate);
-    m_rebuilding = false;
+    applySelection(items);
     keepSelectionIfAvoidingEmpty();
-    emit selectionChanged();
+}
+
+void MetablobBrowserViewController::selectMetablobsWithRowIDs(const QList<qint32> &rowIDs,
+                                                              bool includeCurrentSelection)
+{
+    QList<qint32> wanted;
+    if (includeCurrentSelection)
+        wanted = selectedMetablobRowIDs();
+    wanted += rowIDs;
+    if (wanted.isEmpty())
+        return;
+    const QList<MetablobDataObject *> arranged = arrangedMetablobDataObjects();
+    QList<MetablobDataObject *> items;
+    for (MetablobDataObject *item : arranged)
+        if (item->metablobRowID() && wanted.contains(*item->metablobRowID()))
+            items << item;
+    applySelection(items);
 }
 
 void MetablobBrowserViewController::clearSelection()
 {
     selectMetablobRowIDs({});
-}
-
-void MetablobBrowserViewController::keepSelectionIfAvoidingEmpty()
-{
-    if (!m_avoidsEmptySelection || !m_list || m_dataObjects.isEmpty()
-        || m_list->selectionModel()->hasSelection())
-        return;
-    m_rebuilding = true;
-    m_list->selectionModel()->select(m_model->index(0), QItemSelectionModel::ClearAndSelect);
-    m_rebuilding = false;
 }

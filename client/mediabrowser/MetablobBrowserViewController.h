@@ -2,33 +2,62 @@
 
 #include "database/QDResult.h"
 #include "media/MetablobDataObject.h"
+#include "media/MetablobDataObjectDelegate.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "records/CorvanMetablob.h"
+#include "records/CorvanPatientEvent.h"
 #include "records/CorvanPatientMedia.h"
+#include "ui/TimerClock.h"
 #include "ui/KRViewController.h"
-#include <QListView>
+#include "uilists/KRSortDescriptor.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
+class KRSortTypeAndOrderPopUpButton;
+class QAction;
 class MetablobBrowserModel;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+class QToolButton;
 
-// The grid of media items that the media panels embed (the picker, the
-// image editor's strip, the trash): each query result handed in is shown as
-// the media item it names, with its best picture, its title (the file name,
-// marked when edited) and its event date. Items keep their view model, and
-// the selection its items, across new results. It imports nothing and
-// accepts no drops.
-class MetablobBrowserViewController : public KRViewController
+// The one view of media items: a header strip (sort button with its "Show
+// Group" switch, search field, zoom slider, action button, progress) above
+// the thumbnail grid. The embedding screen hands in query results, each
+// naming a media item; the browser keeps one view model per media item,
+// reused by row ID whenever the results change, so pictures, caches and
+// running downloads of items that stay are kept. The arranged list (the
+// view models filtered by the search text and sorted) is what the grid
+// shows; the selection is kept by media row ID across every refresh.
+//
+// Bursts of view-model changes (every finished thumbnail or download) refresh
+// the arrangement once, half a second after the first, on the browser's
+// timer clock; the view models are asked for their blobs in display order.
+class MetablobBrowserViewController : public KRViewController, public MetablobDataObjectDelegate
 {
     Q_OBJECT
     Q_PROPERTY(bool hasFilesSelected READ hasFilesSelected NOTIFY selectionChanged)
     Q_PROPERTY(double zoomValue READ zoomValue WRITE setZoomValue NOTIFY zoomValueChanged)
+    Q_PROPERTY(bool showGroups READ showGroups WRITE setShowGroups NOTIFY showGroupsChanged)
+    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY isDownloadingChanged)
 
 public:
+    // The sort keys of the sort button, in its order.
+    static const QString DateSortKey;
+    static const QString TypeSortKey;
+    static const QString NameSortKey;
+    static const QString RowIDSortKey;
+    // The delay between a view model's change and the refresh, in seconds.
+    static constexpr double RefreshDelay = 0.5;
+
     explicit MetablobBrowserViewController(QObject *parent = nullptr);
     ~MetablobBrowserViewController() override;
+
+    void setCurrentLanguageCode(const QString &languageCode) override;
 
     // The rows shown (each names a media item); rows of no media item are
     // left out. Items still named keep their view model and selection.
@@ -42,46 +71,149 @@ public:
     bool avoidsEmptySelection() const { return m_avoidsEmptySelection; }
     void setAvoidsEmptySelection(bool avoids);
 
-    // 0 (small) to 1 (large); lays the items out again.
+    // 0 (small) to 1 (large), default 0.4.
     double zoomValue() const { return m_zoomValue; }
     void setZoomValue(double value);
 
+    // 0 a patient's media, 1 the office chart's, 2 panels and attachment
+    // lists, 3 the trash.
+    quint64 viewColorMode() const { return m_viewColorMode; }
+    void setViewColorMode(quint64 mode);
+
+    // The header's controls; with all three hidden and automatic hiding on,
+    // the strip leaves the view to the grid.
+    bool actionButtonHidden() const { return m_actionButtonHidden; }
+    void setActionButtonHidden(bool hidden);
+    bool sortButtonHidden() const { return m_sortButtonHidden; }
+    void setSortButtonHidden(bool hidden);
+    bool zoomSliderHidden() const { return m_zoomSliderHidden; }
+    void setZoomSliderHidden(bool hidden);
+    bool automaticallyHideHeader() const { return m_automaticallyHideHeader; }
+    void setAutomaticallyHideHeader(bool hide);
+    // A negative height keeps the present one.
+    void setHeaderHeight(double height);
+    bool headerShown() const;
+
+    // The arrangement: order, groups and search.
+    const QList<KRSortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
+    void setSortDescriptors(const QList<KRSortDescriptor> &descriptors);
+    bool showGroups() const { return m_showGroups; }
+    void setShowGroups(bool show);
+    const QString &predicateSearchString() const { return m_predicateSearchString; }
+    void setPredicateSearchString(const QString &text);
+    // The groups of the grid: by day when sorted by date, by file type when
+    // sorted by type, none otherwise or with groups off.
+    QList<KRImageBrowserView::Group> browserGroups() const;
+    // Whether the view model passes the search text.
+    bool matchesSearch(const MetablobDataObject *item) const;
+
+    bool isDownloading() const { return m_isDownloading; }
+    quint64 metablobUpdateCount() const { return m_metablobUpdateCount; }
+    bool awaitingBrowserUpdateInQueue() const { return bool(m_refreshTimer); }
+    // Delayed refreshes go through this clock (the system's by default).
+    void setTimerClock(TimerClock *clock) { m_clock = clock; }
+
     QList<MetablobDataObject *> metablobDataObjects() const;
+    // The view models shown, in display order.
+    QList<MetablobDataObject *> arrangedMetablobDataObjects() const;
     QList<MetablobDataObject *> selectedMetablobDataObjects() const;
+    MetablobDataObject *firstSelectedMetablobDataObject() const;
+    MetablobDataObject *onlySelectedMetablobDataObject() const;
+    MetablobDataObject *dataObjectRepresentingItemIndex(int index) const;
+    QList<int> selectionIndexes() const;
     // The media items of the selection that have loaded one.
     QList<CorvanMetablob> selectedMetablobs() const;
+    QList<qint32> selectedMetablobRowIDs() const;
     QList<CorvanPatientMedia> selectedCorvanPatientMedia() const;
+    QList<CorvanPatientEvent> selectedCorvanPatientEvents() const;
     QList<MetablobDataObject *> editableImageMetablobDataObjects() const;
     QList<MetablobDataObject *> selectedEditableImageMetablobDataObjects() const;
     MetablobDataObject *firstSelectedEditableImageMetablobDataObject() const;
+    QList<MetablobDataObject *> selectedEditedImageMetablobDataObjects() const;
+    QList<MetablobDataObject *> selectedPDFMetablobDataObjects() const;
+    MetablobDataObject *firstSelectedPDFMetablobDataObject() const;
     bool hasFilesSelected() const { return !selectedMetablobDataObjects().isEmpty(); }
+    bool canLoadImageEditor() const { return !selectedEditableImageMetablobDataObjects().isEmpty(); }
+    bool canLoadPDFEditor() const { return !selectedPDFMetablobDataObjects().isEmpty(); }
+    bool canExportFiles() const { return hasFilesSelected(); }
+    bool canRevertImageFiles() const { return !selectedEditedImageMetablobDataObjects().isEmpty(); }
+    bool canCopyFiles() const;
+    bool canMoveFiles() const { return canCopyFiles(); }
 
-    // Selects the items of those media items (nothing else).
+    // Selects the shown items of those media items (nothing else).
     void selectMetablobRowIDs(const QList<qint32> &rowIDs);
+    // The same, after the present selection's when asked to include it.
+    void selectMetablobsWithRowIDs(const QList<qint32> &rowIDs, bool includeCurrentSelection);
     void clearSelection();
 
-    QListView *browserView() const { return m_list; }
+    // Re-arranges now: filter, sort, groups, selection by row ID.
+    void updateBrowserViewData();
+
+    void metablobDataObjectDidUpdate(MetablobDataObject *dataObject) override;
+
+    KRImageBrowserView *browserView() const { return m_grid; }
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
+    QSlider *zoomSlider() const { return m_zoomSlider; }
+    QToolButton *actionButton() const { return m_actionButton; }
+    QProgressBar *progressIndicator() const { return m_progress; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QWidget *headerView() const { return m_header; }
+    // The sort button's "Show Group" item.
+    QAction *showGroupItem() const;
 
 signals:
     void selectionChanged();
     void metablobDataObjectsChanged();
-    // A view model's picture, name or state changed.
+    // A view model's picture, name or state changed (at once, before the
+    // delayed refresh).
     void metablobUpdated(MetablobDataObject *dataObject);
     void zoomValueChanged();
+    void showGroupsChanged();
+    void sortDescriptorsChanged();
+    void isDownloadingChanged();
+    // A delayed or direct refresh of the arrangement ran.
+    void browserViewDataUpdated();
+    // Ctrl+I on the grid with a selection: the positions chosen.
+    void infoPanelRequested(const QList<int> &indexes);
 
 protected:
     void loadView() override;
 
 private:
-    void applyZoom();
+    void loadSortButton();
+    void updateLayoutConstraints();
     void keepSelectionIfAvoidingEmpty();
+    void setArranged(const QList<MetablobDataObject *> &arranged);
+    void applySelection(const QList<MetablobDataObject *> &items);
+    void gridSelectionDidChange();
+    QList<MetablobDataObject *> sorted(QList<MetablobDataObject *> items) const;
 
     QDResultList m_results;
     QList<QPointer<MetablobDataObject>> m_dataObjects;
+    QList<MetablobDataObject *> m_selected;
     MetablobBrowserModel *m_model = nullptr;
-    QPointer<QListView> m_list;
-    bool m_allowsMultipleSelection = false;
+    QPointer<KRImageBrowserView> m_grid;
+    QWidget *m_header = nullptr;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QSlider *m_zoomSlider = nullptr;
+    QToolButton *m_actionButton = nullptr;
+    QProgressBar *m_progress = nullptr;
+    TimerClock *m_clock = nullptr;
+    std::unique_ptr<TimerClock::Timer> m_refreshTimer;
+    QList<KRSortDescriptor> m_sortDescriptors;
+    QString m_predicateSearchString;
+    quint64 m_viewColorMode = 0;
+    quint64 m_metablobUpdateCount = 0;
+    int m_headerHeight = 30;
+    bool m_showGroups = false;
+    bool m_allowsMultipleSelection = true;
     bool m_avoidsEmptySelection = false;
+    bool m_actionButtonHidden = false;
+    bool m_sortButtonHidden = false;
+    bool m_zoomSliderHidden = false;
+    bool m_automaticallyHideHeader = false;
+    bool m_isDownloading = false;
     bool m_rebuilding = false;
-    double m_zoomValue = 0.5;
+    double m_zoomValue = double(0.4f);
 };

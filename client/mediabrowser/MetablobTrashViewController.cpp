@@ -77,6 +77,12 @@ void MetablobTrashViewController::loadView()
     layout->addLayout(header);
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setAllowsMultipleSelection(true);
+    // Nothing to sort, search or act on here: the header steps aside.
+    m_browser->setActionButtonHidden(true);
+    m_browser->setSortButtonHidden(true);
+    m_browser->setZoomSliderHidden(true);
+    m_browser->setAutomaticallyHideHeader(true);
+    m_browser->setViewColorMode(3);
     layout->addWidget(m_browser->view(), 1);
     connect(m_browser, &MetablobBrowserViewController::metablobDataObjectsChanged, this,
             &MetablobTrashViewController::updateHeader);
@@ -97,14 +103,14 @@ void MetablobTrashViewController::fitTwoItems()
 {
     // The grid is never narrower than two items side by side (nor lower than
     // one row), so that a count of two never shows one item alone.
-    QListView *list = m_browser ? m_browser->browserView() : nullptr;
-    if (!list)
+    KRImageBrowserView *grid = m_browser ? m_browser->browserView() : nullptr;
+    if (!grid)
         return;
-    const QSize grid = list->gridSize();
-    const int frame = 2 * list->frameWidth();
-    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    list->setMinimumSize(2 * (grid.width() + 2 * list->spacing()) + frame + scrollBar,
-                         grid.height() + 2 * list->spacing() + frame);
+    const QSize cell = grid->cellSize();
+    const int frame = 2 * grid->frameWidth();
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    grid->setMinimumSize(2 * cell.width() + 3 * grid->cellSpacing() + 20 + frame + scrollBar,
+                         cell.height() + 20 + frame);
 }
 
 bool MetablobTrashViewController::eventFilter(QObject *watched, QEvent *event)

@@ -37,6 +37,7 @@
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
+#include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
@@ -233,6 +234,18 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         };
         if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
             history->setCurrentPerson(m_currentPerson);
+    });
+    // The patient's media tab follows the current person the same way.
+    connect(this, &CorvanAppDelegate::currentPersonChanged, toolbar, [this, toolbar] {
+        PatientMediaViewController *media = toolbar->patientMediaViewController();
+        if (!media)
+            return;
+        const std::optional<CorvanPerson> &shown = media->currentPerson();
+        const auto rowID = [](const std::optional<CorvanPerson> &person) {
+            return person ? person->rowID : std::nullopt;
+        };
+        if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
+            media->setCurrentPerson(m_currentPerson);
     });
     QMainWindow *window = m_mainWindowController->window();
     // The chart summary (made with the window) follows the current person

@@ -9,6 +9,7 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "media/BlobActivityTableViewController.h"
+#include "mediabrowser/PatientMediaViewController.h"
 #include "scheduling/ReminderViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
@@ -394,6 +395,14 @@ void MainToolbarController::createScreens()
             addScreen(key, create<PatientTransactionTableViewController>(this));
             continue;
         }
+        // The media tabs: the current patient's (mode 0, fed by the
+        // application delegate) and the office chart's (mode 1).
+        if (key == PatientMediaViewControllerKey || key == OfficeMediaViewControllerKey) {
+            auto *media = create<PatientMediaViewController>(this);
+            media->setMediaViewMode(key == OfficeMediaViewControllerKey ? 1 : 0);
+            addScreen(key, media);
+            continue;
+        }
         if (key == PersonInfoSummaryViewControllerKey) {
             auto *summary = create<PersonInfoSummaryViewController>(this);
             addScreen(key, summary);
@@ -465,6 +474,14 @@ MobileViewController *MainToolbarController::patientUSInsuranceViewController() 
 PatientEventViewController *MainToolbarController::patientEventViewController() const
 {
     return qobject_cast<PatientEventViewController *>(viewController(PatientEventViewControllerKey));
+}
+PatientMediaViewController *MainToolbarController::patientMediaViewController() const
+{
+    return qobject_cast<PatientMediaViewController *>(viewController(PatientMediaViewControllerKey));
+}
+PatientMediaViewController *MainToolbarController::officeMediaViewController() const
+{
+    return qobject_cast<PatientMediaViewController *>(viewController(OfficeMediaViewControllerKey));
 }
 PersonInfoSummaryViewController *MainToolbarController::personInfoSummaryViewController() const
 {

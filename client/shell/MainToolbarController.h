@@ -21,6 +21,7 @@ class MainWindowViewController;
 class MobileViewController;
 class ContactInfoSwipingViewController;
 class PatientEventViewController;
+class PatientMediaViewController;
 class PersonInfoSummaryViewController;
 class PersonSearchTableViewController;
 class PropertyLink;
@@ -184,6 +185,8 @@ public:
     MobileViewController *patientBillingViewController() const;
     MobileViewController *patientUSInsuranceViewController() const;
     PatientEventViewController *patientEventViewController() const;
+    PatientMediaViewController *patientMediaViewController() const;
+    PatientMediaViewController *officeMediaViewController() const;
     // The chart summary, Patient Info's screen.
     PersonInfoSummaryViewController *personInfoSummaryViewController() const;
     MobileViewController *dictationViewController() const;

@@ -106,6 +106,7 @@
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uilists/KROutlineView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SavePanelPresenter.h"
 
@@ -134,6 +135,116 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using C = MainToolbarController;
+
+// The toolbar items whose screens are not built yet: the tour leaves them
+// out; an item that still shows the placeholder and is not named here fails
+// the tour, and so does one named here that shows a real screen (it belongs
+// in the tour then).
+const QStringList &screensNotBuiltYet()
+{
+    static const QStringList items {
+        C::PatientQuoteItemIdentifier,      C::PatientUSInsuranceItemIdentifier,
+        C::OfficeQuoteItemIdentifier,       C::OfficeBillingItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier, C::OfficeStatsChartItemIdentifier,
+        C::OfficeInventoryItemIdentifier,   C::MassEmailSenderItemIdentifier,
+    };
+    return items;
+}
+
+// What Qt reports while the tour runs: warnings of layouts, bindings,
+// connections and painters fail it.
+QMutex warningsLock;
+QStringList capturedWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression failing(
+        QStringLiteral("QLayout|layout|QObject::connect|binding|Binding|QPainter|QWidget::repaint|"
+                       "QProperty|paint device|No such signal|No such slot"));
+    if (type == QtWarningMsg && failing.match(message).hasMatch()) {
+        QMutexLocker locker(&warningsLock);
+        capturedWarnings << message;
+    }
+
+#include "mediabrowser/MediaGroupOutlineViewController.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PatientMediaViewController.h"
+#include "platform/ClockChangeMonitor.h"
+#include "platform/ReachabilityMonitor.h"
+#include "platform/SleepMonitor.h"
+#include "records/CorvanPracticeData.h"
+#include "scheduling/AppointmentListSummaryPanelController.h"
+#include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "scheduling/AppointmentRecallEditorPopoverController.h"
+#include "scheduling/AppointmentRecallEditorViewController.h"
+#include "scheduling/AppointmentRecallListTableViewController.h"
+#include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/ReminderTableViewController.h"
+#include "scheduling/ReminderViewController.h"
+#include "scheduling/ScheduleDateInfoViewController.h"
+#include "shell/ApplicationTermination.h"
+#include "shell/CorvanAppDelegate.h"
+#include "shell/CustomizableToolbar.h"
+#include "shell/DemoController.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/LoginManager.h"
+#include "shell/LoginPanelController.h"
+#include "shell/MainMenu.h"
+#include "shell/MainToolbarController.h"
+#include "shell/NewStaffPanelController.h"
+#include "shell/UnbuiltScreenViewController.h"
+#include "shell/UpdateManager.h"
+#include "shell/UpdateServices.h"
+#include "shortcuts/ShortcutTextView.h"
+#include "support/QDError.h"
+#include "ui/DataLayerSource.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/StaffPickerButton.h"
+#include "uilists/KROutlineView.h"
+#include "uilists/KRTableView.h"
+#include "uilists/SavePanelPresenter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QMutex>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <QStandardItemModel>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,6 +268,31 @@ const QStringList &screensNotBuiltYet()
         C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,
         C::OfficeUSInsuranceItemIdentifier,  C::OfficeStatsChartItemIdentifier,
         C::OfficeInventoryItemIdentifier,    C::MassEmailSenderItemIdentifier,
+    };
+    return items;
+}
+
+// What Qt reports while the tour runs: warnings of layouts, bindings,
+// connections and painters fail it.
+QMutex warningsLock;
+QStringList capturedWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression failing(
+        QStringLiteral("QLayout|layout|QObject::connect|binding|Binding|QPainter|QWidget::repaint|"
+                       "QProperty|paint device|No such signal|No such slot"));
+    if (type == QtWarningMsg && failing.match(message).hasMatch()) {
+        QMutexLocker locker(&warningsLock);
+        capturedWarnings << message;
+    }
+
+        C::PatientQuoteItemIdentifier,       C::PatientBillingItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
+        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
+        C::OfficeStatsChartItemIdentifier,   C::OfficeInventoryItemIdentifier,
+        C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -1121,6 +1257,33 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                            qsizetype(9));
         visit(files, QStringLiteral("office-files"));
         closeWindow(files, QStringLiteral("office-files"));
+    }
+
+    // Media browser: the patient's media tab with its grid grouped by day
+    // (the sort button's "Show Group"), its trash in the grid's place, and
+    // the office chart's media tab.
+    {
+        clickToolbarItem(C::PatientMediaItemIdentifier);
+        PatientMediaViewController *media = toolbar()->patientMediaViewController();
+        ASSERT_NE(media, nullptr);
+        MetablobBrowserViewController *browser = media->browserViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!browser->metablobDataObjects().isEmpty(), 15000);
+        ASSERT_NE(browser->showGroupItem(), nullptr);
+        browser->showGroupItem()->trigger();
+        CORVAN_TRY_VERIFY(browser->showGroups());
+        visit(mainWindow(), QStringLiteral("media-patient-groups"));
+        MediaGroupOutlineViewController *sources = media->outlineViewController();
+        QTest::mouseClick(sources->outlineView()->viewport(), Qt::LeftButton, {},
+                          sources->outlineView()
+                              ->visualRect(sources->model()->indexFromItem(sources->trashNode()))
+                              .center());
+        CORVAN_TRY_VERIFY(media->showTrash());
+        visit(mainWindow(), QStringLiteral("media-patient-trash"));
+        sources->deselectTrash();
+        CORVAN_TRY_VERIFY(!media->showTrash());
+        clickToolbarItem(C::OfficeMediaItemIdentifier);
+        EXPECT_EQ(toolbar()->officeMediaViewController()->currentPerson()->rowID, 1);
+        visit(mainWindow(), QStringLiteral("media-office"));
     }
 
     // Catalogue: the product window, the diagnosis window with its new

@@ -117,10 +117,9 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
             ->model()
             ->data(browser()->browserView()->model()->index(int(photoRow - shown.cbegin()), 0),
                    Qt::DecorationRole)
-            .value<QPixmap>()
-            .toImage();
-    // The photo's red top-left quarter, fitted into the square's middle.
-    EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2 - 10).rgb() & 0xffffff, 0xff0000u);
+            .value<QImage>();
+    // The photo's red top-left quarter.
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 4).rgb() & 0xffffff, 0xff0000u);
     panel->window()->resize(640, 520);
     panel->window()->show();
     Screenshots::saveLightAndDark(panel->window(), "media_picker");

@@ -84,8 +84,8 @@ TEST_F(MediaTrash, countsItsItemsAndTakesThemOutOrDeletesThemForGood)
     }());
     // However small its place, the view holds both items side by side.
     trashView->view()->resize(trashView->view()->minimumSizeHint());
-    QListView *grid = trashView->browserViewController()->browserView();
-    EXPECT_GE(grid->minimumWidth(), 2 * grid->gridSize().width());
+    KRImageBrowserView *grid = trashView->browserViewController()->browserView();
+    EXPECT_GE(grid->minimumWidth(), 2 * grid->cellSize().width());
     Screenshots::saveLightAndDark(trashView->view(), "media_trash");
 
     // Out of the trash: back in the chart's media.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "records/CorvanEventGrouping.h"
+#include "records/CorvanGrouping.h"
+#include "records/CorvanPatientEvent.h"
+#include "records/CorvanPatientEventEventGrouping.h"
+#include "records/CorvanPatientMedia.h"
+#include "records/CorvanPatientMediaGrouping.h"
+#include "results/CorvanPatientEventOutlineViewDataResult.h"
+#include "results/CorvanPatientMediaOutlineViewDataResult.h"
+#include "support/Timestamp.h"
+#include "uilists/Predicate.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// One row of the two source lists of a chart, the media tab's and the
+// history's: a section, a grouping, a file filed in a grouping, a smart
+// search, a drop target or the trash. A grouping row is editable and accepts
+// drops; a file row is editable and accepts none; the other rows are
+// neither. Its predicate selects what the row stands for; grouping and file
+// rows carry the query row behind them, a media row or a history row.
+class NodeInfo
+{
+public:
+    NodeInfo() = default;
+    NodeInfo(const QString &title, const QIcon &image, bool selectable, bool editable);
+
+    QString nodeTitle;
+    QIcon nodeImage;
+    bool selectable = true;
+    bool editable = true;
+    bool expanded = false;
+    bool acceptsDrop = false;
+    // No source list drags its rows.
+    bool canDrag = false;
+    Predicate predicate;
+    // The outline query's row of a grouping or file row.
+    std::shared_ptr<const QDResult> dataResult;
+
+    bool isGroupingNode() const { return editable && acceptsDrop; }
+    bool isFileNode() const { return editable && !acceptsDrop; }
+
+    // The media tab's rows; none for a history row or none.
+    std::shared_ptr<const CorvanPatientMediaOutlineViewDataResult>
+    corvanPatientMediaOutlineViewDataResult() const;
+    std::optional<CorvanPatientMediaGrouping> patientMediaGrouping() const;
+    std::optional<CorvanPatientMedia> patientMedia() const;
+    std::optional<CorvanGrouping> grouping() const;
+    // The file name's extension as it stands; "fold" (a folder) when the name
+    // has none.
+    std::optional<QString> fileType() const;
+    std::optional<Timestamp> eventDate() const;
+
+    // The history's rows; none for a media row or none.
+    std::shared_ptr<const CorvanPatientEventOutlineViewDataResult>
+    corvanPatientEventOutlineViewDataResult() const;
+    std::optional<CorvanPatientEventEventGrouping> patientEventEventGrouping() const;
+    std::optional<CorvanPatientEvent> patientEvent() const;
+    std::optional<CorvanEventGrouping> eventGrouping() const;
+
+    // The row IDs a rebuilt list finds a row again by: its grouping's (of
+    // either kind) and its file's (media entry or history event).
+    std::optional<qint32> groupingRowID() const;
+    std::optional<qint32> fileRowID() const;
+};

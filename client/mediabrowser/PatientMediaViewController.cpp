@@ -1,0 +1,212 @@
+#include "mediabrowser/PatientMediaViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobTrashViewController.h"
+
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+PatientMediaViewController::PatientMediaViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+PatientMediaViewController::~PatientMediaViewController()
+{
+    delete m_browser.data();
+    delete m_trash.data();
+    delete m_outline.data();
+}
+
+void PatientMediaViewController::loadView()
+{
+    view()->setObjectName(viewNibIdentifier());
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_verticalSplitView = new QSplitter(Qt::Horizontal, view());
+    m_verticalSplitView->setObjectName(QStringLiteral("verticalSplitView"));
+    m_verticalSplitView->setChildrenCollapsible(false);
+    m_browserViewSpace = new QStackedWidget(m_verticalSplitView);
+    m_browserViewSpace->setObjectName(QStringLiteral("browserViewSpace"));
+    layout->addWidget(m_verticalSplitView, 1);
+
+    // The source list at the left: its chart is this tab's, its choice the
+    // browser's filter and the trash's place.
+    m_outline = create<MediaGroupOutlineViewController>();
+    m_outline->setShowOfficeMediaNode(m_mediaViewMode != 1);
+    m_outline->setCurrentPerson(m_currentPerson);
+    m_outline->view()->setMinimumWidth(180);
+    m_verticalSplitView->addWidget(m_outline->view());
+    m_verticalSplitView->addWidget(m_browserViewSpace);
+    m_verticalSplitView->setStretchFactor(0, 0);
+    m_verticalSplitView->setStretchFactor(1, 1);
+    m_verticalSplitView->setSizes({220, 680});
+    connect(m_outline, &MediaGroupOutlineViewController::generatedPatientMediaViewPredicateChanged, this,
+            [this] {
+                setViewPredicate(m_outline->generatedPatientMediaViewPredicate());
+                setShowTrash(m_outline->trashSelected());
+            });
+    connect(this, &PatientMediaViewController::resultsChanged, m_outline,
+            [this] { m_outline->setNumberOfTrashItems(numberOfTrashResults()); });
+
+    m_browser = create<MetablobBrowserViewController>();
+    m_browser->setHeaderHeight(30);
+    m_browser->setViewColorMode(m_mediaViewMode == 1 ? 1 : 0);
+    m_trash = create<MetablobTrashViewController>();
+    m_browserViewSpace->addWidget(m_browser->view());
+    m_browserViewSpace->addWidget(m_trash->view());
+    placeBrowserOrTrash();
+    connect(m_browser, &MetablobBrowserViewController::sortDescriptorsChanged, m_outline,
+            [this] { m_outline->setMetablobSortDescriptors(m_browser->sortDescriptors()); });
+    m_outline->setMetablobSortDescriptors(m_browser->sortDescriptors());
+
+    // A tab that comes on screen shows the chart it was given while hidden.
+    connect(this, &KRViewController::viewHasWindowChanged, this, [this](bool hasWindow) {
+        if (hasWindow && !m_didAlreadyDisplayForCurrentPerson)
+            feedViews();
+    });
+    feedViews();
+}
+
+MetablobBrowserViewController *PatientMediaViewController::browserViewController() const
+{
+    return m_browser.data();
+}
+
+MetablobTrashViewController *PatientMediaViewController::trashViewController() const
+{
+    return m_trash.data();
+}
+
+MediaGroupOutlineViewController *PatientMediaViewController::outlineViewController() const
+{
+    return m_outline.data();
+}
+
+void PatientMediaViewController::refreshInterface()
+{
+    // A new data layer: the same chart through it.
+    updateQuery();
+}
+
+void PatientMediaViewController::resetPanel()
+{
+    setCurrentPerson(std::nullopt);
+}
+
+void PatientMediaViewController::setMediaViewMode(quint64 mode)
+{
+    m_mediaViewMode = mode;
+    if (m_browser)
+        m_browser->setViewColorMode(mode == 1 ? 1 : 0);
+    // The office chart offers no copy into itself.
+    if (m_outline)
+        m_outline->setShowOfficeMediaNode(mode != 1);
+    if (mode == 1) {
+        CorvanPerson office;
+        office.rowID = 1;
+        setCurrentPerson(office);
+    } else if (mode != 0) {
+        setCurrentPerson(std::nullopt);
+    }
+}
+
+void PatientMediaViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    // Every chart change leaves the trash.
+    if (m_outline) {
+        m_outline->deselectTrash();
+        m_outline->setCurrentPerson(person);
+    }
+    setShowTrash(false);
+    m_didAlreadyDisplayForCurrentPerson = false;
+    updateQuery();
+    emit currentPersonChanged();
+}
+
+void PatientMediaViewController::updateQuery()
+{
+    CorvanQueries *queries = queriesInstance();
+    if (m_currentPerson && m_currentPerson->rowID && queries) {
+        m_viewQuery = queries->typedPatientMediaBrowserViewDataWithPersonRowID(m_currentPerson->rowID);
+        m_viewQuery.onUpdate(this, [this](const auto &, const QDError &error) {
+            // A failed run keeps what is shown.
+            if (error.isNull())
+                feedViews();
+        });
+        m_viewQuery.start();
+    } else {
+        m_viewQuery = {};
+    }
+    feedViews();
+}
+
+bool PatientMediaViewController::isTrashed(const Row &row)
+{
+    return row.patientMedia.trash.value_or(false);
+}
+
+QDResultList PatientMediaViewController::filteredResults()
+{
+    if (!viewHasWindow() && !m_didAlreadyDisplayForCurrentPerson)
+        return {};
+    m_didAlreadyDisplayForCurrentPerson = true;
+    QDResultList rows;
+    if (!m_viewQuery.query())
+        return rows;
+    for (const std::shared_ptr<QDResult> &result : m_viewQuery.query()->results().value_or(QDResultList())) {
+        const auto *row = dynamic_cast<const Row *>(result.get());
+        if (!row || isTrashed(*row) != m_showTrash)
+            continue;
+        if (!m_viewPredicate.isNull() && !m_viewPredicate.evaluateWithObject(*row))
+            continue;
+        rows << result;
+    }
+    return rows;
+}
+
+QDResultList PatientMediaViewController::trashResults() const
+{
+    QDResultList rows;
+    if (!m_viewQuery.query())
+        return rows;
+    for (const std::shared_ptr<QDResult> &result : m_viewQuery.query()->results().value_or(QDResultList()))
+        if (const auto *row = dynamic_cast<const Row *>(result.get()); row && isTrashed(*row))
+            rows << result;
+    return rows;
+}
+
+void PatientMediaViewController::feedViews()
+{
+    if (m_browser)
+        m_browser->setQueryDesignerResultsArray(filteredResults());
+    if (m_trash)
+        m_trash->setQueryDesignerResultsArray(trashResults());
+    emit resultsChanged();
+}
+
+void PatientMediaViewController::setViewPredicate(const Predicate &predicate)
+{
+    m_viewPredicate = predicate;
+    feedViews();
+}
+
+void PatientMediaViewController::setShowTrash(bool show)
+{
+    if (show == m_showTrash)
+        return;
+    m_showTrash = show;
+    placeBrowserOrTrash();
+    feedViews();
+    emit showTrashChanged();
+}
+
+void PatientMediaViewController::placeBrowserOrTrash()
+{
+    if (!m_browserViewSpace)
+        return;
+    m_browserViewSpace->setCurrentWidget(m_showTrash ? m_trash->view() : m_browser->view());
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "records/CorvanPerson.h"
+#include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "ui/KRViewController.h"
+#include "uilists/Predicate.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class MediaGroupOutlineViewController;
+class MetablobBrowserViewController;
+class MetablobTrashViewController;
+class QSplitter;
+class QStackedWidget;
+
+// The media tab of a chart: the stored documents of the current patient
+// (mode 0) or of the office's own chart (mode 1, the person with row ID 1)
+// as thumbnails in the media browser, filtered by what is chosen in the
+// source list beside it, and the chart's trash in the browser's place while
+// the source list's trash is chosen. Browser and trash are fed from one live query of
+// the chart's media entries: the browser gets the entries the filter lets
+// through (never a trashed one while the trash is not shown), the trash every
+// trashed entry. An entry whose trash flag is empty counts as not trashed,
+// so that no entry falls out of both.
+//
+// A tab that has not been on screen for the current person hands the browser
+// nothing, so a chart change while it is hidden loads no thumbnails.
+class PatientMediaViewController : public KRViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(bool showTrash READ showTrash WRITE setShowTrash NOTIFY showTrashChanged)
+    Q_PROPERTY(quint64 numberOfTrashResults READ numberOfTrashResults NOTIFY resultsChanged)
+
+public:
+    using Row = CorvanPatientMediaBrowserViewDataResult;
+
+    explicit PatientMediaViewController(QObject *parent = nullptr);
+    ~PatientMediaViewController() override;
+
+    static QString viewNibIdentifier() { return QStringLiteral("PatientMediaViewController"); }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+
+    // 0 follows the current patient, 1 shows the office chart, any other
+    // value no chart.
+    quint64 mediaViewMode() const { return m_mediaViewMode; }
+    void setMediaViewMode(quint64 mode);
+    bool isInOfficeMode() const { return m_mediaViewMode == 1; }
+
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    // Leaves the trash and replaces the live query.
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    bool canImportFilesFromFileSystem() const { return m_currentPerson.has_value(); }
+
+    bool showTrash() const { return m_showTrash; }
+    void setShowTrash(bool show);
+
+    // The filter of the browser's rows (the source list's selection); a
+    // null predicate lets every row through.
+    const Predicate &viewPredicate() const { return m_viewPredicate; }
+    void setViewPredicate(const Predicate &predicate);
+
+    // What the browser shows: none for a tab never on screen for this
+    // person; else the rows the filter and the trash state let through.
+    QDResultList filteredResults();
+    // Every trashed row, in result order, and how many.
+    QDResultList trashResults() const;
+    quint64 numberOfTrashResults() const { return quint64(trashResults().size()); }
+    // Whether a row is in the trash: its flag set; an empty flag is not.
+    static bool isTrashed(const Row &row);
+
+    const QDTypedQuery<Row> &viewQuery() const { return m_viewQuery; }
+    MetablobBrowserViewController *browserViewController() const;
+    MetablobTrashViewController *trashViewController() const;
+    MediaGroupOutlineViewController *outlineViewController() const;
+    QSplitter *verticalSplitView() const { return m_verticalSplitView; }
+
+signals:
+    void showTrashChanged();
+    void resultsChanged();
+    void currentPersonChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void updateQuery();
+    void feedViews();
+    void placeBrowserOrTrash();
+
+    quint64 m_mediaViewMode = 0;
+    std::optional<CorvanPerson> m_currentPerson;
+    QDTypedQuery<Row> m_viewQuery;
+    Predicate m_viewPredicate;
+    bool m_showTrash = false;
+    bool m_didAlreadyDisplayForCurrentPerson = false;
+    double m_browserZoomValue = double(0.4f);
+    QPointer<MetablobBrowserViewController> m_browser;
+    QPointer<MetablobTrashViewController> m_trash;
+    QPointer<MediaGroupOutlineViewController> m_outline;
+    QSplitter *m_verticalSplitView = nullptr;
+    QStackedWidget *m_browserViewSpace = nullptr;
+};
