@@ -71,6 +71,9 @@
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PatientMediaViewController.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
@@ -159,140 +162,6 @@ const QStringList &screensNotBuiltYet()
         C::OfficeQuoteItemIdentifier,       C::OfficeBillingItemIdentifier,
         C::OfficeUSInsuranceItemIdentifier, C::OfficeStatsChartItemIdentifier,
         C::OfficeInventoryItemIdentifier,   C::MassEmailSenderItemIdentifier,
-    };
-    return items;
-}
-
-// What Qt reports while the tour runs: warnings of layouts, bindings,
-// connections and painters fail it.
-QMutex warningsLock;
-QStringList capturedWarnings;
-QtMessageHandler previousHandler = nullptr;
-
-void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    static const QRegularExpression failing(
-        QStringLiteral("QLayout|layout|QObject::connect|binding|Binding|QPainter|QWidget::repaint|"
-                       "QProperty|paint device|No such signal|No such slot"));
-    if (type == QtWarningMsg && failing.match(message).hasMatch()) {
-        QMutexLocker locker(&warningsLock);
-        capturedWarnings << message;
-    }
-
-#include "mediabrowser/MediaGroupOutlineViewController.h"
-#include "mediabrowser/MetablobBrowserViewController.h"
-#include "mediabrowser/PatientMediaViewController.h"
-#include "platform/ClockChangeMonitor.h"
-#include "platform/ReachabilityMonitor.h"
-#include "platform/SleepMonitor.h"
-#include "records/CorvanPracticeData.h"
-#include "scheduling/AppointmentListSummaryPanelController.h"
-#include "scheduling/AppointmentListSummaryTableViewController.h"
-#include "scheduling/AppointmentRecallEditorPopoverController.h"
-#include "scheduling/AppointmentRecallEditorViewController.h"
-#include "scheduling/AppointmentRecallListTableViewController.h"
-#include "scheduling/CalendarSettingsPanelController.h"
-#include "scheduling/ReminderTableViewController.h"
-#include "scheduling/ReminderViewController.h"
-#include "scheduling/ScheduleDateInfoViewController.h"
-#include "shell/ApplicationTermination.h"
-#include "shell/CorvanAppDelegate.h"
-#include "shell/CustomizableToolbar.h"
-#include "shell/DemoController.h"
-#include "shell/KRPermissionsManager.h"
-#include "shell/KRUserDefaultsManager.h"
-#include "shell/LoginManager.h"
-#include "shell/LoginPanelController.h"
-#include "shell/MainMenu.h"
-#include "shell/MainToolbarController.h"
-#include "shell/NewStaffPanelController.h"
-#include "shell/UnbuiltScreenViewController.h"
-#include "shell/UpdateManager.h"
-#include "shell/UpdateServices.h"
-#include "shortcuts/ShortcutTextView.h"
-#include "support/QDError.h"
-#include "ui/DataLayerSource.h"
-#include "uicontrols/Globals.h"
-#include "uicontrols/StaffPickerButton.h"
-#include "uilists/KROutlineView.h"
-#include "uilists/KRTableView.h"
-#include "uilists/SavePanelPresenter.h"
-
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMimeData>
-#include <QMutex>
-#include <QPainter>
-#include <QPointer>
-#include <QPrinter>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QSettings>
-#include <QSplitter>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QToolBar>
-#include <QToolButton>
-#include <QUrl>
-
-#include <QStandardItemModel>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdio>
-#include <memory>
-#include <utility>
-
-namespace {
-
-using C = MainToolbarController;
-
-// The toolbar items whose screens are not built yet: the tour leaves them
-// out; an item that still shows the placeholder and is not named here fails
-// the tour, and so does one named here that shows a real screen (it belongs
-// in the tour then).
-const QStringList &screensNotBuiltYet()
-{
-    static const QStringList items {
-        C::PatientQuoteItemIdentifier,       C::PatientMediaItemIdentifier,
-        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
-        C::OfficeMediaItemIdentifier,        C::OfficeBillingItemIdentifier,
-        C::OfficeUSInsuranceItemIdentifier,  C::OfficeStatsChartItemIdentifier,
-        C::OfficeInventoryItemIdentifier,    C::MassEmailSenderItemIdentifier,
-    };
-    return items;
-}
-
-// What Qt reports while the tour runs: warnings of layouts, bindings,
-// connections and painters fail it.
-QMutex warningsLock;
-QStringList capturedWarnings;
-QtMessageHandler previousHandler = nullptr;
-
-void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    static const QRegularExpression failing(
-        QStringLiteral("QLayout|layout|QObject::connect|binding|Binding|QPainter|QWidget::repaint|"
-                       "QProperty|paint device|No such signal|No such slot"));
-    if (type == QtWarningMsg && failing.match(message).hasMatch()) {
-        QMutexLocker locker(&warningsLock);
-        capturedWarnings << message;
-    }
-
-        C::PatientQuoteItemIdentifier,       C::PatientBillingItemIdentifier,
-        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
-        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
-        C::OfficeStatsChartItemIdentifier,   C::OfficeInventoryItemIdentifier,
-        C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
