@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ProductPriceListItemSummaryTableViewController::ProductPriceListItemSummaryTableViewController(QObject *parent)
+ProductPriceListItemSummaryTableViewController::ProductPriceListItemSummaryTableViewController(
+    QObject *parent)
     : KRTableViewControllerOf<PriceListItemTableViewController_DataObject>(parent)
 { }
 
@@ -33,9 +34,11 @@ void ProductPriceListItemSummaryTableViewController::loadView()
     m_deleteButton->setObjectName(QStringLiteral("deleteProductPriceListItemButton"));
     // The add button names what it does: a product is put on a price list.
     controls.addButton->hide();
-    auto *bottom = qobject_cast<QHBoxLayout *>(
-        m_deleteButton->parentWidget()->layout()->itemAt(m_deleteButton->parentWidget()->layout()->count() - 1)
-            ->layout());
+    auto *bottom =
+        qobject_cast<QHBoxLayout *>(m_deleteButton->parentWidget()
+                                        ->layout()
+                                        ->itemAt(m_deleteButton->parentWidget()->layout()->count() - 1)
+                                        ->layout());
     m_showButton = new QPushButton(view());
     m_showButton->setObjectName(QStringLiteral("showProductPriceListButton"));
     m_editButton = new QPushButton(view());
@@ -119,9 +122,9 @@ void ProductPriceListItemSummaryTableViewController::resetPanel()
 
 void ProductPriceListItemSummaryTableViewController::loadSortButton()
 {
-    ShortcutListSupport::fillSortButton(this, m_sortButton,
-                                        {{"priceListLabel", "unaccentedPriceListName", true},
-                                         {"rowIDLabel", "rowID", false}});
+    ShortcutListSupport::fillSortButton(
+        this, m_sortButton,
+        {{"priceListLabel", "unaccentedPriceListName", true}, {"rowIDLabel", "rowID", false}});
 }
 
 QList<Predicate> ProductPriceListItemSummaryTableViewController::predicateTemplates() const
@@ -132,7 +135,8 @@ QList<Predicate> ProductPriceListItemSummaryTableViewController::predicateTempla
     return templates;
 }
 
-void ProductPriceListItemSummaryTableViewController::setCurrentProduct(const std::optional<CorvanProduct> &product)
+void ProductPriceListItemSummaryTableViewController::setCurrentProduct(
+    const std::optional<CorvanProduct> &product)
 {
     const bool changed = (product ? product->rowID : std::nullopt)
                          != (m_currentProduct ? m_currentProduct->rowID : std::nullopt);
@@ -162,7 +166,8 @@ void ProductPriceListItemSummaryTableViewController::setCorvanPriceListItemTable
 
 QString ProductPriceListItemSummaryTableViewController::priceListButtonTitle() const
 {
-    return ShortcutListSupport::text(this, visibleItems().isEmpty() ? "addToPriceListTitle" : "priceListLabel");
+    return ShortcutListSupport::text(this,
+                                     visibleItems().isEmpty() ? "addToPriceListTitle" : "priceListLabel");
 }
 
 QList<CorvanPriceList> ProductPriceListItemSummaryTableViewController::priceLists() const
@@ -174,10 +179,11 @@ QList<CorvanPriceList> ProductPriceListItemSummaryTableViewController::priceList
     return lists;
 }
 
-std::optional<CorvanPriceListItem> ProductPriceListItemSummaryTableViewController::itemForSender(
-    QWidget *sender) const
+std::optional<CorvanPriceListItem>
+ProductPriceListItemSummaryTableViewController::itemForSender(QWidget *sender) const
 {
-    std::shared_ptr<KRDataObject> row = sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
+    std::shared_ptr<KRDataObject> row =
+        sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
     if (!row)
         row = selectedDataObject();
     if (!row)
@@ -242,7 +248,8 @@ bool ProductPriceListItemSummaryTableViewController::confirmAndPermanentlyDelete
     QString informative = ShortcutListSupport::text(this, "fileDeletionProblemAlert");
     if (!error.description().isEmpty())
         informative += QLatin1Char('\n') + error.description();
-    AlertPresenter::shared().runModal({ShortcutListSupport::text(this, "fileDeletionProblem"), informative, {}});
+    AlertPresenter::shared().runModal(
+        {ShortcutListSupport::text(this, "fileDeletionProblem"), informative, {}});
     return false;
 }
 

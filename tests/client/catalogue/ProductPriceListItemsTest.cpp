@@ -14,6 +14,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListBrowserPickerViewController.h"
 #include "catalogue/PriceListBrowserViewController.h"
+#include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemInsertViewController.h"
 #include "catalogue/PriceListItemPasteboard.h"
@@ -35,6 +36,7 @@
 #include "catalogue/ProductTableViewController.h"
 #include "records/CorvanProduct.h"
 #include "ui/Window.h"
+#include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QCborArray>
@@ -138,7 +140,8 @@ TEST_F(ProductPriceListItemsTest, summaryFollowsTheProductsItemsOnAnotherWorksta
         "INSERT INTO price_list_item (row_id, price_list_id, product_id, unit_charge, tax1_status, "
         "tax2_status) OVERRIDING SYSTEM VALUE VALUES (31, 3, 1, 5.00, 0, 0)")));
     CORVAN_TRY_COMPARE(rowIDs(summary.get()), (QList<qint64> {11, 21, 31}));
-    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE price_list SET name = 'Seniors 2027' WHERE row_id = 2")));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE price_list SET name = 'Seniors 2027' WHERE row_id = 2")));
     const auto nameOf21 = [&] {
         for (const auto &row : summary->controllerArrangedObjects())
             if (row->rowID() == 21)
@@ -162,7 +165,8 @@ TEST_F(ProductPriceListItemsTest, summaryFollowsTheProductsItemsOnAnotherWorksta
     // Rows handed in by a product list instead of a query.
     auto handed = std::unique_ptr<ProductPriceListItemSummaryTableViewController>(
         create<ProductPriceListItemSummaryTableViewController>());
-    const auto results = source().queriesInstance()->typedPriceListItemTableViewDataWithProductID(1).execute();
+    const auto results =
+        source().queriesInstance()->typedPriceListItemTableViewDataWithProductID(1).execute();
     ASSERT_TRUE(results);
     handed->setCorvanPriceListItemTableViewDataResults(*results);
     CORVAN_TRY_COMPARE(rowIDs(handed.get()), (QList<qint64> {11, 21}));
@@ -180,12 +184,29 @@ TEST_F(ProductPriceListItemsTest, deletingFromTheSummaryAsksAndReportsEveryRefus
         bool deleted;
         QStringList titles;
     } cases[] = {
-        {"Cancel keeps the item", true, AlertPresenter::FirstButtonReturn, false, false,
+        {"Cancel keeps the item",
+         true,
+         AlertPresenter::FirstButtonReturn,
+         false,
+         false,
          {QStringLiteral("Irreversible File Deletion")}},
-        {"without the right nothing is asked", false, -1, false, false, {QStringLiteral("Invalid Permissions")}},
-        {"the server refuses", true, AlertPresenter::FirstButtonReturn + 1, true, false,
+        {"without the right nothing is asked",
+         false,
+         -1,
+         false,
+         false,
+         {QStringLiteral("Invalid Permissions")}},
+        {"the server refuses",
+         true,
+         AlertPresenter::FirstButtonReturn + 1,
+         true,
+         false,
          {QStringLiteral("Irreversible File Deletion"), QStringLiteral("File Deletion Problem")}},
-        {"Delete deletes", true, AlertPresenter::FirstButtonReturn + 1, false, true,
+        {"Delete deletes",
+         true,
+         AlertPresenter::FirstButtonReturn + 1,
+         false,
+         true,
          {QStringLiteral("Irreversible File Deletion")}},
     };
     auto summary = std::unique_ptr<ProductPriceListItemSummaryTableViewController>(
@@ -213,8 +234,10 @@ TEST_F(ProductPriceListItemsTest, deletingFromTheSummaryAsksAndReportsEveryRefus
         if (c.refused) {
             // The problem, then the reason the data layer gave.
             const QString &text = alerts.alerts().last().informativeText;
-            EXPECT_TRUE(text.startsWith(QStringLiteral("There was a problem with deleting the selected files.")));
-            EXPECT_FALSE(text.section(QStringLiteral("references the stubborn file.\n"), 1).trimmed().isEmpty())
+            EXPECT_TRUE(
+                text.startsWith(QStringLiteral("There was a problem with deleting the selected files.")));
+            EXPECT_FALSE(
+                text.section(QStringLiteral("references the stubborn file.\n"), 1).trimmed().isEmpty())
                 << text.toStdString();
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM price_list_item WHERE row_id = 21")),
@@ -239,7 +262,8 @@ TEST_F(ProductPriceListItemsTest, productWindowShowsTheItemPickerAndAddsTheProdu
     auto panel = std::unique_ptr<ProductPanelController>(create<ProductPanelController>());
     panel->showWindow();
     ProductTableViewController *products = panel->productTableViewController();
-    ProductPriceListItemSummaryTableViewController *summary = panel->productPriceListItemSummaryTableViewController();
+    ProductPriceListItemSummaryTableViewController *summary =
+        panel->productPriceListItemSummaryTableViewController();
     CORVAN_TRY_COMPARE(products->items().size(), 3);
     products->selectItemsWithRowIDs({1}, false);
     CORVAN_TRY_COMPARE(rowIDs(summary), (QList<qint64> {11, 21}));
@@ -273,6 +297,9 @@ TEST_F(ProductPriceListItemsTest, productWindowShowsTheItemPickerAndAddsTheProdu
     CORVAN_TRY_VERIFY(sheet->window()->isVisible());
     EXPECT_EQ(sheet->currentPriceList()->rowID, 3);
     EXPECT_EQ(sheet->currentProductID(), 1);
+    // The product pop-up names it once its products are in.
+    CORVAN_TRY_COMPARE(sheet->priceListItemInsertViewController()->fields()->productButton()->currentText(),
+                       QStringLiteral("Crown"));
     Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("ProductAddToPriceListSheet"));
     sheet->priceListItemInsertViewController()->acceptButton()->click();
     CORVAN_TRY_VERIFY(!sheet->window()->isVisible());
@@ -310,7 +337,8 @@ TEST_F(ProductPriceListItemsTest, productPickerAnswersNoneCancelDoubleClicksAndU
         std::optional<qint32> chosen;
         popover->popInAttachedToCenterOfView(&anchor, [&](int code) {
             codes << code;
-            chosen = code == 1 && popover->selectedProduct() ? popover->selectedProduct()->rowID : std::nullopt;
+            chosen =
+                code == 1 && popover->selectedProduct() ? popover->selectedProduct()->rowID : std::nullopt;
         });
         CORVAN_TRY_VERIFY(picker->view()->isVisible());
         if (c.action == DoubleClick) {
@@ -348,7 +376,8 @@ TEST_F(ProductPriceListItemsTest, productPickerAnswersNoneCancelDoubleClicksAndU
 
 TEST_F(ProductPriceListItemsTest, putInPackageWritesOneWholeUnitOnlyWithTheRight)
 {
-    auto items = std::unique_ptr<PriceListItemTableViewController>(create<PriceListItemTableViewController>());
+    auto items =
+        std::unique_ptr<PriceListItemTableViewController>(create<PriceListItemTableViewController>());
     CorvanPriceList main;
     main.rowID = 1;
     items->setCurrentPriceList(main);
@@ -386,7 +415,8 @@ TEST_F(ProductPriceListItemsTest, putInPackageWritesOneWholeUnitOnlyWithTheRight
         SCOPED_TRACE(c.name);
         host.granted.editOfficePriceList = c.granted;
         if (c.refused)
-            refuse(QStringLiteral("price_list_package_item"), QStringLiteral("INSERT"), QStringLiteral("true"));
+            refuse(QStringLiteral("price_list_package_item"), QStringLiteral("INSERT"),
+                   QStringLiteral("true"));
         const QString before = scalar(rowsSql);
         QDError error;
         EXPECT_EQ(items->putPriceListItemInPackage(itemOf(12), package(c.packageID), &error), c.written);
@@ -426,13 +456,15 @@ TEST_F(ProductPriceListItemsTest, putInPackageWritesOneWholeUnitOnlyWithTheRight
     CORVAN_TRY_VERIFY(packages->view()->isVisible());
     ASSERT_TRUE(doubleClickListRow(packages, 31));
     CORVAN_TRY_COMPARE(alerts.alerts().size(), 1);
-    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("This Item Is Already In This Price List Package"));
+    EXPECT_EQ(alerts.alerts().first().messageText,
+              QStringLiteral("This Item Is Already In This Price List Package"));
     EXPECT_EQ(scalar(rowsSql), QStringLiteral("30:11x2,31:11x1,31:12x1"));
 }
 
 TEST_F(ProductPriceListItemsTest, draggedItemsDecodeOnlyFromAnArrayOfItemRecords)
 {
-    auto items = std::unique_ptr<PriceListItemTableViewController>(create<PriceListItemTableViewController>());
+    auto items =
+        std::unique_ptr<PriceListItemTableViewController>(create<PriceListItemTableViewController>());
     CorvanPriceList main;
     main.rowID = 1;
     items->setCurrentPriceList(main);
@@ -485,11 +517,13 @@ TEST_F(ProductPriceListItemsTest, listsInsidePickersOnlyPick)
     PriceListItemPickerPopoverController popover;
     PriceListBrowserPickerViewController *picker = popover.priceListBrowserPickerViewController();
     popover.selectPriceListWithRowID(1);
-    PriceListItemTableViewController *items = picker->priceListBrowserViewController()->priceListItemTableViewController();
-    PriceListTableViewController *lists = picker->priceListBrowserViewController()->priceListTableViewController();
-    for (QPushButton *button : {items->addButton(), items->editButton(), items->deleteButton(),
-                                items->putInPackageButton(), lists->addButton(), lists->editButton(),
-                                lists->deleteButton(), lists->duplicateButton()})
+    PriceListItemTableViewController *items =
+        picker->priceListBrowserViewController()->priceListItemTableViewController();
+    PriceListTableViewController *lists =
+        picker->priceListBrowserViewController()->priceListTableViewController();
+    for (QPushButton *button :
+         {items->addButton(), items->editButton(), items->deleteButton(), items->putInPackageButton(),
+          lists->addButton(), lists->editButton(), lists->deleteButton(), lists->duplicateButton()})
         EXPECT_TRUE(button->isHidden()) << button->objectName().toStdString();
     QList<int> codes;
     popover.popInAttachedToCenterOfView(&anchor, [&](int code) { codes << code; });
@@ -503,7 +537,8 @@ TEST_F(ProductPriceListItemsTest, listsInsidePickersOnlyPick)
 
 TEST_F(ProductPriceListItemsTest, packagesWindowTitlesItsColumnsAndSaysWhenEmpty)
 {
-    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM price_list_package_item; DELETE FROM price_list_package")));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM price_list_package_item; DELETE FROM price_list_package")));
     auto panel = std::unique_ptr<PriceListPackagePanelController>(create<PriceListPackagePanelController>());
     panel->showWindow();
     PriceListPackageBrowserViewController *browser = panel->priceListPackageBrowserViewController();
@@ -519,8 +554,8 @@ TEST_F(ProductPriceListItemsTest, packagesWindowTitlesItsColumnsAndSaysWhenEmpty
 
     // Every title fits its column (a centred title wider than its column is
     // cut at both ends).
-    for (KRTableViewController *list : {static_cast<KRTableViewController *>(packages),
-                                        static_cast<KRTableViewController *>(items)}) {
+    for (KRTableViewController *list :
+         {static_cast<KRTableViewController *>(packages), static_cast<KRTableViewController *>(items)}) {
         QHeaderView *header = list->tableView()->horizontalHeader();
         for (int column = 0; column + 1 < header->count(); ++column)
             EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
