@@ -7,15 +7,12 @@
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
+#include "mediabrowser/MetablobPickerViewController.h"
 #include "scheduling/ScheduleSetupForms.h"
-#include "support/PlaceholderFormatter.h"
-#include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMimeData>
@@ -187,21 +184,16 @@ bool ReminderAttachments::importFilesAtPaths(const QStringList &paths, bool dele
 {
     if (!canImportFilesAtPaths(paths))
         return false;
+    // A file that fails is named by the media store's own alert ("Execution
+    // Error", the file's name); another here would say it twice. A failure
+    // without a file is a declined size question or a choice with nothing
+    // to import, which the user has seen.
     KRMetablobManager::sharedInstance().importAttachmentFiles(
         paths, *m_currentReminder, [deleteSourceFilesAfterCompletion](const MediaImportResult &result) {
             const QString path = result.sourceFileURL.toLocalFile();
-            if (result.success) {
-                // A moved file goes only once its copy is stored.
-                if (deleteSourceFilesAfterCompletion && !path.isEmpty())
-                    QFile::remove(path);
-                return;
-            }
-            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-            AlertPresenter::Alert alert;
-            alert.messageText = strings->executionErrorTitle();
-            alert.informativeText =
-                PlaceholderFormatter::format(strings->fileUploadFailedAlert(), {QFileInfo(path).fileName()});
-            AlertPresenter::shared().runModal(alert);
+            // A moved file goes only once its copy is stored.
+            if (result.success && deleteSourceFilesAfterCompletion && !path.isEmpty())
+                QFile::remove(path);
         });
     return true;
 }
@@ -238,6 +230,8 @@ void ReminderAttachments::addAttachmentFromMediaView()
         return;
     auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
     picker->window();
+    // The picker is shared: another screen may have left it to one choice.
+    picker->metablobPickerViewController()->setAllowsMultipleSelection(true);
     CorvanPerson patient;
     patient.rowID = m_currentReminder->personID;
     picker->setCurrentPerson(patient);

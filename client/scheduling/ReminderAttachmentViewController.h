@@ -44,7 +44,7 @@ public:
     bool canImportFilesAtPaths(const QStringList &paths) const;
     // Each file imported as an attachment; a folder gives the files directly
     // inside it. A source is removed after its own import when asked; each
-    // failed file is named in an alert.
+    // failed file is named in one alert (the media store's).
     bool importFilesAtPaths(const QStringList &paths, bool deleteSourceFilesAfterCompletion);
     // The media store's open panel (files).
     bool importFilesFromFileSystem();

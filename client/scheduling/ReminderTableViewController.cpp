@@ -552,6 +552,16 @@ void RemindersList::showDatePickerPopover(int row, QWidget *anchor, const QRect 
         m_datePopover->popInAttachedToCenterOfView(anchor, done);
 }
 
+DatePopoverController *RemindersList::datePopoverController() const
+{
+    return m_datePopover;
+}
+
+TextEditorPopoverController *RemindersList::textEditorPopoverController() const
+{
+    return m_textPopover;
+}
+
 void RemindersList::showStaffPickerPopover(int row, QWidget *anchor, const QRect &rect)
 {
     const std::shared_ptr<ReminderRow> object = rowAt(row);

@@ -100,6 +100,9 @@ public:
     void showDatePickerPopover(int row, QWidget *anchor, const QRect &rect = QRect());
     void showStaffPickerPopover(int row, QWidget *anchor, const QRect &rect = QRect());
     void showTextEditorPopover(int row, QWidget *anchor, const QRect &rect = QRect());
+    // The popovers of those edits, made on first use and kept; null before.
+    DatePopoverController *datePopoverController() const;
+    TextEditorPopoverController *textEditorPopoverController() const;
     void goToMyPatientChart(int row);
     // The note into the patient's history: the text sheet to correct it,
     // then the history's import panel with it as a typed note; once stored,

@@ -10,7 +10,21 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "ScriptedStaffPicker.h"
+#include "TestDataLayerSource.h"
 
+#include "blobs/BlobManager.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/PatientEventImportPanelController.h"
+#include "chart/TranscriptionPanelController.h"
+#include "contacts/TextEditorPopoverController.h"
+#include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
+#include "mediabrowser/MetablobPickerViewController.h"
+#include "uicontrols/DatePickerViewController.h"
+#include "uicontrols/DatePopoverController.h"
+
+#include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "scheduling/ReminderAttachmentViewController.h"
 #include "scheduling/ReminderEntryPanelController.h"
@@ -24,18 +38,27 @@
 #include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -58,11 +81,29 @@ public:
     }
 };
 
+// The open panel as the test answers it: the paths it gives and what each
+// request asked for.
+class ChosenPaths : public OpenPanelPresenter
+{
+public:
+    QStringList runModal(const Request &request, QWidget *) override
+    {
+        requests << request;
+        return answer;
+    }
+    QStringList answer;
+    QList<Request> requests;
+};
+
 class Reminders : public ScreenTest
 {
 protected:
     void SetUp() override
     {
+        // Blobs of this process's database are cached in a folder of its
+        // own: a cache of an earlier run would name blobs this one lacks.
+        ASSERT_TRUE(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         ScreenTest::SetUp();
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         workstation = std::make_unique<OtherWorkstation>(database());
@@ -138,6 +179,48 @@ protected:
         list->setIgnoreDateRange(true);
         window->show();
     }
+    // The reminders screen of the main window, in a window of its own.
+    void showPane()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 560);
+        pane = create<ReminderViewController>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(pane->view());
+        window->show();
+        list = pane->reminderTableViewController();
+    }
+    // Selects the one reminder and waits for its attachments to be asked for.
+    ReminderAttachmentViewController *attachmentsOf(int reminderID)
+    {
+        ReminderAttachmentViewController *attachments = pane->reminderAttachmentViewController();
+        list->selectItemsWithRowIDs({qint64(reminderID)}, false);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return attachments->currentReminder() && attachments->currentReminder()->rowID == reminderID;
+            },
+            5000));
+        return attachments;
+    }
+    // The file names of the reminder's attachments, sorted, comma-separated.
+    QString attachedNames(int reminderID)
+    {
+        return value(QStringLiteral("SELECT coalesce(string_agg(b.file_name, ',' ORDER BY b.file_name), '') "
+                                    "FROM reminder_attachment a JOIN metablob m ON m.row_id = a.metablob_id "
+                                    "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE a.reminder_id = %1")
+                         .arg(reminderID));
+    }
+    // Clicks the middle of a part of the note in the table row.
+    void clickPart(int row, QRect ReminderTableCellView::Layout::*part)
+    {
+        KRTableView *table = list->tableView();
+        const QRect rect = table->visualRect(table->model()->index(row, 0));
+        const ReminderTableCellView::Layout parts = ReminderTableCellView::layout(
+            rect, table->font(), *list->cast(list->controllerArrangedObjects().at(row)));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, (parts.*part).center());
+    }
+
     void waitForRows(int count)
     {
         CORVAN_TRY_COMPARE(int(list->items().size()), count);
@@ -175,6 +258,7 @@ protected:
     }
     QString value(const QString &sql) { return database().scalar(sql); }
 
+    QTemporaryDir cache;
     TestRights rights;
     InMemorySchedulingPreferences *preferences = nullptr;
     std::unique_ptr<OtherWorkstation> workstation;
@@ -593,6 +677,356 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder_attachment")), "0");
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(media)), "1");
     CORVAN_TRY_VERIFY(!attachments->hasFiles());
+}
+
+// Attachments from the file system, through the screen's buttons: files,
+// a folder (the files directly inside it, not those of its folders), and a
+// file the server refuses, named in one alert while the others of the same
+// choice are stored.
+TEST_F(Reminders, filesAndAFolderBecomeAttachmentsAndARefusedUploadIsNamedOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ReminderTest"),
+                                                       QStringLiteral("I-1"), QStringLiteral("D-1"));
+    const auto file = [&](const QString &name) {
+        const QString path = folder.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(name.toUtf8());
+        return path;
+    };
+    const QString scans = QFileInfo(file(QStringLiteral("scans/crown.txt"))).path();
+    file(QStringLiteral("scans/bite.txt"));
+    file(QStringLiteral("scans/older/first.txt"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("CREATE FUNCTION refuse_upload() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "RAISE EXCEPTION 'refused'; END $$; "
+                       "CREATE TRIGGER refuse_upload BEFORE INSERT OR UPDATE ON blob FOR EACH ROW "
+                       "WHEN (NEW.file_name = 'refused.txt') EXECUTE FUNCTION refuse_upload()")));
+    const int id = reminder(QStringLiteral("crown"), me, false, 1, patient);
+    showPane();
+    waitForRows(1);
+    ReminderAttachmentViewController *attachments = attachmentsOf(id);
+    ChosenPaths chooser;
+    OpenPanelPresenter::setShared(&chooser);
+    ScriptedAlertPresenter alerts;
+
+    const struct
+    {
+        const char *name;
+        QPushButton *button;
+        QStringList chosen;
+        bool asksForAFolder;
+        QString attached;
+        QString refused;
+    } cases[] = {
+        {"files",
+         attachments->addFilesButton(),
+         {file(QStringLiteral("letter.txt")), file(QStringLiteral("xray.txt"))},
+         false,
+         QStringLiteral("letter.txt,xray.txt"),
+         {}},
+        {"a folder", attachments->addFolderButton(), {scans}, true, QStringLiteral("bite.txt,crown.txt"), {}},
+        {"a refused file beside a good one",
+         attachments->addFilesButton(),
+         {file(QStringLiteral("refused.txt")), file(QStringLiteral("shade.txt"))},
+         false,
+         QStringLiteral("shade.txt"),
+         QStringLiteral("refused.txt")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM reminder_attachment")));
+        const int alertsBefore = int(alerts.alerts().size());
+        chooser.answer = c.chosen;
+        if (!c.refused.isEmpty())
+            alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        ASSERT_TRUE(c.button->isEnabled());
+        c.button->click();
+        EXPECT_EQ(chooser.requests.last().canChooseDirectories, c.asksForAFolder);
+        EXPECT_EQ(chooser.requests.last().canChooseFiles, !c.asksForAFolder);
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(attachedNames(id), c.attached, 20000);
+        CORVAN_TRY_COMPARE(int(attachments->browserViewController()->metablobDataObjects().size()),
+                           int(c.attached.split(QLatin1Char(',')).size()));
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(int(alerts.alerts().size()), alertsBefore);
+            continue;
+        }
+        CORVAN_TRY_VERIFY(int(alerts.alerts().size()) > alertsBefore);
+        // Anything queued behind the first alert has its turn.
+        QCoreApplication::processEvents();
+        ASSERT_EQ(int(alerts.alerts().size()), alertsBefore + 1);
+        EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+        EXPECT_TRUE(alerts.alerts().last().informativeText.contains(QStringLiteral("'refused.txt'")))
+            << alerts.alerts().last().informativeText.toStdString();
+    }
+    // The source files stay where they were.
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("letter.txt"))));
+    Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController_imported"));
+    OpenPanelPresenter::setShared(nullptr);
+    ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_upload ON blob")));
+}
+
+// Copies of the patient's chart media, picked in the chart's media picker
+// through the screen's button: all or none (one transaction), each a new
+// media item; the chart keeps its own items.
+TEST_F(Reminders, chartMediaAreCopiedAllOrNoneAndTheChartKeepsItsOwn)
+{
+    const int id = reminder(QStringLiteral("crown"), me, false, 1, patient);
+    const auto chartItem = [&](const QString &text) {
+        const int media = insert(
+            QStringLiteral("INSERT INTO metablob (transcription) VALUES ('%1') RETURNING row_id").arg(text));
+        database().exec(QStringLiteral("INSERT INTO patient_media (patient_id, metablob_id) VALUES (%1, %2)")
+                            .arg(patient)
+                            .arg(media));
+        return media;
+    };
+    const int shade = chartItem(QStringLiteral("shade A2"));
+    const int xray = chartItem(QStringLiteral("x-ray"));
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "CREATE FUNCTION refuse_xray() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF (SELECT transcription FROM metablob WHERE row_id = NEW.metablob_id) = 'x-ray' THEN "
+        "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$; "
+        "CREATE TRIGGER refuse_xray BEFORE INSERT ON reminder_attachment FOR EACH ROW "
+        "EXECUTE FUNCTION refuse_xray()")));
+    showPane();
+    waitForRows(1);
+    ReminderAttachmentViewController *attachments = attachmentsOf(id);
+    auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    const QString media = QStringLiteral("SELECT count(*) FROM metablob");
+    const QString chart = QStringLiteral("SELECT string_agg(m.transcription, ',' ORDER BY m.transcription) "
+                                         "FROM patient_media p JOIN metablob m "
+                                         "ON m.row_id = p.metablob_id WHERE p.patient_id = %1");
+    const QString attached = QStringLiteral(
+        "SELECT coalesce(string_agg(m.transcription, ',' ORDER BY m.transcription), '') FROM "
+        "reminder_attachment a JOIN metablob m ON m.row_id = a.metablob_id WHERE a.reminder_id = %1");
+
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the second copy refused" : "both copied");
+        if (!refused) {
+            ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_xray ON reminder_attachment")));
+        }
+        attachments->addFromChartButton()->click();
+        CORVAN_TRY_VERIFY(picker->isSheet() && picker->window()->isVisible());
+        EXPECT_EQ(picker->currentPerson()->rowID, std::optional<qint32>(patient));
+        MetablobBrowserViewController *browser =
+            picker->metablobPickerViewController()->browserViewController();
+        CORVAN_TRY_COMPARE(int(browser->metablobDataObjects().size()), 2);
+        // Each item offers its media row once it has read it.
+        CORVAN_TRY_VERIFY(
+            std::all_of(browser->metablobDataObjects().cbegin(), browser->metablobDataObjects().cend(),
+                        [](MetablobDataObject *item) { return item->fetchedMetablob().has_value(); }));
+        browser->selectMetablobRowIDs({shade, xray});
+        CORVAN_TRY_COMPARE(picker->selectedCorvanMetablobs().size(), 2);
+        picker->acceptButton()->click();
+        CORVAN_TRY_VERIFY(!picker->window()->isVisible());
+        EXPECT_EQ(value(attached.arg(id)), refused ? QString() : QStringLiteral("shade A2,x-ray"));
+        EXPECT_EQ(value(media), refused ? "2" : "4");
+        EXPECT_EQ(value(chart.arg(patient)), QStringLiteral("shade A2,x-ray"));
+    }
+    // The copies are media items of their own.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder_attachment WHERE metablob_id IN (%1, %2)")
+                        .arg(shade)
+                        .arg(xray)),
+              "0");
+    CORVAN_TRY_COMPARE(int(attachments->browserViewController()->metablobDataObjects().size()), 2);
+}
+
+// The edits in place start from clicks on the note's parts: the date, the
+// staff member, the text and the personal flag are written as chosen; the
+// chart's part asks for the patient's chart.
+TEST_F(Reminders, clicksOnANotesPartsOpenItsEditorsAndWriteTheirChoice)
+{
+    const int id = reminder(QStringLiteral("call the lab"), me, false, 1, patient);
+    showList(520, 520);
+    waitForRows(1);
+    list->tableViewLiveResizeDidEnd();
+    std::optional<qint64> preselected;
+    StaffPicking::Options pickOptions;
+    ScriptedStaffPicker staffPicker([&](QWidget *, std::optional<qint64> selected,
+                                        StaffPicking::Options options, StaffPicking::Chosen chosen) {
+        preselected = selected;
+        pickOptions = options;
+        CorvanStaff kim;
+        kim.rowID = colleague;
+        chosen(kim);
+    });
+    QList<CorvanPerson> chartRequests;
+    QObject::connect(list.data(), &ReminderList::goToPatientChartRequested,
+                     [&](const CorvanPerson &person) { chartRequests << person; });
+    const auto column = [&](const char *name) {
+        return value(
+            QStringLiteral("SELECT %1 FROM reminder WHERE row_id = %2").arg(QLatin1String(name)).arg(id));
+    };
+    const QDate later = QDate::currentDate().addDays(20);
+
+    const struct
+    {
+        const char *name;
+        QRect ReminderTableCellView::Layout::*part;
+        std::function<void()> edit;
+        const char *column;
+        QString stored;
+        std::function<bool(const CorvanReminder &)> listed;
+    } cases[] = {
+        {"remind-on", &ReminderTableCellView::Layout::remindOn,
+         [&] {
+             DatePopoverController *popover = list->datePopoverController();
+             ASSERT_NE(popover, nullptr);
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popover()));
+             DatePickerViewController *picker = popover->datePickerViewController();
+             EXPECT_EQ(picker->dateValue().date(), QDate::currentDate().addDays(1));
+             picker->calendar()->setSelectedDate(later);
+             picker->timeEdit()->setTime(QTime(9, 15));
+             picker->acceptButton()->click();
+         },
+         "remind_on", later.toString(Qt::ISODate) + QStringLiteral(" 09:15:00"),
+         [&](const CorvanReminder &r) {
+             return r.remindOn->toLocalDateTime() == QDateTime(later, QTime(9, 15));
+         }},
+        {"staff", &ReminderTableCellView::Layout::staff,
+         [&] {
+             EXPECT_EQ(preselected, std::optional<qint64>(me));
+             EXPECT_TRUE(pickOptions.onlyActiveStaff);
+             EXPECT_FALSE(pickOptions.onlyDoctors);
+         },
+         "remind_staff_id", QString::number(colleague),
+         [&](const CorvanReminder &r) { return r.remindStaffID == std::optional<qint32>(colleague); }},
+        {"text", &ReminderTableCellView::Layout::note,
+         [&] {
+             TextEditorPopoverController *popover = list->textEditorPopoverController();
+             ASSERT_NE(popover, nullptr);
+             EXPECT_EQ(popover->stringValue(), QStringLiteral("call the lab"));
+             popover->setStringValue(QStringLiteral("  call the lab at noon \n"));
+             popover->closeWithReturnCode(KRPopoverController::Accept);
+         },
+         "note", QStringLiteral("call the lab at noon"),
+         [&](const CorvanReminder &r) {
+             return r.note == std::optional<QString>(QStringLiteral("call the lab at noon"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickPart(0, c.part);
+        c.edit();
+        CORVAN_TRY_COMPARE(column(c.column), c.stored);
+        // The list brings the stored row, measured, before the next click.
+        CORVAN_TRY_VERIFY(c.listed(*stored(id)));
+        CORVAN_TRY_VERIFY(rowOf(id)->bestHeight() > 0
+                          && list->tableView()->rowHeight(0) == int(rowOf(id)->bestHeight()));
+    }
+
+    // Only Dr Kim may make his reminder personal; back to Dr Ruiz, the box
+    // is his to tick.
+    clickPart(0, &ReminderTableCellView::Layout::personal);
+    EXPECT_EQ(column("is_private"), "f");
+    ASSERT_TRUE(list->writeRemindStaffID(*stored(id), me));
+    CORVAN_TRY_COMPARE(stored(id)->remindStaffID, std::optional<qint32>(me));
+    clickPart(0, &ReminderTableCellView::Layout::personal);
+    CORVAN_TRY_COMPARE(column("is_private"), QStringLiteral("t"));
+
+    clickPart(0, &ReminderTableCellView::Layout::chart);
+    ASSERT_EQ(chartRequests.size(), 1);
+    EXPECT_EQ(chartRequests.first().rowID, std::optional<qint32>(patient));
+}
+
+// A note copied into the patient's history from the note's own button: the
+// text sheet to correct it, the history's import panel, and once stored the
+// question whether the reminder goes.
+TEST_F(Reminders, aNoteCopiedToThePatientsHistoryIsStoredAndTheReminderGoesWhenAsked)
+{
+    const int id = reminder(QStringLiteral("crown ready"), me, false, 1, patient);
+    reminder(QStringLiteral("no chart"), me, false, 2);
+    showList(520, 620);
+    waitForRows(2);
+    KRSortDescriptor byDate;
+    byDate.keyPath = QStringLiteral("remindOn");
+    list->setSortDescriptors({byDate});
+    CORVAN_TRY_COMPARE(rowIndexOf(id), 0);
+    list->tableViewLiveResizeDidEnd();
+    ScriptedAlertPresenter alerts;
+    auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    auto *panel = KRWindowController::sharedInstance<PatientEventImportPanelController>();
+
+    // The note without a chart has no such button.
+    KRTableView *table = list->tableView();
+    const auto partsOf = [&](int row) {
+        return ReminderTableCellView::layout(table->visualRect(table->model()->index(row, 0)), table->font(),
+                                             *list->cast(list->controllerArrangedObjects().at(row)));
+    };
+    EXPECT_TRUE(partsOf(1).copyToHistory.isNull());
+
+    clickPart(0, &ReminderTableCellView::Layout::copyToHistory);
+    CORVAN_TRY_VERIFY(sheet->isSheet() && sheet->window()->isVisible());
+    EXPECT_EQ(sheet->corvanStringValue(), std::optional<QString>(QStringLiteral("crown ready")));
+    sheet->textView()->setPlainText(QStringLiteral("Crown ready, lab called"));
+    sheet->acceptButton()->click();
+    CORVAN_TRY_VERIFY(panel->window()->isVisible());
+    ASSERT_EQ(panel->itemArray().size(), 1);
+    if (panel->metadataPanel())
+        panel->metadataPanel()->closeWithCode(0);
+    CORVAN_TRY_VERIFY(panel->canAccept());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Delete
+    panel->accept();
+    CORVAN_TRY_COMPARE(value(QStringLiteral("SELECT m.transcription FROM patient_event e JOIN metablob m ON "
+                                            "m.row_id = e.note_metablob_id WHERE e.patient_id = %1")
+                                 .arg(patient)),
+                       QStringLiteral("Crown ready, lab called"));
+    CORVAN_TRY_VERIFY(!alerts.alerts().isEmpty());
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Reminders"));
+    EXPECT_EQ(alerts.alerts().first().buttonTitles, (QStringList {"Delete", "Cancel"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder WHERE row_id = %1").arg(id)), "0");
+    waitForRows(1);
+}
+
+// On paper a selected note is the card and its texts: no curled shadow
+// below it and no halo around it, and the text is there to read.
+TEST_F(Reminders, aPrintedNoteHasItsTextsAndNeitherShadowNorHalo)
+{
+    const int id = reminder(QStringLiteral("Order the impression trays"), me, false, 3, patient);
+    showList();
+    waitForRows(1);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("note.pdf"));
+    const QRect rect(0, 0, 420, 220);
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(rect.size()), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        list->cellView()->drawNote(&painter, rect, list->tableView()->palette(), list->tableView()->font(),
+                                   *rowOf(id), true);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const QString &expected :
+         {QStringLiteral("Order the impression trays"), QStringLiteral("Reminder: %1").arg(id),
+          QStringLiteral("Remind: Dr Ruiz"), QStringLiteral("Go To Chart: Kate Kowalski")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << " in " << printed.toStdString();
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                  QStringLiteral("-singlefile"), pdf, folder.filePath("page")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // The margin around the card (where shadow and halo fall on screen)
+    // stays paper white; the card itself is coloured.
+    const int margin = ReminderTableCellView::Margin;
+    for (const QPoint &at :
+         {QPoint(page.width() / 2, page.height() - margin / 2), QPoint(margin / 2, page.height() / 2),
+          QPoint(page.width() - margin / 2, page.height() / 2), QPoint(page.width() / 2, margin / 2),
+          QPoint(margin + 2, page.height() - margin / 2)})
+        EXPECT_EQ(page.pixelColor(at).rgb(), QColor(Qt::white).rgb()) << at.x() << "," << at.y();
+    EXPECT_NE(page.pixelColor(page.width() / 2, margin + 4).rgb(), QColor(Qt::white).rgb());
+    Screenshots::saveImage(page, QStringLiteral("ReminderTableCellView_printed"));
 }
 
 } // namespace
