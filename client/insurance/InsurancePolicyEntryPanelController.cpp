@@ -7,6 +7,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPickerButton.h"
 #include "database/QDQuery.h"
+#include "insurance/InsurancePolicyEditorViewController.h"
 #include "insurance/InsurancePolicyForm.h"
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"

@@ -815,9 +815,11 @@ TEST_F(Reminders, chartMediaAreCopiedAllOrNoneAndTheChartKeepsItsOwn)
             picker->metablobPickerViewController()->browserViewController();
         CORVAN_TRY_COMPARE(int(browser->metablobDataObjects().size()), 2);
         // Each item offers its media row once it has read it.
-        CORVAN_TRY_VERIFY(
-            std::all_of(browser->metablobDataObjects().cbegin(), browser->metablobDataObjects().cend(),
-                        [](MetablobDataObject *item) { return item->fetchedMetablob().has_value(); }));
+        CORVAN_TRY_VERIFY([&] {
+            const QList<MetablobDataObject *> items = browser->metablobDataObjects();
+            return std::all_of(items.cbegin(), items.cend(),
+                               [](MetablobDataObject *item) { return item->fetchedMetablob().has_value(); });
+        }());
         browser->selectMetablobRowIDs({shade, xray});
         CORVAN_TRY_COMPARE(picker->selectedCorvanMetablobs().size(), 2);
         picker->acceptButton()->click();
