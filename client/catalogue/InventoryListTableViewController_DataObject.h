@@ -6,7 +6,8 @@
 // One row of the short list of given units (chosen by row ID): the same
 // texts as the inventory screen's rows, without balances.
 class InventoryListTableViewController_DataObject
-    : public InventoryRowOf<InventoryListTableViewController_DataObject, CorvanInventoryListTableViewDataResult>
+    : public InventoryRowOf<InventoryListTableViewController_DataObject,
+                            CorvanInventoryListTableViewDataResult>
 {
 public:
     const CorvanInventoryListTableViewDataResult *inventoryListDataResult() const { return result(); }

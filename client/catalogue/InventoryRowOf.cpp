@@ -29,7 +29,8 @@ std::optional<AttributedString> money(const std::optional<Decimal> &value)
 
 } // namespace
 
-template<class Derived, class R> std::optional<qint64> InventoryRowOf<Derived, R>::rowIDForResult(const R &result)
+template<class Derived, class R>
+std::optional<qint64> InventoryRowOf<Derived, R>::rowIDForResult(const R &result)
 {
     return result.inventory.rowID ? std::optional<qint64>(*result.inventory.rowID) : std::nullopt;
 }
@@ -46,7 +47,8 @@ template<class Derived, class R> bool InventoryRowOf<Derived, R>::isInStock() co
 
 template<class Derived, class R> QDateTime InventoryRowOf<Derived, R>::date() const
 {
-    const std::optional<Timestamp> created = this->result() ? this->result()->inventory.dateCreated : std::nullopt;
+    const std::optional<Timestamp> created =
+        this->result() ? this->result()->inventory.dateCreated : std::nullopt;
     return created ? created->toLocalDateTime() : QDateTime();
 }
 
@@ -67,7 +69,8 @@ template<class Derived, class R> std::optional<QString> InventoryRowOf<Derived, 
 {
     if (!this->result() || !this->result()->inventory.supplierID)
         return std::nullopt;
-    return unlessEmpty(KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(this->result()->supplier));
+    return unlessEmpty(
+        KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(this->result()->supplier));
 }
 
 template<class Derived, class R> std::optional<QString> InventoryRowOf<Derived, R>::removedByString() const
@@ -89,7 +92,8 @@ template<class Derived, class R> std::optional<QString> InventoryRowOf<Derived, 
 {
     if (!this->result() || isInStock() || !this->result()->patientTransaction.patientID)
         return std::nullopt;
-    return unlessEmpty(KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(this->result()->person));
+    return unlessEmpty(
+        KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(this->result()->person));
 }
 
 template<class Derived, class R> QString InventoryRowOf<Derived, R>::transactionNumberString() const
@@ -130,10 +134,11 @@ template<class Derived, class R> QString InventoryRowOf<Derived, R>::modifiedStr
     const std::optional<CorvanInventory> unit = inventory();
     if (unit && unit->dateModified)
         parts << ShortcutListSupport::text(*this, "modifiedOn") + QStringLiteral(": ")
-                     + KRDataToString::mediumStyleDateAndTimeStringForDate(unit->dateModified->toLocalDateTime(),
-                                                                          currentLanguage());
+                     + KRDataToString::mediumStyleDateAndTimeStringForDate(
+                         unit->dateModified->toLocalDateTime(), currentLanguage());
     if (unit && unit->modifiedBy)
-        if (const std::optional<QString> label = Globals::sharedInstance().labelForStaffWithUsername(*unit->modifiedBy))
+        if (const std::optional<QString> label =
+                Globals::sharedInstance().labelForStaffWithUsername(*unit->modifiedBy))
             parts << ShortcutListSupport::text(*this, "modifiedBy") + QStringLiteral(": ") + *label;
     return parts.join(QStringLiteral("  "));
 }
@@ -169,4 +174,5 @@ template<class Derived, class R> QVariant InventoryRowOf<Derived, R>::valueForKe
 }
 
 template class InventoryRowOf<InventoryTableViewController_DataObject, CorvanInventoryTableViewDataResult>;
-template class InventoryRowOf<InventoryListTableViewController_DataObject, CorvanInventoryListTableViewDataResult>;
+template class InventoryRowOf<InventoryListTableViewController_DataObject,
+                              CorvanInventoryListTableViewDataResult>;

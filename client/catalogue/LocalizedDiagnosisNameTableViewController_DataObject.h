@@ -10,5 +10,8 @@ class LocalizedDiagnosisNameTableViewController_DataObject
 {
 public:
     const CorvanLocalizedDiagnosisNameResult *localizedDiagnosisNameResult() const { return result(); }
-    std::optional<CorvanLocalizedDiagnosisName> localizedDiagnosisName() const { return localizedNameRecord(); }
+    std::optional<CorvanLocalizedDiagnosisName> localizedDiagnosisName() const
+    {
+        return localizedNameRecord();
+    }
 };

@@ -7,8 +7,8 @@
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientEvent.h"
 #include "records/CorvanPatientMedia.h"
-#include "ui/TimerClock.h"
 #include "ui/KRViewController.h"
+#include "ui/TimerClock.h"
 #include "uilists/KRSortDescriptor.h"
 
 #include <QList>

@@ -49,10 +49,12 @@ protected:
     {
         QDError error;
         const std::optional<QDResultList> results =
-            source().queriesInstance()->availableInventoryCount()->executeWithDefaultSessionUsingError(&error);
+            source().queriesInstance()->availableInventoryCount()->executeWithDefaultSessionUsingError(
+                &error);
         if (!results || results->size() != 1)
             return -1;
-        return static_cast<const CorvanAvailableInventoryCountResult &>(*results->first()).available.value_or(-1);
+        return static_cast<const CorvanAvailableInventoryCountResult &>(*results->first())
+            .available.value_or(-1);
     }
 
     static QString money(const char *amount)
@@ -66,18 +68,20 @@ protected:
 TEST_F(InventoryRowsTest, AUnitIsInStockWhileNoChargeIsLinkedAsTheQueriesCount)
 {
     const qint64 product = insert("INSERT INTO product (name, type) VALUES ('Implant', 1) RETURNING row_id");
-    const qint64 supplier =
-        insert("INSERT INTO supplier (name_last, name_first, name_company) VALUES ('Dent', 'Ola', 'Supply Co') "
-               "RETURNING row_id");
+    const qint64 supplier = insert(
+        "INSERT INTO supplier (name_last, name_first, name_company) VALUES ('Dent', 'Ola', 'Supply Co') "
+        "RETURNING row_id");
     const qint64 patient =
         insert("INSERT INTO person (name_last, name_first) VALUES ('Berg', 'Ann') RETURNING row_id");
     const qint64 doctor = insert("INSERT INTO person (name_last) VALUES ('Kim') RETURNING row_id");
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, 'kim', 'Dr Kim')").arg(doctor)));
-    const qint64 charge = insert(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, amount, "
-                                                "date) VALUES (%1, %2, 25.00, localtimestamp) RETURNING row_id")
-                                     .arg(patient)
-                                     .arg(doctor));
+        QStringLiteral("INSERT INTO staff (row_id, user_name, label) VALUES (%1, 'kim', 'Dr Kim')")
+            .arg(doctor)));
+    const qint64 charge =
+        insert(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, amount, "
+                              "date) VALUES (%1, %2, 25.00, localtimestamp) RETURNING row_id")
+                   .arg(patient)
+                   .arg(doctor));
     // Three units in stock (one without a price), two sold by the charge.
     for (const char *values : {"10.00, NULL", "5.50, NULL", "NULL, NULL", "12.00, %3", "12.00, %3"})
         insert(QStringLiteral("INSERT INTO inventory (product_id, supplier_id, purchase_price, "
@@ -100,8 +104,8 @@ TEST_F(InventoryRowsTest, AUnitIsInStockWhileNoChargeIsLinkedAsTheQueriesCount)
         SCOPED_TRACE(unit->rowID().value_or(0));
         EXPECT_EQ(unit->productNameString(), "Implant");
         EXPECT_EQ(unit->supplierNameString(), "Dent, Ola  (Supply Co)");
-        EXPECT_EQ(unit->dateString(),
-                  KRDataToString::mediumStyleDateStringForDate(QDateTime::currentDateTime(), QStringLiteral("en")));
+        EXPECT_EQ(unit->dateString(), KRDataToString::mediumStyleDateStringForDate(
+                                          QDateTime::currentDateTime(), QStringLiteral("en")));
         if (unit->isInStock()) {
             EXPECT_EQ(unit->transactionNumberString(), "-");
             EXPECT_FALSE(unit->removedByString());
@@ -163,7 +167,8 @@ TEST_F(InventoryRowsTest, BalancesAddThePurchasePriceExactly)
         return text ? Decimal::fromString(*text) : std::nullopt;
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.previous.value_or("none").toStdString() + " + " + c.price.value_or("none").toStdString());
+        SCOPED_TRACE(c.previous.value_or("none").toStdString() + " + "
+                     + c.price.value_or("none").toStdString());
         CorvanInventoryTableViewDataResult result;
         result.inventory.rowID = 7;
         result.inventory.purchasePrice = decimal(c.price);
@@ -180,7 +185,8 @@ TEST_F(InventoryRowsTest, BalancesAddThePurchasePriceExactly)
         EXPECT_EQ(text(row.newBalanceAttrString()),
                   c.expected ? std::optional<QString>("New Balance: " + money(qPrintable(*c.expected)))
                              : std::nullopt);
-        EXPECT_EQ(row.stockPriceString(), c.price ? std::optional<QString>(money(qPrintable(*c.price))) : std::nullopt);
+        EXPECT_EQ(row.stockPriceString(),
+                  c.price ? std::optional<QString>(money(qPrintable(*c.price))) : std::nullopt);
     }
 }
 
@@ -204,7 +210,8 @@ TEST_F(InventoryRowsTest, AUnitsTextsFallBackWhereItLacksAValue)
     modified.inventory.modifiedBy = QStringLiteral("nobody-here");
     row.setDataResult(std::make_shared<CorvanInventoryTableViewDataResult>(modified));
     EXPECT_EQ(row.modifiedString(),
-              "KR7  Modified On: " + KRDataToString::mediumStyleDateAndTimeStringForDate(when, QStringLiteral("en")));
+              "KR7  Modified On: "
+                  + KRDataToString::mediumStyleDateAndTimeStringForDate(when, QStringLiteral("en")));
 
     // A row of another class's result is refused and keeps its own.
     InventoryListTableViewController_DataObject listRow;
