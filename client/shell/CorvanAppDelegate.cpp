@@ -4,6 +4,7 @@
 #include "billing/screens/PatientTransactionTableViewController.h"
 #include "calendar/GridObject.h"
 #include "calendar/OfficeCalendarViewController.h"
+#include "database/QDTypedQuery.h"
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
 
 #include "shell/ApplicationTermination.h"
@@ -73,6 +74,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -259,20 +261,30 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         connect(this, &CorvanAppDelegate::currentPersonChanged, summary, followCurrentPerson);
         followCurrentPerson();
     }
-    // The patient billing item's transactions follow the current person.
+    // The patient billing item's transactions follow the current person
+    // through a live query of his transactions, so that one entered on
+    // another workstation joins the list there.
     if (auto *ledger =
             qobject_cast<PatientTransactionTableViewController *>(toolbar->patientBillingViewController())) {
-        const auto followCurrentPerson = [this, ledger] {
-            QList<CorvanPatientTransaction> transactions;
+        auto transactions = std::make_shared<QDTypedQuery<CorvanPatientTransactionResult>>();
+        const auto followCurrentPerson = [this, ledger, transactions] {
+            // Another person's rows never stand under this one while his
+            // are read.
+            *transactions = {};
+            ledger->setCorvanPatientTransactions({});
             CorvanQueries *queries = ledger->queriesInstance();
-            if (queries && m_currentPerson && m_currentPerson->rowID) {
-                const auto rows =
-                    queries->typedPatientTransactionRowsWithPatientID(m_currentPerson->rowID).execute();
-                for (const auto &row : rows.value_or(QDTypedQuery<CorvanPatientTransactionResult>::Rows()))
+            if (!queries || !m_currentPerson || !m_currentPerson->rowID)
+                return;
+            *transactions = queries->typedPatientTransactionRowsWithPatientID(m_currentPerson->rowID);
+            transactions->onUpdate(ledger, [ledger](const auto &rows, const QDError &) {
+                QList<CorvanPatientTransaction> list;
+                for (const auto &row : rows)
                     if (row->patientTransaction())
-                        transactions << *row->patientTransaction();
-            }
-            ledger->setCorvanPatientTransactions(transactions);
+                        list << *row->patientTransaction();
+                if (list != ledger->corvanPatientTransactions())
+                    ledger->setCorvanPatientTransactions(list);
+            });
+            transactions->start();
         };
         connect(this, &CorvanAppDelegate::currentPersonChanged, ledger, followCurrentPerson);
         followCurrentPerson();

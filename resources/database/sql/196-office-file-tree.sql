@@ -33,7 +33,8 @@ BEGIN
 END
 $$;
 
-DROP TRIGGER IF EXISTS guard_cycle ON office_file_node;
-CREATE TRIGGER guard_cycle BEFORE INSERT OR UPDATE OF parent_node_id ON office_file_node
+-- Replaced in place, not dropped first: a drop of a trigger that is not
+-- there yet would tell the installer's reader so.
+CREATE OR REPLACE TRIGGER guard_cycle BEFORE INSERT OR UPDATE OF parent_node_id ON office_file_node
     FOR EACH ROW WHEN (NEW.parent_node_id IS NOT NULL)
     EXECUTE FUNCTION corvan_guard_office_file_node_cycle();

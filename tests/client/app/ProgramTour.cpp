@@ -1004,6 +1004,18 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             qobject_cast<PatientTransactionTableViewController *>(toolbar()->patientBillingViewController());
         ASSERT_NE(ledger, nullptr);
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(!ledger->visibleItems().isEmpty(), 15000);
+        // A charge entered on another workstation joins the list.
+        const qsizetype listed = ledger->corvanPatientTransactions().size();
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, "
+                "units, transaction_type, product_id, product_original_name) SELECT t.patient_id, "
+                "t.doctor_id, t.date, t.amount, t.tax1, t.tax2, t.units, t.transaction_type, "
+                "t.product_id, t.product_original_name FROM patient_transaction t JOIN person p ON "
+                "p.row_id = t.patient_id WHERE p.name_last = '%1' AND t.amount > 0 ORDER BY t.row_id "
+                "LIMIT 1")
+                .arg(billedPatient)));
+        CORVAN_TRY_COMPARE(ledger->corvanPatientTransactions().size(), listed + 1);
         ledger->selectFirstRow();
         visit(mainWindow(), QStringLiteral("billing-ledger-rows"));
         QWidget *editor =
@@ -1179,8 +1191,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
         const int diagnosisCount =
             m_database.scalar(QStringLiteral("SELECT count(*) FROM diagnosis")).toInt();
-        CORVAN_TRY_VERIFY(diagnosisPanel->diagnosisTableViewController()->controllerArrangedObjects().size()
-                          == diagnosisCount);
+        // The window's list follows its live query, which a loaded machine
+        // may deliver late.
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            diagnosisPanel->diagnosisTableViewController()->controllerArrangedObjects().size()
+                == diagnosisCount,
+            15000);
         visit(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
         QWidget *newDiagnosis = opened([&] {
             QTest::mouseClick(diagnosisPanel->diagnosisTableViewController()->controls().addButton,
