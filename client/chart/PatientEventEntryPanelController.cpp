@@ -1,4 +1,5 @@
 #include "chart/PatientEventEntryPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "chart/ChartHost.h"
 

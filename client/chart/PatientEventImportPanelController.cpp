@@ -1,4 +1,5 @@
 #include "chart/PatientEventImportPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"

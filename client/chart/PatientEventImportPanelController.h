@@ -5,6 +5,7 @@
 #include "chart/FileImportPanelController.h"
 #include "chart/MediaFileItem.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaPDFDocument.h"
 #include "records/CorvanEventGrouping.h"

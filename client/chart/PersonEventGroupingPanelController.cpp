@@ -1,4 +1,5 @@
 #include "chart/PersonEventGroupingPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "contacts/ContactInfoViewController.h"

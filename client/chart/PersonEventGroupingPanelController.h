@@ -2,6 +2,7 @@
 
 #include "chart/EventGroupOutlineViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "media/HistoryPanelHost.h"
 #include "records/CorvanEventGrouping.h"
 #include "records/CorvanPerson.h"

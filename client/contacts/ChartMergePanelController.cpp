@@ -1,4 +1,5 @@
 #include "contacts/ChartMergePanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "contacts/ContactInfoViewController.h"
 #include "interchange/KRChartManager.h"

@@ -1,4 +1,5 @@
 #include "contacts/ContactInfoPopoverController.h"
+#include "contacts/SmallContactInfoViewController.h"
 
 #include "contacts/ContactInfoViewController.h"
 #include "records/CorvanContact.h"

@@ -1,4 +1,6 @@
 #include "contacts/ContactInfoSwipingViewController.h"
+#include "contacts/PersonBigContactViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactInfoViewController.h"

@@ -3,7 +3,6 @@
 #include "contacts/ContactsHost.h"
 
 #include "contacts/AllergiesEditorPopoverController.h"
-#include "contacts/BigContactDetailTableViewController.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"
 #include "contacts/ContactFlagPanelController.h"
@@ -15,7 +14,6 @@
 #include "contacts/PersonPickerTableViewController.h"
 #include "contacts/PersonSearchHost.h"
 #include "contacts/SMSSenderPopoverController.h"
-#include "contacts/SmallContactDetailTableViewController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "database/QDQuery.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
@@ -63,18 +61,6 @@ ContactInfoViewController::ContactInfoViewController(QObject *parent)
 
 ContactInfoViewController::~ContactInfoViewController() = default;
 
-PersonSmallContactViewController::PersonSmallContactViewController(QObject *parent)
-    : ContactInfoViewController(parent)
-{
-    setFetchContactSynchronously(true);
-}
-
-PersonBigContactViewController::PersonBigContactViewController(QObject *parent)
-    : ContactInfoViewController(parent)
-{
-    setFetchContactSynchronously(true);
-}
-
 void ContactInfoViewController::setUp()
 {
     KRViewController::setUp();
@@ -87,21 +73,8 @@ ContactDetailTableViewController *ContactInfoViewController::makeDetailTable()
 }
 
 // Each pane makes a table of its own rather than the variant's shared one:
-// two panes on screen at once must not show one table.
-ContactDetailTableViewController *SmallContactInfoViewController::makeDetailTable()
-{
-    return create<SmallContactDetailTableViewController>(this);
-}
-
-ContactDetailTableViewController *PersonSmallContactViewController::makeDetailTable()
-{
-    return create<SmallContactDetailTableViewController>(this);
-}
-
-ContactDetailTableViewController *PersonBigContactViewController::makeDetailTable()
-{
-    return create<BigContactDetailTableViewController>(this);
-}
+// two panes on screen at once must not show one table. The smaller panes
+// make theirs in their own files.
 
 void ContactInfoViewController::loadView()
 {

@@ -261,36 +261,3 @@ private:
     QMenu *m_printoutMenu = nullptr;
     TemplatePrintout *m_printout = nullptr;
 };
-
-class SmallContactInfoViewController : public ContactInfoViewController
-{
-    Q_OBJECT
-public:
-    using ContactInfoViewController::ContactInfoViewController;
-
-protected:
-    ContactDetailTableViewController *makeDetailTable() override;
-    int nameFontPointSize() const override { return 12; }
-};
-
-class PersonSmallContactViewController : public ContactInfoViewController
-{
-    Q_OBJECT
-public:
-    explicit PersonSmallContactViewController(QObject *parent = nullptr);
-
-protected:
-    ContactDetailTableViewController *makeDetailTable() override;
-    int nameFontPointSize() const override { return 12; }
-};
-
-class PersonBigContactViewController : public ContactInfoViewController
-{
-    Q_OBJECT
-public:
-    explicit PersonBigContactViewController(QObject *parent = nullptr);
-
-protected:
-    ContactDetailTableViewController *makeDetailTable() override;
-    int nameFontPointSize() const override { return 17; }
-};

@@ -1,4 +1,5 @@
 #include "insurance/InsurancePolicyEntryPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "insurance/InsurancePolicyEditing.h"
 #include "insurance/PatientInsurancePolicyViewController.h"
 

@@ -1,4 +1,5 @@
 #include "insurance/InsuranceSettingsViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "insurance/PatientInsurancePolicyViewController.h"
 
 #include "contacts/ContactInfoViewController.h"

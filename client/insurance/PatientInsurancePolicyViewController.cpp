@@ -1,4 +1,5 @@
 #include "insurance/PatientInsurancePolicyViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "insurance/InsurancePolicyTableViewController.h"
 

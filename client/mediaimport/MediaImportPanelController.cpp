@@ -1,4 +1,5 @@
 #include "mediaimport/MediaImportPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "mediabrowser/MediaGroupingListController.h"
 

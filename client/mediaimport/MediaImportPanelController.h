@@ -4,6 +4,7 @@
 #include "chart/FileImportPanelController.h"
 #include "chart/MediaFileItem.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanGrouping.h"
 #include "records/CorvanMetablob.h"

@@ -1,4 +1,5 @@
 #include "scheduling/AppointmentFormRows.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"

@@ -1,4 +1,5 @@
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "contacts/ContactInfoViewController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"

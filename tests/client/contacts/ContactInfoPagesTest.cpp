@@ -9,8 +9,10 @@
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/PersonBigContactViewController.h"
 #include "contacts/PersonSearchCategories.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "database/QDQuery.h"
 #include "records/CorvanPerson.h"
 

@@ -4,6 +4,9 @@
 #include "ContactScreenTest.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "contacts/PersonBigContactViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
+#include "contacts/SmallContactInfoViewController.h"
 
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactDetailTableViewController.h"

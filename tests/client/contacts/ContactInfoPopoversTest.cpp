@@ -10,6 +10,8 @@
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedStaffPicker.h"
+#include "contacts/PersonBigContactViewController.h"
+#include "contacts/SmallContactInfoViewController.h"
 
 #include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactInfoPopoverController.h"

@@ -7,6 +7,7 @@
 #include "ContactScreenTest.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "contacts/PersonBigContactViewController.h"
 
 #include "blobs/BlobManager.h"
 #include "contacts/ContactInfoViewController.h"

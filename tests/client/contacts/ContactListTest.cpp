@@ -15,6 +15,7 @@
 #include "contacts/ContactPickerPopoverController.h"
 #include "contacts/ContactPickerViewController.h"
 #include "contacts/NewContactPanelController.h"
+#include "contacts/SmallContactInfoViewController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"

@@ -8,6 +8,8 @@
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
 #include "chart/ChartPreferences.h"
+#include "contacts/PersonBigContactViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "blobs/BlobManager.h"
 #include "chart/PatientEventViewController.h"
