@@ -23,6 +23,7 @@
 #include "uilists/KRTableView.h"
 #include "uilists/Predicate.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -288,8 +289,10 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
          {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
     QHeaderView *header = tableView()->horizontalHeader();
     tableView()->setColumnWidth(0, std::max(105, header->sectionSizeHint(0)));
-    // Room for a group's "Select Grouping" too.
-    const int grouping = tableView()->fontMetrics().horizontalAdvance(text("selectGroupingTitle")) + 16;
+    // Room for a group's "Select Grouping" too, in the bold of a selected row.
+    QFont bold = tableView()->font();
+    bold.setBold(true);
+    const int grouping = QFontMetrics(bold).horizontalAdvance(text("selectGroupingTitle")) + 16;
     tableView()->setColumnWidth(1, std::max({85, header->sectionSizeHint(1), grouping}));
     tableView()->setPlaceholderText(text("noneFound"));
     m_addButton->setToolTip(text("addNewPriceListPackageTitle"));
