@@ -3,6 +3,8 @@
 #include "documents/MergeEnvironment.h"
 #include "ui/SharedHost.h"
 
+#include <QUrl>
+
 // What the catalogue needs of the program above it: the logged-in staff
 // member's rights, asked inside every write at the moment it is made (the
 // program's permission model). The shell installs it at start (setShared);
@@ -27,4 +29,16 @@ public:
     // The workstation's values a printout merges with (texts, locale, taxes,
     // staff), read on the main thread when the printout is asked for.
     virtual MergeEnvironment mergeEnvironment() const { return {}; }
+    // The member's choice not to be told again how items reach a package
+    // (by dragging them from the price lists' window).
+    virtual bool dragFromPriceListAlertSuppressed() const { return false; }
+    virtual void setDragFromPriceListAlertSuppressed(bool) { }
+    // The public ICD-10 lookup page the diagnosis list opens (a setting of
+    // the program; only an https address is ever opened).
+    virtual QUrl icd10LookupPage() const
+    {
+        return QUrl(QStringLiteral("https://www.cms.gov/medicare-coverage-database/search.aspx"));
+    }
+    // Opens the page in the default web browser; false when none opened it.
+    virtual bool openWebPage(const QUrl &page);
 };

@@ -11,6 +11,7 @@ DiagnosisPickerPopoverController::DiagnosisPickerPopoverController(QObject *pare
     list->setParent(this);
     list->setShowAddButton(false);
     list->controls().addButton->hide();
+    list->updateButtons();
     list->view()->resize(360, 380);
     setPopoverViewController(list);
     connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,

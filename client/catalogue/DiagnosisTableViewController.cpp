@@ -1,11 +1,18 @@
 #include "catalogue/DiagnosisTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueHost.h"
+#include "catalogue/DiagnosisEditorPopoverController.h"
 #include "catalogue/DiagnosisInsertPanelController.h"
 #include "catalogue/LocalizedDiagnosisNamePanelController.h"
 #include "catalogue/LocalizedDiagnosisNameTableViewController.h"
+#include "support/QDError.h"
+#include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
+#include <QLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 
 DiagnosisTableViewController::DiagnosisTableViewController(QObject *parent)
@@ -84,4 +91,109 @@ void DiagnosisTableViewController::showLocalizationPanel(QWidget *sender)
     auto *panel = KRWindowController::sharedInstance<LocalizedDiagnosisNamePanelController>();
     panel->localizedDiagnosisNameTableViewController()->setCurrentDiagnosis(cast(row)->corvanDiagnosis());
     panel->runModalSheetForWindow(sender->window());
+}
+
+void DiagnosisTableViewController::loadView()
+{
+    CatalogueListOf::loadView();
+    auto *viewLayout = qobject_cast<QVBoxLayout *>(view()->layout());
+    QLayout *bottom = viewLayout ? viewLayout->itemAt(viewLayout->count() - 1)->layout() : nullptr;
+    m_editButton = new QPushButton(view());
+    m_editButton->setObjectName(QStringLiteral("editDiagnosisButton"));
+    m_icd10Button = new QPushButton(view());
+    m_icd10Button->setObjectName(QStringLiteral("icd10SearchButton"));
+    if (bottom) {
+        bottom->addWidget(m_editButton);
+        bottom->addWidget(m_icd10Button);
+    }
+    controls().deleteButton->setObjectName(QStringLiteral("deleteDiagnosisButton"));
+    connect(m_editButton, &QPushButton::clicked, this, [this] { showDiagnosisEditorPopover(m_editButton); });
+    connect(m_icd10Button, &QPushButton::clicked, this,
+            &DiagnosisTableViewController::showICD10SearchInDefaultBrowser);
+    connect(controls().deleteButton, &QPushButton::clicked, this,
+            &DiagnosisTableViewController::deleteSelectedDiagnosis);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, [this] {
+        if (showAddButton())
+            deleteSelectedDiagnosis();
+    });
+    updateButtons();
+}
+
+void DiagnosisTableViewController::updateButtons()
+{
+    if (!m_editButton)
+        return;
+    m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
+    m_icd10Button->setText(ShortcutListSupport::text(this, "searchICD10DatabaseTitle"));
+    // A picker's list only picks.
+    const bool editing = showAddButton();
+    const bool may = CatalogueHost::shared().rights().editOfficeDiagnosis;
+    const bool selected = selectedDiagnosis().has_value();
+    m_editButton->setVisible(editing);
+    m_icd10Button->setVisible(editing);
+    controls().deleteButton->setVisible(editing);
+    m_editButton->setEnabled(may && selected);
+    controls().deleteButton->setEnabled(may && selected);
+}
+
+void DiagnosisTableViewController::showDiagnosisEditorPopover(QWidget *sender)
+{
+    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!row)
+        row = selectedDataObject();
+    const std::optional<CorvanDiagnosis> diagnosis = row ? cast(row)->corvanDiagnosis() : std::nullopt;
+    if (!sender || !diagnosis)
+        return;
+    if (!CatalogueHost::shared().rights().editOfficeDiagnosis) {
+        CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
+        return;
+    }
+    if (!m_editor)
+        m_editor = new DiagnosisEditorPopoverController(this);
+    m_editor->setCurrentDiagnosis(diagnosis);
+    m_editor->popInAttachedToCenterOfView(sender);
+}
+
+bool DiagnosisTableViewController::deleteDiagnosis(const CorvanDiagnosis &diagnosis, QDError *error)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !diagnosis.rowID)
+        return false;
+    if (!CatalogueHost::shared().rights().editOfficeDiagnosis) {
+        QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
+                      ShortcutListSupport::text(this, "invalidPermissionsToAccessThisModule"));
+        return false;
+    }
+    return queries->deleteRowForDiagnosis(diagnosis, error);
+}
+
+void DiagnosisTableViewController::deleteSelectedDiagnosis()
+{
+    const std::optional<CorvanDiagnosis> diagnosis = selectedDiagnosis();
+    if (!diagnosis)
+        return;
+    if (!CatalogueHost::shared().rights().editOfficeDiagnosis) {
+        CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
+        return;
+    }
+    AlertPresenter::Alert alert;
+    alert.messageText = ShortcutListSupport::text(this, "deleteDiagnosisTitle");
+    alert.informativeText = ShortcutListSupport::text(this, "deleteDiagnosisConfirmation");
+    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    QDError error;
+    if (!deleteDiagnosis(*diagnosis, &error))
+        CatalogueAlerts::showExecutionError(error);
+}
+
+bool DiagnosisTableViewController::showICD10SearchInDefaultBrowser()
+{
+    CatalogueHost &host = CatalogueHost::shared();
+    const QUrl page = host.icd10LookupPage();
+    // Only a secure address of the web is opened, never a local file or a
+    // program's scheme.
+    if (!page.isValid() || page.scheme() != QLatin1String("https") || page.host().isEmpty())
+        return false;
+    return host.openWebPage(page);
 }

@@ -1,6 +1,7 @@
 #include "catalogue/PriceListItemPasteboard.h"
 
 #include <QMimeData>
+#include <QUuid>
 
 namespace PriceListItemPasteboard {
 
@@ -17,16 +18,24 @@ std::optional<QList<CorvanPriceListItem>> decode(const QByteArray &payload)
     return CorvanPriceListItem::unarchiveArray(payload);
 }
 
+QByteArray processDragOrigin()
+{
+    static const QByteArray origin = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    return origin;
+}
+
 QMimeData *mimeDataWithItems(const QList<CorvanPriceListItem> &items)
 {
     auto *mimeData = new QMimeData;
     mimeData->setData(PriceListItemArrayType, encode(items));
+    mimeData->setData(DragOriginType, processDragOrigin());
     return mimeData;
 }
 
 bool hasItems(const QMimeData *mimeData)
 {
-    return mimeData && mimeData->hasFormat(PriceListItemArrayType);
+    return mimeData && mimeData->hasFormat(PriceListItemArrayType)
+           && mimeData->data(DragOriginType) == processDragOrigin();
 }
 
 std::optional<QList<CorvanPriceListItem>> items(const QMimeData *mimeData)

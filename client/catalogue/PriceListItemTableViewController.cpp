@@ -337,7 +337,8 @@ void PriceListItemTableViewController::loadView()
         if (showAddButton())
             showPriceListItemEditorPopover(m_editButton);
     });
-    // The selected items drag out as archived item records.
+    // The selected items drag out as archived item records, marked as this
+    // process's own.
     dataSource()->setDragType(PriceListItemPasteboard::PriceListItemArrayType,
                               [](const KRDataObjectList &rows) {
                                   QList<CorvanPriceListItem> items;
@@ -346,6 +347,8 @@ void PriceListItemTableViewController::loadView()
                                           items << *item;
                                   return PriceListItemPasteboard::encode(items);
                               });
+    dataSource()->setDragOrigin(PriceListItemPasteboard::DragOriginType,
+                                PriceListItemPasteboard::processDragOrigin());
     KRTableView *table = tableView();
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);

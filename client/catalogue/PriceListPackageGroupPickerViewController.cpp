@@ -14,7 +14,9 @@ PriceListPackageGroupPickerViewController::~PriceListPackageGroupPickerViewContr
 void PriceListPackageGroupPickerViewController::loadView()
 {
     m_list = create<PriceListPackageGroupTableViewController>(this);
-    m_list->setShowAddButton(false);
+    // Groups are made, renamed and deleted where they are chosen; a double
+    // click still picks.
+    m_list->setShowAddButton(true);
     connect(m_list, &PriceListPackageGroupTableViewController::selectedPriceListPackageGroupChanged, this,
             &PriceListPackageGroupPickerViewController::selectedPriceListPackageGroupChanged);
     loadPickerView(m_list, QStringLiteral("PriceListPackageGroupPickerViewController"), QSize(300, 340));

@@ -1,12 +1,31 @@
 #include "catalogue/PriceListPackageGroupTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListPackageGroupEditorPopoverController.h"
+#include "catalogue/PriceListPackageGroupInsertPanelController.h"
 #include "contacts/ContactListBar.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QToolButton>
+
+namespace {
+
+QString groupListText(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings
+               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
+               : QString::fromLatin1(key);
+}
+
+} // namespace
 
 PriceListPackageGroupTableViewController::PriceListPackageGroupTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -18,10 +37,102 @@ void PriceListPackageGroupTableViewController::loadView()
 {
     KRTableViewControllerOf::loadView();
     view()->setObjectName(QStringLiteral("PriceListPackageGroupTableViewController"));
-    m_sortButton = ContactListBar::install(this, false).sortButton;
+    const ContactListBar::Bar bar = ContactListBar::install(this, true, true);
+    m_sortButton = bar.sortButton;
+    m_addButton = bar.addButton;
+    m_addButton->setObjectName(QStringLiteral("addPriceListPackageGroupButton"));
+    m_deleteButton = bar.removeButton;
+    m_deleteButton->setObjectName(QStringLiteral("deletePriceListPackageGroupButton"));
+    m_editButton = new QToolButton(m_addButton->parentWidget());
+    m_editButton->setObjectName(QStringLiteral("editPriceListPackageGroupButton"));
+    m_editButton->setAutoRaise(true);
+    if (auto *row = qobject_cast<QHBoxLayout *>(m_addButton->parentWidget()->layout()))
+        row->insertWidget(row->indexOf(m_deleteButton) + 1, m_editButton);
     tableView()->horizontalHeader()->setStretchLastSection(true);
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            &PriceListPackageGroupTableViewController::selectedPriceListPackageGroupChanged);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        emit selectedPriceListPackageGroupChanged();
+        updateButtons();
+    });
+    connect(m_addButton, &QToolButton::clicked, this,
+            &PriceListPackageGroupTableViewController::showPriceListPackageGroupInsertPanel);
+    connect(m_editButton, &QToolButton::clicked, this,
+            [this] { showPriceListPackageGroupEditorPopover(m_editButton); });
+    connect(m_deleteButton, &QToolButton::clicked, this,
+            &PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGroup);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, [this] {
+        if (showAddButton())
+            deleteSelectedPriceListPackageGroup();
+    });
+    updateButtons();
+}
+
+void PriceListPackageGroupTableViewController::updateButtons()
+{
+    if (!m_addButton)
+        return;
+    const bool may = PriceListItemTableViewController::canEditOfficePriceList(false);
+    const bool selected = selectedPriceListPackageGroup().has_value();
+    for (QToolButton *b : {m_addButton, m_editButton, m_deleteButton})
+        b->setVisible(showAddButton());
+    m_addButton->setEnabled(may);
+    m_editButton->setEnabled(may && selected);
+    m_deleteButton->setEnabled(may && selected);
+}
+
+void PriceListPackageGroupTableViewController::showPriceListPackageGroupInsertPanel()
+{
+    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    auto *panel = KRWindowController::sharedInstance<PriceListPackageGroupInsertPanelController>();
+    panel->window();
+    panel->resetPanel();
+    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+}
+
+void PriceListPackageGroupTableViewController::showPriceListPackageGroupEditorPopover(QWidget *sender)
+{
+    const std::optional<CorvanPriceListPackageGroup> group = selectedPriceListPackageGroup();
+    if (!sender || !group || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    if (!m_editor)
+        m_editor = new PriceListPackageGroupEditorPopoverController(this);
+    m_editor->setCurrentPriceListPackageGroup(*group);
+    m_editor->popInAttachedToCenterOfView(sender);
+}
+
+bool PriceListPackageGroupTableViewController::deletePriceListPackageGroup(
+    const CorvanPriceListPackageGroup &group, QDError *error)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !group.rowID)
+        return false;
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false)) {
+        QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
+                      groupListText("invalidPermissionsToModifyPriceLists"));
+        return false;
+    }
+    // Its packages stay, without a group (the reference's rule).
+    return queries->deleteRowForPriceListPackageGroup(group, error);
+}
+
+void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGroup()
+{
+    const std::optional<CorvanPriceListPackageGroup> group = selectedPriceListPackageGroup();
+    if (!group || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = groupListText("deleteSelectionTitle");
+    alert.informativeText = groupListText("deleteSelectionConfirmation");
+    alert.buttonTitles = {groupListText("cancel"), groupListText("ok")};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    QDError error;
+    if (deletePriceListPackageGroup(*group, &error))
+        return;
+    QString message = groupListText("commandCouldNotBeCompleted");
+    if (!error.description().isEmpty() && error.description() != message)
+        message += QStringLiteral("\n\n") + error.description();
+    AlertPresenter::shared().runModal({groupListText("executionErrorTitle"), message, {}});
 }
 
 std::optional<CorvanPriceListPackageGroup>
@@ -60,6 +171,11 @@ void PriceListPackageGroupTableViewController::setCurrentLanguageCode(const QStr
     setColumns({{QStringLiteral("name"),
                  strings->localizedStringForProperty(QStringLiteral("nameLabel"), languageCode),
                  QStringLiteral("nameString")}});
+    if (m_addButton) {
+        m_addButton->setToolTip(groupListText("createNewPriceListPackageGroupLabel"));
+        m_editButton->setText(groupListText("editLabel"));
+        m_deleteButton->setToolTip(groupListText("deleteString"));
+    }
     loadSortButton();
 }
 

@@ -1,18 +1,100 @@
 #include "catalogue/PriceListPackageItemTableViewController.h"
 
+#include "access/CorvanPriceListPackageItemResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueHost.h"
+#include "catalogue/PriceListItemEditorPopoverController.h"
+#include "catalogue/PriceListItemPasteboard.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListPackageItemEditorPopoverController.h"
+#include "catalogue/PriceListPanelController.h"
 #include "contacts/ContactListBar.h"
+#include "database/QDTransactionScope.h"
+#include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// The table's model: it takes price-list items dropped between its rows.
+class PriceListPackageDataSource : public KRDataSourceArrayController
+{
+public:
+    explicit PriceListPackageDataSource(PriceListPackageItemTableViewController *list)
+        : KRDataSourceArrayController(list)
+        , m_list(list)
+    { }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        // Between rows only: a drop on a row is refused.
+        if (!index.isValid())
+            flags |= Qt::ItemIsDropEnabled;
+        return flags;
+    }
+    QStringList mimeTypes() const override { return {PriceListItemPasteboard::PriceListItemArrayType}; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                         const QModelIndex &parent) const override
+    {
+        return m_list && !parent.isValid() && m_list->canDropData(data);
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
+    {
+        return m_list && !parent.isValid() && m_list->dropData(data);
+    }
+
+private:
+    QPointer<PriceListPackageItemTableViewController> m_list;
+};
+
+QString packageItemText(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings
+               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
+               : QString::fromLatin1(key);
+}
+
+// The package's items as stored, in row order.
+std::optional<QList<CorvanPriceListPackageItem>>
+priceListPackageItemsOf(CorvanQueries &queries, const CorvanPriceListPackage &package, QDError *error)
+{
+    const auto rows =
+        queries.typedSummarizedPriceListPackageItemDataWithPriceListPackageID(package.rowID).execute(error);
+    if (!rows)
+        return std::nullopt;
+    QList<CorvanPriceListPackageItem> items;
+    for (const auto &row : *rows)
+        if (row->priceListPackageItem.rowID)
+            items << row->priceListPackageItem;
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.rowID < b.rowID; });
+    return items;
+}
+
+} // namespace
 
 PriceListPackageItemTableViewController::PriceListPackageItemTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
 { }
+
+KRDataSourceArrayController *PriceListPackageItemTableViewController::createDataSource()
+{
+    return new PriceListPackageDataSource(this);
+}
 
 PriceListPackageItemTableViewController::~PriceListPackageItemTableViewController() = default;
 
@@ -24,8 +106,62 @@ void PriceListPackageItemTableViewController::loadView()
     tableView()->setWordWrap(true);
     tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableView()->horizontalHeader()->setStretchLastSection(true);
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            &PriceListPackageItemTableViewController::selectedPriceListPackageItemChanged);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        emit selectedPriceListPackageItemChanged();
+        updateButtons();
+    });
+    // The row actions under the list (a picker's list only picks).
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 6);
+    const auto button = [&](const char *name) {
+        auto *b = new QPushButton(view());
+        b->setObjectName(QString::fromLatin1(name));
+        bar->addWidget(b);
+        return b;
+    };
+    m_addButton = button("addPriceListPackageItemButton");
+    m_unitsButton = button("editPriceListPackageItemUnitsButton");
+    m_itemButton = button("editPackagePriceListItemButton");
+    bar->addStretch(1);
+    m_deleteButton = button("deletePriceListPackageItemButton");
+    if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
+        layout->addLayout(bar);
+    connect(m_addButton, &QPushButton::clicked, this,
+            &PriceListPackageItemTableViewController::showPriceListPanel);
+    connect(m_unitsButton, &QPushButton::clicked, this,
+            [this] { showPriceListPackageItemEditorPopover(m_unitsButton); });
+    connect(m_itemButton, &QPushButton::clicked, this,
+            [this] { showPriceListItemEditorPopover(m_itemButton); });
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, [this] {
+        if (showAddButton())
+            deleteSelectedPriceListPackageItem();
+    });
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        if (showAddButton())
+            showPriceListPackageItemEditorPopover(m_unitsButton);
+    });
+    KRTableView *table = tableView();
+    table->setAcceptDrops(true);
+    table->setDragDropMode(QAbstractItemView::DropOnly);
+    table->setDropIndicatorShown(true);
+    updateButtons();
+}
+
+void PriceListPackageItemTableViewController::updateButtons()
+{
+    if (!m_addButton)
+        return;
+    const bool editing = showAddButton();
+    const bool may = PriceListItemTableViewController::canEditOfficePriceList(false);
+    const auto item = selectedPriceListPackageItem();
+    for (QPushButton *b : {m_addButton, m_unitsButton, m_itemButton, m_deleteButton})
+        b->setVisible(editing);
+    m_addButton->setEnabled(may && m_currentPriceListPackage && m_currentPriceListPackage->rowID);
+    m_unitsButton->setEnabled(may && item.has_value());
+    m_itemButton->setEnabled(may && item && item->priceListItemID);
+    m_deleteButton->setEnabled(may && item.has_value());
 }
 
 void PriceListPackageItemTableViewController::setCurrentPriceListPackage(
@@ -40,6 +176,7 @@ void PriceListPackageItemTableViewController::setCurrentPriceListPackage(
             *m_currentPriceListPackage->rowID));
     else
         KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+    updateButtons();
 }
 
 std::optional<CorvanPriceListPackageItem>
@@ -87,6 +224,12 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
     tableView()->setColumnWidth(0, std::max(85, header->sectionSizeHint(0)));
     tableView()->setColumnWidth(1, std::max(115, header->sectionSizeHint(1)));
     tableView()->setPlaceholderText(text("noItemsLabel"));
+    if (m_addButton) {
+        m_addButton->setText(text("addNewPriceListPackageItemTitle"));
+        m_unitsButton->setText(text("units"));
+        m_itemButton->setText(text("editLabel"));
+        m_deleteButton->setText(text("deleteString"));
+    }
     loadSortButton();
 }
 
@@ -96,4 +239,283 @@ QList<Predicate> PriceListPackageItemTableViewController::predicateTemplates() c
         ContactListBar::searchTemplates({"self.productName", "self.priceListName",
                                          "self.multilineCommentString", "self.multilineChargesString"});
     return templates;
+}
+
+// Writes.
+
+bool PriceListPackageItemTableViewController::failed(QDError *error, const char *key) const
+{
+    // The server's reason when it gave one, else the catalogue's.
+    if (error && error->description().isEmpty())
+        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, packageItemText(key));
+    return false;
+}
+
+void PriceListPackageItemTableViewController::reportFailure(const QDError &error) const
+{
+    QString message = packageItemText("commandCouldNotBeCompleted");
+    if (!error.description().isEmpty() && error.description() != message)
+        message += QStringLiteral("\n\n") + error.description();
+    AlertPresenter::shared().runModal({packageItemText("executionErrorTitle"), message, {}});
+}
+
+bool PriceListPackageItemTableViewController::insertCorvanPriceListItems(
+    const QList<CorvanPriceListItem> &items, const std::optional<CorvanPriceListPackage> &package,
+    QDError *error)
+{
+    if (items.isEmpty() || !package || !package->rowID)
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    QDTransactionScope scope(*queries);
+    CorvanPriceListPackageItem prepared;
+    prepared.priceListPackageID = package->rowID;
+    for (const CorvanPriceListItem &item : items) {
+        if (!item.rowID)
+            return failed(error);
+        const auto held =
+            queries->typedPriceListPackageItemsWithPriceListItemID(item.rowID, package->rowID).execute(error);
+        if (!held)
+            return failed(error);
+        if (!held->isEmpty()) {
+            for (const auto &row : *held)
+                if (!incrementUnitsForPriceListPackageItem(row->priceListPackageItem(), error))
+                    return false;
+            continue;
+        }
+        CorvanPriceListPackageItem added = prepared;
+        added.priceListItemID = item.rowID;
+        // The units are left to the column's default.
+        if (!queries->insertRowForPriceListPackageItem(added, error))
+            return failed(error);
+    }
+    return scope.commit(error) || failed(error);
+}
+
+bool PriceListPackageItemTableViewController::incrementUnitsForPriceListPackageItem(
+    const std::optional<CorvanPriceListPackageItem> &item, QDError *error)
+{
+    if (!item)
+        return true;
+    if (!item->rowID)
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    QDTransactionScope scope(*queries);
+    // The row as it stands once locked: a raise made meanwhile on another
+    // workstation is counted, not overwritten.
+    QDError readError;
+    const std::optional<CorvanPriceListPackageItem> locked =
+        CorvanQueryAdditions(*queries).priceListPackageItemsWithRowID(item->rowID, true, &readError);
+    if (!locked) {
+        if (error)
+            *error = readError;
+        return failed(error);
+    }
+    CorvanPriceListPackageItem raised = *locked;
+    raised.units = locked->units.value_or(0) + 1;
+    if (!queries->updateExistingPriceListPackageItem(*locked, raised, error))
+        return failed(error);
+    return scope.commit(error) || failed(error);
+}
+
+bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItems(
+    const QList<CorvanPriceListPackageItem> &items, const CorvanPriceListPackage &target, int transferType,
+    QDError *error)
+{
+    if (!target.rowID)
+        return false;
+    if (items.isEmpty())
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    QList<CorvanPriceListPackageItem> incoming;
+    for (const CorvanPriceListPackageItem &item : items)
+        if (item.priceListPackageID != target.rowID)
+            incoming << item;
+    QDTransactionScope scope(*queries);
+    if (!incoming.isEmpty()) {
+        QStringList ids;
+        for (const CorvanPriceListPackageItem &item : incoming)
+            if (item.priceListItemID)
+                ids << QString::number(*item.priceListItemID);
+        const auto replaced =
+            queries
+                ->typedPriceListPackageItemRowsWithPriceListItemIDs(
+                    QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'), target.rowID)
+                .execute(error);
+        if (!replaced)
+            return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
+        QList<CorvanPriceListPackageItem> gone;
+        for (const auto &row : *replaced)
+            if (const auto record = row->priceListPackageItem())
+                gone << *record;
+        if (!gone.isEmpty() && !deletePriceListPackageItems(gone, error))
+            return false;
+    }
+    for (const CorvanPriceListPackageItem &item : incoming) {
+        CorvanPriceListPackageItem copy = item;
+        copy.priceListPackageID = target.rowID;
+        std::optional<CorvanPriceListPackageItem> stored;
+        if (transferType == CopyTransfer) {
+            copy.rowID.reset();
+            copy.dateCreated.reset();
+            copy.createdBy.reset();
+            copy.dateModified.reset();
+            copy.modifiedBy.reset();
+            stored = queries->insertRowForPriceListPackageItem(copy, error);
+        } else if (transferType == MoveTransfer) {
+            // Guarded by the item as read: a row changed since is not moved.
+            stored = queries->updateExistingPriceListPackageItem(item, copy, error);
+        }
+        if (!stored)
+            return failed(error);
+    }
+    return scope.commit(error) || failed(error);
+}
+
+bool PriceListPackageItemTableViewController::copyItemsFromPriceListPackage(
+    const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, QDError *error)
+{
+    if (!source.rowID || !target.rowID)
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    const std::optional<QList<CorvanPriceListPackageItem>> items =
+        priceListPackageItemsOf(*queries, source, error);
+    if (!items)
+        return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
+    return transferCorvanPriceListPackageItems(*items, target, CopyTransfer, error);
+}
+
+bool PriceListPackageItemTableViewController::moveItemsFromPriceListPackage(
+    const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, QDError *error)
+{
+    if (!source.rowID || !target.rowID)
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    const std::optional<QList<CorvanPriceListPackageItem>> items =
+        priceListPackageItemsOf(*queries, source, error);
+    if (!items)
+        return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
+    return transferCorvanPriceListPackageItems(*items, target, MoveTransfer, error);
+}
+
+bool PriceListPackageItemTableViewController::deletePriceListPackageItems(
+    const QList<CorvanPriceListPackageItem> &items, QDError *error)
+{
+    if (items.isEmpty())
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    QDTransactionScope scope(*queries);
+    for (const CorvanPriceListPackageItem &item : items)
+        if (!queries->deleteRowForPriceListPackageItem(item, error))
+            return failed(error);
+    return scope.commit(error) || failed(error);
+}
+
+void PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem()
+{
+    const std::optional<CorvanPriceListPackageItem> item = selectedPriceListPackageItem();
+    if (!item || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = packageItemText("deletePriceListPackageItemTitle");
+    alert.informativeText = packageItemText("deletePriceListPackageItemConfirmation");
+    alert.buttonTitles = {packageItemText("cancel"), packageItemText("ok")};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    QDError error;
+    if (!deletePriceListPackageItems({*item}, &error))
+        reportFailure(error);
+}
+
+void PriceListPackageItemTableViewController::showPriceListPackageItemEditorPopover(QWidget *sender)
+{
+    const std::optional<CorvanPriceListPackageItem> item = selectedPriceListPackageItem();
+    if (!sender || !item || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    if (!m_unitsEditor)
+        m_unitsEditor = new PriceListPackageItemEditorPopoverController(this);
+    m_unitsEditor->setCurrentPriceListPackageItem(*item);
+    m_unitsEditor->popInAttachedToCenterOfView(sender);
+}
+
+void PriceListPackageItemTableViewController::showPriceListItemEditorPopover(QWidget *sender)
+{
+    const std::optional<CorvanPriceListPackageItem> item = selectedPriceListPackageItem();
+    if (!sender || !item || !item->priceListItemID
+        || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    if (!m_itemEditor)
+        m_itemEditor = new PriceListItemEditorPopoverController(this);
+    m_itemEditor->setCurrentPriceListPackageItem(*item);
+    m_itemEditor->popInAttachedToCenterOfView(sender);
+}
+
+void PriceListPackageItemTableViewController::showPriceListPanel()
+{
+    KRWindowController::sharedInstance<PriceListPanelController>()->showWindow();
+    CatalogueHost &host = CatalogueHost::shared();
+    if (host.dragFromPriceListAlertSuppressed())
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = packageItemText("addNewItemFromPriceListTitle");
+    alert.informativeText = packageItemText("dragNewItemFromPriceListInformativeText");
+    alert.style = AlertPresenter::Style::Informational;
+    if (AlertPresenter::shared()
+            .runModalWithCheckBox(alert, packageItemText("doNotShowThisMessageAgainAlert"))
+            .suppressionButtonChecked)
+        host.setDragFromPriceListAlertSuppressed(true);
+}
+
+std::optional<Decimal> PriceListPackageItemTableViewController::grandTotalForCurrentPriceListPackage() const
+{
+    if (visibleItems().isEmpty())
+        return std::nullopt;
+    Decimal total(0);
+    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+        if (const auto row = cast(object))
+            if (const std::optional<Decimal> rowTotal = row->grandTotal())
+                total = total + *rowTotal;
+    return total;
+}
+
+bool PriceListPackageItemTableViewController::canDropData(const QMimeData *data) const
+{
+    return showAddButton() && m_currentPriceListPackage && m_currentPriceListPackage->rowID
+           && PriceListItemTableViewController::canEditOfficePriceList(false)
+           && PriceListItemPasteboard::hasItems(data);
+}
+
+bool PriceListPackageItemTableViewController::dropData(const QMimeData *data)
+{
+    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+        return false;
+    if (!m_currentPriceListPackage || !m_currentPriceListPackage->rowID)
+        return false;
+    const std::optional<QList<CorvanPriceListItem>> items = PriceListItemPasteboard::items(data);
+    if (!items)
+        return false;
+    QDError error;
+    if (insertCorvanPriceListItems(*items, m_currentPriceListPackage, &error))
+        return true;
+    reportFailure(error);
+    return false;
 }

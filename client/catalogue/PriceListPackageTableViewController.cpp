@@ -2,17 +2,81 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/PriceListItemPasteboard.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListPackageEditorPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
+#include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "catalogue/PriceListPackageGroupPrintSelectorPanelController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
+#include "catalogue/PriceListPackageItemTableViewController.h"
 #include "contacts/ContactListBar.h"
+#include "database/QDTransactionScope.h"
+#include "documents/KRMailMergeManager.h"
+#include "officefiles/TemplatePrintout.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/Predicate.h"
 
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
-
+#include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
+
 #include <algorithm>
+
+namespace {
+
+QString packageListText(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings
+               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
+               : QString::fromLatin1(key);
+}
+
+// The table's model: it takes price-list items dropped on a package row;
+// hovering over a row selects it, so the browser shows its items.
+class PriceListPackageRowsDataSource : public KRDataSourceArrayController
+{
+public:
+    explicit PriceListPackageRowsDataSource(PriceListPackageTableViewController *list)
+        : KRDataSourceArrayController(list)
+        , m_list(list)
+    { }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid())
+            flags |= Qt::ItemIsDropEnabled;
+        return flags;
+    }
+    QStringList mimeTypes() const override { return {PriceListItemPasteboard::PriceListItemArrayType}; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                         const QModelIndex &parent) const override
+    {
+        return m_list && parent.isValid() && m_list->canDropData(data, parent.row());
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
+    {
+        return m_list && parent.isValid() && m_list->dropData(data, parent.row());
+    }
+
+private:
+    QPointer<PriceListPackageTableViewController> m_list;
+};
+
+} // namespace
 
 PriceListPackageTableViewController::PriceListPackageTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -32,15 +96,145 @@ void PriceListPackageTableViewController::loadView()
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &PriceListPackageTableViewController::selectedPriceListPackageChanged);
     connect(m_addButton, &QToolButton::clicked, this, [this] { showPriceListPackageInsertPanel(); });
+    // The row actions under the list (a picker's list only picks).
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(6, 4, 6, 6);
+    const auto button = [&](const char *name) {
+        auto *b = new QPushButton(view());
+        b->setObjectName(QString::fromLatin1(name));
+        actions->addWidget(b);
+        return b;
+    };
+    m_editButton = button("editPriceListPackageButton");
+    m_groupButton = button("groupPriceListPackageButton");
+    m_duplicateButton = button("duplicatePriceListPackageButton");
+    actions->addStretch(1);
+    m_printoutButton = new QToolButton(view());
+    m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
+    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
+    m_printoutMenu = new QMenu(m_printoutButton);
+    m_printoutButton->setMenu(m_printoutMenu);
+    actions->addWidget(m_printoutButton);
+    m_deleteButton = button("deletePriceListPackageButton");
+    if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
+        layout->addLayout(actions);
+    connect(m_editButton, &QPushButton::clicked, this,
+            [this] { showPriceListPackageEditorPopover(m_editButton); });
+    connect(m_groupButton, &QPushButton::clicked, this,
+            [this] { showPriceListPackageGroupingPickerPopover(m_groupButton); });
+    connect(m_duplicateButton, &QPushButton::clicked, this,
+            &PriceListPackageTableViewController::duplicateSelectedPriceListPackage);
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &PriceListPackageTableViewController::deleteSelectedPriceListPackage);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, [this] {
+        if (showAddButton())
+            deleteSelectedPriceListPackage();
+    });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &PriceListPackageTableViewController::updateButtons);
+    KRTableView *table = tableView();
+    table->setAcceptDrops(true);
+    table->setDragDropMode(QAbstractItemView::DropOnly);
+    table->setDropIndicatorShown(true);
+    // The package-list templates, followed for as long as the list lives.
+    m_printout =
+        create<TemplatePrintout>(OfficeFilesTemplatesManager::PackageListTemplates, m_printoutMenu, this);
+    m_printout->setWindow(view());
+    // The rows are read when the group has been chosen, not at the click.
+    m_printout->setSnapshot(
+        [] { return TemplatePrintout::Merge([](const QString &, const QString &) { return QString(); }); });
+    m_printout->setBeforeMerge([this](const QString &templatePath, const QString &languageCode,
+                                      TemplatePrintout::Merge,
+                                      std::function<void(TemplatePrintout::Merge)> run) {
+        printAfterChoosingGroup(templatePath, languageCode, std::move(run));
+    });
+    connect(m_printout, &TemplatePrintout::processingChanged, this,
+            [this] { setIsProcessingPrintout(m_printout->isProcessing()); });
     updateButtons();
+}
+
+QList<CorvanPriceListPackage> PriceListPackageTableViewController::packagesToPrint(
+    const std::optional<CorvanPriceListPackageGroup> &group) const
+{
+    const bool filtered = group && group->rowID;
+    const qint32 wanted = filtered ? *group->rowID : 0;
+    QList<CorvanPriceListPackage> packages;
+    for (const std::shared_ptr<KRDataObject> &object : controllerArrangedObjects()) {
+        const auto row = cast(object);
+        const auto package = row ? row->corvanPriceListPackage() : std::nullopt;
+        if (!package)
+            continue;
+        // A chosen group counts its own packages only (never those without
+        // a group).
+        if (filtered && package->priceListPackageGroupID.value_or(0) != wanted)
+            continue;
+        packages << *package;
+    }
+    return packages;
+}
+
+void PriceListPackageTableViewController::printAfterChoosingGroup(
+    const QString &, const QString &,
+    std::function<void(std::function<QString(const QString &, const QString &)>)> run)
+{
+    if (controllerArrangedObjects().isEmpty())
+        return;
+    // The innermost sheet of the list's window.
+    QWidget *window = view() ? view()->window() : nullptr;
+    auto *selector = KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>();
+    selector->window();
+    selector->resetPanel();
+    selector->runSheetForWindow(window, [this, selector, run = std::move(run)](int code) {
+        if (code == 0)
+            return;
+        const std::optional<CorvanPriceListPackageGroup> group = selector->selectedPriceListPackageGroup();
+        const QList<CorvanPriceListPackage> packages = packagesToPrint(group);
+        if (packages.isEmpty()) {
+            AlertPresenter::shared().runModal({packageListText("invalidSelectionTitle"),
+                                               packageListText("noPackagesInSelectedGroupAlert"),
+                                               {}});
+            return;
+        }
+        CorvanQueries *queries = queriesInstance();
+        if (!queries)
+            return;
+        const MergeEnvironment environment = CatalogueHost::shared().mergeEnvironment();
+        QPointer<CorvanQueries> data(queries);
+        const std::optional<CorvanPriceListPackageGroup> printed =
+            group && group->rowID ? group : std::optional<CorvanPriceListPackageGroup>();
+        run([data, packages, printed, environment](const QString &templatePath, const QString &languageCode) {
+            if (!data)
+                return QString();
+            KRMailMergeManager manager(*data);
+            return manager.mailMergeCorvanPriceListPackageTemplate(
+                templatePath, languageCode, packages, printed ? &*printed : nullptr, environment);
+        });
+    });
+}
+
+KRDataSourceArrayController *PriceListPackageTableViewController::createDataSource()
+{
+    return new PriceListPackageRowsDataSource(this);
 }
 
 void PriceListPackageTableViewController::updateButtons()
 {
     if (!m_addButton)
         return;
-    m_addButton->setVisible(showAddButton());
-    m_addButton->setEnabled(CatalogueHost::shared().rights().editOfficePriceList);
+    const bool editing = showAddButton();
+    const bool may = PriceListItemTableViewController::canEditOfficePriceList(false);
+    m_addButton->setVisible(editing);
+    m_addButton->setEnabled(may);
+    if (!m_editButton)
+        return;
+    // Lists inside pickers only pick: they do not print either.
+    m_printoutButton->setVisible(editing);
+    m_printoutButton->setEnabled(!controllerArrangedObjects().isEmpty());
+    const bool selected = selectedPriceListPackage().has_value();
+    for (QPushButton *b : {m_editButton, m_groupButton, m_duplicateButton, m_deleteButton}) {
+        b->setVisible(editing);
+        b->setEnabled(may && selected);
+    }
 }
 
 void PriceListPackageTableViewController::showPriceListPackageInsertPanel()
@@ -95,11 +289,21 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
          {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
     QHeaderView *header = tableView()->horizontalHeader();
     tableView()->setColumnWidth(0, std::max(105, header->sectionSizeHint(0)));
-    // Room for a group's "Select Grouping" too.
-    const int grouping = tableView()->fontMetrics().horizontalAdvance(text("selectGroupingTitle")) + 16;
+    // Room for a group's "Select Grouping" too, in the bold of a selected row.
+    QFont bold = tableView()->font();
+    bold.setBold(true);
+    const int grouping = QFontMetrics(bold).horizontalAdvance(text("selectGroupingTitle")) + 16;
     tableView()->setColumnWidth(1, std::max({85, header->sectionSizeHint(1), grouping}));
     tableView()->setPlaceholderText(text("noneFound"));
     m_addButton->setToolTip(text("addNewPriceListPackageTitle"));
+    if (m_editButton) {
+        m_editButton->setText(text("editLabel"));
+        m_groupButton->setText(text("groupLabel"));
+        m_duplicateButton->setText(text("duplicateSelectedPriceListPackageTitle"));
+        m_deleteButton->setText(text("deleteString"));
+        m_printoutButton->setText(text("printTitle"));
+        m_printout->rebuild();
+    }
     loadSortButton();
 }
 
@@ -108,4 +312,183 @@ QList<Predicate> PriceListPackageTableViewController::predicateTemplates() const
     static const QList<Predicate> templates = ContactListBar::searchTemplates(
         {"priceListPackage.name", "self.priceListPackageGroupNameString", "self.grandTotalString"});
     return templates;
+}
+
+// Writes.
+
+PriceListPackageItemTableViewController *PriceListPackageTableViewController::itemWriter()
+{
+    if (!m_itemWriter)
+        m_itemWriter = create<PriceListPackageItemTableViewController>(this);
+    return m_itemWriter;
+}
+
+bool PriceListPackageTableViewController::failed(QDError *error, const char *key) const
+{
+    if (error && error->description().isEmpty())
+        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, packageListText(key));
+    return false;
+}
+
+void PriceListPackageTableViewController::reportFailure(const QDError &error) const
+{
+    QString message = packageListText("commandCouldNotBeCompleted");
+    if (!error.description().isEmpty() && error.description() != message)
+        message += QStringLiteral("\n\n") + error.description();
+    AlertPresenter::shared().runModal({packageListText("executionErrorTitle"), message, {}});
+}
+
+void PriceListPackageTableViewController::setPriceListPackagesToHide(
+    const QList<CorvanPriceListPackage> &packages)
+{
+    m_toHide = packages;
+    QList<Predicate> hidden;
+    for (const CorvanPriceListPackage &package : packages)
+        if (package.rowID)
+            hidden << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
+                                            QVariant(qint64(*package.rowID)));
+    setAuxiliaryPredicate(hidden.isEmpty() ? Predicate() : Predicate::andPredicate(hidden));
+}
+
+bool PriceListPackageTableViewController::duplicatePriceListPackage(
+    const std::optional<CorvanPriceListPackage> &package, QDError *error)
+{
+    if (!package || !package->rowID)
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    CorvanPriceListPackage copy = *package;
+    copy.rowID.reset();
+    copy.name = QStringLiteral("%1 %2").arg(package->name.value_or(QString()), packageListText("copy"));
+    QDTransactionScope scope(*queries);
+    const std::optional<CorvanPriceListPackage> inserted = queries->insertRowForPriceListPackage(copy, error);
+    if (!inserted || !inserted->rowID)
+        return failed(error);
+    if (!itemWriter()->copyItemsFromPriceListPackage(*package, *inserted, error))
+        return failed(error);
+    return scope.commit(error) || failed(error);
+}
+
+void PriceListPackageTableViewController::duplicateSelectedPriceListPackage()
+{
+    const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
+    if (!package || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    QDError error;
+    if (!duplicatePriceListPackage(package, &error))
+        reportFailure(error);
+}
+
+bool PriceListPackageTableViewController::deletePriceListPackage(const CorvanPriceListPackage &package,
+                                                                 QDError *error)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !package.rowID)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    return queries->deleteRowForPriceListPackage(package, error) || failed(error);
+}
+
+void PriceListPackageTableViewController::deleteSelectedPriceListPackage()
+{
+    const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
+    if (!package || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = packageListText("deletePriceListPackageTitle");
+    alert.informativeText = packageListText("deletePriceListPackageConfirmation");
+    alert.buttonTitles = {packageListText("cancel"), packageListText("ok")};
+    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+        return;
+    QDError error;
+    if (!deletePriceListPackage(*package, &error))
+        reportFailure(error);
+}
+
+bool PriceListPackageTableViewController::setGroupOfPriceListPackage(
+    const CorvanPriceListPackage &package, const std::optional<CorvanPriceListPackageGroup> &group,
+    QDError *error)
+{
+    const std::optional<qint32> groupID = group ? group->rowID : std::nullopt;
+    if (package.priceListPackageGroupID == groupID)
+        return true;
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !package.rowID)
+        return failed(error);
+    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
+        return failed(error, "invalidPermissionsToModifyPriceLists");
+    CorvanPriceListPackage regrouped = package;
+    regrouped.priceListPackageGroupID = groupID;
+    return queries->updateExistingPriceListPackage(package, regrouped, error).has_value() || failed(error);
+}
+
+void PriceListPackageTableViewController::showPriceListPackageGroupingPickerPopover(QWidget *sender)
+{
+    const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
+    if (!sender || !package || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    if (!m_groupPicker) {
+        m_groupPicker = new PriceListPackageGroupPickerPopoverController(this);
+        m_groupPicker->priceListPackageGroupPickerViewController()->setCanCancelValue(true);
+        m_groupPicker->priceListPackageGroupPickerViewController()->setCanSelectNilValue(true);
+    }
+    m_groupPicker->selectItemWithRowID(package->priceListPackageGroupID
+                                           ? std::optional<qint64>(*package->priceListPackageGroupID)
+                                           : std::nullopt);
+    m_groupPicker->popInAttachedToCenterOfView(sender, [this, package](int code) {
+        if (code == KRPopoverController::Cancel || !m_groupPicker)
+            return;
+        QDError error;
+        if (!setGroupOfPriceListPackage(*package, m_groupPicker->selectedPriceListPackageGroup(), &error))
+            reportFailure(error);
+    });
+}
+
+void PriceListPackageTableViewController::showPriceListPackageEditorPopover(QWidget *sender)
+{
+    const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
+    if (!sender || !package || !PriceListItemTableViewController::canEditOfficePriceList(true))
+        return;
+    if (!m_editor)
+        m_editor = new PriceListPackageEditorPopoverController(this);
+    m_editor->setCurrentPriceListPackage(*package);
+    m_editor->popInAttachedToCenterOfView(sender);
+}
+
+bool PriceListPackageTableViewController::canDropData(const QMimeData *data, int row) const
+{
+    if (!showAddButton() || !PriceListItemTableViewController::canEditOfficePriceList(false)
+        || !PriceListItemPasteboard::hasItems(data))
+        return false;
+    const auto target = cast(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
+    if (!target)
+        return false;
+    // Hovering over a package selects it, so the browser shows its items.
+    auto *self = const_cast<PriceListPackageTableViewController *>(this);
+    if (target->rowID())
+        self->selectItemsWithRowIDs({*target->rowID()}, false);
+    return true;
+}
+
+bool PriceListPackageTableViewController::dropData(const QMimeData *data, int row)
+{
+    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+        return false;
+    const auto target = cast(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
+    const std::optional<CorvanPriceListPackage> package =
+        target ? target->corvanPriceListPackage() : std::nullopt;
+    if (!package || !package->rowID)
+        return false;
+    const std::optional<QList<CorvanPriceListItem>> items = PriceListItemPasteboard::items(data);
+    if (!items)
+        return false;
+    QDError error;
+    if (itemWriter()->insertCorvanPriceListItems(*items, package, &error))
+        return true;
+    reportFailure(error);
+    return false;
 }

@@ -85,6 +85,18 @@ CatalogueHost::Rights ShellCatalogueHost::rights() const
     return rights;
 }
 
+bool ShellCatalogueHost::dragFromPriceListAlertSuppressed() const
+{
+    const KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    return preferences && preferences->dragFromPriceListAlertSuppressPreference();
+}
+
+void ShellCatalogueHost::setDragFromPriceListAlertSuppressed(bool suppressed)
+{
+    if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance())
+        preferences->setDragFromPriceListAlertSuppressPreference(suppressed);
+}
+
 // --- The billing screens -----------------------------------------------------------------
 
 BillingScreensHost::Rights ShellBillingScreensHost::rights() const

@@ -50,6 +50,8 @@ class ShellCatalogueHost : public CatalogueHost
 public:
     Rights rights() const override;
     MergeEnvironment mergeEnvironment() const override;
+    bool dragFromPriceListAlertSuppressed() const override;
+    void setDragFromPriceListAlertSuppressed(bool suppressed) override;
 };
 
 class ShellBillingScreensHost : public BillingScreensHost

@@ -31,6 +31,8 @@
 #include "calendar/MonthViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/StaffHolidayTableViewController.h"
+#include "catalogue/DiagnosisEditorPopoverController.h"
+#include "catalogue/DiagnosisEditorViewController.h"
 #include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
 #include "catalogue/DiagnosisTableViewController.h"
@@ -46,9 +48,16 @@
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageBrowserPickerViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
+#include "catalogue/PriceListPackageEditorPopoverController.h"
+#include "catalogue/PriceListPackageEditorViewController.h"
+#include "catalogue/PriceListPackageGroupInsertPanelController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "catalogue/PriceListPackageGroupTableViewController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
+#include "catalogue/PriceListPackageItemEditorPopoverController.h"
+#include "catalogue/PriceListPackageItemEditorViewController.h"
+#include "catalogue/PriceListPackageItemTableViewController.h"
 #include "catalogue/PriceListPackagePanelController.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
@@ -952,6 +961,102 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Catalogue: the package editors. The packages window (Tools' Price List
+    // Package) with a package of two items chosen; its units editor, its
+    // name editor and its group picker, each opened by its button under the
+    // lists and closed again.
+    {
+        const QString listID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Package Prices') RETURNING row_id"));
+        const QString packageID = m_database.scalar(QStringLiteral(
+            "INSERT INTO price_list_package (name) VALUES ('Tour Exam Kit') RETURNING row_id"));
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "WITH p AS (INSERT INTO product (name, type) VALUES ('Tour Exam', 2), ('Tour X-Ray', 2) "
+                "RETURNING row_id, name), i AS (INSERT INTO price_list_item (price_list_id, product_id, "
+                "unit_charge, tax1_status, tax2_status) SELECT %1, row_id, CASE WHEN name = 'Tour Exam' "
+                "THEN 45.00 ELSE 30.00 END, 0, 0 FROM p RETURNING row_id) "
+                "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+                "SELECT %2, row_id, 2 FROM i")
+                .arg(listID, packageID)));
+        QWidget *packages = opened([&] { choose("tools_priceListPackageMenuItem"); });
+        ASSERT_NE(packages, nullptr) << "Price List Package opened no window";
+        PriceListPackageBrowserViewController *browser =
+            KRWindowController::sharedInstance<PriceListPackagePanelController>()
+                ->priceListPackageBrowserViewController();
+        PriceListPackageTableViewController *list = browser->priceListPackageTableViewController();
+        PriceListPackageItemTableViewController *items = browser->priceListPackageItemTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                list->selectItemsWithRowIDs({packageID.toLongLong()}, false);
+                return items->visibleItems().size() == 2;
+            }(),
+            15000);
+        items->selectItemsWithRowIDs({items->visibleItems().first()->rowID().value_or(-1)}, false);
+        ASSERT_TRUE(items->unitsButton()->isEnabled()) << "no units button for the chosen item";
+        visit(packages, QStringLiteral("price-list-package-items"));
+
+        QTest::mouseClick(items->unitsButton(), Qt::LeftButton);
+        PriceListPackageItemEditorViewController *units =
+            items->priceListPackageItemEditorPopoverController()
+                ->popoverPriceListPackageItemEditorViewController();
+        CORVAN_TRY_VERIFY(units->view()->window()->isVisible()
+                          && units->unitsField()->text() == QStringLiteral("2"));
+        visit(units->view()->window(), QStringLiteral("price-list-package-item-units"));
+        QTest::mouseClick(units->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!units->view()->window()->isVisible());
+
+        QTest::mouseClick(list->editButton(), Qt::LeftButton);
+        PriceListPackageEditorViewController *name =
+            list->priceListPackageEditorPopoverController()->popoverPriceListPackageEditorViewController();
+        CORVAN_TRY_VERIFY(name->view()->window()->isVisible()
+                          && name->nameField()->text() == QStringLiteral("Tour Exam Kit"));
+        visit(name->view()->window(), QStringLiteral("price-list-package-name"));
+        QTest::mouseClick(name->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!name->view()->window()->isVisible());
+
+        QTest::mouseClick(list->groupButton(), Qt::LeftButton);
+        PriceListPackageGroupPickerViewController *groups =
+            list->priceListPackageGroupPickerPopoverController()->priceListPackageGroupPickerViewController();
+        CORVAN_TRY_VERIFY(groups->view()->window()->isVisible());
+        visit(groups->view()->window(), QStringLiteral("price-list-package-regroup"));
+        // The groups are made and renamed where they are chosen.
+        PriceListPackageGroupTableViewController *groupList =
+            groups->priceListPackageGroupTableViewController();
+        QWidget *newGroup = opened([&] { QTest::mouseClick(groupList->addButton(), Qt::LeftButton); });
+        ASSERT_NE(newGroup, nullptr) << "the group list's add button opened no sheet";
+        visit(newGroup, QStringLiteral("price-list-package-new-group"));
+        QTest::mouseClick(
+            KRWindowController::sharedInstance<PriceListPackageGroupInsertPanelController>()->cancelButton(),
+            Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!newGroup->isVisible());
+        QTest::mouseClick(groups->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!groups->view()->window()->isVisible());
+        closeWindow(packages, QStringLiteral("price-list-package-items"));
+
+        // The diagnosis window's editor of its first row.
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("INSERT INTO diagnosis (name, code) VALUES ('Tour Abscess', "
+                                           "'K04.7') ON CONFLICT DO NOTHING")));
+        auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
+        QWidget *diagnosesWindow = opened([&] { choose("tools_diagnosisMenuItem"); });
+        ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
+        DiagnosisTableViewController *diagnoses = diagnosisPanel->diagnosisTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!diagnoses->controllerArrangedObjects().isEmpty(), 15000);
+        diagnoses->selectItemsWithRowIDs(
+            {diagnoses->controllerArrangedObjects().first()->rowID().value_or(-1)}, false);
+        ASSERT_TRUE(diagnoses->editButton()->isEnabled()) << "no edit button for the chosen diagnosis";
+        QTest::mouseClick(diagnoses->editButton(), Qt::LeftButton);
+        DiagnosisEditorViewController *diagnosisEditor =
+            diagnoses->diagnosisEditorPopoverController()->popoverDiagnosisEditorViewController();
+        CORVAN_TRY_VERIFY(diagnosisEditor->view()->window()->isVisible()
+                          && !diagnosisEditor->nameField()->text().isEmpty());
+        visit(diagnosisEditor->view()->window(), QStringLiteral("catalogue-diagnosis-editor"));
+        QTest::mouseClick(diagnosisEditor->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!diagnosisEditor->view()->window()->isVisible());
+        closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
     }
 
     // Calendar: month day sheet. The month's Appointment Day Sheet button

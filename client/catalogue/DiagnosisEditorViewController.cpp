@@ -1,0 +1,199 @@
+#include "catalogue/DiagnosisEditorViewController.h"
+
+#include "access/CorvanDiagnosisResult.h"
+#include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueHost.h"
+#include "catalogue/PriceListText.h"
+#include "records/RecordMerge.h"
+#include "support/QDError.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "validation/RecordValidation.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DiagnosisEditorViewController::DiagnosisEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+DiagnosisEditorViewController::~DiagnosisEditorViewController() = default;
+
+void DiagnosisEditorViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("DiagnosisEditorViewController"));
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(14, 12, 14, 12);
+    auto *form = new QFormLayout;
+    m_nameLabel = new QLabel(root);
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_codeLabel = new QLabel(root);
+    m_codeLabel->setTextFormat(Qt::PlainText);
+    m_nameField = new QLineEdit(root);
+    m_nameField->setObjectName(QStringLiteral("diagnosisName"));
+    m_nameField->setMinimumWidth(260);
+    m_codeField = new QLineEdit(root);
+    m_codeField->setObjectName(QStringLiteral("diagnosisCode"));
+    form->addRow(m_nameLabel, m_nameField);
+    form->addRow(m_codeLabel, m_codeField);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(root);
+    m_acceptButton = new QPushButton(root);
+    m_acceptButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+    connect(m_nameField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedName);
+    connect(m_codeField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedCode);
+    connect(m_acceptButton, &QPushButton::clicked, this, &DiagnosisEditorViewController::acceptPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    setCurrentLanguageCode(currentLanguageCode());
+    showValues();
+}
+
+void DiagnosisEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_acceptButton)
+        return;
+    m_nameLabel->setText(PriceListText::text("nameLabel") + QLatin1Char(':'));
+    m_codeLabel->setText(PriceListText::text("codeLabel") + QLatin1Char(':'));
+    m_acceptButton->setText(PriceListText::text("ok"));
+    m_cancelButton->setText(PriceListText::text("cancel"));
+}
+
+void DiagnosisEditorViewController::setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis)
+{
+    const bool isNew = !diagnosis || !m_current || !(*diagnosis == *m_current);
+    m_current = diagnosis;
+    if (isNew) {
+        m_fetched.reset();
+        m_edited.reset();
+    }
+    CorvanQueries *queries = queriesInstance();
+    m_viewQuery = queries && diagnosis && diagnosis->rowID
+                      ? queries->typedDiagnosisWithRowID(diagnosis->rowID, false)
+                      : QDTypedQuery<CorvanDiagnosisResult>();
+    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
+    m_viewQuery.start();
+    showValues();
+}
+
+void DiagnosisEditorViewController::rowsArrived()
+{
+    const auto rows = m_viewQuery.rows();
+    if (!rows)
+        return;
+    if (rows->size() != 1 || !rows->first()->diagnosis()) {
+        m_fetched.reset();
+        m_edited.reset();
+    } else {
+        const CorvanDiagnosis fetched = *rows->first()->diagnosis();
+        CorvanDiagnosis edited = fetched;
+        // The fields typed here stay over a change made elsewhere.
+        if (m_fetched && m_edited)
+            keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanDiagnosis::name, &CorvanDiagnosis::code);
+        m_fetched = fetched;
+        m_edited = edited;
+    }
+    emit canAcceptChanged();
+    showValues();
+}
+
+void DiagnosisEditorViewController::setEditedName(const QString &name)
+{
+    if (!m_edited)
+        return;
+    m_edited->name = name;
+    emit canAcceptChanged();
+    showValues();
+}
+
+void DiagnosisEditorViewController::setEditedCode(const QString &code)
+{
+    if (!m_edited)
+        return;
+    m_edited->code = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    showValues();
+}
+
+bool DiagnosisEditorViewController::canAccept() const
+{
+    return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value();
+}
+
+QColor DiagnosisEditorViewController::nameLabelColor() const
+{
+    return canAccept() ? QColor() : CorvanColors::corvanLabelMissingEssentialDataColor();
+}
+
+void DiagnosisEditorViewController::showValues()
+{
+    if (!m_nameField)
+        return;
+    const QString name = m_edited ? m_edited->name.value_or(QString()) : QString();
+    const QString code = m_edited ? m_edited->code.value_or(QString()) : QString();
+    if (m_nameField->text() != name)
+        m_nameField->setText(name);
+    if (m_codeField->text() != code)
+        m_codeField->setText(code);
+    m_nameField->setEnabled(m_edited.has_value());
+    m_codeField->setEnabled(m_edited.has_value());
+    QPalette palette = view()->palette();
+    if (!canAccept())
+        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
+    m_nameLabel->setPalette(palette);
+    m_acceptButton->setEnabled(canAccept());
+}
+
+bool DiagnosisEditorViewController::saveChangesToDatabase()
+{
+    if (!m_edited || !m_fetched)
+        return false;
+    if (!RecordValidation::validate(*m_edited))
+        return false;
+    if (*m_edited == *m_fetched)
+        return true;
+    if (!CatalogueHost::shared().rights().editOfficeDiagnosis) {
+        CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
+        return false;
+    }
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    const std::optional<CorvanDiagnosis> stored =
+        queries ? queries->updateExistingDiagnosis(*m_fetched, *m_edited, &error) : std::nullopt;
+    if (!stored) {
+        CatalogueAlerts::showExecutionError(error);
+        return false;
+    }
+    setCurrentDiagnosis(stored);
+    return true;
+}
+
+void DiagnosisEditorViewController::acceptPressed()
+{
+    if (saveChangesToDatabase())
+        accept(m_acceptButton);
+}
+
+void DiagnosisEditorViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    setCurrentDiagnosis(m_current);
+}
+
+void DiagnosisEditorViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    setCurrentDiagnosis(std::nullopt);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "records/CorvanDiagnosis.h"
+#include "ui/KRViewController.h"
+
+#include <optional>
+
+class CorvanDiagnosisResult;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Edits one diagnosis's name and code against its live row: a field typed
+// here stays over a change made elsewhere, the other field follows it, and
+// Accept writes only a change, guarded by the row as last read.
+class DiagnosisEditorViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    explicit DiagnosisEditorViewController(QObject *parent = nullptr);
+    ~DiagnosisEditorViewController() override;
+
+    const std::optional<CorvanDiagnosis> &currentDiagnosis() const { return m_current; }
+    void setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis);
+    const std::optional<CorvanDiagnosis> &fetchedDiagnosis() const { return m_fetched; }
+    const std::optional<CorvanDiagnosis> &editedDiagnosis() const { return m_edited; }
+    void setEditedName(const QString &name);
+    void setEditedCode(const QString &code);
+
+    bool canAccept() const override;
+    QColor nameLabelColor() const;
+    bool saveChangesToDatabase();
+    void acceptPressed();
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    QLineEdit *nameField() const { return m_nameField; }
+    QLineEdit *codeField() const { return m_codeField; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    void loadView() override;
+
+private:
+    void rowsArrived();
+    void showValues();
+
+    std::optional<CorvanDiagnosis> m_current;
+    std::optional<CorvanDiagnosis> m_fetched;
+    std::optional<CorvanDiagnosis> m_edited;
+    QDTypedQuery<CorvanDiagnosisResult> m_viewQuery;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_codeLabel = nullptr;
+    QLineEdit *m_nameField = nullptr;
+    QLineEdit *m_codeField = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "catalogue/PriceListPackageGroupPickerPopoverController.h"
+#include "records/CorvanPriceListPackageGroup.h"
+#include "ui/KRWindowController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QPushButton;
+
+// The sheet in which the group of a package-list printout is chosen: all
+// groups (the start at every opening) or one, through the group picker.
+class PriceListPackageGroupPrintSelectorPanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit PriceListPackageGroupPrintSelectorPanelController(QObject *parent = nullptr);
+    ~PriceListPackageGroupPrintSelectorPanelController() override;
+
+    void setUp() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    const std::optional<CorvanPriceListPackageGroup> &selectedPriceListPackageGroup() const
+    {
+        return m_group;
+    }
+    void setSelectedPriceListPackageGroup(const std::optional<CorvanPriceListPackageGroup> &group);
+    // The chosen group's name, or "All Groups".
+    QString groupPickerButtonTitle() const;
+    void showPriceListPackageGroupingPickerPopover(QWidget *sender);
+
+    QPushButton *groupPickerButton() const { return m_groupButton; }
+    PriceListPackageGroupPickerPopoverController *priceListPackageGroupPickerPopoverController() const
+    {
+        return m_picker;
+    }
+
+protected:
+    void loadWindow() override;
+
+private:
+    std::optional<CorvanPriceListPackageGroup> m_group;
+    QPushButton *m_groupButton = nullptr;
+    QPointer<PriceListPackageGroupPickerPopoverController> m_picker;
+};

@@ -1,0 +1,178 @@
+#include "catalogue/PriceListPackageItemEditorViewController.h"
+
+#include "access/CorvanPriceListPackageItemResult.h"
+#include "access/CorvanQueries.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListText.h"
+#include "ui/AlertPresenter.h"
+#include "validation/RecordValidation.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+PriceListPackageItemEditorViewController::PriceListPackageItemEditorViewController(QObject *parent)
+    : KRViewController(parent)
+{
+    setRespondsToDatabaseUpdates(true);
+}
+
+PriceListPackageItemEditorViewController::~PriceListPackageItemEditorViewController() = default;
+
+void PriceListPackageItemEditorViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("PriceListPackageItemEditorViewController"));
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(14, 12, 14, 12);
+    auto *row = new QHBoxLayout;
+    m_unitsLabel = new QLabel(root);
+    m_unitsLabel->setTextFormat(Qt::PlainText);
+    m_unitsField = new QLineEdit(root);
+    m_unitsField->setObjectName(QStringLiteral("packageItemUnits"));
+    m_unitsField->setAlignment(Qt::AlignRight);
+    m_unitsField->setMinimumWidth(120);
+    // Whole numbers of at least 1: a sign, a fraction or 0 cannot be typed.
+    m_unitsField->setValidator(new QIntValidator(1, std::numeric_limits<qint32>::max(), m_unitsField));
+    row->addWidget(m_unitsLabel);
+    row->addWidget(m_unitsField, 1);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(root);
+    m_acceptButton = new QPushButton(root);
+    m_acceptButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+    connect(m_unitsField, &QLineEdit::textEdited, this,
+            &PriceListPackageItemEditorViewController::setUnitsText);
+    connect(m_acceptButton, &QPushButton::clicked, this,
+            &PriceListPackageItemEditorViewController::acceptPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    setCurrentLanguageCode(currentLanguageCode());
+    showValues();
+}
+
+void PriceListPackageItemEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    if (!m_acceptButton)
+        return;
+    m_unitsLabel->setText(PriceListText::text("units"));
+    m_acceptButton->setText(PriceListText::text("ok"));
+    m_cancelButton->setText(PriceListText::text("cancel"));
+}
+
+void PriceListPackageItemEditorViewController::setCurrentPriceListPackageItem(
+    const std::optional<CorvanPriceListPackageItem> &item)
+{
+    const bool isNew = !item || !m_current || !(*item == *m_current);
+    m_current = item;
+    if (isNew) {
+        m_fetched.reset();
+        m_units = 1;
+        m_unitsTyped = false;
+    }
+    CorvanQueries *queries = queriesInstance();
+    m_viewQuery = queries && item && item->rowID
+                      ? queries->typedPriceListPackageItemWithRowID(item->rowID, false)
+                      : QDTypedQuery<CorvanPriceListPackageItemResult>();
+    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
+    m_viewQuery.start();
+    showValues();
+}
+
+void PriceListPackageItemEditorViewController::rowsArrived()
+{
+    const auto rows = m_viewQuery.rows();
+    if (!rows)
+        return;
+    if (rows->size() != 1 || !rows->first()->priceListPackageItem()) {
+        m_fetched.reset();
+    } else {
+        m_fetched = *rows->first()->priceListPackageItem();
+        // Units typed here stay over a change made elsewhere.
+        if (!m_unitsTyped)
+            m_units = m_fetched->units;
+    }
+    emit canAcceptChanged();
+    showValues();
+}
+
+void PriceListPackageItemEditorViewController::setUnitsText(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    m_units = ok && value >= 1 ? std::optional<qint32>(value) : std::nullopt;
+    m_unitsTyped = true;
+    emit canAcceptChanged();
+    showValues();
+}
+
+bool PriceListPackageItemEditorViewController::canAccept() const
+{
+    return m_units.has_value() && *m_units >= 1;
+}
+
+void PriceListPackageItemEditorViewController::showValues()
+{
+    if (!m_unitsField)
+        return;
+    const QString units = m_units ? QString::number(*m_units) : QString();
+    // The field keeps what is being typed (an empty field included).
+    if (!m_unitsField->hasFocus() || !m_unitsTyped)
+        if (m_unitsField->text() != units)
+            m_unitsField->setText(units);
+    m_unitsField->setEnabled(m_fetched.has_value());
+    m_acceptButton->setEnabled(canAccept() && m_fetched.has_value());
+}
+
+bool PriceListPackageItemEditorViewController::saveChangesToDatabase()
+{
+    if (!m_fetched || !canAccept())
+        return false;
+    CorvanPriceListPackageItem edited = *m_fetched;
+    edited.units = m_units;
+    if (!RecordValidation::validate(edited))
+        return false;
+    if (edited == *m_fetched)
+        return true;
+    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    const std::optional<CorvanPriceListPackageItem> stored =
+        queries ? queries->updateExistingPriceListPackageItem(*m_fetched, edited, &error) : std::nullopt;
+    if (!stored) {
+        QString message = PriceListText::text("commandCouldNotBeCompleted");
+        if (!error.description().isEmpty() && error.description() != message)
+            message += QStringLiteral("\n\n") + error.description();
+        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+        return false;
+    }
+    return true;
+}
+
+void PriceListPackageItemEditorViewController::acceptPressed()
+{
+    if (saveChangesToDatabase())
+        accept(m_acceptButton);
+}
+
+void PriceListPackageItemEditorViewController::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    setCurrentPriceListPackageItem(m_current);
+}
+
+void PriceListPackageItemEditorViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    setCurrentPriceListPackageItem(std::nullopt);
+}
