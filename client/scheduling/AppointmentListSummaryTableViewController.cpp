@@ -1,17 +1,12 @@
 #include "scheduling/AppointmentListSummaryTableViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "blobs/Blob.h"
-#include "blobs/BlobManager.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "database/QDTransactionScope.h"
-#include "documents/KRMailMergeManager.h"
-#include "officefiles/FilesNavigationRepresentedObject.h"
-#include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
-#include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
+#include "officefiles/TemplatePrintout.h"
 #include "scheduling/AppointmentColumnPrintPickerPanelController.h"
 #include "scheduling/AppointmentConfirmation.h"
 #include "scheduling/AppointmentDaySheetPrintout.h"
@@ -25,7 +20,6 @@
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
-#include "uipreview/PreviewPanel.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QEvent>
@@ -314,12 +308,7 @@ AppointmentListSummaryTableViewController::AppointmentListSummaryTableViewContro
             &AppointmentListSummaryTableViewController::updateHeader);
 }
 
-AppointmentListSummaryTableViewController::~AppointmentListSummaryTableViewController()
-{
-    for (const TemplateDownload &download : std::as_const(m_templateBlobs))
-        if (download.blob)
-            download.blob->setListener(nullptr);
-}
+AppointmentListSummaryTableViewController::~AppointmentListSummaryTableViewController() = default;
 
 KRDataObjectList AppointmentListSummaryTableViewController::withGroupRows(const KRDataObjectList &arranged)
 {
@@ -416,13 +405,50 @@ void AppointmentListSummaryTableViewController::loadView()
     // The list of several dates is in time order, as its query delivers it.
     setSortDescriptors({});
 
-    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
-    connect(&templates, &OfficeFilesTemplatesManager::templateMenuChanged, this,
-            [this, &templates](OfficeFilesTemplatesManager::TemplateKind kind) {
-                if (kind == OfficeFilesTemplatesManager::AppointmentDaySheetTemplates)
-                    setTemplateMenu(templates.appointmentDaySheetTemplateMenu());
+    // The day-sheet templates follow the office file tree; a printout takes
+    // nothing at the click, as the columns are asked once the template is
+    // here and the merge reads the list as it is at Accept.
+    m_printout = create<TemplatePrintout>(OfficeFilesTemplatesManager::AppointmentDaySheetTemplates,
+                                          m_printoutMenu, this);
+    m_printout->setSnapshot([this]() -> TemplatePrintout::Merge {
+        if (m_datesToFetch.isEmpty())
+            return {};
+        return [](const QString &, const QString &) { return QString(); };
+    });
+    m_printout->setBeforeMerge([this](const QString &templatePath, const QString &languageCode,
+                                      TemplatePrintout::Merge,
+                                      std::function<void(TemplatePrintout::Merge)> run) {
+        if (m_datesToFetch.isEmpty())
+            return;
+        auto *picker = KRWindowController::sharedInstance<AppointmentColumnPrintPickerPanelController>();
+        QPointer<AppointmentListSummaryTableViewController> self(this);
+        picker->runSheetForWindow(
+            view() ? view()->window() : nullptr,
+            [self, picker, templatePath, languageCode, run = std::move(run)](int code) {
+                if (code != 1 || !self)
+                    return;
+                // What the merge reads is taken now, on this thread: a
+                // list that changes its dates, staff member or location
+                // meanwhile does not change a printout already asked for.
+                AppointmentDaySheetRequest request;
+                request.templatePath = templatePath;
+                request.languageCode = languageCode;
+                request.dates = self->m_datesToFetch;
+                request.options = picker->daySheetOptions();
+                if (self->m_currentStaff && self->m_currentStaff->rowID)
+                    request.options.targetStaffID = *self->m_currentStaff->rowID;
+                if (self->m_currentLocation && self->m_currentLocation->rowID)
+                    request.options.targetLocationID = *self->m_currentLocation->rowID;
+                if (request.dates.isEmpty()
+                    || !AppointmentDaySheetPrintout::prepare(request, self->queriesInstance()))
+                    return;
+                run([request = std::move(request)](const QString &, const QString &) {
+                    return AppointmentDaySheetPrintout::merge(request);
+                });
             });
-    setTemplateMenu(templates.appointmentDaySheetTemplateMenu());
+    });
+    connect(m_printout, &TemplatePrintout::processingChanged, this,
+            [this] { setProcessingPrintout(m_printout->isProcessing()); });
     updateAuxiliaryPredicate();
     updateHeader();
 }
@@ -431,17 +457,12 @@ void AppointmentListSummaryTableViewController::refreshInterface()
 {
     AppointmentListTableViewControllerBase::refreshInterface();
     setDatesToFetch(m_datesToFetch);
-    restartTemplateDownloads();
 }
 
 void AppointmentListSummaryTableViewController::resetPanel()
 {
     AppointmentListTableViewControllerBase::resetPanel();
     setDatesToFetch(m_datesToFetch);
-    for (const TemplateDownload &download : std::as_const(m_templateBlobs))
-        if (download.blob)
-            download.blob->setListener(nullptr);
-    m_templateBlobs.clear();
 }
 
 void AppointmentListSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -653,94 +674,21 @@ void AppointmentListSummaryTableViewController::showLocationPickerPopover(QWidge
 
 // --- Day sheets ------------------------------------------------------------------------------------
 
-void AppointmentListSummaryTableViewController::setTemplateMenu(std::unique_ptr<QMenu> menu)
-{
-    m_templateMenu = std::move(menu);
-    updatePrintButton();
-}
-
 void AppointmentListSummaryTableViewController::updatePrintButton()
 {
-    if (!m_printoutMenu)
-        return;
-    QList<QAction *> items = m_printoutMenu->actions();
-    QAction *face = items.isEmpty() ? nullptr : items.takeFirst();
-    for (QAction *item : std::as_const(items)) {
-        m_printoutMenu->removeAction(item);
-        if (QMenu *submenu = item->menu(); submenu && submenu->parent() == m_printoutMenu)
-            submenu->deleteLater();
-        item->deleteLater();
-    }
-    Q_UNUSED(face);
-    if (!m_templateMenu)
-        return;
-    const OfficeFileMenuAction merge = [this](QAction *item) {
-        mergeWithOfficeFileNodeFromRepresentedObject(item);
-    };
-    for (const QAction *item : m_templateMenu->actions()) {
-        QAction *copy = OfficeFileMenuItems::copyItem(item, m_printoutMenu);
-        if (copy->isSeparator())
-            continue;
-        if (!OfficeFileMenuItems::target(copy) && !OfficeFileMenuItems::hasAction(copy))
-            OfficeFileMenuItems::setTargetAndAction(copy, this, merge);
-        const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(copy);
-        if (const auto *navigation = std::get_if<std::shared_ptr<FilesNavigationRepresentedObject>>(&object);
-            navigation && *navigation && view())
-            (*navigation)->setParentWindow(view()->window());
-    }
-    OfficeFilesTemplatesManager::forItemsWithOfficeFileNodeNodeMetablobFileObjectsSetTarget(this, merge,
-                                                                                            m_printoutMenu);
+    if (m_printout)
+        m_printout->rebuild();
 }
 
 void AppointmentListSummaryTableViewController::mergeWithOfficeFileNodeFromRepresentedObject(QAction *item)
 {
-    const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(item);
-    const auto *row = std::get_if<OfficeFileMenuRow>(&object);
-    if (!row || !*row || !(*row)->metablob.fileDataBlobID)
-        return;
-    if (!OfficeFilesTemplatesManager::sharedInstance().canMergeOfficeFileNode((*row)->officeFileNode, true))
-        return;
-    startTemplateDownload(*(*row)->metablob.fileDataBlobID,
-                          (*row)->metablob.languageCode.value_or(QString()));
+    if (m_printout)
+        m_printout->choose(item);
 }
 
-void AppointmentListSummaryTableViewController::startTemplateDownload(qint32 fileDataBlobID,
-                                                                      const QString &languageCode)
+int AppointmentListSummaryTableViewController::pendingTemplateDownloads() const
 {
-    BlobManager *blobs = blobManagerInstance();
-    if (!blobs)
-        return;
-    const std::shared_ptr<Blob> blob = blobs->blobWithBlobID(fileDataBlobID);
-    if (!blob)
-        return;
-    m_templateBlobs.append({blob, fileDataBlobID, languageCode});
-    blob->addListener(this, QVariant(fileDataBlobID));
-    blob->startFetchingData();
-}
-
-void AppointmentListSummaryTableViewController::restartTemplateDownloads()
-{
-    const QList<TemplateDownload> pending = std::exchange(m_templateBlobs, {});
-    for (const TemplateDownload &download : pending) {
-        if (download.blob)
-            download.blob->setListener(nullptr);
-        startTemplateDownload(download.blobID, download.languageCode);
-    }
-}
-
-void AppointmentListSummaryTableViewController::blobDidUpdate(const std::shared_ptr<Blob> &blob,
-                                                              const QVariant &)
-{
-    if (!blob || blob->pending())
-        return;
-    for (qsizetype i = 0; i < m_templateBlobs.size(); ++i) {
-        if (m_templateBlobs.at(i).blob != blob)
-            continue;
-        const TemplateDownload download = m_templateBlobs.takeAt(i);
-        // Not in the cache (aborted, failed): no printout.
-        generatePrintoutWithFile(blob->cachedURL(), download.languageCode);
-        return;
-    }
+    return m_printout ? m_printout->pendingDownloadCount() : 0;
 }
 
 void AppointmentListSummaryTableViewController::setProcessingPrintout(bool processing)
@@ -756,37 +704,11 @@ void AppointmentListSummaryTableViewController::setProcessingPrintout(bool proce
 void AppointmentListSummaryTableViewController::generatePrintoutWithFile(const QUrl &file,
                                                                          const QString &languageCode)
 {
-    if (!file.isLocalFile() || m_datesToFetch.isEmpty())
+    if (!m_printout || !file.isLocalFile())
         return;
-    auto *picker = KRWindowController::sharedInstance<AppointmentColumnPrintPickerPanelController>();
-    QPointer<AppointmentListSummaryTableViewController> self(this);
-    const QString path = file.toLocalFile();
-    picker->runSheetForWindow(
-        view() ? view()->window() : nullptr, [self, picker, path, languageCode](int code) {
-            if (code != 1 || !self)
-                return;
-            // What the merge reads is taken now, on this thread: a list that
-            // changes its dates, staff member or location meanwhile does not
-            // change a printout already asked for.
-            AppointmentDaySheetRequest request;
-            request.templatePath = path;
-            request.languageCode = languageCode;
-            request.dates = self->m_datesToFetch;
-            request.options = picker->daySheetOptions();
-            if (self->m_currentStaff && self->m_currentStaff->rowID)
-                request.options.targetStaffID = *self->m_currentStaff->rowID;
-            if (self->m_currentLocation && self->m_currentLocation->rowID)
-                request.options.targetLocationID = *self->m_currentLocation->rowID;
-            if (!AppointmentDaySheetPrintout::prepare(request, self->queriesInstance()))
-                return;
-            self->setProcessingPrintout(true);
-            AppointmentDaySheetPrintout::start(std::move(request), self, [self](const QString &merged) {
-                if (self)
-                    self->setProcessingPrintout(false);
-                if (!merged.isEmpty())
-                    PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
-            });
-        });
+    // The merge is made at Accept; this one only carries the printout there.
+    m_printout->continueWithFile(file, languageCode,
+                                 [](const QString &, const QString &) { return QString(); });
 }
 
 // --- The appointments of one patient ---------------------------------------------------------------

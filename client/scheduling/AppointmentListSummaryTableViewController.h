@@ -22,7 +22,6 @@
 #include <optional>
 
 class AppointmentEditorPopoverController;
-class Blob;
 class ContactPickerPopoverController;
 class EmailSenderPopoverController;
 class KRPopUpButton;
@@ -32,6 +31,7 @@ class QMenu;
 class QProgressBar;
 class QToolButton;
 class SMSSenderPopoverController;
+class TemplatePrintout;
 
 // What the appointment lists have in common: the row class, the row's
 // drawing and measuring cell, the row buttons (editor popover, confirmation
@@ -141,17 +141,19 @@ public:
     void showStaffPickerPopover(QWidget *sender);
     void showLocationPickerPopover(QWidget *sender);
 
-    // Day sheets: the template menu the printout menu offers (the office's
-    // day-sheet templates), the action of a template item, the download's
-    // end, and the printout with a downloaded template.
-    void setTemplateMenu(std::unique_ptr<QMenu> menu);
+    // Day sheets: the printout menu offers the office's day-sheet templates
+    // (rebuilt with the language); a chosen template is fetched, the column
+    // picker asked, and the merge runs on a worker thread over the dates,
+    // staff member, location and columns as they were at Accept.
     void updatePrintButton();
     void mergeWithOfficeFileNodeFromRepresentedObject(QAction *item);
-    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+    // The printout with a template file already here: the column picker,
+    // then the merge; nothing without a local file or without dates.
     void generatePrintoutWithFile(const QUrl &file, const QString &languageCode);
     QMenu *printoutMenu() const { return m_printoutMenu; }
     QToolButton *printoutButton() const { return m_printoutButton; }
-    int pendingTemplateDownloads() const { return int(m_templateBlobs.size()); }
+    TemplatePrintout *printout() const { return m_printout; }
+    int pendingTemplateDownloads() const;
 
     KRPopUpButton *appointmentStatusPopUpButton() const { return m_statusButton; }
     QToolButton *staffButton() const { return m_staffButton; }
@@ -175,8 +177,6 @@ private:
     KRDataObjectList withGroupRows(const KRDataObjectList &arranged);
     void updateAuxiliaryPredicate();
     void updateHeader();
-    void startTemplateDownload(qint32 fileDataBlobID, const QString &languageCode);
-    void restartTemplateDownloads();
     void setProcessingPrintout(bool processing);
 
     QList<QDate> m_datesToFetch;
@@ -195,15 +195,7 @@ private:
     QMenu *m_printoutMenu = nullptr;
     QProgressBar *m_printoutProgress = nullptr;
     QPointer<ContactPickerPopoverController> m_locationPopover;
-
-    struct TemplateDownload
-    {
-        std::shared_ptr<Blob> blob;
-        qint32 blobID = 0;
-        QString languageCode;
-    };
-    std::unique_ptr<QMenu> m_templateMenu;
-    QList<TemplateDownload> m_templateBlobs;
+    TemplatePrintout *m_printout = nullptr;
 };
 
 // The appointments of one patient.

@@ -10,12 +10,17 @@
 #include "Screenshots.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFileMenuItems.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/TemplatePrintout.h"
 #include "scheduling/AppointmentColumnPrintPickerPanelController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "support/PropertyList.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
@@ -25,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -336,33 +342,6 @@ TEST_F(AppointmentLists, PatientListFollowsThePerson)
     patientPanel->closeWithCode(0);
 }
 
-TEST_F(AppointmentLists, PrintoutMenuKeepsItsTitleAndTheTargetsItemsBring)
-{
-    QObject elsewhere;
-    int sentElsewhere = 0;
-    auto menu = std::make_unique<QMenu>();
-    menu->addAction(OfficeFileMenuItems::newItem(QStringLiteral("Plain"), menu.get()));
-    QAction *own = OfficeFileMenuItems::newItem(QStringLiteral("Own"), menu.get());
-    OfficeFileMenuItems::setTargetAndAction(own, &elsewhere, [&](QAction *) { ++sentElsewhere; });
-    menu->addAction(own);
-    list()->setTemplateMenu(std::move(menu));
-    const auto check = [&] {
-        const QList<QAction *> items = list()->printoutMenu()->actions();
-        ASSERT_EQ(items.size(), 3);
-        EXPECT_EQ(items.at(0)->text(), QStringLiteral("Appointment Day Sheet"));
-        EXPECT_EQ(OfficeFileMenuItems::target(items.at(1)), list());
-        EXPECT_EQ(OfficeFileMenuItems::target(items.at(2)), &elsewhere);
-    };
-    check();
-    // A language change rebuilds the menu the same way.
-    list()->setCurrentLanguageCode(QStringLiteral("en"));
-    check();
-    OfficeFileMenuItems::send(list()->printoutMenu()->actions().at(2));
-    EXPECT_EQ(sentElsewhere, 1);
-    list()->setTemplateMenu(nullptr);
-    EXPECT_EQ(list()->printoutMenu()->actions().size(), 1);
-}
-
 class DaySheets : public AppointmentLists
 {
 protected:
@@ -455,6 +434,152 @@ TEST_F(DaySheets, DaysWithoutAppointmentsPrintOneEmptyRow)
     const QString full =
         KRDataToString::fullStyleDateStringForDate(QDateTime(first, QTime(12, 0)), QStringLiteral("en"));
     EXPECT_EQ(read.text, full + QStringLiteral("\nTime | Status\n | "));
+}
+
+// The office's day-sheet templates as the program keeps them: a catalogue
+// current for this version, template files stored by another workstation in
+// the day-sheet folder, and a blob cache of the test's own.
+class DaySheetTemplates : public DaySheets
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cache.isValid());
+        previousCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        DaySheets::SetUp();
+        if (HasFatalFailure())
+            return;
+        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.DaySheets"),
+                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
+        ASSERT_TRUE(
+            workstation->exec(QStringLiteral("UPDATE practice_data SET templates_plist_blob_id = NULL;"
+                                             "DELETE FROM office_file_node WHERE system_flag IS NOT TRUE")));
+        templates().setClientVersion(QStringLiteral("7.2"));
+        follow(&templates());
+        const QVariantMap catalogue {
+            {QStringLiteral("default_max_application_version"), QStringLiteral("7.2")},
+            {QStringLiteral("templates"), QVariantList()}};
+        const qint32 blobID = storedBlob(*PropertyList::serialize(catalogue, PropertyList::Format::Xml),
+                                         QStringLiteral("templates.plist"));
+        ASSERT_TRUE(workstation->exec(
+            QStringLiteral("UPDATE practice_data SET templates_plist_blob_id = %1").arg(blobID)));
+        CORVAN_TRY_VERIFY(!templates().currentPListURL().isEmpty()
+                          && !templates().currentPListNeedsUpdating());
+        templateFolder = workstation
+                             ->scalar(QStringLiteral("SELECT row_id FROM office_file_node "
+                                                     "WHERE label = '$Appointment_Day_Sheet_Templates$'"))
+                             .toInt();
+        ASSERT_GT(templateFolder, 0);
+    }
+    void TearDown() override
+    {
+        OfficeFilesTemplatesManager::setEditTemplateFilesCommand(nullptr, {});
+        DaySheets::TearDown();
+        if (previousCache.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", previousCache);
+    }
+
+    static OfficeFilesTemplatesManager &templates() { return OfficeFilesTemplatesManager::sharedInstance(); }
+
+    // A template file of the folder, in the language, as another
+    // workstation imports one.
+    void templateFile(const QString &name, const QByteArray &bytes, const QString &language)
+    {
+        const qint32 blobID = storedBlob(bytes, name);
+        const QString metablob = workstation->scalar(
+            QStringLiteral(
+                "INSERT INTO metablob (file_data_blob_id, language_code) VALUES (%1, '%2') RETURNING row_id")
+                .arg(blobID)
+                .arg(language));
+        ASSERT_TRUE(workstation->exec(
+            QStringLiteral("INSERT INTO office_file_node (node_type, parent_node_id, metablob_id) "
+                           "VALUES (2, %1, %2)")
+                .arg(templateFolder)
+                .arg(metablob)));
+    }
+    static QStringList printoutTitles()
+    {
+        QStringList titles;
+        for (const QAction *item : list()->printoutMenu()->actions())
+            titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return titles;
+    }
+    static QAction *printoutItem(const QString &title)
+    {
+        for (QAction *item : list()->printoutMenu()->actions())
+            if (item->text() == title)
+                return item;
+        return nullptr;
+    }
+
+    QTemporaryDir cache;
+    QByteArray previousCache;
+    qint32 templateFolder = 0;
+};
+
+TEST_F(DaySheetTemplates, PrintoutMenuKeepsItsTitleAndTheTargetsItemsBring)
+{
+    QObject elsewhere;
+    QStringList edited;
+    OfficeFilesTemplatesManager::setEditTemplateFilesCommand(
+        &elsewhere, [&edited](const std::shared_ptr<FilesNavigationRepresentedObject> &shown) {
+            edited << shown->officeFileNode.value_or(CorvanOfficeFileNode()).label.value_or(QString());
+        });
+    showDates({first}, 0);
+    templateFile(QStringLiteral("Plain.docx"), QByteArrayLiteral("plain"), QStringLiteral("en"));
+    const auto check = [&] {
+        const QStringList titles = printoutTitles();
+        ASSERT_EQ(titles.size(), 4) << titles.join(u'|').toStdString();
+        EXPECT_EQ(titles.at(0), QStringLiteral("Appointment Day Sheet"));
+        EXPECT_EQ(titles.at(1), QStringLiteral("Plain.docx"));
+        EXPECT_EQ(titles.at(2), QStringLiteral("-"));
+        // The template prints through the list's printout, the folder's
+        // command keeps the screen it brings.
+        EXPECT_EQ(OfficeFileMenuItems::target(printoutItem(QStringLiteral("Plain.docx"))),
+                  list()->printout());
+        EXPECT_EQ(OfficeFileMenuItems::target(list()->printoutMenu()->actions().at(3)), &elsewhere);
+    };
+    CORVAN_TRY_COMPARE(int(printoutTitles().size()), 4);
+    check();
+    // A language change rebuilds the menu the same way.
+    list()->setCurrentLanguageCode(QStringLiteral("en"));
+    check();
+    OfficeFileMenuItems::send(list()->printoutMenu()->actions().at(3));
+    EXPECT_EQ(edited, QStringList({"$Appointment_Day_Sheet_Templates$"}));
+}
+
+TEST_F(DaySheetTemplates, ChoosingATemplateFetchesItAndMergesTheListInItsLanguage)
+{
+    appointment(patientID, staffA, first, 600, false, "Bring the x-rays");
+    appointment(otherPatientID, staffB, first, 540);
+    showDates({first}, 2);
+    // The template as the office stores it: a Word file in French.
+    QFile stored(templatePath);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    templateFile(QStringLiteral("Journee.docx"), stored.readAll(), QStringLiteral("fr"));
+    CORVAN_TRY_VERIFY(printoutItem(QStringLiteral("Journee.docx")) != nullptr);
+
+    printoutItem(QStringLiteral("Journee.docx"))->trigger();
+    // The columns are asked once the file is here.
+    CORVAN_TRY_VERIFY(picker()->window()->isVisible());
+    EXPECT_EQ(list()->pendingTemplateDownloads(), 0);
+    for (int choice = 0; choice < AppointmentColumnPrintPickerPanelController::ChoiceCount; ++choice)
+        picker()->setSelected(AppointmentColumnPrintPickerPanelController::Choice(choice),
+                              choice == AppointmentColumnPrintPickerPanelController::AppointmentComment);
+    picker()->accept();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 15000);
+    CORVAN_TRY_VERIFY(!list()->isProcessingPrintout());
+    const ReadDocument read = readDocument(opened.first());
+    EXPECT_TRUE(read.wellFormed) << read.problems.join(u'\n').toStdString();
+    const QString day =
+        KRDataToString::fullStyleDateStringForDate(QDateTime(first, QTime(12, 0)), QStringLiteral("fr"));
+    EXPECT_NE(day, KRDataToString::fullStyleDateStringForDate(QDateTime(first, QTime(12, 0)),
+                                                              QStringLiteral("en")));
+    EXPECT_EQ(read.text,
+              QStringLiteral("%1\nTime | Comment\n09:00 | none\n10:00 | Bring the x-rays").arg(day));
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
 namespace {
 
 using Ids = QList<int>;
@@ -120,6 +124,101 @@ TEST_F(AppointmentQueriesTest, summariesCarryThePatientsFiguresAndComeInTimeOrde
     EXPECT_EQ(base[0]->appointmentRowID, 1);
     EXPECT_EQ(base[0]->totalActivityCount, 2);
     EXPECT_EQ(base[0]->person.nameLast, QStringLiteral("Morin"));
+}
+
+// The summaries of a set of dates work out each patient's figures once for
+// the set; they must give the rows the one-appointment form gives.
+TEST_F(AppointmentQueriesTest, theSummariesOfDatesGiveTheRowsOfTheSummariesOfEachAppointment)
+{
+    insertOffice();
+    exec(
+        "INSERT INTO person (row_id, name_first, name_last, name_company) OVERRIDING SYSTEM VALUE VALUES"
+        " (4, NULL, NULL, 'Atelier Roux'), (5, 'Ivo', 'Bare', NULL);"
+        "INSERT INTO staff (row_id, user_name, label) VALUES (5, 'ivo', 'Ivo');"
+        // Léa (3) twice on the first day and once on the second; the
+        // company (4) without any figure; Ivo (5) both patient and staff.
+        "INSERT INTO appointment (row_id, date, schedule_column_id, start_time, duration, staff_id, "
+        "patient_id, status, trash) OVERRIDING SYSTEM VALUE VALUES"
+        " (1, '2026-05-04', 1, 600, 30, 2, 3, 1, false), (2, '2026-05-04', 2, 600, 15, 5, 3, 7, true),"
+        " (3, '2026-05-04', NULL, 480, 15, NULL, NULL, 1, false), (4, '2026-05-04', 1, NULL, 15, 2, 4, 1, "
+        "false),"
+        " (5, '2026-05-05', 2, 420, 20, 5, 5, 6, false), (6, '2026-05-05', 1, 1430, 30, 2, 3, 1, false),"
+        " (7, '2026-05-06', 1, 600, 30, 2, 3, 1, false);"
+        // Phones of one type in the order entered, a colon in a custom
+        // name, no type, no number, the texting types 3 and 4.
+        "INSERT INTO person_phone (row_id, person_id, type, type_custom_name, number) OVERRIDING SYSTEM VALUE"
+        " VALUES (23, 3, 1, NULL, '555-0103'), (21, 3, 1, 'Lake: summer', '555-0101'),"
+        " (22, 3, 4, NULL, '555-0102'), (24, 3, NULL, NULL, '555-0104'), (25, 3, 3, NULL, NULL),"
+        " (26, 5, 3, NULL, '555-0201'), (27, 5, 3, NULL, '555-0202'), (28, 2, 2, NULL, '555-0900');"
+        "INSERT INTO person_email (person_id, email) VALUES (3, 'lea@example.org'), (3, 'morin@example.org'),"
+        " (5, NULL), (2, 'hugo@example.org');"
+        "INSERT INTO appointment_email (appointment_id) VALUES (1), (1), (5), (7);"
+        "INSERT INTO patient_event (patient_id, trash) VALUES (3, false), (3, true), (5, false), (2, false);"
+        "INSERT INTO quote (patient_id) VALUES (3), (5);"
+        "INSERT INTO patient_media (patient_id) VALUES (3);"
+        "INSERT INTO patient_transaction (patient_id) VALUES (3), (3), (3), (5);"
+        "INSERT INTO insurance_claim (patient_id) VALUES (5), (2);");
+
+    // Rows in time order as the server sorts (no time last), ties by row ID,
+    // so that the two forms line up.
+    using Rows = QList<std::shared_ptr<CorvanSummarizedAppointmentRowResult>>;
+    const auto arranged = [](Rows list) {
+        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
+            return std::tuple(!a->appointmentTimestamp, a->appointmentTimestamp, a->appointment.rowID)
+                   < std::tuple(!b->appointmentTimestamp, b->appointmentTimestamp, b->appointment.rowID);
+        });
+        return list;
+    };
+    const auto times = [](const Rows &list) {
+        QList<std::optional<Timestamp>> moments;
+        for (const auto &row : list)
+            moments.append(row->appointmentTimestamp);
+        return moments;
+    };
+    const struct
+    {
+        const char *what;
+        std::shared_ptr<QDQuery> dates;
+        QString appointments;
+    } cases[] = {
+        {"two days", queries().summarizedAppointmentRowWithDates(QStringLiteral("{2026-05-05,2026-05-04}")),
+         QStringLiteral("{1,2,3,4,5,6}")},
+        {"one staff member",
+         queries().summarizedAppointmentRowWithDates(QStringLiteral("{2026-05-04,2026-05-05}"), 5),
+         QStringLiteral("{2,5}")},
+        {"a day without appointments",
+         queries().summarizedAppointmentRowWithDates(QStringLiteral("{2026-05-07}")), QStringLiteral("{}")},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto summaries = rows<CorvanSummarizedAppointmentRowResult>(each.dates);
+        const auto single = arranged(rows<CorvanSummarizedAppointmentRowResult>(
+            queries().summarizedAppointmentRowWithAppointmentRowIDs(each.appointments)));
+        ASSERT_EQ(summaries.size(), single.size());
+        const auto shown = arranged(summaries);
+        // Delivered in time order.
+        EXPECT_TRUE(times(summaries) == times(shown));
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(shown[i]->isEqual(single[i].get()))
+                << "appointment " << *single[i]->appointment.rowID;
+            EXPECT_EQ(shown[i]->patientPhoneAggString, single[i]->patientPhoneAggString);
+            EXPECT_EQ(shown[i]->totalActivityCount, single[i]->totalActivityCount);
+        }
+    }
+    // The figures themselves, of Léa's first appointment.
+    const auto day = rows<CorvanSummarizedAppointmentRowResult>(
+        queries().summarizedAppointmentRowWithDates(QStringLiteral("{2026-05-04}")));
+    const auto lea =
+        std::find_if(day.begin(), day.end(), [](const auto &row) { return row->appointment.rowID == 1; });
+    ASSERT_NE(lea, day.end());
+    EXPECT_EQ((*lea)->patientPhoneAggString,
+              QStringLiteral("21:1:Lake: summer:555-0101\r\n23:1:NULL:555-0103\r\n22:4:NULL:555-0102"));
+    EXPECT_EQ((*lea)->totalActivityCount, 2 + 1 + 1 + 3);
+    EXPECT_EQ((*lea)->patientEmailAddressCount, 2);
+    EXPECT_EQ((*lea)->patientSmsPhoneNumberCount, 1);
+    EXPECT_EQ((*lea)->appointmentEmailCount, 2);
+    EXPECT_EQ((*lea)->person.nameLast, QStringLiteral("Morin"));
+    EXPECT_EQ((*lea)->location.nameCompany, QStringLiteral("Nord"));
 }
 
 TEST_F(AppointmentQueriesTest, theMonthViewSumsUpTheDaysPerLocation)
