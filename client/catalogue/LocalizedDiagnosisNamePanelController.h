@@ -1,15 +1,13 @@
 #pragma once
 
-#include "ui/KRWindowController.h"
-
-#include <QPointer>
-
-class LocalizedDiagnosisNameTableViewController;
+#include "catalogue/LocalizedDiagnosisNameTableViewController.h"
+#include "chart/LocalizedNamePanelOf.h"
 
 // The window of the names of one diagnosis in further languages. The
-// diagnosis list takes the shared instance, sets the diagnosis on its list
-// and runs it as a sheet on its own window.
-class LocalizedDiagnosisNamePanelController : public KRWindowController
+// diagnosis list takes the shared instance, sets the diagnosis on its list and
+// runs it as a sheet on its own window.
+class LocalizedDiagnosisNamePanelController
+    : public LocalizedNamePanelOf<LocalizedDiagnosisNameTableViewController>
 {
     Q_OBJECT
 
@@ -19,15 +17,6 @@ public:
 
     LocalizedDiagnosisNameTableViewController *localizedDiagnosisNameTableViewController() const
     {
-        return m_list;
+        return nameList();
     }
-    QWidget *holderView() const { return m_holderView; }
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-protected:
-    void loadWindow() override;
-
-private:
-    QPointer<LocalizedDiagnosisNameTableViewController> m_list;
-    QWidget *m_holderView = nullptr;
 };

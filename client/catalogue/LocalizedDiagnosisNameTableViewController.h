@@ -1,12 +1,12 @@
 #pragma once
 
-#include "catalogue/LocalizedCatalogueNameListOf.h"
 #include "catalogue/LocalizedDiagnosisNameTableViewController_DataObject.h"
+#include "chart/LocalizedNameListOf.h"
 
 // The names of one diagnosis in further languages.
 class LocalizedDiagnosisNameTableViewController
-    : public LocalizedCatalogueNameListOf<LocalizedDiagnosisNameKind,
-                                          LocalizedDiagnosisNameTableViewController_DataObject>
+    : public LocalizedNameListOf<LocalizedDiagnosisNameKind,
+                                 LocalizedDiagnosisNameTableViewController_DataObject>
 {
     Q_OBJECT
 

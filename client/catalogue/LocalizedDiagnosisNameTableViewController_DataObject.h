@@ -1,12 +1,12 @@
 #pragma once
 
-#include "catalogue/LocalizedCatalogueNameRowOf.h"
 #include "catalogue/LocalizedNameKinds.h"
+#include "chart/LocalizedNameRowOf.h"
 
 // One name of a diagnosis in one language.
 class LocalizedDiagnosisNameTableViewController_DataObject
-    : public LocalizedCatalogueNameRowOf<LocalizedDiagnosisNameTableViewController_DataObject,
-                                         LocalizedDiagnosisNameKind>
+    : public LocalizedNameRowOf<LocalizedDiagnosisNameTableViewController_DataObject,
+                                LocalizedDiagnosisNameKind>
 {
 public:
     const CorvanLocalizedDiagnosisNameResult *localizedDiagnosisNameResult() const { return result(); }

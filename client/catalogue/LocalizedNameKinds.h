@@ -16,10 +16,11 @@ class QDError;
 class QObject;
 
 // What the lists of names per language need to know of their owner, a
-// diagnosis or a product: its records and writes, the right that lets the
-// user change its names (asked at the moment of each write), the title of
-// the owner button without an owner, and the picker that chooses another
-// owner (the owner's list without its own names per language).
+// diagnosis or a product (see chart/LocalizedNameListOf.h): its records and
+// writes, the right that lets the user change its names (asked at the
+// moment of each write), the title of the owner button without an owner,
+// and the picker that chooses another owner (the owner's list without its
+// own names per language). Their names are always proposed translated.
 struct LocalizedDiagnosisNameKind
 {
     using Owner = CorvanDiagnosis;
@@ -29,6 +30,7 @@ struct LocalizedDiagnosisNameKind
     static constexpr const char *panelTitleKey = "localizedDiagnosisNamePanelTitle";
 
     static bool mayEdit();
+    static bool mayTranslate() { return true; }
     static QDTypedQuery<NameResult> namesQuery(CorvanQueries &queries, qint32 ownerID);
     static std::optional<Name> insert(CorvanQueries &queries, const Name &name, QDError *error);
     static std::optional<Name> update(CorvanQueries &queries, const Name &old, const Name &changed,
@@ -48,6 +50,7 @@ struct LocalizedProductNameKind
     static constexpr const char *panelTitleKey = "localizedProductNamePanelTitle";
 
     static bool mayEdit();
+    static bool mayTranslate() { return true; }
     static QDTypedQuery<NameResult> namesQuery(CorvanQueries &queries, qint32 ownerID);
     static std::optional<Name> insert(CorvanQueries &queries, const Name &name, QDError *error);
     static std::optional<Name> update(CorvanQueries &queries, const Name &old, const Name &changed,

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "ui/KRWindowController.h"
-
-#include <QPointer>
-
-class LocalizedProductNameTableViewController;
+#include "catalogue/LocalizedProductNameTableViewController.h"
+#include "chart/LocalizedNamePanelOf.h"
 
 // The window of the names of one product in further languages. The
-// product list takes the shared instance, sets the product on its list
-// and runs it as a sheet on its own window.
-class LocalizedProductNamePanelController : public KRWindowController
+// product list takes the shared instance, sets the product on its list and
+// runs it as a sheet on its own window.
+class LocalizedProductNamePanelController
+    : public LocalizedNamePanelOf<LocalizedProductNameTableViewController>
 {
     Q_OBJECT
 
@@ -19,15 +17,6 @@ public:
 
     LocalizedProductNameTableViewController *localizedProductNameTableViewController() const
     {
-        return m_list;
+        return nameList();
     }
-    QWidget *holderView() const { return m_holderView; }
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-protected:
-    void loadWindow() override;
-
-private:
-    QPointer<LocalizedProductNameTableViewController> m_list;
-    QWidget *m_holderView = nullptr;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "catalogue/LocalizedCatalogueNameListOf.h"
 #include "catalogue/LocalizedProductNameTableViewController_DataObject.h"
+#include "chart/LocalizedNameListOf.h"
 
 // The names of one product in further languages.
 class LocalizedProductNameTableViewController
-    : public LocalizedCatalogueNameListOf<LocalizedProductNameKind,
-                                          LocalizedProductNameTableViewController_DataObject>
+    : public LocalizedNameListOf<LocalizedProductNameKind, LocalizedProductNameTableViewController_DataObject>
 {
     Q_OBJECT
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "catalogue/LocalizedCatalogueNameRowOf.h"
 #include "catalogue/LocalizedNameKinds.h"
+#include "chart/LocalizedNameRowOf.h"
 
 // One name of a product in one language.
 class LocalizedProductNameTableViewController_DataObject
-    : public LocalizedCatalogueNameRowOf<LocalizedProductNameTableViewController_DataObject,
-                                         LocalizedProductNameKind>
+    : public LocalizedNameRowOf<LocalizedProductNameTableViewController_DataObject, LocalizedProductNameKind>
 {
 public:
     const CorvanLocalizedProductNameResult *localizedProductNameResult() const { return result(); }

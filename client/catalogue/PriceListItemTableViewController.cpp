@@ -13,6 +13,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/PermissionRefusal.h"
+#include "ui/RowHeights.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -337,6 +339,14 @@ void PriceListItemTableViewController::loadView()
         if (showAddButton())
             showPriceListItemEditorPopover(m_editButton);
     });
+    // Rows coming into view, or a list filtered, sorted or resized, are
+    // measured then.
+    connect(tableView()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &PriceListItemTableViewController::updateRowHeightsInView);
+    connect(this, &KRTableViewController::visibleItemsChanged, this,
+            &PriceListItemTableViewController::updateRowHeightsInView);
+    connect(tableView(), &KRTableView::tableViewLiveResizeDidEnd, this,
+            &PriceListItemTableViewController::updateRowHeightsInView);
     // The selected items drag out as archived item records, marked as this
     // process's own.
     dataSource()->setDragType(PriceListItemPasteboard::PriceListItemArrayType,
@@ -435,24 +445,57 @@ void PriceListItemTableViewController::startPackageItemQuery()
     m_packageItemQuery.start();
 }
 
+namespace {
+
+// Whether two package lists of an item show the same: the same packages,
+// names and units in the same order. Every run of the package-item query
+// brings new result objects, so their addresses say nothing.
+bool showSamePackages(const QList<PriceListItemTableViewController_DataObject::PackageItemResult> &a,
+                      const QList<PriceListItemTableViewController_DataObject::PackageItemResult> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+        return x == y
+               || (x && y && x->priceListPackageItem == y->priceListPackageItem
+                   && x->priceListPackage == y->priceListPackage);
+    });
+}
+
+} // namespace
+
 void PriceListItemTableViewController::applyPackageItems()
 {
     static const QList<PriceListItemTableViewController_DataObject::PackageItemResult> none;
+    // A package item changed elsewhere changes one or two rows: only those
+    // are told, so the table redraws and measures what changed, not the
+    // whole list.
     for (const std::shared_ptr<KRDataObject> &object : items()) {
         const auto row = cast(object);
         const std::optional<CorvanPriceListItem> item = row->corvanPriceListItem();
         const auto found = item && item->rowID ? m_packageItemsByItemID.constFind(*item->rowID)
                                                : m_packageItemsByItemID.constEnd();
         const auto &packages = found != m_packageItemsByItemID.constEnd() ? *found : none;
-        const bool changed = row->showSummarizedPriceListPackageItemData() != m_showPackages
-                             || row->corvanSummarizedPriceListPackageItemDataResults() != packages;
+        const bool changed =
+            row->showSummarizedPriceListPackageItemData() != m_showPackages
+            || !showSamePackages(row->corvanSummarizedPriceListPackageItemDataResults(), packages);
         row->setShowSummarizedPriceListPackageItemData(m_showPackages);
         row->setCorvanSummarizedPriceListPackageItemDataResults(packages);
         if (changed && row->observer())
             row->observer()->dataObjectDidChange(row.get(), KRDataObjectObserver::Change::DataResult);
     }
-    if (m_showPackages && tableView())
-        tableView()->resizeRowsToContents();
+    updateRowHeightsInView();
+}
+
+void PriceListItemTableViewController::updateRowHeightsInView()
+{
+    KRTableView *table = tableView();
+    if (!m_showPackages || !table)
+        return;
+    // Only the rows in view are measured (a screen's worth, whatever the
+    // list's length); the others are measured as they scroll into view.
+    const QAbstractItemView *view = table;
+    RowHeights::applyInView(table, [table, view](int row) {
+        return std::max(view->sizeHintForRow(row), table->verticalHeader()->defaultSectionSize());
+    });
 }
 
 void PriceListItemTableViewController::refreshInterface()

@@ -182,8 +182,11 @@ protected:
 private:
     void startPackageItemQuery();
     // Hands every row the package items of its item, found through a hash
-    // of the package-item rows by item ID.
+    // of the package-item rows by item ID; only rows whose packages changed
+    // are redrawn.
     void applyPackageItems();
+    // Gives the rows in view the height of their package lines.
+    void updateRowHeightsInView();
     void retitle();
     // False, with *error given the catalogue's "command could not be
     // completed" when the server left no reason.

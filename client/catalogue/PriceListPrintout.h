@@ -10,13 +10,10 @@ class CorvanQueries;
 
 // Everything a price list's printout merges, taken on the main thread when
 // the user chooses the template: the price list chosen then (not the one
-// selected when the merge starts), the template and its language, the
-// workstation's values with the products' names in every language, and
-// the data layer.
+// selected when the merge starts), the workstation's values and the data
+// layer.
 struct PriceListPrintoutRequest
 {
-    QString templatePath;
-    QString languageCode;
     CorvanPriceList priceList;
     MergeEnvironment environment;
     QPointer<CorvanQueries> queries;
@@ -26,12 +23,15 @@ struct PriceListPrintoutRequest
 // own.
 namespace PriceListPrintout {
 
-// Completes the request with the data layer, the workstation's values
-// (CatalogueHost) and the names per language of the products; false
-// without a data layer or a stored price list.
-bool prepare(PriceListPrintoutRequest &request, CorvanQueries *queries);
-// The merge itself, on the calling thread: the merged file's path, empty
-// when nothing was merged.
-QString merge(const PriceListPrintoutRequest &request);
+// Fills the request with the list, the data layer and the workstation's
+// values (CatalogueHost); false without a data layer or a stored price
+// list. Runs no query: the main thread does not wait for the database.
+bool prepare(PriceListPrintoutRequest &request, const CorvanPriceList &priceList, CorvanQueries *queries);
+// The merge itself, on the calling thread: reads the products' names in
+// every language, so that the items are printed under their names in the
+// template's language, and merges. The merged file's path, empty when
+// nothing was merged.
+QString merge(const PriceListPrintoutRequest &request, const QString &templatePath,
+              const QString &languageCode);
 
 } // namespace PriceListPrintout

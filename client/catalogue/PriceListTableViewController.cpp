@@ -1,18 +1,13 @@
 #include "catalogue/PriceListTableViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "blobs/Blob.h"
-#include "blobs/BlobManager.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPrintout.h"
 #include "database/QDTransactionScope.h"
-#include "documents/KRMailMergeManager.h"
-#include "officefiles/FilesNavigationRepresentedObject.h"
-#include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
-#include "results/CorvanSummarizedOfficeFileNodeDescendentsResult.h"
+#include "officefiles/TemplatePrintout.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"
 #include "ui/AlertPresenter.h"
@@ -122,13 +117,18 @@ void PriceListTableViewController::loadView()
         updateButtons();
     });
     tableView()->verticalHeader()->setDefaultSectionSize(24);
-    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
-    connect(&templates, &OfficeFilesTemplatesManager::templateMenuChanged, this,
-            [this, &templates](OfficeFilesTemplatesManager::TemplateKind kind) {
-                if (kind == OfficeFilesTemplatesManager::PriceListTemplates)
-                    setTemplateMenu(templates.priceListTemplateMenu());
-            });
-    setTemplateMenu(templates.priceListTemplateMenu());
+    // The office's price-list templates, followed for as long as the list
+    // lives; a printout merges the list selected at the click.
+    m_printout =
+        create<TemplatePrintout>(OfficeFilesTemplatesManager::PriceListTemplates, m_printoutMenu, this);
+    m_printout->setSnapshot([this] { return printoutMerge(selectedPriceList()); });
+    m_printout->setFinished([this](const QString &merged) {
+        if (!merged.isEmpty())
+            PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+        emit printoutFinished(merged);
+    });
+    connect(m_printout, &TemplatePrintout::processingChanged, this,
+            &PriceListTableViewController::isProcessingPrintoutChanged);
     retitle();
     updateButtons();
 }
@@ -169,7 +169,8 @@ void PriceListTableViewController::setCurrentLanguageCode(const QString &languag
     KRTableViewControllerOf<PriceListTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
     if (tableView())
         retitle();
-    updatePrintButton();
+    if (m_printout)
+        m_printout->rebuild();
 }
 
 void PriceListTableViewController::refreshInterface()
@@ -180,16 +181,10 @@ void PriceListTableViewController::refreshInterface()
         setViewQuery(queries->typedAllPriceListRows());
     else
         setViewQuery(std::shared_ptr<QDQuery>());
-    // The same server again: the template downloads start over on it.
-    restartTemplateDownloads();
 }
 
 void PriceListTableViewController::resetPanel()
 {
-    // Another server: its templates are other files.
-    for (const TemplateDownload &download : std::exchange(m_templateDownloads, {}))
-        if (download.blob)
-            download.blob->setListener(nullptr);
     KRTableViewControllerOf<PriceListTableViewController_DataObject>::resetPanel();
     setViewQuery(queriesInstance() ? queriesInstance()->typedAllPriceListRows()
                                    : QDTypedQuery<CorvanPriceListResult>());
@@ -197,118 +192,32 @@ void PriceListTableViewController::resetPanel()
 
 // Printouts.
 
-void PriceListTableViewController::setTemplateMenu(std::unique_ptr<QMenu> menu)
+bool PriceListTableViewController::isProcessingPrintout() const
 {
-    m_templateMenu = std::move(menu);
-    updatePrintButton();
+    return m_printout && m_printout->isProcessing();
 }
 
-void PriceListTableViewController::updatePrintButton()
+int PriceListTableViewController::pendingTemplateDownloads() const
 {
-    if (!m_printoutMenu)
-        return;
-    for (QAction *item : m_printoutMenu->actions()) {
-        m_printoutMenu->removeAction(item);
-        if (QMenu *submenu = item->menu(); submenu && submenu->parent() == m_printoutMenu)
-            submenu->deleteLater();
-        item->deleteLater();
-    }
-    if (!m_templateMenu)
-        return;
-    const OfficeFileMenuAction merge = [this](QAction *item) {
-        mergeWithOfficeFileNodeFromRepresentedObject(item);
+    return m_printout ? m_printout->pendingDownloadCount() : 0;
+}
+
+std::function<QString(const QString &, const QString &)>
+PriceListTableViewController::printoutMerge(const std::optional<CorvanPriceList> &priceList) const
+{
+    PriceListPrintoutRequest request;
+    if (!priceList || !PriceListPrintout::prepare(request, *priceList, queriesInstance()))
+        return {};
+    return [request = std::move(request)](const QString &templatePath, const QString &languageCode) {
+        return PriceListPrintout::merge(request, templatePath, languageCode);
     };
-    for (const QAction *item : m_templateMenu->actions()) {
-        QAction *copy = OfficeFileMenuItems::copyItem(item, m_printoutMenu);
-        if (copy->isSeparator())
-            continue;
-        if (!OfficeFileMenuItems::target(copy) && !OfficeFileMenuItems::hasAction(copy))
-            OfficeFileMenuItems::setTargetAndAction(copy, this, merge);
-        const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(copy);
-        if (const auto *navigation = std::get_if<std::shared_ptr<FilesNavigationRepresentedObject>>(&object);
-            navigation && *navigation && view())
-            (*navigation)->setParentWindow(view()->window());
-    }
-    OfficeFilesTemplatesManager::forItemsWithOfficeFileNodeNodeMetablobFileObjectsSetTarget(this, merge,
-                                                                                            m_printoutMenu);
-}
-
-void PriceListTableViewController::mergeWithOfficeFileNodeFromRepresentedObject(QAction *item)
-{
-    const OfficeFileMenuObject object = OfficeFileMenuItems::representedObject(item);
-    const auto *row = std::get_if<OfficeFileMenuRow>(&object);
-    if (!row || !*row || !(*row)->metablob.fileDataBlobID)
-        return;
-    // The list printed is the one chosen now, with the template.
-    const std::optional<CorvanPriceList> priceList = selectedPriceList();
-    if (!priceList
-        || !OfficeFilesTemplatesManager::sharedInstance().canMergeOfficeFileNode((*row)->officeFileNode,
-                                                                                 true))
-        return;
-    startTemplateDownload({nullptr, *(*row)->metablob.fileDataBlobID,
-                           (*row)->metablob.languageCode.value_or(QString()), priceList});
-}
-
-void PriceListTableViewController::startTemplateDownload(TemplateDownload download)
-{
-    BlobManager *blobs = blobManagerInstance();
-    download.blob = blobs ? blobs->blobWithBlobID(download.blobID) : nullptr;
-    if (!download.blob)
-        return;
-    const std::shared_ptr<Blob> blob = download.blob;
-    m_templateDownloads.append(std::move(download));
-    blob->addListener(this, QVariant(blob->blobID()));
-    blob->startFetchingData();
-}
-
-void PriceListTableViewController::restartTemplateDownloads()
-{
-    for (TemplateDownload &download : std::exchange(m_templateDownloads, {})) {
-        if (download.blob)
-            download.blob->setListener(nullptr);
-        startTemplateDownload(std::move(download));
-    }
-}
-
-void PriceListTableViewController::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &)
-{
-    if (!blob || blob->pending())
-        return;
-    for (qsizetype i = 0; i < m_templateDownloads.size(); ++i) {
-        if (m_templateDownloads.at(i).blob != blob)
-            continue;
-        const TemplateDownload download = m_templateDownloads.takeAt(i);
-        // A download that failed has no file: nothing is printed.
-        generatePrintoutWithFile(blob->cachedURL(), download.languageCode, download.priceList);
-        return;
-    }
 }
 
 void PriceListTableViewController::generatePrintoutWithFile(const QUrl &file, const QString &languageCode,
                                                             const std::optional<CorvanPriceList> &priceList)
 {
-    if (!file.isLocalFile() || !priceList)
-        return;
-    PriceListPrintoutRequest request;
-    request.templatePath = file.toLocalFile();
-    request.languageCode = languageCode;
-    request.priceList = *priceList;
-    if (!PriceListPrintout::prepare(request, queriesInstance()))
-        return;
-    ++m_printoutsRunning;
-    emit isProcessingPrintoutChanged();
-    QPointer<PriceListTableViewController> self(this);
-    KRMailMergeManager::mergeInBackground(
-        [request = std::move(request)] { return PriceListPrintout::merge(request); }, this,
-        [self](const QString &merged) {
-            if (!self)
-                return;
-            --self->m_printoutsRunning;
-            emit self->isProcessingPrintoutChanged();
-            if (!merged.isEmpty())
-                PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
-            emit self->printoutFinished(merged);
-        });
+    if (m_printout)
+        m_printout->mergeInBackground(file, languageCode, printoutMerge(priceList));
 }
 
 void PriceListTableViewController::loadSortButton()

@@ -9,14 +9,12 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <memory>
-
+#include <functional>
 #include <optional>
 
-class Blob;
 class KRSortTypeAndOrderPopUpButton;
-class QAction;
 class QMenu;
+class TemplatePrintout;
 class QToolButton;
 class PriceListItemTableViewController;
 class QLineEdit;
@@ -80,16 +78,13 @@ public:
     // the template catalogue; choosing a template prints the price list
     // selected at that moment (whatever is selected when its file has come
     // down), merged on a worker thread and opened.
-    void setTemplateMenu(std::unique_ptr<QMenu> menu);
-    void updatePrintButton();
-    void mergeWithOfficeFileNodeFromRepresentedObject(QAction *item);
-    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
+    TemplatePrintout *printout() const { return m_printout; }
     // Merges the list into the template file; nothing without a file or a
     // stored list.
     void generatePrintoutWithFile(const QUrl &file, const QString &languageCode,
                                   const std::optional<CorvanPriceList> &priceList);
-    bool isProcessingPrintout() const { return m_printoutsRunning > 0; }
-    int pendingTemplateDownloads() const { return int(m_templateDownloads.size()); }
+    bool isProcessingPrintout() const;
+    int pendingTemplateDownloads() const;
     QToolButton *printoutButton() const { return m_printoutButton; }
     QMenu *printoutMenu() const { return m_printoutMenu; }
 
@@ -120,22 +115,13 @@ private:
     void showFailure(const QDError &error) const;
     PriceListItemTableViewController *itemList() const;
 
-    // A template being downloaded for the price list chosen with it.
-    struct TemplateDownload
-    {
-        std::shared_ptr<Blob> blob;
-        qint32 blobID = 0;
-        QString languageCode;
-        std::optional<CorvanPriceList> priceList;
-    };
-    void startTemplateDownload(TemplateDownload download);
-    void restartTemplateDownloads();
+    // The merge of the list for a printout; none without a stored list.
+    std::function<QString(const QString &, const QString &)>
+    printoutMerge(const std::optional<CorvanPriceList> &priceList) const;
 
-    QList<TemplateDownload> m_templateDownloads;
-    std::unique_ptr<QMenu> m_templateMenu;
+    TemplatePrintout *m_printout = nullptr;
     QToolButton *m_printoutButton = nullptr;
     QMenu *m_printoutMenu = nullptr;
-    int m_printoutsRunning = 0;
     QList<CorvanPriceList> m_priceListsToHide;
     QPointer<PriceListEditorPopoverController> m_editorPopover;
     QPointer<PriceListItemTableViewController> m_items;

@@ -3,7 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "chart/EventGroupingTableViewController.h"
 #include "chart/GroupingTableViewController.h"
-#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/LocalizedEventGroupingNamePanelController.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
 #include "media/MediaPermissions.h"

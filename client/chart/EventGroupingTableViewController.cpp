@@ -1,6 +1,6 @@
 #include "chart/EventGroupingTableViewController.h"
 
-#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/LocalizedEventGroupingNamePanelController.h"
 
 EventGroupingTableViewController::EventGroupingTableViewController(QObject *parent)
     : GroupingListOf(parent)

@@ -1,6 +1,6 @@
 #include "chart/GroupingTableViewController.h"
 
-#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/LocalizedGroupingNamePanelController.h"
 
 GroupingTableViewController::GroupingTableViewController(QObject *parent)
     : GroupingListOf(parent)

@@ -322,8 +322,13 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
         qWarning().noquote() << brokenConnection;
         return std::nullopt;
     }
-    std::stable_sort(items->begin(), items->end(), [](const auto &a, const auto &b) {
-        return a->product.name.value_or(QString()) < b->product.name.value_or(QString());
+    // Products are printed, and so ordered, under their names in the
+    // document's language (their own names where none is given).
+    const auto printedName = [&](const CorvanProduct &product) {
+        return KRDataToLocale::localizedNameForProduct(product, languageCode, environment);
+    };
+    std::stable_sort(items->begin(), items->end(), [&](const auto &a, const auto &b) {
+        return printedName(a->product) < printedName(b->product);
     });
     const auto any = [&](auto test) { return std::any_of(items->begin(), items->end(), test); };
     const bool showTax1 = any([](const auto &r) { return r->priceListItem.tax1Status.value_or(0) != 0; })
@@ -344,8 +349,7 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
         KRTokenGenerator generator(environment, &queries);
         generator.addTokensForPriceListItem(item->priceListItem, QStringLiteral("item"), languageCode);
         const TokenDictionary &d = generator.tokenDictionary();
-        QStringList row {item->product.name.value_or(QString()),
-                         valueOf(d, QStringLiteral("item_unitCharge_money"))};
+        QStringList row {printedName(item->product), valueOf(d, QStringLiteral("item_unitCharge_money"))};
         if (showTax1)
             row.append(valueOf(d, QStringLiteral("item_tax1Amount_money")));
         if (showTax2)
@@ -376,14 +380,17 @@ std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages
             qWarning().noquote() << brokenConnection;
             return std::nullopt;
         }
-        std::stable_sort(items->begin(), items->end(), [](const auto &a, const auto &b) {
-            return a->product.name.value_or(QString()) < b->product.name.value_or(QString());
+        const auto printedName = [&](const CorvanProduct &product) {
+            return KRDataToLocale::localizedNameForProduct(product, languageCode, environment);
+        };
+        std::stable_sort(items->begin(), items->end(), [&](const auto &a, const auto &b) {
+            return printedName(a->product) < printedName(b->product);
         });
         QStringList names;
         Decimal total(0);
         for (const auto &item : *items) {
             const qint32 units = item->priceListPackageItem.units.value_or(0);
-            QString name = item->product.name.value_or(QString());
+            QString name = printedName(item->product);
             if (units >= 2)
                 name = QStringLiteral("%1 (%2)").arg(
                     name, KRDataToString::unitsStringWithPrefix(QString(), Decimal(units),

@@ -1,6 +1,7 @@
 // A price list's printout through a template: the list merged is the one
 // chosen when the template was, whatever is selected by the time the merge
-// runs on its worker; without a list or a file nothing is merged.
+// runs on its worker; without a list or a file nothing is merged. Products
+// are printed under their names in the template's language.
 
 #include "CatalogueServerTest.h"
 #include "DocumentFixtures.h"
@@ -84,6 +85,57 @@ TEST_F(PriceListPrintoutTest, ThePrintoutMergesTheListChosenWithTheTemplate)
     EXPECT_TRUE(read.text.startsWith(QStringLiteral("Standard\n"))) << read.text.toStdString();
     EXPECT_TRUE(read.text.contains(QStringLiteral("Floss"))) << read.text.toStdString();
     EXPECT_FALSE(read.text.contains(QStringLiteral("Kids")));
+}
+
+TEST_F(PriceListPrintoutTest, ProductsArePrintedUnderTheirNamesInTheTemplatesLanguage)
+{
+    const qint64 floss = insert("INSERT INTO product (name, type) VALUES ('Floss', 1) RETURNING row_id");
+    const qint64 gauze = insert("INSERT INTO product (name, type) VALUES ('Gauze', 1) RETURNING row_id");
+    const qint64 standard = insert("INSERT INTO price_list (name) VALUES ('Standard') RETURNING row_id");
+    for (const qint64 product : {floss, gauze})
+        insert(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, unit_charge) VALUES "
+                              "(%1, %2, 4) RETURNING row_id")
+                   .arg(standard)
+                   .arg(product));
+    insert(QStringLiteral("INSERT INTO localized_product_name (product_id, language_code, localized_name) "
+                          "VALUES (%1, 'de', 'Zahnseide'), (%2, 'fr', 'Compresse') RETURNING row_id")
+               .arg(floss)
+               .arg(gauze));
+    lists.reset(create<PriceListTableViewController>());
+    lists->view();
+    follow(lists.get());
+    ASSERT_TRUE(waitFor([&] { return lists->items().size() == 1; }));
+    CorvanPriceList list;
+    list.rowID = qint32(standard);
+    list.name = QStringLiteral("Standard");
+
+    // A product without a name in the language keeps its own; the rows
+    // follow the names as printed.
+    const struct
+    {
+        QString language;
+        QStringList names;
+        QStringList absent;
+    } cases[] = {
+        {QStringLiteral("de"), {"Gauze", "Zahnseide"}, {"Floss", "Compresse"}},
+        {QStringLiteral("fr"), {"Compresse", "Floss"}, {"Gauze", "Zahnseide"}},
+        {QString(), {"Floss", "Gauze"}, {"Compresse", "Zahnseide"}},
+    };
+    QSignalSpy finished(lists.get(), &PriceListTableViewController::printoutFinished);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        opened.clear();
+        finished.clear();
+        lists->generatePrintoutWithFile(QUrl::fromLocalFile(templatePath), c.language, list);
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 30000));
+        ASSERT_EQ(opened.size(), 1);
+        const QString text = readDocument(opened.first()).text;
+        const qsizetype first = text.indexOf(c.names[0]);
+        EXPECT_GE(first, 0) << text.toStdString();
+        EXPECT_GT(text.indexOf(c.names[1]), first) << text.toStdString();
+        for (const QString &name : c.absent)
+            EXPECT_FALSE(text.contains(name)) << text.toStdString();
+    }
 }
 
 } // namespace

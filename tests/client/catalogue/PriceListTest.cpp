@@ -20,10 +20,12 @@
 #include "catalogue/PriceListItemInsertViewController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "uilists/KRTableView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 
@@ -391,6 +393,59 @@ TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsew
     items->setShowSummarizedPriceListPackageItemData(false);
     EXPECT_EQ(packagesOf(row), QString());
     EXPECT_EQ(items->showPackageButtonTitle(), QStringLiteral("Show Lists"));
+}
+
+TEST_F(PriceListTest, packageItemsAddedElsewhereRedrawOnlyTheirRowWhichGrowsToShowThem)
+{
+    const qint32 row = item(standard, p, QStringLiteral("100.00"));
+    const qint32 untouched = item(standard, q, QStringLiteral("50.00"));
+    const qint64 kit =
+        insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Kit') RETURNING row_id"));
+    for (const qint32 each : {row, untouched})
+        insert(QStringLiteral(
+                   "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+                   "VALUES (%1, %2, 1) RETURNING row_id")
+                   .arg(kit)
+                   .arg(each));
+    QWidget window;
+    items->view()->setParent(&window);
+    window.resize(760, 360);
+    items->view()->resize(760, 360);
+    window.show();
+    items->setCurrentPriceList(standard);
+    items->setShowSummarizedPriceListPackageItemData(true);
+    const auto rowOf = [&](qint32 rowID) -> std::shared_ptr<PriceListItemTableViewController_DataObject> {
+        for (const auto &each : items->items())
+            if (each->rowID() == rowID)
+                return PriceListItemTableViewController::cast(each);
+        return nullptr;
+    };
+    const auto packagesOf = [&](qint32 rowID) {
+        const auto shown = rowOf(rowID);
+        return shown ? shown->packageSummaryString().value_or(QString()) : QStringLiteral("(no row)");
+    };
+    CORVAN_TRY_VERIFY(packagesOf(row) == QStringLiteral("1 \u00d7 Kit")
+                      && packagesOf(untouched) == QStringLiteral("1 \u00d7 Kit"));
+    const auto tableRowOf = [&](qint32 rowID) { return int(items->visibleItems().indexOf(rowOf(rowID))); };
+    const int heightBefore = items->tableView()->rowHeight(tableRowOf(row));
+
+    QSet<int> redrawn;
+    QObject::connect(items->dataSource(), &QAbstractItemModel::dataChanged, &window,
+                     [&](const QModelIndex &from, const QModelIndex &to) {
+                         for (int each = from.row(); each <= to.row(); ++each)
+                             redrawn.insert(each);
+                     });
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO price_list_package (name) VALUES ('Aligners'), ('Braces'), ('Crowns'); "
+            "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) "
+            "SELECT row_id, %1, 1 FROM price_list_package WHERE name <> 'Kit'")
+            .arg(row)));
+    CORVAN_TRY_COMPARE(packagesOf(row),
+                       QStringLiteral("1 \u00d7 Aligners\n1 \u00d7 Braces\n1 \u00d7 Crowns\n1 \u00d7 Kit"));
+    EXPECT_EQ(redrawn, QSet<int>({tableRowOf(row)}));
+    EXPECT_GT(items->tableView()->rowHeight(tableRowOf(row)), heightBefore);
+    EXPECT_EQ(packagesOf(untouched), QStringLiteral("1 \u00d7 Kit"));
 }
 
 TEST_F(PriceListTest, theRenameKeepsATypedNameOverAChangeElsewhereAndWritesOnlyAChange)

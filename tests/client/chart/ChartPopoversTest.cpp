@@ -17,7 +17,7 @@
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"
 #include "chart/GroupingTableViewController.h"
-#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/LocalizedEventGroupingNamePanelController.h"
 #include "contacts/AllergiesEditorPopoverController.h"
 #include "contacts/ContactPermissions.h"
 #include "text/LocalizedStrings.h"

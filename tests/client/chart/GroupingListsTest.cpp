@@ -11,7 +11,7 @@
 #include "access/CorvanQueries.h"
 #include "chart/EventGroupingTableViewController.h"
 #include "chart/GroupingTableViewController.h"
-#include "chart/LocalizedGroupingNameTableViewController.h"
+#include "chart/LocalizedEventGroupingNamePanelController.h"
 #include "media/MediaPermissions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"

@@ -1,12 +1,15 @@
-#include "catalogue/LocalizedCatalogueNameListOf.h"
+#pragma once
+
+// The bodies of LocalizedNameRowOf and LocalizedNameListOf, for the file
+// that instantiates them for its kinds (one per library that has kinds).
+
+#include "chart/LocalizedNameListOf.h"
 
 #include "access/CorvanQueries.h"
-#include "catalogue/CatalogueAlerts.h"
-#include "catalogue/LocalizedDiagnosisNameTableViewController.h"
-#include "catalogue/LocalizedProductNameTableViewController.h"
 #include "chart/CorvanTranslationService.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/QDError.h"
+#include "ui/AlertPresenter.h"
 #include "ui/KRPopoverController.h"
 #include "uicontrols/LanguagePickerPopoverController.h"
 #include "uicontrols/TextFieldPopoverController.h"
@@ -20,12 +23,121 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using CorvanStringAdditions::corvanNomalizedStringFromString;
+// Rows.
 
-template<class Kind, class Row>
-LocalizedCatalogueNameListOf<Kind, Row>::~LocalizedCatalogueNameListOf() = default;
+template<class Derived, class Kind>
+std::optional<qint64>
+LocalizedNameRowOf<Derived, Kind>::rowIDForResult(const typename Kind::NameResult &result)
+{
+    const std::optional<Name> &name = result.record();
+    return name && name->rowID ? std::optional<qint64>(*name->rowID) : std::nullopt;
+}
 
-template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::loadView()
+template<class Derived, class Kind>
+std::optional<typename Kind::Name> LocalizedNameRowOf<Derived, Kind>::localizedNameRecord() const
+{
+    return this->result() ? this->result()->record() : std::nullopt;
+}
+
+template<class Derived, class Kind> QString LocalizedNameRowOf<Derived, Kind>::localizedName() const
+{
+    const std::optional<Name> name = localizedNameRecord();
+    if (name && name->localizedName)
+        return *name->localizedName;
+    return ShortcutListSupport::text(*this, "nameNotSet");
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::unaccentedLocalizedName() const
+{
+    return CorvanStringAdditions::corvanUnaccentedStringFromString(localizedName());
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::languageCode() const
+{
+    const std::optional<Name> name = localizedNameRecord();
+    return name ? name->languageCode : std::nullopt;
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::unaccentedLanguageCode() const
+{
+    return CorvanStringAdditions::corvanUnaccentedStringFromString(languageCode());
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::languageString() const
+{
+    return KRDataToString::languageStringForLanguageCode(languageCode());
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::unaccentedLanguageString() const
+{
+    return CorvanStringAdditions::corvanUnaccentedStringFromString(languageString());
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::combinedLanguageInfo() const
+{
+    const std::optional<QString> code = languageCode();
+    const std::optional<QString> language = languageString();
+    if (!code || !language)
+        return code;
+    return *code + QStringLiteral(": ") + *language;
+}
+
+template<class Derived, class Kind>
+std::optional<QString> LocalizedNameRowOf<Derived, Kind>::unaccentedCombinedLanguageInfo() const
+{
+    return CorvanStringAdditions::corvanUnaccentedStringFromString(combinedLanguageInfo());
+}
+
+template<class Derived, class Kind> bool LocalizedNameRowOf<Derived, Kind>::editButtonHidden() const
+{
+    return !this->isSelected() || !Kind::mayEdit();
+}
+
+template<class Derived, class Kind>
+QVariant LocalizedNameRowOf<Derived, Kind>::valueForKey(const QString &key) const
+{
+    const auto optionalText = [](const std::optional<QString> &text) {
+        return text ? QVariant(*text) : QVariant();
+    };
+    if (key == QLatin1String("localizedName"))
+        return localizedName();
+    if (key == QLatin1String("unaccentedLocalizedName"))
+        return optionalText(unaccentedLocalizedName());
+    if (key == QLatin1String("languageCode"))
+        return optionalText(languageCode());
+    if (key == QLatin1String("unaccentedLanguageCode"))
+        return optionalText(unaccentedLanguageCode());
+    if (key == QLatin1String("languageString"))
+        return optionalText(languageString());
+    if (key == QLatin1String("unaccentedLanguageString"))
+        return optionalText(unaccentedLanguageString());
+    if (key == QLatin1String("combinedLanguageInfo"))
+        return optionalText(combinedLanguageInfo());
+    if (key == QLatin1String("unaccentedCombinedLanguageInfo"))
+        return optionalText(unaccentedCombinedLanguageInfo());
+    if (key == QLatin1String("editButtonHidden"))
+        return editButtonHidden();
+    return KRDataObject::valueForKey(key);
+}
+
+template<class Derived, class Kind>
+std::optional<QStringList> LocalizedNameRowOf<Derived, Kind>::csvFriendlyStringData() const
+{
+    return QStringList {this->prefixedRowIDString().value_or(QString()),
+                        combinedLanguageInfo().value_or(QString()), localizedName()};
+}
+
+// Lists.
+
+template<class Kind, class Row> LocalizedNameListOf<Kind, Row>::~LocalizedNameListOf() = default;
+
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::loadView()
 {
     KRTableViewControllerOf<Row>::loadView();
     QWidget *view = this->view();
@@ -68,7 +180,7 @@ template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::lo
     updateButtons();
 }
 
-template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::setColumns()
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::setColumns()
 {
     if (!this->tableView())
         return;
@@ -80,7 +192,7 @@ template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::se
     this->tableView()->setColumnWidth(0, 170);
 }
 
-template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::updateButtons()
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::updateButtons()
 {
     if (!m_ownerButton)
         return;
@@ -91,19 +203,19 @@ template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::up
     m_editButton->setEnabled(selected && !this->cast(selected)->editButtonHidden());
 }
 
-template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::refreshInterface()
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::refreshInterface()
 {
     KRTableViewControllerOf<Row>::refreshInterface();
     setCurrentOwner(m_currentOwner);
 }
 
-template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::resetPanel()
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::resetPanel()
 {
     KRTableViewControllerOf<Row>::resetPanel();
     setCurrentOwner(std::nullopt);
 }
 
-template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::loadSortButton()
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::loadSortButton()
 {
     ShortcutListSupport::fillSortButton(this, m_sortButton,
                                         {{"languageLabel", "unaccentedCombinedLanguageInfo", true},
@@ -112,15 +224,14 @@ template<class Kind, class Row> void LocalizedCatalogueNameListOf<Kind, Row>::lo
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::setCurrentLanguageCode(const QString &languageCode)
+void LocalizedNameListOf<Kind, Row>::setCurrentLanguageCode(const QString &languageCode)
 {
     KRTableViewControllerOf<Row>::setCurrentLanguageCode(languageCode);
     setColumns();
     updateButtons();
 }
 
-template<class Kind, class Row>
-QList<Predicate> LocalizedCatalogueNameListOf<Kind, Row>::predicateTemplates() const
+template<class Kind, class Row> QList<Predicate> LocalizedNameListOf<Kind, Row>::predicateTemplates() const
 {
     static const QList<Predicate> templates = [] {
         QList<Predicate> list;
@@ -134,7 +245,7 @@ QList<Predicate> LocalizedCatalogueNameListOf<Kind, Row>::predicateTemplates() c
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::setCurrentOwner(const std::optional<Owner> &owner)
+void LocalizedNameListOf<Kind, Row>::setCurrentOwner(const std::optional<Owner> &owner)
 {
     m_currentOwner = owner;
     CorvanQueries *queries = this->queriesInstance();
@@ -146,27 +257,27 @@ void LocalizedCatalogueNameListOf<Kind, Row>::setCurrentOwner(const std::optiona
     announceCurrentOwner();
 }
 
-template<class Kind, class Row> QString LocalizedCatalogueNameListOf<Kind, Row>::ownerButtonTitle() const
+template<class Kind, class Row> QString LocalizedNameListOf<Kind, Row>::ownerButtonTitle() const
 {
     if (!m_currentOwner)
         return ShortcutListSupport::text(this, Kind::selectOwnerTitleKey);
     if (m_currentOwner->name)
         return *m_currentOwner->name;
-    if (m_currentOwner->code)
-        return *m_currentOwner->code;
+    if constexpr (requires(const Owner &owner) { owner.code; }) {
+        if (m_currentOwner->code)
+            return *m_currentOwner->code;
+    }
     return ShortcutListSupport::text(this, "nameNotSet");
 }
 
 template<class Kind, class Row>
-std::optional<typename Kind::Name>
-LocalizedCatalogueNameListOf<Kind, Row>::selectedLocalizedNameRecord() const
+std::optional<typename Kind::Name> LocalizedNameListOf<Kind, Row>::selectedLocalizedNameRecord() const
 {
     const std::shared_ptr<KRDataObject> row = this->selectedDataObject();
     return row ? this->cast(row)->localizedNameRecord() : std::nullopt;
 }
 
-template<class Kind, class Row>
-QStringList LocalizedCatalogueNameListOf<Kind, Row>::currentLanguageCodes() const
+template<class Kind, class Row> QStringList LocalizedNameListOf<Kind, Row>::currentLanguageCodes() const
 {
     QStringList codes;
     for (const std::shared_ptr<KRDataObject> &item : this->items())
@@ -175,8 +286,7 @@ QStringList LocalizedCatalogueNameListOf<Kind, Row>::currentLanguageCodes() cons
     return codes;
 }
 
-template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::showOwnerPickerPopover(QWidget *sender)
+template<class Kind, class Row> void LocalizedNameListOf<Kind, Row>::showOwnerPickerPopover(QWidget *sender)
 {
     if (!sender)
         return;
@@ -184,7 +294,7 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showOwnerPickerPopover(QWidget *se
         m_ownerPicker = Kind::makePicker(this);
     if (!m_ownerPicker)
         return;
-    QPointer<LocalizedCatalogueNameListOf> self(this);
+    QPointer<LocalizedNameListOf> self(this);
     QPointer<KRPopoverController> picker = m_ownerPicker;
     picker->popInAttachedToCenterOfView(sender, [self, picker](int code) {
         if (self && picker && code != KRPopoverController::Cancel)
@@ -192,8 +302,7 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showOwnerPickerPopover(QWidget *se
     });
 }
 
-template<class Kind, class Row>
-TextFieldPopoverController *LocalizedCatalogueNameListOf<Kind, Row>::textPopover()
+template<class Kind, class Row> TextFieldPopoverController *LocalizedNameListOf<Kind, Row>::textPopover()
 {
     if (!m_textPopover) {
         m_textPopover = new TextFieldPopoverController(this);
@@ -204,7 +313,7 @@ TextFieldPopoverController *LocalizedCatalogueNameListOf<Kind, Row>::textPopover
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget *sender)
+void LocalizedNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget *sender)
 {
     if (!sender || !m_currentOwner || !m_currentOwner->rowID)
         return;
@@ -217,7 +326,7 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget 
     }
     m_languagePicker->setLanguageCodesToHide(currentLanguageCodes());
     m_languagePicker->selectItemWithCode(std::nullopt);
-    QPointer<LocalizedCatalogueNameListOf> self(this);
+    QPointer<LocalizedNameListOf> self(this);
     QPointer<QWidget> anchor(sender);
     QPointer<LanguagePickerPopoverController> picker = m_languagePicker;
     picker->popInAttachedToCenterOfView(sender, [self, anchor, picker](int code) {
@@ -230,8 +339,7 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showLanguageInsertPopover(QWidget 
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::proposeNameForLanguage(const QString &languageCode,
-                                                                     QWidget *sender)
+void LocalizedNameListOf<Kind, Row>::proposeNameForLanguage(const QString &languageCode, QWidget *sender)
 {
     if (!sender || !m_currentOwner || !m_currentOwner->rowID || currentLanguageCodes().contains(languageCode))
         return;
@@ -242,9 +350,14 @@ void LocalizedCatalogueNameListOf<Kind, Row>::proposeNameForLanguage(const QStri
         askForName(sender, languageCode, QString());
         return;
     }
+    // A name that may not leave the office is proposed as it is.
+    if (!Kind::mayTranslate()) {
+        askForName(sender, languageCode, name);
+        return;
+    }
     // The first of the translation and the deadline is proposed; the other
     // finds the proposal over and is dropped.
-    QPointer<LocalizedCatalogueNameListOf> self(this);
+    QPointer<LocalizedNameListOf> self(this);
     QPointer<QWidget> anchor(sender);
     const auto propose = [self, anchor, proposal, languageCode](const QString &text) {
         if (!self || self->m_proposal != proposal)
@@ -261,32 +374,44 @@ void LocalizedCatalogueNameListOf<Kind, Row>::proposeNameForLanguage(const QStri
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::askForName(QWidget *sender, const QString &languageCode,
-                                                         const QString &proposal)
+void LocalizedNameListOf<Kind, Row>::askForName(QWidget *sender, const QString &languageCode,
+                                                const QString &proposal)
 {
     TextFieldPopoverController *popover = textPopover();
     popover->setTitleString(
         KRDataToString::comboLanguageStringForLanguageCode(languageCode).value_or(languageCode));
     popover->setStringValue(proposal);
-    QPointer<LocalizedCatalogueNameListOf> self(this);
+    QPointer<LocalizedNameListOf> self(this);
     popover->popInAttachedToCenterOfView(sender, [self, popover, languageCode](int code) {
         if (self && code != KRPopoverController::Cancel)
             self->insertName(languageCode, popover->stringValue());
     });
 }
 
-template<class Kind, class Row> bool LocalizedCatalogueNameListOf<Kind, Row>::mayWrite() const
+template<class Kind, class Row> bool LocalizedNameListOf<Kind, Row>::mayWrite() const
 {
     if (Kind::mayEdit())
         return true;
-    CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
+    AlertPresenter::shared().runModal(
+        {ShortcutListSupport::text(this, "invalidPermissionsTitle"),
+         ShortcutListSupport::text(this, "invalidPermissionsToAccessThisModule"),
+         {}});
     return false;
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::insertName(const QString &languageCode, const QString &typed)
+void LocalizedNameListOf<Kind, Row>::showExecutionError(const QDError &error) const
 {
-    const std::optional<QString> text = corvanNomalizedStringFromString(typed);
+    QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
+    if (!error.description().isEmpty())
+        message += QLatin1String("\n\n") + error.description();
+    AlertPresenter::shared().runModal({ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+}
+
+template<class Kind, class Row>
+void LocalizedNameListOf<Kind, Row>::insertName(const QString &languageCode, const QString &typed)
+{
+    const std::optional<QString> text = CorvanStringAdditions::corvanNomalizedStringFromString(typed);
     if (!m_currentOwner || !m_currentOwner->rowID || !text || !mayWrite())
         return;
     Name name;
@@ -296,11 +421,11 @@ void LocalizedCatalogueNameListOf<Kind, Row>::insertName(const QString &language
     CorvanQueries *queries = this->queriesInstance();
     QDError error;
     if (!queries || !Kind::insert(*queries, name, &error))
-        CatalogueAlerts::showExecutionError(error);
+        showExecutionError(error);
 }
 
 template<class Kind, class Row>
-void LocalizedCatalogueNameListOf<Kind, Row>::showLocalizedNameEditorPopover(QWidget *sender)
+void LocalizedNameListOf<Kind, Row>::showLocalizedNameEditorPopover(QWidget *sender)
 {
     const std::shared_ptr<KRDataObject> selected = this->selectedDataObject();
     const std::optional<Name> name = selectedLocalizedNameRecord();
@@ -309,11 +434,12 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showLocalizedNameEditorPopover(QWi
     TextFieldPopoverController *popover = textPopover();
     popover->setStringValue(name->localizedName.value_or(QString()));
     popover->setTitleString(this->cast(selected)->combinedLanguageInfo().value_or(QString()));
-    QPointer<LocalizedCatalogueNameListOf> self(this);
+    QPointer<LocalizedNameListOf> self(this);
     popover->popInAttachedToCenterOfView(sender, [self, popover, name](int code) {
         if (!self || code == KRPopoverController::Cancel)
             return;
-        const std::optional<QString> text = corvanNomalizedStringFromString(popover->stringValue());
+        const std::optional<QString> text =
+            CorvanStringAdditions::corvanNomalizedStringFromString(popover->stringValue());
         if (!text || !self->mayWrite())
             return;
         Name changed = *name;
@@ -323,14 +449,14 @@ void LocalizedCatalogueNameListOf<Kind, Row>::showLocalizedNameEditorPopover(QWi
         CorvanQueries *queries = self->queriesInstance();
         QDError error;
         if (!queries || !Kind::update(*queries, *name, changed, &error)) {
-            CatalogueAlerts::showExecutionError(error);
+            self->showExecutionError(error);
             // The list shows again what is stored.
             self->setCurrentOwner(self->m_currentOwner);
         }
     });
 }
 
-template<class Kind, class Row> bool LocalizedCatalogueNameListOf<Kind, Row>::deleteSelectedLocalizedName()
+template<class Kind, class Row> bool LocalizedNameListOf<Kind, Row>::deleteSelectedLocalizedName()
 {
     const std::optional<Name> name = selectedLocalizedNameRecord();
     if (!name || !mayWrite())
@@ -338,13 +464,8 @@ template<class Kind, class Row> bool LocalizedCatalogueNameListOf<Kind, Row>::de
     CorvanQueries *queries = this->queriesInstance();
     QDError error;
     if (!queries || !Kind::deleteRow(*queries, *name, &error)) {
-        CatalogueAlerts::showExecutionError(error);
+        showExecutionError(error);
         return false;
     }
     return true;
 }
-
-template class LocalizedCatalogueNameListOf<LocalizedDiagnosisNameKind,
-                                            LocalizedDiagnosisNameTableViewController_DataObject>;
-template class LocalizedCatalogueNameListOf<LocalizedProductNameKind,
-                                            LocalizedProductNameTableViewController_DataObject>;

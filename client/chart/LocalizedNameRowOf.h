@@ -8,12 +8,13 @@
 
 #include <optional>
 
-// One name of a diagnosis or product in one language: the language as its
-// code and its name in the interface language, the translation ("name not
-// set" without one), their unaccented sort keys, and the edit button, shown
-// on the selected row of a user who may edit the owner's names.
+// One name of an owner (a grouping, a diagnosis, a product) in one
+// language: the language as its code and its name in the interface
+// language, the translation ("name not set" without one), their unaccented
+// sort keys, and the edit button, shown on the selected row of a user who
+// may edit the owner's names. Kind: see LocalizedNameListOf.h.
 template<class Derived, class Kind>
-class LocalizedCatalogueNameRowOf : public KRDataObjectOf<Derived, typename Kind::NameResult>
+class LocalizedNameRowOf : public KRDataObjectOf<Derived, typename Kind::NameResult>
 {
 public:
     using Name = typename Kind::Name;
@@ -34,4 +35,6 @@ public:
     bool editButtonHidden() const;
 
     QVariant valueForKey(const QString &key) const override;
+    // Record number, language, translation.
+    std::optional<QStringList> csvFriendlyStringData() const override;
 };

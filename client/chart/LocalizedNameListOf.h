@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/LocalizedNameRowOf.h"
 #include "ui/TimerClock.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -16,20 +17,32 @@ class QDError;
 class QPushButton;
 class TextFieldPopoverController;
 
-// The names of one diagnosis or product in further languages, one row per
-// language, following the database. The owner is chosen with a picker; a
-// language is added through the language picker (languages that have a name
-// already are not offered) with a name proposed by machine translation of
-// the owner's name; a name is edited in a text popover and deleted with the
-// Delete key. Every write asks the user's right at that moment; a refusal of
-// the database is shown with its reason.
-template<class Kind, class Row> class LocalizedCatalogueNameListOf : public KRTableViewControllerOf<Row>
+// The names of one owner (a grouping, a diagnosis, a product) in further
+// languages, one row per language, following the database. The owner is
+// chosen with a picker; a language is added through the language picker
+// (languages that have a name already are not offered) with a name proposed
+// from the owner's name; a name is edited in a text popover and deleted with
+// the Delete key. Every write asks the user's right at that moment; a
+// refusal of the database is shown with its reason.
+//
+// Kind tells what the list needs of its owner:
+//   Owner, Name, NameResult           the records and the names' result
+//   selectOwnerTitleKey, panelTitleKey the owner button's title without an
+//                                     owner, the window's title
+//   mayEdit()                         the right to change the names, asked
+//                                     at each write
+//   mayTranslate()                    whether the owner's name may be sent
+//                                     to the translation service
+//   namesQuery, insert, update, deleteRow, setOwnerID
+//   makePicker(parent), pickedOwner   the picker that chooses the owner
+template<class Kind, class Row> class LocalizedNameListOf : public KRTableViewControllerOf<Row>
 {
 public:
+    using NameKind = Kind;
     using Owner = typename Kind::Owner;
     using Name = typename Kind::Name;
     using KRTableViewControllerOf<Row>::KRTableViewControllerOf;
-    ~LocalizedCatalogueNameListOf() override;
+    ~LocalizedNameListOf() override;
 
     // How long a proposal waits for the translation service before the
     // untranslated name is proposed.
@@ -44,8 +57,8 @@ public:
     // The owner whose names are listed; one without row ID lists nothing.
     const std::optional<Owner> &currentOwner() const { return m_currentOwner; }
     void setCurrentOwner(const std::optional<Owner> &owner);
-    // The owner's name, else its code, else "name not set"; the picker's
-    // title without an owner.
+    // The owner's name, else its code (where owners have one), else "name
+    // not set"; the picker's title without an owner.
     QString ownerButtonTitle() const;
     std::optional<Name> selectedLocalizedNameRecord() const;
     QStringList currentLanguageCodes() const;
@@ -54,9 +67,10 @@ public:
     // Asks for a language, then for its name, and inserts it.
     void showLanguageInsertPopover(QWidget *sender);
     // For a language without a name yet: proposes the owner's name in that
-    // language (the untranslated name when the service gives nothing in
-    // time) in the text popover below the sender, and inserts what is
-    // accepted.
+    // language in the text popover below the sender, and inserts what is
+    // accepted. The translation is asked without blocking; the untranslated
+    // name is proposed when the service gives nothing in time, or when the
+    // name may not be sent out.
     void proposeNameForLanguage(const QString &languageCode, QWidget *sender);
     void showLocalizedNameEditorPopover(QWidget *sender);
     // True when the selected name was deleted.
@@ -83,6 +97,7 @@ private:
     void askForName(QWidget *sender, const QString &languageCode, const QString &proposal);
     void insertName(const QString &languageCode, const QString &typed);
     bool mayWrite() const;
+    void showExecutionError(const QDError &error) const;
     void updateButtons();
     void setColumns();
 

@@ -1,0 +1,7 @@
+#include "chart/LocalizedEventGroupingNamePanelController.h"
+
+LocalizedEventGroupingNamePanelController::LocalizedEventGroupingNamePanelController(QObject *parent)
+    : LocalizedNamePanelOf(parent)
+{ }
+
+LocalizedEventGroupingNamePanelController::~LocalizedEventGroupingNamePanelController() = default;

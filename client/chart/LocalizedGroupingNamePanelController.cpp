@@ -1,0 +1,7 @@
+#include "chart/LocalizedGroupingNamePanelController.h"
+
+LocalizedGroupingNamePanelController::LocalizedGroupingNamePanelController(QObject *parent)
+    : LocalizedNamePanelOf(parent)
+{ }
+
+LocalizedGroupingNamePanelController::~LocalizedGroupingNamePanelController() = default;
