@@ -1,6 +1,7 @@
 #include "officefiles/OfficeFilesBrowserViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "text/LocalizedStrings.h"
@@ -41,6 +42,8 @@ void OfficeFilesBrowserViewController::setMediaManager(KRMetablobManager *manage
         m_root->setMediaManager(manager);
     for (OfficeFilesTableViewController *column : std::as_const(m_columns))
         column->setMediaManager(manager);
+    if (m_leaf)
+        m_leaf->setMediaManager(manager);
 }
 
 void OfficeFilesBrowserViewController::loadView()
@@ -62,27 +65,11 @@ void OfficeFilesBrowserViewController::loadView()
     m_splitter->addWidget(m_root->view());
 
     // The detail pane of the file or person chosen last.
-    m_detail = new QWidget;
+    m_leaf = create<OfficeFilesLeafViewController>(this);
+    m_leaf->setMediaManager(m_mediaManager);
+    m_detail = m_leaf->view();
     m_detail->setObjectName(QStringLiteral("officeFilesDetail"));
     m_detail->setMinimumWidth(DetailWidth);
-    auto *detail = new QVBoxLayout(m_detail);
-    m_detailImage = new QLabel(m_detail);
-    m_detailImage->setAlignment(Qt::AlignCenter);
-    m_detailName = new QLabel(m_detail);
-    m_detailName->setAlignment(Qt::AlignCenter);
-    m_detailName->setWordWrap(true);
-    QFont bold = m_detailName->font();
-    bold.setBold(true);
-    m_detailName->setFont(bold);
-    m_detailInfo = new QLabel(m_detail);
-    m_detailInfo->setAlignment(Qt::AlignCenter);
-    m_detailInfo->setWordWrap(true);
-    m_detailInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    detail->addStretch(1);
-    detail->addWidget(m_detailImage);
-    detail->addWidget(m_detailName);
-    detail->addWidget(m_detailInfo);
-    detail->addStretch(2);
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
 
@@ -214,18 +201,7 @@ void OfficeFilesBrowserViewController::updateDetail()
     if (!m_detail)
         return;
     const auto row = currentLeafRow();
-    m_detailName->setText(row ? row->nodeLabel() : QString());
-    m_detailImage->setPixmap(row ? QPixmap::fromImage(row->nodeImage().scaled(64, 64, Qt::KeepAspectRatio,
-                                                                              Qt::SmoothTransformation))
-                                 : QPixmap());
-    QStringList info;
-    if (row && row->isPersonNode()) {
-        if (const std::optional<QString> address = row->personAddress())
-            info << *address;
-        if (const std::optional<QString> phone = row->personPhone())
-            info << *phone;
-    }
-    m_detailInfo->setText(info.join(QLatin1Char('\n')));
+    m_leaf->setCurrentLeafNode(row ? row->officeFileNode() : std::nullopt);
     OfficeFilesTableViewController *selecting = lastTableViewControllerWithSelectedRows();
     const auto only = selecting ? selecting->onlySelectedRow() : nullptr;
     m_renameButton->setEnabled(only && only->canEditNodeLabel());

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+class OfficeFilesLeafViewController;
 class OfficeFilesTableViewController;
 class OfficeFileNodeTableViewController_DataObject;
 class QLabel;
@@ -47,6 +48,7 @@ public:
     // column when it is a file or a person.
     std::shared_ptr<OfficeFileNodeTableViewController_DataObject> currentLeafRow() const;
     QWidget *detailView() const { return m_detail; }
+    OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
 
     void refreshInterface() override;
@@ -86,10 +88,8 @@ private:
     QDTypedQuery<CorvanOfficeFileNodeResult> m_rootNodeQuery;
     QScrollArea *m_scrollArea = nullptr;
     QSplitter *m_splitter = nullptr;
+    OfficeFilesLeafViewController *m_leaf = nullptr;
     QWidget *m_detail = nullptr;
-    QLabel *m_detailName = nullptr;
-    QLabel *m_detailInfo = nullptr;
-    QLabel *m_detailImage = nullptr;
     QPushButton *m_newFolderButton = nullptr;
     QPushButton *m_renameButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

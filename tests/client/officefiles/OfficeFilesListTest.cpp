@@ -357,18 +357,23 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     choose(browser->viewControllers().at(2), QStringLiteral("Recall.docx"));
     CORVAN_TRY_VERIFY(browser->currentLeafRow() != nullptr);
     const QList<QLabel *> detail = browser->detailView()->findChildren<QLabel *>();
+    // The detail reads its node through a query of its own: it follows.
     const auto detailShows = [&detail](const QString &text) {
-        return std::any_of(detail.begin(), detail.end(),
-                           [&text](QLabel *label) { return label->text() == text; });
+        return std::any_of(detail.begin(), detail.end(), [&text](QLabel *label) {
+            return label->text() == text || label->text().split(QLatin1Char('\n')).contains(text);
+        });
     };
-    EXPECT_TRUE(detailShows(QStringLiteral("Recall.docx")));
+    CORVAN_TRY_VERIFY(detailShows(QStringLiteral("Recall.docx")));
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_file"));
 
     // A person in an earlier column closes the columns after it.
     choose(browser->viewControllers().at(1), QStringLiteral("Kind, Ida"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
-    EXPECT_TRUE(detailShows(QStringLiteral("Kind, Ida")));
-    EXPECT_TRUE(detailShows(QStringLiteral("555-0100")));
+    CORVAN_TRY_VERIFY(detailShows(QStringLiteral("Kind, Ida")));
+    // The first phone, after its type.
+    CORVAN_TRY_VERIFY(std::any_of(detail.begin(), detail.end(), [](QLabel *label) {
+        return label->text().endsWith(QStringLiteral(": 555-0100"));
+    }));
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_person"));
     // Another folder in the root leaves one column, on that folder.
     choose(root, QStringLiteral("Corvan"));
