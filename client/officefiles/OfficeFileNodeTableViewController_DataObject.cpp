@@ -14,7 +14,15 @@
 
 namespace {
 
-constexpr int NodeImageSide = 32;
+// Fits a list row whole.
+constexpr int NodeImageSide = 24;
+
+QImage rowSized(const QImage &image)
+{
+    return image.isNull() || image.size() == QSize(NodeImageSide, NodeImageSide)
+               ? image
+               : image.scaled(NodeImageSide, NodeImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 
 QImage nodeIconImage(const QIcon &icon)
 {
@@ -124,8 +132,8 @@ QImage OfficeFileNodeTableViewController_DataObject::nodeImage() const
     if (isDirectoryNode())
         return isSystemNode() ? ImageBadge::corvanSystemDirectoryOfficeFileNodeImage()
                               : nodeIconImage(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-    return templateBadgedImage(fileTypeImage(result()->metablobFileName.value_or(QString()), NodeImageSide),
-                               result()->officeFileNode);
+    return rowSized(templateBadgedImage(fileTypeImage(result()->metablobFileName.value_or(QString()), 32),
+                                        result()->officeFileNode));
 }
 
 QImage OfficeFileNodeTableViewController_DataObject::fileTypeImage(const QString &fileName, int side)

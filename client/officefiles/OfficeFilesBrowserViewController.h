@@ -50,6 +50,7 @@ public:
     QWidget *detailView() const { return m_detail; }
     OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
+    QScrollArea *scrollView() const { return m_scrollArea; }
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -74,6 +75,7 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     OfficeFilesTableViewController *makeColumn();
@@ -81,6 +83,7 @@ private:
     void removeLastTableNode();
     void updateDetail();
     void updateBrowserWidth();
+    void scrollToWholeColumn();
 
     QPointer<KRMetablobManager> m_mediaManager;
     OfficeFilesTableViewController *m_root = nullptr;

@@ -184,8 +184,8 @@ void OfficeFilesLeafViewController::startFileNodeQuery(qint32 rowID)
     m_fileNodeQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
         if (!error.isNull())
             return;
-        m_fetchedNode = rows.isEmpty() || !rows.last() ? std::nullopt
-                                                       : std::optional(rows.last()->officeFileNode());
+        m_fetchedNode =
+            rows.isEmpty() || !rows.last() ? std::nullopt : std::optional(rows.last()->officeFileNode());
         fileNodeQueryDidUpdate();
     });
     m_fileNodeQuery.start();
@@ -233,9 +233,9 @@ void OfficeFilesLeafViewController::fileNodeQueryDidUpdate()
             dropFileMetablob();
             m_fileMetablob = create<MetablobDataObject>(this);
             m_fileMetablob->setNeedsBestImageWithShadow(true);
-            for (auto signal : {&MetablobDataObject::metablobChanged, &MetablobDataObject::imageVersionChanged,
-                                &MetablobDataObject::bestImageWithShadowChanged,
-                                &MetablobDataObject::downloadingChanged})
+            for (auto signal :
+                 {&MetablobDataObject::metablobChanged, &MetablobDataObject::imageVersionChanged,
+                  &MetablobDataObject::bestImageWithShadowChanged, &MetablobDataObject::downloadingChanged})
                 connect(m_fileMetablob, signal, this, [this] { updateView(); });
             m_fileMetablob->loadWithMetablobRowID(node->metablobID);
         }
@@ -263,8 +263,9 @@ void OfficeFilesLeafViewController::fileNodeQueryDidUpdate()
                 if (!error.isNull())
                     return;
                 m_firstAddress = rows.isEmpty() || !rows.first()
-                    ? std::nullopt
-                    : KRDataToString::fullLinearAddressStringForCorvanAddress(rows.first()->personAddress);
+                                     ? std::nullopt
+                                     : KRDataToString::fullLinearAddressStringForCorvanAddress(
+                                         rows.first()->personAddress);
                 updateView();
             });
             m_personAddressQuery.start();
@@ -273,10 +274,10 @@ void OfficeFilesLeafViewController::fileNodeQueryDidUpdate()
                 if (!error.isNull())
                     return;
                 m_firstPhone = rows.isEmpty() || !rows.first()
-                    ? std::nullopt
-                    : KRDataToString::prefixedStringForCorvanPhone(
-                          rows.first()->personPhone, LocalizedStrings::sharedInstance()->currentLanguageCode(),
-                          false);
+                                   ? std::nullopt
+                                   : KRDataToString::prefixedStringForCorvanPhone(
+                                       rows.first()->personPhone,
+                                       LocalizedStrings::sharedInstance()->currentLanguageCode(), false);
                 updateView();
             });
             m_personPhoneQuery.start();
@@ -297,7 +298,8 @@ void OfficeFilesLeafViewController::personQueryDidUpdate()
         dropImageMetablob();
         m_imageMetablob = create<MetablobDataObject>(this);
         m_imageMetablob->setNeedsBestImageWithShadow(true);
-        connect(m_imageMetablob, &MetablobDataObject::bestImageWithShadowChanged, this, [this] { updateView(); });
+        connect(m_imageMetablob, &MetablobDataObject::bestImageWithShadowChanged, this,
+                [this] { updateView(); });
         m_imageMetablob->loadWithMetablobRowID(picture);
     }
     updateView();
@@ -366,8 +368,8 @@ QImage OfficeFilesLeafViewController::nodeImage() const
         if (image.isNull())
             image = m_fileMetablob->bestImage();
         if (image.isNull())
-            image = OfficeFileNodeTableViewController_DataObject::fileTypeImage(m_fileMetablob->fileNameString(),
-                                                                                LeafImageSide);
+            image = OfficeFileNodeTableViewController_DataObject::fileTypeImage(
+                m_fileMetablob->fileNameString(), LeafImageSide);
         return OfficeFileNodeTableViewController_DataObject::templateBadgedImage(image, *node);
     }
     if (isPersonNode()) {
@@ -408,15 +410,17 @@ QString OfficeFilesLeafViewController::nodeInfoString() const
     } else if (isPersonNode()) {
         // A person who is gone shows dashes only.
         const std::optional<CorvanPerson> person = fetchedPerson();
-        values = {person ? orMissing(KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*person))
-                         : MissingValue,
-                  person ? orMissing(m_firstAddress) : MissingValue, person ? orMissing(m_firstPhone) : MissingValue};
+        values = {
+            person ? orMissing(KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*person))
+                   : MissingValue,
+            person ? orMissing(m_firstAddress) : MissingValue,
+            person ? orMissing(m_firstPhone) : MissingValue};
     } else {
         const std::optional<CorvanMetablob> metablob =
             m_fileMetablob ? m_fileMetablob->fetchedMetablob() : std::nullopt;
         values = {orMissing(m_fileMetablob ? m_fileMetablob->fileName() : std::nullopt),
-                  orMissing(KRDataToString::stringFromFileSizeInBytes(m_fileMetablob ? m_fileMetablob->fileSize()
-                                                                                     : std::nullopt)),
+                  orMissing(KRDataToString::stringFromFileSizeInBytes(
+                      m_fileMetablob ? m_fileMetablob->fileSize() : std::nullopt)),
                   dateText(metablob ? metablob->dateCreated : std::nullopt)};
     }
     return values.join(QLatin1Char('\n'));
@@ -456,10 +460,10 @@ void OfficeFilesLeafViewController::updateView()
         const std::optional<CorvanOfficeFileNode> node = fetchedOfficeFileNode();
         m_stack->setCurrentWidget(node ? m_dataView : m_noSelectionView);
         const QImage image = nodeImage();
-        m_imageLabel->setPixmap(image.isNull() ? QPixmap()
-                                               : QPixmap::fromImage(image.scaled(LeafImageSide, LeafImageSide,
-                                                                                 Qt::KeepAspectRatio,
-                                                                                 Qt::SmoothTransformation)));
+        m_imageLabel->setPixmap(
+            image.isNull() ? QPixmap()
+                           : QPixmap::fromImage(image.scaled(LeafImageSide, LeafImageSide,
+                                                             Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         QString title;
         if (isMetablobNode())
             title = m_fileMetablob ? m_fileMetablob->fileNameString() : QString();
@@ -507,7 +511,8 @@ void OfficeFilesLeafViewController::showLanguagePickerPopover(QWidget *sender)
 
 void OfficeFilesLeafViewController::setLanguageCode(const std::optional<QString> &languageCode)
 {
-    const std::optional<CorvanMetablob> metablob = m_fileMetablob ? m_fileMetablob->fetchedMetablob() : std::nullopt;
+    const std::optional<CorvanMetablob> metablob =
+        m_fileMetablob ? m_fileMetablob->fetchedMetablob() : std::nullopt;
     CorvanQueries *queries = queriesInstance();
     if (!metablob || !queries)
         return;
@@ -552,7 +557,8 @@ QString OfficeFilesLeafViewController::officeLockFilePathForFile(const QString &
 void OfficeFilesLeafViewController::editMetablob()
 {
     const std::optional<CorvanOfficeFileNode> original = fetchedOfficeFileNode();
-    const std::optional<CorvanMetablob> metablob = m_fileMetablob ? m_fileMetablob->fetchedMetablob() : std::nullopt;
+    const std::optional<CorvanMetablob> metablob =
+        m_fileMetablob ? m_fileMetablob->fetchedMetablob() : std::nullopt;
     if (!original || !metablob)
         return;
     QPointer<OfficeFilesLeafViewController> self(this);
@@ -560,17 +566,19 @@ void OfficeFilesLeafViewController::editMetablob()
         // A cancelled or failed download or opening ends it quietly.
         if (!self || !url.isLocalFile())
             return;
-        AlertPresenter::shared().beginSheetModal(
-            {leafText("saveEditTitle"), leafText("saveFileAfterEditingConfirmation"),
-             {leafText("save"), leafText("cancel")}},
-            self->sheetWindow(), [self, url, original, metablob](int answer) {
-                if (self && answer == AlertPresenter::FirstButtonReturn)
-                    self->importEditedFile(url, *original, *metablob);
-            });
+        AlertPresenter::shared().beginSheetModal({leafText("saveEditTitle"),
+                                                  leafText("saveFileAfterEditingConfirmation"),
+                                                  {leafText("save"), leafText("cancel")}},
+                                                 self->sheetWindow(),
+                                                 [self, url, original, metablob](int answer) {
+                                                     if (self && answer == AlertPresenter::FirstButtonReturn)
+                                                         self->importEditedFile(url, *original, *metablob);
+                                                 });
     });
 }
 
-void OfficeFilesLeafViewController::importEditedFile(const QUrl &fileURL, const CorvanOfficeFileNode &original,
+void OfficeFilesLeafViewController::importEditedFile(const QUrl &fileURL,
+                                                     const CorvanOfficeFileNode &original,
                                                      const CorvanMetablob &metablob)
 {
     const QString path = fileURL.toLocalFile();
@@ -604,29 +612,30 @@ void OfficeFilesLeafViewController::importEditedFile(const QUrl &fileURL, const 
     auto *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
     panel->resetPanel();
     panel->setNameString(QStringLiteral("%1 %2").arg(file.completeBaseName(), leafText("copy")));
-    panel->runSheetForWindow(sheetWindow(), [self, panel, data, extension, languageCode, parent,
-                                             original](int code) {
-        if (code != 1 || !self)
-            return;
-        QString name = panel->nameString();
-        if (!name.isEmpty() && !extension.isEmpty())
-            name += QLatin1Char('.') + extension;
-        // An ordinary file: no template identifier, whatever the original.
-        self->mediaManager().importOfficeFileNodeData(
-            data, name.isEmpty() ? std::nullopt : std::optional<QString>(name), std::nullopt, languageCode, parent,
-            std::nullopt, false, [self, original](const MediaImportResult &result) {
-                const CorvanOfficeFileNode *stored = MediaRecords::as<CorvanOfficeFileNode>(result.updatedCorvanObject);
-                if (!result.success || !stored) {
-                    runLeafExecutionError();
-                    return;
-                }
-                const int answer = AlertPresenter::shared().runModal(
-                    {leafText("deleteTemplateTitle"),
-                     leafText("deleteOriginalTemplateFileAfterSavingEditedFileConfirmation"),
-                     {leafText("cancel"), leafText("deleteString")}});
-                if (answer == AlertPresenter::FirstButtonReturn + 1 && self)
-                    self->mediaManager().deleteOfficeFileNode(original);
-                emit OfficeFilesLeafNotifications::shared().didSaveFile(self.data(), *stored);
-            });
-    });
+    panel->runSheetForWindow(
+        sheetWindow(), [self, panel, data, extension, languageCode, parent, original](int code) {
+            if (code != 1 || !self)
+                return;
+            QString name = panel->nameString();
+            if (!name.isEmpty() && !extension.isEmpty())
+                name += QLatin1Char('.') + extension;
+            // An ordinary file: no template identifier, whatever the original.
+            self->mediaManager().importOfficeFileNodeData(
+                data, name.isEmpty() ? std::nullopt : std::optional<QString>(name), std::nullopt,
+                languageCode, parent, std::nullopt, false, [self, original](const MediaImportResult &result) {
+                    const CorvanOfficeFileNode *stored =
+                        MediaRecords::as<CorvanOfficeFileNode>(result.updatedCorvanObject);
+                    if (!result.success || !stored) {
+                        runLeafExecutionError();
+                        return;
+                    }
+                    const int answer = AlertPresenter::shared().runModal(
+                        {leafText("deleteTemplateTitle"),
+                         leafText("deleteOriginalTemplateFileAfterSavingEditedFileConfirmation"),
+                         {leafText("cancel"), leafText("deleteString")}});
+                    if (answer == AlertPresenter::FirstButtonReturn + 1 && self)
+                        self->mediaManager().deleteOfficeFileNode(original);
+                    emit OfficeFilesLeafNotifications::shared().didSaveFile(self.data(), *stored);
+                });
+        });
 }

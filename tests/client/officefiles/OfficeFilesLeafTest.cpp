@@ -9,9 +9,9 @@
 #include "Screenshots.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
-#include "uipreview/PreviewPanel.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -101,8 +101,8 @@ TEST_F(OfficeFilesLeafTest, aFileAPersonAndAFolderShowTheirOwnLinesAndFollowOthe
     } cases[] = {
         {"a file", file, "Name\nFile Size\nCreated On", "report.docx\n8 Bytes\n", "Edit Copy", true,
          "office_files_detail_file"},
-        {"a person", idaNode, "Name\nAddress\nPhone", "Kind, Ida\n1 Main St     Ottawa\n", "Go To Chart", false,
-         "office_files_detail_person"},
+        {"a person", idaNode, "Name\nAddress\nPhone", "Kind, Ida\n1 Main St     Ottawa\n", "Go To Chart",
+         false, "office_files_detail_person"},
         {"a folder", letters, "Name\nCreated On\nCreated By", "Letters\n", "", false,
          "office_files_detail_folder"},
         {"a system folder keeps its stored label", templates, "Name\nCreated On\nCreated By", "$Templates$\n",
@@ -214,11 +214,12 @@ TEST_F(OfficeFilesLeafTest, editCopyImportsTheClosedEditBesideTheOriginalAndTheL
     QTest::mouseClick(names->acceptButton(), Qt::LeftButton);
     CORVAN_TRY_COMPARE(alerts.alerts().size(), before + 2);
     EXPECT_EQ(alerts.alerts().last().messageText, "Delete Template");
-    const QString copy = scalar(
-        QStringLiteral("SELECT n.row_id FROM office_file_node n JOIN metablob m ON m.row_id = n.metablob_id "
-                       "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE n.parent_node_id = %1 "
-                       "AND b.file_name = 'report Copy.docx' AND b.file_size = 11 AND n.template_uuid IS NULL")
-            .arg(top));
+    const QString copy =
+        scalar(QStringLiteral(
+                   "SELECT n.row_id FROM office_file_node n JOIN metablob m ON m.row_id = n.metablob_id "
+                   "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE n.parent_node_id = %1 "
+                   "AND b.file_name = 'report Copy.docx' AND b.file_size = 11 AND n.template_uuid IS NULL")
+                   .arg(top));
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_EQ(scalar(count), "1") << "the original is gone";
     CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64>({copy.toLongLong()}));

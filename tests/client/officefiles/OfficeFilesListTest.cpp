@@ -17,6 +17,9 @@
 #include <QCborArray>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 
 using namespace TemplatesTest;
 
@@ -356,6 +359,22 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
                        QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls", "Recall.docx"}));
     choose(browser->viewControllers().at(2), QStringLiteral("Recall.docx"));
     CORVAN_TRY_VERIFY(browser->currentLeafRow() != nullptr);
+    // Four columns and the detail are wider than the window: the scroll
+    // shows the leftmost visible column whole, and reaches no further than
+    // the detail's end.
+    QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
+    const QSplitter *split = browser->splitView();
+    EXPECT_GT(sideways->value(), 0);
+    EXPECT_LE(split->minimumWidth() - sideways->maximum(), browser->scrollView()->viewport()->width());
+    QList<int> starts;
+    for (int i = 0; i < split->count(); ++i)
+        starts << split->widget(i)->x();
+    EXPECT_TRUE(starts.contains(sideways->value())) << sideways->value();
+    sideways->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_TRUE(starts.contains(sideways->value())) << "at the end too";
+    EXPECT_EQ(browser->detailView()->geometry().right() + 1 - sideways->value(),
+              browser->scrollView()->viewport()->width())
+        << "the detail ends at the window's edge";
     const QList<QLabel *> detail = browser->detailView()->findChildren<QLabel *>();
     // The detail reads its node through a query of its own: it follows.
     const auto detailShows = [&detail](const QString &text) {
@@ -379,6 +398,7 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     choose(root, QStringLiteral("Corvan"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
     EXPECT_FALSE(browser->viewControllers().first()->hasSelectedRows());
+    EXPECT_EQ(sideways->maximum(), 0) << "two columns and the detail fit the window";
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_folder"));
     // Nothing chosen in the root: no column after it.
     root->selectItemsWithRowIDs({}, false);
