@@ -525,6 +525,12 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
             if (shown && shown->officeFileNode)
                 panel->officeFilesBrowserViewController()->showOfficeFileNode(*shown->officeFileNode);
         });
+    // Their "Download Template File": the download picker on that folder.
+    OfficeFilesTemplatesManager::setDownloadTemplateFilesCommand(
+        this, [](const CorvanOfficeFileNode &folder) {
+            KRWindowController::sharedInstance<OfficeFilesPanelController>()
+                ->showServerCorvanTemplateFilesForSystemNode(folder);
+        });
     createMainWindowIfNeeded();
     setDidRestoreApplicationSettings(false);
 
