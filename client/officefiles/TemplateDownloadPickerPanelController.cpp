@@ -43,8 +43,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DecorationRole && index.column() == 0)
-            if (const auto row = std::dynamic_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(
-                    dataObjectAtRow(index.row())))
+            if (const auto row =
+                    std::dynamic_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(
+                        dataObjectAtRow(index.row())))
                 return row->templateImage();
         return KRDataSourceArrayController::data(index, role);
     }
@@ -64,9 +65,9 @@ void TemplateDownloadPickerTableViewController_DataObject::setTemplateMetadata(c
     m_templateMetadata = metadata;
     // The sample's file type, as the desktop draws it.
     const QUrl sample = m_manager.absoluteSampleFileURLForTemplateMetadata(metadata);
-    m_templateImage = sample.isEmpty()
-        ? QImage()
-        : OfficeFileNodeTableViewController_DataObject::fileTypeImage(QFileInfo(sample.path()).fileName(), 24);
+    m_templateImage = sample.isEmpty() ? QImage()
+                                       : OfficeFileNodeTableViewController_DataObject::fileTypeImage(
+                                           QFileInfo(sample.path()).fileName(), 24);
 }
 
 QString TemplateDownloadPickerTableViewController_DataObject::templateLabel() const
@@ -84,7 +85,8 @@ QString TemplateDownloadPickerTableViewController_DataObject::templateParentDire
     return metadataText(m_templateMetadata, "parent_directory_node_label");
 }
 
-QString TemplateDownloadPickerTableViewController_DataObject::localizedTemplateParentDirectoryNodeLabel() const
+QString
+TemplateDownloadPickerTableViewController_DataObject::localizedTemplateParentDirectoryNodeLabel() const
 {
     const QString label = templateParentDirectoryNodeLabel();
     if (label.isEmpty())
@@ -147,7 +149,8 @@ QVariant TemplateDownloadPickerTableViewController_DataObject::valueForKey(const
     if (key == QLatin1String("templateLanguage"))
         return templateLanguage();
     if (key == QLatin1String("unaccentedTemplateLanguage"))
-        return CorvanStringAdditions::corvanUnaccentedStringFromString(templateLanguage()).value_or(QString());
+        return CorvanStringAdditions::corvanUnaccentedStringFromString(templateLanguage())
+            .value_or(QString());
     if (key == QLatin1String("templateParentDirectoryNodeLabel"))
         return templateParentDirectoryNodeLabel();
     if (key == QLatin1String("localizedTemplateParentDirectoryNodeLabel"))
@@ -202,12 +205,14 @@ void TemplateDownloadPickerTableViewController::followManager()
                         &OfficeFilesTemplatesManager::downloadedPListChanged,
                         &OfficeFilesTemplatesManager::templateNodeDescendentsChanged})
         m_managerConnections << connect(manager, signal, this, rebuild);
-    m_managerConnections << connect(manager, &OfficeFilesTemplatesManager::templateDownloadBlobOperationsChanged,
-                                    this, [this] { downloadStatesMayHaveChanged(); });
+    m_managerConnections << connect(manager,
+                                    &OfficeFilesTemplatesManager::templateDownloadBlobOperationsChanged, this,
+                                    [this] { downloadStatesMayHaveChanged(); });
     rebuild();
 }
 
-void TemplateDownloadPickerTableViewController::setDownloadableTemplatesPListMetadata(const QVariantList &templates)
+void TemplateDownloadPickerTableViewController::setDownloadableTemplatesPListMetadata(
+    const QVariantList &templates)
 {
     // A template whose entry is unchanged keeps its row (and its place in
     // the selection); a changed or new entry gets a new row.
@@ -247,9 +252,10 @@ void TemplateDownloadPickerTableViewController::setCurrentSystemDirectoryNode(
 {
     m_folder = folder;
     const QString label = folder ? folder->label.value_or(QString()) : QString();
-    setAuxiliaryPredicate(label.isEmpty() ? Predicate()
-                                          : Predicate::comparison(QStringLiteral("templateParentDirectoryNodeLabel"),
-                                                                  Predicate::EqualTo, label));
+    setAuxiliaryPredicate(label.isEmpty()
+                              ? Predicate()
+                              : Predicate::comparison(QStringLiteral("templateParentDirectoryNodeLabel"),
+                                                      Predicate::EqualTo, label));
 }
 
 std::shared_ptr<TemplateDownloadPickerTableViewController::Row>
@@ -277,15 +283,16 @@ void TemplateDownloadPickerTableViewController::loadSortButton()
 {
     setSortDescriptors(
         {{QStringLiteral("unaccentedTemplateLabel"), true, KRSortDescriptor::Comparison::LocalizedStandard},
-         {QStringLiteral("unaccentedTemplateLanguage"), true, KRSortDescriptor::Comparison::LocalizedStandard}});
+         {QStringLiteral("unaccentedTemplateLanguage"), true,
+          KRSortDescriptor::Comparison::LocalizedStandard}});
 }
 
 QList<Predicate> TemplateDownloadPickerTableViewController::predicateTemplates() const
 {
     const auto like = [](const char *keyPath) {
-        return Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
-                                     Predicate::Expression::variable(QStringLiteral("VALUE")),
-                                     Predicate::CaseInsensitive);
+        return Predicate::comparison(
+            Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
+            Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
     };
     return {like("templateLabel"), like("templateLanguage")};
 }
@@ -408,7 +415,8 @@ void TemplateDownloadPickerPanelController::loadWindow()
             [this] { updateDownloadButton(); });
     connect(m_templates, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { m_templates->downloadSelectedTemplate(); });
-    connect(m_downloadButton, &QPushButton::clicked, this, [this] { m_templates->downloadSelectedTemplate(); });
+    connect(m_downloadButton, &QPushButton::clicked, this,
+            [this] { m_templates->downloadSelectedTemplate(); });
     updateDownloadButton();
 }
 

@@ -54,7 +54,8 @@ protected:
     std::shared_ptr<TemplateDownloadPickerTableViewController_DataObject> row(const QString &uuid) const
     {
         for (const std::shared_ptr<KRDataObject> &each : list->items()) {
-            auto picked = std::static_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(each);
+            auto picked =
+                std::static_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(each);
             if (picked->templateUUID() == uuid)
                 return picked;
         }
@@ -132,7 +133,8 @@ TEST_F(TemplateDownloadPickerTest, rowsOutliveAnUnchangedCatalogueAndFollowTheir
 TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNodesOpenNothing)
 {
     auto *panel = KRWindowController::sharedInstance<OfficeFilesPanelController>();
-    EXPECT_FALSE(panel->showServerCorvanTemplateFilesForSystemNode(node(folderID(QStringLiteral("$Templates$")))));
+    EXPECT_FALSE(
+        panel->showServerCorvanTemplateFilesForSystemNode(node(folderID(QStringLiteral("$Templates$")))));
     const qint32 mine = folderNode(folderID(QStringLiteral("$files_root$")), QStringLiteral("Mine"));
     EXPECT_FALSE(panel->showServerCorvanTemplateFilesForSystemNode(node(mine)));
 
