@@ -3,6 +3,7 @@
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/ImageBadge.h"
+#include "uiimages/KRDataToImage.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -13,7 +14,15 @@
 
 namespace {
 
-constexpr int NodeImageSide = 32;
+// Fits a list row whole.
+constexpr int NodeImageSide = 24;
+
+QImage rowSized(const QImage &image)
+{
+    return image.isNull() || image.size() == QSize(NodeImageSide, NodeImageSide)
+               ? image
+               : image.scaled(NodeImageSide, NodeImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 
 QImage nodeIconImage(const QIcon &icon)
 {
@@ -117,15 +126,30 @@ QImage OfficeFileNodeTableViewController_DataObject::nodeImage() const
 {
     if (!result())
         return {};
-    QStyle *style = QApplication::style();
     if (isPersonNode())
-        return nodeIconImage(style->standardIcon(QStyle::SP_DirHomeIcon));
+        return KRDataToImage::corvanContactTypeUserIcon().scaled(
+            NodeImageSide, NodeImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (isDirectoryNode())
         return isSystemNode() ? ImageBadge::corvanSystemDirectoryOfficeFileNodeImage()
-                              : nodeIconImage(style->standardIcon(QStyle::SP_DirIcon));
-    const QImage file =
-        nodeIconImage(QFileIconProvider().icon(QFileInfo(result()->metablobFileName.value_or(QString()))));
-    const CorvanOfficeFileNode &node = result()->officeFileNode;
+                              : nodeIconImage(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    return rowSized(templateBadgedImage(fileTypeImage(result()->metablobFileName.value_or(QString()), 32),
+                                        result()->officeFileNode));
+}
+
+QImage OfficeFileNodeTableViewController_DataObject::fileTypeImage(const QString &fileName, int side)
+{
+    // The desktop's icon for the type; a platform without icon themes (the
+    // offscreen one, a bare window manager) gives none, and the style's
+    // plain file icon stands in.
+    QIcon icon = QFileIconProvider().icon(QFileInfo(fileName));
+    if (icon.isNull() || icon.pixmap(side, side).isNull())
+        icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return icon.pixmap(QSize(side, side)).toImage();
+}
+
+QImage OfficeFileNodeTableViewController_DataObject::templateBadgedImage(const QImage &file,
+                                                                         const CorvanOfficeFileNode &node)
+{
     if (!isFilledText(node.templateUUID))
         return file;
     // A downloaded template tells whether it may be merged now.

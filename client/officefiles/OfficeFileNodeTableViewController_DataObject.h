@@ -55,6 +55,11 @@ public:
     // catalogue for a downloaded template; the person icon; the system or
     // plain folder icon.
     QImage nodeImage() const;
+    // A file's type icon at the side given (a plain file icon where the
+    // desktop has none), and a file's picture with the template badge of a
+    // downloaded template (the picture itself for any other file).
+    static QImage fileTypeImage(const QString &fileName, int side);
+    static QImage templateBadgedImage(const QImage &file, const CorvanOfficeFileNode &node);
 
     // Record number and name.
     std::optional<QStringList> csvFriendlyStringData() const override;

@@ -1,16 +1,19 @@
 #include "officefiles/OfficeFilesBrowserViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -18,8 +21,6 @@ namespace {
 
 constexpr int ColumnWidth = 220;
 constexpr int DetailWidth = 260;
-// Room to the right of the last column, for the detail pane to grow into.
-constexpr int SpareWidth = 200;
 
 QString browserText(const char *key)
 {
@@ -41,6 +42,8 @@ void OfficeFilesBrowserViewController::setMediaManager(KRMetablobManager *manage
         m_root->setMediaManager(manager);
     for (OfficeFilesTableViewController *column : std::as_const(m_columns))
         column->setMediaManager(manager);
+    if (m_leaf)
+        m_leaf->setMediaManager(manager);
 }
 
 void OfficeFilesBrowserViewController::loadView()
@@ -55,6 +58,7 @@ void OfficeFilesBrowserViewController::loadView()
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);
     m_scrollArea->setWidget(m_splitter);
+    m_scrollArea->viewport()->installEventFilter(this);
     layout->addWidget(m_scrollArea, 1);
 
     m_root = makeColumn();
@@ -62,27 +66,11 @@ void OfficeFilesBrowserViewController::loadView()
     m_splitter->addWidget(m_root->view());
 
     // The detail pane of the file or person chosen last.
-    m_detail = new QWidget;
+    m_leaf = create<OfficeFilesLeafViewController>(this);
+    m_leaf->setMediaManager(m_mediaManager);
+    m_detail = m_leaf->view();
     m_detail->setObjectName(QStringLiteral("officeFilesDetail"));
     m_detail->setMinimumWidth(DetailWidth);
-    auto *detail = new QVBoxLayout(m_detail);
-    m_detailImage = new QLabel(m_detail);
-    m_detailImage->setAlignment(Qt::AlignCenter);
-    m_detailName = new QLabel(m_detail);
-    m_detailName->setAlignment(Qt::AlignCenter);
-    m_detailName->setWordWrap(true);
-    QFont bold = m_detailName->font();
-    bold.setBold(true);
-    m_detailName->setFont(bold);
-    m_detailInfo = new QLabel(m_detail);
-    m_detailInfo->setAlignment(Qt::AlignCenter);
-    m_detailInfo->setWordWrap(true);
-    m_detailInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    detail->addStretch(1);
-    detail->addWidget(m_detailImage);
-    detail->addWidget(m_detailName);
-    detail->addWidget(m_detailInfo);
-    detail->addStretch(2);
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
 
@@ -206,7 +194,34 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
         m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
     else if (selected)
         m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+    scrollToWholeColumn();
     emit columnsChanged();
+}
+
+bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        updateBrowserWidth();
+    return KRViewController::eventFilter(watched, event);
+}
+
+void OfficeFilesBrowserViewController::scrollToWholeColumn()
+{
+    // The leftmost column shown starts at the left edge, never cut a few
+    // pixels in: the scroll goes on to the next column's start.
+    // At the end of the scroll it goes back to the start of the column cut.
+    QScrollBar *bar = m_scrollArea->horizontalScrollBar();
+    const int value = bar->value();
+    if (value <= 0)
+        return;
+    const bool atEnd = value >= bar->maximum();
+    int start = atEnd ? 0 : bar->maximum();
+    for (int i = 0; i < m_splitter->count(); ++i) {
+        const int x = m_splitter->widget(i)->x();
+        if (atEnd ? x <= value && x > start : x >= value && x < start)
+            start = x;
+    }
+    bar->setValue(start);
 }
 
 void OfficeFilesBrowserViewController::updateDetail()
@@ -214,18 +229,7 @@ void OfficeFilesBrowserViewController::updateDetail()
     if (!m_detail)
         return;
     const auto row = currentLeafRow();
-    m_detailName->setText(row ? row->nodeLabel() : QString());
-    m_detailImage->setPixmap(row ? QPixmap::fromImage(row->nodeImage().scaled(64, 64, Qt::KeepAspectRatio,
-                                                                              Qt::SmoothTransformation))
-                                 : QPixmap());
-    QStringList info;
-    if (row && row->isPersonNode()) {
-        if (const std::optional<QString> address = row->personAddress())
-            info << *address;
-        if (const std::optional<QString> phone = row->personPhone())
-            info << *phone;
-    }
-    m_detailInfo->setText(info.join(QLatin1Char('\n')));
+    m_leaf->setCurrentLeafNode(row ? row->officeFileNode() : std::nullopt);
     OfficeFilesTableViewController *selecting = lastTableViewControllerWithSelectedRows();
     const auto only = selecting ? selecting->onlySelectedRow() : nullptr;
     m_renameButton->setEnabled(only && only->canEditNodeLabel());
@@ -237,15 +241,22 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
 {
     if (!m_splitter)
         return;
-    // The columns side by side with room to spare; never narrower than the
-    // visible area, which the detail pane then fills.
+    // The columns side by side and the detail pane. Wider than the visible
+    // area, the scroll hides whole columns only (the detail pane takes the
+    // rest), so it offers no more width than the columns need; narrower,
+    // the detail pane fills the area.
     const int columns = int(m_columns.size()) + 1;
-    const int width = columns * (ColumnWidth + m_splitter->handleWidth()) + DetailWidth + SpareWidth;
+    const int step = ColumnWidth + m_splitter->handleWidth();
+    const int needed = columns * step + DetailWidth;
+    const int visible = m_scrollArea->viewport()->width();
+    const int hidden = needed > visible ? (needed - visible + step - 1) / step : 0;
+    const int width = std::max(needed, visible + hidden * step);
     m_splitter->setMinimumWidth(width);
+    m_splitter->resize(std::max(width, m_splitter->width()), m_splitter->height());
     QList<int> sizes;
     for (int i = 0; i < columns; ++i)
         sizes << ColumnWidth;
-    sizes << std::max(DetailWidth, m_splitter->width() - columns * ColumnWidth);
+    sizes << width - columns * step;
     m_splitter->setSizes(sizes);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+class OfficeFilesLeafViewController;
 class OfficeFilesTableViewController;
 class OfficeFileNodeTableViewController_DataObject;
 class QLabel;
@@ -47,7 +48,9 @@ public:
     // column when it is a file or a person.
     std::shared_ptr<OfficeFileNodeTableViewController_DataObject> currentLeafRow() const;
     QWidget *detailView() const { return m_detail; }
+    OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
+    QScrollArea *scrollView() const { return m_scrollArea; }
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -72,6 +75,7 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     OfficeFilesTableViewController *makeColumn();
@@ -79,6 +83,7 @@ private:
     void removeLastTableNode();
     void updateDetail();
     void updateBrowserWidth();
+    void scrollToWholeColumn();
 
     QPointer<KRMetablobManager> m_mediaManager;
     OfficeFilesTableViewController *m_root = nullptr;
@@ -86,10 +91,8 @@ private:
     QDTypedQuery<CorvanOfficeFileNodeResult> m_rootNodeQuery;
     QScrollArea *m_scrollArea = nullptr;
     QSplitter *m_splitter = nullptr;
+    OfficeFilesLeafViewController *m_leaf = nullptr;
     QWidget *m_detail = nullptr;
-    QLabel *m_detailName = nullptr;
-    QLabel *m_detailInfo = nullptr;
-    QLabel *m_detailImage = nullptr;
     QPushButton *m_newFolderButton = nullptr;
     QPushButton *m_renameButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

@@ -1,8 +1,11 @@
 #include "officefiles/OfficeFilesPanelController.h"
 
 #include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/TemplateDownloadPickerPanelController.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,4 +28,21 @@ void OfficeFilesPanelController::setCurrentLanguageCode(const QString &languageC
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     window()->setWindowTitle(text("officeFilesTitle"));
+}
+
+bool OfficeFilesPanelController::showServerCorvanTemplateFilesForSystemNode(const CorvanOfficeFileNode &node)
+{
+    if (!node.systemFlag.value_or(false) || node.nodeType != 1 || !node.label
+        || !OfficeFilesTemplatesManager::templateSubdirectoryOfficeFileNodeLabels().contains(*node.label))
+        return false;
+    QWidget *parent = QApplication::activeWindow();
+    if (!parent) {
+        showWindow();
+        parent = window();
+    }
+    auto *picker = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
+    picker->window();
+    picker->selectTemplateFolder(node);
+    picker->runSheetForWindow(parent, {});
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class OfficeFilesBrowserViewController;
+class CorvanOfficeFileNode;
 
 // The office files window: one shared window holding the column browser
 // over the whole office file tree, shown by the shell's office files
@@ -19,6 +20,12 @@ public:
 
     OfficeFilesBrowserViewController *officeFilesBrowserViewController() const { return m_browser; }
     void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // The template menus' "Download Template File": the download picker
+    // with that template folder chosen, as a sheet on the active window (on
+    // this window, shown first, when no window is active). Any node that is
+    // not one of the nine template folders opens nothing; false then.
+    bool showServerCorvanTemplateFilesForSystemNode(const CorvanOfficeFileNode &node);
 
 protected:
     void loadWindow() override;

@@ -4,6 +4,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MediaPermissions.h"
 #include "officefiles/OfficeFilesHost.h"
+#include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
@@ -134,6 +135,41 @@ OfficeFilesTableViewController::OfficeFilesTableViewController(QObject *parent)
             [this] { openSelectedOfficeFileNode(); });
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { deleteSelectedOfficeFileNodes(); });
+    connect(&OfficeFilesLeafNotifications::shared(), &OfficeFilesLeafNotifications::didSaveFile, this,
+            [this](QObject *, const CorvanOfficeFileNode &node) {
+                officeFilesLeafViewControllerDidSaveFile(node);
+            });
+}
+
+bool OfficeFilesTableViewController::listsRowID(qint64 rowID) const
+{
+    const KRDataObjectList &rows = controllerArrangedObjects();
+    return std::any_of(rows.begin(), rows.end(), [rowID](const std::shared_ptr<KRDataObject> &row) {
+        return row && row->rowID() == rowID;
+    });
+}
+
+void OfficeFilesTableViewController::officeFilesLeafViewControllerDidSaveFile(
+    const CorvanOfficeFileNode &node)
+{
+    if (!node.rowID || !m_currentParentNode || !m_currentParentNode->rowID
+        || node.parentNodeID != m_currentParentNode->rowID)
+        return;
+    if (listsRowID(*node.rowID)) {
+        selectItemsWithRowIDs({*node.rowID}, false);
+        return;
+    }
+    // The list's query has not seen the new file yet: its next answer does.
+    m_nodeToSelectAtNextQueryUpdate = node;
+}
+
+void OfficeFilesTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    KRTableViewControllerOf::queryDidUpdate(query);
+    if (const std::optional<CorvanOfficeFileNode> kept =
+            std::exchange(m_nodeToSelectAtNextQueryUpdate, std::nullopt))
+        if (listsRowID(*kept->rowID))
+            selectItemsWithRowIDs({*kept->rowID}, false);
 }
 
 OfficeFilesTableViewController::~OfficeFilesTableViewController() = default;

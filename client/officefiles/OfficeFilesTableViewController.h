@@ -62,6 +62,7 @@ public:
 
     void refreshInterface() override;
     void resetPanel() override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
     void loadSortButton() override;
     QList<Predicate> predicateTemplates() const override;
     void setCurrentLanguageCode(const QString &languageCode) override;
@@ -107,9 +108,14 @@ private:
     std::shared_ptr<Row> rowAt(int row) const;
     // Selects the folder's row alone and tells the containers.
     void selectDropFolder(const std::shared_ptr<Row> &folder);
+    // A file saved by a detail view's Edit Copy into the shown folder is
+    // selected, now or once the list's query lists it.
+    void officeFilesLeafViewControllerDidSaveFile(const CorvanOfficeFileNode &node);
+    bool listsRowID(qint64 rowID) const;
 
     std::optional<CorvanOfficeFileNode> m_currentParentNode;
     bool m_isRootNode = false;
     bool m_allowsDragging = true;
     QPointer<KRMetablobManager> m_mediaManager;
+    std::optional<CorvanOfficeFileNode> m_nodeToSelectAtNextQueryUpdate;
 };

@@ -42,6 +42,7 @@
 #include "mediaimport/MediaImportPanelController.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesNavigationViewController.h"
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
@@ -516,14 +517,20 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
     connect(m_loginManager, &LoginManager::dailyTimerInfoChanged, &templates, [this, &templates] {
         templates.setDailyTimerInfo(m_loginManager->dailyTimerInfo().timerFireDate);
     });
-    // The template menus' "Edit Template File": the office files window,
-    // opened down to the template folder.
+    // The template menus' "Edit Template File": the office files
+    // navigation on the template folder, a sheet on the print button's
+    // window.
     OfficeFilesTemplatesManager::setEditTemplateFilesCommand(
         this, [](const std::shared_ptr<FilesNavigationRepresentedObject> &shown) {
-            auto *panel = KRWindowController::sharedInstance<OfficeFilesPanelController>();
-            panel->showWindow();
-            if (shown && shown->officeFileNode)
-                panel->officeFilesBrowserViewController()->showOfficeFileNode(*shown->officeFileNode);
+            if (shown)
+                KRWindowController::sharedInstance<OfficeFilesNavigationPanelController>()
+                    ->showDatabaseTemplateFilesForRepresentedObject(*shown);
+        });
+    // Their "Download Template File": the download picker on that folder.
+    OfficeFilesTemplatesManager::setDownloadTemplateFilesCommand(
+        this, [](const CorvanOfficeFileNode &folder) {
+            KRWindowController::sharedInstance<OfficeFilesPanelController>()
+                ->showServerCorvanTemplateFilesForSystemNode(folder);
         });
     createMainWindowIfNeeded();
     setDidRestoreApplicationSettings(false);

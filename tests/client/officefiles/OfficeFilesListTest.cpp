@@ -17,6 +17,9 @@
 #include <QCborArray>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 
 using namespace TemplatesTest;
 
@@ -356,24 +359,46 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
                        QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls", "Recall.docx"}));
     choose(browser->viewControllers().at(2), QStringLiteral("Recall.docx"));
     CORVAN_TRY_VERIFY(browser->currentLeafRow() != nullptr);
+    // Four columns and the detail are wider than the window: the scroll
+    // shows the leftmost visible column whole, and reaches no further than
+    // the detail's end.
+    QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
+    const QSplitter *split = browser->splitView();
+    EXPECT_GT(sideways->value(), 0);
+    EXPECT_LE(split->minimumWidth() - sideways->maximum(), browser->scrollView()->viewport()->width());
+    QList<int> starts;
+    for (int i = 0; i < split->count(); ++i)
+        starts << split->widget(i)->x();
+    EXPECT_TRUE(starts.contains(sideways->value())) << sideways->value();
+    sideways->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_TRUE(starts.contains(sideways->value())) << "at the end too";
+    EXPECT_EQ(browser->detailView()->geometry().right() + 1 - sideways->value(),
+              browser->scrollView()->viewport()->width())
+        << "the detail ends at the window's edge";
     const QList<QLabel *> detail = browser->detailView()->findChildren<QLabel *>();
+    // The detail reads its node through a query of its own: it follows.
     const auto detailShows = [&detail](const QString &text) {
-        return std::any_of(detail.begin(), detail.end(),
-                           [&text](QLabel *label) { return label->text() == text; });
+        return std::any_of(detail.begin(), detail.end(), [&text](QLabel *label) {
+            return label->text() == text || label->text().split(QLatin1Char('\n')).contains(text);
+        });
     };
-    EXPECT_TRUE(detailShows(QStringLiteral("Recall.docx")));
+    CORVAN_TRY_VERIFY(detailShows(QStringLiteral("Recall.docx")));
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_file"));
 
     // A person in an earlier column closes the columns after it.
     choose(browser->viewControllers().at(1), QStringLiteral("Kind, Ida"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
-    EXPECT_TRUE(detailShows(QStringLiteral("Kind, Ida")));
-    EXPECT_TRUE(detailShows(QStringLiteral("555-0100")));
+    CORVAN_TRY_VERIFY(detailShows(QStringLiteral("Kind, Ida")));
+    // The first phone, after its type.
+    CORVAN_TRY_VERIFY(std::any_of(detail.begin(), detail.end(), [](QLabel *label) {
+        return label->text().endsWith(QStringLiteral(": 555-0100"));
+    }));
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_person"));
     // Another folder in the root leaves one column, on that folder.
     choose(root, QStringLiteral("Corvan"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
     EXPECT_FALSE(browser->viewControllers().first()->hasSelectedRows());
+    EXPECT_EQ(sideways->maximum(), 0) << "two columns and the detail fit the window";
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_folder"));
     // Nothing chosen in the root: no column after it.
     root->selectItemsWithRowIDs({}, false);

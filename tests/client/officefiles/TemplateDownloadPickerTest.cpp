@@ -1,0 +1,158 @@
+// The template download picker against the real server and a template
+// server of the test's own: the folder filter, the search by name and
+// language, rows kept across catalogue changes, a template's button from
+// Download through Downloading to Downloaded (also for a copy in a
+// subfolder), and the window opened from a template folder.
+
+#include "TemplatesTestSupport.h"
+
+#include "Screenshots.h"
+#include "officefiles/OfficeFilesPanelController.h"
+#include "officefiles/TemplateDownloadPickerPanelController.h"
+#include "ui/Window.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace TemplatesTest;
+
+namespace {
+
+class TemplateDownloadPickerTest : public TemplatesTestBase
+{
+protected:
+    void SetUp() override
+    {
+        TemplatesTestBase::SetUp();
+        server.serve(QStringLiteral("/files/Letter.docx"), QByteArrayLiteral("letter"));
+        server.serve(QStringLiteral("/files/Invoice.docx"), QByteArrayLiteral("invoice"));
+        manager = makeManager(server.root());
+        templates = {entry("letter", "7.0", {}, {}, "files/Letter.docx", "$Person_Templates$", "fr"),
+                     entry("invoice", "7.0", {}, {}, "files/Invoice.docx", "$Invoice_Templates$"),
+                     entry("receipt", "7.0", {}, {}, "files/Invoice.docx", "$Invoice_Templates$", "de")};
+        storeCatalogue(manager, catalogue(QStringLiteral("7.2"), templates));
+        list.reset(create<TemplateDownloadPickerTableViewController>());
+        list->setTemplatesManager(manager);
+        follow(list.get());
+        list->view()->resize(560, 300);
+        list->view()->show();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        TemplatesTestBase::TearDown();
+    }
+
+    QStringList shown() const
+    {
+        QStringList labels;
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            labels << std::static_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(row)
+                          ->templateLabel();
+        return labels;
+    }
+    std::shared_ptr<TemplateDownloadPickerTableViewController_DataObject> row(const QString &uuid) const
+    {
+        for (const std::shared_ptr<KRDataObject> &each : list->items()) {
+            auto picked =
+                std::static_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(each);
+            if (picked->templateUUID() == uuid)
+                return picked;
+        }
+        return nullptr;
+    }
+
+    WebServerStub server;
+    OfficeFilesTemplatesManager *manager = nullptr;
+    QVariantList templates;
+    std::unique_ptr<TemplateDownloadPickerTableViewController> list;
+};
+
+TEST_F(TemplateDownloadPickerTest, aFolderAndASearchChooseTheTemplatesShown)
+{
+    CORVAN_TRY_COMPARE(shown(), QStringList({"invoice", "letter", "receipt"}));
+    EXPECT_EQ(row(QStringLiteral("letter"))->multilineMetadataInfo(), "Language: French\nTarget: Patient");
+    EXPECT_EQ(row(QStringLiteral("invoice"))->templateLanguage(), "Default");
+
+    const struct
+    {
+        const char *name;
+        QString folder; // empty: a folder without label
+        QString search;
+        QStringList expected;
+    } cases[] = {
+        {"the invoice folder", "$Invoice_Templates$", "", {"invoice", "receipt"}},
+        {"a folder without label", "", "", {"invoice", "letter", "receipt"}},
+        {"letters of a language's name", "", "eNC", {"letter"}},
+        {"a name within the folder", "$Invoice_Templates$", "rec", {"receipt"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CorvanOfficeFileNode folder;
+        if (!c.folder.isEmpty())
+            folder = node(folderID(c.folder));
+        list->setCurrentSystemDirectoryNode(folder);
+        list->setPredicateSearchString(c.search);
+        CORVAN_TRY_COMPARE(shown(), c.expected);
+    }
+}
+
+TEST_F(TemplateDownloadPickerTest, rowsOutliveAnUnchangedCatalogueAndFollowTheirDownload)
+{
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(3));
+    const auto letter = row(QStringLiteral("letter"));
+    const auto invoice = row(QStringLiteral("invoice"));
+    EXPECT_EQ(letter->downloadButtonTitle(), "Download");
+
+    // A new catalogue with one entry changed: the others keep their rows.
+    QVariantList changed = templates;
+    QVariantMap edited = changed.at(1).toMap();
+    edited.insert(QStringLiteral("template_label"), QStringLiteral("Invoice (new)"));
+    changed[1] = edited;
+    storeCatalogue(manager, catalogue(QStringLiteral("7.2"), changed));
+    CORVAN_TRY_VERIFY(row(QStringLiteral("invoice")) && row(QStringLiteral("invoice")) != invoice);
+    EXPECT_EQ(row(QStringLiteral("letter")), letter);
+
+    // Download: Downloading until the import, then Downloaded for good.
+    server.hold(QStringLiteral("/files/Letter.docx"));
+    ASSERT_TRUE(list->downloadTemplateFromRow(letter));
+    EXPECT_EQ(letter->downloadButtonTitle(), "Downloading");
+    EXPECT_FALSE(letter->canDownload());
+    EXPECT_FALSE(list->downloadTemplateFromRow(letter)) << "not twice";
+    server.release(QStringLiteral("/files/Letter.docx"));
+    CORVAN_TRY_COMPARE(letter->downloadButtonTitle(), QStringLiteral("Downloaded"));
+    EXPECT_FALSE(list->downloadTemplateFromRow(letter));
+
+    // A copy another workstation keeps in a subfolder counts as downloaded.
+    const qint32 sub = folderNode(folderID(QStringLiteral("$Invoice_Templates$")), QStringLiteral("Old"));
+    fileNode(sub, QStringLiteral("Receipt.docx"), QStringLiteral("receipt"));
+    CORVAN_TRY_COMPARE(row(QStringLiteral("receipt"))->downloadButtonTitle(), QStringLiteral("Downloaded"));
+    EXPECT_FALSE(row(QStringLiteral("receipt"))->canDownload());
+}
+
+TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNodesOpenNothing)
+{
+    auto *panel = KRWindowController::sharedInstance<OfficeFilesPanelController>();
+    EXPECT_FALSE(
+        panel->showServerCorvanTemplateFilesForSystemNode(node(folderID(QStringLiteral("$Templates$")))));
+    const qint32 mine = folderNode(folderID(QStringLiteral("$files_root$")), QStringLiteral("Mine"));
+    EXPECT_FALSE(panel->showServerCorvanTemplateFilesForSystemNode(node(mine)));
+
+    auto *picker = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
+    picker->templateDownloadPickerTableViewController()->setTemplatesManager(manager);
+    ASSERT_TRUE(panel->showServerCorvanTemplateFilesForSystemNode(
+        node(folderID(QStringLiteral("$Invoice_Templates$")))));
+    CORVAN_TRY_VERIFY(picker->window()->isVisible());
+    EXPECT_EQ(picker->templateNodeTableViewController()->onlySelectedOfficeFileNode()->label,
+              "$Invoice_Templates$");
+    TemplateDownloadPickerTableViewController *offered = picker->templateDownloadPickerTableViewController();
+    CORVAN_TRY_COMPARE(offered->controllerArrangedObjects().size(), qsizetype(2));
+    offered->selectFirstRow();
+    EXPECT_TRUE(picker->downloadButton()->isEnabled());
+    EXPECT_EQ(picker->downloadButton()->text(), "Download");
+    Screenshots::saveLightAndDark(picker->window(), QStringLiteral("template_download_picker"));
+    picker->closeWithCode(0);
+    panel->closeWithCode(0);
+}
+
+} // namespace
