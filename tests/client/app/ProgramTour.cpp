@@ -84,8 +84,10 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesNavigationViewController.h"
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
+#include "officefiles/TemplateDownloadPickerPanelController.h"
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
@@ -1057,6 +1059,46 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::mouseClick(diagnosisEditor->cancelButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!diagnosisEditor->view()->window()->isVisible());
         closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
+    }
+
+    // Office files: the template download picker and the office files
+    // navigation, from the two template folder commands of the patient
+    // header's Print menu: "Edit Template File" opens the navigation on the
+    // patient template folder, "Download Template File" the picker on that
+    // folder.
+    {
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        ContactInfoViewController *header = patientHeader();
+        ASSERT_NE(header, nullptr);
+        const auto folderCommand = [&](const char *title) -> QAction * {
+            for (QAction *item : header->printoutMenu()->actions())
+                if (item->text().startsWith(QString::fromLatin1(title)))
+                    return item;
+            return nullptr;
+        };
+        CORVAN_TRY_VERIFY(folderCommand("Edit Template File") && folderCommand("Download Template File"));
+        QWidget *files = opened([&] { folderCommand("Edit Template File")->trigger(); });
+        ASSERT_NE(files, nullptr) << "Edit Template File opened no window";
+        OfficeFilesNavigationViewController *navigation =
+            KRWindowController::sharedInstance<OfficeFilesNavigationPanelController>()
+                ->officeFilesNavigationViewController();
+        ASSERT_NE(navigation->visibleLevel(), nullptr);
+        ASSERT_TRUE(navigation->visibleLevel()->currentParentNode().has_value());
+        EXPECT_EQ(navigation->visibleLevel()->currentParentNode()->label,
+                  QStringLiteral("$Person_Templates$"));
+        EXPECT_TRUE(navigation->backButton()->isVisible()) << "up to the template folders";
+        visit(files, QStringLiteral("office-files-navigation"));
+        closeWindow(files, QStringLiteral("office-files-navigation"));
+
+        QWidget *picker = opened([&] { folderCommand("Download Template File")->trigger(); });
+        ASSERT_NE(picker, nullptr) << "Download Template File opened no window";
+        auto *pickerPanel = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
+        const std::optional<CorvanOfficeFileNode> chosen =
+            pickerPanel->templateNodeTableViewController()->onlySelectedOfficeFileNode();
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->label, QStringLiteral("$Person_Templates$"));
+        visit(picker, QStringLiteral("template-download-picker"));
+        closeWindow(picker, QStringLiteral("template-download-picker"));
     }
 
     // Calendar: month day sheet. The month's Appointment Day Sheet button
