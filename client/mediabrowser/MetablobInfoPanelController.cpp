@@ -71,7 +71,7 @@ void MetablobInfoPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(windowNibIdentifier());
-    panel->resize(620, 520);
+    panel->resize(820, 560);
     auto *layout = new QHBoxLayout(panel);
 
     m_browser = create<MetablobBrowserViewController>();
@@ -82,7 +82,7 @@ void MetablobInfoPanelController::loadWindow()
     m_browser->setZoomValue(double(0.9f));
     m_browser->setViewColorMode(2);
     m_browser->view()->setMinimumWidth(200);
-    layout->addWidget(m_browser->view(), 2);
+    layout->addWidget(m_browser->view(), 1);
 
     auto *details = new QVBoxLayout;
     m_preview = new QLabel(panel);
@@ -117,7 +117,7 @@ void MetablobInfoPanelController::loadWindow()
     m_discardButton = new QPushButton(panel);
     m_discardButton->setObjectName(QStringLiteral("discardEditedFileDataButton"));
     details->addWidget(m_discardButton, 0, Qt::AlignRight);
-    layout->addLayout(details, 3);
+    layout->addLayout(details, 1);
 
     connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
             &MetablobInfoPanelController::selectionDidChange);

@@ -128,6 +128,10 @@ TEST_F(MediaInfo, commandIShowsTheChosenItemsWithTheFirstDescribed)
                                         QStringLiteral("Corvan ID:  - ")}));
     EXPECT_FALSE(panel->discardButton()->isEnabled());
 
+    // Pictured with its thumbnails drawn.
+    KRImageBrowserView *grid = panel->browserViewController()->browserView();
+    grid->viewport()->repaint();
+    EXPECT_TRUE(CorvanTest::waitFor([grid] { return !grid->thumbnailForRow(0).isNull(); }, 20000));
     Screenshots::saveLightAndDark(panel->window(), "media_info_panel");
 }
 
