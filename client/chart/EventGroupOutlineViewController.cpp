@@ -11,13 +11,9 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
-#include "uiimages/ImageResources.h"
-#include "uilists/ImageAndTextCell.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
-#include "uilists/SeparatorCell.h"
 #include "uistrings/CorvanStringAdditions.h"
-#include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QApplication>
@@ -36,78 +32,10 @@
 
 namespace {
 
-// A node of the tree: an item with its node info. Separators are plain
-// items without one.
-class NodeItem : public QStandardItem
+std::optional<qint32> groupingRowIDOf(const CorvanPatientEventOutlineViewDataResult &row)
 {
-public:
-    explicit NodeItem(const NodeInfo &info)
-        : info(info)
-    {
-        refresh();
-    }
-
-    void refresh()
-    {
-        setText(info.nodeTitle);
-        setIcon(info.nodeImage);
-        Qt::ItemFlags flags = Qt::ItemIsEnabled;
-        if (info.selectable)
-            flags |= Qt::ItemIsSelectable;
-        if (info.isGroupingNode())
-            flags |= Qt::ItemIsEditable;
-        if (info.acceptsDrop)
-            flags |= Qt::ItemIsDropEnabled;
-        setFlags(flags);
-    }
-
-    NodeInfo info;
-};
-
-// The rows' cells: a node draws its image before its title; a separator
-// row draws the separator line.
-class SourceListCells : public ImageAndTextCell
-{
-public:
-    using ImageAndTextCell::ImageAndTextCell;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (isSeparator(index))
-            m_separator.paint(painter, option, index);
-        else
-            ImageAndTextCell::paint(painter, option, index);
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
-        return isSeparator(index) ? nullptr : ImageAndTextCell::createEditor(parent, option, index);
-    }
-
-private:
-    static bool isSeparator(const QModelIndex &index)
-    {
-        const auto *model = qobject_cast<const QStandardItemModel *>(index.model());
-        return model && !dynamic_cast<const NodeItem *>(model->itemFromIndex(index));
-    }
-
-    SeparatorCell m_separator;
-};
-
-QIcon standardIcon(QStyle::StandardPixmap pixmap)
-{
-    return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
+    return row.eventGrouping.rowID;
 }
-
-// What finds a node again after a rebuild: its grouping and event row IDs,
-// or (for fixed nodes) the item itself.
-struct NodeKey
-{
-    QStandardItem *fixed = nullptr;
-    bool grouping = false;
-    std::optional<qint32> groupingRowID;
-    std::optional<qint32> eventRowID;
-};
 
 } // namespace
 
@@ -158,366 +86,56 @@ const QString EventGroupOutlineViewController::MetablobArchivedArrayPboardType =
     QStringLiteral("com.corvan.Corvan.CorvanMetablobArchivedArrayPboardType");
 
 EventGroupOutlineViewController::EventGroupOutlineViewController(QObject *parent)
-    : KRViewController(parent)
-{ }
-
-EventGroupOutlineViewController::~EventGroupOutlineViewController()
+    : GroupingOutlineViewController(parent)
 {
-    if (m_viewQuery)
-        m_viewQuery->stop();
+    connect(this, &GroupingOutlineViewController::generatedPredicateChanged, this,
+            &EventGroupOutlineViewController::generatedPatientEventViewPredicateChanged);
 }
 
-void EventGroupOutlineViewController::setUp()
+EventGroupOutlineViewController::~EventGroupOutlineViewController() = default;
+
+QStandardItemModel *EventGroupOutlineViewController::makeModel()
 {
-    m_model = new Model(this);
-    KRViewController::setUp();
+    return new Model(this);
 }
 
-void EventGroupOutlineViewController::loadView()
+void EventGroupOutlineViewController::configureOutlineView(KROutlineView *outlineView, QHBoxLayout *bar)
 {
-    auto *layout = new QVBoxLayout(view());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_outlineView = new KROutlineView(view());
-    m_outlineView->setModel(m_model);
-    m_outlineView->setHeaderHidden(true);
-    m_outlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_outlineView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    m_outlineView->setDragDropMode(QAbstractItemView::DropOnly);
-    m_outlineView->setAcceptDrops(true);
-    m_outlineView->setDropIndicatorShown(true);
-    m_outlineView->setRootIsDecorated(true);
-    m_outlineView->setUniformRowHeights(true);
-    m_outlineView->setItemDelegate(new SourceListCells(m_outlineView));
-    layout->addWidget(m_outlineView, 1);
-
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 4);
+    outlineView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    outlineView->setDragDropMode(QAbstractItemView::DropOnly);
+    outlineView->setAcceptDrops(true);
+    outlineView->setDropIndicatorShown(true);
     auto *add = new QToolButton(view());
     add->setText(QStringLiteral("+"));
     add->setPopupMode(QToolButton::InstantPopup);
     m_addMenu = new QMenu(add);
     add->setMenu(m_addMenu);
-    LocalizedStrings *strings = sharedLocalizedStrings();
     bar->addWidget(add);
-    bar->addStretch(1);
-    m_sortButton = new KRSortTypeAndOrderPopUpButton(view(), strings);
-    bar->addWidget(m_sortButton);
-    layout->addLayout(bar);
-
-    connect(m_outlineView, &KROutlineView::outlineViewDeleteKeyPressed, this,
+    connect(outlineView, &KROutlineView::outlineViewDeleteKeyPressed, this,
             [this] { deleteSelectedNodes(); });
-    connect(m_outlineView, &KROutlineView::outlineViewEmptySelectionPressed, this, [this] { deselectAll(); });
-    connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &EventGroupOutlineViewController::outlineSelectionDidChange);
-    // What the user expands or collapses; a rebuild takes rows away and puts
-    // them back, which says nothing about what should be open.
-    connect(m_outlineView, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (NodeInfo *info = nodeInfoForItem(m_model->itemFromIndex(index)); info && !m_isUpdatingData)
-            info->expanded = true;
-    });
-    connect(m_outlineView, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        if (NodeInfo *info = nodeInfoForItem(m_model->itemFromIndex(index)); info && !m_isUpdatingData)
-            info->expanded = false;
-    });
-    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
-        if (m_viewQuery && m_viewQuery->results())
-            rebuildGroupingSections(*m_viewQuery->results());
-        emit sortDescriptorsChanged();
-    });
-
-    initializeRootNode();
-    // The sections of groupings start expanded.
-    nodeInfoForItem(m_systemGroupsNode)->expanded = true;
-    nodeInfoForItem(m_localGroupsNode)->expanded = true;
-    reexpandNodes();
-    loadSortButton();
 }
 
 void EventGroupOutlineViewController::loadSortButton()
 {
+    GroupingOutlineViewController::loadSortButton();
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
+    if (!strings || !m_addMenu)
         return;
-    if (m_addMenu) {
-        m_addMenu->clear();
-        m_addMenu->addAction(strings->systemGroups(), this, [this] { addSystemGrouping(); });
-        m_addMenu->addAction(strings->localGroups(), this, [this] { addLocalGrouping(); });
-    }
-    if (!m_sortButton)
-        return;
-    const QSignalBlocker blocker(m_sortButton);
-    m_sortButton->removeAllItems();
-    m_sortButton->addItemWithTitle(strings->creationDateLabel(),
-                                   QStringLiteral("representedObject.dataResult.eventGrouping.rowID"));
-    m_sortButton->addItemWithTitle(strings->nameLabel(),
-                                   QStringLiteral("representedObject.dataResult.eventGrouping.name"),
-                                   KRSortDescriptor::Comparison::LocalizedStandard);
-    m_sortButton->setShowGroupItem(false);
+    m_addMenu->clear();
+    m_addMenu->addAction(strings->systemGroups(), this, [this] { addSystemGrouping(); });
+    m_addMenu->addAction(strings->localGroups(), this, [this] { addLocalGrouping(); });
 }
 
-KROutlineView *EventGroupOutlineViewController::outlineView() const
+void EventGroupOutlineViewController::sortButtonDidChange()
 {
-    return m_outlineView.data();
+    GroupingOutlineViewController::sortButtonDidChange();
+    emit sortDescriptorsChanged();
 }
 
-KRSortTypeAndOrderPopUpButton *EventGroupOutlineViewController::sortButton() const
+NodeInfo EventGroupOutlineViewController::placeholderInfo() const
 {
-    return m_sortButton.data();
-}
-
-void EventGroupOutlineViewController::refreshInterface()
-{
-    const std::optional<CorvanPerson> person = m_currentPerson;
-    m_viewQuery.reset();
-    setCurrentPerson(person);
-}
-
-void EventGroupOutlineViewController::resetPanel()
-{
-    setCurrentPerson(std::nullopt);
-}
-
-void EventGroupOutlineViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_model)
-        return;
-    initializeRootNode();
-    loadSortButton();
-    updateQuery();
-    setNumberOfTrashItems(m_numberOfTrashItems);
-}
-
-// --- The fixed tree -------------------------------------------------------------------
-
-QStandardItem *EventGroupOutlineViewController::makeNode(const NodeInfo &info)
-{
-    return new NodeItem(info);
-}
-
-QStandardItem *EventGroupOutlineViewController::makeSeparator()
-{
-    auto *separator = new QStandardItem;
-    separator->setFlags(Qt::NoItemFlags);
-    separator->setSizeHint(QSize(0, 8));
-    return separator;
-}
-
-NodeInfo *EventGroupOutlineViewController::nodeInfoForItem(const QStandardItem *item) const
-{
-    auto *node = dynamic_cast<const NodeItem *>(item);
-    return node ? &const_cast<NodeItem *>(node)->info : nullptr;
-}
-
-void EventGroupOutlineViewController::initializeRootNode()
-{
-
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    auto text = [strings](QString (LocalizedStrings::*key)() const) {
-        return strings ? (strings->*key)() : QString();
-    };
-
-    // The expansion of the old tree's sections, by which section they are
-    // (their titles change with the language).
-    auto expandedOf = [this](QStandardItem *node) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        return info && info->expanded;
-    };
-    const bool systemExpanded = expandedOf(m_systemGroupsNode);
-    const bool localExpanded = expandedOf(m_localGroupsNode);
-    const bool smartExpanded = expandedOf(m_smartSearchesNode);
-    const bool transferExpanded = expandedOf(m_fileTransferNode);
-
-    {
-        const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
-        m_model->clear();
-    }
-    auto placeholder = [&] {
-        NodeInfo info(text(&LocalizedStrings::noneFound), standardIcon(QStyle::SP_MessageBoxInformation),
-                      true, true);
-        return makeNode(info);
-    };
-    m_systemGroupsNode = makeNode(NodeInfo(text(&LocalizedStrings::systemGroups), QIcon(), true, false));
-    m_systemGroupsNode->appendRow(placeholder());
-    m_localGroupsNode = makeNode(NodeInfo(text(&LocalizedStrings::localGroups), QIcon(), true, false));
-    m_localGroupsNode->appendRow(placeholder());
-    m_model->appendRow(m_systemGroupsNode);
-    m_model->appendRow(makeSeparator());
-    m_model->appendRow(m_localGroupsNode);
-
-    m_smartSearchesNode = m_grouplessFilesNode = m_todayFilesNode = m_yesterdayFilesNode =
-        m_thisWeekFilesNode = nullptr;
-    m_fileTransferNode = m_fileCopyToPatientHistoryNode = m_fileCopyToPatientMediaNode =
-        m_fileCopyToOfficeMediaNode = nullptr;
-    m_trashNode = nullptr;
-    if (m_showAuxiliaryNodes) {
-        const QIcon clock = ImageResources::iconNamed(QStringLiteral("clock_image"));
-        m_smartSearchesNode =
-            makeNode(NodeInfo(text(&LocalizedStrings::smartSearches), QIcon(), false, false));
-        m_grouplessFilesNode =
-            makeNode(NodeInfo(text(&LocalizedStrings::grouplessFiles),
-                              standardIcon(QStyle::SP_FileDialogContentsView), true, false));
-        m_todayFilesNode = makeNode(NodeInfo(text(&LocalizedStrings::addedToday), clock, true, false));
-        m_yesterdayFilesNode =
-            makeNode(NodeInfo(text(&LocalizedStrings::addedYesterday), clock, true, false));
-        m_thisWeekFilesNode = makeNode(NodeInfo(text(&LocalizedStrings::addedThisWeek), clock, true, false));
-        m_smartSearchesNode->appendRows(
-            {m_grouplessFilesNode, m_todayFilesNode, m_yesterdayFilesNode, m_thisWeekFilesNode});
-
-        m_fileTransferNode = makeNode(NodeInfo(text(&LocalizedStrings::fileTransfer), QIcon(), false, false));
-        auto target = [&](const QString &title, const QIcon &icon) {
-            NodeInfo info(title, icon, false, false);
-            info.acceptsDrop = true;
-            return makeNode(info);
-        };
-        m_fileCopyToPatientHistoryNode =
-            target(text(&LocalizedStrings::copyToPatientHistory),
-                   ImageResources::iconNamed(QStringLiteral("clipboard_paper_image")));
-        m_fileCopyToPatientMediaNode = target(text(&LocalizedStrings::copyToPatientMedia),
-                                              ImageResources::iconNamed(QStringLiteral("media_tb_image")));
-        m_fileCopyToOfficeMediaNode =
-            target(text(&LocalizedStrings::copyToOfficeMedia), standardIcon(QStyle::SP_DirIcon));
-        m_fileTransferNode->appendRows(
-            {m_fileCopyToPatientHistoryNode, m_fileCopyToPatientMediaNode, m_fileCopyToOfficeMediaNode});
-
-        m_trashNode = makeNode(NodeInfo(QString(), QIcon(), true, false));
-        m_model->appendRow(makeSeparator());
-        m_model->appendRow(m_smartSearchesNode);
-        m_model->appendRow(makeSeparator());
-        m_model->appendRow(m_fileTransferNode);
-        m_model->appendRow(makeSeparator());
-        m_model->appendRow(m_trashNode);
-        updateTrashNode();
-    }
-    // Group rows of the outline: the sections are drawn bold.
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStandardItem *section = m_model->item(row);
-        if (nodeInfoForItem(section)) {
-            QFont font = section->font();
-            font.setBold(true);
-            section->setFont(font);
-        }
-    }
-
-    for (auto [node, expanded] :
-         {std::pair {m_systemGroupsNode, systemExpanded}, std::pair {m_localGroupsNode, localExpanded},
-          std::pair {m_smartSearchesNode, smartExpanded}, std::pair {m_fileTransferNode, transferExpanded}})
-        if (NodeInfo *info = nodeInfoForItem(node))
-            info->expanded = expanded;
-    reexpandNodes();
-    setSmartSearchPredicates();
-}
-
-void EventGroupOutlineViewController::setShowAuxiliaryNodes(bool show)
-{
-    m_showAuxiliaryNodes = show;
-    if (!m_model)
-        return;
-    initializeRootNode();
-    const std::optional<CorvanPerson> person = m_currentPerson;
-    m_viewQuery.reset();
-    setCurrentPerson(person);
-}
-
-void EventGroupOutlineViewController::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    if (view())
-        view()->setEnabled(enabled);
-}
-
-QList<QStandardItem *> EventGroupOutlineViewController::allGroupingNodes() const
-{
-    QList<QStandardItem *> nodes;
-    for (QStandardItem *section : {m_systemGroupsNode, m_localGroupsNode})
-        if (section)
-            for (int row = 0; row < section->rowCount(); ++row)
-                nodes.append(section->child(row));
-    return nodes;
-}
-
-QList<QStandardItem *> EventGroupOutlineViewController::allFileNodes() const
-{
-    QList<QStandardItem *> nodes;
-    for (QStandardItem *grouping : allGroupingNodes())
-        for (int row = 0; row < grouping->rowCount(); ++row)
-            nodes.append(grouping->child(row));
-    return nodes;
-}
-
-QList<QStandardItem *> EventGroupOutlineViewController::allNodes() const
-{
-    QList<QStandardItem *> nodes;
-    for (QStandardItem *node :
-         {m_systemGroupsNode, m_localGroupsNode, m_smartSearchesNode, m_fileTransferNode})
-        if (node)
-            nodes.append(node);
-    nodes += allGroupingNodes();
-    nodes += allFileNodes();
-    return nodes;
-}
-
-QStandardItem *EventGroupOutlineViewController::groupingNodeWithRowID(std::optional<qint64> rowID) const
-{
-    if (!rowID)
-        return nullptr;
-    for (QStandardItem *node : allGroupingNodes()) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (info && info->isGroupingNode() && info->groupingRowID() && *info->groupingRowID() == *rowID)
-            return node;
-    }
-    return nullptr;
-}
-
-QList<QStandardItem *>
-EventGroupOutlineViewController::fileNodesWithGroupingRowID(std::optional<qint64> groupingRowID,
-                                                            std::optional<qint64> fileRowID) const
-{
-    QList<QStandardItem *> nodes;
-    if (!groupingRowID || !fileRowID)
-        return nodes;
-    for (QStandardItem *node : allFileNodes()) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (info && info->isFileNode() && info->groupingRowID() && *info->groupingRowID() == *groupingRowID
-            && info->fileRowID() && *info->fileRowID() == *fileRowID)
-            nodes.append(node);
-    }
-    return nodes;
-}
-
-QList<QStandardItem *> EventGroupOutlineViewController::expandedNodes() const
-{
-    QList<QStandardItem *> nodes;
-    for (QStandardItem *node : allNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node); info && info->expanded)
-            nodes.append(node);
-    return nodes;
-}
-
-void EventGroupOutlineViewController::synchronizeExpandedProperty()
-{
-    if (!m_outlineView)
-        return;
-    for (QStandardItem *node : allNodes())
-        if (NodeInfo *info = nodeInfoForItem(node); info && node->hasChildren())
-            info->expanded = m_outlineView->isExpanded(m_model->indexFromItem(node));
-}
-
-void EventGroupOutlineViewController::reexpandNodes()
-{
-    if (!m_outlineView)
-        return;
-    for (QStandardItem *node : allNodes()) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (!info)
-            continue;
-        const QModelIndex index = m_model->indexFromItem(node);
-        if (info->expanded)
-            m_outlineView->expand(index);
-        else
-            m_outlineView->collapse(index);
-    }
+    // Selectable, so that a deletion that takes it in fails as a whole.
+    return NodeInfo(text("noneFound"), standardIcon(QStyle::SP_MessageBoxInformation), true, true);
 }
 
 // --- Person and query -------------------------------------------------------------------
@@ -534,34 +152,11 @@ void EventGroupOutlineViewController::setCurrentPerson(const std::optional<Corva
     updateQuery();
 }
 
-void EventGroupOutlineViewController::updateQuery()
+std::shared_ptr<QDQuery> EventGroupOutlineViewController::makeViewQuery(CorvanQueries &queries,
+                                                                        const QString &languageCode,
+                                                                        qint32 personID)
 {
-    if (m_viewQuery)
-        m_viewQuery->stop();
-    m_viewQuery.reset();
-    CorvanQueries *queries = queriesInstance();
-    if (queries && m_currentPerson && m_currentPerson->rowID) {
-        const QString language =
-            currentLanguageCode().isEmpty() ? QStringLiteral("No_Language_Code") : currentLanguageCode();
-        m_viewQuery =
-            queries->patientEventOutlineViewDataWithJoinedLanguageCode(language, *m_currentPerson->rowID);
-        m_viewQuery->addListener(this, &EventGroupOutlineViewController::queryDidUpdate);
-        m_viewQuery->start();
-    } else {
-        rebuildGroupingSections({});
-    }
-}
-
-void EventGroupOutlineViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
-{
-    if (query != m_viewQuery) {
-        ++m_mySelectionVersion;
-        return;
-    }
-    // A failed run keeps the tree as it is.
-    if (!query->results())
-        return;
-    rebuildGroupingSections(*query->results());
+    return queries.patientEventOutlineViewDataWithJoinedLanguageCode(languageCode, personID);
 }
 
 QList<KRSortDescriptor> EventGroupOutlineViewController::sortDescriptors() const
@@ -587,52 +182,18 @@ void EventGroupOutlineViewController::setPatientEventSortDescriptors(
     emit sortDescriptorsChanged();
 }
 
-void EventGroupOutlineViewController::rebuildGroupingSections(const QDResultList &results)
+void EventGroupOutlineViewController::buildGroupingNodes(const QDResultList &results,
+                                                         const QSet<qint32> &expandedGroupings,
+                                                         QList<QStandardItem *> &systemNodes,
+                                                         QList<QStandardItem *> &localNodes)
 {
-    if (!m_model || !m_systemGroupsNode)
-        return;
-    const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
-
-    // What to find again: the selected nodes and the expanded groupings
-    // (the node infos hold what the user opened).
-    QList<NodeKey> selected;
-    for (QStandardItem *node : selectedNodes()) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (info && info->dataResult)
-            selected.append({nullptr, info->isGroupingNode(), info->groupingRowID(), info->fileRowID()});
-        else
-            selected.append({node, false, std::nullopt, std::nullopt});
-    }
-    QSet<qint32> expandedGroupings;
-    for (QStandardItem *node : allGroupingNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node); info && info->expanded && info->groupingRowID())
-            expandedGroupings.insert(*info->groupingRowID());
-    if (m_outlineView)
-        m_outlineView->selectionModel()->clearSelection();
-
-    m_systemGroupsNode->removeRows(0, m_systemGroupsNode->rowCount());
-    m_localGroupsNode->removeRows(0, m_localGroupsNode->rowCount());
-
     // One grouping node per grouping, in result order, with its file nodes
     // (the patient's events in it that are not in the trash).
     const QString languageCode = currentLanguageCode();
     const QIcon folder = standardIcon(QStyle::SP_DirIcon);
     const QIcon file = standardIcon(QStyle::SP_FileIcon);
-    QList<qint32> order;
-    QHash<qint32, QList<std::shared_ptr<const CorvanPatientEventOutlineViewDataResult>>> rowsOf;
-    for (const std::shared_ptr<QDResult> &result : results) {
-        auto row = std::dynamic_pointer_cast<const CorvanPatientEventOutlineViewDataResult>(result);
-        if (!row || !row->eventGrouping.rowID)
-            continue;
-        const qint32 id = *row->eventGrouping.rowID;
-        if (!rowsOf.contains(id))
-            order.append(id);
-        rowsOf[id].append(row);
-    }
-    QList<QStandardItem *> systemNodes;
-    QList<QStandardItem *> localNodes;
-    for (qint32 id : std::as_const(order)) {
-        const auto &rows = rowsOf[id];
+    for (const auto &rows :
+         rowsByGrouping<CorvanPatientEventOutlineViewDataResult>(results, groupingRowIDOf)) {
         const auto &first = rows.first();
         const std::optional<QString> localized = CorvanStringAdditions::corvanNomalizedStringFromString(
             first->localizedEventGroupingName.localizedName);
@@ -640,7 +201,7 @@ void EventGroupOutlineViewController::rebuildGroupingSections(const QDResultList
                       true);
         info.dataResult = first;
         info.acceptsDrop = true;
-        info.expanded = expandedGroupings.contains(id);
+        info.expanded = expandedGroupings.contains(*first->eventGrouping.rowID);
         QList<Predicate> filePredicates;
         QList<QStandardItem *> files;
         for (const auto &row : rows) {
@@ -674,173 +235,17 @@ void EventGroupOutlineViewController::rebuildGroupingSections(const QDResultList
             node->appendRow(child);
         (first->eventGrouping.patientID ? localNodes : systemNodes).append(node);
     }
-    // The groupings in the sort button's order.
-    if (m_sortButton) {
-        const QList<KRSortDescriptor> descriptors =
-            m_sortButton->sortDescriptors().value_or(QList<KRSortDescriptor>());
-        if (!descriptors.isEmpty()) {
-            const KRSortDescriptor &key = descriptors.first();
-            const bool byName = key.keyPath.endsWith(QLatin1String(".name"));
-            auto before = [this, &key, byName](QStandardItem *a, QStandardItem *b) {
-                const NodeInfo *x = nodeInfoForItem(a);
-                const NodeInfo *y = nodeInfoForItem(b);
-                const int order =
-                    byName ? KRSortDescriptor::localizedStandardCompare(
-                        x->eventGrouping()->name.value_or(QString()),
-                        y->eventGrouping()->name.value_or(QString()))
-                           : (x->groupingRowID().value_or(0) < y->groupingRowID().value_or(0)    ? -1
-                              : x->groupingRowID().value_or(0) == y->groupingRowID().value_or(0) ? 0
-                                                                                                 : 1);
-                return key.ascending ? order < 0 : order > 0;
-            };
-            std::stable_sort(systemNodes.begin(), systemNodes.end(), before);
-            std::stable_sort(localNodes.begin(), localNodes.end(), before);
-        }
-    }
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    for (auto [section, nodes] :
-         {std::pair {m_systemGroupsNode, systemNodes}, std::pair {m_localGroupsNode, localNodes}}) {
-        if (nodes.isEmpty())
-            nodes.append(makeNode(NodeInfo(strings ? strings->noneFound() : QString(),
-                                           standardIcon(QStyle::SP_MessageBoxInformation), true, true)));
-        for (QStandardItem *node : nodes)
-            section->appendRow(node);
-    }
-    setSmartSearchPredicates();
-    reexpandNodes();
-
-    // The selection, found again by row IDs (fixed nodes by identity).
-    QList<QStandardItem *> reselect;
-    for (const NodeKey &key : std::as_const(selected)) {
-        if (key.fixed) {
-            if (key.fixed->model() == m_model && key.fixed->parent() != m_systemGroupsNode
-                && key.fixed->parent() != m_localGroupsNode)
-                reselect.append(key.fixed);
-        } else if (key.grouping) {
-            if (QStandardItem *node = groupingNodeWithRowID(key.groupingRowID))
-                reselect.append(node);
-        } else {
-            reselect += fileNodesWithGroupingRowID(key.groupingRowID, key.eventRowID);
-        }
-    }
-    QStandardItem *fresh = nullptr;
-    if (m_brandNewGroupingRowID) {
-        fresh = groupingNodeWithRowID(m_brandNewGroupingRowID);
-        if (fresh) {
-            m_brandNewGroupingRowID.reset();
-            reselect.append(fresh);
-        }
-    }
-    selectNodes(reselect);
-    if (fresh && m_outlineView)
-        m_outlineView->edit(m_model->indexFromItem(fresh));
-    ++m_mySelectionVersion;
-    emit treeRebuilt();
-    emit selectionChanged();
-    emit generatedPatientEventViewPredicateChanged();
 }
 
-void EventGroupOutlineViewController::setSmartSearchPredicates()
+QStandardItem *EventGroupOutlineViewController::takeBrandNewGroupingNode()
 {
-    if (!m_grouplessFilesNode)
-        return;
-    QList<Predicate> groupings;
-    for (QStandardItem *node : allGroupingNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node);
-            info && info->isGroupingNode() && !info->predicate.isNull())
-            groupings.append(info->predicate);
-    nodeInfoForItem(m_grouplessFilesNode)->predicate =
-        Predicate::notPredicate(Predicate::orPredicate(groupings));
-    const QDateTime today = DateAdditions::corvanToday();
-    const QString created = QStringLiteral("patientEvent.dateCreated");
-    nodeInfoForItem(m_todayFilesNode)->predicate = Predicate::comparison(
-        created, Predicate::GreaterThanOrEqualTo, QVariant::fromValue(Timestamp::fromDateTime(today)));
-    nodeInfoForItem(m_yesterdayFilesNode)->predicate = Predicate::andPredicate(
-        {Predicate::comparison(
-             created, Predicate::GreaterThanOrEqualTo,
-             QVariant::fromValue(Timestamp::fromDateTime(DateAdditions::corvanYesterday()))),
-         Predicate::comparison(created, Predicate::LessThan,
-                               QVariant::fromValue(Timestamp::fromDateTime(today)))});
-    nodeInfoForItem(m_thisWeekFilesNode)->predicate =
-        Predicate::comparison(created, Predicate::GreaterThanOrEqualTo,
-                              QVariant::fromValue(Timestamp::fromDateTime(DateAdditions::corvanLastWeek())));
+    QStandardItem *fresh = m_brandNewGroupingRowID ? groupingNodeWithRowID(m_brandNewGroupingRowID) : nullptr;
+    if (fresh)
+        m_brandNewGroupingRowID.reset();
+    return fresh;
 }
 
 // --- Selection --------------------------------------------------------------------------------
-
-QList<QStandardItem *> EventGroupOutlineViewController::selectedNodes() const
-{
-    QList<QStandardItem *> nodes;
-    if (!m_outlineView)
-        return nodes;
-    QModelIndexList indexes = m_outlineView->selectionModel()->selectedRows();
-    std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex &a, const QModelIndex &b) {
-        return m_outlineView->visualRect(a).top() < m_outlineView->visualRect(b).top();
-    });
-    for (const QModelIndex &index : std::as_const(indexes))
-        if (QStandardItem *item = m_model->itemFromIndex(index))
-            nodes.append(item);
-    return nodes;
-}
-
-void EventGroupOutlineViewController::selectNodes(const QList<QStandardItem *> &nodes)
-{
-    if (!m_outlineView)
-        return;
-    QItemSelection selection;
-    for (QStandardItem *node : nodes) {
-        const QModelIndex index = m_model->indexFromItem(node);
-        if (index.isValid())
-            selection.select(index, index);
-    }
-    m_outlineView->selectionModel()->select(selection,
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void EventGroupOutlineViewController::deselectAll()
-{
-    if (m_outlineView)
-        m_outlineView->selectionModel()->clearSelection();
-}
-
-void EventGroupOutlineViewController::deselectTrash()
-{
-    if (!m_outlineView || !m_trashNode)
-        return;
-    const QModelIndex index = m_model->indexFromItem(m_trashNode);
-    m_outlineView->selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-}
-
-bool EventGroupOutlineViewController::trashSelected() const
-{
-    return m_trashNode && m_outlineView
-           && m_outlineView->selectionModel()->isSelected(m_model->indexFromItem(m_trashNode));
-}
-
-void EventGroupOutlineViewController::outlineSelectionDidChange(const QItemSelection &selected,
-                                                                const QItemSelection &deselected)
-{
-    Q_UNUSED(deselected);
-    if (m_isUpdatingData)
-        return;
-    // The trash is selected alone: clicking it selects only it, clicking
-    // another row beside it drops it.
-    if (m_trashNode) {
-        const QModelIndex trash = m_model->indexFromItem(m_trashNode);
-        QItemSelectionModel *model = m_outlineView->selectionModel();
-        const QModelIndexList rows = model->selectedRows();
-        if (rows.size() > 1 && model->isSelected(trash)) {
-            const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
-            if (selected.contains(trash))
-                model->select(trash, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            else
-                model->select(trash, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        }
-    }
-    ++m_mySelectionVersion;
-    emit selectionChanged();
-    emit generatedPatientEventViewPredicateChanged();
-}
 
 QList<std::optional<CorvanEventGrouping>>
 EventGroupOutlineViewController::selectedCorvanEventGroupings() const
@@ -859,24 +264,6 @@ std::optional<CorvanEventGrouping> EventGroupOutlineViewController::selectedCorv
     return groupings.isEmpty() ? std::nullopt : groupings.first();
 }
 
-bool EventGroupOutlineViewController::currentOutlineViewSelectionHasEditableNode() const
-{
-    for (QStandardItem *node : selectedNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node); info && info->editable)
-            return true;
-    return false;
-}
-
-bool EventGroupOutlineViewController::currentOutlineViewSelectionHasSystemGroupingNode() const
-{
-    for (QStandardItem *node : selectedNodes()) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (info && info->isGroupingNode() && info->eventGrouping() && !info->eventGrouping()->patientID)
-            return true;
-    }
-    return false;
-}
-
 Predicate EventGroupOutlineViewController::generatedPatientEventViewPredicate() const
 {
     QList<Predicate> chosen;
@@ -888,40 +275,6 @@ Predicate EventGroupOutlineViewController::generatedPatientEventViewPredicate() 
     if (chosen.isEmpty())
         return trash;
     return Predicate::andPredicate({Predicate::orPredicate(chosen), trash});
-}
-
-// --- Trash ---------------------------------------------------------------------------------------
-
-QString EventGroupOutlineViewController::trashTitle() const
-{
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    const QString trash = strings ? strings->trash() : QString();
-    if (m_numberOfTrashItems == 0)
-        return trash;
-    return trash + QStringLiteral(" (") + QString::number(m_numberOfTrashItems) + QLatin1Char(')');
-}
-
-void EventGroupOutlineViewController::setNumberOfTrashItems(quint64 count)
-{
-    m_numberOfTrashItems = count;
-    setShowTrashAsFull(count > 0);
-}
-
-void EventGroupOutlineViewController::setShowTrashAsFull(bool full)
-{
-    m_showTrashAsFull = full;
-    updateTrashNode();
-}
-
-void EventGroupOutlineViewController::updateTrashNode()
-{
-    NodeInfo *info = nodeInfoForItem(m_trashNode);
-    if (!info)
-        return;
-    info->nodeTitle = trashTitle();
-    info->nodeImage = standardIcon(m_showTrashAsFull ? QStyle::SP_TrashIcon : QStyle::SP_DialogDiscardButton);
-    const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
-    static_cast<NodeItem *>(m_trashNode)->refresh();
 }
 
 // --- Editing ---------------------------------------------------------------------------------------
@@ -968,8 +321,7 @@ bool EventGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
     auto restore = [&] {
         Beeper::shared().beep();
         if (info) {
-            const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
-            static_cast<NodeItem *>(node)->refresh();
+            refreshNode(node);
         }
         return false;
     };
@@ -989,8 +341,7 @@ bool EventGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
         return restore();
     // The tree follows the live query; meanwhile the node shows the name.
     info->nodeTitle = *name;
-    const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
-    static_cast<NodeItem *>(node)->refresh();
+    refreshNode(node);
     return true;
 }
 
@@ -1002,7 +353,7 @@ bool EventGroupOutlineViewController::deleteSelectedNodes()
     }
     QList<QStandardItem *> nodes;
     for (QStandardItem *node : selectedNodes())
-        if (node != m_trashNode && nodeInfoForItem(node))
+        if (node != trashNode() && nodeInfoForItem(node))
             nodes.append(node);
     if (nodes.isEmpty()) {
         Beeper::shared().beep();
@@ -1059,9 +410,4 @@ bool EventGroupOutlineViewController::deleteSelectedNodes()
         AlertPresenter::shared().runModal(failure);
     }
     return ok;
-}
-
-QWidget *EventGroupOutlineViewController::alertWindow() const
-{
-    return view() ? view()->window() : nullptr;
 }

@@ -59,9 +59,9 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
         return strings ? (strings->*key)() : QString();
     };
     const bool onGrouping = info->isGroupingNode();
-    const bool onHistory = node == m_fileCopyToPatientHistoryNode;
-    const bool onPatientMedia = node == m_fileCopyToPatientMediaNode;
-    const bool onOfficeMedia = node == m_fileCopyToOfficeMediaNode;
+    const bool onHistory = node == fileCopyToPatientHistoryNode();
+    const bool onPatientMedia = node == fileCopyToPatientMediaNode();
+    const bool onOfficeMedia = node == fileCopyToOfficeMediaNode();
     ChartHost &host = ChartHost::shared();
 
     // History events.

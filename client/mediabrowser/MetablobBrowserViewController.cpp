@@ -2,7 +2,10 @@
 
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/MetablobInfoPanelController.h"
+#include "mediabrowser/MetablobRotationPanelController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/Predicate.h"
 #include "uistrings/KRDataToString.h"
@@ -12,8 +15,10 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QSet>
 #include <QSlider>
@@ -30,6 +35,77 @@ const QString MetablobBrowserViewController::NameSortKey = QStringLiteral("unacc
 const QString MetablobBrowserViewController::RowIDSortKey = QStringLiteral("metablobRowID");
 
 // The grid's items: the arranged view models, one row each.
+// What a drag out of the grid carries, made only when a receiver asks for
+// a type; the items may go meanwhile, and then carry nothing.
+class MetablobDragData : public QMimeData
+{
+public:
+    explicit MetablobDragData(const QList<MetablobDataObject *> &items)
+    {
+        for (MetablobDataObject *item : items)
+            m_items << item;
+    }
+
+    QStringList formats() const override
+    {
+        QStringList types;
+        for (const QString &type : MetablobBrowserViewController::dragTypes())
+            if (!dataFor(type).isEmpty())
+                types << type;
+        return types;
+    }
+    bool hasFormat(const QString &type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        const QByteArray data = dataFor(type);
+        return data.isEmpty() ? QVariant() : QVariant(data);
+    }
+
+private:
+    QByteArray dataFor(const QString &type) const
+    {
+        QList<CorvanPatientMedia> entries;
+        QList<CorvanPatientEvent> events;
+        QList<CorvanMetablob> metablobs;
+        QList<CorvanMetablob> images;
+        for (const QPointer<MetablobDataObject> &item : m_items) {
+            if (!item)
+                continue;
+            if (const std::optional<CorvanPatientMedia> entry = item->patientMedia())
+                entries << *entry;
+            if (const std::optional<CorvanPatientEvent> event = item->patientEvent())
+                events << *event;
+            if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob()) {
+                metablobs << *metablob;
+                if (item->isCorvanImageType())
+                    images << *metablob;
+            }
+        }
+        if (type == MetablobBrowserViewController::PatientMediaArchivedArrayPboardType)
+            return entries.isEmpty() ? QByteArray() : CorvanPatientMedia::archiveArray(entries);
+        if (type == MetablobBrowserViewController::PatientEventArchivedArrayPboardType)
+            return events.isEmpty() ? QByteArray() : CorvanPatientEvent::archiveArray(events);
+        if (type == MetablobBrowserViewController::MetablobArchivedArrayPboardType)
+            return metablobs.isEmpty() ? QByteArray() : CorvanMetablob::archiveArray(metablobs);
+        if (type == MetablobBrowserViewController::EditableImageMetablobArchivedArrayPboardType)
+            return images.isEmpty() ? QByteArray() : CorvanMetablob::archiveArray(images);
+        if (type == QLatin1String("text/uri-list")) {
+            // Other programs get copies, never the blob cache's own files.
+            QByteArray list;
+            for (const QPointer<MetablobDataObject> &item : m_items)
+                if (item)
+                    if (const QUrl url = item->previewItemURL(); url.isLocalFile())
+                        list += url.toEncoded() + "\r\n";
+            return list;
+        }
+        return {};
+    }
+
+    QList<QPointer<MetablobDataObject>> m_items;
+};
+
 class MetablobBrowserModel : public QAbstractListModel
 {
 public:
@@ -48,9 +124,21 @@ public:
     {
         if (!index.isValid() || index.row() >= items.size())
             return Qt::NoItemFlags;
-        // An item still downloading cannot be chosen.
-        return items.at(index.row())->isSelectable() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                                     : Qt::ItemIsEnabled;
+        // An item still downloading cannot be chosen, nor dragged.
+        return items.at(index.row())->isSelectable()
+                   ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                   : Qt::ItemIsEnabled;
+    }
+
+    QStringList mimeTypes() const override { return MetablobBrowserViewController::dragTypes(); }
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        QList<MetablobDataObject *> dragged;
+        for (const QModelIndex &index : indexes)
+            if (index.isValid() && index.row() < items.size())
+                dragged << items.at(index.row());
+        return dragged.isEmpty() ? nullptr : MetablobBrowserViewController::mimeDataForItems(dragged);
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -158,8 +246,32 @@ MetablobBrowserViewController::MetablobBrowserViewController(QObject *parent)
                          {RowIDSortKey, true, KRSortDescriptor::Comparison::Default}};
 }
 
+const QString MetablobBrowserViewController::PatientMediaArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanPatientMediaArchivedArrayPboardType");
+const QString MetablobBrowserViewController::PatientEventArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanPatientEventArchivedArrayPboardType");
+const QString MetablobBrowserViewController::MetablobArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanMetablobArchivedArrayPboardType");
+const QString MetablobBrowserViewController::EditableImageMetablobArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanEditableImageMetablobArchivedArrayPboardType");
+
+QStringList MetablobBrowserViewController::dragTypes()
+{
+    return {PatientMediaArchivedArrayPboardType, PatientEventArchivedArrayPboardType,
+            MetablobArchivedArrayPboardType, EditableImageMetablobArchivedArrayPboardType,
+            QStringLiteral("text/uri-list")};
+}
+
+QMimeData *MetablobBrowserViewController::mimeDataForItems(const QList<MetablobDataObject *> &items)
+{
+    return new MetablobDragData(items);
+}
+
 MetablobBrowserViewController::~MetablobBrowserViewController()
 {
+    if (m_previewPanel)
+        endPreviewPanelControl(m_previewPanel);
+    delete m_infoPanel.data();
     m_refreshTimer.reset();
     for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
         delete item.data();
@@ -223,6 +335,17 @@ void MetablobBrowserViewController::loadView()
             rows << index.row();
         std::sort(rows.begin(), rows.end());
         emit infoPanelRequested(rows);
+        showInfoPanelForItemsAtIndexes(rows);
+    });
+    m_grid->setDragEnabled(true);
+    m_grid->setDragDropMode(QAbstractItemView::DragOnly);
+    m_grid->setDefaultDropAction(Qt::CopyAction);
+    PreviewPanel::setNextResponder(m_grid, this);
+    connect(m_grid, &KRImageBrowserView::spacebarPressed, this,
+            &MetablobBrowserViewController::togglePreviewPanel);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        m_grid->setFocus(Qt::OtherFocusReason);
+        PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
     });
     connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) { setZoomValue(value / 1000.0); });
     connect(m_searchField, &QLineEdit::textChanged, this,
@@ -249,6 +372,16 @@ void MetablobBrowserViewController::loadView()
         trash->setEnabled(!entries.isEmpty());
         connect(trash, &QAction::triggered, this,
                 [entries] { KRMetablobManager::sharedInstance().smartDeleteCorvanPatientMedia(entries); });
+        menu->addSeparator();
+        QAction *info = menu->addAction(strings ? strings->textForKey(QStringLiteral("showFileInfoTitle"))
+                                                : QStringLiteral("Show File Info"));
+        info->setEnabled(m_canLoadInfoPanel && hasFilesSelected());
+        connect(info, &QAction::triggered, this, &MetablobBrowserViewController::showFileInfoPanel);
+        QAction *rotate = menu->addAction(
+            strings ? strings->textForKey(QStringLiteral("rotateSelectedImagesTruncatedTitle"))
+                    : QStringLiteral("Rotate Selected Images..."));
+        rotate->setEnabled(canLoadImageEditor());
+        connect(rotate, &QAction::triggered, this, &MetablobBrowserViewController::showRotationPanel);
     });
 
     loadSortButton();
@@ -877,4 +1010,147 @@ void MetablobBrowserViewController::selectMetablobsWithRowIDs(const QList<qint32
 void MetablobBrowserViewController::clearSelection()
 {
     selectMetablobRowIDs({});
+}
+
+// --- Information panel ---------------------------------------------------------------------
+
+bool MetablobBrowserViewController::showInfoPanelForMetablobs(const QList<CorvanMetablob> &metablobs)
+{
+    if (!m_canLoadInfoPanel) {
+        Beeper::shared().beep();
+        return false;
+    }
+    if (metablobs.isEmpty())
+        return false;
+    if (!m_infoPanel)
+        m_infoPanel = create<MetablobInfoPanelController>();
+    return m_infoPanel->showPanelWithCorvanMetablobs(metablobs);
+}
+
+bool MetablobBrowserViewController::showInfoPanelForItemsAtIndexes(const QList<int> &indexes)
+{
+    const QList<MetablobDataObject *> arranged = arrangedMetablobDataObjects();
+    if (indexes.isEmpty() || indexes.last() < 0 || indexes.last() >= arranged.size())
+        return false;
+    QList<CorvanMetablob> metablobs;
+    for (int index : indexes)
+        if (index >= 0)
+            if (const std::optional<CorvanMetablob> metablob = arranged.at(index)->fetchedMetablob())
+                metablobs << *metablob;
+    return showInfoPanelForMetablobs(metablobs);
+}
+
+void MetablobBrowserViewController::showRotationPanel()
+{
+    QList<CorvanMetablob> images;
+    for (MetablobDataObject *item : selectedEditableImageMetablobDataObjects())
+        if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
+            images << *metablob;
+    if (images.isEmpty())
+        return;
+    auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
+    panel->loadWithCorvanMetablobs(images);
+    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+}
+
+void MetablobBrowserViewController::showFileInfoPanel()
+{
+    const QList<CorvanMetablob> metablobs = selectedMetablobs();
+    if (!metablobs.isEmpty())
+        showInfoPanelForMetablobs(metablobs);
+}
+
+// --- Preview panel ----------------------------------------------------------------------------
+
+void MetablobBrowserViewController::togglePreviewPanel()
+{
+    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
+        PreviewPanel::sharedPreviewPanel()->orderOut();
+        return;
+    }
+    // Nothing chosen, nothing to preview.
+    if (selectedMetablobDataObjects().isEmpty())
+        return;
+    // The panel finds its controller from the focused widget.
+    if (m_grid)
+        m_grid->setFocus(Qt::OtherFocusReason);
+    PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
+}
+
+bool MetablobBrowserViewController::acceptsPreviewPanelControl(PreviewPanel *)
+{
+    return !selectedMetablobDataObjects().isEmpty();
+}
+
+void MetablobBrowserViewController::beginPreviewPanelControl(PreviewPanel *panel)
+{
+    m_previewPanel = panel;
+    panel->setDataSource(this);
+    panel->setDelegate(this);
+}
+
+void MetablobBrowserViewController::endPreviewPanelControl(PreviewPanel *panel)
+{
+    if (panel->dataSource() == this)
+        panel->setDataSource(nullptr);
+    if (panel->delegate() == this)
+        panel->setDelegate(nullptr);
+    m_previewPanel.clear();
+}
+
+qsizetype MetablobBrowserViewController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
+{
+    return selectedMetablobDataObjects().size();
+}
+
+namespace {
+
+// A selected item as the panel holds it: the panel may keep it after the
+// item has gone.
+class MetablobPreviewItem : public PreviewItem
+{
+public:
+    explicit MetablobPreviewItem(MetablobDataObject *item)
+        : m_item(item)
+    { }
+    QUrl previewItemURL() override { return m_item ? m_item->previewItemURL() : QUrl(); }
+    QString previewItemTitle() override { return m_item ? m_item->previewItemTitle() : QString(); }
+
+private:
+    QPointer<MetablobDataObject> m_item;
+};
+
+} // namespace
+
+std::shared_ptr<PreviewItem> MetablobBrowserViewController::previewItemAtIndex(PreviewPanel *,
+                                                                               qsizetype index)
+{
+    const QList<MetablobDataObject *> selected = selectedMetablobDataObjects();
+    if (index < 0 || index >= selected.size())
+        return nullptr;
+    return std::make_shared<MetablobPreviewItem>(selected.at(index));
+}
+
+bool MetablobBrowserViewController::handleEvent(PreviewPanel *, QEvent *event)
+{
+    // The arrow keys move the grid's selection while the panel shows.
+    if (event->type() != QEvent::KeyPress || !m_grid)
+        return false;
+    QCoreApplication::sendEvent(m_grid, event);
+    return true;
+}
+
+QRect MetablobBrowserViewController::sourceFrameOnScreenForPreviewItem(PreviewPanel *, PreviewItem *)
+{
+    const QList<int> selected = selectionIndexes();
+    if (selected.isEmpty() || !m_grid)
+        return {};
+    const QRect visible = m_grid->viewport()->rect();
+    QRect frame = visible;
+    const QRect first = m_grid->visualRect(m_model->index(selected.first(), 0));
+    if (visible.contains(first))
+        frame = first;
+    if (!frame.intersects(visible))
+        return {};
+    return QRect(m_grid->viewport()->mapToGlobal(frame.topLeft()), frame.size());
 }

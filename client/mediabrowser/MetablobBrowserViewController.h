@@ -4,12 +4,14 @@
 #include "media/MetablobDataObject.h"
 #include "media/MetablobDataObjectDelegate.h"
 #include "mediabrowser/KRImageBrowserView.h"
+#include "mediabrowser/MetablobInfoPanelController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientEvent.h"
 #include "records/CorvanPatientMedia.h"
 #include "ui/KRViewController.h"
 #include "ui/TimerClock.h"
 #include "uilists/KRSortDescriptor.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,6 +23,7 @@ class KRSortTypeAndOrderPopUpButton;
 class QAction;
 class MetablobBrowserModel;
 class QLineEdit;
+class QMimeData;
 class QProgressBar;
 class QSlider;
 class QToolButton;
@@ -37,7 +40,11 @@ class QToolButton;
 // Bursts of view-model changes (every finished thumbnail or download) refresh
 // the arrangement once, half a second after the first, on the browser's
 // timer clock; the view models are asked for their blobs in display order.
-class MetablobBrowserViewController : public KRViewController, public MetablobDataObjectDelegate
+class MetablobBrowserViewController : public KRViewController,
+                                      public MetablobDataObjectDelegate,
+                                      public PreviewPanelController,
+                                      public PreviewPanelDataSource,
+                                      public PreviewPanelDelegate
 {
     Q_OBJECT
     Q_PROPERTY(bool hasFilesSelected READ hasFilesSelected NOTIFY selectionChanged)
@@ -146,6 +153,40 @@ public:
     void selectMetablobsWithRowIDs(const QList<qint32> &rowIDs, bool includeCurrentSelection);
     void clearSelection();
 
+    // The browser's own information window, made on first use when
+    // canLoadInfoPanel is on (off by default: a beep and nothing shown).
+    bool canLoadInfoPanel() const { return m_canLoadInfoPanel; }
+    void setCanLoadInfoPanel(bool can) { m_canLoadInfoPanel = can; }
+    MetablobInfoPanelController *metablobInfoPanelController() const { return m_infoPanel; }
+    bool showInfoPanelForMetablobs(const QList<CorvanMetablob> &metablobs);
+    // The items at these positions of the arranged list (Ctrl+I).
+    bool showInfoPanelForItemsAtIndexes(const QList<int> &indexes);
+    void showFileInfoPanel();
+    // The shared rotation panel as a sheet, on the selected images.
+    void showRotationPanel();
+
+    // The preview panel on the selection: the space bar shows or hides it,
+    // a double click shows it; while it shows, the arrow keys move the
+    // grid's selection.
+    void togglePreviewPanel();
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    void beginPreviewPanelControl(PreviewPanel *panel) override;
+    void endPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
+    bool handleEvent(PreviewPanel *panel, QEvent *event) override;
+    QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
+
+    // Dragging out: the entries' records in the program's own types (each
+    // only when some dragged item has one) and, for other programs, the
+    // files as private copies; all made when a receiver asks.
+    static const QString PatientMediaArchivedArrayPboardType;
+    static const QString PatientEventArchivedArrayPboardType;
+    static const QString MetablobArchivedArrayPboardType;
+    static const QString EditableImageMetablobArchivedArrayPboardType;
+    static QStringList dragTypes();
+    static QMimeData *mimeDataForItems(const QList<MetablobDataObject *> &items);
+
     // Re-arranges now: filter, sort, groups, selection by row ID.
     void updateBrowserViewData();
 
@@ -199,6 +240,8 @@ private:
     QSlider *m_zoomSlider = nullptr;
     QToolButton *m_actionButton = nullptr;
     QProgressBar *m_progress = nullptr;
+    QPointer<MetablobInfoPanelController> m_infoPanel;
+    QPointer<PreviewPanel> m_previewPanel;
     TimerClock *m_clock = nullptr;
     std::unique_ptr<TimerClock::Timer> m_refreshTimer;
     QList<KRSortDescriptor> m_sortDescriptors;
@@ -214,6 +257,7 @@ private:
     bool m_zoomSliderHidden = false;
     bool m_automaticallyHideHeader = false;
     bool m_isDownloading = false;
+    bool m_canLoadInfoPanel = false;
     bool m_rebuilding = false;
     double m_zoomValue = double(0.4f);
 };

@@ -96,3 +96,23 @@ std::optional<qint32> NodeInfo::fileRowID() const
         return row->patientEvent.rowID;
     return std::nullopt;
 }
+
+std::optional<QString> NodeInfo::groupingName() const
+{
+    if (const auto row = corvanPatientMediaOutlineViewDataResult())
+        return row->grouping.name;
+    if (const auto row = corvanPatientEventOutlineViewDataResult())
+        return row->eventGrouping.name;
+    return std::nullopt;
+}
+
+bool NodeInfo::isSharedGroupingNode() const
+{
+    if (!isGroupingNode())
+        return false;
+    if (const auto row = corvanPatientMediaOutlineViewDataResult())
+        return !row->grouping.patientID;
+    if (const auto row = corvanPatientEventOutlineViewDataResult())
+        return !row->eventGrouping.patientID;
+    return false;
+}

@@ -66,4 +66,8 @@ public:
     // either kind) and its file's (media entry or history event).
     std::optional<qint32> groupingRowID() const;
     std::optional<qint32> fileRowID() const;
+    // The stored name of the row's grouping (of either kind), and whether
+    // it is a grouping row of a shared grouping (one without a patient).
+    std::optional<QString> groupingName() const;
+    bool isSharedGroupingNode() const;
 };

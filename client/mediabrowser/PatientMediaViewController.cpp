@@ -3,10 +3,14 @@
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobDatePickerViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
+#include "text/LocalizedStrings.h"
+#include "uiimages/ImageResources.h"
 
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 PatientMediaViewController::PatientMediaViewController(QObject *parent)
@@ -18,6 +22,7 @@ PatientMediaViewController::~PatientMediaViewController()
     delete m_browser.data();
     delete m_trash.data();
     delete m_outline.data();
+    delete m_datePicker.data();
 }
 
 void PatientMediaViewController::loadView()
@@ -38,7 +43,34 @@ void PatientMediaViewController::loadView()
     m_outline->setShowOfficeMediaNode(m_mediaViewMode != 1);
     m_outline->setCurrentPerson(m_currentPerson);
     m_outline->view()->setMinimumWidth(180);
-    m_verticalSplitView->addWidget(m_outline->view());
+    // Below it the calendar, behind a divider that only the calendar
+    // button moves.
+    auto *leftColumn = new QWidget(m_verticalSplitView);
+    auto *leftLayout = new QVBoxLayout(leftColumn);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    m_horizontalSplitView = new QSplitter(Qt::Vertical, leftColumn);
+    m_horizontalSplitView->setObjectName(QStringLiteral("horizontalSplitView"));
+    m_horizontalSplitView->setHandleWidth(1);
+    m_horizontalSplitView->addWidget(m_outline->view());
+    m_datePicker = create<MetablobDatePickerViewController>();
+    m_horizontalSplitView->addWidget(m_datePicker->view());
+    m_horizontalSplitView->setCollapsible(0, false);
+    m_horizontalSplitView->handle(1)->setEnabled(false);
+    leftColumn->setMinimumWidth(m_datePicker->initialSize().width());
+    leftLayout->addWidget(m_horizontalSplitView, 1);
+    m_calendarButton = new QToolButton(leftColumn);
+    m_calendarButton->setObjectName(QStringLiteral("calendarButton"));
+    m_calendarButton->setCheckable(true);
+    m_calendarButton->setAutoRaise(true);
+    m_calendarButton->setIcon(ImageResources::iconNamed(QStringLiteral("clock_image")));
+    m_calendarButton->setToolTip(sharedLocalizedStrings()
+                                     ? sharedLocalizedStrings()->textForKey(QStringLiteral("dateLabel"))
+                                     : QString());
+    leftLayout->addWidget(m_calendarButton, 0, Qt::AlignLeft);
+    connect(m_calendarButton, &QToolButton::clicked, this, [this] { toggleCalendarView(); });
+    m_verticalSplitView->addWidget(leftColumn);
+    setCalendarOpened(false);
     m_verticalSplitView->addWidget(m_browserViewSpace);
     m_verticalSplitView->setStretchFactor(0, 0);
     m_verticalSplitView->setStretchFactor(1, 1);
@@ -52,6 +84,7 @@ void PatientMediaViewController::loadView()
             [this] { m_outline->setNumberOfTrashItems(numberOfTrashResults()); });
 
     m_browser = create<MetablobBrowserViewController>();
+    m_browser->setCanLoadInfoPanel(true);
     m_browser->setHeaderHeight(30);
     m_browser->setViewColorMode(m_mediaViewMode == 1 ? 1 : 0);
     m_trash = create<MetablobTrashViewController>();
@@ -73,6 +106,26 @@ void PatientMediaViewController::loadView()
 MetablobBrowserViewController *PatientMediaViewController::browserViewController() const
 {
     return m_browser.data();
+}
+
+MetablobDatePickerViewController *PatientMediaViewController::metablobDatePickerViewController() const
+{
+    return m_datePicker.data();
+}
+
+void PatientMediaViewController::setCalendarOpened(bool opened)
+{
+    m_calendarOpened = opened;
+    if (m_horizontalSplitView && m_datePicker) {
+        const int height =
+            std::max(m_horizontalSplitView->height(), m_datePicker->initialSize().height() + 1);
+        const int calendar = opened ? m_datePicker->initialSize().height() : 0;
+        m_datePicker->view()->setVisible(opened);
+        m_horizontalSplitView->setSizes({height - calendar, calendar});
+    }
+    if (m_calendarButton)
+        m_calendarButton->setChecked(opened);
+    emit calendarOpenedChanged();
 }
 
 MetablobTrashViewController *PatientMediaViewController::trashViewController() const

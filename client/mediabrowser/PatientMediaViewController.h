@@ -12,9 +12,11 @@
 
 class MediaGroupOutlineViewController;
 class MetablobBrowserViewController;
+class MetablobDatePickerViewController;
 class MetablobTrashViewController;
 class QSplitter;
 class QStackedWidget;
+class QToolButton;
 
 // The media tab of a chart: the stored documents of the current patient
 // (mode 0) or of the office's own chart (mode 1, the person with row ID 1)
@@ -33,6 +35,7 @@ class PatientMediaViewController : public KRViewController
     Q_OBJECT
     Q_PROPERTY(bool showTrash READ showTrash WRITE setShowTrash NOTIFY showTrashChanged)
     Q_PROPERTY(quint64 numberOfTrashResults READ numberOfTrashResults NOTIFY resultsChanged)
+    Q_PROPERTY(bool calendarOpened READ calendarOpened WRITE setCalendarOpened NOTIFY calendarOpenedChanged)
 
 public:
     using Row = CorvanPatientMediaBrowserViewDataResult;
@@ -79,10 +82,21 @@ public:
     MediaGroupOutlineViewController *outlineViewController() const;
     QSplitter *verticalSplitView() const { return m_verticalSplitView; }
 
+    // The calendar below the source list that re-dates what is dropped on
+    // it; closed at first, its pane as high as the calendar when open, the
+    // left column never narrower than it.
+    MetablobDatePickerViewController *metablobDatePickerViewController() const;
+    QSplitter *horizontalSplitView() const { return m_horizontalSplitView; }
+    QToolButton *calendarButton() const { return m_calendarButton; }
+    bool calendarOpened() const { return m_calendarOpened; }
+    void setCalendarOpened(bool opened);
+    void toggleCalendarView() { setCalendarOpened(!m_calendarOpened); }
+
 signals:
     void showTrashChanged();
     void resultsChanged();
     void currentPersonChanged();
+    void calendarOpenedChanged();
 
 protected:
     void loadView() override;
@@ -102,6 +116,10 @@ private:
     QPointer<MetablobBrowserViewController> m_browser;
     QPointer<MetablobTrashViewController> m_trash;
     QPointer<MediaGroupOutlineViewController> m_outline;
+    QPointer<MetablobDatePickerViewController> m_datePicker;
     QSplitter *m_verticalSplitView = nullptr;
+    QSplitter *m_horizontalSplitView = nullptr;
+    QToolButton *m_calendarButton = nullptr;
+    bool m_calendarOpened = false;
     QStackedWidget *m_browserViewSpace = nullptr;
 };

@@ -1299,7 +1299,33 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(browser->showGroupItem(), nullptr);
         browser->showGroupItem()->trigger();
         CORVAN_TRY_VERIFY(browser->showGroups());
+        // Pictured with its files in and their thumbnails drawn.
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!browser->isDownloading() && !browser->awaitingBrowserUpdateInQueue(),
+                                       20000);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            [browser] {
+                for (int row = 0; row < browser->arrangedMetablobDataObjects().size(); ++row)
+                    if (browser->browserView()->thumbnailForRow(row).isNull())
+                        return false;
+                return true;
+            }(),
+            20000);
         visit(mainWindow(), QStringLiteral("media-patient-groups"));
+        // The information window of the first file, on Ctrl+I.
+        browser->selectMetablobRowIDs({*browser->arrangedMetablobDataObjects().first()->metablobRowID()});
+        QWidget *info =
+            opened([browser] { QTest::keyClick(browser->browserView(), Qt::Key_I, Qt::ControlModifier); });
+        visit(info, QStringLiteral("media-info-panel"));
+        closeWindow(info, QStringLiteral("media-info-panel"));
+        // The rotation sheet on that picture, and the calendar below the
+        // source list.
+        QWidget *rotation = opened([browser] { browser->showRotationPanel(); });
+        visit(rotation, QStringLiteral("media-rotation-panel"));
+        closeWindow(rotation, QStringLiteral("media-rotation-panel"));
+        media->calendarButton()->click();
+        CORVAN_TRY_VERIFY(media->calendarOpened());
+        visit(mainWindow(), QStringLiteral("media-patient-calendar"));
+        media->calendarButton()->click();
         MediaGroupOutlineViewController *sources = media->outlineViewController();
         QTest::mouseClick(sources->outlineView()->viewport(), Qt::LeftButton, {},
                           sources->outlineView()

@@ -13,6 +13,7 @@
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobDatePickerViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
@@ -24,8 +25,10 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStandardItem>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -457,6 +460,22 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
         << qPrintable(error);
     EXPECT_EVENTUALLY_EQ(tab->numberOfTrashResults(), 2u);
     EXPECT_EVENTUALLY_EQ(tab->browserViewController()->metablobDataObjects().size(), 2);
+
+    // The calendar button opens the calendar below the source list, as high
+    // as the calendar, and closes it again.
+    MetablobDatePickerViewController *calendar = tab->metablobDatePickerViewController();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_FALSE(tab->calendarOpened());
+    EXPECT_FALSE(calendar->view()->isVisible());
+    tab->calendarButton()->click();
+    EXPECT_TRUE(tab->calendarOpened());
+    EXPECT_TRUE(calendar->view()->isVisible());
+    EXPECT_EVENTUALLY_EQ(tab->horizontalSplitView()->sizes().value(1), calendar->initialSize().height());
+    EXPECT_GE(tab->verticalSplitView()->sizes().value(0), calendar->initialSize().width());
+    Screenshots::saveLightAndDark(window, "media_tab_calendar");
+    tab->calendarButton()->click();
+    EXPECT_FALSE(tab->calendarOpened());
+    EXPECT_FALSE(calendar->view()->isVisible());
 
     // The office chart's tab shows person 1 whatever patient is current.
     PatientMediaViewController *office = create<PatientMediaViewController>();

@@ -1,0 +1,400 @@
+#include "mediabrowser/MetablobInfoPanelController.h"
+
+#include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "database/QDQuery.h"
+#include "media/KRMetablobManager.h"
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/Globals.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PreviewSide = 220;
+
+void showFailure(const QString &text)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert alert;
+    alert.messageText = strings ? strings->executionErrorTitle() : QString();
+    alert.informativeText = text;
+    AlertPresenter::shared().runModal(alert);
+}
+
+QString dateAndTime(const std::optional<Timestamp> &date, const QString &languageCode)
+{
+    return date ? KRDataToString::mediumStyleDateAndTimeStringForDate(date->toLocalDateTime(), languageCode)
+                : QString();
+}
+
+std::optional<QString> staffLabel(const std::optional<QString> &userName)
+{
+    return userName ? Globals::sharedInstance().labelForStaffWithUsername(*userName) : std::nullopt;
+}
+
+} // namespace
+
+MetablobInfoPanelController::MetablobInfoPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+MetablobInfoPanelController::~MetablobInfoPanelController()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
+        disconnect(connection);
+    if (m_browser) {
+        if (m_browser->view())
+            m_browser->view()->setParent(nullptr);
+        delete m_browser.data();
+    }
+}
+
+void MetablobInfoPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(windowNibIdentifier());
+    panel->resize(820, 560);
+    auto *layout = new QHBoxLayout(panel);
+
+    m_browser = create<MetablobBrowserViewController>();
+    m_browser->setAllowsMultipleSelection(false);
+    m_browser->setAvoidsEmptySelection(true);
+    m_browser->setActionButtonHidden(true);
+    m_browser->setZoomSliderHidden(true);
+    m_browser->setZoomValue(double(0.9f));
+    m_browser->setViewColorMode(2);
+    m_browser->view()->setMinimumWidth(200);
+    layout->addWidget(m_browser->view(), 1);
+
+    auto *details = new QVBoxLayout;
+    m_preview = new QLabel(panel);
+    m_preview->setObjectName(QStringLiteral("infoPreview"));
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setFixedSize(PreviewSide, PreviewSide);
+    details->addWidget(m_preview, 0, Qt::AlignHCenter);
+    m_progress = new QProgressBar(panel);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(8);
+    details->addWidget(m_progress);
+    m_nameField = new QLineEdit(panel);
+    m_nameField->setObjectName(QStringLiteral("infoFileNameField"));
+    details->addWidget(m_nameField);
+    m_datePicker = new DatePickerButton(panel);
+    m_datePicker->setObjectName(QStringLiteral("infoDatePickerButton"));
+    m_datePicker->setCanCancelValue(true);
+    m_datePicker->setCanSelectNilValue(false);
+    m_datePicker->setCanSelectTimeValue(true);
+    details->addWidget(m_datePicker);
+    for (int index = 0; index < 10; ++index) {
+        auto *label = new QLabel(panel);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_rows << label;
+        details->addWidget(label);
+        // The edited version's rows stand apart from the original's.
+        if (index == 6)
+            details->addSpacing(8);
+    }
+    details->addStretch(1);
+    m_discardButton = new QPushButton(panel);
+    m_discardButton->setObjectName(QStringLiteral("discardEditedFileDataButton"));
+    details->addWidget(m_discardButton, 0, Qt::AlignRight);
+    layout->addLayout(details, 1);
+
+    connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
+            &MetablobInfoPanelController::selectionDidChange);
+    connect(m_browser, &MetablobBrowserViewController::metablobUpdated, this,
+            [this](MetablobDataObject *item) {
+                if (item == m_selected)
+                    updateInformation();
+            });
+    connect(m_nameField, &QLineEdit::editingFinished, this, [this] {
+        if (m_selected && m_nameField->text() != fileName())
+            setFileName(m_nameField->text());
+    });
+    connect(m_datePicker, &DatePickerButton::dateValueChanged, this, [this] {
+        if (m_updating || !m_selected || !m_datePicker->dateValue().isValid())
+            return;
+        if (m_datePicker->dateValue() != fileEventDate())
+            setFileEventDate(m_datePicker->dateValue());
+    });
+    connect(m_discardButton, &QAbstractButton::clicked, this,
+            &MetablobInfoPanelController::discardEditedFileData);
+    updateInformation();
+}
+
+bool MetablobInfoPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
+{
+    window();
+    m_browser->setQueryDesignerResultsArray({});
+    QStringList rowIDs;
+    for (const CorvanMetablob &metablob : metablobs)
+        if (metablob.rowID)
+            rowIDs << QString::number(*metablob.rowID);
+    CorvanQueries *queries = queriesInstance();
+    if (rowIDs.isEmpty() || !queries)
+        return false;
+    const std::shared_ptr<QDQuery> query =
+        queries->metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(rowIDs.join(u',')));
+    QDError error;
+    const std::optional<QDResultList> results =
+        query ? query->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+    if (!results) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return false;
+    }
+    if (results->isEmpty())
+        return false;
+    m_browser->clearSelection();
+    m_browser->setQueryDesignerResultsArray(*results);
+    showWindow();
+    return true;
+}
+
+void MetablobInfoPanelController::resetPanel()
+{
+    if (m_browser)
+        m_browser->setQueryDesignerResultsArray({});
+}
+
+MetablobDataObject *MetablobInfoPanelController::selectedMetablobDataObject() const
+{
+    return m_selected.data();
+}
+
+void MetablobInfoPanelController::selectionDidChange()
+{
+    MetablobDataObject *item = m_browser ? m_browser->firstSelectedMetablobDataObject() : nullptr;
+    if (item != m_selected) {
+        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
+            disconnect(connection);
+        m_selectedConnections.clear();
+        m_selected = item;
+        if (item)
+            for (auto signal : {&MetablobDataObject::metablobChanged, &MetablobDataObject::editedBlobChanged,
+                                &MetablobDataObject::blobsChanged, &MetablobDataObject::downloadingChanged,
+                                &MetablobDataObject::datesChanged})
+                m_selectedConnections
+                    << connect(item, signal, this, &MetablobInfoPanelController::updateInformation);
+    }
+    updateInformation();
+}
+
+bool MetablobInfoPanelController::isDownloading() const
+{
+    return m_selected && m_selected->isDownloading();
+}
+
+bool MetablobInfoPanelController::isEdited() const
+{
+    return m_selected && m_selected->isEdited();
+}
+
+QString MetablobInfoPanelController::fileName() const
+{
+    return m_selected ? m_selected->fileNameString() : QString();
+}
+
+std::optional<QDateTime> MetablobInfoPanelController::fileEventDate() const
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob || !metablob->eventDate)
+        return std::nullopt;
+    return metablob->eventDate->toLocalDateTime();
+}
+
+void MetablobInfoPanelController::setFileName(const QString &name)
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob)
+        return;
+    QPointer<MetablobInfoPanelController> self(this);
+    KRMetablobManager::sharedInstance().updateFilenameOf(
+        metablob, name, [self, name](const MediaImportResult &result) {
+            if (result.success)
+                return;
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            showFailure(PlaceholderFormatter::format(
+                strings ? strings->nameChangeCouldNotBeCompletedFormatAlert() : QString(), {name}));
+            if (self)
+                self->updateInformation();
+        });
+}
+
+void MetablobInfoPanelController::setFileEventDate(const QDateTime &date)
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob || !date.isValid())
+        return;
+    // Written against the row as stored: one changed or gone meanwhile is
+    // not re-dated, and the control shows the stored date again.
+    if (!KRMetablobManager::sharedInstance().updateEventDateOf(metablob, Timestamp::fromDateTime(date))) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        showFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
+        updateInformation();
+    }
+}
+
+void MetablobInfoPanelController::discardEditedFileData()
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!metablob)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert confirm;
+    if (strings) {
+        confirm.messageText = strings->revertImageFilesToOriginalVersionTitle();
+        confirm.informativeText = strings->revertImageFilesToOriginalVersionConfirmation();
+        confirm.buttonTitles = {strings->cancel(), strings->ok()};
+    }
+    if (AlertPresenter::shared().runModal(confirm) == AlertPresenter::FirstButtonReturn)
+        return;
+    if (!KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob))
+        showFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
+}
+
+// --- Information rows ------------------------------------------------------------------
+
+QString MetablobInfoPanelController::row(const char *labelKey, const std::optional<QString> &value) const
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString label = strings ? strings->textForKey(QLatin1String(labelKey)) : QString();
+    const QString shown = value && !value->isEmpty() ? *value : QStringLiteral(" - ");
+    return label + QStringLiteral(": ") + shown;
+}
+
+QString MetablobInfoPanelController::fileDateCreatedString() const
+{
+    return row("fileCreated", m_selected ? std::optional(m_selected->fileDateCreatedString()) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::fileDateModifiedString() const
+{
+    return row("fileModified",
+               m_selected ? std::optional(m_selected->fileDateModifiedString()) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::fileSizeString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
+    return row("fileSize", blob && blob->fileSize ? KRDataToString::stringFromFileSizeInBytes(blob->fileSize)
+                                                  : std::nullopt);
+}
+
+QString MetablobInfoPanelController::exifDateString() const
+{
+    std::optional<QString> value;
+    if (m_selected && m_selected->fileDataBlob()) {
+        const QUrl cached = m_selected->fileDataBlob()->cachedURL();
+        const QDateTime exif =
+            cached.isLocalFile() ? DateAdditions::exifDateForFileAtPath(cached.toLocalFile()) : QDateTime();
+        if (exif.isValid())
+            value = KRDataToString::mediumStyleDateAndTimeStringForDate(exif, currentLanguageCode());
+    }
+    return row("fileExifDate", value);
+}
+
+QString MetablobInfoPanelController::dateSavedToDatabaseString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
+    return row("savedToDatabase",
+               blob ? std::optional(dateAndTime(blob->dateCreated, currentLanguageCode())) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::savedByString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
+    return row("savedBy", blob ? staffLabel(blob->createdBy) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::fileDataRowIDString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
+    return row("corvanID", blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::dateEditedString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
+    return row("edited",
+               blob ? std::optional(dateAndTime(blob->dateCreated, currentLanguageCode())) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::editedByString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
+    return row("editedBy", blob ? staffLabel(blob->createdBy) : std::nullopt);
+}
+
+QString MetablobInfoPanelController::editedDataRowIDString() const
+{
+    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
+    return row("corvanID", blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt);
+}
+
+QStringList MetablobInfoPanelController::informationRows() const
+{
+    return {fileDateCreatedString(), fileDateModifiedString(),    fileSizeString(),
+            exifDateString(),        dateSavedToDatabaseString(), savedByString(),
+            fileDataRowIDString(),   dateEditedString(),          editedByString(),
+            editedDataRowIDString()};
+}
+
+void MetablobInfoPanelController::updateInformation()
+{
+    if (!m_preview)
+        return;
+    const QScopedValueRollback<bool> updating(m_updating, true);
+    const QStringList rows = informationRows();
+    for (int index = 0; index < m_rows.size(); ++index)
+        m_rows[index]->setText(rows.value(index));
+    if (!m_nameField->hasFocus())
+        m_nameField->setText(fileName());
+    m_nameField->setEnabled(m_selected != nullptr);
+    m_datePicker->setEnabled(m_selected != nullptr);
+    m_datePicker->setDateValue(fileEventDate().value_or(QDateTime()));
+    m_progress->setVisible(isDownloading());
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    m_discardButton->setText(strings ? strings->revertToOriginalTitle() : QString());
+    m_discardButton->setEnabled(isEdited());
+
+    // The picture: an image file itself (turned as its EXIF says), else the
+    // item's best picture (a PDF page, a file-type icon).
+    QImage image;
+    if (m_selected) {
+        const QUrl cached = m_selected->bestCachedDataURL();
+        if (!m_selected->isCorvanPDFType() && m_selected->isCorvanImageType() && cached.isLocalFile()) {
+            QImageReader reader(cached.toLocalFile());
+            reader.setAutoTransform(true);
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio));
+            image = reader.read();
+        }
+        if (image.isNull())
+            image = m_selected->bestImage();
+    }
+    m_preview->setPixmap(image.isNull()
+                             ? QPixmap()
+                             : QPixmap::fromImage(image.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation)));
+    emit informationChanged();
+}
