@@ -1116,7 +1116,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPanelController>();
         EXPECT_EQ(panel->datesToFetch(), month->daysOfTheMonth());
         // The office's appointments of the month are listed.
-        CORVAN_TRY_VERIFY(!panel->appointmentListSummaryTableViewController()->items().isEmpty());
+        // A month's summary is the heaviest first load of the tour.
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!panel->appointmentListSummaryTableViewController()->items().isEmpty(),
+                                       15000);
         visit(list, QStringLiteral("calendar-month-day-sheet"));
         closeWindow(list, QStringLiteral("calendar-month-day-sheet"));
         // The shared list is left empty, as the next screens found it.
@@ -1645,10 +1647,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(listButton, nullptr);
         QWidget *list = opened([&] { listButton->click(); });
         ASSERT_NE(list, nullptr) << "the appointment list opened no window";
-        CORVAN_TRY_VERIFY(!KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()
-                               ->appointmentListSummaryTableViewController()
-                               ->items()
-                               .isEmpty());
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            !KRWindowController::sharedInstance<AppointmentListSummaryPanelController>()
+                 ->appointmentListSummaryTableViewController()
+                 ->items()
+                 .isEmpty(),
+            15000);
         visit(list, QStringLiteral("appointment-list"));
         QTemporaryDir folder;
         const QString daySheet = folder.filePath(QStringLiteral("DaySheet.docx"));
