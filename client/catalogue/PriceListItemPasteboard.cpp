@@ -1,5 +1,7 @@
 #include "catalogue/PriceListItemPasteboard.h"
 
+#include "catalogue/CatalogueDragOrigin.h"
+
 #include <QMimeData>
 
 namespace PriceListItemPasteboard {
@@ -21,6 +23,7 @@ QMimeData *mimeDataWithItems(const QList<CorvanPriceListItem> &items)
 {
     auto *mimeData = new QMimeData;
     mimeData->setData(PriceListItemArrayType, encode(items));
+    CatalogueDragOrigin::stamp(mimeData);
     return mimeData;
 }
 
@@ -31,7 +34,8 @@ bool hasItems(const QMimeData *mimeData)
 
 std::optional<QList<CorvanPriceListItem>> items(const QMimeData *mimeData)
 {
-    if (!hasItems(mimeData))
+    // Only this process's drags: nothing from outside becomes items to write.
+    if (!hasItems(mimeData) || !CatalogueDragOrigin::isFromThisProcess(mimeData))
         return std::nullopt;
     return decode(mimeData->data(PriceListItemArrayType));
 }

@@ -3,6 +3,7 @@
 #include "access/CorvanPriceListItemResult.h"
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemPasteboard.h"
@@ -338,14 +339,8 @@ void PriceListItemTableViewController::loadView()
             showPriceListItemEditorPopover(m_editButton);
     });
     // The selected items drag out as archived item records.
-    dataSource()->setDragType(PriceListItemPasteboard::PriceListItemArrayType,
-                              [](const KRDataObjectList &rows) {
-                                  QList<CorvanPriceListItem> items;
-                                  for (const std::shared_ptr<KRDataObject> &row : rows)
-                                      if (const auto item = cast(row)->corvanPriceListItem())
-                                          items << *item;
-                                  return PriceListItemPasteboard::encode(items);
-                              });
+    if (auto *source = qobject_cast<PriceListDataSource *>(dataSource()))
+        source->enableDrags();
     KRTableView *table = tableView();
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);
@@ -793,4 +788,9 @@ bool PriceListItemTableViewController::transferCorvanPriceListItems(const QList<
             return failed(error);
     }
     return scope.commit(error);
+}
+
+KRDataSourceArrayController *PriceListItemTableViewController::createDataSource()
+{
+    return new PriceListDataSource(this);
 }
