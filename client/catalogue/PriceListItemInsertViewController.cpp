@@ -123,7 +123,6 @@ void PriceListItemInsertViewController::showProductPicker()
         m_productPicker = new ProductPickerPopoverController(this);
         // A new item needs a product: a product or cancel ends the pick.
         m_productPicker->productPickerViewController()->setCanSelectNilValue(false);
-        m_productPicker->productPickerViewController()->setShowOnlyProductsNotOnPriceList(true);
     }
     ProductPickerViewController *picker = m_productPicker->productPickerViewController();
     picker->setPriceListIDToIgnore(m_currentPriceList ? m_currentPriceList->rowID : std::nullopt);

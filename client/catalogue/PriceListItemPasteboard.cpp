@@ -1,7 +1,8 @@
 #include "catalogue/PriceListItemPasteboard.h"
 
+#include "catalogue/CatalogueDragOrigin.h"
+
 #include <QMimeData>
-#include <QUuid>
 
 namespace PriceListItemPasteboard {
 
@@ -18,24 +19,19 @@ std::optional<QList<CorvanPriceListItem>> decode(const QByteArray &payload)
     return CorvanPriceListItem::unarchiveArray(payload);
 }
 
-QByteArray processDragOrigin()
-{
-    static const QByteArray origin = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    return origin;
-}
-
 QMimeData *mimeDataWithItems(const QList<CorvanPriceListItem> &items)
 {
     auto *mimeData = new QMimeData;
     mimeData->setData(PriceListItemArrayType, encode(items));
-    mimeData->setData(DragOriginType, processDragOrigin());
+    CatalogueDragOrigin::stamp(mimeData);
     return mimeData;
 }
 
 bool hasItems(const QMimeData *mimeData)
 {
+    // Only this process's drags: nothing from outside becomes items to write.
     return mimeData && mimeData->hasFormat(PriceListItemArrayType)
-           && mimeData->data(DragOriginType) == processDragOrigin();
+           && CatalogueDragOrigin::isFromThisProcess(mimeData);
 }
 
 std::optional<QList<CorvanPriceListItem>> items(const QMimeData *mimeData)

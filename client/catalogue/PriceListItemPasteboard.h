@@ -25,11 +25,6 @@ inline const QString PriceListItemArrayType =
 // Payloads larger than this are refused unread.
 inline constexpr qsizetype MaximumPayloadBytes = 1 << 20;
 
-// The type of the mark of this process's drags.
-inline const QString DragOriginType = QStringLiteral("application/x-corvan-drag-origin");
-// The mark, made once per process.
-QByteArray processDragOrigin();
-
 QByteArray encode(const QList<CorvanPriceListItem> &items);
 // None for a payload that is not such an array; an empty array is no items.
 std::optional<QList<CorvanPriceListItem>> decode(const QByteArray &payload);

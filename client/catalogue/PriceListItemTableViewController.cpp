@@ -3,6 +3,7 @@
 #include "access/CorvanPriceListItemResult.h"
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemPasteboard.h"
@@ -349,16 +350,8 @@ void PriceListItemTableViewController::loadView()
             &PriceListItemTableViewController::updateRowHeightsInView);
     // The selected items drag out as archived item records, marked as this
     // process's own.
-    dataSource()->setDragType(PriceListItemPasteboard::PriceListItemArrayType,
-                              [](const KRDataObjectList &rows) {
-                                  QList<CorvanPriceListItem> items;
-                                  for (const std::shared_ptr<KRDataObject> &row : rows)
-                                      if (const auto item = cast(row)->corvanPriceListItem())
-                                          items << *item;
-                                  return PriceListItemPasteboard::encode(items);
-                              });
-    dataSource()->setDragOrigin(PriceListItemPasteboard::DragOriginType,
-                                PriceListItemPasteboard::processDragOrigin());
+    if (auto *source = qobject_cast<PriceListDataSource *>(dataSource()))
+        source->enableDrags();
     KRTableView *table = tableView();
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);
@@ -839,4 +832,9 @@ bool PriceListItemTableViewController::transferCorvanPriceListItems(const QList<
             return failed(error);
     }
     return scope.commit(error);
+}
+
+KRDataSourceArrayController *PriceListItemTableViewController::createDataSource()
+{
+    return new PriceListDataSource(this);
 }

@@ -177,6 +177,7 @@ signals:
     void showSummarizedPriceListPackageItemDataChanged();
 
 protected:
+    KRDataSourceArrayController *createDataSource() override;
     void loadView() override;
 
 private:

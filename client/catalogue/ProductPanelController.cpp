@@ -27,6 +27,8 @@ void ProductPanelController::loadWindow()
     m_list->setShowLocalizationString(true);
     m_list->setShowLocalizationButton(true);
     m_list->setShowProductPriceListItemTableViewData(true);
+    // The window adds, edits and deletes products; pickers only pick.
+    m_list->setCanEditProducts(true);
     QVBoxLayout *layout = CataloguePanelLayout::placeList(this, m_list, &m_holderView);
     // The selected product's price-list items, below the products.
     m_summary = create<ProductPriceListItemSummaryTableViewController>();

@@ -1,5 +1,7 @@
 #include "shell/KRUserDefaultsManager.h"
 
+#include "uistrings/TaxRateFormatter.h"
+
 #include "media/MediaPreferences.h"
 
 #include "access/CorvanFloatDefaultResult.h"
@@ -121,20 +123,12 @@ template<class Result> auto deliveredRecords(const std::shared_ptr<QDQuery> &que
 }
 
 // A tax rate as the tax rate formatter shows it: percent with the rate as
-// given (5 reads "5.00 %" in English), 2 to 10 decimals, in the current
+// given (5 reads "5.00%" in English), 2 to 10 decimals, in the current
 // language.
 QString taxRatePercentString(const Decimal &rate)
 {
-    const QLocale locale(LocalizedStrings::sharedInstance()->currentLanguageCode());
-    QString digits = rate.rounded(10).toString();
-    int decimals = 0;
-    if (const qsizetype point = digits.indexOf(QLatin1Char('.')); point >= 0) {
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        decimals = int(digits.size() - point - 1);
-    }
-    QString number = locale.toString(rate.toDouble(), 'f', std::max(2, decimals));
-    return number + locale.percent();
+    return TaxRateFormatter(QLocale(LocalizedStrings::sharedInstance()->currentLanguageCode()))
+        .stringForObjectValue(rate);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/MainMenu.h"
 #include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
+#include "catalogue/ProductMergePanelController.h"
 #include "catalogue/ProductPanelController.h"
 
 #include "shell/ApplicationQuit.h"
@@ -409,6 +410,13 @@ void MainMenu::buildMenus()
             panel->resetMergePanel();
             panel->showWindow();
         });
+    // The product merge opens cleared each time.
+    connect(addItem(data, QStringLiteral("data_mergeProductMenuItem"), QStringLiteral("productMergeTitle")),
+            &QAction::triggered, this, [] {
+                auto *panel = KRWindowController::sharedInstance<ProductMergePanelController>();
+                panel->resetMergePanel();
+                panel->showWindow();
+            });
 
     QMenu *window = addMenu(nullptr, QStringLiteral("windowMenu"));
     connect(addItem(window, QStringLiteral("window_minimizeMenuItem")), &QAction::triggered, this, [] {

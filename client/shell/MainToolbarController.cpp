@@ -2,6 +2,7 @@
 
 #include "billing/screens/PatientTransactionTableViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
+#include "catalogue/InventoryTableViewController.h"
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
@@ -393,6 +394,12 @@ void MainToolbarController::createScreens()
         // opening the transaction editor.
         if (key == PatientBillingViewControllerKey) {
             addScreen(key, create<PatientTransactionTableViewController>(this));
+            continue;
+        }
+        // Until the office inventory screen is built, the Inventory item
+        // shows the stock movement list with its range, totals and entry.
+        if (key == OfficeInventoryViewControllerKey) {
+            addScreen(key, create<InventoryTableViewController>(this));
             continue;
         }
         // The media tabs: the current patient's (mode 0, fed by the

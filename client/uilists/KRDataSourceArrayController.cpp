@@ -241,13 +241,5 @@ QMimeData *KRDataSourceArrayController::mimeData(const QModelIndexList &indexes)
         return nullptr;
     auto *mime = new QMimeData;
     mime->setData(m_dragType, m_dragArchiver(rows));
-    if (!m_originType.isEmpty())
-        mime->setData(m_originType, m_origin);
     return mime;
-}
-
-void KRDataSourceArrayController::setDragOrigin(const QString &mimeType, const QByteArray &origin)
-{
-    m_originType = mimeType;
-    m_origin = origin;
 }

@@ -53,8 +53,6 @@ public:
     // a list screen names the type and how its rows are archived.
     using DragArchiver = std::function<QByteArray(const KRDataObjectList &rows)>;
     void setDragType(const QString &mimeType, DragArchiver archiver);
-    // A second entry every drag carries (a mark of the process that made it).
-    void setDragOrigin(const QString &mimeType, const QByteArray &origin);
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
@@ -86,6 +84,4 @@ private:
     KRDataObjectList m_reorderRows;
     QString m_dragType;
     DragArchiver m_dragArchiver;
-    QString m_originType;
-    QByteArray m_origin;
 };

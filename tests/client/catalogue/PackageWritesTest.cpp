@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "catalogue/CatalogueDragOrigin.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
 #include "catalogue/PriceListPackageEditorPopoverController.h"
@@ -529,10 +530,10 @@ TEST_F(PackageWritesTest, dropsTakeThisProgramsItemsWhereTheyBelong)
     QMimeData foreign;
     foreign.setData(PriceListItemPasteboard::PriceListItemArrayType,
                     PriceListItemPasteboard::encode({priceListItem(12)}));
-    foreign.setData(PriceListItemPasteboard::DragOriginType, QByteArrayLiteral("another program"));
+    foreign.setData(CatalogueDragOrigin::type(), QByteArrayLiteral("another program"));
     QMimeData malformed;
     malformed.setData(PriceListItemPasteboard::PriceListItemArrayType, QByteArrayLiteral("\xff\xfe"));
-    malformed.setData(PriceListItemPasteboard::DragOriginType, PriceListItemPasteboard::processDragOrigin());
+    malformed.setData(CatalogueDragOrigin::type(), CatalogueDragOrigin::token());
 
     // On the package list only a drop on a row; hovering selects the row,
     // and the browser shows its items.

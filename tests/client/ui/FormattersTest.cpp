@@ -8,6 +8,7 @@
 #include "uistrings/MoneyFormatter.h"
 #include "uistrings/NumLinesFormatter.h"
 #include "uistrings/Plist.h"
+#include "uistrings/TaxRateFormatter.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -97,6 +98,54 @@ TEST(MoneyFormatter, AWorkstationLocaleWithoutCountryShowsTheCataloguesCurrency)
                                 .string();
     QLocale::setDefault(before);
     EXPECT_EQ(balance, QStringLiteral("$12.00"));
+}
+
+TEST(TaxRateFormatter, ReadsRatesWithOrWithoutTheSignAndRefusesWhatDoesNotFit)
+{
+    const TaxRateFormatter formatter(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct
+    {
+        const char *typed;
+        std::optional<const char *> rate; // none: refused
+        const char *shown;
+        QValidator::State state;
+    } cases[] = {
+        {"12", "12", "12.00%", QValidator::Acceptable},
+        {"7.5%", "7.5", "7.50%", QValidator::Acceptable},
+        {" 7.5 ", "7.5", "7.50%", QValidator::Acceptable},
+        {"0.1234567891", "0.1234567891", "0.1234567891%", QValidator::Acceptable},
+        {"9999.5", "9999.5", "9999.50%", QValidator::Acceptable},
+        {"8.", "8", "8.00%", QValidator::Acceptable},
+        // Refused whole, never cut to fit.
+        {"0.12345678912", std::nullopt, "", QValidator::Invalid},
+        {"10000", std::nullopt, "", QValidator::Invalid},
+        {"-5", std::nullopt, "", QValidator::Invalid},
+        {"5,5", std::nullopt, "", QValidator::Invalid},
+        {"abc", std::nullopt, "", QValidator::Invalid},
+        {"", std::nullopt, "", QValidator::Intermediate},
+        {".5", std::nullopt, "", QValidator::Intermediate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Decimal value;
+        QString reason;
+        ASSERT_EQ(formatter.getObjectValue(&value, QString::fromUtf8(c.typed), &reason), c.rate.has_value());
+        if (c.rate) {
+            EXPECT_EQ(value, *Decimal::fromString(QString::fromUtf8(*c.rate)));
+            EXPECT_EQ(formatter.stringForObjectValue(value), QString::fromUtf8(c.shown));
+        } else {
+            EXPECT_FALSE(reason.isEmpty());
+        }
+        QString input = QString::fromUtf8(c.typed);
+        int position = int(input.size());
+        EXPECT_EQ(formatter.validate(input, position), c.state);
+    }
+    EXPECT_EQ(formatter.stringForObjectValue(std::nullopt), QString());
+    // A German workstation writes the comma.
+    const TaxRateFormatter german(QLocale(QLocale::German, QLocale::Germany));
+    Decimal value;
+    ASSERT_TRUE(german.getObjectValue(&value, QStringLiteral("7,5")));
+    EXPECT_EQ(german.stringForObjectValue(value), QStringLiteral("7,50") + german.percentSymbol());
 }
 
 TEST(NumLinesFormatter, RefusesTheEditThatExceedsTheLimit)

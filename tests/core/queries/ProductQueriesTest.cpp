@@ -168,7 +168,8 @@ TEST_F(ProductQueriesTest, aUnitIsInStockUntilAChargeSellsItWhereverStockIsCount
                      byUnit),
               (QSet<qint32> {72, 74}));
 
-    // Entered today: nothing before today, all of it before tomorrow.
+    // Entered today: nothing before today; before tomorrow, the units on
+    // hand (72 and 74 were sold, on an earlier date).
     EXPECT_EQ(rows<CorvanInventoryTableViewOpeningBalanceResult>(
                   queries().inventoryTableViewOpeningBalanceWithDate(today))
                   .value(0)
@@ -178,7 +179,64 @@ TEST_F(ProductQueriesTest, aUnitIsInStockUntilAChargeSellsItWhereverStockIsCount
                   queries().inventoryTableViewOpeningBalanceWithDate(today.addDays(1)))
                   .value(0)
                   ->openingBalance,
-              dec("12.25"));
+              dec("4.75"));
+    exec("DELETE FROM inventory; DELETE FROM patient_transaction;");
+}
+
+TEST_F(ProductQueriesTest, eachMonthsClosingBalanceIsTheNextMonthsOpeningBalance)
+{
+    // Units of Gauze entered and sold from January to April: a unit is on
+    // hand from its entry until the date of the charge that sold it. (The
+    // server stamps date_created itself; the fill is held off to date the
+    // units in the past.)
+    exec("ALTER TABLE inventory DISABLE TRIGGER fill_server_columns;"
+         "INSERT INTO patient_transaction (row_id, product_id, date, amount, units) OVERRIDING SYSTEM VALUE "
+         "VALUES (80, 2, '2026-01-20 09:00', 9, 1), (81, 2, '2026-02-01 00:00', 9, 1),"
+         " (82, 2, '2026-03-31 23:59', 9, 1), (83, 2, '2026-04-02 12:00', 9, 1);"
+         "INSERT INTO inventory (row_id, product_id, barcode, purchase_price, date_created, "
+         "patient_transaction_id) OVERRIDING SYSTEM VALUE VALUES"
+         " (60, 2, 'G', 1.00, '2026-01-05 08:00', 80), (61, 2, 'G', 2.00, '2026-01-31 23:59', 81),"
+         " (62, 2, 'G', 4.00, '2026-02-10 10:00', 82), (63, 2, 'G', 8.00, '2026-02-28 18:00', NULL),"
+         " (64, 2, 'G', 16.00, '2026-03-15 10:00', 83), (65, 2, 'G', 32.00, '2026-04-01 07:00', NULL);"
+         "ALTER TABLE inventory ENABLE TRIGGER fill_server_columns;");
+    const auto opening = [](const QDate &date) {
+        return rows<CorvanInventoryTableViewOpeningBalanceResult>(
+                   queries().inventoryTableViewOpeningBalanceWithDate(date))
+            .value(0)
+            ->openingBalance.value_or(dec("0"));
+    };
+    struct Month
+    {
+        QDate first;
+        const char *opening, *entered, *removed;
+    };
+    // January: 1 + 2 entered, 1 sold on the 20th (60). February: 4 + 8
+    // entered, 2 sold on the 1st (61). March: 16 entered, 4 sold on the
+    // 31st (62). April: 32 entered, 16 sold on the 2nd (64).
+    const Month months[] = {
+        {QDate(2026, 1, 1), "0", "3", "1"},
+        {QDate(2026, 2, 1), "2", "12", "2"},
+        {QDate(2026, 3, 1), "12", "16", "4"},
+        {QDate(2026, 4, 1), "24", "32", "16"},
+    };
+    for (const Month &month : months) {
+        SCOPED_TRACE(month.first.toString(Qt::ISODate).toStdString());
+        const QDate last = month.first.addMonths(1).addDays(-1);
+        EXPECT_EQ(opening(month.first), dec(month.opening));
+        Decimal entered = dec("0");
+        for (const auto &unit : rows<CorvanInventoryTableViewDataResult>(
+                 queries().inventoryTableViewDataWithEndDate(last, month.first)))
+            entered = entered + unit->inventory.purchasePrice.value_or(dec("0"));
+        EXPECT_EQ(entered, dec(month.entered));
+        // The closing balance is the next day's opening balance.
+        EXPECT_EQ(opening(last.addDays(1)), dec(month.opening) + entered - dec(month.removed));
+    }
+    // After the last sale, the balance is the value of the units on hand.
+    EXPECT_EQ(opening(QDate(2026, 5, 1)), dec("40"));
+    Decimal onHand = dec("0");
+    for (const auto &unit : rows<CorvanInventoryResult>(queries().availableInventoryWithProductID(2)))
+        onHand = onHand + unit->inventory()->purchasePrice.value_or(dec("0"));
+    EXPECT_EQ(onHand, dec("40"));
     exec("DELETE FROM inventory; DELETE FROM patient_transaction;");
 }
 

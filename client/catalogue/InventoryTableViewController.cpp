@@ -1,0 +1,427 @@
+#include "catalogue/InventoryTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "catalogue/InventoryEntryPanelController.h"
+#include "catalogue/PriceListText.h"
+#include "contacts/ContactListBar.h"
+#include "results/CorvanEarliestInventoryDateResult.h"
+#include "results/CorvanInventoryTableViewOpeningBalanceResult.h"
+#include "results/CorvanLatestInventoryDateResult.h"
+#include "text/LocalizedStrings.h"
+#include "ui/TimerClock.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace DateAdditions;
+
+namespace {
+
+const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
+                                  "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
+                                  "lastYearTitle",      "allYearsTitle"};
+
+} // namespace
+
+InventoryTableViewController::InventoryTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+    , m_clock(&TimerClock::system())
+{ }
+
+InventoryTableViewController::~InventoryTableViewController() = default;
+
+void InventoryTableViewController::setClock(TimerClock *clock)
+{
+    m_clock = clock ? clock : &TimerClock::system();
+}
+
+QDateTime InventoryTableViewController::now() const
+{
+    return m_clock->now();
+}
+
+void InventoryTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("InventoryTableViewController"));
+    m_sortButton = ContactListBar::install(this, false).sortButton;
+    auto *layout = qobject_cast<QVBoxLayout *>(root->layout());
+
+    // The range: presets, the two dates, a year back and ahead, and the
+    // entry sheet.
+    auto *range = new QHBoxLayout;
+    range->setContentsMargins(6, 4, 6, 0);
+    m_presets = new QComboBox(root);
+    m_presets->setObjectName(QStringLiteral("inventoryPresets"));
+    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
+        m_presets->addItem(QString(), i);
+    m_startEdit = new QDateEdit(root);
+    m_endEdit = new QDateEdit(root);
+    for (QDateEdit *edit : {m_startEdit, m_endEdit}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    }
+    m_backButton = new QPushButton(QStringLiteral("\u25c0"), root);
+    m_aheadButton = new QPushButton(QStringLiteral("\u25b6"), root);
+    m_addButton = new QPushButton(QStringLiteral("+"), root);
+    m_addButton->setObjectName(QStringLiteral("inventoryEntry"));
+    for (QPushButton *button : {m_backButton, m_aheadButton, m_addButton})
+        button->setFixedWidth(32);
+    range->addWidget(m_presets);
+    range->addWidget(m_startEdit);
+    range->addWidget(m_endEdit);
+    range->addWidget(m_backButton);
+    range->addWidget(m_aheadButton);
+    range->addStretch(1);
+    range->addWidget(m_addButton);
+    if (layout)
+        layout->insertLayout(0, range);
+    m_totals = new QLabel(root);
+    m_totals->setTextFormat(Qt::PlainText);
+    m_totals->setContentsMargins(8, 2, 8, 4);
+    if (layout)
+        layout->addWidget(m_totals);
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+
+    connect(m_presets, &QComboBox::activated, this, [this](int index) {
+        using Preset = void (InventoryTableViewController::*)();
+        static const Preset presets[] = {&InventoryTableViewController::setToToday,
+                                         &InventoryTableViewController::setToThisMonth,
+                                         &InventoryTableViewController::setToLastMonth,
+                                         &InventoryTableViewController::setToPastSixMonths,
+                                         &InventoryTableViewController::setToPastTwelveMonths,
+                                         &InventoryTableViewController::setToThisYear,
+                                         &InventoryTableViewController::setToLastYear,
+                                         &InventoryTableViewController::setToAllYears};
+        if (index >= 0 && index < int(std::size(presets)))
+            (this->*presets[index])();
+    });
+    connect(m_startEdit, &QDateEdit::editingFinished, this, [this] {
+        if (m_startEdit->date() != m_startDate.date())
+            setStartDate(QDateTime(m_startEdit->date(), QTime(0, 0)));
+    });
+    connect(m_endEdit, &QDateEdit::editingFinished, this, [this] {
+        if (m_endEdit->date() != m_endDate.date())
+            setEndDate(QDateTime(m_endEdit->date(), QTime(0, 0)));
+    });
+    connect(m_backButton, &QPushButton::clicked, this, &InventoryTableViewController::stepBackOneYear);
+    connect(m_aheadButton, &QPushButton::clicked, this, &InventoryTableViewController::stepAheadOneYear);
+    connect(m_addButton, &QPushButton::clicked, this, &InventoryTableViewController::showInventoryEntryPanel);
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+            &InventoryTableViewController::assignRunningBalances);
+    setCurrentLanguageCode(currentLanguageCode());
+    if (!m_startDate.isValid() || !m_endDate.isValid())
+        setToThisMonth();
+}
+
+void InventoryTableViewController::setStartDate(const QDateTime &date)
+{
+    m_startDate = date.isValid() ? date : now();
+    updateQueries();
+}
+
+void InventoryTableViewController::setEndDate(const QDateTime &date)
+{
+    m_endDate = date.isValid() ? date : now();
+    updateQueries();
+}
+
+void InventoryTableViewController::setToToday()
+{
+    setStartDate(corvanToday(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void InventoryTableViewController::setToThisMonth()
+{
+    setStartDate(corvanFirstDayOfThisMonth(now()));
+    setEndDate(corvanLastDayOfThisMonth(now()));
+}
+
+void InventoryTableViewController::setToLastMonth()
+{
+    setStartDate(corvanFirstDayOfLastMonth(now()));
+    setEndDate(corvanLastDayOfLastMonth(now()));
+}
+
+void InventoryTableViewController::setToPastSixMonths()
+{
+    setStartDate(corvanSixMonthsAgoFromToday(now()));
+    setEndDate(now());
+}
+
+void InventoryTableViewController::setToPastTwelveMonths()
+{
+    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
+    setEndDate(now());
+}
+
+void InventoryTableViewController::setToThisYear()
+{
+    setStartDate(corvanFirstDayOfThisYear(now()));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void InventoryTableViewController::setToLastYear()
+{
+    setStartDate(corvanFirstDayOfLastYear(now()));
+    setEndDate(corvanLastDayOfLastYear(now()));
+}
+
+void InventoryTableViewController::setToAllYears()
+{
+    setStartDate(earliestInventoryDate().value_or(corvanFirstDayOfThisYear(now())));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void InventoryTableViewController::stepAheadOneYear()
+{
+    setStartDate(corvanStepAheadOneYear(m_startDate));
+    setEndDate(corvanStepAheadOneYear(m_endDate));
+}
+
+void InventoryTableViewController::stepBackOneYear()
+{
+    setStartDate(corvanStepBackOneYear(m_startDate));
+    setEndDate(corvanStepBackOneYear(m_endDate));
+}
+
+void InventoryTableViewController::updateQueries()
+{
+    showDates();
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !m_startDate.isValid() || !m_endDate.isValid()) {
+        setViewQuery(std::shared_ptr<QDQuery>());
+        m_openingBalanceQuery = {};
+        m_closingBalanceQuery = {};
+        emit balancesChanged();
+        return;
+    }
+    const QDate start = m_startDate.date();
+    const QDate end = m_endDate.date();
+    setViewQuery(queries->typedInventoryTableViewDataWithEndDate(end, start));
+    const auto balancesArrived = [this](const auto &, const QDError &) { assignRunningBalances(); };
+    m_openingBalanceQuery = queries->typedInventoryTableViewOpeningBalanceWithDate(start);
+    m_openingBalanceQuery.onUpdate(this, balancesArrived);
+    m_openingBalanceQuery.start();
+    m_closingBalanceQuery = queries->typedInventoryTableViewOpeningBalanceWithDate(end.addDays(1));
+    m_closingBalanceQuery.onUpdate(this, balancesArrived);
+    m_closingBalanceQuery.start();
+}
+
+void InventoryTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries) {
+        m_earliestQuery = queries->typedEarliestInventoryDate();
+        m_earliestQuery.start();
+        m_latestQuery = queries->typedLatestInventoryDate();
+        m_latestQuery.start();
+    } else {
+        m_earliestQuery = {};
+        m_latestQuery = {};
+    }
+    updateQueries();
+}
+
+void InventoryTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    refreshInterface();
+}
+
+std::optional<QDateTime> InventoryTableViewController::earliestInventoryDate() const
+{
+    const auto rows = m_earliestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->min)
+        return std::nullopt;
+    return rows->last()->min->toLocalDateTime();
+}
+
+std::optional<QDateTime> InventoryTableViewController::latestInventoryDate() const
+{
+    const auto rows = m_latestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->max)
+        return std::nullopt;
+    return rows->last()->max->toLocalDateTime();
+}
+
+bool InventoryTableViewController::hasCulledDataSet() const
+{
+    return controllerArrangedObjects().size() != items().size();
+}
+
+std::optional<Decimal> InventoryTableViewController::balanceOf(
+    const QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> &query) const
+{
+    if (hasCulledDataSet())
+        return std::nullopt;
+    const auto rows = query.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->openingBalance)
+        return Decimal();
+    return *rows->last()->openingBalance;
+}
+
+std::optional<Decimal> InventoryTableViewController::openingBalance() const
+{
+    return balanceOf(m_openingBalanceQuery);
+}
+
+std::optional<Decimal> InventoryTableViewController::closingBalance() const
+{
+    return balanceOf(m_closingBalanceQuery);
+}
+
+Decimal InventoryTableViewController::totalEnteredAmount() const
+{
+    Decimal total;
+    for (const auto &row : controllerArrangedObjects())
+        if (const auto unit = cast(row)->inventory())
+            total += unit->purchasePrice.value_or(Decimal());
+    return total;
+}
+
+Decimal InventoryTableViewController::totalRemovedAmount() const
+{
+    // Every row shown: what left stock within the range, units entered
+    // before it included, is what the balances say went.
+    if (!hasCulledDataSet())
+        if (const auto opening = openingBalance(), closing = closingBalance(); opening && closing)
+            return *opening + totalEnteredAmount() - *closing;
+    Decimal total;
+    for (const auto &row : controllerArrangedObjects()) {
+        const auto &unit = *cast(row);
+        if (!unit.isInStock())
+            total += unit.inventory()->purchasePrice.value_or(Decimal());
+    }
+    return total;
+}
+
+void InventoryTableViewController::assignRunningBalances()
+{
+    // Walk the shown rows from the oldest to the newest, whatever the sort.
+    KRDataObjectList rows = controllerArrangedObjects();
+    std::stable_sort(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
+        const auto &left = *cast(a);
+        const auto &right = *cast(b);
+        if (left.date() != right.date())
+            return left.date() < right.date();
+        return left.rowID().value_or(0) < right.rowID().value_or(0);
+    });
+    std::optional<Decimal> balance = openingBalance();
+    for (const auto &row : rows) {
+        auto &unit = *cast(row);
+        unit.setPreviousBalance(balance);
+        balance = unit.newBalance();
+    }
+    if (dataSource())
+        dataSource()->allRowsChanged({});
+    if (m_totals) {
+        const KRDataToString &strings = KRDataToString::sharedInstance();
+        const auto text = [this](const char *key) { return PriceListText::text(key) + QLatin1String(": "); };
+        const auto amount = [&strings](const std::optional<Decimal> &value) {
+            return value ? strings.moneyStringWithPrefix(QString(), value).string() : QStringLiteral("-");
+        };
+        m_totals->setText(QStringList({text("openingBalanceTitle") + amount(openingBalance()),
+                                       text("totalEnteredTitle") + amount(totalEnteredAmount()),
+                                       text("totalRemovedTitle") + amount(totalRemovedAmount()),
+                                       text("closingBalanceTitle") + amount(closingBalance())})
+                              .join(QStringLiteral("   ")));
+    }
+    emit balancesChanged();
+}
+
+QList<CorvanInventory> InventoryTableViewController::selectedCorvanInventory() const
+{
+    QList<CorvanInventory> units;
+    for (const auto &row : selectedDataObjects())
+        if (const auto unit = cast(row)->inventory())
+            units << *unit;
+    return units;
+}
+
+std::optional<CorvanInventory> InventoryTableViewController::onlySelectedInventory() const
+{
+    const QList<CorvanInventory> units = selectedCorvanInventory();
+    return units.size() == 1 ? std::optional(units.first()) : std::nullopt;
+}
+
+void InventoryTableViewController::showInventoryEntryPanel()
+{
+    auto *panel = KRWindowController::sharedInstance<InventoryEntryPanelController>();
+    panel->window();
+    panel->resetPanel();
+    panel->runModalSheetForWindow(view()->window());
+}
+
+void InventoryTableViewController::showDates()
+{
+    if (!m_startEdit)
+        return;
+    const QSignalBlocker startBlocker(m_startEdit);
+    const QSignalBlocker endBlocker(m_endEdit);
+    m_startEdit->setDate(m_startDate.date());
+    m_endEdit->setDate(m_endDate.date());
+}
+
+void InventoryTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    const QString language = currentLanguageCode();
+    ContactListBar::fill(
+        this, m_sortButton,
+        {{strings->localizedStringForProperty(QStringLiteral("dateLabel"), language), QStringLiteral("date")},
+         {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
+          QStringLiteral("rowID")}});
+}
+
+void InventoryTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    const auto label = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    };
+    setColumns(
+        {{QStringLiteral("date"), label("dateLabel"), QStringLiteral("dateString")},
+         {QStringLiteral("product"), label("productLabel"), QStringLiteral("productNameString")},
+         {QStringLiteral("stockPrice"), label("stockPriceLabel"), QStringLiteral("stockPriceString")},
+         {QStringLiteral("supplier"), label("supplierLabel"), QStringLiteral("supplierNameString")},
+         {QStringLiteral("removedOn"), label("removedOnHeaderTitle"), QStringLiteral("removedOnString")},
+         {QStringLiteral("transaction"), label("transactionHeaderTitle"),
+          QStringLiteral("transactionNumberString")},
+         {QStringLiteral("salePrice"), label("salePriceHeaderTitle"), QStringLiteral("salePriceString")},
+         {QStringLiteral("balance"), label("newBalance"), QStringLiteral("newBalanceAttrString")}});
+    if (m_presets)
+        for (int i = 0; i < int(std::size(PresetKeys)); ++i)
+            m_presets->setItemText(i, label(PresetKeys[i]));
+    loadSortButton();
+    assignRunningBalances();
+}
+
+QList<Predicate> InventoryTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.dateString", "self.productNameString", "self.stockPriceString", "self.supplierNameString",
+         "self.transactionNumberString", "self.removedByString", "self.removedOnString",
+         "self.salePriceString", "self.inventory.comment"});
+    return templates;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "catalogue/InventoryTableViewController_DataObject.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanInventory.h"
+#include "support/Decimal.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+class CorvanEarliestInventoryDateResult;
+class CorvanInventoryTableViewOpeningBalanceResult;
+class CorvanLatestInventoryDateResult;
+class KRSortTypeAndOrderPopUpButton;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class TimerClock;
+
+// The units of stock entered within a date range (both days included),
+// live, each with the stock value before and after it, and the range's
+// totals: the opening balance (units on hand when the range starts), the
+// value entered, the value sold within the range, and the closing balance,
+// which is the opening balance of the day after the range, so that
+// consecutive ranges chain. While a search hides rows the balances show
+// none. Presets and the year steps are counted from a settable clock.
+class InventoryTableViewController : public KRTableViewControllerOf<InventoryTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    explicit InventoryTableViewController(QObject *parent = nullptr);
+    ~InventoryTableViewController() override;
+
+    // The clock the presets read (the system's by default).
+    void setClock(TimerClock *clock);
+
+    const QDateTime &startDate() const { return m_startDate; }
+    const QDateTime &endDate() const { return m_endDate; }
+    // None stands for now. Each set runs the queries again.
+    void setStartDate(const QDateTime &date);
+    void setEndDate(const QDateTime &date);
+
+    void setToToday();
+    void setToThisMonth();
+    void setToLastMonth();
+    void setToPastSixMonths();
+    void setToPastTwelveMonths();
+    void setToThisYear();
+    void setToLastYear();
+    void setToAllYears();
+    void stepAheadOneYear();
+    void stepBackOneYear();
+
+    std::optional<QDateTime> earliestInventoryDate() const;
+    std::optional<QDateTime> latestInventoryDate() const;
+    // A search hides rows.
+    bool hasCulledDataSet() const;
+    // None while rows are hidden; 0 before the first answer.
+    std::optional<Decimal> openingBalance() const;
+    Decimal totalEnteredAmount() const;
+    // The value of the units sold within the range; while rows are hidden,
+    // of the shown rows that were sold.
+    Decimal totalRemovedAmount() const;
+    std::optional<Decimal> closingBalance() const;
+
+    QList<CorvanInventory> selectedCorvanInventory() const;
+    std::optional<CorvanInventory> onlySelectedInventory() const;
+
+    // The entry sheet, as a sheet on the list's window.
+    void showInventoryEntryPanel();
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    QComboBox *presetButton() const { return m_presets; }
+    QPushButton *addButton() const { return m_addButton; }
+    QLabel *totalsLabel() const { return m_totals; }
+
+signals:
+    void balancesChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    void updateQueries();
+    void assignRunningBalances();
+    void showDates();
+    QDateTime now() const;
+    std::optional<Decimal>
+    balanceOf(const QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> &query) const;
+
+    TimerClock *m_clock = nullptr;
+    QDateTime m_startDate;
+    QDateTime m_endDate;
+    QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> m_openingBalanceQuery;
+    // The opening balance of the day after the range.
+    QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> m_closingBalanceQuery;
+    QDTypedQuery<CorvanEarliestInventoryDateResult> m_earliestQuery;
+    QDTypedQuery<CorvanLatestInventoryDateResult> m_latestQuery;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
+    QComboBox *m_presets = nullptr;
+    QDateEdit *m_startEdit = nullptr;
+    QDateEdit *m_endEdit = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QPushButton *m_aheadButton = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QLabel *m_totals = nullptr;
+};

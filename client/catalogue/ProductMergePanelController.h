@@ -1,0 +1,83 @@
+#pragma once
+
+#include "catalogue/ProductPickerPopoverController.h"
+#include "chart/EventMetadataSelectorPanelController.h"
+#include "records/CorvanProduct.h"
+#include "ui/KRWindowController.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class CorvanQueries;
+class QDError;
+class QPushButton;
+
+// The window in which duplicate products are folded into one: the products
+// ticked in the check list are merged into the master product picked with
+// the master button. Merge (after a confirmation) makes every stock unit,
+// media tag, charge, price-list item and quote charge of each ticked
+// product name the master, then deletes the ticked products: all of it in
+// one transaction, or nothing. Only a superuser merges. The window keeps its
+// ticks and master between merges; the check list follows the database.
+class ProductMergePanelController : public KRWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit ProductMergePanelController(QObject *parent = nullptr);
+    ~ProductMergePanelController() override;
+
+    // Unticks every product and clears the master; the shell calls it each
+    // time it opens the window.
+    void resetMergePanel();
+
+    const std::optional<CorvanProduct> &masterProduct() const { return m_masterProduct; }
+    void setMasterProduct(const std::optional<CorvanProduct> &product);
+    // "Select Goods/Service" without a master; else its name, its code or
+    // "name not set".
+    QString masterProductButtonTitle() const;
+    // Something is ticked, the master has a row ID and is not ticked itself.
+    bool canAccept() const override;
+
+    // Shows the product picker on the sender; an accepted choice becomes
+    // the master.
+    void showMasterProductPopover(QWidget *sender);
+    // Merge: asks, then merges the ticked products into the master.
+    void mergePressed();
+
+    // Merges every product of the list into the master in one transaction
+    // (a savepoint inside a caller's): true only when all were merged and
+    // the work stands. With checkPermissions, a user who is not a superuser
+    // is refused once, before anything is written. Refusals are reported.
+    bool mergeCorvanProducts(const QList<CorvanProduct> &products, const CorvanProduct &master,
+                             bool checkPermissions);
+    bool mergeProduct(const CorvanProduct &product, const CorvanProduct &master, bool checkPermissions);
+
+    ProductChecklistTableViewController *productChecklistTableViewController() const { return m_checklist; }
+    ProductPickerPopoverController *productPicker() const { return m_picker; }
+    QPushButton *masterButton() const { return m_masterButton; }
+    QWidget *slaveViewSpace() const { return m_slaveViewSpace; }
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void masterProductChanged();
+
+protected:
+    void loadWindow() override;
+
+private:
+    bool refusedForPermissions(bool checkPermissions);
+    // One product's part of a merge, on the open transaction; false at the
+    // first refused step, with its reason.
+    bool moveProduct(CorvanQueries &queries, const CorvanProduct &product, const CorvanProduct &master,
+                     QDError &error);
+    void retitleMasterButton();
+
+    std::optional<CorvanProduct> m_masterProduct;
+    QPointer<ProductChecklistTableViewController> m_checklist;
+    QPointer<ProductPickerPopoverController> m_picker;
+    QPushButton *m_masterButton = nullptr;
+    QWidget *m_slaveViewSpace = nullptr;
+};
