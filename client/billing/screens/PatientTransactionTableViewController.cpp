@@ -1,16 +1,20 @@
 #include "billing/screens/PatientTransactionTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "billing/screens/PatientChargesPanelController.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "billing/screens/PatientTransactionPopoverController.h"
 #include "billing/screens/PatientTransactionTablePopoverController.h"
 #include "billing/screens/ReimbursedLedgerRows.h"
+#include "billing/screens/TransactionAttachmentViewController.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -47,6 +51,42 @@ void PatientTransactionTableViewController::loadView()
         if (columns().value(index.column()).keyPath == QStringLiteral("reimburseString"))
             showReimbursementPopover(index.row());
     });
+
+    // The attachments of the one selected row, and the charges button.
+    auto *layout = qobject_cast<QBoxLayout *>(view()->layout());
+    m_attachments = create<TransactionAttachmentViewController>(this);
+    m_attachments->view()->setFixedHeight(150);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(6, 4, 6, 4);
+    m_chargesButton = new QPushButton(view());
+    m_chargesButton->setObjectName(QStringLiteral("enterChargesButton"));
+    m_chargesButton->setEnabled(false);
+    footer->addWidget(m_chargesButton);
+    footer->addStretch(1);
+    if (layout) {
+        layout->addWidget(m_attachments->view());
+        layout->addLayout(footer);
+    }
+    connect(m_chargesButton, &QPushButton::clicked, this,
+            &PatientTransactionTableViewController::showChargesPanel);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            [this] { m_attachments->setCurrentPatientTransaction(onlySelectedPatientTransaction()); });
+}
+
+void PatientTransactionTableViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_person = person;
+    if (m_chargesButton)
+        m_chargesButton->setEnabled(person && person->rowID);
+}
+
+void PatientTransactionTableViewController::showChargesPanel()
+{
+    if (!m_person || !m_person->rowID)
+        return;
+    auto *panel = KRWindowController::sharedInstance<PatientChargesPanelController>();
+    panel->setCurrentPerson(m_person);
+    panel->showWindow();
 }
 
 void PatientTransactionTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -72,6 +112,8 @@ void PatientTransactionTableViewController::setCurrentLanguageCode(const QString
     tableView()->setColumnWidth(3, 145);
     tableView()->setColumnWidth(4, 115);
     tableView()->setColumnWidth(5, 150);
+    if (m_chargesButton)
+        m_chargesButton->setText(text("enterChargesTitle") + QStringLiteral("\u2026"));
 }
 
 void PatientTransactionTableViewController::setCorvanPatientTransactions(
