@@ -16,7 +16,8 @@ BillingChargeEditorPopoverController::~BillingChargeEditorPopoverController()
     setPopoverViewController(nullptr);
 }
 
-BillingChargeEditorViewController *BillingChargeEditorPopoverController::popoverBillingChargeEditorViewController() const
+BillingChargeEditorViewController *
+BillingChargeEditorPopoverController::popoverBillingChargeEditorViewController() const
 {
     return qobject_cast<BillingChargeEditorViewController *>(popoverViewController());
 }

@@ -291,7 +291,8 @@ QString BillingChargeEditorViewController::tax1AmountString() const
     if (!m_needsTax1 || !m_unitCharge)
         return QString();
     return KRDataToString::sharedInstance()
-        .moneyStringWithPrefix(QString(), DecimalAdditions::corvanTaxAmountForTaxRate(*m_unitCharge, m_tax1Rate))
+        .moneyStringWithPrefix(QString(),
+                               DecimalAdditions::corvanTaxAmountForTaxRate(*m_unitCharge, m_tax1Rate))
         .string();
 }
 
@@ -300,7 +301,8 @@ QString BillingChargeEditorViewController::tax2AmountString() const
     if (!m_needsTax2 || !m_unitCharge)
         return QString();
     return KRDataToString::sharedInstance()
-        .moneyStringWithPrefix(QString(), DecimalAdditions::corvanTaxAmountForTaxRate(*m_unitCharge, m_tax2Rate))
+        .moneyStringWithPrefix(QString(),
+                               DecimalAdditions::corvanTaxAmountForTaxRate(*m_unitCharge, m_tax2Rate))
         .string();
 }
 
@@ -370,8 +372,9 @@ void BillingChargeEditorViewController::showValues()
     if (!m_commentField->hasFocus() || m_commentField->text() != m_comment.value_or(QString()))
         m_commentField->setText(m_comment.value_or(QString()));
     QPalette palette = m_unitChargeLabel->palette();
-    palette.setColor(QPalette::WindowText, m_unitCharge ? view()->palette().color(QPalette::WindowText)
-                                                        : CorvanColors::corvanLabelMissingEssentialDataColor());
+    palette.setColor(QPalette::WindowText, m_unitCharge
+                                               ? view()->palette().color(QPalette::WindowText)
+                                               : CorvanColors::corvanLabelMissingEssentialDataColor());
     m_unitChargeLabel->setPalette(palette);
     m_refusalLabel->setText(m_refusal);
     m_refusalLabel->setVisible(!m_refusal.isEmpty());

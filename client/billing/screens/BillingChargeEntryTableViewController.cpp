@@ -64,7 +64,9 @@ void ChargeList::loadView()
     KRTableViewController::loadView();
     QWidget *root = view();
     root->setObjectName(QStringLiteral("BillingChargeEntryTableViewController"));
-    ContactListBar::install(this, false);
+    // Searched, not sorted: the rows keep the order they were added in.
+    if (const ContactListBar::Bar bar = ContactListBar::install(this, false); bar.sortButton)
+        bar.sortButton->hide();
     KRTableView *table = tableView();
     table->setWordWrap(true);
     // Two lines of money and units per row, with room above and below.
@@ -86,6 +88,7 @@ void ChargeList::loadView()
     m_grandTotalLabel = new QLabel(root);
     m_grandTotalLabel->setObjectName(QStringLiteral("grandTotalLabel"));
     m_grandTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grandTotalLabel->setTextFormat(Qt::RichText);
     footer->addWidget(m_editButton);
     footer->addWidget(m_stepDownButton);
     footer->addWidget(m_stepUpButton);
@@ -93,8 +96,10 @@ void ChargeList::loadView()
     footer->addWidget(m_grandTotalLabel);
     if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
         layout->addLayout(footer);
-    connect(m_editButton, &QPushButton::clicked, this, [this] { showBillingChargeEditorPopover(m_editButton); });
-    connect(m_stepUpButton, &QPushButton::clicked, this, [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
+    connect(m_editButton, &QPushButton::clicked, this,
+            [this] { showBillingChargeEditorPopover(m_editButton); });
+    connect(m_stepUpButton, &QPushButton::clicked, this,
+            [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
     connect(m_stepDownButton, &QPushButton::clicked, this,
             [this] { stepUnitsDownButtonPressed(m_stepDownButton); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &ChargeList::rowsChanged);
@@ -106,10 +111,11 @@ void ChargeList::setCurrentLanguageCode(const QString &languageCode)
     KRTableViewController::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
-    setColumns({{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
-                {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
-                {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
-                {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
+    setColumns(
+        {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
+         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
+         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
     tableView()->setColumnWidth(0, 170);
     tableView()->setColumnWidth(1, 170);
     tableView()->setColumnWidth(2, 140);
@@ -179,8 +185,10 @@ void ChargeList::addPriceListItem(const CorvanPriceListItem &item, const std::op
     // The office's rates at the moment the item is added: a later change of
     // the office rate leaves the row as it is.
     const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
-    row->setTax1Rate(item.tax1Status.value_or(0) != 0 ? std::optional(money.defaultTax1Rate()) : std::nullopt);
-    row->setTax2Rate(item.tax2Status.value_or(0) != 0 ? std::optional(money.defaultTax2Rate()) : std::nullopt);
+    row->setTax1Rate(item.tax1Status.value_or(0) != 0 ? std::optional(money.defaultTax1Rate())
+                                                      : std::nullopt);
+    row->setTax2Rate(item.tax2Status.value_or(0) != 0 ? std::optional(money.defaultTax2Rate())
+                                                      : std::nullopt);
     // A package item of negative units counts none.
     row->setUnits(units ? std::max<qint64>(*units, 0) : 1);
     addDataObject(row);
@@ -198,9 +206,10 @@ void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPac
     if (!package.rowID)
         return;
     QDError error;
-    const auto results = queries ? CorvanQueryAdditions(*queries).priceListItemsAssociatedWithPriceListPackageIDResults(
-                                       package.rowID, &error)
-                                 : std::nullopt;
+    const auto results =
+        queries ? CorvanQueryAdditions(*queries).priceListItemsAssociatedWithPriceListPackageIDResults(
+            package.rowID, &error)
+                : std::nullopt;
     if (!results) {
         CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
         return;
@@ -222,8 +231,9 @@ void ChargeList::addQuoteCharge(const CorvanQuoteCharge &charge)
     row->setTax1Rate(charge.tax1Rate);
     row->setTax2Rate(charge.tax2Rate);
     row->setTransactionType(charge.transactionType);
-    row->setUnitCharge(charge.unitCharge && charge.unitRebate ? std::optional(*charge.unitCharge - *charge.unitRebate)
-                                                              : charge.unitCharge);
+    row->setUnitCharge(charge.unitCharge && charge.unitRebate
+                           ? std::optional(*charge.unitCharge - *charge.unitRebate)
+                           : charge.unitCharge);
     row->setUnits(charge.units ? std::max<qint64>(*charge.units, 0) : 1);
     addDataObject(row);
 }
@@ -366,8 +376,13 @@ QList<CorvanInventory> ChargeList::currentInventory() const
 
 void ChargeList::rowsChanged()
 {
-    if (m_grandTotalLabel)
-        m_grandTotalLabel->setText(grandTotalString().toHtml());
+    if (m_grandTotalLabel) {
+        const AttributedString total = grandTotalString();
+        m_grandTotalLabel->setText(total.toHtml());
+        // Rich text does not widen the label by itself.
+        m_grandTotalLabel->setMinimumWidth(m_grandTotalLabel->fontMetrics().horizontalAdvance(total.string())
+                                           + 12);
+    }
     const std::shared_ptr<ChargeRow> only = cast(onlySelectedDataObject());
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
     const bool canEdit = rights.superuser || rights.modifyBilling;

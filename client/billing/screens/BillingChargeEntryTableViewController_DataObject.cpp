@@ -10,9 +10,9 @@
 #include "database/QDQuery.h"
 #include "media/MetablobDataObject.h"
 #include "support/PlaceholderFormatter.h"
-#include "uistrings/CorvanStringAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/KRDataToImage.h"
+#include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QHash>
@@ -42,7 +42,7 @@ public:
         std::erase_if(registry, [](const auto &entry) { return entry.second.expired(); });
         auto made = std::make_shared<ChargeRowRecordQuery>();
         made->kind = kind;
-        made->query = kind == Product ? queries->typedProductWithRowID(rowID, false).query()
+        made->query = kind == Product  ? queries->typedProductWithRowID(rowID, false).query()
                       : kind == Person ? queries->typedPersonWithRowID(rowID, false).query()
                                        : queries->typedStaffWithRowID(rowID, false).query();
         if (made->query) {
@@ -106,7 +106,8 @@ QString ChargeRow::language() const
 
 QString ChargeRow::text(const char *key) const
 {
-    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key), language());
+    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
+                                                                          language());
 }
 
 void ChargeRow::changed()
@@ -466,8 +467,10 @@ QVariant ChargeRow::valueForKey(const QString &key) const
          [](const ChargeRow &r) { return chargeTextValue(r.multilineCommentString()); }},
         {QStringLiteral("comment"), [](const ChargeRow &r) { return chargeTextValue(r.comment()); }},
         {QStringLiteral("units"), [](const ChargeRow &r) { return QVariant(r.units()); }},
-        {QStringLiteral("totalAmount"), [](const ChargeRow &r) { return QVariant::fromValue(r.totalAmount()); }},
-        {QStringLiteral("editButtonHidden"), [](const ChargeRow &r) { return QVariant(r.editButtonHidden()); }},
+        {QStringLiteral("totalAmount"),
+         [](const ChargeRow &r) { return QVariant::fromValue(r.totalAmount()); }},
+        {QStringLiteral("editButtonHidden"),
+         [](const ChargeRow &r) { return QVariant(r.editButtonHidden()); }},
     };
     if (const auto getter = getters.find(key); getter != getters.end())
         return (*getter)(*this);

@@ -109,7 +109,8 @@ void PatientChargesPanelController::showProductPicker()
     if (!m_productPicker)
         m_productPicker = new ProductPickerPopoverController(this);
     m_productPicker->popInAttachedToCenterOfView(m_productButton, [this](int code) {
-        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct(); code == 1 && product)
+        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
+            code == 1 && product)
             m_list->addProduct(*product);
     });
 }

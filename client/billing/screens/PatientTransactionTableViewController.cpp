@@ -43,7 +43,10 @@ void PatientTransactionTableViewController::loadView()
     setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
     KRTableView *table = tableView();
     table->setWordWrap(true);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 4 + 8);
+    // Five lines: the transaction's number above its "Created On ... By:"
+    // line, which wraps to three in its column, and the charges with both
+    // taxes and the units.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 5 + 10);
     table->horizontalHeader()->setStretchLastSection(true);
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { showPatientTransactionEditorPopover(tableView()); });
@@ -52,21 +55,23 @@ void PatientTransactionTableViewController::loadView()
             showReimbursementPopover(index.row());
     });
 
-    // The attachments of the one selected row, and the charges button.
-    auto *layout = qobject_cast<QBoxLayout *>(view()->layout());
-    m_attachments = create<TransactionAttachmentViewController>(this);
-    m_attachments->view()->setFixedHeight(150);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(6, 4, 6, 4);
+    // The charges button on the left of the bar above the rows, the search
+    // field on its right: a bar, not an empty band under the patient's
+    // header. Below the rows, the attachments of the one selected row.
     m_chargesButton = new QPushButton(view());
     m_chargesButton->setObjectName(QStringLiteral("enterChargesButton"));
     m_chargesButton->setEnabled(false);
-    footer->addWidget(m_chargesButton);
-    footer->addStretch(1);
-    if (layout) {
-        layout->addWidget(m_attachments->view());
-        layout->addLayout(footer);
+    if (bar.searchField) {
+        bar.searchField->setMaximumWidth(280);
+        if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
+            barLayout->insertWidget(0, m_chargesButton);
+            barLayout->insertStretch(1, 1);
+        }
     }
+    m_attachments = create<TransactionAttachmentViewController>(this);
+    m_attachments->view()->setFixedHeight(150);
+    if (auto *layout = qobject_cast<QBoxLayout *>(view()->layout()))
+        layout->addWidget(m_attachments->view());
     connect(m_chargesButton, &QPushButton::clicked, this,
             &PatientTransactionTableViewController::showChargesPanel);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,

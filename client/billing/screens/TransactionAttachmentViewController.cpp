@@ -92,7 +92,8 @@ void Attachments::setCurrentLanguageCode(const QString &languageCode)
     if (!m_addFilesButton)
         return;
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    m_addFilesButton->setText(strings->localizedStringForProperty(QStringLiteral("addAttachmentsLabel"), languageCode));
+    m_addFilesButton->setText(
+        strings->localizedStringForProperty(QStringLiteral("addAttachmentsLabel"), languageCode));
     m_addFromChartButton->setText(
         strings->localizedStringForProperty(QStringLiteral("patientMediaToolbarPaletteLabel"), languageCode));
 }
@@ -190,8 +191,8 @@ bool Attachments::importFilesFromFileSystem()
 {
     if (!canImportFilesFromFileSystem())
         return false;
-    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFilesForPatientTransaction(*m_current,
-                                                                                                   {});
+    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFilesForPatientTransaction(
+        *m_current, {});
     return true;
 }
 

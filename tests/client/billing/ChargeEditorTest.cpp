@@ -177,7 +177,8 @@ TEST_F(ChargeEditorTest, aTotalNothingReachesKeepsTheUnitChargeAndSaysWhy)
 
 TEST_F(ChargeEditorTest, thePopoverOfARowWritesBackIntoTheRowAndTheGrandTotal)
 {
-    std::unique_ptr<BillingChargeEntryTableViewController> list(create<BillingChargeEntryTableViewController>());
+    std::unique_ptr<BillingChargeEntryTableViewController> list(
+        create<BillingChargeEntryTableViewController>());
     list->view()->resize(700, 400);
     list->view()->show();
     CorvanPriceListItem item;
@@ -189,7 +190,8 @@ TEST_F(ChargeEditorTest, thePopoverOfARowWritesBackIntoTheRowAndTheGrandTotal)
     ASSERT_EQ(list->grandTotal(), money("23.00"));
     list->showBillingChargeEditorPopover(list->editButton());
     ASSERT_NE(list->editorPopover(), nullptr);
-    BillingChargeEditorViewController *shown = list->editorPopover()->popoverBillingChargeEditorViewController();
+    BillingChargeEditorViewController *shown =
+        list->editorPopover()->popoverBillingChargeEditorViewController();
     CORVAN_TRY_VERIFY(shown->view()->isVisible());
     EXPECT_EQ(shown->units(), 2);
     Screenshots::saveLightAndDark(shown->view()->window(), QStringLiteral("billing-charge-editor"));

@@ -39,8 +39,8 @@ protected:
         list->view()->show();
         list->setChargePatientID(patientID);
         list->setChargeDoctorID(doctorID);
-        productID = qint32(insert(QStringLiteral(
-            "INSERT INTO product (name, type) VALUES ('Crown', 1) RETURNING row_id")));
+        productID = qint32(
+            insert(QStringLiteral("INSERT INTO product (name, type) VALUES ('Crown', 1) RETURNING row_id")));
     }
     void TearDown() override
     {
@@ -137,18 +137,20 @@ TEST_F(ChargeRowsTest, aPackageIsReadOnTheServerWithItsUnits)
     const QString package = QString::number(
         insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Visit') RETURNING row_id")));
     const auto addItem = [&](qint32 product, const char *charge, int tax1, const char *units) {
-        const qint64 itemID = insert(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, "
-                                                    "unit_charge, tax1_status, tax2_status, transaction_type) "
-                                                    "VALUES (%1, %2, %3, %4, 0, 2) RETURNING row_id")
-                                         .arg(priceList)
-                                         .arg(product)
-                                         .arg(QLatin1String(charge))
-                                         .arg(tax1));
-        insert(QStringLiteral("INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, "
-                              "units) VALUES (%1, %2, %3) RETURNING row_id")
-                   .arg(package)
-                   .arg(itemID)
-                   .arg(QLatin1String(units)));
+        const qint64 itemID =
+            insert(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, "
+                                  "unit_charge, tax1_status, tax2_status, transaction_type) "
+                                  "VALUES (%1, %2, %3, %4, 0, 2) RETURNING row_id")
+                       .arg(priceList)
+                       .arg(product)
+                       .arg(QLatin1String(charge))
+                       .arg(tax1));
+        insert(
+            QStringLiteral("INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, "
+                           "units) VALUES (%1, %2, %3) RETURNING row_id")
+                .arg(package)
+                .arg(itemID)
+                .arg(QLatin1String(units)));
     };
     addItem(productID, "100.00", 1, "3");
     addItem(service, "40.00", 0, "NULL");
@@ -176,12 +178,13 @@ TEST_F(ChargeRowsTest, aQuoteGivesItsChargesToCollectWithTheRebateNetted)
     const QString quote = QString::number(
         insert(QStringLiteral("INSERT INTO quote (patient_id) VALUES (%1) RETURNING row_id").arg(patientID)));
     const auto charge = [&](const char *values) {
-        insert(QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, transaction_type, unit_charge, "
-                              "unit_rebate, units, tax1_rate, tax2_rate, to_collect) VALUES (%1, %2, %3) "
-                              "RETURNING row_id")
-                   .arg(quote)
-                   .arg(productID)
-                   .arg(QLatin1String(values)));
+        insert(
+            QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, transaction_type, unit_charge, "
+                           "unit_rebate, units, tax1_rate, tax2_rate, to_collect) VALUES (%1, %2, %3) "
+                           "RETURNING row_id")
+                .arg(quote)
+                .arg(productID)
+                .arg(QLatin1String(values)));
     };
     charge("2, 100.00, 15.00, 3, 10, NULL, NULL");
     charge("2, 50.00, NULL, NULL, NULL, NULL, 0");

@@ -35,8 +35,9 @@ protected:
         ASSERT_TRUE(cache.isValid());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         BillingScreensServerTest::SetUp();
-        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.TransactionAttachmentsTest"),
-                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
+        source().blobManagerInstance()->setCacheIdentifier(
+            QStringLiteral("com.corvan.TransactionAttachmentsTest"), QStringLiteral("I-1"),
+            QStringLiteral("D-1"));
         attachments.reset(create<TransactionAttachmentViewController>());
         attachments->view()->resize(520, 260);
         attachments->view()->show();
@@ -69,7 +70,8 @@ protected:
         QCoreApplication::sendEvent(viewport, &enter);
         if (!enter.isAccepted())
             return false;
-        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier, QEvent::Drop);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier,
+                         QEvent::Drop);
         event.setAccepted(false);
         QCoreApplication::sendEvent(viewport, &event);
         return event.isAccepted();
@@ -77,9 +79,10 @@ protected:
     QString attachedNames(qint32 id)
     {
         return database().scalar(
-            QStringLiteral("SELECT coalesce(string_agg(b.file_name, ',' ORDER BY b.file_name), '') "
-                           "FROM patient_transaction_attachment a JOIN metablob m ON m.row_id = a.metablob_id "
-                           "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE a.patient_transaction_id = %1")
+            QStringLiteral(
+                "SELECT coalesce(string_agg(b.file_name, ',' ORDER BY b.file_name), '') "
+                "FROM patient_transaction_attachment a JOIN metablob m ON m.row_id = a.metablob_id "
+                "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE a.patient_transaction_id = %1")
                 .arg(id));
     }
 
@@ -116,11 +119,13 @@ TEST_F(TransactionAttachmentsTest, droppedFilesLandAndARefusedUploadIsNamedOnce)
     // Dropped files stay where they were.
     EXPECT_TRUE(QFile::exists(letter));
     Screenshots::saveLightAndDark(attachments->view(), QStringLiteral("billing-transaction-attachments"));
-    ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_upload ON blob; DROP FUNCTION refuse_upload()")));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("DROP TRIGGER refuse_upload ON blob; DROP FUNCTION refuse_upload()")));
 
     // Another workstation removes the attachment: the browser follows.
     ASSERT_TRUE(database().exec(
-        QStringLiteral("DELETE FROM patient_transaction_attachment WHERE patient_transaction_id = %1").arg(id)));
+        QStringLiteral("DELETE FROM patient_transaction_attachment WHERE patient_transaction_id = %1")
+            .arg(id)));
     CORVAN_TRY_VERIFY(!attachments->hasFiles());
 }
 
