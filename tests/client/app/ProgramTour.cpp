@@ -1085,6 +1085,14 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             visitWindowOf([&] { list->addProduct(product); }, QStringLiteral("billing-charge-editor-sheet"));
             EXPECT_EQ(list->chargeRows().size(), 1) << "a cancelled sheet added a row";
             closeWindow(charges, QStringLiteral("billing-charges"));
+            // The catalogue's visits that follow find only their own.
+            ASSERT_TRUE(m_database.exec(
+                QStringLiteral(
+                    "DELETE FROM price_list_package_item WHERE price_list_package_id = %3; "
+                    "DELETE FROM price_list_package WHERE row_id = %3; "
+                    "DELETE FROM price_list_item WHERE price_list_id = %1; "
+                    "DELETE FROM price_list WHERE row_id = %1; DELETE FROM product WHERE row_id = %2")
+                    .arg(listID, productID, packageID)));
         }
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
