@@ -5,6 +5,7 @@
 #include "ui/ConnectionAware.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uistrings/KRDataToString.h"
+#include "uistrings/MoneyField.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,13 +18,12 @@ namespace {
 
 std::optional<Decimal> decimalFrom(const QString &typed)
 {
-    const QString trimmed = typed.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : Decimal::fromString(trimmed);
+    return MoneyField::value(typed);
 }
 
 QString plain(const std::optional<Decimal> &value)
 {
-    return value ? value->rounded(2).toString() : QString();
+    return MoneyField::text(value);
 }
 
 } // namespace
@@ -52,6 +52,7 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
 
     m_unitChargeField = new QLineEdit(this);
     m_unitChargeField->setObjectName(QStringLiteral("unitChargeField"));
+    MoneyField::install(m_unitChargeField);
     form->addRow(label("unitChargeLabel"), m_unitChargeField);
     connect(m_unitChargeField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         m_item.unitCharge = decimalFrom(typed);
@@ -84,23 +85,27 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
         m_totalField = new QLineEdit(this);
         m_totalField->setObjectName(QStringLiteral("totalField"));
         form->addRow(label("totalLabel"), m_totalField);
+        MoneyField::install(m_totalField);
         // A typed total sets the unit charge whose total with the switched-on
         // taxes comes closest to it.
-        connect(m_totalField, &QLineEdit::editingFinished, this, [this] {
-            const std::optional<Decimal> total = decimalFrom(m_totalField->text());
-            if (!total)
-                return;
-            const std::optional<Decimal> charge =
-                MoneyCalculator::sharedMoneyCalculator().closestUnitChargeValueForTotalAmount(
-                    total, m_item.tax1Status.value_or(0) != 0, m_item.tax2Status.value_or(0) != 0, 1,
-                    std::nullopt);
-            if (!charge || (m_item.unitCharge && *charge == *m_item.unitCharge)) {
-                showValues();
-                return;
-            }
-            m_item.unitCharge = charge;
-            edited();
-        });
+        const auto taxes = [this] {
+            return std::pair(m_item.tax1Status.value_or(0) != 0, m_item.tax2Status.value_or(0) != 0);
+        };
+        MoneyField::connectTypedTotal(
+            m_totalField, this,
+            [this, taxes](const Decimal &total) {
+                const std::optional<Decimal> charge =
+                    MoneyCalculator::sharedMoneyCalculator().closestUnitChargeValueForTotalAmount(
+                        total, taxes().first, taxes().second, 1, std::nullopt);
+                if (!charge || (m_item.unitCharge && *charge == *m_item.unitCharge))
+                    return;
+                m_item.unitCharge = charge;
+                edited();
+            },
+            [this, taxes] {
+                return MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitCharge(
+                    m_item.unitCharge, taxes().first, taxes().second, 1);
+            });
     }
 
     m_durationField = new QSpinBox(this);

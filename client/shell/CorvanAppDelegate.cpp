@@ -273,6 +273,7 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
             // are read.
             *transactions = {};
             ledger->setCorvanPatientTransactions({});
+            ledger->setCurrentPerson(m_currentPerson);
             CorvanQueries *queries = ledger->queriesInstance();
             if (!queries || !m_currentPerson || !m_currentPerson->rowID)
                 return;

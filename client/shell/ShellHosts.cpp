@@ -110,6 +110,24 @@ BillingScreensHost::Rights ShellBillingScreensHost::rights() const
     return rights;
 }
 
+QString ShellBillingScreensHost::taxName(int tax) const
+{
+    const KRUserDefaultsManager *defaults = KRUserDefaultsManager::sharedInstance();
+    return tax == 1 ? defaults->tax1Name() : defaults->tax2Name();
+}
+
+bool ShellBillingScreensHost::restockAlertSuppressed() const
+{
+    return KRUserDefaultsManager::sharedInstance()
+        ->restockInventoryAfterTransactionCancelAlertSuppressPreference();
+}
+
+void ShellBillingScreensHost::setRestockAlertSuppressed(bool suppressed)
+{
+    KRUserDefaultsManager::sharedInstance()->setRestockInventoryAfterTransactionCancelAlertSuppressPreference(
+        suppressed);
+}
+
 // --- The media store ---------------------------------------------------------------------
 
 MediaPermissions::Rights ShellMediaHost::rights() const

@@ -58,6 +58,9 @@ class ShellBillingScreensHost : public BillingScreensHost
 {
 public:
     Rights rights() const override;
+    QString taxName(int tax) const override;
+    bool restockAlertSuppressed() const override;
+    void setRestockAlertSuppressed(bool suppressed) override;
 };
 
 class ShellContactsHost : public ContactsHost

@@ -2,6 +2,8 @@
 
 #include "ui/SharedHost.h"
 
+#include <QString>
+
 // What the billing screens need of the program above them: the logged-in
 // staff member's billing rights, asked inside every write at the moment it
 // is made. The shell installs it at start (setShared); until then nobody
@@ -23,4 +25,15 @@ public:
     virtual ~BillingScreensHost();
 
     virtual Rights rights() const { return {}; }
+
+    // The office's names of the two taxes (tax 1 or 2); the catalogue's
+    // texts until the shell answers.
+    virtual QString taxName(int tax) const;
+    // The user's choice not to be told again that thrown-away charges carry
+    // stock units to scan back; off until the shell answers.
+    virtual bool restockAlertSuppressed() const { return m_restockAlertSuppressed; }
+    virtual void setRestockAlertSuppressed(bool suppressed) { m_restockAlertSuppressed = suppressed; }
+
+private:
+    bool m_restockAlertSuppressed = false;
 };

@@ -326,10 +326,8 @@ PatientBillingTableViewController_DataObject::multilineChargesAttrString() const
         lines << *units;
     if (lines.isEmpty())
         return std::nullopt;
-    // Four lines in all, the blank ones on top, so the columns of every row
-    // line up at the bottom.
-    while (lines.size() < 4)
-        lines.prepend(AttributedString(QStringLiteral(" ")));
+    // No blank lines above: the cells of a row are centred alike, and
+    // padding would push this one below its neighbours.
     AttributedString joined = lines.first();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         joined.append(QStringLiteral("\n"));
@@ -349,9 +347,7 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::mu
     const std::optional<AttributedString> total = totalChargeAttrString();
     if (!total)
         return std::nullopt;
-    AttributedString lines(QStringLiteral(" \n"));
-    lines.append(*total);
-    return lines;
+    return *total;
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::multilineTotalStringValue() const

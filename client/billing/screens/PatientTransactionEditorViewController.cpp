@@ -13,6 +13,7 @@
 #include "uicontrols/StaffPickerButton.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/KRDataToString.h"
+#include "uistrings/MoneyField.h"
 #include "validation/RecordValidation.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -31,14 +31,7 @@ namespace {
 
 std::optional<Decimal> decimalFrom(const QString &typed)
 {
-    QString trimmed = typed.trimmed();
-    trimmed.replace(QLatin1Char(','), QLatin1Char('.'));
-    return trimmed.isEmpty() ? std::nullopt : Decimal::fromString(trimmed);
-}
-
-QString plain(const std::optional<Decimal> &value)
-{
-    return value ? value->toString() : QString();
+    return MoneyField::value(typed);
 }
 
 // What the refused search says (the calculator's reason).
@@ -88,13 +81,10 @@ void PatientTransactionEditorViewController::loadView()
     m_doctorButton->setCanSelectNilValue(false);
     m_doctorButton->setUp();
     // Money takes two decimals; a sign may be typed, the row's own sign wins.
-    auto *money =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d{0,2})?")), root);
     const auto moneyField = [&](const char *name) {
         auto *field = new QLineEdit(root);
         field->setObjectName(QString::fromLatin1(name));
-        field->setValidator(money);
-        field->setAlignment(Qt::AlignRight);
+        MoneyField::install(field, MoneyField::MoneyDecimals, true);
         return field;
     };
     m_amountField = moneyField("unitAmountField");
@@ -141,8 +131,9 @@ void PatientTransactionEditorViewController::loadView()
             [this] { setUnitTax1(decimalFrom(m_tax1Field->text())); });
     connect(m_tax2Field, &QLineEdit::editingFinished, this,
             [this] { setUnitTax2(decimalFrom(m_tax2Field->text())); });
-    connect(m_totalField, &QLineEdit::editingFinished, this,
-            [this] { setTotalCharge(decimalFrom(m_totalField->text())); });
+    MoneyField::connectTypedTotal(
+        m_totalField, this, [this](const Decimal &total) { setTotalCharge(total); },
+        [this] { return totalCharge(); });
     connect(m_unitsField, &QSpinBox::valueChanged, this, [this](int units) {
         if (!m_showing)
             setUnits(units);
@@ -445,16 +436,14 @@ void PatientTransactionEditorViewController::showValues()
     m_dateButton->setText(dateButtonTitle());
     m_doctorButton->setCurrentStaffRowID(
         m_edited && m_edited->doctorID ? std::optional<qint64>(*m_edited->doctorID) : std::nullopt);
-    const auto show = [](QLineEdit *field, const QString &value) {
-        if (!field->hasFocus() || field->text() != value)
-            field->setText(value);
-    };
-    show(m_amountField, plain(unitAmount()));
-    show(m_tax1Field, plain(unitTax1()));
-    show(m_tax2Field, plain(unitTax2()));
-    show(m_totalField, plain(totalCharge()));
+    MoneyField::show(m_amountField, unitAmount());
+    MoneyField::show(m_tax1Field, unitTax1());
+    MoneyField::show(m_tax2Field, unitTax2());
+    MoneyField::show(m_totalField, totalCharge());
     m_unitsField->setValue(m_edited ? m_edited->units.value_or(0) : 0);
-    show(m_commentField, m_edited ? m_edited->comment.value_or(QString()) : QString());
+    const QString comment = m_edited ? m_edited->comment.value_or(QString()) : QString();
+    if (!m_commentField->hasFocus() || m_commentField->text() != comment)
+        m_commentField->setText(comment);
     const QColor missing = CorvanColors::corvanLabelMissingEssentialDataColor();
     const bool present[] = {m_edited && m_edited->date,
                             m_edited && m_edited->doctorID,

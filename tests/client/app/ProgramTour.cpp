@@ -19,7 +19,13 @@
 
 #include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
+#include "billing/screens/BillingChargeEditorPanelController.h"
+#include "billing/screens/BillingChargeEditorPopoverController.h"
+#include "billing/screens/BillingChargeEditorViewController.h"
+#include "billing/screens/BillingChargeEntryTableViewController.h"
+#include "billing/screens/PatientChargesPanelController.h"
 #include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/screens/TransactionAttachmentViewController.h"
 #include "blobs/BlobManager.h"
 #include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/AppointmentRepeatTableViewController.h"
@@ -1184,6 +1190,59 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(viewer, nullptr) << "the reimbursement's link opened no popover";
         visit(viewer, QStringLiteral("billing-transaction-viewer"));
         closeWindow(viewer, QStringLiteral("billing-transaction-viewer"));
+
+        // The selected row's attachments below the rows, and the patient's
+        // charges: the charges button opens the charge list, a package read
+        // on the server fills it, a row's editor opens in a popover and a
+        // product's in a sheet.
+        {
+            ASSERT_NE(ledger->transactionAttachmentViewController(), nullptr);
+            ledger->selectFirstRow();
+            CORVAN_TRY_VERIFY(ledger->transactionAttachmentViewController()->canImportFilesFromFileSystem());
+            const QString listID = m_database.scalar(QStringLiteral(
+                "INSERT INTO price_list (name) VALUES ('Tour Visit Prices') RETURNING row_id"));
+            const QString productID = m_database.scalar(
+                QStringLiteral("INSERT INTO product (name, type) VALUES ('Tour Crown', 1) RETURNING row_id"));
+            const QString packageID = m_database.scalar(QStringLiteral(
+                "INSERT INTO price_list_package (name) VALUES ('Tour Visit') RETURNING row_id"));
+            ASSERT_TRUE(m_database.exec(
+                QStringLiteral(
+                    "WITH i AS (INSERT INTO price_list_item (price_list_id, product_id, unit_charge, "
+                    "tax1_status, tax2_status, transaction_type) VALUES (%1, %2, 450, 1, 0, 2) "
+                    "RETURNING row_id) INSERT INTO price_list_package_item (price_list_package_id, "
+                    "price_list_item_id, units) SELECT %3, row_id, 2 FROM i")
+                    .arg(listID, productID, packageID)));
+            QWidget *charges = opened([&] { QTest::mouseClick(ledger->chargesButton(), Qt::LeftButton); });
+            ASSERT_NE(charges, nullptr) << "the charges button opened no window";
+            auto *panel = KRWindowController::sharedInstance<PatientChargesPanelController>();
+            BillingChargeEntryTableViewController *list = panel->billingChargeEntryTableViewController();
+            CorvanPriceListPackage package;
+            package.rowID = packageID.toInt();
+            list->addPriceListItemsAssociatedWithPackage(package);
+            ASSERT_EQ(list->chargeRows().size(), 1);
+            CORVAN_TRY_COMPARE(list->chargeRows().first()->productNameString(), QStringLiteral("Tour Crown"));
+            list->selectFirstRow();
+            visit(charges, QStringLiteral("billing-charges"));
+            QWidget *editor = openedPopup([&] { QTest::mouseClick(list->editButton(), Qt::LeftButton); });
+            ASSERT_NE(editor, nullptr) << "the row's edit button opened no popover";
+            visit(editor, QStringLiteral("billing-charge-editor"));
+            closeWindow(editor, QStringLiteral("billing-charge-editor"));
+            CorvanProduct product;
+            product.rowID = productID.toInt();
+            product.name = QStringLiteral("Tour Crown");
+            product.type = 1;
+            visitWindowOf([&] { list->addProduct(product); }, QStringLiteral("billing-charge-editor-sheet"));
+            EXPECT_EQ(list->chargeRows().size(), 1) << "a cancelled sheet added a row";
+            closeWindow(charges, QStringLiteral("billing-charges"));
+            // The catalogue's visits that follow find only their own.
+            ASSERT_TRUE(m_database.exec(
+                QStringLiteral(
+                    "DELETE FROM price_list_package_item WHERE price_list_package_id = %3; "
+                    "DELETE FROM price_list_package WHERE row_id = %3; "
+                    "DELETE FROM price_list_item WHERE price_list_id = %1; "
+                    "DELETE FROM price_list WHERE row_id = %1; DELETE FROM product WHERE row_id = %2")
+                    .arg(listID, productID, packageID)));
+        }
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 

@@ -76,7 +76,7 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
         const char *received;
         const char *total;
         const char *tax1Standard; // "<none>" when a zero tax shows no column text
-        int chargeLines; // non-blank lines of the four
+        int chargeLines; // lines of the charges text
     };
     const Case cases[] = {
         // A payment: received, not billed; negative total.
@@ -113,9 +113,10 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
         EXPECT_TRUE(plain(shown->tax2AttrString()).startsWith(QStringLiteral("Tax2: ")));
         const QStringList lines =
             shown->multilineChargesStringValue().value_or(QString()).split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), 4);
-        EXPECT_EQ(lines.count(QStringLiteral(" ")), 4 - c.chargeLines);
-        EXPECT_EQ(shown->multilineTotalStringValue()->count(QLatin1Char('\n')), 1);
+        // The charge lines alone, no blank line pushing them down the cell.
+        EXPECT_EQ(lines.size(), c.chargeLines);
+        EXPECT_EQ(lines.count(QStringLiteral(" ")), 0);
+        EXPECT_EQ(shown->multilineTotalStringValue()->count(QLatin1Char('\n')), 0);
         const QStringList csv = *shown->csvFriendlyStringData();
         EXPECT_EQ(csv.size(), 9);
         EXPECT_EQ(csv[3], QStringLiteral("Dr Berg"));

@@ -1,0 +1,395 @@
+#include "billing/screens/BillingChargeEntryTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "billing/MoneyCalculator.h"
+#include "billing/screens/BillingChargeEditorPanelController.h"
+#include "billing/screens/BillingChargeEditorPopoverController.h"
+#include "billing/screens/BillingChargeEditorViewController.h"
+#include "billing/screens/BillingScreensHost.h"
+#include "contacts/ContactListBar.h"
+#include "results/CorvanPriceListItemsAssociatedResult.h"
+#include "results/CorvanQuoteChargeRowsResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ChargeList = BillingChargeEntryTableViewController;
+
+ChargeList::BillingChargeEntryTableViewController(QObject *parent)
+    : KRTableViewController(parent)
+{
+    connect(this, &KRTableViewController::itemsChanged, this, &ChargeList::rowsChanged);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            [this] { tableViewDeleteKeyPressed(); });
+}
+
+ChargeList::~BillingChargeEntryTableViewController() = default;
+
+QString ChargeList::text(const char *key) const
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+std::shared_ptr<KRDataObject> ChargeList::dataObjectInstance() const
+{
+    return std::make_shared<ChargeRow>();
+}
+
+std::shared_ptr<ChargeList::ChargeRow> ChargeList::cast(const std::shared_ptr<KRDataObject> &object)
+{
+    return std::dynamic_pointer_cast<ChargeRow>(object);
+}
+
+QList<std::shared_ptr<ChargeList::ChargeRow>> ChargeList::chargeRows() const
+{
+    QList<std::shared_ptr<ChargeRow>> rows;
+    for (const std::shared_ptr<KRDataObject> &object : items())
+        if (auto row = cast(object))
+            rows << row;
+    return rows;
+}
+
+void ChargeList::loadView()
+{
+    KRTableViewController::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("BillingChargeEntryTableViewController"));
+    // Searched, not sorted: the rows keep the order they were added in.
+    if (const ContactListBar::Bar bar = ContactListBar::install(this, false); bar.sortButton)
+        bar.sortButton->hide();
+    KRTableView *table = tableView();
+    table->setWordWrap(true);
+    // Two lines of money and units per row, with room above and below.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 6);
+    table->horizontalHeader()->setStretchLastSection(true);
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this] { showBillingChargeEditorPopover(tableView()); });
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(6, 2, 6, 4);
+    m_editButton = new QPushButton(root);
+    m_editButton->setObjectName(QStringLiteral("editChargeButton"));
+    m_stepDownButton = new QPushButton(QStringLiteral("\u2212"), root);
+    m_stepDownButton->setObjectName(QStringLiteral("stepUnitsDownButton"));
+    m_stepUpButton = new QPushButton(QStringLiteral("+"), root);
+    m_stepUpButton->setObjectName(QStringLiteral("stepUnitsUpButton"));
+    for (QPushButton *button : {m_stepDownButton, m_stepUpButton})
+        button->setFixedWidth(button->sizeHint().height() + 8);
+    m_grandTotalLabel = new QLabel(root);
+    m_grandTotalLabel->setObjectName(QStringLiteral("grandTotalLabel"));
+    m_grandTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grandTotalLabel->setTextFormat(Qt::RichText);
+    footer->addWidget(m_editButton);
+    footer->addWidget(m_stepDownButton);
+    footer->addWidget(m_stepUpButton);
+    footer->addStretch(1);
+    footer->addWidget(m_grandTotalLabel);
+    if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
+        layout->addLayout(footer);
+    connect(m_editButton, &QPushButton::clicked, this,
+            [this] { showBillingChargeEditorPopover(m_editButton); });
+    connect(m_stepUpButton, &QPushButton::clicked, this,
+            [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
+    connect(m_stepDownButton, &QPushButton::clicked, this,
+            [this] { stepUnitsDownButtonPressed(m_stepDownButton); });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &ChargeList::rowsChanged);
+    rowsChanged();
+}
+
+void ChargeList::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewController::setCurrentLanguageCode(languageCode);
+    if (!tableView())
+        return;
+    setColumns(
+        {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
+         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
+         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
+    tableView()->setColumnWidth(0, 170);
+    tableView()->setColumnWidth(1, 170);
+    tableView()->setColumnWidth(2, 140);
+    if (m_editButton)
+        m_editButton->setText(text("editLabel"));
+    rowsChanged();
+}
+
+QList<Predicate> ChargeList::predicateTemplates() const
+{
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"self.productName", "self.multilineChargesString",
+                                         "self.multilineUnitsAndTotalString", "self.multilineCommentString"});
+    return templates;
+}
+
+void ChargeList::setChargePatientID(const std::optional<qint32> &patientID)
+{
+    m_patientID = patientID;
+}
+
+void ChargeList::setChargeDoctorID(const std::optional<qint32> &doctorID)
+{
+    m_doctorID = doctorID;
+}
+
+std::shared_ptr<ChargeList::ChargeRow> ChargeList::newRow() const
+{
+    auto row = std::make_shared<ChargeRow>();
+    row->setPatientID(m_patientID);
+    row->setDoctorID(m_doctorID);
+    return row;
+}
+
+void ChargeList::addProduct(const CorvanProduct &product)
+{
+    if (!product.rowID)
+        return;
+    std::shared_ptr<ChargeRow> row = newRow();
+    row->setProductID(product.rowID);
+    row->setUnitCharge(Decimal(0));
+    row->setUnits(1);
+    // A service is billed as "Fee: Service", anything else as "Fee: Item".
+    if (product.type)
+        row->setTransactionType(*product.type == 2 ? 1 : 2);
+    auto *panel = KRWindowController::sharedInstance<BillingChargeEditorPanelController>();
+    panel->window();
+    panel->loadWithValuesFromDataObject(*row);
+    if (product.name && panel->billingChargeEditorViewController())
+        panel->billingChargeEditorViewController()->setProductName(*product.name);
+    QPointer<ChargeList> list(this);
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, [list, panel, row](int code) {
+        if (!list || code == 0)
+            return;
+        panel->loadValuesToDataObject(*row);
+        list->addDataObject(row);
+    });
+}
+
+void ChargeList::addPriceListItem(const CorvanPriceListItem &item, const std::optional<qint64> &units)
+{
+    std::shared_ptr<ChargeRow> row = newRow();
+    row->setComment(item.comment);
+    row->setProductID(item.productID);
+    row->setUnitCharge(item.unitCharge);
+    row->setTransactionType(item.transactionType);
+    // The office's rates at the moment the item is added: a later change of
+    // the office rate leaves the row as it is.
+    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
+    row->setTax1Rate(item.tax1Status.value_or(0) != 0 ? std::optional(money.defaultTax1Rate())
+                                                      : std::nullopt);
+    row->setTax2Rate(item.tax2Status.value_or(0) != 0 ? std::optional(money.defaultTax2Rate())
+                                                      : std::nullopt);
+    // A package item of negative units counts none.
+    row->setUnits(units ? std::max<qint64>(*units, 0) : 1);
+    addDataObject(row);
+}
+
+void ChargeList::addCorvanPriceListItems(const QList<CorvanPriceListItem> &items)
+{
+    for (const CorvanPriceListItem &item : items)
+        addPriceListItem(item);
+}
+
+void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPackage &package)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!package.rowID)
+        return;
+    QDError error;
+    const auto results =
+        queries ? CorvanQueryAdditions(*queries).priceListItemsAssociatedWithPriceListPackageIDResults(
+            package.rowID, &error)
+                : std::nullopt;
+    if (!results) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return;
+    }
+    for (const auto &result : *results) {
+        const std::optional<qint32> units = result->priceListPackageItem.units;
+        addPriceListItem(result->priceListItem, units ? std::optional<qint64>(*units) : std::nullopt);
+    }
+}
+
+void ChargeList::addQuoteCharge(const CorvanQuoteCharge &charge)
+{
+    // A charge the office does not collect is not billed.
+    if (charge.toCollect && !*charge.toCollect)
+        return;
+    std::shared_ptr<ChargeRow> row = newRow();
+    row->setComment(charge.comment);
+    row->setProductID(charge.productID);
+    row->setTax1Rate(charge.tax1Rate);
+    row->setTax2Rate(charge.tax2Rate);
+    row->setTransactionType(charge.transactionType);
+    row->setUnitCharge(charge.unitCharge && charge.unitRebate
+                           ? std::optional(*charge.unitCharge - *charge.unitRebate)
+                           : charge.unitCharge);
+    row->setUnits(charge.units ? std::max<qint64>(*charge.units, 0) : 1);
+    addDataObject(row);
+}
+
+bool ChargeList::addQuoteChargesAssociatedWithQuote(const CorvanQuote &quote)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!quote.rowID || !queries)
+        return false;
+    QDError error;
+    const auto rows = queries->typedQuoteChargeRowsWithQuoteID(quote.rowID).execute(&error);
+    if (!rows)
+        return false;
+    for (const auto &row : *rows)
+        addQuoteCharge(row->quoteCharge);
+    return true;
+}
+
+std::shared_ptr<ChargeList::ChargeRow> ChargeList::rowOfSender(QWidget *sender) const
+{
+    if (!sender)
+        return nullptr;
+    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
+    // The buttons below the table act on the one selected row.
+    if (!object)
+        object = onlySelectedDataObject();
+    return cast(object);
+}
+
+void ChargeList::showBillingChargeEditorPopover(QWidget *sender)
+{
+    const std::shared_ptr<ChargeRow> row = rowOfSender(sender);
+    if (!row)
+        return;
+    if (!m_editorPopover)
+        m_editorPopover = new BillingChargeEditorPopoverController(this);
+    m_editorPopover->loadWithValuesFromDataObject(*row);
+    QPointer<ChargeList> list(this);
+    m_editorPopover->popInAttachedToCenterOfView(sender, [list, row](int code) {
+        if (!list || code == 0)
+            return;
+        list->m_editorPopover->loadValuesToDataObject(*row);
+        // Set again so that the grand total and every observer recompute.
+        list->setItems(list->items());
+    });
+}
+
+void ChargeList::stepUnitsUpButtonPressed(QWidget *sender)
+{
+    if (const std::shared_ptr<ChargeRow> row = rowOfSender(sender)) {
+        row->stepUnitsUp();
+        ++m_unitsStepCount;
+        rowsChanged();
+    }
+}
+
+void ChargeList::stepUnitsDownButtonPressed(QWidget *sender)
+{
+    if (const std::shared_ptr<ChargeRow> row = rowOfSender(sender)) {
+        row->stepUnitsDown();
+        // Counted also when the units were already 0.
+        ++m_unitsStepCount;
+        rowsChanged();
+    }
+}
+
+void ChargeList::tableViewDeleteKeyPressed()
+{
+    const KRDataObjectList selected = selectedDataObjects();
+    for (const std::shared_ptr<KRDataObject> &object : selected)
+        removeDataObject(object);
+}
+
+bool ChargeList::addDataObject(const std::shared_ptr<KRDataObject> &object)
+{
+    if (!cast(object) || !clearInventoryWithDataObject(object))
+        return false;
+    return KRTableViewController::addDataObject(object);
+}
+
+void ChargeList::removeDataObject(const std::shared_ptr<KRDataObject> &object)
+{
+    if (!object || !items().contains(object))
+        return;
+    triggerSuppressableRestockAlertForInventoryFromDataObjects({object});
+    KRTableViewController::removeDataObject(object);
+}
+
+void ChargeList::triggerSuppressableRestockAlertForInventoryFromDataObjects(const KRDataObjectList &objects)
+{
+    qsizetype units = 0;
+    for (const std::shared_ptr<KRDataObject> &object : objects)
+        if (const auto row = cast(object))
+            units += row->currentInventory().size();
+    BillingScreensHost &host = BillingScreensHost::shared();
+    if (units == 0 || host.restockAlertSuppressed())
+        return;
+    AlertPresenter::Alert alert;
+    alert.messageText = text("inventoryNeedsRestockTitle");
+    alert.informativeText = PlaceholderFormatter::format(text("chargeCancellationInventoryRestockItemsAlert"),
+                                                         {QString::number(units)});
+    const AlertPresenter::Answer answer =
+        AlertPresenter::shared().runModalWithCheckBox(alert, text("doNotShowThisMessageAgainAlert"));
+    if (answer.suppressionButtonChecked)
+        host.setRestockAlertSuppressed(true);
+}
+
+void ChargeList::triggerSuppressableRestockAlertForAllDataObjects()
+{
+    triggerSuppressableRestockAlertForInventoryFromDataObjects(items());
+}
+
+bool ChargeList::clearInventoryWithDataObject(const std::shared_ptr<KRDataObject> &)
+{
+    // Where a check of the row's stock units would go; none is asked for.
+    return true;
+}
+
+Decimal ChargeList::grandTotal() const
+{
+    Decimal sum(0);
+    for (const std::shared_ptr<ChargeRow> &row : chargeRows())
+        sum = sum + row->totalAmount();
+    return sum;
+}
+
+AttributedString ChargeList::grandTotalString() const
+{
+    return KRDataToString::sharedInstance().moneyStringWithPrefix(
+        PlaceholderFormatter::format(QStringLiteral("%@: "), {text("total")}), grandTotal());
+}
+
+QList<CorvanInventory> ChargeList::currentInventory() const
+{
+    QList<CorvanInventory> units;
+    for (const std::shared_ptr<ChargeRow> &row : chargeRows())
+        units << row->currentInventory();
+    return units;
+}
+
+void ChargeList::rowsChanged()
+{
+    if (m_grandTotalLabel) {
+        const AttributedString total = grandTotalString();
+        m_grandTotalLabel->setText(total.toHtml());
+        // Rich text does not widen the label by itself.
+        m_grandTotalLabel->setMinimumWidth(m_grandTotalLabel->fontMetrics().horizontalAdvance(total.string())
+                                           + 12);
+    }
+    const std::shared_ptr<ChargeRow> only = cast(onlySelectedDataObject());
+    const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
+    const bool canEdit = rights.superuser || rights.modifyBilling;
+    if (m_editButton) {
+        m_editButton->setEnabled(only && canEdit);
+        m_stepUpButton->setEnabled(bool(only));
+        m_stepDownButton->setEnabled(only && only->canStepUnitsDown());
+    }
+    emit grandTotalChanged();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "catalogue/InventoryCheckedCharge.h"
+#include "records/CorvanInventory.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanProduct.h"
+#include "records/CorvanStaff.h"
+#include "support/Decimal.h"
+#include "uilists/KRDataObject.h"
+#include "uistrings/AttributedString.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class ChargeRowRecordQuery;
+class MetablobDataObject;
+class QObject;
+
+// One charge of a visit as it is being entered, before it is saved as a
+// patient transaction: its patient, doctor, product, fee type, unit charge,
+// tax rates, units and comment, the money texts they give and the stock
+// units attached to it. It lives in memory only, so it has no row ID.
+//
+// The patient, doctor and product records follow the database through
+// one-row live queries. Rows of the same record share one query: a package
+// of a hundred items for one patient runs one patient query, one staff
+// query and one query per distinct product, not three per row.
+//
+// Units are a count: a value below 0 is refused, a step down stops at 0.
+// Money is computed by the shared calculator only; a tax rate that is absent
+// charges no tax on this row.
+class BillingChargeEntryTableViewController_DataObject : public KRDataObject, public InventoryCheckedCharge
+{
+public:
+    BillingChargeEntryTableViewController_DataObject();
+    ~BillingChargeEntryTableViewController_DataObject() override;
+
+    const std::optional<qint32> &patientID() const { return m_patientID; }
+    void setPatientID(const std::optional<qint32> &patientID);
+    const std::optional<qint32> &doctorID() const { return m_doctorID; }
+    void setDoctorID(const std::optional<qint32> &doctorID);
+    const std::optional<qint32> &productID() const { return m_productID; }
+    void setProductID(const std::optional<qint32> &productID);
+    const std::optional<qint32> &transactionType() const { return m_transactionType; }
+    void setTransactionType(const std::optional<qint32> &transactionType);
+    const std::optional<Decimal> &unitCharge() const { return m_unitCharge; }
+    void setUnitCharge(const std::optional<Decimal> &unitCharge);
+    const std::optional<Decimal> &tax1Rate() const { return m_tax1Rate; }
+    void setTax1Rate(const std::optional<Decimal> &rate);
+    const std::optional<Decimal> &tax2Rate() const { return m_tax2Rate; }
+    void setTax2Rate(const std::optional<Decimal> &rate);
+    // False, and nothing changes, below 0.
+    bool setUnits(qint64 units);
+    const std::optional<QString> &comment() const { return m_comment; }
+    void setComment(const std::optional<QString> &comment);
+
+    // The records as their queries last delivered them; none before.
+    std::optional<CorvanProduct> product() const;
+    std::optional<CorvanPerson> patient() const;
+    std::optional<CorvanStaff> doctor() const;
+
+    // The product's name as shown: the text "nameNotSet" without one.
+    QString productNameString() const;
+    QString patientName() const;
+    QString doctorName() const;
+    QString unaccentedProductName() const;
+    QString unaccentedPatientName() const;
+    QString unaccentedDoctorName() const;
+    // Drawn in the disabled colour: the product has no name (or has not
+    // arrived).
+    bool productNameIsMissing() const;
+    std::optional<qint32> productImageMetablobID() const;
+    MetablobDataObject *imageMetablobDataObject() const { return m_image.get(); }
+    QImage productImage() const;
+
+    std::optional<Decimal> unitTax1Charge() const;
+    std::optional<Decimal> unitTax2Charge() const;
+    // 0 when the calculator gives none (no unit charge).
+    Decimal totalAmount() const;
+    AttributedString unitChargeAttrString() const;
+    std::optional<AttributedString> tax1AttrString() const;
+    std::optional<AttributedString> tax2AttrString() const;
+    AttributedString unitsString() const;
+    AttributedString totalAmountAttrString() const;
+    std::optional<AttributedString> multilineChargesAttrString() const;
+    std::optional<AttributedString> multilineUnitsAndTotalAttrString() const;
+    std::optional<QString> multilineChargesString() const;
+    std::optional<QString> multilineUnitsAndTotalString() const;
+    QString transactionTypeString() const;
+    std::optional<QString> multilineCommentString() const;
+    bool editButtonHidden() const;
+    bool canStepUnitsDown() const { return m_units > 0; }
+    void stepUnitsUp();
+    void stepUnitsDown();
+
+    // The unsaved transaction the row stands for: patient, doctor, type,
+    // product, the unit charge as amount, the unit taxes, units and comment.
+    CorvanPatientTransaction transaction() const;
+
+    // What the inventory check reads and changes.
+    qint64 units() const override { return m_units; }
+    std::optional<QString> productName() const override;
+    QList<CorvanInventory> currentInventory() const override { return m_inventory; }
+    bool addInventory(const CorvanInventory &inventory) override;
+    bool removeInventoryWithRowID(qint32 rowID) override;
+
+    std::optional<qint64> rowID() const override { return std::nullopt; }
+    bool acceptsDataResult(const QDResult &) const override { return false; }
+    QString requiredDataResultClassName() const override { return {}; }
+    QVariant valueForKey(const QString &key) const override;
+    std::optional<QStringList> csvFriendlyStringData() const override;
+
+    void resetActiveQueries() override;
+    void abortActiveQueries() override;
+
+private:
+    void changed();
+    void refreshProductImage();
+    QString text(const char *key) const;
+    QString language() const;
+
+    std::optional<qint32> m_patientID;
+    std::optional<qint32> m_doctorID;
+    std::optional<qint32> m_productID;
+    std::optional<qint32> m_transactionType;
+    std::optional<Decimal> m_unitCharge;
+    std::optional<Decimal> m_tax1Rate;
+    std::optional<Decimal> m_tax2Rate;
+    qint64 m_units = 0;
+    std::optional<QString> m_comment;
+    QList<CorvanInventory> m_inventory;
+
+    std::shared_ptr<ChargeRowRecordQuery> m_productQuery;
+    std::shared_ptr<ChargeRowRecordQuery> m_patientQuery;
+    std::shared_ptr<ChargeRowRecordQuery> m_staffQuery;
+    // Hears the queries' deliveries on the row's behalf (rows are not
+    // QObjects).
+    std::unique_ptr<QObject> m_receiver;
+    std::unique_ptr<MetablobDataObject> m_image;
+};
