@@ -42,6 +42,7 @@
 #include "catalogue/DiagnosisMergePanelController.h"
 #include "catalogue/DiagnosisPanelController.h"
 #include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/InventoryTableViewController.h"
 #include "catalogue/LocalizedDiagnosisNamePanelController.h"
 #include "catalogue/LocalizedDiagnosisNameTableViewController.h"
 #include "catalogue/LocalizedProductNamePanelController.h"
@@ -71,6 +72,9 @@
 #include "catalogue/PriceListPickerPopoverController.h"
 #include "catalogue/PriceListPickerViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "catalogue/ProductEditorPopoverController.h"
+#include "catalogue/ProductEditorViewController.h"
+#include "catalogue/ProductMergePanelController.h"
 #include "catalogue/ProductPanelController.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "catalogue/ProductPickerViewController.h"
@@ -178,7 +182,7 @@ const QStringList &screensNotBuiltYet()
         C::PatientQuoteItemIdentifier,      C::PatientUSInsuranceItemIdentifier,
         C::OfficeQuoteItemIdentifier,       C::OfficeBillingItemIdentifier,
         C::OfficeUSInsuranceItemIdentifier, C::OfficeStatsChartItemIdentifier,
-        C::OfficeInventoryItemIdentifier,   C::MassEmailSenderItemIdentifier,
+        C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -1105,6 +1109,67 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         EXPECT_EQ(chosen->label, QStringLiteral("$Person_Templates$"));
         visit(picker, QStringLiteral("template-download-picker"));
         closeWindow(picker, QStringLiteral("template-download-picker"));
+    }
+
+    // Catalogue: the product window's new-product sheet (its add button) and
+    // product editor popover (its Edit button), and the product merge window
+    // (Data's Product Merge).
+    {
+        const QString productID = m_database.scalar(QStringLiteral(
+            "INSERT INTO product (name, code, type) VALUES ('Tour Gauze', 'TG1', 1) RETURNING row_id"));
+        auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
+        QWidget *productsWindow = opened([&] { choose("tools_productsMenuItem"); });
+        ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
+        ProductTableViewController *products = productPanel->productTableViewController();
+        CORVAN_TRY_VERIFY(!products->controllerArrangedObjects().isEmpty());
+        ASSERT_TRUE(products->controls().addButton->isVisible());
+        QWidget *newProduct =
+            opened([&] { QTest::mouseClick(products->controls().addButton, Qt::LeftButton); });
+        ASSERT_NE(newProduct, nullptr) << "the products' add button opened no sheet";
+        visit(newProduct, QStringLiteral("catalogue-product-insert"));
+        closeWindow(newProduct, QStringLiteral("catalogue-product-insert"));
+
+        CORVAN_TRY_VERIFY((products->selectItemsWithRowIDs({productID.toLongLong()}, false),
+                           products->selectedProduct().has_value()));
+        ASSERT_TRUE(products->editButton()->isVisible() && products->editButton()->isEnabled());
+        QTest::mouseClick(products->editButton(), Qt::LeftButton);
+        ProductEditorPopoverController *editor = products->productEditorPopoverController();
+        ASSERT_NE(editor, nullptr) << "the products' Edit button opened no editor";
+        QWidget *editorWindow = editor->popoverProductEditorViewController()->view()->window();
+        CORVAN_TRY_VERIFY(editorWindow->isVisible()
+                          && editor->popoverProductEditorViewController()->editedProduct().has_value());
+        visit(editorWindow, QStringLiteral("catalogue-product-editor"));
+        editor->closeWithReturnCode(KRPopoverController::Cancel);
+        CORVAN_TRY_VERIFY(!editorWindow->isVisible());
+        closeWindow(productsWindow, QStringLiteral("catalogue-products"));
+
+        auto *merge = KRWindowController::sharedInstance<ProductMergePanelController>();
+        QWidget *mergeWindow = opened([&] { choose("data_mergeProductMenuItem"); });
+        ASSERT_NE(mergeWindow, nullptr) << "Product Merge opened no window";
+        CORVAN_TRY_VERIFY(
+            !merge->productChecklistTableViewController()->controllerArrangedObjects().isEmpty());
+        visit(mergeWindow, QStringLiteral("catalogue-product-merge"));
+        closeWindow(mergeWindow, QStringLiteral("catalogue-product-merge"));
+    }
+
+    // Catalogue: the office's stock movements (the Inventory toolbar item)
+    // with a unit of the tour's product entered, and the entry sheet its +
+    // button opens.
+    {
+        ASSERT_TRUE(m_database.exec(QStringLiteral(
+            "INSERT INTO inventory (product_id, purchase_price) SELECT row_id, 3.50 FROM product "
+            "WHERE name = 'Tour Gauze'")));
+        clickToolbarItem(C::OfficeInventoryItemIdentifier);
+        auto *inventory = qobject_cast<InventoryTableViewController *>(
+            toolbar()->viewController(C::OfficeInventoryViewControllerKey));
+        ASSERT_NE(inventory, nullptr) << "the Inventory item shows no stock list";
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!inventory->controllerArrangedObjects().isEmpty(), 15000);
+        visit(inventory->view()->window(), QStringLiteral("catalogue-inventory"));
+        QWidget *entry = opened([&] { QTest::mouseClick(inventory->addButton(), Qt::LeftButton); });
+        ASSERT_NE(entry, nullptr) << "the stock list's + button opened no entry sheet";
+        visit(entry, QStringLiteral("catalogue-inventory-entry"));
+        closeWindow(entry, QStringLiteral("catalogue-inventory-entry"));
+        clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
     // Calendar: month day sheet. The month's Appointment Day Sheet button
