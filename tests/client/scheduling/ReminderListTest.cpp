@@ -27,6 +27,7 @@
 #include "uicontrols/DatePopoverController.h"
 
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "scheduling/ReminderAttachmentViewController.h"
 #include "scheduling/ReminderEntryPanelController.h"
@@ -810,6 +811,13 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
     CORVAN_TRY_VERIFY(attachments->hasFiles());
     attachments->browserViewController()->selectMetablobRowIDs({media});
     ASSERT_EQ(attachments->selectedAttachments().size(), 1);
+    // The narrow pane shows the attachment's cell whole, whatever its size.
+    KRImageBrowserView *grid = attachments->browserViewController()->browserView();
+    for (const QSize size : {QSize(900, 560), QSize(700, 420)}) {
+        window->resize(size);
+        CORVAN_TRY_VERIFY(grid->viewport()->rect().contains(
+            grid->visualRect(grid->model()->index(0, 0, grid->rootIndex()))));
+    }
     Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController"));
     ScriptedAlertPresenter alerts;
     MediaTestHost host;
