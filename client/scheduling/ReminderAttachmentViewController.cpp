@@ -5,6 +5,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "mediabrowser/MetablobPickerViewController.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using ReminderAttachments = ReminderAttachmentViewController;
 
@@ -63,7 +66,16 @@ void ReminderAttachments::loadView()
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setParent(this);
     m_browser->setAllowsMultipleSelection(true);
+    m_browser->setActionButtonHidden(true);
+    m_browser->setSortButtonHidden(true);
+    m_browser->setZoomSliderHidden(true);
+    m_browser->setAutomaticallyHideHeader(true);
+    // A cell grows with the zoom in a straight line between these two.
+    KRImageBrowserView *grid = m_browser->browserView();
+    m_browser->setZoomValue(0.0);
+    m_smallestCell = grid->cellSize();
     m_browser->setZoomValue(1.0);
+    m_largestCell = grid->cellSize();
     layout->addWidget(m_browser->view(), 1);
     // The browser takes no drops itself: files dropped on it come here.
     m_browser->browserView()->setAcceptDrops(true);
@@ -251,9 +263,31 @@ bool ReminderAttachments::removeSelectedAttachments()
                attachments);
 }
 
+void ReminderAttachments::fitCellsToPane()
+{
+    if (!m_browser)
+        return;
+    // The pane beside the notes is a narrow strip: at its full zoom the
+    // browser's cells are larger than the strip, and an attachment's icon
+    // would lie out of sight. Full zoom here is the largest cell that fits.
+    KRImageBrowserView *grid = m_browser->browserView();
+    const int room = 3 * grid->cellSpacing();
+    const QSize space = grid->viewport()->size() - QSize(room, room);
+    const auto fit = [](int space, int smallest, int largest) {
+        return largest > smallest ? double(space - smallest) / double(largest - smallest) : 1.0;
+    };
+    const double zoom =
+        std::clamp(std::min(fit(space.width(), m_smallestCell.width(), m_largestCell.width()),
+                            fit(space.height(), m_smallestCell.height(), m_largestCell.height())),
+                   0.0, 1.0);
+    m_browser->setZoomValue(zoom);
+}
+
 bool ReminderAttachments::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_browser && watched == m_browser->browserView()->viewport()) {
+        if (event->type() == QEvent::Resize)
+            fitCellsToPane();
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDropEvent *>(event);
             if (canImportFilesAtPaths(droppedPaths(drag->mimeData()))) {

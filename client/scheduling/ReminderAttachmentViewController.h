@@ -5,6 +5,7 @@
 #include "ui/KRViewController.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
@@ -68,6 +69,8 @@ protected:
 
 private:
     void updateButtons();
+    // The browser's zoom for the largest cells that fit the pane.
+    void fitCellsToPane();
 
     std::optional<CorvanReminder> m_currentReminder;
     std::shared_ptr<QDQuery> m_viewQuery;
@@ -77,4 +80,6 @@ private:
     QPushButton *m_addFolderButton = nullptr;
     QPushButton *m_addFromChartButton = nullptr;
     QPushButton *m_removeButton = nullptr;
+    QSize m_smallestCell;
+    QSize m_largestCell;
 };

@@ -824,6 +824,36 @@ void RemindersList::updateVisibleItems()
     Q_UNUSED(last);
 }
 
+void RemindersList::scrollToNote(const std::shared_ptr<KRDataObject> &object)
+{
+    KRTableView *table = tableView();
+    if (!object || !table || !table->model())
+        return;
+    const int count = table->model()->rowCount();
+    int target = -1;
+    for (int i = 0; i < count && target < 0; ++i)
+        if (dataSource()->dataObjectAtRow(i) == object)
+            target = i;
+    if (target < 0)
+        return;
+    // Only the notes above the target move it: those passed on the way
+    // down. On the way up the notes passed lie below it.
+    const int width = noteWidth();
+    const int inView = std::max(0, table->rowAt(0));
+    for (int i = inView; i < target; ++i) {
+        const std::shared_ptr<ReminderRow> row = rowAt(i);
+        if (row && (row->bestHeight() <= 0 || row->measuredWidth() != width))
+            measure(*row, width);
+    }
+    if (inView < target) {
+        applyRowHeights(inView, target - 1);
+        // The table takes new row heights into its scroll range only at its
+        // next layout: the scroll would stop at the old end.
+        table->doItemsLayout();
+    }
+    scrollToDataObject(object, true);
+}
+
 void RemindersList::tableViewLiveResizeDidEnd()
 {
     if (KRTableView *table = tableView())

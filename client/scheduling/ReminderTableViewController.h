@@ -143,6 +143,10 @@ public:
     void updateVisibleItems();
     // The end of a resize: the visible rows measured again at the new width.
     void tableViewLiveResizeDidEnd();
+    // Scrolls the note into view, animated. The notes passed on the way down
+    // are measured first: measured as they come into view, they would grow
+    // and push the note out of the place the scroll is heading for.
+    void scrollToNote(const std::shared_ptr<KRDataObject> &object);
     // How many notes were measured so far.
     int measurementCount() const { return m_measurementCount; }
     int noteWidth() const;

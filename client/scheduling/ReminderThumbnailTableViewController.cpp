@@ -5,8 +5,10 @@
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 using ReminderThumbnails = ReminderThumbnailTableViewController;
@@ -135,14 +137,32 @@ void ReminderThumbnails::ownSelectionDidChange()
     const QList<qint64> mine = selectedRowIDs();
     if (mine == m_list->selectedRowIDs())
         return;
+    // Selected as a click in the notes would select them, and the notes stay
+    // where they are: selecting moves the table to its first selected row,
+    // which only one reminder chosen here may do.
     m_following = true;
-    m_list->selectItemsWithRowIDs(mine, false);
+    if (KRTableView *table = m_list->tableView(); table && table->model()) {
+        QItemSelection selection;
+        const KRDataObjectList &rows = m_list->controllerArrangedObjects();
+        const int lastColumn = table->model()->columnCount() - 1;
+        for (int i = 0; i < rows.size(); ++i) {
+            const std::optional<qint64> rowID = rows.at(i)->rowID();
+            if (rowID && mine.contains(*rowID))
+                selection.select(table->model()->index(i, 0), table->model()->index(i, lastColumn));
+        }
+        QScrollBar *bar = table->verticalScrollBar();
+        const int at = bar->value();
+        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        bar->setValue(at);
+    } else {
+        m_list->selectItemsWithRowIDs(mine, false);
+    }
     m_following = false;
     // One reminder chosen here: the notes show it.
     if (mine.size() == 1) {
         const std::shared_ptr<KRDataObject> selected = m_list->selectedDataObject();
         if (selected && selected != m_list->firstVisibleDataObject())
-            m_list->scrollToDataObject(selected, true);
+            m_list->scrollToNote(selected);
     }
 }
 

@@ -56,6 +56,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/MobileViewController.h"
 #include "ui/PermissionRefusal.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
@@ -1081,10 +1082,16 @@ void CorvanAppDelegate::showPasswordChangeSheet(QWidget *window)
 
 bool CorvanAppDelegate::reminderViewIsShown() const
 {
-    // Without the main window's toolbar both sides of the comparison are
-    // empty, which counts as shown.
+    // Without the main window's toolbar there is no other screen to be on,
+    // which counts as shown.
     MainToolbarController *toolbar = toolbarController();
-    return !toolbar || toolbar->currentWindowViewController() == toolbar->reminderViewController();
+    if (!toolbar)
+        return true;
+    // The toolbar's current controller is one of the two containers, never
+    // the reminders screen itself: what counts is whether the screen's view
+    // is the one on screen in its container.
+    const MobileViewController *reminders = toolbar->reminderViewController();
+    return reminders && reminders->view() && reminders->view()->isVisible();
 }
 
 std::optional<qint32> CorvanAppDelegate::currentUserStaffRowID() const

@@ -17,6 +17,8 @@
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/TranscriptionPanelController.h"
+#include "contacts/PersonPickerPanelController.h"
+#include "contacts/PersonPickerTableViewController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
@@ -25,6 +27,7 @@
 #include "uicontrols/DatePopoverController.h"
 
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "scheduling/ReminderAttachmentViewController.h"
 #include "scheduling/ReminderEntryPanelController.h"
@@ -47,8 +50,10 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -505,6 +510,62 @@ TEST_F(Reminders, entrySheetRefusesAndStores)
     sheet->closeWithCode(0);
 }
 
+// The entry sheet's patient comes from the program's person picker, opened
+// on the sheet from its patient button and starting from an empty search
+// whatever an earlier use left: cancelled it changes nothing; accepted, the
+// chosen patient titles the button and is stored with the reminder.
+TEST_F(Reminders, theEntrySheetsPatientIsPickedFromThePersonPicker)
+{
+    showList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *picker = KRWindowController::sharedInstance<PersonPickerPanelController>();
+    picker->window();
+    PersonPickerTableViewController *people = picker->personPickerTableViewController();
+    people->setSearchString(QStringLiteral("Ki"));
+    auto *sheet = KRWindowController::sharedInstance<ReminderEntryPanelController>();
+    list->showReminderEntryPanel();
+    CORVAN_TRY_VERIFY(sheet->isSheet() && sheet->window()->isVisible());
+    EXPECT_EQ(sheet->personButton()->text(), QStringLiteral("Select Patient"));
+
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted" : "cancelled");
+        sheet->personButton()->click();
+        CORVAN_TRY_VERIFY(picker->isSheet() && picker->window()->isVisible());
+        EXPECT_EQ(picker->window()->parentWidget(), sheet->window());
+        EXPECT_TRUE(people->searchString().isEmpty());
+        QTest::keyClicks(people->searchTextField(), QStringLiteral("Kowal"));
+        // Each test of the suite adds its own Kate Kowalski: the one of
+        // this test is chosen.
+        CORVAN_TRY_VERIFY([&] {
+            const KRDataObjectList &found = people->visibleItems();
+            return std::any_of(found.cbegin(), found.cend(), [&](const std::shared_ptr<KRDataObject> &row) {
+                return row->rowID() == patient;
+            });
+        }());
+        people->selectItemsWithRowIDs({qint64(patient)}, false);
+        CORVAN_TRY_COMPARE(picker->selectedPerson()->rowID, std::optional<qint32>(patient));
+        (accepted ? picker->acceptButton() : picker->cancelButton())->click();
+        CORVAN_TRY_VERIFY(!picker->window()->isVisible());
+        EXPECT_TRUE(sheet->window()->isVisible());
+        EXPECT_EQ(sheet->selectedPerson().has_value(), accepted);
+        EXPECT_EQ(sheet->personButton()->text(),
+                  accepted ? QStringLiteral("Kate Kowalski") : QStringLiteral("Select Patient"));
+    }
+    EXPECT_EQ(sheet->selectedPerson()->rowID, std::optional<qint32>(patient));
+    Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("ReminderEntryPanelController_patient"));
+
+    sheet->setRemindOn(QDateTime(QDate(2030, 5, 6), QTime(9, 30)));
+    sheet->noteField()->setPlainText(QStringLiteral("crown for K."));
+    ASSERT_TRUE(sheet->acceptButton()->isEnabled());
+    sheet->acceptButton()->click();
+    CORVAN_TRY_VERIFY(!sheet->window()->isVisible());
+    EXPECT_EQ(value(QStringLiteral("SELECT person_id FROM reminder WHERE note = 'crown for K.'")),
+              QString::number(patient));
+    waitForRows(1);
+    EXPECT_EQ(ReminderList::cast(list->items().first())->goToPatientChartString(),
+              QStringLiteral("Go To Chart: Kate Kowalski"));
+}
+
 // Unmeasured rows have the standard height; measured rows keep theirs until
 // the width changes, and then only the rows in view are measured again.
 TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
@@ -554,6 +615,92 @@ TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
     list->cellView()->drawNote(&again, screen.rect(), table->palette(), table->font(), *shortRow, false);
     again.end();
     EXPECT_EQ(list->cellView()->shadowImagesMade(), made);
+}
+
+// The notes follow the window into and out of full screen: the notes in
+// view are measured again at the new width, not every note.
+TEST_F(Reminders, fullScreenMeasuresTheNotesInViewAgain)
+{
+    const QString longNote = QStringLiteral("Call the lab about the crown, ").repeated(12);
+    for (int i = 0; i < 30; ++i)
+        reminder(longNote, me, false, i);
+    showList(360, 400);
+    waitForRows(30);
+    list->tableViewLiveResizeDidEnd();
+    const auto first = list->cast(list->controllerArrangedObjects().at(0));
+    const auto last = list->cast(list->controllerArrangedObjects().at(29));
+    const double narrow = first->bestHeight();
+    ASSERT_GT(narrow, 0);
+    const int narrowWidth = list->noteWidth();
+
+    int before = list->measurementCount();
+    window->showFullScreen();
+    CORVAN_TRY_VERIFY(list->noteWidth() > narrowWidth && first->bestHeight() < narrow);
+    EXPECT_EQ(list->tableView()->rowHeight(0), int(first->bestHeight()));
+    EXPECT_LT(list->measurementCount() - before, 30);
+    EXPECT_EQ(last->bestHeight(), 0);
+
+    before = list->measurementCount();
+    window->showNormal();
+    CORVAN_TRY_VERIFY(list->noteWidth() == narrowWidth && first->bestHeight() == narrow);
+    EXPECT_EQ(list->tableView()->rowHeight(0), int(narrow));
+    EXPECT_LT(list->measurementCount() - before, 30);
+}
+
+// The compact list and the notes keep in step: one reminder chosen in the
+// compact list brings its note into view; several are only selected, the
+// notes stay where they are; and when the notes were dragged elsewhere, the
+// compact list shows the first note in view.
+TEST_F(Reminders, theCompactListAndTheNotesScrollToEachOther)
+{
+    QList<int> ids;
+    for (int i = 0; i < 60; ++i)
+        ids << reminder(QStringLiteral("note %1 ").arg(i, 2, 10, QLatin1Char('0')).repeated(1 + i % 4), me,
+                        false, i);
+    showPane();
+    waitForRows(60);
+    ReminderThumbnailTableViewController *thumbnails = pane->reminderThumbnailTableViewController();
+    CORVAN_TRY_COMPARE(int(thumbnails->controllerArrangedObjects().size()), 60);
+    KRSortDescriptor byDate;
+    byDate.keyPath = QStringLiteral("remindOn");
+    list->setSortDescriptors({byDate});
+    CORVAN_TRY_COMPARE(rowIndexOf(ids.at(59)), 59);
+    CORVAN_TRY_COMPARE(thumbnails->controllerArrangedObjects().at(59)->rowID(),
+                       std::optional<qint64>(ids.at(59)));
+    KRTableView *table = list->tableView();
+    QScrollBar *bar = table->verticalScrollBar();
+    const auto noteOf = [&](int id) { return list->controllerArrangedObjects().at(rowIndexOf(id)); };
+    // No scroll is on its way to somewhere else.
+    const auto settled = [&] {
+        const auto *animation = table->findChild<QPropertyAnimation *>();
+        return !animation || animation->state() != QAbstractAnimation::Running;
+    };
+
+    ASSERT_FALSE(list->rowForDataObjectIsVisible(noteOf(ids.at(40)), true));
+    thumbnails->selectItemsWithRowIDs({qint64(ids.at(40))}, false);
+    CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64> {qint64(ids.at(40))});
+    CORVAN_TRY_VERIFY(settled() && list->rowForDataObjectIsVisible(noteOf(ids.at(40)), true));
+
+    const int at = bar->value();
+    thumbnails->selectItemsWithRowIDs({qint64(ids.at(2)), qint64(ids.at(3))}, false);
+    CORVAN_TRY_COMPARE(list->selectedRowIDs(), (QList<qint64> {qint64(ids.at(2)), qint64(ids.at(3))}));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(bar->value(), at);
+    EXPECT_FALSE(list->rowForDataObjectIsVisible(noteOf(ids.at(2)), true));
+
+    // A drag of the notes' scroll bar to the end.
+    CORVAN_TRY_VERIFY(
+        thumbnails->rowForDataObjectIsVisible(thumbnails->controllerArrangedObjects().at(2), false));
+    bar->setSliderDown(true);
+    bar->setValue(bar->maximum());
+    bar->setSliderDown(false);
+    const std::shared_ptr<KRDataObject> firstNote = list->firstVisibleDataObject();
+    ASSERT_TRUE(firstNote);
+    ASSERT_GT(rowIndexOf(int(firstNote->rowID().value_or(0))), 40);
+    const std::shared_ptr<KRDataObject> itsLine =
+        thumbnails->controllerArrangedObjects().at(rowIndexOf(int(firstNote->rowID().value_or(0))));
+    CORVAN_TRY_VERIFY(thumbnails->rowForDataObjectIsVisible(itsLine, false));
+    Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderViewController_scrolled"));
 }
 
 // The screen of the main window: every reminder listed, the compact list
@@ -664,6 +811,13 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
     CORVAN_TRY_VERIFY(attachments->hasFiles());
     attachments->browserViewController()->selectMetablobRowIDs({media});
     ASSERT_EQ(attachments->selectedAttachments().size(), 1);
+    // The narrow pane shows the attachment's cell whole, whatever its size.
+    KRImageBrowserView *grid = attachments->browserViewController()->browserView();
+    for (const QSize size : {QSize(900, 560), QSize(700, 420)}) {
+        window->resize(size);
+        CORVAN_TRY_VERIFY(grid->viewport()->rect().contains(
+            grid->visualRect(grid->model()->index(0, 0, grid->rootIndex()))));
+    }
     Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController"));
     ScriptedAlertPresenter alerts;
     MediaTestHost host;

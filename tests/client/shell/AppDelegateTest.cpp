@@ -21,6 +21,7 @@
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
+#include "scheduling/RemindersNotificationPanelController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/AppointmentToolbarController.h"
@@ -62,6 +63,7 @@
 #include "uilists/SavePanelPresenter.h"
 #include "uistrings/Plist.h"
 
+#include "ManualClock.h"
 #include "PopUpMenus.h"
 #include "PrivateCluster.h"
 #include "PseudoLanguage.h"
@@ -81,6 +83,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -1512,6 +1515,78 @@ TEST_F(AppDelegateOnServer, theAppointmentToolbarClosesTheEditorAndShowsThePatie
         EXPECT_EQ(history->toolTip(), CorvanTest::PseudoLanguage::marked(QStringLiteral("Patient History")));
     }
     panel->closeWithCode(0);
+}
+
+// The periodic reminders check on a clock of the test's own, with the
+// program's own sheet and screens: while the reminders screen is shown the
+// check only waits an hour; otherwise a due reminder brings the sheet, whose
+// choice at the time of day it is answered decides the next check, and whose
+// acceptance shows the reminders.
+TEST_F(AppDelegateOnServer, theRemindersSheetsChoiceArmsTheNextCheckAndItsAcceptShowsTheReminders)
+{
+    ASSERT_TRUE(sql(QStringLiteral("DELETE FROM reminder_attachment; DELETE FROM reminder; "
+                                   "INSERT INTO reminder (note, remind_on) VALUES ('Call the lab', "
+                                   "now() - interval '1 hour')")));
+    launchAndLogIn();
+    // The program's own check runs on the system clock: it stays out of the
+    // way of the test's.
+    delegate->timers()->stopCheckForRemindersTimer();
+    MainToolbarController *toolbar = delegate->toolbarController();
+    auto *sheet = KRWindowController::sharedInstance<RemindersNotificationPanelController>();
+    sheet->window();
+    const QDate day(2026, 6, 16);
+    // A check due at the time, on a clock that starts two minutes before.
+    const auto checkAt = [&](ManualClock &clock) {
+        auto timers = std::make_unique<StrongPasswordAndRemindersTimers>(
+            *delegate, *KRUserDefaultsManager::sharedInstance(), clock);
+        timers->startCheckForRemindersTimerForInterval(120);
+        clock.advance(120);
+        return timers;
+    };
+
+    toolbar->showReminderView();
+    CORVAN_TRY_VERIFY(delegate->reminderViewIsShown());
+    {
+        ManualClock clock(QDateTime(day, QTime(9, 58)));
+        const auto timers = checkAt(clock);
+        ASSERT_TRUE(timers->checkForRemindersTimer());
+        EXPECT_EQ(timers->checkForRemindersTimer()->interval(), 3600);
+        EXPECT_FALSE(sheet->window()->isVisible());
+    }
+
+    const struct
+    {
+        QTime answeredAt;
+        bool tomorrowMorning;
+        bool accepted;
+        double nextCheck;
+    } cases[] = {
+        {QTime(23, 30), true, true, 8.5 * 3600},
+        {QTime(7, 0), true, false, 25 * 3600},
+        {QTime(14, 0), false, true, 3600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answeredAt.toString().toStdString() + (c.accepted ? " accepted" : " cancelled"));
+        toolbar->showPatientInfoView();
+        CORVAN_TRY_VERIFY(!delegate->reminderViewIsShown());
+        ManualClock clock(QDateTime(day, c.answeredAt).addSecs(-120));
+        const auto timers = checkAt(clock);
+        CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+        EXPECT_TRUE(sheet->isSheet());
+        // No check is pending while the sheet is up; every showing starts at
+        // an hour.
+        EXPECT_FALSE(timers->checkForRemindersTimer());
+        EXPECT_TRUE(sheet->inOneHourButton()->isChecked());
+        if (c.tomorrowMorning)
+            sheet->tomorrowMorningButton()->click();
+        (c.accepted ? sheet->acceptButton() : sheet->cancelButton())->click();
+        CORVAN_TRY_VERIFY(!sheet->window()->isVisible());
+        ASSERT_TRUE(timers->checkForRemindersTimer());
+        EXPECT_DOUBLE_EQ(timers->checkForRemindersTimer()->interval(), c.nextCheck);
+        EXPECT_EQ(delegate->reminderViewIsShown(), c.accepted);
+        EXPECT_EQ(toolbar->selectedToolbarItemIdentifier() == MainToolbarController::ReminderItemIdentifier,
+                  c.accepted);
+    }
 }
 
 } // namespace
