@@ -6,6 +6,7 @@
 #include "billing/screens/BillingChargeEditorPopoverController.h"
 #include "billing/screens/BillingChargeEditorViewController.h"
 #include "billing/screens/BillingScreensHost.h"
+#include "catalogue/BillingChargeInventoryCheckerPanelController.h"
 #include "contacts/ContactListBar.h"
 #include "results/CorvanPriceListItemsAssociatedResult.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
@@ -92,6 +93,9 @@ void ChargeList::loadView()
     footer->addWidget(m_editButton);
     footer->addWidget(m_stepDownButton);
     footer->addWidget(m_stepUpButton);
+    m_inventoryButton = new QPushButton(root);
+    m_inventoryButton->setObjectName(QStringLiteral("checkInventoryButton"));
+    footer->addWidget(m_inventoryButton);
     footer->addStretch(1);
     footer->addWidget(m_grandTotalLabel);
     if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
@@ -102,6 +106,7 @@ void ChargeList::loadView()
             [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
     connect(m_stepDownButton, &QPushButton::clicked, this,
             [this] { stepUnitsDownButtonPressed(m_stepDownButton); });
+    connect(m_inventoryButton, &QPushButton::clicked, this, &ChargeList::showInventoryChecker);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &ChargeList::rowsChanged);
     rowsChanged();
 }
@@ -121,6 +126,8 @@ void ChargeList::setCurrentLanguageCode(const QString &languageCode)
     tableView()->setColumnWidth(2, 140);
     if (m_editButton)
         m_editButton->setText(text("editLabel"));
+    if (m_inventoryButton)
+        m_inventoryButton->setText(text("officeInventoryToolbarLabel") + QStringLiteral("\u2026"));
     rowsChanged();
 }
 
@@ -374,6 +381,26 @@ QList<CorvanInventory> ChargeList::currentInventory() const
     return units;
 }
 
+void ChargeList::showInventoryChecker()
+{
+    const std::shared_ptr<ChargeRow> row = cast(onlySelectedDataObject());
+    if (!row || !row->productID() || m_checkedRow)
+        return;
+    auto *checker = KRWindowController::sharedInstance<BillingChargeInventoryCheckerPanelController>();
+    checker->window();
+    checker->resetPanel();
+    checker->setChargeDataObject(row.get());
+    // A failed read leaves nothing on offer; the window still shows what the
+    // row holds and lets units go back.
+    checker->loadAvailableInventoryForProductID(*row->productID());
+    m_checkedRow = row;
+    rowsChanged();
+    checker->runSheetForWindow(view()->window(), [this](int) {
+        m_checkedRow.reset();
+        rowsChanged();
+    });
+}
+
 void ChargeList::rowsChanged()
 {
     if (m_grandTotalLabel) {
@@ -390,6 +417,7 @@ void ChargeList::rowsChanged()
         m_editButton->setEnabled(only && canEdit);
         m_stepUpButton->setEnabled(bool(only));
         m_stepDownButton->setEnabled(only && only->canStepUnitsDown());
+        m_inventoryButton->setEnabled(only && only->productID().has_value() && !m_checkedRow);
     }
     emit grandTotalChanged();
 }

@@ -84,6 +84,10 @@ public:
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *stepUpButton() const { return m_stepUpButton; }
     QPushButton *stepDownButton() const { return m_stepDownButton; }
+    // Opens the inventory check of the only selected row of a product as a
+    // sheet on the list's window.
+    QPushButton *inventoryButton() const { return m_inventoryButton; }
+    void showInventoryChecker();
 
 signals:
     void grandTotalChanged();
@@ -105,4 +109,7 @@ private:
     QPushButton *m_editButton = nullptr;
     QPushButton *m_stepUpButton = nullptr;
     QPushButton *m_stepDownButton = nullptr;
+    QPushButton *m_inventoryButton = nullptr;
+    // The row under the inventory check, kept alive while its sheet shows.
+    std::shared_ptr<ChargeRow> m_checkedRow;
 };

@@ -1292,6 +1292,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             ASSERT_NE(editor, nullptr) << "the row's edit button opened no popover";
             visit(editor, QStringLiteral("billing-charge-editor"));
             closeWindow(editor, QStringLiteral("billing-charge-editor"));
+            // The row's inventory check, as a sheet on the charges window.
+            ASSERT_TRUE(list->inventoryButton()->isEnabled());
+            QWidget *checker = opened([&] { QTest::mouseClick(list->inventoryButton(), Qt::LeftButton); });
+            ASSERT_NE(checker, nullptr) << "the row's Inventory button opened no check";
+            visit(checker, QStringLiteral("billing-inventory-check"));
+            closeWindow(checker, QStringLiteral("billing-inventory-check"));
             CorvanProduct product;
             product.rowID = productID.toInt();
             product.name = QStringLiteral("Tour Crown");
