@@ -12,6 +12,7 @@
 
 #include <QAbstractListModel>
 #include <QCollatorSortKey>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>

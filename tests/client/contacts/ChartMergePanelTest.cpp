@@ -12,6 +12,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonPickerPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "interchange/KRChartManager.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPerson.h"

@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"

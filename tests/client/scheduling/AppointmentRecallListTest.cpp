@@ -9,6 +9,7 @@
 #include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedStaffPicker.h"
+#include "contacts/PersonSmallContactViewController.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"

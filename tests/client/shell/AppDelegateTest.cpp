@@ -18,6 +18,7 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
