@@ -1,5 +1,6 @@
 #include "shell/AppointmentToolbarController.h"
 
+#include "contacts/PersonSmallContactViewController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "shell/CorvanAppDelegate.h"
