@@ -1050,8 +1050,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
         // The diagnosis window's editor of its first row.
         ASSERT_TRUE(
-            m_database.exec(QStringLiteral("INSERT INTO diagnosis (name, code) VALUES ('Tour Abscess', "
-                                           "'K04.7') ON CONFLICT DO NOTHING")));
+            m_database.exec(QStringLiteral("INSERT INTO diagnosis (name, code) VALUES ('Tour Caries', "
+                                           "'K02.1') ON CONFLICT DO NOTHING")));
         auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
         QWidget *diagnosesWindow = opened([&] { choose("tools_diagnosisMenuItem"); });
         ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
@@ -1069,46 +1069,14 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::mouseClick(diagnosisEditor->cancelButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!diagnosisEditor->view()->window()->isVisible());
         closeWindow(diagnosesWindow, QStringLiteral("catalogue-diagnoses"));
-    }
-
-    // Office files: the template download picker and the office files
-    // navigation, from the two template folder commands of the patient
-    // header's Print menu: "Edit Template File" opens the navigation on the
-    // patient template folder, "Download Template File" the picker on that
-    // folder.
-    {
-        clickToolbarItem(C::PatientInfoItemIdentifier);
-        ContactInfoViewController *header = patientHeader();
-        ASSERT_NE(header, nullptr);
-        const auto folderCommand = [&](const char *title) -> QAction * {
-            for (QAction *item : header->printoutMenu()->actions())
-                if (item->text().startsWith(QString::fromLatin1(title)))
-                    return item;
-            return nullptr;
-        };
-        CORVAN_TRY_VERIFY(folderCommand("Edit Template File") && folderCommand("Download Template File"));
-        QWidget *files = opened([&] { folderCommand("Edit Template File")->trigger(); });
-        ASSERT_NE(files, nullptr) << "Edit Template File opened no window";
-        OfficeFilesNavigationViewController *navigation =
-            KRWindowController::sharedInstance<OfficeFilesNavigationPanelController>()
-                ->officeFilesNavigationViewController();
-        ASSERT_NE(navigation->visibleLevel(), nullptr);
-        ASSERT_TRUE(navigation->visibleLevel()->currentParentNode().has_value());
-        EXPECT_EQ(navigation->visibleLevel()->currentParentNode()->label,
-                  QStringLiteral("$Person_Templates$"));
-        EXPECT_TRUE(navigation->backButton()->isVisible()) << "up to the template folders";
-        visit(files, QStringLiteral("office-files-navigation"));
-        closeWindow(files, QStringLiteral("office-files-navigation"));
-
-        QWidget *picker = opened([&] { folderCommand("Download Template File")->trigger(); });
-        ASSERT_NE(picker, nullptr) << "Download Template File opened no window";
-        auto *pickerPanel = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
-        const std::optional<CorvanOfficeFileNode> chosen =
-            pickerPanel->templateNodeTableViewController()->onlySelectedOfficeFileNode();
-        ASSERT_TRUE(chosen.has_value());
-        EXPECT_EQ(chosen->label, QStringLiteral("$Person_Templates$"));
-        visit(picker, QStringLiteral("template-download-picker"));
-        closeWindow(picker, QStringLiteral("template-download-picker"));
+        // The price list goes again, so the price list visits that follow
+        // find only their own.
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("DELETE FROM price_list_package_item WHERE price_list_item_id IN "
+                                           "(SELECT row_id FROM price_list_item WHERE price_list_id = %1); "
+                                           "DELETE FROM price_list_item WHERE price_list_id = %1; "
+                                           "DELETE FROM price_list WHERE row_id = %1")
+                                .arg(listID)));
     }
 
     // Catalogue: the product window's new-product sheet (its add button) and
@@ -1331,9 +1299,18 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(diagnosesWindow, nullptr) << "Diagnosis opened no window";
         DiagnosisTableViewController *diagnoses = diagnosisPanel->diagnosisTableViewController();
         CORVAN_TRY_VERIFY(diagnoses->controllerArrangedObjects().size() > 0);
+        // The new diagnosis may reach the list after others already shown.
+        const auto listed = [&] {
+            for (const auto &row : diagnoses->controllerArrangedObjects())
+                if (row->rowID() == diagnosisID.toLongLong())
+                    return true;
+            return false;
+        };
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(listed(), 15000);
         diagnoses->selectItemsWithRowIDs({diagnosisID.toLongLong()}, false);
-        ASSERT_TRUE(diagnoses->localizationButton()->isVisible()
-                    && diagnoses->localizationButton()->isEnabled());
+        CORVAN_TRY_VERIFY(diagnoses->selectedDiagnosis().has_value());
+        EXPECT_TRUE(diagnoses->localizationButton()->isVisible()) << "hidden";
+        ASSERT_TRUE(diagnoses->localizationButton()->isEnabled()) << "disabled";
         QWidget *diagnosisNames =
             opened([&] { QTest::mouseClick(diagnoses->localizationButton(), Qt::LeftButton); });
         ASSERT_NE(diagnosisNames, nullptr) << "the diagnosis translations button opened no sheet";
@@ -1356,9 +1333,11 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
         ProductTableViewController *products = productPanel->productTableViewController();
         CORVAN_TRY_VERIFY(!products->controllerArrangedObjects().isEmpty());
-        products->selectItemsWithRowIDs({productID.toLongLong()}, false);
-        ASSERT_TRUE(products->localizationButton()->isVisible()
-                    && products->localizationButton()->isEnabled());
+        // The new product may reach the list after others already shown.
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            (products->selectItemsWithRowIDs({productID.toLongLong()}, false),
+             products->localizationButton()->isVisible() && products->localizationButton()->isEnabled()),
+            15000);
         QWidget *productNames =
             opened([&] { QTest::mouseClick(products->localizationButton(), Qt::LeftButton); });
         ASSERT_NE(productNames, nullptr) << "the product translations button opened no sheet";

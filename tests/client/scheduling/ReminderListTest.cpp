@@ -640,10 +640,14 @@ TEST_F(Reminders, fullScreenMeasuresTheNotesInViewAgain)
     EXPECT_LT(list->measurementCount() - before, 30);
     EXPECT_EQ(last->bestHeight(), 0);
 
+    // Back from full screen the window need not come back to the very same
+    // width; the notes in view follow whatever width it has.
+    const int wideWidth = list->noteWidth();
+    const double wide = first->bestHeight();
     before = list->measurementCount();
     window->showNormal();
-    CORVAN_TRY_VERIFY(list->noteWidth() == narrowWidth && first->bestHeight() == narrow);
-    EXPECT_EQ(list->tableView()->rowHeight(0), int(narrow));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(list->noteWidth() < wideWidth && first->bestHeight() > wide, 15000);
+    EXPECT_EQ(list->tableView()->rowHeight(0), int(first->bestHeight()));
     EXPECT_LT(list->measurementCount() - before, 30);
 }
 

@@ -67,9 +67,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // release notes that could not be reached (two), and the contact
     // screens' empty lists and menus, export notice, chart merge hint and a
     // patient who left the search (six), and the reminders' type, expired
-    // date and folder import (three).
-    EXPECT_EQ(entries.size() + 1, 1790 + 42);
-    EXPECT_EQ(localizedTextCount, 1790 + 42);
+    // date and folder import (three), the office files' empty detail and
+    // still-open file (two), and the stock entry's question before very many
+    // units (two).
+    EXPECT_EQ(entries.size() + 1, 1790 + 46);
+    EXPECT_EQ(localizedTextCount, 1790 + 46);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -109,7 +111,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 42 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 46 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
