@@ -1,181 +1,27 @@
 #include "catalogue/PriceListEditorViewController.h"
 
-#include "access/CorvanPriceListResult.h"
-#include "access/CorvanQueries.h"
-#include "catalogue/PriceListItemTableViewController.h"
-#include "catalogue/PriceListText.h"
-#include "records/RecordMerge.h"
-#include "ui/AlertPresenter.h"
-#include "uiimages/CorvanColors.h"
-#include "uistrings/CorvanStringAdditions.h"
-#include "validation/RecordValidation.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 PriceListEditorViewController::PriceListEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueNameEditorOf(parent, QStringLiteral("PriceListEditorViewController"),
+                            QStringLiteral("priceListName"))
+{ }
 
 PriceListEditorViewController::~PriceListEditorViewController() = default;
 
-void PriceListEditorViewController::loadView()
+QDTypedQuery<CorvanPriceListResult>
+PriceListEditorViewController::viewQuery(CorvanQueries &queries, const std::optional<qint32> &rowID)
 {
-    QWidget *root = view();
-    root->setObjectName(QStringLiteral("PriceListEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
-    auto *row = new QHBoxLayout;
-    m_nameLabel = new QLabel(root);
-    m_nameLabel->setTextFormat(Qt::PlainText);
-    m_nameField = new QLineEdit(root);
-    m_nameField->setObjectName(QStringLiteral("priceListName"));
-    m_nameField->setMinimumWidth(240);
-    row->addWidget(m_nameLabel);
-    row->addWidget(m_nameField, 1);
-    layout->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
-    connect(m_nameField, &QLineEdit::textEdited, this, &PriceListEditorViewController::setEditedName);
-    connect(m_acceptButton, &QPushButton::clicked, this, &PriceListEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    setCurrentLanguageCode(currentLanguageCode());
+    return queries.typedPriceListWithRowID(rowID, false);
 }
 
-void PriceListEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+std::optional<CorvanPriceList> PriceListEditorViewController::recordOf(const CorvanPriceListResult &row)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
-        return;
-    m_nameLabel->setText(PriceListText::text("nameLabel"));
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    return row.priceList();
 }
 
-void PriceListEditorViewController::setCurrentPriceList(const std::optional<CorvanPriceList> &priceList)
+std::optional<CorvanPriceList> PriceListEditorViewController::update(CorvanQueries &queries,
+                                                                     const CorvanPriceList &fetched,
+                                                                     const CorvanPriceList &edited,
+                                                                     QDError *error)
 {
-    const bool isNew = !priceList || !m_currentPriceList || !(*priceList == *m_currentPriceList);
-    m_currentPriceList = priceList;
-    if (isNew) {
-        m_fetched.reset();
-        m_edited.reset();
-    }
-    CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries && priceList && priceList->rowID
-                      ? queries->typedPriceListWithRowID(priceList->rowID, false)
-                      : QDTypedQuery<CorvanPriceListResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
-    m_viewQuery.start();
-    showValues();
-}
-
-void PriceListEditorViewController::rowsArrived()
-{
-    const auto rows = m_viewQuery.rows();
-    if (!rows)
-        return;
-    if (rows->size() != 1 || !rows->first()->priceList()) {
-        m_fetched.reset();
-        m_edited.reset();
-    } else {
-        const CorvanPriceList fetched = *rows->first()->priceList();
-        CorvanPriceList edited = fetched;
-        // A name typed here stays over a change made elsewhere.
-        if (m_fetched && m_edited)
-            keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanPriceList::name);
-        m_fetched = fetched;
-        m_edited = edited;
-    }
-    emit canAcceptChanged();
-    showValues();
-}
-
-void PriceListEditorViewController::setEditedName(const QString &name)
-{
-    if (!m_edited)
-        return;
-    m_edited->name = name;
-    emit canAcceptChanged();
-    showValues();
-}
-
-bool PriceListEditorViewController::canAccept() const
-{
-    return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value();
-}
-
-QColor PriceListEditorViewController::nameLabelColor() const
-{
-    return canAccept() ? QColor() : CorvanColors::corvanLabelMissingEssentialDataColor();
-}
-
-void PriceListEditorViewController::showValues()
-{
-    if (!m_nameField)
-        return;
-    const QString name = m_edited ? m_edited->name.value_or(QString()) : QString();
-    if (m_nameField->text() != name)
-        m_nameField->setText(name);
-    m_nameField->setEnabled(m_edited.has_value());
-    QPalette palette = view()->palette();
-    if (!canAccept())
-        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-    m_nameLabel->setPalette(palette);
-    m_acceptButton->setEnabled(canAccept());
-}
-
-bool PriceListEditorViewController::saveChangesToDatabase()
-{
-    if (!m_edited || !m_fetched)
-        return false;
-    if (!RecordValidation::validate(*m_edited))
-        return false;
-    if (*m_edited == *m_fetched)
-        return true;
-    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
-        return false;
-    CorvanPriceList edited = *m_edited;
-    edited.name = CorvanStringAdditions::corvanNomalizedStringFromString(edited.name);
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
-    const std::optional<CorvanPriceList> stored =
-        queries ? queries->updateExistingPriceList(*m_fetched, edited, &error) : std::nullopt;
-    if (!stored) {
-        QString message = PriceListText::text("commandCouldNotBeCompleted");
-        if (!error.description().isEmpty())
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
-        return false;
-    }
-    setCurrentPriceList(stored);
-    return true;
-}
-
-void PriceListEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
-void PriceListEditorViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    setCurrentPriceList(m_currentPriceList);
-}
-
-void PriceListEditorViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    setCurrentPriceList(std::nullopt);
+    return queries.updateExistingPriceList(fetched, edited, error);
 }

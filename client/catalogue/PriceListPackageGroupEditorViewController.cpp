@@ -1,185 +1,29 @@
 #include "catalogue/PriceListPackageGroupEditorViewController.h"
 
-#include "access/CorvanPriceListPackageGroupResult.h"
-#include "access/CorvanQueries.h"
-#include "catalogue/PriceListItemTableViewController.h"
-#include "catalogue/PriceListText.h"
-#include "records/RecordMerge.h"
-#include "ui/AlertPresenter.h"
-#include "uiimages/CorvanColors.h"
-#include "uistrings/CorvanStringAdditions.h"
-#include "validation/RecordValidation.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 PriceListPackageGroupEditorViewController::PriceListPackageGroupEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueNameEditorOf(parent, QStringLiteral("PriceListPackageGroupEditorViewController"),
+                            QStringLiteral("priceListPackageGroupName"))
+{ }
 
 PriceListPackageGroupEditorViewController::~PriceListPackageGroupEditorViewController() = default;
 
-void PriceListPackageGroupEditorViewController::loadView()
+QDTypedQuery<CorvanPriceListPackageGroupResult>
+PriceListPackageGroupEditorViewController::viewQuery(CorvanQueries &queries,
+                                                     const std::optional<qint32> &rowID)
 {
-    QWidget *root = view();
-    root->setObjectName(QStringLiteral("PriceListPackageGroupEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
-    auto *row = new QHBoxLayout;
-    m_nameLabel = new QLabel(root);
-    m_nameLabel->setTextFormat(Qt::PlainText);
-    m_nameField = new QLineEdit(root);
-    m_nameField->setObjectName(QStringLiteral("priceListPackageGroupName"));
-    m_nameField->setMinimumWidth(240);
-    row->addWidget(m_nameLabel);
-    row->addWidget(m_nameField, 1);
-    layout->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
-    connect(m_nameField, &QLineEdit::textEdited, this,
-            &PriceListPackageGroupEditorViewController::setEditedName);
-    connect(m_acceptButton, &QPushButton::clicked, this,
-            &PriceListPackageGroupEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
-    setCurrentLanguageCode(currentLanguageCode());
+    return queries.typedPriceListPackageGroupWithRowID(rowID, false);
 }
 
-void PriceListPackageGroupEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+std::optional<CorvanPriceListPackageGroup>
+PriceListPackageGroupEditorViewController::recordOf(const CorvanPriceListPackageGroupResult &row)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
-        return;
-    m_nameLabel->setText(PriceListText::text("nameLabel"));
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    return row.priceListPackageGroup();
 }
 
-void PriceListPackageGroupEditorViewController::setCurrentPriceListPackageGroup(
-    const std::optional<CorvanPriceListPackageGroup> &group)
+std::optional<CorvanPriceListPackageGroup>
+PriceListPackageGroupEditorViewController::update(CorvanQueries &queries,
+                                                  const CorvanPriceListPackageGroup &fetched,
+                                                  const CorvanPriceListPackageGroup &edited, QDError *error)
 {
-    const bool isNew =
-        !group || !m_currentPriceListPackageGroup || !(*group == *m_currentPriceListPackageGroup);
-    m_currentPriceListPackageGroup = group;
-    if (isNew) {
-        m_fetched.reset();
-        m_edited.reset();
-    }
-    CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries && group && group->rowID
-                      ? queries->typedPriceListPackageGroupWithRowID(group->rowID, false)
-                      : QDTypedQuery<CorvanPriceListPackageGroupResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
-    m_viewQuery.start();
-    showValues();
-}
-
-void PriceListPackageGroupEditorViewController::rowsArrived()
-{
-    const auto rows = m_viewQuery.rows();
-    if (!rows)
-        return;
-    if (rows->size() != 1 || !rows->first()->priceListPackageGroup()) {
-        m_fetched.reset();
-        m_edited.reset();
-    } else {
-        const CorvanPriceListPackageGroup fetched = *rows->first()->priceListPackageGroup();
-        CorvanPriceListPackageGroup edited = fetched;
-        // A name typed here stays over a change made elsewhere.
-        if (m_fetched && m_edited)
-            keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanPriceListPackageGroup::name);
-        m_fetched = fetched;
-        m_edited = edited;
-    }
-    emit canAcceptChanged();
-    showValues();
-}
-
-void PriceListPackageGroupEditorViewController::setEditedName(const QString &name)
-{
-    if (!m_edited)
-        return;
-    m_edited->name = name;
-    emit canAcceptChanged();
-    showValues();
-}
-
-bool PriceListPackageGroupEditorViewController::canAccept() const
-{
-    return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value();
-}
-
-QColor PriceListPackageGroupEditorViewController::nameLabelColor() const
-{
-    return canAccept() ? QColor() : CorvanColors::corvanLabelMissingEssentialDataColor();
-}
-
-void PriceListPackageGroupEditorViewController::showValues()
-{
-    if (!m_nameField)
-        return;
-    const QString name = m_edited ? m_edited->name.value_or(QString()) : QString();
-    if (m_nameField->text() != name)
-        m_nameField->setText(name);
-    m_nameField->setEnabled(m_edited.has_value());
-    QPalette palette = view()->palette();
-    if (!canAccept())
-        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-    m_nameLabel->setPalette(palette);
-    m_acceptButton->setEnabled(canAccept());
-}
-
-bool PriceListPackageGroupEditorViewController::saveChangesToDatabase()
-{
-    if (!m_edited || !m_fetched)
-        return false;
-    if (!RecordValidation::validate(*m_edited))
-        return false;
-    if (*m_edited == *m_fetched)
-        return true;
-    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
-        return false;
-    CorvanPriceListPackageGroup edited = *m_edited;
-    edited.name = CorvanStringAdditions::corvanNomalizedStringFromString(edited.name);
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
-    const std::optional<CorvanPriceListPackageGroup> stored =
-        queries ? queries->updateExistingPriceListPackageGroup(*m_fetched, edited, &error) : std::nullopt;
-    if (!stored) {
-        QString message = PriceListText::text("commandCouldNotBeCompleted");
-        if (!error.description().isEmpty())
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
-        return false;
-    }
-    setCurrentPriceListPackageGroup(stored);
-    return true;
-}
-
-void PriceListPackageGroupEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
-void PriceListPackageGroupEditorViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    setCurrentPriceListPackageGroup(m_currentPriceListPackageGroup);
-}
-
-void PriceListPackageGroupEditorViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    setCurrentPriceListPackageGroup(std::nullopt);
+    return queries.updateExistingPriceListPackageGroup(fetched, edited, error);
 }

@@ -1,20 +1,13 @@
 #pragma once
 
-#include "database/QDTypedQuery.h"
+#include "access/CorvanPriceListPackageGroupResult.h"
+#include "catalogue/CatalogueNameEditorOf.h"
 #include "records/CorvanPriceListPackageGroup.h"
-#include "ui/KRViewController.h"
 
-#include <optional>
-
-class CorvanPriceListPackageGroupResult;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-// Renames one package group. It follows the group row while open: a name
-// typed here stays over a change made elsewhere, and Accept writes only a
-// changed name, guarded by the row as last read.
-class PriceListPackageGroupEditorViewController : public KRViewController
+// Renames one package group; the editing itself is the catalogue's name editor.
+class PriceListPackageGroupEditorViewController
+    : public CatalogueNameEditorOf<PriceListPackageGroupEditorViewController, CorvanPriceListPackageGroup,
+                                   CorvanPriceListPackageGroupResult>
 {
     Q_OBJECT
 
@@ -24,42 +17,26 @@ public:
 
     const std::optional<CorvanPriceListPackageGroup> &currentPriceListPackageGroup() const
     {
-        return m_currentPriceListPackageGroup;
+        return currentRecord();
     }
-    void setCurrentPriceListPackageGroup(const std::optional<CorvanPriceListPackageGroup> &group);
+    void setCurrentPriceListPackageGroup(const std::optional<CorvanPriceListPackageGroup> &group)
+    {
+        setCurrentRecord(group);
+    }
     const std::optional<CorvanPriceListPackageGroup> &fetchedPriceListPackageGroup() const
     {
-        return m_fetched;
+        return fetchedRecord();
     }
-    const std::optional<CorvanPriceListPackageGroup> &editedPriceListPackageGroup() const { return m_edited; }
-    void setEditedName(const QString &name);
+    const std::optional<CorvanPriceListPackageGroup> &editedPriceListPackageGroup() const
+    {
+        return editedRecord();
+    }
 
-    bool canAccept() const override;
-    QColor nameLabelColor() const;
-    bool saveChangesToDatabase();
-    void acceptPressed();
-
-    void refreshInterface() override;
-    void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-
-    QLineEdit *nameField() const { return m_nameField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-protected:
-    void loadView() override;
-
-private:
-    void rowsArrived();
-    void showValues();
-
-    std::optional<CorvanPriceListPackageGroup> m_currentPriceListPackageGroup;
-    std::optional<CorvanPriceListPackageGroup> m_fetched;
-    std::optional<CorvanPriceListPackageGroup> m_edited;
-    QDTypedQuery<CorvanPriceListPackageGroupResult> m_viewQuery;
-    QLabel *m_nameLabel = nullptr;
-    QLineEdit *m_nameField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
+    static QDTypedQuery<CorvanPriceListPackageGroupResult> viewQuery(CorvanQueries &queries,
+                                                                     const std::optional<qint32> &rowID);
+    static std::optional<CorvanPriceListPackageGroup> recordOf(const CorvanPriceListPackageGroupResult &row);
+    static std::optional<CorvanPriceListPackageGroup> update(CorvanQueries &queries,
+                                                             const CorvanPriceListPackageGroup &fetched,
+                                                             const CorvanPriceListPackageGroup &edited,
+                                                             QDError *error);
 };

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "access/CorvanQueries.h"
+#include "catalogue/PriceListItemTableViewController.h"
+#include "catalogue/PriceListText.h"
+#include "database/QDTypedQuery.h"
+#include "records/RecordMerge.h"
+#include "ui/AlertPresenter.h"
+#include "ui/KRViewController.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "validation/RecordValidation.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+// Renames one row of the price lists' tables (a price list, a package, a
+// package group). It follows the row while open: a name typed here stays
+// over a change made elsewhere, and Accept writes only a changed name,
+// guarded by the row as last read, with the price-list right checked at
+// the write.
+//
+// Derived names its row's query and update:
+//   static QDTypedQuery<Result> viewQuery(CorvanQueries &, const std::optional<qint32> &rowID);
+//   static std::optional<Record> recordOf(const Result &);
+//   static std::optional<Record> update(CorvanQueries &, const Record &fetched,
+//                                       const Record &edited, QDError *);
+template<class Derived, class Record, class Result> class CatalogueNameEditorOf : public KRViewController
+{
+public:
+    const std::optional<Record> &currentRecord() const { return m_current; }
+    const std::optional<Record> &fetchedRecord() const { return m_fetched; }
+    const std::optional<Record> &editedRecord() const { return m_edited; }
+
+    void setCurrentRecord(const std::optional<Record> &record)
+    {
+        const bool isNew = !record || !m_current || !(*record == *m_current);
+        m_current = record;
+        if (isNew) {
+            m_fetched.reset();
+            m_edited.reset();
+        }
+        CorvanQueries *queries = queriesInstance();
+        m_viewQuery = queries && record && record->rowID ? Derived::viewQuery(*queries, record->rowID)
+                                                         : QDTypedQuery<Result>();
+        m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
+        m_viewQuery.start();
+        showValues();
+    }
+
+    void setEditedName(const QString &name)
+    {
+        if (!m_edited)
+            return;
+        m_edited->name = name;
+        emit canAcceptChanged();
+        showValues();
+    }
+
+    bool canAccept() const override
+    {
+        return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value();
+    }
+
+    QColor nameLabelColor() const
+    {
+        return canAccept() ? QColor() : CorvanColors::corvanLabelMissingEssentialDataColor();
+    }
+
+    bool saveChangesToDatabase()
+    {
+        if (!m_edited || !m_fetched)
+            return false;
+        if (!RecordValidation::validate(*m_edited))
+            return false;
+        if (*m_edited == *m_fetched)
+            return true;
+        if (!PriceListItemTableViewController::canEditOfficePriceList(true))
+            return false;
+        Record edited = *m_edited;
+        edited.name = CorvanStringAdditions::corvanNomalizedStringFromString(edited.name);
+        CorvanQueries *queries = queriesInstance();
+        QDError error;
+        const std::optional<Record> stored =
+            queries ? Derived::update(*queries, *m_fetched, edited, &error) : std::nullopt;
+        if (!stored) {
+            QString message = PriceListText::text("commandCouldNotBeCompleted");
+            if (!error.description().isEmpty())
+                message += QStringLiteral("\n\n") + error.description();
+            AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+            return false;
+        }
+        setCurrentRecord(stored);
+        return true;
+    }
+
+    void acceptPressed()
+    {
+        if (saveChangesToDatabase())
+            accept(m_acceptButton);
+    }
+
+    void refreshInterface() override
+    {
+        KRViewController::refreshInterface();
+        setCurrentRecord(m_current);
+    }
+
+    void resetPanel() override
+    {
+        KRViewController::resetPanel();
+        setCurrentRecord(std::nullopt);
+    }
+
+    void setCurrentLanguageCode(const QString &languageCode) override
+    {
+        KRViewController::setCurrentLanguageCode(languageCode);
+        if (!m_acceptButton)
+            return;
+        m_nameLabel->setText(PriceListText::text("nameLabel"));
+        m_acceptButton->setText(PriceListText::text("ok"));
+        m_cancelButton->setText(PriceListText::text("cancel"));
+    }
+
+    QLineEdit *nameField() const { return m_nameField; }
+    QPushButton *acceptButton() const { return m_acceptButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    // The names of the view and of its name field, for the program's
+    // accessibility and the tests.
+    CatalogueNameEditorOf(QObject *parent, const QString &viewName, const QString &nameFieldName)
+        : KRViewController(parent)
+        , m_viewName(viewName)
+        , m_nameFieldName(nameFieldName)
+    {
+        setRespondsToDatabaseUpdates(true);
+    }
+
+    void loadView() override
+    {
+        QWidget *root = view();
+        root->setObjectName(m_viewName);
+        auto *layout = new QVBoxLayout(root);
+        layout->setContentsMargins(14, 12, 14, 12);
+        auto *row = new QHBoxLayout;
+        m_nameLabel = new QLabel(root);
+        m_nameLabel->setTextFormat(Qt::PlainText);
+        m_nameField = new QLineEdit(root);
+        m_nameField->setObjectName(m_nameFieldName);
+        m_nameField->setMinimumWidth(240);
+        row->addWidget(m_nameLabel);
+        row->addWidget(m_nameField, 1);
+        layout->addLayout(row);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        m_cancelButton = new QPushButton(root);
+        m_acceptButton = new QPushButton(root);
+        m_acceptButton->setDefault(true);
+        buttons->addWidget(m_cancelButton);
+        buttons->addWidget(m_acceptButton);
+        layout->addLayout(buttons);
+        QObject::connect(m_nameField, &QLineEdit::textEdited, this,
+                         [this](const QString &name) { setEditedName(name); });
+        QObject::connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptPressed(); });
+        QObject::connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+        setCurrentLanguageCode(currentLanguageCode());
+    }
+
+private:
+    void rowsArrived()
+    {
+        const auto rows = m_viewQuery.rows();
+        if (!rows)
+            return;
+        const std::optional<Record> fetched =
+            rows->size() == 1 ? Derived::recordOf(*rows->first()) : std::optional<Record>();
+        if (!fetched) {
+            m_fetched.reset();
+            m_edited.reset();
+        } else {
+            Record edited = *fetched;
+            // A name typed here stays over a change made elsewhere.
+            if (m_fetched && m_edited)
+                keepChangedColumns(edited, *m_fetched, *m_edited, &Record::name);
+            m_fetched = fetched;
+            m_edited = edited;
+        }
+        emit canAcceptChanged();
+        showValues();
+    }
+
+    void showValues()
+    {
+        if (!m_nameField)
+            return;
+        const QString name = m_edited ? m_edited->name.value_or(QString()) : QString();
+        if (m_nameField->text() != name)
+            m_nameField->setText(name);
+        m_nameField->setEnabled(m_edited.has_value());
+        QPalette palette = view()->palette();
+        if (!canAccept())
+            palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
+        m_nameLabel->setPalette(palette);
+        m_acceptButton->setEnabled(canAccept());
+    }
+
+    QString m_viewName;
+    QString m_nameFieldName;
+    std::optional<Record> m_current;
+    std::optional<Record> m_fetched;
+    std::optional<Record> m_edited;
+    QDTypedQuery<Result> m_viewQuery;
+    QLabel *m_nameLabel = nullptr;
+    QLineEdit *m_nameField = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};
