@@ -1,15 +1,12 @@
 #pragma once
 
+#include "catalogue/CatalogueNameInsertPanelOf.h"
 #include "records/CorvanPriceList.h"
-#include "ui/KRWindowController.h"
 
-class QLabel;
-class QLineEdit;
-
-// The sheet that creates a price list, proposed as "New Price List". Accept
-// writes it and closes only when the row was stored; a name of only spaces
-// cannot be accepted and its label shows the missing-data colour.
-class PriceListInsertPanelController : public KRWindowController
+// The sheet that creates a price list, proposed as "New Price List"; the sheet itself is the catalogue's
+// name insert sheet.
+class PriceListInsertPanelController
+    : public CatalogueNameInsertPanelOf<PriceListInsertPanelController, CorvanPriceList>
 {
     Q_OBJECT
 
@@ -17,25 +14,7 @@ public:
     explicit PriceListInsertPanelController(QObject *parent = nullptr);
     ~PriceListInsertPanelController() override;
 
-    void setUp() override;
-    void resetPanel() override;
-    const CorvanPriceList &priceList() const { return m_priceList; }
-    void setName(const QString &name);
-    bool canAccept() const override;
-    QColor nameLabelColor() const;
-    // True when the row was written.
-    bool saveToDatabase();
+    const CorvanPriceList &priceList() const { return record(); }
 
-    QLineEdit *nameField() const { return m_nameField; }
-    QLabel *nameLabel() const { return m_nameLabel; }
-
-protected:
-    void loadWindow() override;
-
-private:
-    void showValues();
-
-    CorvanPriceList m_priceList;
-    QLineEdit *m_nameField = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    static bool insert(CorvanQueries &queries, const CorvanPriceList &row, QDError *error);
 };

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "catalogue/CatalogueNameInsertPanelOf.h"
 #include "records/CorvanPriceListPackageGroup.h"
-#include "ui/KRWindowController.h"
 
-class QLabel;
-class QLineEdit;
-
-// The sheet that creates a package group, proposed as "New Group". Accept
-// writes it and closes only when the row was stored; a name of only spaces
-// cannot be accepted and its label shows the missing-data colour.
-class PriceListPackageGroupInsertPanelController : public KRWindowController
+// The sheet that creates a package group, proposed as its default name; the sheet itself is the catalogue's
+// name insert sheet.
+class PriceListPackageGroupInsertPanelController
+    : public CatalogueNameInsertPanelOf<PriceListPackageGroupInsertPanelController,
+                                        CorvanPriceListPackageGroup>
 {
     Q_OBJECT
 
@@ -17,25 +15,7 @@ public:
     explicit PriceListPackageGroupInsertPanelController(QObject *parent = nullptr);
     ~PriceListPackageGroupInsertPanelController() override;
 
-    void setUp() override;
-    void resetPanel() override;
-    const CorvanPriceListPackageGroup &priceListPackageGroup() const { return m_group; }
-    void setName(const QString &name);
-    bool canAccept() const override;
-    QColor nameLabelColor() const;
-    // True when the row was written.
-    bool saveToDatabase();
+    const CorvanPriceListPackageGroup &priceListPackageGroup() const { return record(); }
 
-    QLineEdit *nameField() const { return m_nameField; }
-    QLabel *nameLabel() const { return m_nameLabel; }
-
-protected:
-    void loadWindow() override;
-
-private:
-    void showValues();
-
-    CorvanPriceListPackageGroup m_group;
-    QLineEdit *m_nameField = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    static bool insert(CorvanQueries &queries, const CorvanPriceListPackageGroup &row, QDError *error);
 };
