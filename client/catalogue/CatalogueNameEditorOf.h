@@ -207,7 +207,8 @@ private:
         m_nameField->setEnabled(m_edited.has_value());
         QPalette palette = view()->palette();
         if (!canAccept())
-            palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
+            palette.setColor(QPalette::WindowText,
+                             CorvanColors::corvanLabelMissingEssentialDataColor(palette));
         m_nameLabel->setPalette(palette);
         m_acceptButton->setEnabled(canAccept());
     }

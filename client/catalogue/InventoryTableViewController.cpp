@@ -123,8 +123,11 @@ void InventoryTableViewController::loadView()
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
             &InventoryTableViewController::assignRunningBalances);
     setCurrentLanguageCode(currentLanguageCode());
-    if (!m_startDate.isValid() || !m_endDate.isValid())
+    if (!m_startDate.isValid() || !m_endDate.isValid()) {
+        // The list opens on this month, and the preset menu says so.
+        m_presets->setCurrentIndex(1);
         setToThisMonth();
+    }
 }
 
 void InventoryTableViewController::setStartDate(const QDateTime &date)

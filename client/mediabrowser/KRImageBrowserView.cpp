@@ -555,6 +555,14 @@ void KRImageBrowserView::requestThumbnail(const QModelIndex &index)
 
 // --- Drawing ------------------------------------------------------------------------
 
+void KRImageBrowserView::setPlaceholderText(const QString &text)
+{
+    if (text == m_placeholderText)
+        return;
+    m_placeholderText = text;
+    viewport()->update();
+}
+
 void KRImageBrowserView::paintEvent(QPaintEvent *event)
 {
     if (m_layoutPending)
@@ -583,6 +591,12 @@ void KRImageBrowserView::paintEvent(QPaintEvent *event)
 
     if (!model())
         return;
+    if (model()->rowCount(rootIndex()) == 0 && !m_placeholderText.isEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_placeholderText);
+        return;
+    }
     const auto [first, end] = rowRangeIn(content);
     for (int row = first; row < end; ++row) {
         const QRect cell = m_cells[size_t(row)];

@@ -64,6 +64,10 @@ public:
     explicit KRImageBrowserView(QWidget *parent = nullptr);
     ~KRImageBrowserView() override;
 
+    // Drawn in the middle of an empty grid, as the tables do.
+    const QString &placeholderText() const { return m_placeholderText; }
+    void setPlaceholderText(const QString &text);
+
     quint64 colorMode() const { return m_colorMode; }
     void setColorMode(quint64 mode);
     const Colors &defaultColors() const { return m_defaultColors; }
@@ -167,4 +171,5 @@ private:
     QFont m_highlightedTitleFont;
     QFont m_subtitleFont;
     QFont m_bandFont;
+    QString m_placeholderText;
 };

@@ -402,9 +402,11 @@ void MetablobBrowserViewController::setCurrentLanguageCode(const QString &langua
 {
     KRViewController::setCurrentLanguageCode(languageCode);
     loadSortButton();
-    if (m_searchField) {
-        if (LocalizedStrings *strings = sharedLocalizedStrings())
+    if (LocalizedStrings *strings = sharedLocalizedStrings()) {
+        if (m_searchField)
             m_searchField->setPlaceholderText(strings->textForKey(QStringLiteral("findMenuItemTitle")));
+        if (m_grid)
+            m_grid->setPlaceholderText(strings->noItemsLabel());
     }
     // Day titles follow the language.
     if (m_grid)

@@ -69,7 +69,10 @@ void PatientTransactionTableViewController::loadView()
         }
     }
     m_attachments = create<TransactionAttachmentViewController>(this);
-    m_attachments->view()->setFixedHeight(150);
+    // The attachments give way before the patient's header does on a short
+    // window.
+    m_attachments->view()->setMinimumHeight(80);
+    m_attachments->view()->setMaximumHeight(150);
     if (auto *layout = qobject_cast<QBoxLayout *>(view()->layout()))
         layout->addWidget(m_attachments->view());
     connect(m_chargesButton, &QPushButton::clicked, this,
