@@ -120,7 +120,8 @@ protected:
             if (saveToDatabase())
                 closeWithCode(1);
         });
-        QObject::connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString &name) { setName(name); });
+        QObject::connect(m_nameField, &QLineEdit::textEdited, this,
+                         [this](const QString &name) { setName(name); });
     }
 
 private:
@@ -131,7 +132,8 @@ private:
         m_nameLabel->setText(text("nameLabel"));
         QPalette palette = m_nameLabel->parentWidget()->palette();
         if (!canAccept())
-            palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
+            palette.setColor(QPalette::WindowText,
+                             CorvanColors::corvanLabelMissingEssentialDataColor(palette));
         m_nameLabel->setPalette(palette);
     }
 
