@@ -38,7 +38,7 @@ inline void processEventsFor(int milliseconds)
 inline bool connectManager(QDQueryManager &manager, CorvanTest::TestDatabase &database,
                            quint64 numExtraSessions = 1)
 {
-    manager.startConnectionToHost(database.server().hostAndPort(), database.name(), database.server().user,
+    manager.startConnectionToHost(database.server().engineAddress(), database.name(), database.server().user,
                                   QString(), numExtraSessions);
     processEventsUntil([&] { return manager.connectionStatus() != QDQueryManager::Connecting; });
     return manager.connectionStatus() == QDQueryManager::Connected;

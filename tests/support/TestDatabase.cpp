@@ -121,6 +121,7 @@ std::optional<TestServer> TestServer::fromEnvironment(QString *error)
     server.user = qEnvironmentVariable("CORVAN_TEST_PGUSER");
     bool portOk = false;
     server.port = qEnvironmentVariable("CORVAN_TEST_PGPORT").toInt(&portOk);
+    server.socketFolder = qEnvironmentVariable("CORVAN_TEST_PGSOCKET");
     if (server.host.isEmpty() || server.user.isEmpty() || !portOk || server.port <= 0) {
         if (error)
             *error =
@@ -136,9 +137,15 @@ QString TestServer::hostAndPort() const
     return QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
+QString TestServer::engineAddress() const
+{
+    return socketFolder.isEmpty() ? hostAndPort() : QStringLiteral("%1:%2").arg(socketFolder).arg(port);
+}
+
 Connection TestServer::connect(const QString &database, QString *error) const
 {
-    const QByteArray hostUtf8 = host.toUtf8(), portText = QByteArray::number(port), userUtf8 = user.toUtf8(),
+    const QByteArray hostUtf8 = (socketFolder.isEmpty() ? host : socketFolder).toUtf8(),
+                     portText = QByteArray::number(port), userUtf8 = user.toUtf8(),
                      databaseUtf8 = database.toUtf8();
     const char *keywords[] = {"host", "port", "user", "dbname", "connect_timeout", "application_name",
                               nullptr};

@@ -19,15 +19,23 @@ using Connection = std::unique_ptr<PGconn, PGconnDeleter>;
 // The throwaway server that scripts/test starts, as its environment names it:
 // CORVAN_TEST_PGHOST, CORVAN_TEST_PGPORT and CORVAN_TEST_PGUSER. The user is
 // a superuser that the server trusts on the loopback interface.
+// CORVAN_TEST_PGSOCKET, when set, names the server's socket folder.
 struct TestServer
 {
     QString host;
     int port = 0;
     QString user;
+    QString socketFolder;
 
     static std::optional<TestServer> fromEnvironment(QString *error);
     // "host:port", the form in which staff type a server address.
     QString hostAndPort() const;
+    // Where the tests' own connections go: the socket folder when known,
+    // else hostAndPort(). Over TCP the engine's connections always shake
+    // hands for TLS, and the engine polls an attempt every 0.1 s: the
+    // handshake would cost every test that connects several of those ticks.
+    // Tests of the network path connect to hostAndPort() themselves.
+    QString engineAddress() const;
     // A blocking libpq connection to the named database.
     Connection connect(const QString &database, QString *error = nullptr) const;
 };

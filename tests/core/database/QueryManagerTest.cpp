@@ -95,7 +95,7 @@ TEST_F(QueryManagerTest, aSuccessfulAttemptOpensThePoolAndAnnouncesInOrder)
         ASSERT_NE(manager.session(), nullptr);
         ASSERT_NE(manager.backgroundSession(), nullptr);
         EXPECT_NE(manager.session(), manager.backgroundSession());
-        EXPECT_EQ(manager.host(), database().server().hostAndPort());
+        EXPECT_EQ(manager.host(), database().server().engineAddress());
 
         QSet<QDSession *> claimed;
         for (quint64 i = 0; i < extra; ++i) {

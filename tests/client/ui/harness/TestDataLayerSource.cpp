@@ -54,7 +54,8 @@ QString TestDataLayerSource::testServer() const
 CorvanQueries *TestDataLayerSource::connectQueries(QString *error)
 {
     auto queries = std::make_unique<CorvanQueries>();
-    queries->startConnectionToHost(testServer(), m_database.name(), m_database.server().user, QString(), 2);
+    queries->startConnectionToHost(m_database.server().engineAddress(), m_database.name(),
+                                   m_database.server().user, QString(), 2);
     (void)QTest::qWaitFor([&] { return queries->connectionStatus() != QDQueryManager::Connecting; }, 15000);
     if (queries->connectionStatus() != QDQueryManager::Connected
         || !queries->startListeningForTableChanges()) {
