@@ -25,10 +25,21 @@ PGCLUSTER_PORT=""
 PGCLUSTER_HOST=127.0.0.1
 PGCLUSTER_USER=postgres
 
+# Debian's own interpreter: a version manager's shim ahead of it on PATH can
+# take seconds to start, and a start calls it twice.
+PGCLUSTER_PYTHON=${PGCLUSTER_PYTHON:-$([ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3)}
+
 _pgcluster_as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
     # From /, which the server user can enter whatever our folder is.
-    (cd / && runuser -u postgres -- "$@")
+    # setpriv changes user without opening a login session, which costs
+    # runuser about half a second a call, a dozen times a start.
+    if command -v setpriv >/dev/null; then
+      (cd / && HOME=/var/lib/postgresql USER=postgres LOGNAME=postgres \
+        setpriv --reuid=postgres --regid=postgres --init-groups -- "$@")
+    else
+      (cd / && runuser -u postgres -- "$@")
+    fi
   else
     "$@"
   fi
@@ -71,7 +82,7 @@ _pgcluster_copy_libraries() {
 }
 
 _pgcluster_free_port() {
-  python3 - "${1:-0}" <<'PY'
+  "$PGCLUSTER_PYTHON" - "${1:-0}" <<'PY'
 import socket, sys
 wanted = int(sys.argv[1])
 for port in ([wanted] if wanted else []) + [0]:
@@ -88,7 +99,7 @@ PY
 }
 
 _pgcluster_has_ipv6_loopback() {
-  python3 - <<'PY' 2>/dev/null
+  "$PGCLUSTER_PYTHON" - <<'PY' 2>/dev/null
 import socket
 s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
 s.bind(("::1", 0))
