@@ -6,7 +6,7 @@
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/DiagnosisPickerPopoverController.h"
-#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/DiagnosisChecklistTableViewController.h"
 #include "database/QDTransactionScope.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/DiagnosisPickerPopoverController.h"
-#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/DiagnosisChecklistTableViewController.h"
 #include "records/CorvanDiagnosis.h"
 #include "ui/KRWindowController.h"
 

@@ -10,7 +10,7 @@
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/ProductPickerPopoverController.h"
-#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/ProductChecklistTableViewController.h"
 #include "database/QDTransactionScope.h"
 #include "results/CorvanPriceListItemWithProductIDResult.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductPickerPopoverController.h"
-#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/ProductChecklistTableViewController.h"
 #include "records/CorvanProduct.h"
 #include "ui/KRWindowController.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/DiagnosisChecklistTableViewController.h"
+#include "chart/ProductChecklistTableViewController.h"
 #include "ui/KRPopoverController.h"
 #include "ui/KRViewController.h"
 

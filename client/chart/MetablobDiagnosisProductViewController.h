@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chart/EventMetadataSelectorPanelController.h"
+#include "chart/MetablobDiagnosisTableView_DataObject.h"
+#include "chart/MetablobProductTableView_DataObject.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRViewController.h"
 #include "uilists/KRTableViewControllerOf.h"

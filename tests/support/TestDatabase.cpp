@@ -181,8 +181,11 @@ TestDatabase::TestDatabase()
     if (!ensureTemplate(m_server, admin.get(), templateName, &m_errorMessage))
         return;
     const QString name = uniqueDatabaseName();
+    // A copy of the template's files: the default strategy writes the whole
+    // template into the write-ahead log, about half as slow again, in every
+    // test that makes a database.
     if (!run(admin.get(),
-             QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+             QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
                  .arg(quoteIdentifier(admin.get(), name), quoteIdentifier(admin.get(), templateName)),
              &m_errorMessage))
         return;

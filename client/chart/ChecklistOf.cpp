@@ -1,0 +1,226 @@
+#include "chart/ChecklistOf.h"
+#include "chart/DiagnosisChecklistTableView_DataObject.h"
+#include "chart/ProductChecklistTableView_DataObject.h"
+
+#include "database/QDQuery.h"
+#include "records/CorvanDiagnosis.h"
+#include "records/CorvanProduct.h"
+#include "shortcuts/ShortcutListSupport.h"
+#include "text/LocalizedStrings.h"
+#include "uilists/KRTableView.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// The check column: a check box per row that the person toggles.
+class ChecklistDataSource : public KRDataSourceArrayController
+{
+public:
+    using Toggle = std::function<void(KRDataObject &row, bool checked)>;
+    ChecklistDataSource(KRTableViewController *list, Toggle toggle)
+        : KRDataSourceArrayController(list)
+        , m_toggle(std::move(toggle))
+    { }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid() && index.column() == 0)
+            flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == 0 && role == Qt::CheckStateRole) {
+            const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
+            return row && row->valueForKey(QStringLiteral("checkboxSelected")).toBool() ? Qt::Checked
+                                                                                        : Qt::Unchecked;
+        }
+        return KRDataSourceArrayController::data(index, role);
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::CheckStateRole || index.column() != 0)
+            return false;
+        const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
+        if (!row)
+            return false;
+        m_toggle(*row, value.toInt() == Qt::Checked);
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+private:
+    Toggle m_toggle;
+};
+
+} // namespace
+
+template<class Row, class Record> KRDataSourceArrayController *ChecklistOf<Row, Record>::createDataSource()
+{
+    return new ChecklistDataSource(
+        this, [](KRDataObject &row, bool checked) { static_cast<Row &>(row).setCheckboxSelected(checked); });
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
+{
+    KRTableViewControllerOf<Row>::loadView();
+    KRTableView *table = this->tableView();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setStretchLastSection(false);
+    auto *search = new QLineEdit(this->view());
+    search->setClearButtonEnabled(true);
+    qobject_cast<QVBoxLayout *>(this->view()->layout())->insertWidget(0, search);
+    this->setSearchField(search);
+    const QString name = std::is_same_v<Record, CorvanDiagnosis> ? QStringLiteral("diagnosisNameString")
+                                                                 : QStringLiteral("productNameString");
+    this->setColumns({{QStringLiteral("name"), QString(), name},
+                      {QStringLiteral("count"), QString(), QStringLiteral("count")}});
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->hide();
+    // Checked rows first, then by name and row ID: what the person chose
+    // stays in sight at the top.
+    this->setSortDescriptors({{QStringLiteral("checkboxSelected"), false},
+                              {QStringLiteral("unaccented") + name.left(1).toUpper() + name.mid(1), true,
+                               KRSortDescriptor::Comparison::LocalizedStandard},
+                              {QStringLiteral("rowID"), true}});
+    QObject::connect(this, &KRTableViewController::itemsChanged, this, [this] { adoptRows(); });
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::refreshInterface()
+{
+    KRTableViewControllerOf<Row>::refreshInterface();
+    this->setViewQuery(this->queriesInstance() ? countQuery() : std::shared_ptr<QDQuery>());
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::resetPanel()
+{
+    KRTableViewControllerOf<Row>::resetPanel();
+    refreshInterface();
+}
+
+template<class Row, class Record> QList<Predicate> ChecklistOf<Row, Record>::predicateTemplates() const
+{
+    static const QList<Predicate> templates = {
+        Predicate::comparison(Predicate::Expression::keyPath(std::is_same_v<Record, CorvanDiagnosis>
+                                                                 ? QStringLiteral("diagnosisNameString")
+                                                                 : QStringLiteral("productNameString")),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive)};
+    return templates;
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::setPersonRowID(std::optional<qint32> rowID)
+{
+    if (rowID == m_personRowID)
+        return;
+    m_personRowID = rowID;
+    refreshInterface();
+}
+
+template<class Row, class Record> QList<Record> ChecklistOf<Row, Record>::selectedRecords() const
+{
+    QList<Record> records;
+    for (const std::shared_ptr<KRDataObject> &item : this->items()) {
+        Row *row = this->cast(item).get();
+        if (!row->checkboxSelected())
+            continue;
+        if constexpr (std::is_same_v<Record, CorvanDiagnosis>) {
+            if (const std::optional<CorvanDiagnosis> diagnosis = row->diagnosis())
+                records.append(*diagnosis);
+        } else {
+            if (const std::optional<CorvanProduct> product = row->product())
+                records.append(*product);
+        }
+    }
+    return records;
+}
+
+template<class Row, class Record>
+void ChecklistOf<Row, Record>::setSelectedRecords(const QList<Record> &records)
+{
+    m_wantedRowIDs.clear();
+    for (const Record &record : records)
+        if (record.rowID)
+            m_wantedRowIDs.append(*record.rowID);
+    m_isSettingChecks = true;
+    for (const std::shared_ptr<KRDataObject> &item : this->items()) {
+        Row *row = this->cast(item).get();
+        const std::optional<qint64> rowID = row->rowID();
+        row->setCheckboxSelected(rowID && m_wantedRowIDs.contains(*rowID));
+    }
+    m_isSettingChecks = false;
+    if (KRDataSourceArrayController *model = this->dataSource(); model && model->rowCount() > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0),
+                                {Qt::CheckStateRole});
+    this->rearrangeObjectsSafely();
+    checkedSetDidChange();
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::checkedSetDidChange()
+{
+    ++m_didUpdateCount;
+    announceCheckedArray();
+}
+
+template<class Row, class Record>
+bool ChecklistOf<Row, Record>::rowPassesFilter(const KRDataObject &row) const
+{
+    return KRTableViewControllerOf<Row>::rowPassesFilter(row)
+           || row.valueForKey(QStringLiteral("checkboxSelected")).toBool();
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::adoptRows()
+{
+    // A checked entry that another workstation deleted leaves the checked
+    // set once the query has delivered the office's rows without it, so that
+    // it does not come back checked (nor is handed back) later.
+    const std::shared_ptr<QDQuery> &query = this->viewQuery();
+    if (query && query->results() && this->isCurrent()) {
+        QSet<qint64> present;
+        for (const std::shared_ptr<KRDataObject> &item : this->items())
+            if (const std::optional<qint64> rowID = item->rowID())
+                present.insert(*rowID);
+        const qsizetype before = m_wantedRowIDs.size();
+        m_wantedRowIDs.removeIf([&present](qint64 rowID) { return !present.contains(rowID); });
+        if (m_wantedRowIDs.size() != before)
+            checkedSetDidChange();
+    }
+    // Rows that arrive after the checks were set take them.
+    for (const std::shared_ptr<KRDataObject> &item : this->items()) {
+        Row *row = this->cast(item).get();
+        if (row->delegate() == this)
+            continue;
+        row->setDelegate(this);
+        const std::optional<qint64> rowID = row->rowID();
+        if (rowID && m_wantedRowIDs.contains(*rowID)) {
+            m_isSettingChecks = true;
+            row->setCheckboxSelected(true);
+            m_isSettingChecks = false;
+        }
+    }
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::dataObjectDidUpdate(KRDataObject *row)
+{
+    if (m_isSettingChecks)
+        return;
+    // A check by the person: it is what later rows keep too.
+    if (const std::optional<qint64> rowID = row->rowID()) {
+        m_wantedRowIDs.removeAll(*rowID);
+        if (row->valueForKey(QStringLiteral("checkboxSelected")).toBool())
+            m_wantedRowIDs.append(*rowID);
+    }
+    this->rearrangeObjectsSafely();
+    checkedSetDidChange();
+}
+
+template class ChecklistOf<DiagnosisChecklistTableView_DataObject, CorvanDiagnosis>;
+template class ChecklistOf<ProductChecklistTableView_DataObject, CorvanProduct>;
