@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+#include <iterator>
+
 using QuoteList = PatientQuoteTableViewController;
 using QuoteText::runAlert;
 using QuoteText::SecondsPerMonth;
@@ -118,6 +120,9 @@ void QuoteList::setCurrentLanguageCode(const QString &languageCode)
                 {QStringLiteral("total"), text("totalLabel"), QStringLiteral("grandTotalString")},
                 {QStringLiteral("outstanding"), text("outstandingAmountLabel"),
                  QStringLiteral("outstandingAmountString")}});
+    const int widths[] = {90, 110, 120, 170, 180, 100};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        tableView()->setColumnWidth(column, widths[column]);
     m_newButton->setText(text("createNewQuoteTitle"));
     m_chargesButton->setText(text("quoteChargesTitle"));
     m_expiryButton->setText(text("expiresLabel") + QStringLiteral("\u2026"));

@@ -47,6 +47,7 @@ void Tab::loadView()
     layout->addWidget(m_balanceLabel);
     auto *split = new QSplitter(Qt::Vertical, root);
     m_list = create<PatientQuoteTableViewController>();
+    m_list->setCurrentPerson(m_currentPerson);
     split->addWidget(m_list->view());
     auto *charges = new QWidget(split);
     auto *chargesLayout = new QVBoxLayout(charges);

@@ -149,7 +149,8 @@ void EntryList::updateButtons()
     if (!m_editButton)
         return;
     const std::shared_ptr<EntryRow> only = std::dynamic_pointer_cast<EntryRow>(onlySelectedDataObject());
-    m_editButton->setEnabled(only && !only->editButtonHidden());
+    // The one selected row, for a user who may change charges.
+    m_editButton->setEnabled(only && QuoteScreensHost::shared().mayModifyBilling());
     m_stepUpButton->setEnabled(bool(only));
     m_stepDownButton->setEnabled(only && only->canStepUnitsDown());
 }

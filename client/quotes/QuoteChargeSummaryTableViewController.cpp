@@ -63,6 +63,11 @@ void Summary::setCurrentLanguageCode(const QString &languageCode)
              {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
              {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
              {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
+    if (tableView()) {
+        tableView()->setColumnWidth(0, 170);
+        tableView()->setColumnWidth(1, 170);
+        tableView()->setColumnWidth(2, 150);
+    }
     emit totalsChanged();
 }
 
