@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -253,6 +254,27 @@ TEST_F(PatientQuoteListTest, theChargeSheetNamesItsQuoteUntilTheQuoteIsGone)
     ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM quote WHERE row_id = %1").arg(quoteID)));
     CORVAN_TRY_COMPARE(panel->quoteNumberString(), QStringLiteral("Quote Number unknown"));
     panel->resetPanel();
+}
+
+TEST_F(PatientQuoteListTest, aButtonToAnotherAreaIsOfferedOnlyWhereItsHookIsInstalled)
+{
+    const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
+    list()->selectItemsWithRowIDs({quoteID}, false);
+    CORVAN_TRY_VERIFY(list()->onlySelectedQuote().has_value());
+    for (QPushButton *button : {list()->copyToBillingButton(), list()->copyToClaimButton(),
+                                list()->depositButton(), list()->appointmentButton()})
+        EXPECT_FALSE(button->isVisibleTo(tab->view())) << button->objectName().toStdString();
+    QList<qint32> copied;
+    host.copyToBilling = [&](const CorvanQuote &quote, QWidget *) { copied << quote.rowID.value_or(0); };
+    // The hooks are read when the selection changes.
+    list()->selectItemsWithRowIDs({}, false);
+    list()->selectItemsWithRowIDs({quoteID}, false);
+    CORVAN_TRY_VERIFY(list()->copyToBillingButton()->isVisibleTo(tab->view()));
+    EXPECT_FALSE(list()->copyToClaimButton()->isVisibleTo(tab->view()));
+    QTest::mouseClick(list()->copyToBillingButton(), Qt::LeftButton);
+    EXPECT_EQ(copied, QList<qint32>({quoteID}));
+    host.copyToBilling = nullptr;
 }
 
 } // namespace PatientQuoteListTests
