@@ -45,6 +45,7 @@
 #include "officefiles/OfficeFilesNavigationViewController.h"
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "quotes/PatientQuoteViewController.h"
 #include "results/CorvanSearchViewDataWithAllPatientsAcceptingMailingListResult.h"
 #include "results/CorvanSearchViewDataWithAllPatientsResult.h"
 #include "scheduling/CalendarSettingsPanelController.h"
@@ -250,6 +251,18 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         };
         if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
             media->setCurrentPerson(m_currentPerson);
+    });
+    // The patient quote tab follows the current person the same way.
+    connect(this, &CorvanAppDelegate::currentPersonChanged, toolbar, [this, toolbar] {
+        auto *quotes = qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController());
+        if (!quotes)
+            return;
+        const std::optional<CorvanPerson> &shown = quotes->currentPerson();
+        const auto rowID = [](const std::optional<CorvanPerson> &person) {
+            return person ? person->rowID : std::nullopt;
+        };
+        if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
+            quotes->setCurrentPerson(m_currentPerson);
     });
     QMainWindow *window = m_mainWindowController->window();
     // The chart summary (made with the window) follows the current person

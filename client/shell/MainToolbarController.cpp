@@ -11,6 +11,7 @@
 #include "contacts/SearchViewSplitViewController.h"
 #include "media/BlobActivityTableViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
+#include "quotes/PatientQuoteViewController.h"
 #include "scheduling/ReminderViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
@@ -371,6 +372,10 @@ void MainToolbarController::createScreens()
                 connect(defaults, &KRUserDefaultsManager::userPreferencesChanged, list, passSavedSearch);
                 connect(defaults, &KRUserDefaultsManager::practiceDataChanged, list, passSavedSearch);
             }
+            continue;
+        }
+        if (key == PatientQuoteViewControllerKey) {
+            addScreen(key, create<PatientQuoteViewController>(this));
             continue;
         }
         if (key == PatientEventViewControllerKey) {

@@ -385,6 +385,7 @@ struct InstalledScreenServices
     std::unique_ptr<ShellMediaHost> mediaHost;
     std::unique_ptr<ShellCatalogueHost> catalogueHost;
     std::unique_ptr<ShellBillingScreensHost> billingScreensHost;
+    std::unique_ptr<ShellQuoteScreensHost> quoteScreensHost;
     std::unique_ptr<ShellInterchangeHost> interchangeHost;
     std::unique_ptr<ShellMediaBrowserHost> mediaBrowserHost;
     std::unique_ptr<ShellChartHost> chartHost;
@@ -448,6 +449,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
     installHost<CatalogueHost>(services.catalogueHost, std::make_unique<ShellCatalogueHost>());
     installHost<BillingScreensHost>(services.billingScreensHost, std::make_unique<ShellBillingScreensHost>());
+    installHost<QuoteScreensHost>(services.quoteScreensHost,
+                                  std::make_unique<ShellQuoteScreensHost>(delegate));
     ContactsHost::setShared(&shellContactsHost());
     installHost<InterchangeHost>(services.interchangeHost, std::make_unique<ShellInterchangeHost>());
     installHost<MediaBrowserHost>(services.mediaBrowserHost, std::make_unique<ShellMediaBrowserHost>());
@@ -472,6 +475,7 @@ void ScreenServices::uninstall()
     uninstallHost<ChartPreferences>(services.chartPreferences);
     uninstallHost<CatalogueHost>(services.catalogueHost);
     uninstallHost<BillingScreensHost>(services.billingScreensHost);
+    uninstallHost<QuoteScreensHost>(services.quoteScreensHost);
     if (RowPickerPanels::sharedInstance() == services.rowPickerPanels.get())
         RowPickerPanels::setSharedInstance(nullptr);
     uninstallHost<SchedulingPreferences>(services.schedulingPreferences);

@@ -19,9 +19,11 @@
 #include "documents/MergeEnvironment.h"
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 #include "mediaimport/MediaImportPanelController.h"
+#include "scheduling/AppointmentHoleSearchPanelController.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 #include "uipreview/PreviewPanel.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -126,6 +128,64 @@ void ShellBillingScreensHost::setRestockAlertSuppressed(bool suppressed)
 {
     KRUserDefaultsManager::sharedInstance()->setRestockInventoryAfterTransactionCancelAlertSuppressPreference(
         suppressed);
+}
+
+// --- The quote screens ----------------------------------------------------------------
+
+ShellQuoteScreensHost::ShellQuoteScreensHost(CorvanAppDelegate &delegate)
+    : m_delegate(delegate)
+{
+    showPriceListPanel = [this] { m_delegate.showPriceListPanel(); };
+    showOrBookAppointment = [this](const CorvanQuote &quote, QWidget *) {
+        CorvanQueries *queries = DataLayerSource::sharedInstance()
+                                     ? DataLayerSource::sharedInstance()->queriesInstance()
+                                     : nullptr;
+        if (!queries)
+            return;
+        QDError error;
+        const std::optional<CorvanAppointment> appointment =
+            quote.appointmentID
+                ? CorvanQueryAdditions(*queries).appointmentWithRowID(quote.appointmentID, &error)
+                : std::nullopt;
+        if (quote.appointmentID && !appointment && error.code() != 0)
+            return;
+        MainToolbarController *toolbar = m_delegate.toolbarController();
+        if (appointment && toolbar) {
+            toolbar->showOfficeCalendarView(nullptr);
+            auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
+            if (GridViewController *grid = calendar ? calendar->gridViewController() : nullptr)
+                grid->showAppointment(*appointment);
+            return;
+        }
+        // Not booked, or its appointment is gone: the free-slot search,
+        // whose booking links the new appointment to the quote.
+        auto *search = KRWindowController::sharedInstance<AppointmentHoleSearchPanelController>();
+        search->window();
+        search->setCurrentQuote(quote);
+        search->showWindow();
+    };
+}
+
+QuoteScreensHost::Rights ShellQuoteScreensHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    Rights rights;
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.modifyBilling = model->canModifyBilling();
+    rights.accessPatientQuoteView = model->canAccessPatientQuoteView();
+    return rights;
+}
+
+QString ShellQuoteScreensHost::taxName(int tax) const
+{
+    const KRUserDefaultsManager *defaults = KRUserDefaultsManager::sharedInstance();
+    return tax == 1 ? defaults->tax1Name() : defaults->tax2Name();
+}
+
+qint64 ShellQuoteScreensHost::defaultQuoteExpiryMonthsInterval() const
+{
+    // Unset reads as 3.
+    return qint64(KRUserDefaultsManager::sharedInstance()->defaultQuoteExpiryMonthsInterval());
 }
 
 // --- The media store ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "media/MediaHost.h"
 #include "mediabrowser/MediaBrowserHost.h"
 #include "officefiles/OfficeFilesHost.h"
+#include "quotes/QuoteScreensHost.h"
 #include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/SchedulingHost.h"
 #include "ui/UiHost.h"
@@ -61,6 +62,22 @@ public:
     QString taxName(int tax) const override;
     bool restockAlertSuppressed() const override;
     void setRestockAlertSuppressed(bool suppressed) override;
+};
+
+// The quote screens' rights, tax names and expiry preference, and the
+// windows of other areas they open that the program has: the price lists,
+// and a quote's appointment in the calendar or the free-slot search that
+// books one.
+class ShellQuoteScreensHost : public QuoteScreensHost
+{
+public:
+    explicit ShellQuoteScreensHost(CorvanAppDelegate &delegate);
+    Rights rights() const override;
+    QString taxName(int tax) const override;
+    qint64 defaultQuoteExpiryMonthsInterval() const override;
+
+private:
+    CorvanAppDelegate &m_delegate;
 };
 
 class ShellContactsHost : public ContactsHost

@@ -101,6 +101,12 @@
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
+#include "quotes/PatientQuoteTableViewController.h"
+#include "quotes/PatientQuoteViewController.h"
+#include "quotes/QuoteChargeEntryTableViewController.h"
+#include "quotes/QuoteChargePanelController.h"
+#include "quotes/QuoteChargeTableViewController.h"
+#include "quotes/QuoteEntryPanelController.h"
 #include "records/CorvanPracticeData.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
@@ -179,10 +185,9 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::PatientQuoteItemIdentifier,      C::PatientUSInsuranceItemIdentifier,
-        C::OfficeQuoteItemIdentifier,       C::OfficeBillingItemIdentifier,
-        C::OfficeUSInsuranceItemIdentifier, C::OfficeStatsChartItemIdentifier,
-        C::MassEmailSenderItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
+        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
+        C::OfficeStatsChartItemIdentifier,   C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -973,6 +978,90 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Quotes: the patient quote tab, the new-quote sheet with its charge
+    // editor, and the charge sheet of a stored quote. A patient of the
+    // tour's own with one quote of one charge (made on another workstation),
+    // chosen in the search list; the tab lists the quote and the charges of
+    // the selected one; the sheets open from the list's buttons and close
+    // again; the quote and the price list go afterwards.
+    {
+        const QString patientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last, doctor_id) VALUES ('Tour', 'Quoteson', (SELECT "
+            "min(row_id) FROM staff)) RETURNING row_id"));
+        const QString productID = m_database.scalar(
+            QStringLiteral("INSERT INTO product (name, type) VALUES ('Tour Veneer', 1) RETURNING row_id"));
+        const QString listID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Quote Prices') RETURNING row_id"));
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, "
+                                           "unit_charge, tax1_status, tax2_status, transaction_type, "
+                                           "to_collect, duration) VALUES (%1, %2, 300, 1, 0, 2, 1, 30)")
+                                .arg(listID, productID)));
+        const QString quoteID = m_database.scalar(
+            QStringLiteral("INSERT INTO quote (patient_id, expires, comment) VALUES (%1, current_date + 90, "
+                           "'Tour upper arch') RETURNING row_id")
+                .arg(patientID));
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, unit_charge, "
+                                           "unit_rebate, tax1_rate, units, duration, to_collect, "
+                                           "transaction_type) VALUES (%1, %2, 300, 25, 13, 2, 30, 1, 2)")
+                                .arg(quoteID, productID)));
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Quoteson")));
+        ASSERT_NO_FATAL_FAILURE(clickRow(0));
+        clickToolbarItem(C::PatientQuoteItemIdentifier);
+        auto *tab = qobject_cast<PatientQuoteViewController *>(toolbar()->patientQuoteViewController());
+        ASSERT_NE(tab, nullptr) << "no patient quote tab";
+        PatientQuoteTableViewController *quotes = tab->patientQuoteTableViewController();
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(quotes->visibleItems().size(), qsizetype(1), 15000);
+        quotes->selectFirstRow();
+        CORVAN_TRY_COMPARE(quotes->onlySelectedQuote().value_or(CorvanQuote()).rowID, quoteID.toInt());
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->quoteChargeSummaryTableViewController()->items().size(),
+                                        qsizetype(1), 15000);
+        visit(mainWindow(), QStringLiteral("quotes-patient-tab"));
+        // The new-quote sheet with a price-list item, and that charge's
+        // editor; cancelled, so nothing is stored.
+        QWidget *entry = opened([&] { QTest::mouseClick(quotes->newQuoteButton(), Qt::LeftButton); });
+        ASSERT_NE(entry, nullptr) << "the new-quote button opened no window";
+        auto *entryPanel = KRWindowController::sharedInstance<QuoteEntryPanelController>();
+        QuoteChargeEntryTableViewController *entries = entryPanel->quoteChargeEntryTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(entryPanel->hasPriceListItems(), 15000);
+        CorvanPriceListItem item;
+        item.productID = productID.toInt();
+        item.unitCharge = Decimal(300);
+        item.tax1Status = 1;
+        item.transactionType = 2;
+        item.toCollect = 1;
+        item.duration = 30;
+        entries->addPriceListItem(item);
+        entries->selectFirstRow();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(entryPanel->canAccept(), 15000);
+        visit(entry, QStringLiteral("quotes-new-quote"));
+        QWidget *editor = openedPopup([&] { QTest::mouseClick(entries->editButton(), Qt::LeftButton); });
+        ASSERT_NE(editor, nullptr) << "the charge's edit button opened no popover";
+        visit(editor, QStringLiteral("quotes-charge-editor"));
+        closeWindow(editor, QStringLiteral("quotes-charge-editor"));
+        closeWindow(entry, QStringLiteral("quotes-new-quote"));
+        // The stored quote's charges in their sheet.
+        QWidget *charges = opened([&] { QTest::mouseClick(quotes->chargesButton(), Qt::LeftButton); });
+        ASSERT_NE(charges, nullptr) << "the charges button opened no window";
+        auto *chargePanel = KRWindowController::sharedInstance<QuoteChargePanelController>();
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(chargePanel->quoteChargeTableViewController()->items().size(),
+                                        qsizetype(1), 15000);
+        visit(charges, QStringLiteral("quotes-charges"));
+        closeWindow(charges, QStringLiteral("quotes-charges"));
+        EXPECT_EQ(m_database.scalar(
+                      QStringLiteral("SELECT count(*) FROM quote WHERE patient_id = %1").arg(patientID)),
+                  QStringLiteral("1"));
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "DELETE FROM quote_charge WHERE quote_id = %1; DELETE FROM quote WHERE row_id = %1; "
+                "DELETE FROM price_list_item WHERE price_list_id = %2; DELETE FROM price_list WHERE "
+                "row_id = %2")
+                .arg(quoteID, listID)));
+        CORVAN_TRY_VERIFY(quotes->visibleItems().isEmpty());
     }
 
     // Catalogue: the package editors. The packages window (Tools' Price List

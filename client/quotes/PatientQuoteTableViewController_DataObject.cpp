@@ -1,0 +1,205 @@
+#include "quotes/PatientQuoteTableViewController_DataObject.h"
+
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QHash>
+
+#include <functional>
+
+using QuoteRow = PatientQuoteTableViewController_DataObject;
+
+std::optional<qint64> QuoteRow::rowIDForResult(const CorvanPatientQuoteViewDataResult &result)
+{
+    return result.quote.rowID ? std::optional<qint64>(*result.quote.rowID) : std::nullopt;
+}
+
+QString QuoteRow::language() const
+{
+    return LocalizedStrings::sharedInstance()->currentLanguageCode();
+}
+
+QString QuoteRow::text(const char *key) const
+{
+    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
+                                                                          language());
+}
+
+std::optional<CorvanQuote> QuoteRow::quote() const
+{
+    return result() ? std::optional(result()->quote) : std::nullopt;
+}
+
+std::optional<QString> QuoteRow::quoteNumberString() const
+{
+    const std::optional<qint64> number = rowID();
+    if (!number)
+        return std::nullopt;
+    return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("quote"), QString::number(*number)});
+}
+
+QDateTime QuoteRow::date() const
+{
+    return result() && result()->quote.dateCreated ? result()->quote.dateCreated->toLocalDateTime()
+                                                   : QDateTime();
+}
+
+QString QuoteRow::dateString() const
+{
+    const QDateTime created = date();
+    return created.isValid() ? KRDataToString::mediumStyleDateStringForDate(created, language())
+                             : text("dateUnknownTitle");
+}
+
+QString QuoteRow::staffLabelString() const
+{
+    return result() ? result()->staffLabel.value_or(QString()) : QString();
+}
+
+std::optional<QDate> QuoteRow::expiryDate() const
+{
+    return result() ? result()->quote.expires : std::nullopt;
+}
+
+QString QuoteRow::expiryDateString() const
+{
+    const std::optional<QDate> expiry = expiryDate();
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("expiresLabel"),
+         expiry ? KRDataToString::mediumStyleDateStringForDate(QDateTime(*expiry, QTime(12, 0)), language())
+                : text("expiryDateUnknownTitle")});
+}
+
+QDateTime QuoteRow::appointmentDate() const
+{
+    return result() && result()->appointmentTimestamp ? result()->appointmentTimestamp->toLocalDateTime()
+                                                      : QDateTime();
+}
+
+QString QuoteRow::appointmentDateString() const
+{
+    const QDateTime booked = appointmentDate();
+    if (!booked.isValid())
+        return text("bookAppointmentTitle");
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("bookedLabel"), KRDataToString::mediumStyleDateStringForDate(booked, language())});
+}
+
+std::optional<Decimal> QuoteRow::grandTotal() const
+{
+    return result() ? result()->grandTotal : std::nullopt;
+}
+
+std::optional<Decimal> QuoteRow::grandTotalToCollect() const
+{
+    return result() ? result()->grandTotalToCollect : std::nullopt;
+}
+
+std::optional<Decimal> QuoteRow::receivablesBalance() const
+{
+    return result() ? result()->receivablesBalance : std::nullopt;
+}
+
+Decimal QuoteRow::outstandingAmount() const
+{
+    return grandTotalToCollect().value_or(Decimal(0)) + receivablesBalance().value_or(Decimal(0));
+}
+
+qint64 QuoteRow::quoteChargeRowCount() const
+{
+    return result() ? result()->quoteChargeRowCount.value_or(0) : 0;
+}
+
+std::optional<QString> QuoteRow::createdString() const
+{
+    if (!result())
+        return std::nullopt;
+    const CorvanQuote &record = result()->quote;
+    return KRDataToString::createdOnCreatedByStringForCreationDate(
+        record.dateCreated ? record.dateCreated->toLocalDateTime() : QDateTime(), record.createdBy,
+        std::nullopt, language(), Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+}
+
+std::optional<QString> QuoteRow::modifiedString() const
+{
+    if (!result())
+        return std::nullopt;
+    const CorvanQuote &record = result()->quote;
+    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
+        record.dateModified ? record.dateModified->toLocalDateTime() : QDateTime(), record.modifiedBy,
+        std::nullopt, language(), Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+}
+
+std::optional<QString> QuoteRow::bookingStatusString() const
+{
+    QDateTime shown = appointmentDate();
+    if (!shown.isValid() && expiryDate())
+        shown = QDateTime(*expiryDate(), QTime(12, 0));
+    if (!shown.isValid())
+        return std::nullopt;
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("expiresLabel"), KRDataToString::mediumStyleDateStringForDate(shown, language())});
+}
+
+bool QuoteRow::bookingStatusIsLate(const QDateTime &now) const
+{
+    // A date stands for that day at noon.
+    return !appointmentDate().isValid() && expiryDate() && QDateTime(*expiryDate(), QTime(12, 0)) < now;
+}
+
+QVariant QuoteRow::valueForKey(const QString &key) const
+{
+    using Getter = std::function<QVariant(const QuoteRow &)>;
+    const auto optionalText = [](const std::optional<QString> &value) {
+        return value ? QVariant(*value) : QVariant();
+    };
+    static const QHash<QString, Getter> getters {
+        {QStringLiteral("quoteNumberString"),
+         [optionalText](const QuoteRow &r) { return optionalText(r.quoteNumberString()); }},
+        {QStringLiteral("date"), [](const QuoteRow &r) { return QVariant(r.date()); }},
+        {QStringLiteral("dateString"), [](const QuoteRow &r) { return QVariant(r.dateString()); }},
+        {QStringLiteral("staffLabelString"),
+         [](const QuoteRow &r) { return QVariant(r.staffLabelString()); }},
+        {QStringLiteral("expiryDateString"),
+         [](const QuoteRow &r) { return QVariant(r.expiryDateString()); }},
+        {QStringLiteral("appointmentDateString"),
+         [](const QuoteRow &r) { return QVariant(r.appointmentDateString()); }},
+        {QStringLiteral("createdString"),
+         [optionalText](const QuoteRow &r) { return optionalText(r.createdString()); }},
+        {QStringLiteral("modifiedString"),
+         [optionalText](const QuoteRow &r) { return optionalText(r.modifiedString()); }},
+        {QStringLiteral("comment"),
+         [optionalText](const QuoteRow &r) {
+             return optionalText(r.result() ? r.result()->quote.comment : std::nullopt);
+         }},
+        {QStringLiteral("grandTotalString"),
+         [](const QuoteRow &r) {
+             return QVariant(
+                 KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), r.grandTotal()).string());
+         }},
+        {QStringLiteral("outstandingAmountString"),
+         [](const QuoteRow &r) {
+             return QVariant(KRDataToString::sharedInstance()
+                                 .moneyStringWithPrefix(QString(), r.outstandingAmount())
+                                 .string());
+         }},
+    };
+    if (const auto getter = getters.find(key); getter != getters.end())
+        return (*getter)(*this);
+    return KRDataObject::valueForKey(key);
+}
+
+std::optional<QStringList> QuoteRow::csvFriendlyStringData() const
+{
+    return QStringList {prefixedRowIDString().value_or(QString()),
+                        quoteNumberString().value_or(QString()),
+                        dateString(),
+                        staffLabelString(),
+                        expiryDateString(),
+                        appointmentDateString()};
+}

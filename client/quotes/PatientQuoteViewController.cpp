@@ -1,0 +1,153 @@
+#include "quotes/PatientQuoteViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
+#include "database/QDTypedQuery.h"
+#include "quotes/PatientQuoteTableViewController.h"
+#include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteText.h"
+#include "results/CorvanPatientTransactionBalanceDataResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using Tab = PatientQuoteViewController;
+
+using QuoteText::text;
+
+Tab::PatientQuoteViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+Tab::~PatientQuoteViewController()
+{
+    for (QPointer<KRTableViewController> child :
+         {QPointer<KRTableViewController>(m_list), QPointer<KRTableViewController>(m_summary)})
+        if (child) {
+            if (child->view())
+                child->view()->setParent(nullptr);
+            delete child;
+        }
+}
+
+void Tab::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("PatientQuoteViewController"));
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 4, 0, 0);
+    m_balanceLabel = new QLabel(root);
+    m_balanceLabel->setObjectName(QStringLiteral("receivablesBalanceLabel"));
+    m_balanceLabel->setTextFormat(Qt::RichText);
+    m_balanceLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_balanceLabel);
+    auto *split = new QSplitter(Qt::Vertical, root);
+    m_list = create<PatientQuoteTableViewController>();
+    m_list->setCurrentPerson(m_currentPerson);
+    split->addWidget(m_list->view());
+    auto *charges = new QWidget(split);
+    auto *chargesLayout = new QVBoxLayout(charges);
+    chargesLayout->setContentsMargins(0, 0, 0, 0);
+    m_summary = create<QuoteChargeSummaryTableViewController>();
+    chargesLayout->addWidget(m_summary->view(), 1);
+    m_summaryTotalsLabel = new QLabel(charges);
+    m_summaryTotalsLabel->setObjectName(QStringLiteral("quoteTotalsLabel"));
+    m_summaryTotalsLabel->setTextFormat(Qt::PlainText);
+    m_summaryTotalsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_summaryTotalsLabel->setContentsMargins(6, 2, 6, 4);
+    chargesLayout->addWidget(m_summaryTotalsLabel);
+    split->addWidget(charges);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+    connect(m_list, &KRTableViewController::selectedDataObjectsChanged, this, &Tab::followSelectedQuote);
+    connect(m_summary, &QuoteChargeSummaryTableViewController::totalsChanged, this, [this] {
+        QStringList shown;
+        if (const std::optional<QString> duration = m_summary->totalDurationString())
+            shown << *duration;
+        if (!m_summary->items().isEmpty())
+            shown << m_summary->totalAmountToCollectString() << m_summary->totalAmountString();
+        m_summaryTotalsLabel->setText(shown.join(QStringLiteral("    ")));
+    });
+    setCurrentLanguageCode(currentLanguageCode());
+}
+
+void Tab::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    updateBalance();
+}
+
+void Tab::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    if (m_balanceQuery)
+        disconnect(m_balanceQuery.get(), nullptr, this, nullptr);
+    m_balanceQuery.reset();
+    CorvanQueries *queries = queriesInstance();
+    if (person && person->rowID && queries) {
+        m_balanceQuery = queries->typedPatientTransactionBalanceDataWithPatientID(person->rowID).query();
+        if (m_balanceQuery) {
+            connect(m_balanceQuery.get(), &QDQuery::resultsChanged, this, &Tab::updateBalance);
+            m_balanceQuery->registerForTableChanges();
+            m_balanceQuery->start();
+        }
+    }
+    if (m_list)
+        m_list->setCurrentPerson(person);
+    followSelectedQuote();
+    updateBalance();
+}
+
+Decimal Tab::receivablesBalance() const
+{
+    const std::optional<QDResultList> results = m_balanceQuery ? m_balanceQuery->results() : std::nullopt;
+    if (!results || results->isEmpty())
+        return Decimal(0);
+    const auto *row = dynamic_cast<const CorvanPatientTransactionBalanceDataResult *>(results->last().get());
+    return row ? row->balance.value_or(Decimal(0)) : Decimal(0);
+}
+
+QString Tab::receivablesBalanceString() const
+{
+    return KRDataToString::sharedInstance()
+        .moneyStringWithPrefix(
+            PlaceholderFormatter::format(QStringLiteral("%@: "), {text("receivablesBalanceLabel")}),
+            receivablesBalance())
+        .string();
+}
+
+void Tab::updateBalance()
+{
+    if (!m_balanceLabel)
+        return;
+    m_balanceLabel->setText(
+        KRDataToString::sharedInstance()
+            .moneyStringWithPrefix(
+                PlaceholderFormatter::format(QStringLiteral("%@: "), {text("receivablesBalanceLabel")}),
+                receivablesBalance())
+            .toHtml());
+}
+
+void Tab::followSelectedQuote()
+{
+    // The charges of the one selected quote; none for none or several.
+    if (m_summary && m_list)
+        m_summary->setCurrentQuote(m_list->onlySelectedQuote());
+}
+
+void Tab::refreshInterface()
+{
+    KRViewController::refreshInterface();
+    setCurrentPerson(std::optional<CorvanPerson>(m_currentPerson));
+}
+
+void Tab::resetPanel()
+{
+    KRViewController::resetPanel();
+    setCurrentPerson(std::nullopt);
+}

@@ -1,0 +1,156 @@
+#include "quotes/QuoteChargeEntryTableViewController.h"
+
+#include "contacts/ContactListBar.h"
+#include "quotes/QuoteChargeEditorPopoverController.h"
+#include "quotes/QuoteScreensHost.h"
+#include "uilists/KRTableView.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+using EntryList = QuoteChargeEntryTableViewController;
+
+EntryList::QuoteChargeEntryTableViewController(QObject *parent)
+    : QuoteChargeListController(parent)
+{
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            [this] { tableViewDeleteKeyPressed(); });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &EntryList::updateButtons);
+    connect(this, &QuoteChargeListController::totalsChanged, this, &EntryList::updateButtons);
+}
+
+EntryList::~QuoteChargeEntryTableViewController() = default;
+
+std::shared_ptr<KRDataObject> EntryList::dataObjectInstance() const
+{
+    return std::make_shared<EntryRow>();
+}
+
+QList<std::shared_ptr<EntryList::EntryRow>> EntryList::chargeRows() const
+{
+    QList<std::shared_ptr<EntryRow>> rows;
+    for (const std::shared_ptr<KRDataObject> &object : items())
+        if (auto row = std::dynamic_pointer_cast<EntryRow>(object))
+            rows << row;
+    return rows;
+}
+
+void EntryList::removeAllCharges()
+{
+    setItems({});
+}
+
+void EntryList::loadView()
+{
+    QuoteChargeListController::loadView();
+    view()->setObjectName(QStringLiteral("QuoteChargeEntryTableViewController"));
+    // Searched, not sorted: the rows keep the order they were added in.
+    if (const ContactListBar::Bar bar = ContactListBar::install(this, false); bar.sortButton)
+        bar.sortButton->hide();
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this] { showQuoteChargeEditorPopover(tableView()); });
+    QWidget *root = view();
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(6, 2, 6, 0);
+    m_editButton = new QPushButton(root);
+    m_editButton->setObjectName(QStringLiteral("editChargeButton"));
+    m_stepDownButton = new QPushButton(QStringLiteral("\u2212"), root);
+    m_stepDownButton->setObjectName(QStringLiteral("stepUnitsDownButton"));
+    m_stepUpButton = new QPushButton(QStringLiteral("+"), root);
+    m_stepUpButton->setObjectName(QStringLiteral("stepUnitsUpButton"));
+    for (QPushButton *button : {m_stepDownButton, m_stepUpButton})
+        button->setFixedWidth(button->sizeHint().height() + 8);
+    footer->addWidget(m_editButton);
+    footer->addWidget(m_stepDownButton);
+    footer->addWidget(m_stepUpButton);
+    footer->addStretch(1);
+    if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
+        layout->insertLayout(layout->indexOf(totalsLabel()), footer);
+    connect(m_editButton, &QPushButton::clicked, this,
+            [this] { showQuoteChargeEditorPopover(m_editButton); });
+    connect(m_stepUpButton, &QPushButton::clicked, this,
+            [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
+    connect(m_stepDownButton, &QPushButton::clicked, this,
+            [this] { stepUnitsDownButtonPressed(m_stepDownButton); });
+    setCurrentLanguageCode(currentLanguageCode());
+}
+
+void EntryList::setCurrentLanguageCode(const QString &languageCode)
+{
+    QuoteChargeListController::setCurrentLanguageCode(languageCode);
+    if (m_editButton)
+        m_editButton->setText(text("editLabel"));
+    updateButtons();
+}
+
+QList<Predicate> EntryList::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.productName", "self.multilineChargesString", "self.multilineCommentString"});
+    return templates;
+}
+
+bool EntryList::takeNewCharges(const QList<std::shared_ptr<EntryRow>> &rows)
+{
+    bool added = false;
+    for (const std::shared_ptr<EntryRow> &row : rows)
+        added = addDataObject(row) || added;
+    return added;
+}
+
+std::shared_ptr<EntryList::EntryRow> EntryList::entryRowOfSender(QWidget *sender) const
+{
+    return std::dynamic_pointer_cast<EntryRow>(rowOfSender(sender));
+}
+
+void EntryList::showQuoteChargeEditorPopover(QWidget *sender)
+{
+    const std::shared_ptr<EntryRow> row = entryRowOfSender(sender);
+    if (!row || !QuoteScreensHost::shared().mayModifyBilling())
+        return;
+    QuoteChargeEditorPopoverController *popover = ensureEditorPopover();
+    popover->loadWithValuesFromChargeEntryDataObject(*row, grandTotal());
+    QPointer<EntryList> list(this);
+    popover->popInAttachedToCenterOfView(sender, [list, row](int code) {
+        if (!list || code == 0)
+            return;
+        list->editorPopover()->loadValuesToChargeEntryDataObject(*row);
+        list->rowsChanged();
+    });
+}
+
+void EntryList::stepUnitsUpButtonPressed(QWidget *sender)
+{
+    if (const std::shared_ptr<EntryRow> row = entryRowOfSender(sender)) {
+        row->stepUnitsUp();
+        rowsChanged();
+    }
+}
+
+void EntryList::stepUnitsDownButtonPressed(QWidget *sender)
+{
+    if (const std::shared_ptr<EntryRow> row = entryRowOfSender(sender)) {
+        row->stepUnitsDown();
+        rowsChanged();
+    }
+}
+
+void EntryList::tableViewDeleteKeyPressed()
+{
+    const KRDataObjectList selected = selectedDataObjects();
+    for (const std::shared_ptr<KRDataObject> &object : selected)
+        removeDataObject(object);
+}
+
+void EntryList::updateButtons()
+{
+    if (!m_editButton)
+        return;
+    const std::shared_ptr<EntryRow> only = std::dynamic_pointer_cast<EntryRow>(onlySelectedDataObject());
+    // The one selected row, for a user who may change charges.
+    m_editButton->setEnabled(only && QuoteScreensHost::shared().mayModifyBilling());
+    m_stepUpButton->setEnabled(bool(only));
+    m_stepDownButton->setEnabled(only && only->canStepUnitsDown());
+}

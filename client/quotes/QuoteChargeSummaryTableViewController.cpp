@@ -1,0 +1,214 @@
+#include "quotes/QuoteChargeSummaryTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
+#include "quotes/QuoteChargeDeletion.h"
+#include "quotes/QuoteChargeTableViewController_DataObject.h"
+#include "results/CorvanQuoteChargeRowsResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QStringList>
+
+using Summary = QuoteChargeSummaryTableViewController;
+using StoredRow = QuoteChargeTableViewController_DataObject;
+
+Summary::QuoteChargeSummaryTableViewController(QObject *parent)
+    : KRTableViewController(parent)
+{
+    connect(this, &KRTableViewController::visibleItemsChanged, this, &Summary::totalsChanged);
+}
+
+Summary::~QuoteChargeSummaryTableViewController() = default;
+
+QString Summary::text(const char *key) const
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+std::shared_ptr<KRDataObject> Summary::dataObjectInstance() const
+{
+    return std::make_shared<StoredRow>();
+}
+
+std::optional<std::optional<qint64>> Summary::rowIDForResult(const QDResult &result) const
+{
+    return std::optional<std::optional<qint64>>(StoredRow::rowIDForResult(result));
+}
+
+void Summary::loadView()
+{
+    KRTableViewController::loadView();
+    view()->setObjectName(QStringLiteral("QuoteChargeSummaryTableViewController"));
+    KRTableView *table = tableView();
+    table->setWordWrap(true);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);
+    table->horizontalHeader()->setStretchLastSection(true);
+    // The card shows its charges; the selection is not drawn.
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    setCurrentLanguageCode(currentLanguageCode());
+}
+
+void Summary::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewController::setCurrentLanguageCode(languageCode);
+    if (tableView())
+        setColumns(
+            {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
+             {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
+             {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
+             {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
+    if (tableView()) {
+        tableView()->setColumnWidth(0, 170);
+        tableView()->setColumnWidth(1, 170);
+        tableView()->setColumnWidth(2, 150);
+    }
+    emit totalsChanged();
+}
+
+void Summary::setCorvanQuoteChargeRowsResults(const QDResultList &results)
+{
+    m_results.clear();
+    QDResultList kept;
+    for (const auto &result : results)
+        if (auto charge = std::dynamic_pointer_cast<const CorvanQuoteChargeRowsResult>(result)) {
+            m_results << charge;
+            kept << result;
+        }
+    queryDidUpdateWithResults(kept);
+    emit totalsChanged();
+}
+
+void Summary::setCurrentQuote(const std::optional<CorvanQuote> &quote)
+{
+    m_currentQuote = quote;
+    CorvanQueries *queries = queriesInstance();
+    if (quote && quote->rowID && queries)
+        setViewQuery(queries->typedQuoteChargeRowsWithQuoteID(quote->rowID).query());
+    else
+        setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void Summary::resetActiveQueries()
+{
+    KRTableViewController::resetActiveQueries();
+    if (m_currentQuote)
+        setCurrentQuote(std::optional<CorvanQuote>(m_currentQuote));
+}
+
+void Summary::abortActiveQueries()
+{
+    KRTableViewController::abortActiveQueries();
+    setCurrentQuote(std::nullopt);
+}
+
+QString Summary::chargesButtonTitle() const
+{
+    return text(visibleItems().isEmpty() ? "addChargeTitle" : "charges");
+}
+
+Decimal Summary::totalAmount() const
+{
+    Decimal sum(0);
+    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+        if (const auto row = std::dynamic_pointer_cast<StoredRow>(object))
+            sum = sum + row->totalAmount().value_or(Decimal(0));
+    return sum;
+}
+
+QString Summary::totalAmountString() const
+{
+    return KRDataToString::sharedInstance()
+        .moneyStringWithPrefix(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("totalLabel")}),
+                               totalAmount())
+        .string();
+}
+
+Decimal Summary::totalAmountToCollect() const
+{
+    Decimal sum(0);
+    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+        if (const auto row = std::dynamic_pointer_cast<StoredRow>(object); row && row->isToCollect())
+            sum = sum + row->totalAmount().value_or(Decimal(0));
+    return sum;
+}
+
+QString Summary::totalAmountToCollectString() const
+{
+    return KRDataToString::sharedInstance()
+        .moneyStringWithPrefix(
+            PlaceholderFormatter::format(QStringLiteral("%@: "), {text("officeToCollect")}),
+            totalAmountToCollect())
+        .string();
+}
+
+std::optional<qint64> Summary::totalDuration() const
+{
+    if (visibleItems().isEmpty())
+        return std::nullopt;
+    qint64 minutes = 0;
+    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+        if (const auto row = std::dynamic_pointer_cast<StoredRow>(object))
+            minutes += row->values().duration.value_or(0);
+    return minutes;
+}
+
+std::optional<QString> Summary::totalDurationString() const
+{
+    const std::optional<qint64> minutes = totalDuration();
+    if (!minutes)
+        return std::nullopt;
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("durationLabel"), KRDataToString::stringFromDurationInMinutes(
+                                    minutes, false, LocalizedStrings::sharedInstance()->currentLanguageCode())
+                                    .value_or(QString())});
+}
+
+QString Summary::visibleDataString() const
+{
+    // Names first, then the collected totals; a charge without a product
+    // name or a total gives no line.
+    QStringList names;
+    QStringList totals;
+    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+        if (const auto row = std::dynamic_pointer_cast<StoredRow>(object)) {
+            if (const std::optional<QString> name = row->productName())
+                names << *name;
+            if (const std::optional<QString> total = row->totalAmountCollectionTypeString())
+                totals << *total;
+        }
+    return (names + totals).join(QLatin1Char('\n'));
+}
+
+void Summary::deleteMyRow(QWidget *sender)
+{
+    const auto row =
+        sender ? std::dynamic_pointer_cast<StoredRow>(dataObjectRepresentingTableRowViewOrSubview(sender))
+               : nullptr;
+    const std::optional<CorvanQuoteCharge> charge = row ? row->quoteCharge() : std::nullopt;
+    if (!charge) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Corvan Developer Alert: QuoteChargeSummaryTableViewController "
+                                    "cannot find the dataObject corresponding to the subview %1. Will "
+                                    "abort from code 'deleteMyRow:'")
+                                    .arg(sender ? sender->objectName() : QString());
+        return;
+    }
+    confirmAndPermanentlyDeleteCorvanQuoteCharges({*charge});
+}
+
+bool Summary::confirmAndPermanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges)
+{
+    return QuoteChargeDeletion::confirmAndPermanentlyDeleteCorvanQuoteCharges(queriesInstance(), charges);
+}
+
+bool Summary::permanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges)
+{
+    return QuoteChargeDeletion::permanentlyDeleteCorvanQuoteCharges(queriesInstance(), charges);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "records/CorvanQuote.h"
+#include "records/CorvanQuoteCharge.h"
+#include "support/Decimal.h"
+#include "uilists/KRTableViewController.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+class CorvanQuoteChargeRowsResult;
+
+// The charges of one quote inside its card, with the quote's totals: all
+// charges, what the office collects, the duration, the title of the card's
+// charges button and a plain text of what is shown (the card's searchable
+// text). Its rows come from the card's results (one query for the whole
+// quote list, not one per card) or, on its own, from a live query of the
+// quote. A charge can be deleted from here.
+class QuoteChargeSummaryTableViewController : public KRTableViewController
+{
+    Q_OBJECT
+
+public:
+    explicit QuoteChargeSummaryTableViewController(QObject *parent = nullptr);
+    ~QuoteChargeSummaryTableViewController() override;
+
+    std::shared_ptr<KRDataObject> dataObjectInstance() const override;
+
+    const QList<std::shared_ptr<const CorvanQuoteChargeRowsResult>> &corvanQuoteChargeRowsResults() const
+    {
+        return m_results;
+    }
+    // Keeps the charge rows among the results and merges them into the rows
+    // by row ID.
+    void setCorvanQuoteChargeRowsResults(const QDResultList &results);
+    const std::optional<CorvanQuote> &currentQuote() const { return m_currentQuote; }
+    void setCurrentQuote(const std::optional<CorvanQuote> &quote);
+
+    QString chargesButtonTitle() const;
+    Decimal totalAmount() const;
+    QString totalAmountString() const;
+    Decimal totalAmountToCollect() const;
+    QString totalAmountToCollectString() const;
+    std::optional<qint64> totalDuration() const;
+    std::optional<QString> totalDurationString() const;
+    QString visibleDataString() const;
+
+    void deleteMyRow(QWidget *sender);
+    bool confirmAndPermanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges);
+    bool permanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges);
+
+    void resetActiveQueries() override;
+    void abortActiveQueries() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void totalsChanged();
+
+protected:
+    void loadView() override;
+    std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const override;
+
+private:
+    QString text(const char *key) const;
+
+    QList<std::shared_ptr<const CorvanQuoteChargeRowsResult>> m_results;
+    std::optional<CorvanQuote> m_currentQuote;
+};

@@ -1,0 +1,416 @@
+#include "quotes/QuoteEntryPanelController.h"
+
+#include "access/CorvanQueries.h"
+#include "catalogue/PriceListItemPickerPopoverController.h"
+#include "catalogue/PriceListPackagePickerPopoverController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
+#include "database/QDQuery.h"
+#include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
+#include "quotes/QuoteChargeEntryTableViewController.h"
+#include "quotes/QuoteScreensHost.h"
+#include "quotes/QuoteText.h"
+#include "records/CorvanQuote.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/StaffPickerButton.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using EntryPanel = QuoteEntryPanelController;
+
+using QuoteText::SecondsPerMonth;
+
+EntryPanel::QuoteEntryPanelController(QObject *parent)
+    : KRWindowController(parent)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{ }
+
+EntryPanel::~QuoteEntryPanelController()
+{
+    for (QPointer<QObject> child : {QPointer<QObject>(m_list), QPointer<QObject>(m_header)})
+        if (child) {
+            if (auto *controller = qobject_cast<MobileViewController *>(child.data());
+                controller && controller->view())
+                controller->view()->setParent(nullptr);
+            delete child;
+        }
+}
+
+void EntryPanel::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("QuoteEntryPanelController"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 10, 12, 10);
+    m_header = create<PersonSmallContactViewController>();
+    layout->addWidget(m_header->view());
+    connect(m_header, &ContactInfoViewController::contactChanged, this, &EntryPanel::updateInterface);
+
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    const auto label = [&] {
+        auto *made = new QLabel(panel);
+        made->setTextFormat(Qt::PlainText);
+        return made;
+    };
+    m_patientLabel = label();
+    m_staffLabel = label();
+    m_staffButton = new StaffPickerButton(panel);
+    m_staffButton->setObjectName(QStringLiteral("staffButton"));
+    m_staffButton->setShowOnlyActiveStaff(true);
+    m_staffButton->setCanSelectNilValue(false);
+    m_staffButton->setUp();
+    form->addRow(m_staffLabel, m_staffButton);
+    m_expiryLabel = label();
+    m_expiryButton = new DatePickerButton(panel);
+    m_expiryButton->setObjectName(QStringLiteral("expiryButton"));
+    m_expiryButton->setCanSelectNilValue(false);
+    m_expiryButton->setCanSelectTimeValue(false);
+    form->addRow(m_expiryLabel, m_expiryButton);
+    m_commentLabel = label();
+    m_commentField = new QLineEdit(panel);
+    m_commentField->setObjectName(QStringLiteral("commentField"));
+    form->addRow(m_commentLabel, m_commentField);
+    layout->addLayout(form);
+
+    auto *adding = new QHBoxLayout;
+    m_productButton = new QPushButton(panel);
+    m_productButton->setObjectName(QStringLiteral("addProductButton"));
+    m_priceListItemButton = new QPushButton(panel);
+    m_priceListItemButton->setObjectName(QStringLiteral("addPriceListItemButton"));
+    m_packageButton = new QPushButton(panel);
+    m_packageButton->setObjectName(QStringLiteral("addPackageButton"));
+    adding->addWidget(m_productButton);
+    adding->addWidget(m_priceListItemButton);
+    adding->addWidget(m_packageButton);
+    adding->addStretch(1);
+    layout->addLayout(adding);
+    m_list = create<QuoteChargeEntryTableViewController>();
+    layout->addWidget(m_list->view(), 1);
+    addSheetButtons(layout, [this] {
+        if (canAccept() && saveToDatabase())
+            closeWithCode(1);
+    });
+
+    connect(m_staffButton, &StaffPickerButton::currentButtonTitleChanged, this, &EntryPanel::updateInterface);
+    connect(m_expiryButton, &DatePickerButton::dateValueChanged, this, [this] {
+        if (!m_updating && m_expiryButton->dateValue().isValid())
+            setExpiryDate(m_expiryButton->dateValue());
+    });
+    connect(m_commentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        setComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
+    });
+    connect(m_productButton, &QPushButton::clicked, this,
+            [this] { showProductPickerPopover(m_productButton); });
+    connect(m_priceListItemButton, &QPushButton::clicked, this,
+            [this] { showProductPriceListPickerPopover(m_priceListItemButton); });
+    connect(m_packageButton, &QPushButton::clicked, this,
+            [this] { showPackagePickerPopover(m_packageButton); });
+    connect(m_list, &KRTableViewController::itemsChanged, this, &EntryPanel::updateInterface);
+    panel->resize(820, 620);
+    setCurrentLanguageCode(currentLanguageCode());
+    refreshInterface();
+}
+
+void EntryPanel::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    if (!m_productButton)
+        return;
+    window()->setWindowTitle(text("quote"));
+    m_staffLabel->setText(text("staffLabel") + QStringLiteral(":"));
+    m_expiryLabel->setText(text("expiresLabel") + QStringLiteral(":"));
+    m_commentLabel->setText(text("commentLabel") + QStringLiteral(":"));
+    m_productButton->setText(text("productLabel") + QStringLiteral("\u2026"));
+    m_priceListItemButton->setText(text("priceListItemLabel") + QStringLiteral("\u2026"));
+    m_packageButton->setText(text("packageLabel") + QStringLiteral("\u2026"));
+    updateInterface();
+}
+
+void EntryPanel::refreshInterface()
+{
+    KRWindowController::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    const auto follow = [this, queries](std::shared_ptr<QDQuery> &held, std::shared_ptr<QDQuery> made) {
+        if (held)
+            disconnect(held.get(), nullptr, this, nullptr);
+        held = queries ? std::move(made) : nullptr;
+        if (!held)
+            return;
+        connect(held.get(), &QDQuery::resultsChanged, this, [this] {
+            applyBillingRule();
+            updateInterface();
+        });
+        held->registerForTableChanges();
+        held->start();
+    };
+    follow(m_priceListQuery, queries ? queries->typedAvailablePriceListItemCount().query() : nullptr);
+    follow(m_packageQuery, queries ? queries->typedAvailablePriceListPackageItemCount().query() : nullptr);
+    // The patient's doctor again as the staff member.
+    setCurrentPerson(std::optional<CorvanPerson>(m_currentPerson));
+    follow(m_productNotOnPriceListCountQuery,
+           queries ? queries->typedProductNotOnPriceListCount().query() : nullptr);
+    applyBillingRule();
+}
+
+void EntryPanel::resetPanel()
+{
+    KRWindowController::resetPanel();
+    refreshInterface();
+    if (m_list)
+        m_list->removeAllCharges();
+    const qint64 months = std::max<qint64>(QuoteScreensHost::shared().defaultQuoteExpiryMonthsInterval(), 0);
+    setExpiryDate(m_clock().addSecs(months * SecondsPerMonth));
+    m_comment.reset();
+    if (m_commentField)
+        m_commentField->clear();
+    setCurrentPerson(std::nullopt);
+}
+
+void EntryPanel::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    if (m_header)
+        m_header->setCurrentContact(person ? &*m_currentPerson : nullptr);
+    if (person && person->doctorID) {
+        CorvanStaff doctor;
+        doctor.rowID = person->doctorID;
+        setCurrentStaff(doctor);
+    } else {
+        setCurrentStaff(std::nullopt);
+    }
+    updateInterface();
+}
+
+std::optional<CorvanPerson> EntryPanel::fetchedPerson() const
+{
+    const CorvanPerson *fetched = m_header ? m_header->fetchedPerson() : nullptr;
+    if (!fetched || !m_currentPerson || fetched->rowID != m_currentPerson->rowID)
+        return std::nullopt;
+    return *fetched;
+}
+
+std::optional<CorvanStaff> EntryPanel::currentStaff() const
+{
+    return m_staffButton ? m_staffButton->currentStaff() : std::nullopt;
+}
+
+void EntryPanel::setCurrentStaff(const std::optional<CorvanStaff> &staff)
+{
+    if (m_staffButton)
+        m_staffButton->setCurrentStaffRowID(staff && staff->rowID ? std::optional<qint64>(*staff->rowID)
+                                                                  : std::nullopt);
+    updateInterface();
+}
+
+QString EntryPanel::staffButtonTitle() const
+{
+    if (!fetchedPerson() || !m_staffButton)
+        return QString();
+    return m_staffButton->currentButtonTitle();
+}
+
+void EntryPanel::setExpiryDate(const QDateTime &date)
+{
+    m_expiryDate = date;
+    updateInterface();
+}
+
+QString EntryPanel::expiryDateString() const
+{
+    if (!m_expiryDate.isValid())
+        return text("expiryDateUnknownTitle");
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("expiresLabel"), KRDataToString::mediumStyleDateStringForDate(
+                                   m_expiryDate, LocalizedStrings::sharedInstance()->currentLanguageCode())});
+}
+
+void EntryPanel::setComment(const std::optional<QString> &comment)
+{
+    m_comment = comment;
+}
+
+qint64 EntryPanel::firstCount(const std::shared_ptr<QDQuery> &query, const char *field) const
+{
+    const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
+    if (!results || results->isEmpty())
+        return 0;
+    return results->last()->value(QString::fromLatin1(field)).toLongLong();
+}
+
+bool EntryPanel::hasPriceListItems() const
+{
+    return firstCount(m_priceListQuery, "available") > 0;
+}
+
+bool EntryPanel::hasPriceListPackageItems() const
+{
+    return firstCount(m_packageQuery, "available") > 0;
+}
+
+bool EntryPanel::showOnlyProductsNotOnPriceList() const
+{
+    return !QuoteScreensHost::shared().mayModifyBilling();
+}
+
+void EntryPanel::applyBillingRule()
+{
+    if (!m_productButton)
+        return;
+    // Without the billing right only products on no price list are offered;
+    // with none of those the button goes (and an open picker closes).
+    const bool offered =
+        !showOnlyProductsNotOnPriceList() || firstCount(m_productNotOnPriceListCountQuery, "count") > 0;
+    if (!offered && m_productPicker)
+        m_productPicker->closeWithReturnCode(KRPopoverController::Cancel);
+    m_productButton->setVisible(offered);
+}
+
+bool EntryPanel::canAccept() const
+{
+    const std::optional<CorvanStaff> staff = currentStaff();
+    return fetchedPerson() && staff && staff->rowID && m_expiryDate.isValid() && m_list
+           && !m_list->items().isEmpty();
+}
+
+void EntryPanel::updateInterface()
+{
+    if (!m_productButton || m_updating)
+        return;
+    m_updating = true;
+    m_expiryButton->setDateValue(m_expiryDate);
+    m_expiryButton->setText(expiryDateString());
+    const std::optional<CorvanStaff> staff = currentStaff();
+    const QColor normal = window()->palette().color(QPalette::WindowText);
+    const QColor missing = CorvanColors::corvanLabelMissingEssentialDataColor();
+    const std::pair<QLabel *, bool> essentials[] = {{m_staffLabel, staff && staff->rowID},
+                                                    {m_expiryLabel, m_expiryDate.isValid()}};
+    for (const auto &[label, present] : essentials) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, present ? normal : missing);
+        label->setPalette(palette);
+    }
+    m_updating = false;
+    emit canAcceptChanged();
+}
+
+void EntryPanel::runAlert(const char *title, const char *message)
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = text(title);
+    alert.informativeText = text(message);
+    AlertPresenter::shared().runModal(alert);
+}
+
+void EntryPanel::cancelAndShowPriceLists()
+{
+    closeWithCode(0);
+    if (const auto &show = QuoteScreensHost::shared().showPriceListPanel)
+        show();
+}
+
+void EntryPanel::showProductPickerPopover(QWidget *sender)
+{
+    if (!sender || !m_list)
+        return;
+    if (!m_productPicker) {
+        m_productPicker = new ProductPickerPopoverController(this);
+        if (ProductPickerViewController *picker = m_productPicker->productPickerViewController())
+            picker->setShowOnlyProductsNotOnPriceList(showOnlyProductsNotOnPriceList());
+    } else if (ProductPickerViewController *picker = m_productPicker->productPickerViewController()) {
+        picker->setShowOnlyProductsNotOnPriceList(showOnlyProductsNotOnPriceList());
+    }
+    m_productPicker->popInAttachedToCenterOfView(sender, [this](int code) {
+        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
+            code != 0 && product)
+            m_list->addProduct(*product);
+    });
+}
+
+void EntryPanel::showProductPriceListPickerPopover(QWidget *sender)
+{
+    if (!sender || !m_list)
+        return;
+    if (!hasPriceListItems()) {
+        runAlert("priceListsAreEmptyTitle", "emptyPriceListsSuggestSetupAlert");
+        cancelAndShowPriceLists();
+        return;
+    }
+    if (!m_itemPicker)
+        m_itemPicker = new PriceListItemPickerPopoverController(this);
+    m_itemPicker->popInAttachedToCenterOfView(sender, [this](int code) {
+        if (const std::optional<CorvanPriceListItem> item = m_itemPicker->selectedPriceListItem();
+            code != 0 && item)
+            m_list->addPriceListItem(*item);
+    });
+}
+
+void EntryPanel::showPackagePickerPopover(QWidget *sender)
+{
+    if (!sender || !m_list)
+        return;
+    if (!hasPriceListPackageItems()) {
+        runAlert("priceListPackagesAreEmptyTitle", "emptyPriceListPackagesSuggestSetupAlert");
+        // With price-list items there is still something to add here.
+        if (!hasPriceListItems())
+            cancelAndShowPriceLists();
+        return;
+    }
+    if (!m_packagePicker)
+        m_packagePicker = new PriceListPackagePickerPopoverController(this);
+    m_packagePicker->popInAttachedToCenterOfView(sender, [this](int code) {
+        if (const std::optional<CorvanPriceListPackage> package = m_packagePicker->selectedPriceListPackage();
+            code != 0 && package)
+            m_list->addPriceListItemsAssociatedWithPackage(*package);
+    });
+}
+
+bool EntryPanel::saveToDatabase()
+{
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<CorvanPerson> person = fetchedPerson();
+    const std::optional<CorvanStaff> staff = currentStaff();
+    // The right is asked at the write, not only when the sheet opened.
+    if (!queries || !m_list || !person || !staff || !QuoteScreensHost::shared().mayDeleteQuotes())
+        return false;
+    QDTransactionScope scope(*queries);
+    CorvanQuote quote;
+    quote.patientID = person->rowID;
+    quote.staffID = staff->rowID;
+    quote.expires = m_expiryDate.date();
+    quote.comment = m_comment;
+    const std::optional<CorvanQuote> inserted = queries->insertRowForQuote(quote);
+    if (!inserted || !inserted->rowID)
+        return false;
+    bool failed = false;
+    for (const auto &row : m_list->chargeRows()) {
+        CorvanQuoteCharge charge = row->quoteCharge();
+        charge.quoteID = inserted->rowID;
+        // Every row is tried; one failure is enough to undo them all.
+        if (!queries->insertRowForQuoteCharge(charge))
+            failed = true;
+    }
+    if (failed) {
+        scope.rollback();
+        return false;
+    }
+    if (!scope.commit())
+        return false;
+    m_list->removeAllCharges();
+    return true;
+}
