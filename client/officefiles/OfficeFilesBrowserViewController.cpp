@@ -80,16 +80,20 @@ void OfficeFilesBrowserViewController::loadView()
     m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
     m_renameButton = new QPushButton(view());
     m_renameButton->setObjectName(QStringLiteral("renameButton"));
+    m_exportButton = new QPushButton(view());
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
     m_deleteButton = new QPushButton(view());
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_refreshButton = new QPushButton(view());
     m_refreshButton->setObjectName(QStringLiteral("refreshTemplatesButton"));
     connect(m_newFolderButton, &QPushButton::clicked, this, [this] { showOfficeFileNodeInsertPanel(); });
     connect(m_renameButton, &QPushButton::clicked, this, [this] { showOfficeFileNodeLabelEditPanel(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportSelectedFiles(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteSelectedOfficeFileNodes(); });
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { refreshTemplates(); });
     buttons->addWidget(m_newFolderButton);
     buttons->addWidget(m_renameButton);
+    buttons->addWidget(m_exportButton);
     buttons->addWidget(m_deleteButton);
     buttons->addStretch(1);
     buttons->addWidget(m_refreshButton);
@@ -233,6 +237,7 @@ void OfficeFilesBrowserViewController::updateDetail()
     OfficeFilesTableViewController *selecting = lastTableViewControllerWithSelectedRows();
     const auto only = selecting ? selecting->onlySelectedRow() : nullptr;
     m_renameButton->setEnabled(only && only->canEditNodeLabel());
+    m_exportButton->setEnabled(selecting != nullptr);
     m_deleteButton->setEnabled(selecting != nullptr);
     m_newFolderButton->setEnabled(lastTableViewController()->canAddNode());
 }
@@ -323,6 +328,7 @@ void OfficeFilesBrowserViewController::setCurrentLanguageCode(const QString &lan
         return;
     m_newFolderButton->setText(browserText("newItem"));
     m_renameButton->setText(browserText("editLabel"));
+    m_exportButton->setText(browserText("exportSelectedFilesTruncatedTitle"));
     m_deleteButton->setText(browserText("deleteString"));
     m_refreshButton->setText(browserText("refreshTemplatesTruncatedTitle"));
 }
@@ -336,6 +342,12 @@ void OfficeFilesBrowserViewController::showOfficeFileNodeLabelEditPanel()
 {
     if (OfficeFilesTableViewController *column = lastTableViewControllerWithSelectedRows())
         column->showOfficeFileNodeLabelEditPanel(view());
+}
+
+void OfficeFilesBrowserViewController::exportSelectedFiles()
+{
+    if (OfficeFilesTableViewController *column = lastTableViewControllerWithSelectedRows())
+        column->exportSelectedOfficeFileNodes();
 }
 
 void OfficeFilesBrowserViewController::deleteSelectedOfficeFileNodes()

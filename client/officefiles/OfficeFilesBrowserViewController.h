@@ -24,9 +24,9 @@ class QSplitter;
 // side by side in a splitter that scrolls sideways once they are wider than
 // the window.
 //
-// Its buttons make a folder in the last column's folder, rename and delete
-// in the last column with a selection, and fetch the template catalogue
-// again.
+// Its buttons make a folder in the last column's folder, rename, export and
+// delete in the last column with a selection, and fetch the template
+// catalogue again.
 class OfficeFilesBrowserViewController : public KRViewController
 {
     Q_OBJECT
@@ -50,6 +50,7 @@ public:
     QWidget *detailView() const { return m_detail; }
     OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
+    QPushButton *exportButton() const { return m_exportButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }
 
     void refreshInterface() override;
@@ -59,6 +60,7 @@ public:
     // Actions.
     void showOfficeFileNodeInsertPanel();
     void showOfficeFileNodeLabelEditPanel();
+    void exportSelectedFiles();
     void deleteSelectedOfficeFileNodes();
     void refreshTemplates();
 
@@ -95,6 +97,7 @@ private:
     QWidget *m_detail = nullptr;
     QPushButton *m_newFolderButton = nullptr;
     QPushButton *m_renameButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_refreshButton = nullptr;
 };

@@ -604,8 +604,14 @@ void OfficeFilesLeafViewController::importEditedFile(const QUrl &fileURL,
     CorvanOfficeFileNode parent;
     parent.rowID = shown->parentNodeID;
 
+    // An edit that cannot be read (moved away, say) would come in as an
+    // empty copy: nothing is imported, and the user hears of it.
     QFile edited(path);
-    const QByteArray data = edited.open(QIODevice::ReadOnly) ? edited.readAll() : QByteArray();
+    if (!edited.open(QIODevice::ReadOnly)) {
+        runLeafExecutionError();
+        return;
+    }
+    const QByteArray data = edited.readAll();
     const QString extension = file.suffix();
     const std::optional<QString> languageCode = metablob.languageCode;
 
@@ -625,10 +631,9 @@ void OfficeFilesLeafViewController::importEditedFile(const QUrl &fileURL,
                 languageCode, parent, std::nullopt, false, [self, original](const MediaImportResult &result) {
                     const CorvanOfficeFileNode *stored =
                         MediaRecords::as<CorvanOfficeFileNode>(result.updatedCorvanObject);
-                    if (!result.success || !stored) {
-                        runLeafExecutionError();
+                    // A failed upload is told by the media store's own alert.
+                    if (!result.success || !stored)
                         return;
-                    }
                     const int answer = AlertPresenter::shared().runModal(
                         {leafText("deleteTemplateTitle"),
                          leafText("deleteOriginalTemplateFileAfterSavingEditedFileConfirmation"),

@@ -11,7 +11,14 @@
 
 OfficeFilesPanelController::OfficeFilesPanelController(QObject *parent)
     : KRWindowController(parent)
-{ }
+{
+    // The download picker opened on this window goes with it: left behind,
+    // it would stay shown, window-modal over a window that is gone.
+    connect(this, &KRWindowController::finished, this, [this] {
+        if (m_picker && m_picker->isSheet() && m_picker->window()->parentWidget() == window())
+            m_picker->closeWithCode(0);
+    });
+}
 
 OfficeFilesPanelController::~OfficeFilesPanelController() = default;
 
@@ -44,5 +51,6 @@ bool OfficeFilesPanelController::showServerCorvanTemplateFilesForSystemNode(cons
     picker->window();
     picker->selectTemplateFolder(node);
     picker->runSheetForWindow(parent, {});
+    m_picker = picker;
     return true;
 }

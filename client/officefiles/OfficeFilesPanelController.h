@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class OfficeFilesBrowserViewController;
+class TemplateDownloadPickerPanelController;
 class CorvanOfficeFileNode;
 
 // The office files window: one shared window holding the column browser
@@ -32,4 +33,6 @@ protected:
 
 private:
     QPointer<OfficeFilesBrowserViewController> m_browser;
+    // The picker last opened by this window.
+    QPointer<TemplateDownloadPickerPanelController> m_picker;
 };

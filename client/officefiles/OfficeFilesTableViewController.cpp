@@ -1,6 +1,7 @@
 #include "officefiles/OfficeFilesTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "interchange/KRContactManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaPermissions.h"
 #include "officefiles/OfficeFilesHost.h"
@@ -13,15 +14,19 @@
 #include "ui/PermissionRefusal.h"
 #include "ui/SimpleNamePanelController.h"
 #include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QCborArray>
 #include <QCborValue>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 OfficeFilesHost::~OfficeFilesHost()
@@ -63,6 +68,33 @@ template<class Record> QList<Record> archivedRecords(const QMimeData *data, cons
     return records;
 }
 
+// The card type other programs take persons as.
+const QString VCardMimeType = QStringLiteral("text/vcard");
+
+// The files to import of dropped paths: a dropped file as it is, the files
+// directly inside a dropped folder. The paths come from outside: a link
+// inside a dropped folder is not followed, so a folder cannot bring in a
+// file from elsewhere, and hidden entries stay out.
+QStringList droppedFilePaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo dropped(url.toLocalFile());
+        if (dropped.isFile()) {
+            paths << dropped.absoluteFilePath();
+            continue;
+        }
+        if (!dropped.isDir() || dropped.isSymLink())
+            continue;
+        QDirIterator entries(dropped.absoluteFilePath(), QDir::Files | QDir::NoSymLinks);
+        while (entries.hasNext())
+            paths << entries.next();
+    }
+    return paths;
+}
+
 void runExecutionError()
 {
     AlertPresenter::shared().runModal(
@@ -102,7 +134,8 @@ public:
     QStringList mimeTypes() const override
     {
         return {OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType,
-                OfficeFilesTableViewController::PersonArchivedArrayPboardType};
+                OfficeFilesTableViewController::PersonArchivedArrayPboardType,
+                QStringLiteral("text/uri-list")};
     }
     QMimeData *mimeData(const QModelIndexList &indexes) const override
     {
@@ -375,6 +408,13 @@ void OfficeFilesTableViewController::setLabel(const QString &label, const std::s
     media.setLabel(name, *node, done);
 }
 
+void OfficeFilesTableViewController::exportSelectedOfficeFileNodes()
+{
+    const QList<CorvanOfficeFileNode> nodes = selectedOfficeFileNodes();
+    if (!nodes.isEmpty())
+        mediaManager().exportCorvanOfficeFileNodes(nodes);
+}
+
 void OfficeFilesTableViewController::deleteSelectedOfficeFileNodes()
 {
     const QList<CorvanOfficeFileNode> nodes = selectedOfficeFileNodes();
@@ -425,6 +465,7 @@ QMimeData *OfficeFilesTableViewController::dragData(const KRDataObjectList &rows
     if (!m_allowsDragging)
         return nullptr;
     QList<CorvanOfficeFileNode> nodes;
+    QList<CorvanOfficeFileNode> fileNodes;
     QList<CorvanPerson> persons;
     for (const std::shared_ptr<KRDataObject> &object : rows) {
         const auto row = std::dynamic_pointer_cast<Row>(object);
@@ -432,8 +473,11 @@ QMimeData *OfficeFilesTableViewController::dragData(const KRDataObjectList &rows
             continue;
         if (const std::optional<CorvanPerson> person = row->person())
             persons.append(*person);
-        if (const std::optional<CorvanOfficeFileNode> node = row->officeFileNode())
+        if (const std::optional<CorvanOfficeFileNode> node = row->officeFileNode()) {
             nodes.append(*node);
+            if (row->isMetablobNode())
+                fileNodes.append(*node);
+        }
     }
     if (nodes.isEmpty())
         return nullptr;
@@ -442,6 +486,37 @@ QMimeData *OfficeFilesTableViewController::dragData(const KRDataObjectList &rows
     if (!persons.isEmpty())
         data->setData(PersonArchivedArrayPboardType, CorvanPerson::archiveArray(persons));
     data->setData(DragSourceType, listIdentity(this));
+
+    // Other programs get the files and one card of the persons, written now
+    // into the private drag folder, which is emptied when the drag ends.
+    if (fileNodes.isEmpty() && persons.isEmpty())
+        return data;
+    QList<QUrl> files;
+    if (!persons.isEmpty()) {
+        KRContactManager &contacts = KRContactManager::sharedInstance();
+        const QByteArray vCard = contacts.vCardFromCorvanPersons(persons).value_or(QByteArray());
+        KRContactList cards;
+        for (const CorvanPerson &person : std::as_const(persons))
+            cards << std::make_shared<const CorvanPerson>(person);
+        const QString name = contacts.vCardExportFileNameForCorvanContacts(cards).value_or(QString());
+        if (!vCard.isEmpty()) {
+            data->setData(VCardMimeType, vCard);
+            if (const QString path = KRDragFiles::shared().writeFile(name, vCard); !path.isEmpty())
+                files << QUrl::fromLocalFile(path);
+        }
+    }
+    if (!fileNodes.isEmpty()) {
+        const QString folder = KRDragFiles::shared().newFolder();
+        const std::optional<QStringList> written =
+            folder.isEmpty() ? std::nullopt : mediaManager().exportCorvanOfficeFileNodes(fileNodes, folder);
+        for (const QString &path : written.value_or(QStringList()))
+            files << QUrl::fromLocalFile(path);
+    }
+    if (files.isEmpty())
+        AlertPresenter::shared().runModal(
+            {listText("problemExporting"), listText("noFilesExportedAlert"), {}});
+    else
+        data->setUrls(files);
     return data;
 }
 
@@ -462,6 +537,10 @@ bool OfficeFilesTableViewController::canDropData(const QMimeData *data, int row,
         return !archivedRecords<CorvanOfficeFileNode>(data, OfficeFileNodeArchivedArrayPboardType).isEmpty();
     if (data->hasFormat(PersonArchivedArrayPboardType))
         return !archivedRecords<CorvanPerson>(data, PersonArchivedArrayPboardType).isEmpty();
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+    }
     return false;
 }
 
@@ -473,6 +552,11 @@ bool OfficeFilesTableViewController::dropData(const QMimeData *data, int row, bo
     const bool intoFolder = dropRow && dropRow->isDirectoryNode();
     const std::optional<CorvanOfficeFileNode> target =
         intoFolder ? dropRow->officeFileNode() : m_currentParentNode;
+    if (!data->hasFormat(OfficeFileNodeArchivedArrayPboardType)
+        && !data->hasFormat(PersonArchivedArrayPboardType)) {
+        importDroppedFiles(droppedFilePaths(data->urls()), target, intoFolder ? dropRow : nullptr);
+        return true;
+    }
     bool dropped = false;
     if (data->hasFormat(OfficeFileNodeArchivedArrayPboardType)) {
         if (!target)
@@ -486,6 +570,21 @@ bool OfficeFilesTableViewController::dropData(const QMimeData *data, int row, bo
     if (dropped && intoFolder)
         selectDropFolder(dropRow);
     return dropped;
+}
+
+void OfficeFilesTableViewController::importDroppedFiles(const QStringList &paths,
+                                                        const std::optional<CorvanOfficeFileNode> &target,
+                                                        const std::shared_ptr<Row> &folderRow)
+{
+    if (paths.isEmpty())
+        return;
+    const QPointer<OfficeFilesTableViewController> list(this);
+    // A file that fails is named by the media store's own upload alert.
+    mediaManager().importOfficeFileNodeFiles(paths, target,
+                                             [list, folderRow](const MediaImportResult &result) {
+                                                 if (result.success && list && folderRow)
+                                                     list->selectDropFolder(folderRow);
+                                             });
 }
 
 void OfficeFilesTableViewController::selectDropFolder(const std::shared_ptr<Row> &folder)

@@ -23,7 +23,9 @@ class QWidget;
 // default application and persons in the chart, and carries the tree's
 // drags: rows leave as archived nodes (and persons); dropped nodes move
 // into the folder dropped on (or between rows into the shown folder, just
-// above a folder row into that folder), dropped persons are linked there.
+// above a folder row into that folder), dropped persons are linked there,
+// dropped files are imported there. Dragged out, file rows and persons are
+// also written as files (the persons as one card) for other programs.
 // A move that would put a folder below itself, or that moves a system
 // folder, moves nothing.
 class OfficeFilesTableViewController
@@ -74,6 +76,9 @@ public:
     // Asks for the only selected row's new name (beeps for a row that
     // cannot be renamed).
     void showOfficeFileNodeLabelEditPanel(QWidget *sender = nullptr);
+    // Writes the original of every selected file into a folder the user
+    // picks; folders and persons have none.
+    void exportSelectedOfficeFileNodes();
     // Asks, then deletes the selected nodes, all or none; a user without the
     // right to delete office files, or a delete that fails, is told so.
     void deleteSelectedOfficeFileNodes();
@@ -106,6 +111,10 @@ protected:
 private:
     void updateViewQuery();
     std::shared_ptr<Row> rowAt(int row) const;
+    // Imports the dropped files into the target folder; each that arrives
+    // opens the folder row dropped on.
+    void importDroppedFiles(const QStringList &paths, const std::optional<CorvanOfficeFileNode> &target,
+                            const std::shared_ptr<Row> &folderRow);
     // Selects the folder's row alone and tells the containers.
     void selectDropFolder(const std::shared_ptr<Row> &folder);
     // A file saved by a detail view's Edit Copy into the shown folder is

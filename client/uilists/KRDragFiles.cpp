@@ -41,12 +41,11 @@ bool KRDragFiles::ensureFolder()
 QString KRDragFiles::writeFile(const QString &fileName, const QByteArray &data)
 {
     const QString name = QFileInfo(fileName).fileName();
-    if (name.isEmpty() || name == QLatin1String("..") || !ensureFolder())
+    if (name.isEmpty() || name == QLatin1String(".."))
         return {};
     // A subfolder per file keeps the name the user sees and never collides.
-    const QString sub = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!QDir().mkdir(sub)
-        || !QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    const QString sub = newFolder();
+    if (sub.isEmpty())
         return {};
     const QString path = QDir(sub).filePath(name);
     QSaveFile file(path);
@@ -54,6 +53,17 @@ QString KRDragFiles::writeFile(const QString &fileName, const QByteArray &data)
         return {};
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+QString KRDragFiles::newFolder()
+{
+    if (!ensureFolder())
+        return {};
+    const QString sub = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!QDir().mkdir(sub)
+        || !QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return sub;
 }
 
 void KRDragFiles::removeAll()

@@ -15,6 +15,9 @@ public:
     // Writes the data into a new subfolder under the given file name (which
     // loses any folder part) and answers the file's path; empty on failure.
     QString writeFile(const QString &fileName, const QByteArray &data);
+    // A new empty subfolder (0700) for files another writer puts there under
+    // their own names; empty on failure.
+    QString newFolder();
     // Removes every file written so far.
     void removeAll();
     // The private folder; empty until the first file is written.

@@ -1064,6 +1064,54 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_VERIFY(quotes->visibleItems().isEmpty());
     }
 
+    // Office files: the template download picker and the office files
+    // navigation, from the two template folder commands of the patient
+    // header's Print menu: "Edit Template File" opens the navigation on the
+    // patient template folder, "Download Template File" the picker on that
+    // folder.
+    {
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        ContactInfoViewController *header = patientHeader();
+        ASSERT_NE(header, nullptr);
+        const auto folderCommand = [&](const char *title) -> QAction * {
+            for (QAction *item : header->printoutMenu()->actions())
+                if (item->text().startsWith(QString::fromLatin1(title)))
+                    return item;
+            return nullptr;
+        };
+        CORVAN_TRY_VERIFY(folderCommand("Edit Template File") && folderCommand("Download Template File"));
+        QWidget *files = opened([&] { folderCommand("Edit Template File")->trigger(); });
+        ASSERT_NE(files, nullptr) << "Edit Template File opened no window";
+        OfficeFilesNavigationViewController *navigation =
+            KRWindowController::sharedInstance<OfficeFilesNavigationPanelController>()
+                ->officeFilesNavigationViewController();
+        ASSERT_NE(navigation->visibleLevel(), nullptr);
+        ASSERT_TRUE(navigation->visibleLevel()->currentParentNode().has_value());
+        EXPECT_EQ(navigation->visibleLevel()->currentParentNode()->label,
+                  QStringLiteral("$Person_Templates$"));
+        EXPECT_TRUE(navigation->backButton()->isVisible()) << "up to the template folders";
+        visit(files, QStringLiteral("office-files-navigation"));
+        closeWindow(files, QStringLiteral("office-files-navigation"));
+
+        // The Print button is clicked in the main window, which the window
+        // system makes the front one again once the navigation has gone:
+        // the picker comes as a sheet on it (with no front window it would
+        // come on the office files window, shown first).
+        mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        QWidget *picker = opened([&] { folderCommand("Download Template File")->trigger(); });
+        ASSERT_NE(picker, nullptr) << "Download Template File opened no window";
+        auto *pickerPanel = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
+        ASSERT_EQ(picker, pickerPanel->window()) << qPrintable(describe(shownWindows()));
+        EXPECT_EQ(picker->parentWidget(), mainWindow());
+        const std::optional<CorvanOfficeFileNode> chosen =
+            pickerPanel->templateNodeTableViewController()->onlySelectedOfficeFileNode();
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->label, QStringLiteral("$Person_Templates$"));
+        visit(picker, QStringLiteral("template-download-picker"));
+        closeWindow(picker, QStringLiteral("template-download-picker"));
+    }
+
     // Catalogue: the package editors. The packages window (Tools' Price List
     // Package) with a package of two items chosen; its units editor, its
     // name editor and its group picker, each opened by its button under the

@@ -6,7 +6,9 @@
 
 #include "TemplatesTestSupport.h"
 
+#include "InstalledHost.h"
 #include "Screenshots.h"
+#include "officefiles/OfficeFilesHost.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "ui/SimpleNamePanelController.h"
@@ -223,6 +225,80 @@ TEST_F(OfficeFilesLeafTest, editCopyImportsTheClosedEditBesideTheOriginalAndTheL
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_EQ(scalar(count), "1") << "the original is gone";
     CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64>({copy.toLongLong()}));
+}
+
+TEST_F(OfficeFilesLeafTest, aFailedEditCopyImportSaysSoOnceAndAddsNoFile)
+{
+    preferences.setDownloadAlertSuppressPreference(true);
+    const qint32 original = fileNode(top, QStringLiteral("report.docx"));
+    leaf->setCurrentLeafNode(node(original));
+    CORVAN_TRY_VERIFY(leaf->actionButton()->isVisible() && leaf->fileMetablobDataObject()
+                      && leaf->fileMetablobDataObject()->fetchedMetablob());
+    const QString stored = QStringLiteral("SELECT count(*) FROM office_file_node");
+    auto *names = KRWindowController::sharedInstance<SimpleNamePanelController>();
+
+    const struct
+    {
+        const char *name;
+        bool editGone; // the edited file is moved away before the import
+        bool serverRefuses; // the server refuses every new node
+        const char *told; // what the error says
+    } cases[] = {
+        {"the edited file cannot be read", true, false, "could not be completed"},
+        {"the server refuses the copy", false, true, "failed to upload"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewPanel::setFileOpener([&](const QUrl &url) {
+            if (c.editGone)
+                QFile::remove(url.toLocalFile());
+            return true;
+        });
+        if (c.serverRefuses)
+            exec(QStringLiteral(
+                "CREATE FUNCTION refuse_node() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                "EXCEPTION 'refused'; END $$; CREATE TRIGGER refuse_node BEFORE INSERT ON office_file_node "
+                "FOR EACH ROW EXECUTE FUNCTION refuse_node()"));
+        const QString before = scalar(stored);
+        const qsizetype shown = alerts.alerts().size();
+        alerts.answerNext(AlertPresenter::FirstButtonReturn); // Save
+        alerts.answerNext(AlertPresenter::FirstButtonReturn); // OK
+        leaf->editMetablob();
+        if (!c.editGone) {
+            CORVAN_TRY_VERIFY(names->window()->isVisible());
+            QTest::mouseClick(names->acceptButton(), Qt::LeftButton);
+        }
+        CORVAN_TRY_COMPARE(alerts.alerts().size(), shown + 2);
+        EXPECT_EQ(alerts.alerts().last().messageText, "Execution Error");
+        EXPECT_TRUE(alerts.alerts().last().informativeText.contains(QLatin1String(c.told)))
+            << qPrintable(alerts.alerts().last().informativeText);
+        QTest::qWait(0);
+        EXPECT_EQ(alerts.alerts().size(), shown + 2) << "told once";
+        EXPECT_FALSE(names->window()->isVisible());
+        EXPECT_EQ(scalar(stored), before) << "no copy";
+        EXPECT_TRUE(shows(original)) << "the original stays";
+        if (c.serverRefuses)
+            exec(QStringLiteral("DROP TRIGGER refuse_node ON office_file_node; DROP FUNCTION refuse_node()"));
+    }
+}
+
+TEST_F(OfficeFilesLeafTest, goToChartShowsThePersonsChart)
+{
+    struct Charts : InstalledHost<OfficeFilesHost>
+    {
+        void showPersonChart(const CorvanPerson &person) override { shown << person.rowID.value_or(0); }
+        QList<qint64> shown;
+    } charts;
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    leaf->setCurrentLeafNode(node(personNode(top, ida)));
+    CORVAN_TRY_VERIFY(leaf->actionButton()->isVisible() && leaf->fetchedPerson().has_value());
+    QTest::mouseClick(leaf->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(charts.shown, QList<qint64>({ida}));
+    // A file's button is Edit Copy, never a chart.
+    leaf->setCurrentLeafNode(node(fileNode(top, QStringLiteral("a.txt"))));
+    CORVAN_TRY_VERIFY(leaf->actionButton()->text() == QStringLiteral("Edit Copy"));
+    leaf->goToPersonChart();
+    EXPECT_EQ(charts.shown.size(), 1);
 }
 
 } // namespace

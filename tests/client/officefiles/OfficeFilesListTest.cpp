@@ -7,19 +7,27 @@
 #include "TemplatesTestSupport.h"
 
 #include "CountingBeeper.h"
+#include "InstalledHost.h"
 #include "MediaTestHost.h"
 #include "Screenshots.h"
+#include "media/OpenPanelPresenter.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "records/CorvanPerson.h"
+#include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
 
 #include <QCborArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using namespace TemplatesTest;
 
@@ -295,6 +303,131 @@ TEST_F(OfficeFilesListTest, dragsCarryNodesAndPersonsAndDropsKeepTheTreeWhole)
     junk.setData(OfficeFilesTableViewController::OfficeFileNodeArchivedArrayPboardType,
                  QByteArrayLiteral("junk"));
     EXPECT_FALSE(list->canDropData(&junk, -1, false));
+}
+
+TEST_F(OfficeFilesListTest, dragsOutWriteFilesPrivatelyAndDroppedFilesAreImportedWithoutFollowingLinks)
+{
+    MediaTestHost host;
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    fileNode(top, QStringLiteral("loose.docx"), QString(), QString(), QByteArrayLiteral("loose text"));
+    personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
+    personNode(top, person(QStringLiteral("Berg"), QStringLiteral("Ola")));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 4);
+
+    // Out: the file and one card of both persons, written at once into the
+    // private drag folder (only the user can enter it), gone when the drag
+    // ends.
+    const std::unique_ptr<QMimeData> drag =
+        dragOf({QStringLiteral("Kind, Ida"), QStringLiteral("Berg, Ola"), QStringLiteral("loose.docx")});
+    ASSERT_TRUE(drag);
+    QStringList written;
+    for (const QUrl &url : drag->urls())
+        written << url.toLocalFile();
+    ASSERT_EQ(written.size(), 2) << written.join(QLatin1Char(' ')).toStdString();
+    const QString folder = KRDragFiles::shared().folderPath();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
+    QString card;
+    QString document;
+    for (const QString &path : std::as_const(written)) {
+        EXPECT_TRUE(path.startsWith(folder + QLatin1Char('/'))) << path.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        (path.endsWith(QLatin1String(".vcf")) ? card : document) = QString::fromUtf8(file.readAll());
+    }
+    EXPECT_EQ(document, "loose text");
+    EXPECT_EQ(card.count(QStringLiteral("BEGIN:VCARD")), 2) << qPrintable(card);
+    EXPECT_TRUE(drag->hasFormat(QStringLiteral("text/vcard")));
+    emit list->tableView()->dragDidEnd();
+    for (const QString &path : std::as_const(written))
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    // A folder alone offers no files.
+    EXPECT_FALSE(dragOf({QStringLiteral("Letters")})->hasUrls());
+
+    // In: a file and a folder dropped on the folder row; the folder's own
+    // files come in, not its hidden files, its subfolders, nor a link out
+    // of it.
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(outside.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    ASSERT_TRUE(QDir(outside.path()).mkpath(QStringLiteral("scans/deeper")));
+    const QString single = write(QStringLiteral("single.txt"), "one");
+    write(QStringLiteral("scans/page.txt"), "two");
+    write(QStringLiteral("scans/.hidden"), "no");
+    write(QStringLiteral("scans/deeper/below.txt"), "no");
+    const QString secret = write(QStringLiteral("secret.txt"), "private");
+    ASSERT_TRUE(QFile::link(secret, outside.filePath(QStringLiteral("scans/link.txt"))));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(single),
+                   QUrl::fromLocalFile(outside.filePath(QStringLiteral("scans"))),
+                   QUrl(QStringLiteral("https://example.org/remote.txt"))});
+    const int lettersRow = rowIndex(QStringLiteral("Letters"));
+    EXPECT_FALSE(list->canDropData(&files, rowIndex(QStringLiteral("loose.docx")), true)) << "onto a file";
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/remote.txt"))});
+    EXPECT_FALSE(list->canDropData(&remote, lettersRow, true)) << "no local file";
+    ASSERT_TRUE(list->canDropData(&files, lettersRow, true));
+    EXPECT_TRUE(list->dropData(&files, lettersRow, true));
+    const QString imported =
+        QStringLiteral(
+            "SELECT string_agg(b.file_name || '=' || convert_from(fslo_read(b.row_id, 0, "
+            "fslo_size(b.row_id)), 'UTF8'), "
+            "' ' ORDER BY b.file_name) FROM office_file_node n JOIN metablob m ON m.row_id = "
+            "n.metablob_id JOIN blob b ON b.row_id = m.file_data_blob_id WHERE n.parent_node_id = %1")
+            .arg(letters);
+    CORVAN_TRY_COMPARE(scalar(imported), "page.txt=two single.txt=one");
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64>({letters})) << "the folder dropped on is chosen";
+}
+
+TEST_F(OfficeFilesListTest, anExportWritesTheSelectedFilesIntoTheChosenFolder)
+{
+    struct Destination : InstalledHost<OpenPanelPresenter>
+    {
+        QStringList runModal(const Request &request, QWidget *) override
+        {
+            ++asked;
+            EXPECT_TRUE(request.canChooseDirectories && !request.canChooseFiles);
+            return chosen;
+        }
+        QStringList chosen;
+        int asked = 0;
+    } destination;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    const qint32 report = fileNode(top, QStringLiteral("report.docx"), QString(), QString(), "report");
+    const qint32 memo = fileNode(top, QStringLiteral("memo.txt"), QString(), QString(), "memo");
+    const qint32 ida = personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 4);
+
+    const auto written = [&] {
+        QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        files.sort();
+        return files;
+    };
+    // Nothing chosen asks nothing; a cancelled folder writes nothing.
+    list->exportSelectedOfficeFileNodes();
+    EXPECT_EQ(destination.asked, 0);
+    list->selectItemsWithRowIDs({letters, report, memo, ida}, false);
+    list->exportSelectedOfficeFileNodes();
+    EXPECT_EQ(destination.asked, 1);
+    EXPECT_EQ(written(), QStringList());
+    // The files' originals; the folder and the person have none.
+    destination.chosen = {folder.path()};
+    list->exportSelectedOfficeFileNodes();
+    EXPECT_EQ(written(), QStringList({"memo.txt", "report.docx"}));
+    QFile memoFile(QDir(folder.path()).filePath(QStringLiteral("memo.txt")));
+    ASSERT_TRUE(memoFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(memoFile.readAll(), "memo");
 }
 
 TEST_F(OfficeFilesListTest, aPersonChangedElsewhereReachesItsRowFromTheListsOwnQuery)

@@ -151,8 +151,13 @@ TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNode
     EXPECT_TRUE(picker->downloadButton()->isEnabled());
     EXPECT_EQ(picker->downloadButton()->text(), "Download");
     Screenshots::saveLightAndDark(picker->window(), QStringLiteral("template_download_picker"));
-    picker->closeWithCode(0);
+    // No window was active: the picker came on the office files window,
+    // shown first, and closing that window closes the picker with it.
+    ASSERT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(picker->window()->parentWidget(), panel->window());
     panel->closeWithCode(0);
+    EXPECT_FALSE(picker->window()->isVisible());
+    EXPECT_FALSE(picker->isSheet());
 }
 
 } // namespace
