@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -296,6 +297,9 @@ void MonthViewController::updateQueries()
 {
     if (!m_monthView)
         return;
+    // Until queries are made below, nothing is awaited.
+    m_notesAwaited = m_eventsAwaited = false;
+    monthQueryAnswered(m_notesAwaited);
     m_monthView->clear();
     // A released query leaves the engine at once.
     m_scheduleDateInfoQuery = {};
@@ -316,14 +320,52 @@ void MonthViewController::updateQueries()
     // with each day's appointment figures, which costs as much as the
     // month's appointments again and would run again on every booking.
     m_scheduleDateInfoQuery = queries->typedScheduleDateInfoWithDates(dates);
-    m_scheduleDateInfoQuery.onUpdate(this,
-                                     [this](const auto &, const QDError &) { scheduleDateInfoDidUpdate(); });
+    m_scheduleDateInfoQuery.onUpdate(this, [this](const auto &, const QDError &) {
+        monthQueryAnswered(m_notesAwaited);
+        scheduleDateInfoDidUpdate();
+    });
     m_scheduleDateInfoQuery.start();
     m_appointmentsQuery = m_currentStaff && m_currentStaff->rowID
                               ? queries->typedMonthViewAppointmentRowsWithDates(dates, m_currentStaff->rowID)
                               : queries->typedMonthViewAppointmentRowsWithDates(dates);
-    m_appointmentsQuery.onUpdate(this, [this](const auto &, const QDError &) { appointmentsDidUpdate(); });
+    m_appointmentsQuery.onUpdate(this, [this](const auto &, const QDError &) {
+        monthQueryAnswered(m_eventsAwaited);
+        appointmentsDidUpdate();
+    });
     m_appointmentsQuery.start();
+    holdMonthUntilAnswered();
+}
+
+void MonthViewController::holdMonthUntilAnswered()
+{
+    // The emptied month, then its notes, then its events would each be
+    // drawn: a month drawn three times in as many turns.
+    if (!m_scheduleDateInfoQuery.query() || !m_appointmentsQuery.query())
+        return;
+    m_notesAwaited = m_eventsAwaited = true;
+    if (!m_holdTimer) {
+        m_holdTimer = new QTimer(this);
+        m_holdTimer->setSingleShot(true);
+        // A query that never answers (a lost server) shows what is in.
+        m_holdTimer->setInterval(250);
+        connect(m_holdTimer, &QTimer::timeout, this, [this] {
+            m_notesAwaited = m_eventsAwaited = false;
+            monthQueryAnswered(m_notesAwaited);
+        });
+    }
+    m_holdTimer->start();
+    m_monthView->setUpdatesEnabled(false);
+}
+
+void MonthViewController::monthQueryAnswered(bool &awaited)
+{
+    awaited = false;
+    if (m_notesAwaited || m_eventsAwaited || !m_monthView)
+        return;
+    if (m_holdTimer)
+        m_holdTimer->stop();
+    if (!m_monthView->updatesEnabled())
+        m_monthView->setUpdatesEnabled(true);
 }
 
 bool MonthViewController::anyQueryPending() const

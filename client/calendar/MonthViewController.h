@@ -17,6 +17,7 @@
 
 class LocationListView;
 class QLabel;
+class QTimer;
 class QPushButton;
 class TextEditorPopoverController;
 
@@ -124,6 +125,8 @@ private:
     void scheduleDateInfoDidUpdate();
     void appointmentsDidUpdate();
     void selectedDateInfoDidUpdate();
+    void holdMonthUntilAnswered();
+    void monthQueryAnswered(bool &awaited);
     void followPreferences();
     void refreshSideArea();
     void openNotesEditor(QWidget *sender, const QString &text);
@@ -135,6 +138,11 @@ private:
     // his choice.
     bool m_staffChosen = false;
     quint64 m_eventBuildCount = 0;
+    // A new month is drawn once its notes and its appointments are both
+    // in, not once for each (or after a short wait, whatever is in).
+    bool m_notesAwaited = false;
+    bool m_eventsAwaited = false;
+    QTimer *m_holdTimer = nullptr;
 
     QDTypedQuery<CorvanScheduleDateInfoResult> m_scheduleDateInfoQuery;
     QDTypedQuery<CorvanMonthViewAppointmentRowsResult> m_appointmentsQuery;

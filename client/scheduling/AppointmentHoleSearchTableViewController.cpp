@@ -16,6 +16,8 @@
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -128,8 +131,11 @@ void AppointmentHoleSearchTableViewController::loadView()
                 {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")},
                 {QStringLiteral("column"), QString(), QStringLiteral("scheduleColumnLabelString")}});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // The time span is read whole.
-    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // The time span is read whole: its column is as wide as the widest time
+    // span of the language, worked out once rather than measured over every
+    // row of every delivery.
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    fitTimespanColumn();
     root->setMinimumSize(820, 420);
     loadSortButton();
     showParameters();
@@ -453,6 +459,32 @@ void AppointmentHoleSearchTableViewController::columnsItemChanged(QStandardItem 
 // --- Texts, filter and order
 // -------------------------------------------------------------------------------------
 
+void AppointmentHoleSearchTableViewController::fitTimespanColumn()
+{
+    KRTableView *table = tableView();
+    if (!table)
+        return;
+    // Every hour of the day as a span's start and end, with the widest
+    // minutes: whatever the clock's style, one of them is the widest.
+    const QString language = currentLanguageCode();
+    const QFontMetrics metrics(table->font());
+    int widest = 0;
+    for (int hour = 0; hour < 24; ++hour) {
+        const QDate day(2001, 1, 1);
+        const QString span = QStringLiteral("%1 - %2").arg(
+            KRDataToString::shortStyleTimeStringForDate(QDateTime(day, QTime(hour, 58)), language),
+            KRDataToString::shortStyleTimeStringForDate(QDateTime(day, QTime((hour + 1) % 24, 48)),
+                                                        language));
+        widest = std::max(widest, metrics.horizontalAdvance(span));
+    }
+    // The cell's text margins, as the item delegate lays them out, and the
+    // grid line.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QHeaderView *header = table->horizontalHeader();
+    const int width = std::max(widest + 2 * margin + (table->showGrid() ? 1 : 0), header->sectionSizeHint(2));
+    header->resizeSection(2, width);
+}
+
 void AppointmentHoleSearchTableViewController::showParameters()
 {
     if (!m_dateButton)
@@ -518,6 +550,7 @@ void AppointmentHoleSearchTableViewController::setCurrentLanguageCode(const QStr
          {QStringLiteral("location"), holeListText("locationLabel"), QStringLiteral("locationNameString")},
          {QStringLiteral("column"), holeListText("columnsLabel"),
           QStringLiteral("scheduleColumnLabelString")}});
+    fitTimespanColumn();
     m_durationField->setSuffix(QLatin1Char(' ') + holeListText("abbreviatedMinuteSuffix"));
     loadSortButton();
     reloadColumnsOutline();

@@ -105,6 +105,7 @@ private:
     void reloadColumnsOutline();
     void columnsItemChanged(QStandardItem *item);
     void showParameters();
+    void fitTimespanColumn();
 
     QDate m_currentDate;
     int m_currentDuration = 15;

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QHash>
+
+#include <utility>
 
 namespace {
 
@@ -21,10 +24,62 @@ QString holeLanguage()
     return LocalizedStrings::sharedInstance()->currentLanguageCode();
 }
 
-// A time of day as the clock shows it, for display only.
-QDateTime holeClock(const QDate &date, qint64 minutes)
+// The texts that many spans share, made once per language: a week's
+// hundreds of spans have a few dozen times of day, seven dates and a few
+// locations and columns. A local date and time costs a look at the time
+// zone each time it is made, and texts are asked for on every sort.
+struct SharedHoleTexts
 {
-    return QDateTime(date, QTime(0, 0)).addSecs(minutes * 60);
+    QString languageCode;
+    QHash<qint64, QString> clocks;
+    QHash<QDate, std::pair<QString, QString>> days;
+    QHash<QString, QString> unaccented;
+};
+
+SharedHoleTexts &sharedHoleTexts(const QString &languageCode)
+{
+    static SharedHoleTexts texts;
+    if (texts.languageCode != languageCode) {
+        texts = SharedHoleTexts();
+        texts.languageCode = languageCode;
+    }
+    return texts;
+}
+
+// A time of day (minutes after midnight, 1440 the next midnight) as the
+// clock shows it: the span's own minutes, on a day without a change of
+// clocks.
+QString clockText(SharedHoleTexts &texts, qint64 minutes)
+{
+    auto found = texts.clocks.constFind(minutes);
+    if (found == texts.clocks.constEnd())
+        found =
+            texts.clocks.insert(minutes, KRDataToString::shortStyleTimeStringForDate(
+                                             QDateTime(QDate(2001, 1, 15), QTime(0, 0)).addSecs(minutes * 60),
+                                             texts.languageCode));
+    return *found;
+}
+
+// The weekday and the medium-style date.
+std::pair<QString, QString> dayTexts(SharedHoleTexts &texts, const QDate &date)
+{
+    auto found = texts.days.constFind(date);
+    if (found == texts.days.constEnd()) {
+        const QDateTime noon = DateAdditions::corvanNoonOfDay(date);
+        found =
+            texts.days.insert(date, {DateAdditions::corvanLocalizedDayOfTheWeek(noon),
+                                     KRDataToString::mediumStyleDateStringForDate(noon, texts.languageCode)});
+    }
+    return *found;
+}
+
+QString unaccentedText(SharedHoleTexts &texts, const QString &text)
+{
+    auto found = texts.unaccented.constFind(text);
+    if (found == texts.unaccented.constEnd())
+        found = texts.unaccented.insert(
+            text, CorvanStringAdditions::corvanUnaccentedStringFromString(text).value_or(QString()));
+    return *found;
 }
 
 } // namespace
@@ -41,58 +96,81 @@ std::optional<CorvanLocation> AppointmentHoleSearchTableViewController_DataObjec
     return result() && result()->location.rowID ? std::optional(result()->location) : std::nullopt;
 }
 
+void AppointmentHoleSearchTableViewController_DataObject::setDataResult(
+    std::shared_ptr<const QDResult> result)
+{
+    m_texts.reset();
+    KRDataObjectOf::setDataResult(std::move(result));
+}
+
+const AppointmentHoleSearchTableViewController_DataObject::Texts &
+AppointmentHoleSearchTableViewController_DataObject::texts() const
+{
+    const QString language = holeLanguage();
+    if (m_texts && m_texts->languageCode == language)
+        return *m_texts;
+    SharedHoleTexts &shared = sharedHoleTexts(language);
+    Texts texts;
+    texts.languageCode = language;
+    const CorvanScheduleHolesResult *span = result();
+    if (span && span->date) {
+        const auto [weekday, date] = dayTexts(shared, *span->date);
+        texts.weekday = weekday;
+        texts.date = date;
+        if (span->startTime && span->duration) {
+            const qint64 start = *span->startTime;
+            texts.timespan = QStringLiteral("%1 - %2").arg(clockText(shared, start),
+                                                           clockText(shared, start + *span->duration));
+        }
+    }
+    const std::optional<CorvanLocation> place = location();
+    texts.locationName =
+        place ? KRDataToString::companyNameOrFullNameStringForCorvanContact(*place) : QString();
+    if (texts.locationName.isEmpty())
+        texts.locationName = holeText("locationUnknown");
+    texts.unaccentedLocationName = unaccentedText(shared, texts.locationName);
+    const std::optional<CorvanScheduleColumn> column = scheduleColumn();
+    const std::optional<QString> label =
+        column ? CorvanStringAdditions::corvanNomalizedStringFromString(column->label) : std::nullopt;
+    texts.columnLabel = label ? *column->label : holeText("nameNotSet");
+    texts.unaccentedColumnLabel = unaccentedText(shared, texts.columnLabel);
+    m_texts = std::move(texts);
+    return *m_texts;
+}
+
 QString AppointmentHoleSearchTableViewController_DataObject::weekdayString() const
 {
-    if (!result() || !result()->date)
-        return QString();
-    return DateAdditions::corvanLocalizedDayOfTheWeek(DateAdditions::corvanNoonOfDay(*result()->date));
+    return texts().weekday;
 }
 
 QString AppointmentHoleSearchTableViewController_DataObject::dateString() const
 {
-    if (!result() || !result()->date)
-        return QString();
-    return KRDataToString::mediumStyleDateStringForDate(DateAdditions::corvanNoonOfDay(*result()->date),
-                                                        holeLanguage());
+    return texts().date;
 }
 
 QString AppointmentHoleSearchTableViewController_DataObject::timespanString() const
 {
-    if (!result() || !result()->date || !result()->startTime || !result()->duration)
-        return QString();
-    const QDate date = *result()->date;
-    const qint64 start = *result()->startTime;
-    return QStringLiteral("%1 - %2").arg(
-        KRDataToString::shortStyleTimeStringForDate(holeClock(date, start), holeLanguage()),
-        KRDataToString::shortStyleTimeStringForDate(holeClock(date, start + *result()->duration),
-                                                    holeLanguage()));
+    return texts().timespan;
 }
 
 QString AppointmentHoleSearchTableViewController_DataObject::locationNameString() const
 {
-    const std::optional<CorvanLocation> place = location();
-    const QString name =
-        place ? KRDataToString::companyNameOrFullNameStringForCorvanContact(*place) : QString();
-    return name.isEmpty() ? holeText("locationUnknown") : name;
+    return texts().locationName;
 }
 
 QString AppointmentHoleSearchTableViewController_DataObject::unaccentedLocationNameString() const
 {
-    return CorvanStringAdditions::corvanUnaccentedStringFromString(locationNameString()).value_or(QString());
+    return texts().unaccentedLocationName;
 }
 
 QString AppointmentHoleSearchTableViewController_DataObject::scheduleColumnLabelString() const
 {
-    const std::optional<CorvanScheduleColumn> column = scheduleColumn();
-    const std::optional<QString> label =
-        column ? CorvanStringAdditions::corvanNomalizedStringFromString(column->label) : std::nullopt;
-    return label ? *column->label : holeText("nameNotSet");
+    return texts().columnLabel;
 }
 
 QString AppointmentHoleSearchTableViewController_DataObject::unaccentedScheduleColumnLabelString() const
 {
-    return CorvanStringAdditions::corvanUnaccentedStringFromString(scheduleColumnLabelString())
-        .value_or(QString());
+    return texts().unaccentedColumnLabel;
 }
 
 std::optional<CorvanAppointment>
@@ -140,10 +218,12 @@ QVariant AppointmentHoleSearchTableViewController_DataObject::valueForKey(const 
     if (key == QLatin1String("unaccentedScheduleColumnLabelString"))
         return unaccentedScheduleColumnLabelString();
     if (key == QLatin1String("spanMoment")) {
-        // The span's moment, so that one date's spans stand in time order.
+        // The span's moment as minutes of the day count, so that one date's
+        // spans stand in time order: an integer compares at once, where a
+        // local date and time is worked out in the time zone each time.
         if (!result() || !result()->date)
             return QVariant();
-        return holeClock(*result()->date, result()->startTime.value_or(0));
+        return result()->date->toJulianDay() * 1440 + result()->startTime.value_or(0);
     }
     return KRDataObject::valueForKey(key);
 }

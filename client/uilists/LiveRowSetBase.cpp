@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +29,21 @@ constexpr qsizetype MaximumRunsTimesRows = 200000;
 // the program. Shorter lists are arranged at once.
 constexpr qsizetype MinimumRowsArrangedInSlices = 2000;
 constexpr qint64 ArrangeSliceMilliseconds = 8;
+
+// Rows that left are freed in slices of about this many milliseconds, and
+// their results on a worker thread in batches of this many.
+constexpr qint64 RetireSliceMilliseconds = 4;
+constexpr qsizetype RetiredResultsPerBatch = 512;
+
+// Frees results on a worker thread: results are made on the engine thread
+// and hold nothing of the main thread's.
+void freeResultsElsewhere(std::vector<std::shared_ptr<const QDResult>> &results)
+{
+    if (results.empty())
+        return;
+    QThreadPool::globalInstance()->start([batch = std::move(results)]() mutable { batch.clear(); });
+    results = {};
+}
 
 qsizetype indexOfObject(const KRDataObjectList &objects, const KRDataObject *object, qsizetype from = 0)
 {
@@ -64,6 +80,10 @@ LiveRowSetBase::LiveRowSetBase(RowFactory factory, QObject *parent)
     m_arrangeTimer->setSingleShot(true);
     m_arrangeTimer->setInterval(0);
     connect(m_arrangeTimer, &QTimer::timeout, this, [this] { continueArranging(false); });
+    m_retireTimer = new QTimer(this);
+    m_retireTimer->setSingleShot(true);
+    m_retireTimer->setInterval(0);
+    connect(m_retireTimer, &QTimer::timeout, this, &LiveRowSetBase::continueRetiring);
 }
 
 LiveRowSetBase::~LiveRowSetBase()
@@ -242,6 +262,7 @@ void LiveRowSetBase::mergeResults(const QDResultList &results)
     m_items = std::move(newItems);
     emit rowsChanged();
     arrange(&hint, true);
+    retireRows(std::move(dropped));
 }
 
 void LiveRowSetBase::setRows(const KRDataObjectList &rows)
@@ -262,6 +283,7 @@ void LiveRowSetBase::setRows(const KRDataObjectList &rows)
     }
     emit rowsChanged();
     arrange(nullptr, true);
+    retireRows(std::move(dropped));
 }
 
 bool LiveRowSetBase::acceptsRowAt(const std::shared_ptr<KRDataObject> &row, qsizetype index,
@@ -332,6 +354,50 @@ void LiveRowSetBase::releaseRows(const KRDataObjectList &rows)
     if (!stale.isEmpty())
         m_staleRows.removeIf(
             [&stale](const std::shared_ptr<KRDataObject> &row) { return stale.contains(row.get()); });
+}
+
+void LiveRowSetBase::retireRows(KRDataObjectList rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (m_retiring.isEmpty())
+        m_retiring = std::move(rows);
+    else
+        m_retiring.append(rows);
+    m_retireTimer->start();
+}
+
+void LiveRowSetBase::continueRetiring()
+{
+    // The rows are freed once the arrangement no longer holds them: until
+    // then the shown rows are the old ones.
+    if (m_arrangePending) {
+        m_retireTimer->start();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::shared_ptr<const QDResult>> results;
+    qsizetype next = m_retiring.size();
+    while (next > 0) {
+        std::shared_ptr<KRDataObject> &row = m_retiring[next - 1];
+        --next;
+        // A row held elsewhere too (a selection, an open popover) is only
+        // let go; one held by the set alone takes no result with it.
+        if (row.use_count() == 1) {
+            if (row->m_dataResult.use_count() == 1)
+                results.push_back(std::move(row->m_dataResult));
+            if (qsizetype(results.size()) >= RetiredResultsPerBatch)
+                freeResultsElsewhere(results);
+        }
+        row.reset();
+        if (next % 32 == 0 && clock.elapsed() >= RetireSliceMilliseconds)
+            break;
+    }
+    m_retiring.resize(next);
+    freeResultsElsewhere(results);
+    if (!m_retiring.isEmpty())
+        m_retireTimer->start();
 }
 
 void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Change change)

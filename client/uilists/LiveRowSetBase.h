@@ -24,6 +24,12 @@ using KRDataObjectList = QList<std::shared_ptr<KRDataObject>>;
 // removals and moves, told step by step to the set's LiveRowSetSteps (the
 // list's model).
 //
+// Rows that leave are not freed where they leave: a delivery that replaces
+// thousands of rows (another month) would free them all in one turn of the
+// event loop. Once the arrangement no longer shows them, the set frees them
+// a slice at a time, and their results, which rows hold alone, on a worker
+// thread.
+//
 // The order is kept across filter changes: every row is kept in sort order,
 // and a filter only picks from it; each row's sort keys and filter answer are
 // kept on the row until the row, the order or the filter changes. A small
@@ -95,6 +101,9 @@ public:
     // place.
     const KRDataObjectList &shown() const { return m_shown; }
     bool isArranging() const { return m_arrangePending; }
+    // Rows that left and are still to be freed (held by the set alone or
+    // not).
+    qsizetype retiringRowCount() const { return m_retiring.size(); }
     qsizetype indexOfRow(const KRDataObject *row) const;
     qsizetype indexOfArranged(const KRDataObject *row) const;
     qsizetype indexOfShown(const KRDataObject *row) const;
@@ -167,6 +176,8 @@ private:
     void shownRowsMoved() { m_shownNumbered = false; }
     void adoptRows(const KRDataObjectList &rows);
     void releaseRows(const KRDataObjectList &rows);
+    void retireRows(KRDataObjectList rows);
+    void continueRetiring();
     void rowDidChange(KRDataObject *row, KRDataObjectObserver::Change change);
 
     RowFactory m_factory;
@@ -196,6 +207,9 @@ private:
     bool m_arrangePending = false;
     qsizetype m_arrangeCursor = 0;
     QTimer *m_arrangeTimer = nullptr;
+    // Rows that left, freed in slices once no arrangement holds them.
+    KRDataObjectList m_retiring;
+    QTimer *m_retireTimer = nullptr;
     int m_changeBatchDepth = 0;
     bool m_rowsChangedInBatch = false;
 };

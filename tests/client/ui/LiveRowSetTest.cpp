@@ -5,6 +5,7 @@
 
 #include "uilists/LiveRowSet.h"
 #include "PersonRows.h"
+#include "QtTestWaits.h"
 #include "uilists/KRDataSourceArrayController.h"
 
 #include <QAbstractItemModelTester>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -411,4 +413,34 @@ TEST(LiveRowSetTest, DirectEditsInsertAndRemoveOnlyAcceptedRowsByRowSteps)
     EXPECT_TRUE(modelled.rows.removeRowAt(1));
     EXPECT_EQ(mirror.rows(), (QList<qint64> {3, 2}));
     EXPECT_EQ(mirror.resets, 0);
+}
+
+TEST(LiveRowSetTest, RowsThatLeaveAreFreedWithTheirResultsButARowHeldElsewhereKeepsIts)
+{
+    // Another month: every row of a long list leaves at once.
+    ModelledRows list;
+    LiveRowSet<PersonRow> &rows = list.rows;
+    rows.mergeResults(results(numbered(1, 3000)));
+    CORVAN_TRY_VERIFY(!rows.isArranging());
+    const std::shared_ptr<KRDataObject> held = rows.rows().at(0);
+    const std::shared_ptr<const QDResult> heldResult = held->dataResult();
+    std::vector<std::weak_ptr<KRDataObject>> gone;
+    std::vector<std::weak_ptr<const QDResult>> goneResults;
+    for (qsizetype i = 1; i < rows.rows().size(); ++i) {
+        gone.push_back(rows.rows().at(i));
+        goneResults.push_back(rows.rows().at(i)->dataResult());
+    }
+
+    ModelMirror mirror(list.model);
+    rows.mergeResults(results(numbered(5001, 8000)));
+    CORVAN_TRY_VERIFY(!rows.isArranging() && rows.retiringRowCount() == 0);
+    EXPECT_EQ(mirror.rows(), idsOf(numbered(5001, 8000)));
+    const auto expired = [](const auto &pointers) {
+        return std::all_of(pointers.cbegin(), pointers.cend(),
+                           [](const auto &each) { return each.expired(); });
+    };
+    EXPECT_TRUE(expired(gone));
+    CORVAN_TRY_VERIFY(expired(goneResults));
+    EXPECT_EQ(held->dataResult(), heldResult) << "a row still held elsewhere keeps its result";
+    EXPECT_EQ(held->rowID(), 1);
 }
