@@ -77,7 +77,8 @@ bool loadPractice(QString *staffID)
                 "INSERT INTO staff (row_id, user_name, label, is_active) VALUES"
                 " (9001, 'ruiz', 'Dr Ruiz', true), (9002, 'kim', 'Dr Kim', true);"
                 "INSERT INTO reminder (note, remind_staff_id, is_private, remind_on, person_id) "
-                "SELECT repeat('Call the lab about the crown of the patient in room ' || g || '. ', 1 + g % 9),"
+                "SELECT repeat('Call the lab about the crown of the patient in room ' || g || '. ', 1 + g % "
+                "9),"
                 " CASE WHEN g % 3 = 0 THEN NULL WHEN g % 3 = 1 THEN 9001 ELSE 9002 END,"
                 " g % 10 = 0 AND g % 3 <> 0,"
                 " localtimestamp + (g - 250) * interval '1 day',"
@@ -258,9 +259,8 @@ public:
     std::optional<qint32> currentUserStaffRowID() const override { return staffID; }
     CorvanQueries *queriesInstance() const override { return queries; }
     QWidget *mainWindow() const override { return nullptr; }
-    void runRemindersNotificationSheet(QWidget *,
-                                       std::function<void(int, StrongPasswordAndRemindersTimers::RemindAgain)>)
-        override
+    void runRemindersNotificationSheet(
+        QWidget *, std::function<void(int, StrongPasswordAndRemindersTimers::RemindAgain)>) override
     { }
     void showReminderView() override { }
 
@@ -303,8 +303,8 @@ void OverdueCheck(benchmark::State &state)
                 return;
             }
             start = Clock::now();
-            PGresult *result = PQexecParams(direct.get(), statement.constData(), 1, types, values, nullptr,
-                                            nullptr, 0);
+            PGresult *result =
+                PQexecParams(direct.get(), statement.constData(), 1, types, values, nullptr, nullptr, 0);
             const bool counted = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
                                  && QByteArray(PQgetvalue(result, 0, 0)).toInt() > 0;
             PQclear(result);
