@@ -70,6 +70,8 @@ void ReminderAttachments::loadView()
     m_browser->setSortButtonHidden(true);
     m_browser->setZoomSliderHidden(true);
     m_browser->setAutomaticallyHideHeader(true);
+    // The colours of panels and attachment lists, not those of a chart.
+    m_browser->setViewColorMode(2);
     // A cell grows with the zoom in a straight line between these two.
     KRImageBrowserView *grid = m_browser->browserView();
     m_browser->setZoomValue(0.0);
@@ -102,8 +104,10 @@ void ReminderAttachments::loadView()
     connect(m_removeButton, &QPushButton::clicked, this, [this] { removeSelectedAttachments(); });
     connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
             &ReminderAttachments::updateButtons);
-    connect(m_browser, &MetablobBrowserViewController::metablobDataObjectsChanged, this,
-            &ReminderAttachments::updateButtons);
+    connect(m_browser, &MetablobBrowserViewController::metablobDataObjectsChanged, this, [this] {
+        fitCellsToPane();
+        updateButtons();
+    });
     updateButtons();
 }
 
@@ -267,20 +271,28 @@ void ReminderAttachments::fitCellsToPane()
 {
     if (!m_browser)
         return;
-    // The pane beside the notes is a narrow strip: at its full zoom the
-    // browser's cells are larger than the strip, and an attachment's icon
-    // would lie out of sight. Full zoom here is the largest cell that fits.
+    // The pane beside the notes is a narrow strip: at the browser's own
+    // zoom its cells are larger than the strip, and an attachment would lie
+    // out of sight. Here the zoom is the largest at which every attachment
+    // fits the pane, in the best number of columns; with too many to fit at
+    // the smallest cells, the pane scrolls.
     KRImageBrowserView *grid = m_browser->browserView();
-    const int room = 3 * grid->cellSpacing();
+    const int spacing = grid->cellSpacing();
+    const int room = 3 * spacing;
     const QSize space = grid->viewport()->size() - QSize(room, room);
+    const int count = std::max<qsizetype>(1, m_browser->metablobDataObjects().size());
     const auto fit = [](int space, int smallest, int largest) {
         return largest > smallest ? double(space - smallest) / double(largest - smallest) : 1.0;
     };
-    const double zoom =
-        std::clamp(std::min(fit(space.width(), m_smallestCell.width(), m_largestCell.width()),
-                            fit(space.height(), m_smallestCell.height(), m_largestCell.height())),
-                   0.0, 1.0);
-    m_browser->setZoomValue(zoom);
+    double zoom = 0.0;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const int width = (space.width() - (columns - 1) * spacing) / columns;
+        const int height = (space.height() - (rows - 1) * spacing) / rows;
+        zoom = std::max(zoom, std::min(fit(width, m_smallestCell.width(), m_largestCell.width()),
+                                       fit(height, m_smallestCell.height(), m_largestCell.height())));
+    }
+    m_browser->setZoomValue(std::clamp(zoom, 0.0, 1.0));
 }
 
 bool ReminderAttachments::eventFilter(QObject *watched, QEvent *event)

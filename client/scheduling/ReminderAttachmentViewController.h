@@ -69,7 +69,8 @@ protected:
 
 private:
     void updateButtons();
-    // The browser's zoom for the largest cells that fit the pane.
+    // The browser's zoom for the largest cells at which every attachment
+    // fits the pane.
     void fitCellsToPane();
 
     std::optional<CorvanReminder> m_currentReminder;

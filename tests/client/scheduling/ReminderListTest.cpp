@@ -822,6 +822,9 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
         CORVAN_TRY_VERIFY(grid->viewport()->rect().contains(
             grid->visualRect(grid->model()->index(0, 0, grid->rootIndex()))));
     }
+    // The picture once the item has read its media row (and so has its
+    // picture to draw).
+    CORVAN_TRY_VERIFY(attachments->browserViewController()->metablobDataObjects().first()->fetchedMetablob());
     Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController"));
     ScriptedAlertPresenter alerts;
     MediaTestHost host;
@@ -835,6 +838,87 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM reminder_attachment")), "0");
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(media)), "1");
     CORVAN_TRY_VERIFY(!attachments->hasFiles());
+}
+
+// The attachments pane draws what it holds: each attachment's cell lies
+// whole inside the pane, at a size that shows a picture, with the picture
+// (its decoded thumbnail) and the file's name drawn in it, on the pane's
+// narrowest and widest windows.
+TEST_F(Reminders, attachmentCellsAreLaidOutAndDrawnWithTheirPicturesAndNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ReminderTest"),
+                                                       QStringLiteral("I-1"), QStringLiteral("D-1"));
+    const QColor red(200, 30, 30);
+    const QString picture = folder.filePath(QStringLiteral("shade.png"));
+    QImage shade(320, 240, QImage::Format_RGB32);
+    shade.fill(red);
+    ASSERT_TRUE(shade.save(picture));
+    const QString letter = folder.filePath(QStringLiteral("letter.txt"));
+    {
+        QFile out(letter);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Dear colleague");
+    }
+    const int id = reminder(QStringLiteral("crown"), me, false, 1, patient);
+    showPane();
+    waitForRows(1);
+    ReminderAttachmentViewController *attachments = attachmentsOf(id);
+    ASSERT_TRUE(attachments->importFilesAtPaths({picture, letter}, false));
+    MetablobBrowserViewController *browser = attachments->browserViewController();
+    KRImageBrowserView *grid = browser->browserView();
+    EXPECT_EQ(grid->colorMode(), 2u);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(int(grid->model()->rowCount(grid->rootIndex())), 2, 20000);
+    const auto rowNamed = [&](const QString &name) {
+        for (int row = 0; row < grid->model()->rowCount(grid->rootIndex()); ++row)
+            if (grid->model()->index(row, 0, grid->rootIndex()).data(Qt::DisplayRole).toString() == name)
+                return row;
+        return -1;
+    };
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+        rowNamed(QStringLiteral("shade.png")) >= 0 && rowNamed(QStringLiteral("letter.txt")) >= 0, 20000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!grid->thumbnailForRow(rowNamed(QStringLiteral("shade.png"))).isNull(),
+                                   20000);
+
+    const auto cellOf = [&](const QString &name) {
+        return grid->visualRect(grid->model()->index(rowNamed(name), 0, grid->rootIndex()));
+    };
+    for (const QSize size : {QSize(900, 440), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        CORVAN_TRY_VERIFY(grid->viewport()->rect().contains(cellOf(QStringLiteral("shade.png")))
+                          && grid->viewport()->rect().contains(cellOf(QStringLiteral("letter.txt"))));
+        const QImage drawn = grid->viewport()->grab().toImage();
+        const QColor background = grid->appliedColors().background;
+        for (const QString &name : {QStringLiteral("shade.png"), QStringLiteral("letter.txt")}) {
+            SCOPED_TRACE(name.toStdString());
+            const QRect cell = cellOf(name);
+            EXPECT_GE(cell.width(), 64);
+            // Something besides the background is drawn in the cell's
+            // picture and in its title.
+            const auto inked = [&](const QRect &area) {
+                int count = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        if (drawn.pixelColor(x, y) != background)
+                            ++count;
+                return count;
+            };
+            const QRect image(cell.left(), cell.top(), cell.width(), cell.width());
+            const QRect title(cell.left(), image.bottom(), cell.width(), cell.bottom() - image.bottom());
+            EXPECT_GT(inked(image.intersected(drawn.rect())), 0);
+            EXPECT_GT(inked(title.intersected(drawn.rect())), 0);
+        }
+        const QRect shadeCell = cellOf(QStringLiteral("shade.png"));
+        const QColor middle = drawn.pixelColor(shadeCell.left() + shadeCell.width() / 2,
+                                               shadeCell.top() + shadeCell.width() / 2);
+        EXPECT_LE(std::abs(middle.red() - red.red()) + std::abs(middle.green() - red.green())
+                      + std::abs(middle.blue() - red.blue()),
+                  12)
+            << qPrintable(middle.name());
+    }
+    Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController_drawn"));
 }
 
 // Attachments from the file system, through the screen's buttons: files,
@@ -922,6 +1006,11 @@ TEST_F(Reminders, filesAndAFolderBecomeAttachmentsAndARefusedUploadIsNamedOnce)
     }
     // The source files stay where they were.
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("letter.txt"))));
+    CORVAN_TRY_VERIFY([&] {
+        const QList<MetablobDataObject *> items = attachments->browserViewController()->metablobDataObjects();
+        return std::all_of(items.cbegin(), items.cend(),
+                           [](MetablobDataObject *item) { return !item->imageTitle().isEmpty(); });
+    }());
     Screenshots::saveLightAndDark(window.get(), QStringLiteral("ReminderAttachmentViewController_imported"));
     OpenPanelPresenter::setShared(nullptr);
     ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_upload ON blob")));
