@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -65,6 +66,7 @@ void BillingChargeInventoryCheckerPanelController::loadWindow()
 
 void BillingChargeInventoryCheckerPanelController::resetPanel()
 {
+    m_availableQuery = {};
     m_charge = nullptr;
     m_inventoryItems.clear();
     chargeDidChange();
@@ -94,25 +96,25 @@ bool BillingChargeInventoryCheckerPanelController::loadAvailableInventoryForProd
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return false;
-    QStringList attached;
-    if (m_charge)
-        for (const CorvanInventory &unit : m_charge->currentInventory())
-            if (unit.rowID)
-                attached << QString::number(*unit.rowID);
-    const std::optional<QString> excluding =
-        attached.isEmpty()
-            ? std::nullopt
-            : std::optional(QLatin1Char('{') + attached.join(QLatin1Char(',')) + QLatin1Char('}'));
-    QDError error;
-    const auto rows =
-        queries->typedAvailableInventoryWithExcludingRowIDs(excluding, productID).execute(&error);
-    if (!rows)
-        return false;
-    QList<CorvanInventory> units;
-    for (const auto &row : *rows)
-        if (row->inventory())
-            units << *row->inventory();
-    setInventoryItems(units);
+    // Every unit on hand, less those the row holds when the answer arrives:
+    // units moved in the window since the read stay where the user put them.
+    m_availableQuery = queries->typedAvailableInventoryWithExcludingRowIDs(std::nullopt, productID);
+    m_availableQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
+        // A failed run keeps the offer shown.
+        if (!error.isNull())
+            return;
+        QSet<qint32> attached;
+        if (m_charge)
+            for (const CorvanInventory &unit : m_charge->currentInventory())
+                if (unit.rowID)
+                    attached.insert(*unit.rowID);
+        QList<CorvanInventory> units;
+        for (const auto &row : rows)
+            if (row->inventory() && !(row->inventory()->rowID && attached.contains(*row->inventory()->rowID)))
+                units << *row->inventory();
+        setInventoryItems(units);
+    });
+    m_availableQuery.start();
     return true;
 }
 

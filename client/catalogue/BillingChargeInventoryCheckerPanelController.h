@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/QDTypedQuery.h"
 #include "records/CorvanInventory.h"
 #include "ui/KRWindowController.h"
 
@@ -8,6 +9,7 @@
 
 #include <optional>
 
+class CorvanInventoryResult;
 class InventoryCheckedCharge;
 class InventoryListTableViewController;
 class QLabel;
@@ -40,8 +42,10 @@ public:
     // The units on hand the window offers, not attached to the row.
     const QList<CorvanInventory> &inventoryItems() const { return m_inventoryItems; }
     void setInventoryItems(const QList<CorvanInventory> &items);
-    // Offers the product's units on hand but those already attached to the
-    // row, read now; false (and the offer unchanged) when the read failed.
+    // Offers the product's units on hand but those attached to the row,
+    // following the database: the offer arrives when the read answers and
+    // changes when units are entered or sold elsewhere. False (and the offer
+    // unchanged) without a connection.
     bool loadAvailableInventoryForProductID(qint32 productID);
 
     // The product's name and "Units: n" on two lines; none without a row,
@@ -78,6 +82,7 @@ private:
 
     InventoryCheckedCharge *m_charge = nullptr;
     QList<CorvanInventory> m_inventoryItems;
+    QDTypedQuery<CorvanInventoryResult> m_availableQuery;
     InventoryListTableViewController *m_available = nullptr;
     InventoryListTableViewController *m_attached = nullptr;
     QLabel *m_detailLabel = nullptr;

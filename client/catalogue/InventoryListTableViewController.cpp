@@ -91,6 +91,7 @@ void InventoryListTableViewController::setCurrentLanguageCode(const QString &lan
                 {QStringLiteral("product"), label("productLabel"), QStringLiteral("productNameString")},
                 {QStringLiteral("stockPrice"), label("stockPriceLabel"), QStringLiteral("stockPriceString")},
                 {QStringLiteral("date"), label("dateLabel"), QStringLiteral("dateString")}});
+    tableView()->setPlaceholderText(label("noneFound"));
     loadSortButton();
 }
 

@@ -32,6 +32,7 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
     : QWidget(parent)
 {
     auto *form = new QFormLayout(this);
+    m_form = form;
     form->setContentsMargins(0, 0, 0, 0);
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     const auto label = [this](const char *key) {
@@ -169,6 +170,19 @@ void PriceListItemFields::retranslate()
     m_tax2Switch->setText(taxTitle("tax2Name", money.defaultTax2Rate()));
     m_toCollectSwitch->setText(text("officeToCollect"));
     showValues();
+}
+
+void PriceListItemFields::setShowsProductButton(bool show)
+{
+    m_form->setRowVisible(m_productButton, show);
+}
+
+QLabel *PriceListItemFields::labelFor(const char *key) const
+{
+    for (QLabel *label : m_labels)
+        if (label->property("catalogueKey").toByteArray() == key)
+            return label;
+    return nullptr;
 }
 
 void PriceListItemFields::setItem(const CorvanPriceListItem &item)

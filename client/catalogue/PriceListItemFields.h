@@ -7,6 +7,7 @@
 
 class KRPopUpButton;
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -40,12 +41,19 @@ public:
 
     void retranslate();
 
+    // Hides the product pop-up's row, for a view that picks its product in
+    // the product picker.
+    void setShowsProductButton(bool show);
+    // The label of a field by its text key ("unitChargeLabel", …).
+    QLabel *labelFor(const char *key) const;
+
     KRPopUpButton *productButton() const { return m_productButton; }
     QLineEdit *unitChargeField() const { return m_unitChargeField; }
     QLineEdit *totalField() const { return m_totalField; }
     QCheckBox *tax1Switch() const { return m_tax1Switch; }
     QCheckBox *tax2Switch() const { return m_tax2Switch; }
     QLabel *tax1AmountLabel() const { return m_tax1Amount; }
+    QLabel *tax2AmountLabel() const { return m_tax2Amount; }
     QSpinBox *durationField() const { return m_durationField; }
     QCheckBox *toCollectSwitch() const { return m_toCollectSwitch; }
     QLineEdit *commentField() const { return m_commentField; }
@@ -74,4 +82,5 @@ private:
     QCheckBox *m_toCollectSwitch = nullptr;
     QLineEdit *m_commentField = nullptr;
     QList<QLabel *> m_labels;
+    QFormLayout *m_form = nullptr;
 };

@@ -58,8 +58,8 @@ std::optional<qint32> PriceListItemInsertPanelController::currentProductID() con
     return m_insertView ? m_insertView->currentProductID() : std::nullopt;
 }
 
-void PriceListItemInsertPanelController::setCurrentProductID(const std::optional<qint32> &productID)
+void PriceListItemInsertPanelController::setCurrentProduct(const std::optional<CorvanProduct> &product)
 {
     if (m_insertView)
-        m_insertView->setCurrentProductID(productID);
+        m_insertView->setCurrentProduct(product);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CorvanPriceList.h"
+#include "records/CorvanProduct.h"
 #include "ui/KRWindowController.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ public:
     std::optional<CorvanPriceList> currentPriceList() const;
     void setCurrentPriceList(const std::optional<CorvanPriceList> &priceList);
     std::optional<qint32> currentProductID() const;
-    void setCurrentProductID(const std::optional<qint32> &productID);
+    void setCurrentProduct(const std::optional<CorvanProduct> &product);
 
     PriceListItemInsertViewController *priceListItemInsertViewController() const { return m_insertView; }
 

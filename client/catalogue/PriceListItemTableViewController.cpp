@@ -6,6 +6,7 @@
 #include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
+#include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "database/QDTransactionScope.h"
@@ -334,7 +335,14 @@ void PriceListItemTableViewController::loadView()
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         emit selectedPriceListItemChanged();
         updateButtons();
+        showSelectedPackages();
     });
+    // The selected item's packages, between the list and its buttons.
+    m_packageSummary = create<PriceListItemPackageSummaryTableViewController>(this);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
+        layout->insertWidget(layout->count() - 1, m_packageSummary->view());
+    m_packageSummary->view()->setMaximumHeight(180);
+    m_packageSummary->view()->hide();
     // Inside a picker a double click accepts instead.
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
         if (showAddButton())
@@ -476,6 +484,20 @@ void PriceListItemTableViewController::applyPackageItems()
             row->observer()->dataObjectDidChange(row.get(), KRDataObjectObserver::Change::DataResult);
     }
     updateRowHeightsInView();
+    showSelectedPackages();
+}
+
+void PriceListItemTableViewController::showSelectedPackages()
+{
+    if (!m_packageSummary)
+        return;
+    // Inside a picker the list only picks.
+    const bool shown = m_showPackages && showAddButton();
+    m_packageSummary->view()->setVisible(shown);
+    const std::shared_ptr<KRDataObject> selected = selectedDataObject();
+    m_packageSummary->setCorvanSummarizedPriceListPackageItemDataResults(
+        shown && selected ? cast(selected)->corvanSummarizedPriceListPackageItemDataResults()
+                          : PriceListItemPackageSummaryTableViewController::Results());
 }
 
 void PriceListItemTableViewController::updateRowHeightsInView()

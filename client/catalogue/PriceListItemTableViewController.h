@@ -18,6 +18,7 @@
 #include <optional>
 
 class KRSortTypeAndOrderPopUpButton;
+class PriceListItemPackageSummaryTableViewController;
 class QLineEdit;
 class QPushButton;
 
@@ -170,6 +171,9 @@ public:
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *showPackagesButton() const { return m_showPackagesButton; }
+    // While the packages are shown, the selected item's packages, one line
+    // each, with their actions.
+    PriceListItemPackageSummaryTableViewController *packageSummary() const { return m_packageSummary; }
 
 signals:
     void currentPriceListChanged();
@@ -188,6 +192,8 @@ private:
     void applyPackageItems();
     // Gives the rows in view the height of their package lines.
     void updateRowHeightsInView();
+    // Hands the selected row's package lines to the summary below the list.
+    void showSelectedPackages();
     void retitle();
     // False, with *error given the catalogue's "command could not be
     // completed" when the server left no reason.
@@ -208,4 +214,5 @@ private:
     QPushButton *m_editButton = nullptr;
     QPushButton *m_showPackagesButton = nullptr;
     QPushButton *m_putInPackageButton = nullptr;
+    PriceListItemPackageSummaryTableViewController *m_packageSummary = nullptr;
 };

@@ -42,6 +42,9 @@ void ProductPanelController::loadWindow()
     splitter->setStretchFactor(1, 2);
     connect(m_list, &ProductTableViewController::selectedProductChanged, this,
             [this] { m_summary->setCurrentProduct(m_list->selectedProduct()); });
+    // The summary's add button puts the selected product on a price list.
+    connect(m_summary, &ProductPriceListItemSummaryTableViewController::addToPriceListPressed, m_list,
+            &ProductTableViewController::showPriceListItemEntryPopover);
     addSheetButtons(layout, {}, "doneLabel", nullptr);
     window()->resize(620, 620);
     setTitle(QString());

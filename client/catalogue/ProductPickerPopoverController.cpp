@@ -21,3 +21,9 @@ std::optional<CorvanProduct> ProductPickerPopoverController::selectedProduct() c
 {
     return m_picker->selectedProduct();
 }
+
+void ProductPickerPopoverController::setCurrentPriceList(const std::optional<CorvanPriceList> &priceList)
+{
+    m_currentPriceList = priceList;
+    m_picker->setPriceListIDToIgnore(priceList ? priceList->rowID : std::nullopt);
+}

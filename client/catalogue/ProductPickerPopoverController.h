@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CorvanPriceList.h"
 #include "records/CorvanProduct.h"
 #include "ui/KRPopoverController.h"
 
@@ -20,6 +21,12 @@ public:
     ProductPickerViewController *productPickerViewController() const { return m_picker; }
     std::optional<CorvanProduct> selectedProduct() const;
 
+    // The price list whose products the picker leaves out: it offers only
+    // the products that list does not price yet. None offers every product.
+    const std::optional<CorvanPriceList> &currentPriceList() const { return m_currentPriceList; }
+    void setCurrentPriceList(const std::optional<CorvanPriceList> &priceList);
+
 private:
     ProductPickerViewController *m_picker = nullptr;
+    std::optional<CorvanPriceList> m_currentPriceList;
 };

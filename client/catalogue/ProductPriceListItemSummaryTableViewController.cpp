@@ -2,10 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
-#include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
-#include "catalogue/PriceListPickerPopoverController.h"
-#include "catalogue/PriceListPickerViewController.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "ui/AlertPresenter.h"
@@ -53,7 +50,7 @@ void ProductPriceListItemSummaryTableViewController::loadView()
     connect(m_showButton, &QPushButton::clicked, this, [this] { showPriceListForMyRow(m_showButton); });
     connect(m_editButton, &QPushButton::clicked, this, [this] { editPriceListItemForMyRow(m_editButton); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMyRow(m_deleteButton); });
-    connect(m_addButton, &QPushButton::clicked, this, [this] { addToPriceList(m_addButton); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { emit addToPriceListPressed(m_addButton); });
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { deleteMyRow(m_deleteButton); });
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
@@ -270,29 +267,4 @@ bool ProductPriceListItemSummaryTableViewController::permanentlyDeleteCorvanPric
         if (!queries->deleteRowForPriceListItem(item, error))
             return false;
     return scope.commit(error);
-}
-
-void ProductPriceListItemSummaryTableViewController::addToPriceList(QWidget *sender)
-{
-    if (!sender || !m_currentProduct || !m_currentProduct->rowID
-        || !PriceListItemTableViewController::canEditOfficePriceList(true))
-        return;
-    if (!m_priceListPicker) {
-        m_priceListPicker = new PriceListPickerPopoverController(this);
-        // A price list or cancel ends the first step.
-        m_priceListPicker->priceListPickerViewController()->setCanSelectNilValue(false);
-    }
-    m_priceListPicker->selectItemWithRowID(std::nullopt);
-    const std::optional<qint32> productID = m_currentProduct->rowID;
-    QPointer<QWidget> anchor = sender;
-    m_priceListPicker->popInAttachedToCenterOfView(sender, [this, productID, anchor](int code) {
-        const std::optional<CorvanPriceList> priceList =
-            m_priceListPicker ? m_priceListPicker->selectedPriceList() : std::nullopt;
-        if (code != KRPopoverController::Accept || !priceList || !priceList->rowID || !anchor)
-            return;
-        auto *panel = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
-        panel->resetPanelWithPriceList(*priceList);
-        panel->setCurrentProductID(productID);
-        panel->runSheetForWindow(anchor->window(), [](int) {});
-    });
 }

@@ -3,7 +3,6 @@
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
-#include "catalogue/PriceListPickerPopoverController.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanProduct.h"
@@ -23,8 +22,8 @@ class QPushButton;
 // it, with its unit charge, taxes and total. The rows follow the product's
 // live query, or results a product list hands in. From a row the item is
 // shown in the item picker, edited in its popover or deleted (after asking);
-// the add button puts the product on another price list: a price list is
-// picked, then the new item's sheet opens for that list and the product.
+// the add button asks the product's list to put the product on another
+// price list.
 class ProductPriceListItemSummaryTableViewController
     : public KRTableViewControllerOf<PriceListItemTableViewController_DataObject>
 {
@@ -61,9 +60,6 @@ public:
     void showPriceListForMyRow(QWidget *sender);
     void editPriceListItemForMyRow(QWidget *sender);
     void deleteMyRow(QWidget *sender);
-    // Picks a price list for the current product, then opens the new item's
-    // sheet for it.
-    void addToPriceList(QWidget *sender);
 
     // Asks, then deletes; true only when the items went. Refusals (no right,
     // the database) are shown.
@@ -76,7 +72,6 @@ public:
 
     PriceListItemPickerPopoverController *priceListItemPickerPopover() const { return m_itemPicker; }
     PriceListItemEditorPopoverController *editorPopover() const { return m_editorPopover; }
-    PriceListPickerPopoverController *priceListPickerPopover() const { return m_priceListPicker; }
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *showButton() const { return m_showButton; }
     QPushButton *editButton() const { return m_editButton; }
@@ -84,6 +79,8 @@ public:
 
 signals:
     void currentProductChanged();
+    // The add button, with itself as the sender.
+    void addToPriceListPressed(QWidget *sender);
 
 protected:
     void loadView() override;
@@ -97,7 +94,6 @@ private:
     Results m_results;
     QPointer<PriceListItemPickerPopoverController> m_itemPicker;
     QPointer<PriceListItemEditorPopoverController> m_editorPopover;
-    QPointer<PriceListPickerPopoverController> m_priceListPicker;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_showButton = nullptr;

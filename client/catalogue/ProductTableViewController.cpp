@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/LocalizedProductNamePanelController.h"
 #include "catalogue/LocalizedProductNameTableViewController.h"
+#include "catalogue/PriceListItemInsertPopoverController.h"
 #include "catalogue/PriceListText.h"
 #include "catalogue/ProductDataSource.h"
 #include "catalogue/ProductEditorPopoverController.h"
@@ -234,6 +235,23 @@ void ProductTableViewController::showProductEditorPopover(QWidget *sender)
         m_editor = new ProductEditorPopoverController(this);
     m_editor->setCurrentProduct(product);
     m_editor->popInAttachedToCenterOfView(sender, {});
+}
+
+void ProductTableViewController::showPriceListItemEntryPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!row)
+        row = selectedDataObject();
+    const std::optional<CorvanProduct> product = row ? cast(row)->corvanProduct() : std::nullopt;
+    if (!product || !product->rowID)
+        return;
+    if (!m_priceListItemInsert)
+        m_priceListItemInsert = new PriceListItemInsertPopoverController(this);
+    m_priceListItemInsert->resetPopover();
+    m_priceListItemInsert->setCurrentProduct(product);
+    m_priceListItemInsert->popInAttachedToCenterOfView(sender, {});
 }
 
 void ProductTableViewController::deleteSelectedProduct()

@@ -15,6 +15,7 @@
 #include <optional>
 
 class CorvanProductResult;
+class PriceListItemInsertPopoverController;
 class ProductEditorPopoverController;
 class QDError;
 class QPushButton;
@@ -68,6 +69,14 @@ public:
     void showProductEditorPopover(QWidget *sender);
     ProductEditorPopoverController *productEditorPopoverController() const { return m_editor; }
     void deleteSelectedProduct();
+    // Puts the product of the row holding the sender (else the selected
+    // one) on a price list: the two-step popover, back on its price-list
+    // step, on the sender.
+    void showPriceListItemEntryPopover(QWidget *sender);
+    PriceListItemInsertPopoverController *priceListItemInsertPopoverController() const
+    {
+        return m_priceListItemInsert;
+    }
 
     // Whether the user may change products, asked at each write; with
     // showRefusal a refusal is shown.
@@ -115,4 +124,5 @@ private:
     bool m_canEdit = false;
     QPushButton *m_editButton = nullptr;
     ProductEditorPopoverController *m_editor = nullptr;
+    PriceListItemInsertPopoverController *m_priceListItemInsert = nullptr;
 };

@@ -50,6 +50,7 @@
 #include "catalogue/PriceListBrowserPickerViewController.h"
 #include "catalogue/PriceListBrowserViewController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
+#include "catalogue/PriceListItemInsertPopoverController.h"
 #include "catalogue/PriceListItemInsertViewController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -1762,13 +1763,43 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             itemPicker,
             summary->priceListItemPickerPopover()->priceListBrowserPickerViewController()->cancelButton(),
             QStringLiteral("catalogue-product-price-list-item-picker"));
-        QWidget *listPicker = openedPopup([&] { QTest::mouseClick(summary->addButton(), Qt::LeftButton); });
-        ASSERT_NE(summary->priceListPickerPopover(), nullptr);
-        if (!listPicker)
-            listPicker = summary->priceListPickerPopover()->priceListPickerViewController()->view()->window();
-        cancelPicker(listPicker,
-                     summary->priceListPickerPopover()->priceListPickerViewController()->cancelButton(),
-                     QStringLiteral("catalogue-product-add-to-price-list"));
+        // The add button's two-step popover: a double click on a price list
+        // brings up the new item's form for it, whose Cancel closes both.
+        const QString extraListID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Kit Extras') RETURNING row_id"));
+        QWidget *insertPopup = openedPopup([&] { QTest::mouseClick(summary->addButton(), Qt::LeftButton); });
+        PriceListItemInsertPopoverController *insertPopover =
+            products->priceListItemInsertPopoverController();
+        ASSERT_NE(insertPopover, nullptr);
+        PriceListPickerViewController *listPicker = insertPopover->priceListPickerViewController();
+        if (!insertPopup)
+            insertPopup = listPicker->view()->window();
+        ASSERT_TRUE(insertPopup && insertPopup->isVisible()) << "the add button opened no popover";
+        PriceListTableViewController *pickerLists = listPicker->priceListTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(pickerLists->visibleItems().begin(), pickerLists->visibleItems().end(),
+                        [&](const auto &row) { return row->rowID() == extraListID.toLongLong(); }),
+            15000);
+        visit(insertPopup, QStringLiteral("catalogue-product-add-to-price-list"));
+        for (int row = 0; row < pickerLists->visibleItems().size(); ++row)
+            if (pickerLists->visibleItems()[row]->rowID() == extraListID.toLongLong()) {
+                KRTableView *table = pickerLists->tableView();
+                const QModelIndex index = table->model()->index(row, 0);
+                table->scrollTo(index);
+                const QPoint centre = table->visualRect(index).center();
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+            }
+        PriceListItemInsertViewController *insertForm = insertPopover->priceListItemInsertViewController();
+        CORVAN_TRY_VERIFY(insertForm->view()->isVisible());
+        EXPECT_EQ(insertForm->currentPriceList()->rowID, extraListID.toInt());
+        EXPECT_EQ(insertForm->currentProductID(), productID.toInt());
+        CORVAN_TRY_VERIFY(insertForm->acceptButton()->isEnabled());
+        visit(insertForm->view()->window(), QStringLiteral("catalogue-product-price-list-item-insert"));
+        QTest::mouseClick(insertForm->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!insertForm->view()->isVisible());
+        checkQuiet(QStringLiteral("catalogue-product-price-list-item-insert"));
+        m_database.exec(QStringLiteral("DELETE FROM price_list WHERE row_id = %1").arg(extraListID));
         closeWindow(productsWindow, QStringLiteral("catalogue-product-price-list-items"));
 
         // The price lists window: Put In Package's package picker, and the

@@ -9,6 +9,7 @@
 #include "catalogue/InventoryCheckedCharge.h"
 #include "catalogue/InventoryListTableViewController.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QPushButton>
 
@@ -201,12 +202,20 @@ TEST_F(InventoryCheckTest, TheOfferIsTheProductsUnitsOnHandButThoseTheRowHolds)
     charge.productID = product;
     charge.attached = {unit(ids[0], product)};
     check->setChargeDataObject(&charge);
+    // Empty lists say so, as every list does.
+    EXPECT_EQ(check->availableInventoryList()->tableView()->placeholderText(), QStringLiteral("None Found"));
+    EXPECT_EQ(check->attachedInventoryList()->tableView()->placeholderText(), QStringLiteral("None Found"));
+    // The read does not hold up the click that opens the window: the offer
+    // arrives with the answer.
     ASSERT_TRUE(check->loadAvailableInventoryForProductID(product));
-    QList<qint32> offered;
-    for (const CorvanInventory &each : check->inventoryItems())
-        offered << each.rowID.value_or(0);
-    std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, (QList<qint32> {ids[1], ids[2]}));
+    const auto offered = [&] {
+        QList<qint32> rowIDs;
+        for (const CorvanInventory &each : check->inventoryItems())
+            rowIDs << each.rowID.value_or(0);
+        std::sort(rowIDs.begin(), rowIDs.end());
+        return rowIDs;
+    };
+    CORVAN_TRY_COMPARE(offered(), (QList<qint32> {ids[1], ids[2]}));
     EXPECT_EQ(check->inventoryAdjustmentString()->section('\n', 0, 1),
               "The current entry requires 1 inventory item.\nThe inventory has 2 available items");
 
@@ -217,6 +226,13 @@ TEST_F(InventoryCheckTest, TheOfferIsTheProductsUnitsOnHandButThoseTheRowHolds)
         waitFor([&] { return check->attachedInventoryList()->controllerArrangedObjects().size() == 1; }));
     check->availableInventoryList()->selectItemsWithRowIDs({ids[1]}, false);
     check->addButton()->click();
+    EXPECT_TRUE(check->canAccept());
+    // A unit entered elsewhere joins the offer; the one just attached stays
+    // on the row.
+    const qint32 entered = qint32(insert(QStringLiteral("INSERT INTO inventory (product_id, barcode) VALUES "
+                                                        "(%1, 'G') RETURNING row_id")
+                                             .arg(product)));
+    CORVAN_TRY_COMPARE(offered(), (QList<qint32> {ids[2], entered}));
     EXPECT_TRUE(check->canAccept());
     ASSERT_TRUE(
         waitFor([&] { return check->attachedInventoryList()->controllerArrangedObjects().size() == 2; }));

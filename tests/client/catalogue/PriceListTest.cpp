@@ -20,9 +20,12 @@
 #include "catalogue/PriceListItemInsertViewController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -48,6 +51,15 @@ private:
     Decimal m_tax1;
     Decimal m_tax2;
 };
+
+CorvanProduct named(qint32 rowID, const QString &name)
+{
+    CorvanProduct product;
+    product.rowID = rowID;
+    product.name = name;
+    product.type = 2;
+    return product;
+}
 
 class PriceListTest : public CatalogueServerTest
 {
@@ -584,7 +596,7 @@ TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnoth
     PriceListItemInsertViewController *view = sheet->priceListItemInsertViewController();
     EXPECT_FALSE(view->canAccept());
     ScriptedAlertPresenter alerts;
-    sheet->setCurrentProductID(p);
+    sheet->setCurrentProduct(named(p, QStringLiteral("Cleaning")));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(view->acceptPressed());
     ASSERT_EQ(alerts.alerts().size(), 1);
@@ -592,8 +604,11 @@ TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnoth
         alerts.alerts().at(0).informativeText,
         QStringLiteral("The product 'Cleaning' is already in price list 'Standard'. You should edit the "
                        "existing one instead of replacing it with a new entry."));
-    sheet->setCurrentProductID(q);
+    sheet->setCurrentProduct(named(q, QStringLiteral("Filling")));
+    // Taken once the list's products are known.
+    CORVAN_TRY_VERIFY(view->canAccept());
     EXPECT_TRUE(view->acceptPressed());
+    // A service is billed as "Fee: Service".
     EXPECT_EQ(database().scalar(
                   QStringLiteral(
                       "SELECT unit_charge::numeric(10, 2) || '/' || tax1_status || '/' || to_collect || '/' "
@@ -601,10 +616,100 @@ TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnoth
                       "price_list_id = %1 AND product_id = %2")
                       .arg(*standard.rowID)
                       .arg(q)),
-              QStringLiteral("0.00/0/1/2/0"));
+              QStringLiteral("0.00/0/1/1/0"));
     // Reset for the same list.
     EXPECT_EQ(sheet->currentPriceList(), standard);
     EXPECT_FALSE(sheet->currentProductID().has_value());
+    EXPECT_EQ(view->fields()->item().transactionType, 2);
+}
+
+TEST_F(PriceListTest, theItemFormTotalsTheSwitchedOnTaxesAndTakesAProductOnlyOnceTheListIsKnown)
+{
+    item(standard, p, QStringLiteral("50.00"));
+    auto *sheet = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
+    follow(sheet);
+    sheet->resetPanelWithPriceList(standard);
+    PriceListItemInsertViewController *view = sheet->priceListItemInsertViewController();
+    PriceListItemFields *fields = view->fields();
+    EXPECT_EQ(view->title(), QStringLiteral("Add Product To Price List 'Standard'"));
+    EXPECT_EQ(view->productButtonTitle(), QStringLiteral("Select Goods/Service"));
+    EXPECT_TRUE(view->productLabel()->palette().color(QPalette::WindowText)
+                == CorvanColors::corvanLabelMissingEssentialDataColor(view->productLabel()->palette()));
+
+    // Before the list's products are in, every product is refused, even
+    // one the list lacks; the same product on another list is taken.
+    CorvanProduct good = named(q, QStringLiteral("Filling"));
+    good.type = 1;
+    view->setCurrentProduct(good);
+    EXPECT_TRUE(view->productAlreadyInPriceList());
+    EXPECT_FALSE(view->canAccept());
+    CORVAN_TRY_VERIFY(view->canAccept());
+    EXPECT_EQ(fields->item().transactionType, 2);
+    EXPECT_EQ(view->productButtonTitle(), QStringLiteral("Goods/Service: Filling"));
+    view->setCurrentProduct(named(p, QStringLiteral("Cleaning")));
+    EXPECT_TRUE(view->productAlreadyInPriceList());
+    EXPECT_FALSE(view->acceptButton()->isEnabled());
+    view->setCurrentPriceList(other);
+    CORVAN_TRY_VERIFY(view->canAccept());
+    EXPECT_EQ(fields->item().transactionType, 1);
+
+    // Rates 13 % and 5 %: the tax of one unit shows only while its switch
+    // is on, and a typed total sets the unit charge back. Typing needs the
+    // sheet shown and active.
+    sheet->window()->show();
+    QApplication::setActiveWindow(sheet->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    const auto type = [](QLineEdit *field, const QString &typed) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+    };
+    const struct
+    {
+        const char *name;
+        bool tax1;
+        bool tax2;
+        const char *charge;
+        const char *tax1Text;
+        const char *tax2Text;
+        const char *total;
+        const char *typedTotal;
+        const char *chargeForTypedTotal;
+    } cases[] = {
+        {"no tax", false, false, "100.00", "", "", "100.00", "80.00", "80.00"},
+        {"tax 1", true, false, "100.00", "13.00", "", "113.00", "226.00", "200.00"},
+        {"tax 2", false, true, "100.00", "", "5.00", "105.00", "105.00", "100.00"},
+        {"both", true, true, "100.00", "13.00", "5.00", "118.00", "59.00", "50.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fields->tax1Switch()->isChecked() != c.tax1)
+            QTest::mouseClick(fields->tax1Switch(), Qt::LeftButton);
+        if (fields->tax2Switch()->isChecked() != c.tax2)
+            QTest::mouseClick(fields->tax2Switch(), Qt::LeftButton);
+        type(fields->unitChargeField(), QString::fromLatin1(c.charge));
+        EXPECT_EQ(fields->tax1AmountLabel()->text(), QString::fromLatin1(c.tax1Text));
+        EXPECT_EQ(fields->tax2AmountLabel()->text(), QString::fromLatin1(c.tax2Text));
+        EXPECT_EQ(fields->totalField()->text(), QString::fromLatin1(c.total));
+        type(fields->totalField(), QString::fromLatin1(c.typedTotal));
+        // Leaving the field ends the typing (Return would press OK).
+        fields->commentField()->setFocus();
+        EXPECT_EQ(fields->item().unitCharge, Decimal::fromString(QString::fromLatin1(c.chargeForTypedTotal)));
+    }
+
+    // An empty unit charge is not taken, and its label says so; 0 is.
+    fields->unitChargeField()->setFocus();
+    fields->unitChargeField()->selectAll();
+    QTest::keyClick(fields->unitChargeField(), Qt::Key_Backspace);
+    EXPECT_FALSE(fields->item().unitCharge.has_value());
+    EXPECT_FALSE(view->canAccept());
+    QLabel *chargeLabel = fields->labelFor("unitChargeLabel");
+    EXPECT_TRUE(chargeLabel->palette().color(QPalette::WindowText)
+                == CorvanColors::corvanLabelMissingEssentialDataColor(chargeLabel->palette()));
+    QTest::keyClicks(fields->unitChargeField(), QStringLiteral("0"));
+    EXPECT_TRUE(view->canAccept());
+    Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("PriceListItemInsertForm"));
+    sheet->window()->hide();
 }
 
 TEST_F(PriceListTest, withoutThePriceListRightNoWriteReachesTheServer)

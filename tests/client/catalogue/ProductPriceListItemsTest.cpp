@@ -16,7 +16,9 @@
 #include "catalogue/PriceListBrowserViewController.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
+#include "catalogue/PriceListItemInsertPopoverController.h"
 #include "catalogue/PriceListItemInsertViewController.h"
+#include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -44,6 +46,7 @@
 #include <QCborValue>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -282,30 +285,40 @@ TEST_F(ProductPriceListItemsTest, productWindowShowsTheItemPickerAndAddsTheProdu
     itemPicker->priceListBrowserPickerViewController()->cancelButton()->click();
     CORVAN_TRY_VERIFY(!itemPicker->priceListBrowserPickerViewController()->view()->isVisible());
 
-    // Add: a price list is picked (no none row), then the new item's sheet
-    // opens for that list and the product, and its OK writes the item.
+    // Add: the two-step popover. A price list is picked (no none row), then
+    // the new item's form takes the picker's place for that list and the
+    // product, and its OK writes the item and closes the popover.
     QTest::mouseClick(summary->addButton(), Qt::LeftButton);
-    PriceListPickerPopoverController *listPicker = summary->priceListPickerPopover();
-    ASSERT_NE(listPicker, nullptr);
-    PriceListPickerViewController *picker = listPicker->priceListPickerViewController();
+    PriceListItemInsertPopoverController *insertPopover = products->priceListItemInsertPopoverController();
+    ASSERT_NE(insertPopover, nullptr);
+    PriceListPickerViewController *picker = insertPopover->priceListPickerViewController();
     CORVAN_TRY_VERIFY(picker->view()->isVisible());
+    EXPECT_FALSE(insertPopover->isOnSecondStep());
     EXPECT_TRUE(picker->nilValueView()->isHidden());
     Screenshots::saveLightAndDark(picker->view()->window(), QStringLiteral("ProductAddToPriceListPicker"));
     CORVAN_TRY_COMPARE(picker->priceListTableViewController()->visibleItems().size(), 3);
     ASSERT_TRUE(doubleClickListRow(picker->priceListTableViewController(), 3));
-    auto *sheet = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
-    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
-    EXPECT_EQ(sheet->currentPriceList()->rowID, 3);
-    EXPECT_EQ(sheet->currentProductID(), 1);
-    // The product pop-up names it once its products are in.
-    CORVAN_TRY_COMPARE(sheet->priceListItemInsertViewController()->fields()->productButton()->currentText(),
-                       QStringLiteral("Crown"));
-    Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("ProductAddToPriceListSheet"));
-    sheet->priceListItemInsertViewController()->acceptButton()->click();
-    CORVAN_TRY_VERIFY(!sheet->window()->isVisible());
+    PriceListItemInsertViewController *form = insertPopover->priceListItemInsertViewController();
+    CORVAN_TRY_VERIFY(form->view()->isVisible());
+    EXPECT_TRUE(insertPopover->isOnSecondStep());
+    EXPECT_EQ(form->currentPriceList()->rowID, 3);
+    EXPECT_EQ(form->currentProductID(), 1);
+    EXPECT_EQ(form->productButtonTitle(), QStringLiteral("Goods/Service: Crown"));
+    EXPECT_EQ(form->title(), QStringLiteral("Add Product To Price List 'Kids'"));
+    CORVAN_TRY_VERIFY(form->acceptButton()->isEnabled());
+    Screenshots::saveLightAndDark(form->view()->window(), QStringLiteral("ProductAddToPriceListForm"));
+    form->acceptButton()->click();
+    CORVAN_TRY_VERIFY(!form->view()->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM price_list_item WHERE price_list_id = 3 AND "
-                                    "product_id = 1")),
+                                    "product_id = 1 AND transaction_type = 1")),
               QStringLiteral("1"));
+    // Opened again, it is back on its first step with a cleared form.
+    QTest::mouseClick(summary->addButton(), Qt::LeftButton);
+    CORVAN_TRY_VERIFY(picker->view()->isVisible());
+    EXPECT_FALSE(insertPopover->isOnSecondStep());
+    EXPECT_EQ(form->currentPriceList(), std::nullopt);
+    picker->cancelButton()->click();
+    CORVAN_TRY_VERIFY(!picker->view()->isVisible());
     CORVAN_TRY_COMPARE(summary->controllerArrangedObjects().size(), 3);
 }
 
@@ -573,4 +586,92 @@ TEST_F(ProductPriceListItemsTest, packagesWindowTitlesItsColumnsAndSaysWhenEmpty
     EXPECT_EQ(items->tableView()->horizontalScrollBar()->value(), 0);
     EXPECT_GE(items->tableView()->horizontalHeader()->sectionViewportPosition(0), 0);
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("PriceListPackagePanelItems"));
+}
+
+TEST_F(ProductPriceListItemsTest, theSelectedItemsPackagesFollowTheDatabaseAndGoOnlyAfterAsking)
+{
+    auto items =
+        std::unique_ptr<PriceListItemTableViewController>(create<PriceListItemTableViewController>());
+    CorvanPriceList main;
+    main.rowID = 1;
+    items->setCurrentPriceList(main);
+    items->view()->resize(700, 500);
+    items->view()->show();
+    CORVAN_TRY_COMPARE(rowIDs(items.get()), (QList<qint64> {11, 12}));
+    PriceListItemPackageSummaryTableViewController *summary = items->packageSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_FALSE(summary->view()->isVisible());
+    items->setShowSummarizedPriceListPackageItemData(true);
+    EXPECT_TRUE(summary->view()->isVisible());
+    const auto lines = [&] {
+        QStringList shown;
+        for (const auto &object : summary->controllerArrangedObjects()) {
+            const auto *line =
+                static_cast<const PriceListItemPackageSummaryTableViewController_DataObject *>(object.get());
+            shown << line->packageName() + QLatin1Char('/') + line->unitsString();
+        }
+        return shown;
+    };
+
+    // An item in no package, then one in a package; another workstation
+    // puts it into a second package.
+    items->selectItemsWithRowIDs({12}, false);
+    CORVAN_TRY_VERIFY(summary->items().isEmpty());
+    EXPECT_EQ(summary->priceListPackageButtonTitle(), QStringLiteral("Add To Price List Package"));
+    items->selectItemsWithRowIDs({11}, false);
+    CORVAN_TRY_COMPARE(lines(), (QStringList {QStringLiteral("Kit/Units: 2")}));
+    EXPECT_EQ(summary->priceListPackageButtonTitle(), QStringLiteral("Price List Package"));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO price_list_package_item (price_list_package_id, "
+                                               "price_list_item_id, units) VALUES (31, 11, 3)")));
+    CORVAN_TRY_COMPARE(lines(),
+                       (QStringList {QStringLiteral("Kit/Units: 2"), QStringLiteral("Whitening/Units: 3")}));
+    // A search hides no line.
+    if (auto *search = summary->view()->findChild<QLineEdit *>())
+        QTest::keyClicks(search, QStringLiteral("zzz"));
+    EXPECT_EQ(summary->visibleItems().size(), 2);
+    Screenshots::saveLightAndDark(items->view(), QStringLiteral("PriceListItemPackageSummary"));
+
+    const QString units31 =
+        QStringLiteral("SELECT count(*) FROM price_list_package_item WHERE price_list_package_id = 31");
+    const struct
+    {
+        const char *name;
+        bool granted;
+        int answer;
+        QStringList titles;
+        const char *left;
+    } cases[] = {
+        {"without the right nothing is asked", false, -1, {QStringLiteral("Invalid Permissions")}, "1"},
+        {"Cancel deletes nothing",
+         true,
+         AlertPresenter::FirstButtonReturn,
+         {QStringLiteral("Irreversible File Deletion")},
+         "1"},
+        {"Delete deletes",
+         true,
+         AlertPresenter::FirstButtonReturn + 1,
+         {QStringLiteral("Irreversible File Deletion")},
+         "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAlertPresenter alerts;
+        host.granted.editOfficePriceList = c.granted;
+        alerts.answerNext(c.answer >= 0 ? c.answer : int(AlertPresenter::FirstButtonReturn));
+        CORVAN_TRY_COMPARE(summary->visibleItems().size(), 2);
+        summary->selectItemsWithRowIDs(
+            {*std::static_pointer_cast<PriceListItemPackageSummaryTableViewController_DataObject>(
+                  summary->controllerArrangedObjects().last())
+                  ->rowID()},
+            false);
+        summary->deleteMyRow(summary->deleteButton());
+        QStringList titles;
+        for (const AlertPresenter::Alert &alert : alerts.alerts())
+            titles << alert.messageText;
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(scalar(units31), QString::fromLatin1(c.left));
+        if (QString::fromLatin1(c.left) == QLatin1String("0"))
+            CORVAN_TRY_COMPARE(lines(), (QStringList {QStringLiteral("Kit/Units: 2")}));
+    }
+    items->view()->hide();
 }
