@@ -84,11 +84,13 @@ endif()
 # per batch: headers are parsed, and the templates that many files share are
 # instantiated, once per batch instead of once per file. CI builds use it
 # (scripts/test turns it on when CI is set); day-to-day builds keep one unit
-# per file, so that a missing include still shows.
+# per file, so that a missing include still shows. Batches of 32: on a
+# two-core machine the headers each batch parses again (about 11 s) cost
+# more than the parallel batches a smaller size allows.
 option(CORVAN_UNITY_BUILD "Compile each target's files in batches" OFF)
 if(CORVAN_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
   # Tests keep their fixtures in anonymous namespaces; inside a batch, GCC
   # takes those for a header's and warns about the test classes built on them.
   add_compile_options(-Wno-subobject-linkage)
