@@ -1,6 +1,7 @@
 #include "billing/screens/OfficeBillingTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "billing/screens/BillingScreensHost.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "contacts/ContactListBar.h"

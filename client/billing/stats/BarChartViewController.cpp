@@ -77,6 +77,8 @@ void BarChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     auto *xAxis = new QBarCategoryAxis;
     xAxis->append(labels);
     xAxis->setGridLineVisible(false);
+    // Names stand slanted rather than cut to their first letter.
+    xAxis->setLabelsAngle(-40);
     chart->addAxis(xAxis, Qt::AlignBottom);
     m_series->attachAxis(xAxis);
     auto *yAxis = new QValueAxis;
@@ -86,6 +88,7 @@ void BarChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     yAxis->setTickCount(8);
     chart->addAxis(yAxis, Qt::AlignLeft);
     m_series->attachAxis(yAxis);
+    chartView()->applyPaletteToChart();
     connect(m_set, &QBarSet::pressed, this, [this](int bar) {
         const qsizetype point = m_barOfPoint.indexOf(bar);
         if (point < 0) {

@@ -277,6 +277,9 @@ void OfficeStatsSearchTableViewController::loadView()
     m_argumentSpace->addWidget(new QWidget(root));
     m_argumentSpace->addWidget(m_argumentField);
     m_argumentSpace->addWidget(m_productButton);
+    // One control's height: the pages are a line edit and a pop-up.
+    m_argumentSpace->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_argumentSpace->setFixedHeight(m_productButton->sizeHint().height());
     search->addWidget(m_categoryButton, 2);
     search->addWidget(m_staffButton, 1);
     search->addWidget(m_argumentSpace, 2);

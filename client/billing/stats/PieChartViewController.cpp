@@ -81,6 +81,7 @@ void PieChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     chart->setAnimationOptions(isAnimated() ? QChart::SeriesAnimations : QChart::NoAnimation);
     chart->setAnimationDuration(1650);
     chart->addSeries(m_series);
+    chartView()->applyPaletteToChart();
 }
 
 void PieChartViewController::highlightPoint(int index)

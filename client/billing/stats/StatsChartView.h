@@ -17,11 +17,16 @@ public:
     // A series tells the view that the press in hand landed on a point.
     void notePointPressed() { m_pointPressed = true; }
 
+    // The legend's and axes' texts in the palette's text colour (the light
+    // and dark palettes alike); called again when the palette changes.
+    void applyPaletteToChart();
+
 signals:
     void pressedBesidePoints();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool m_pointPressed = false;
