@@ -3,6 +3,8 @@
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
+#include "shell/KRServicesManager.h"
+#include "shell/MainToolbarController.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/SelfRelaunch.h"
 
@@ -15,8 +17,29 @@
 
 #include <cstdio>
 
+// `Corvan --service <name> FILE...`, as the desktop entry's actions run it:
+// hands the files to this user's running client and prints what went wrong.
+static int runService(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvan"));
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const qsizetype at = arguments.indexOf(QStringLiteral("--service"));
+    if (at < 0 || at + 1 >= arguments.size()) {
+        std::fprintf(stderr, "usage: Corvan --service <name> FILE...\n");
+        return 2;
+    }
+    const QString service = arguments[at + 1];
+    arguments.remove(at, 2);
+    return KRServicesManager::runServiceRequest(service, arguments);
+}
+
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--service") == 0)
+            return runService(argc, argv);
+
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvan"));
     QApplication::setApplicationName(QStringLiteral("Corvan"));
@@ -54,6 +77,9 @@ int main(int argc, char **argv)
                      &CorvanAppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
     QWidget *mainWindow = delegate.mainWindow();
+    // The attach services' requests from `Corvan --service`.
+    KRServicesManager services(delegate.toolbarController());
+    services.listen();
 
     if (parser.isSet(demo)) {
         auto *demoMode = new DemoMode(mainWindow, parser.value(screenshot), &application);

@@ -1,12 +1,18 @@
 #include "shell/MainToolbarController.h"
 
+#include "billing/screens/OfficeBillingTableViewController.h"
+#include "billing/screens/OfficeBillingViewController.h"
+#include "billing/screens/OfficeInventoryViewController.h"
+#include "billing/screens/OfficeQuoteViewController.h"
 #include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/stats/OfficeStatsChartViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "catalogue/InventoryTableViewController.h"
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
+#include "contacts/PersonSearchHost.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "media/BlobActivityTableViewController.h"
@@ -401,10 +407,32 @@ void MainToolbarController::createScreens()
             addScreen(key, create<PatientTransactionTableViewController>(this));
             continue;
         }
-        // Until the office inventory screen is built, the Inventory item
-        // shows the stock movement list with its range, totals and entry.
         if (key == OfficeInventoryViewControllerKey) {
-            addScreen(key, create<InventoryTableViewController>(this));
+            addScreen(key, create<OfficeInventoryViewController>(this));
+            continue;
+        }
+        // The office quotes, once the quote screens provide their list.
+        if (key == OfficeQuoteViewControllerKey && OfficeQuoteViewController::hasQuoteList()) {
+            addScreen(key, create<OfficeQuoteViewController>(this));
+            continue;
+        }
+        if (key == OfficeStatsChartViewControllerKey) {
+            addScreen(key, create<OfficeStatsChartViewController>(this));
+            continue;
+        }
+        // The office ledger; a double click on a row opens that patient's
+        // own ledger.
+        if (key == OfficeBillingViewControllerKey) {
+            auto *billing = create<OfficeBillingViewController>(this);
+            connect(billing->officeBillingTableViewController(),
+                    &OfficeBillingTableViewController::patientTransactionOpened, this,
+                    [this](const CorvanPatientTransaction &transaction) {
+                        CorvanPerson patient;
+                        patient.rowID = transaction.patientID;
+                        PersonSearchHost::shared().updateMainViewPersonSelectionTo(patient);
+                        showPatientBillingView();
+                    });
+            addScreen(key, billing);
             continue;
         }
         // The media tabs: the current patient's (mode 0, fed by the

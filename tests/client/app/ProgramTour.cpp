@@ -23,9 +23,16 @@
 #include "billing/screens/BillingChargeEditorPopoverController.h"
 #include "billing/screens/BillingChargeEditorViewController.h"
 #include "billing/screens/BillingChargeEntryTableViewController.h"
+#include "billing/screens/OfficeBillingTableViewController.h"
+#include "billing/screens/OfficeBillingViewController.h"
+#include "billing/screens/OfficeInventoryViewController.h"
 #include "billing/screens/PatientChargesPanelController.h"
 #include "billing/screens/PatientTransactionTableViewController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
+#include "billing/stats/BarChartViewController.h"
+#include "billing/stats/OfficeStatsChartViewController.h"
+#include "billing/stats/OfficeStatsSearchTableViewController.h"
+#include "billing/stats/PieChartViewController.h"
 #include "blobs/BlobManager.h"
 #include "calendar/AppointmentRepeatPanelController.h"
 #include "calendar/AppointmentRepeatTableViewController.h"
@@ -187,8 +194,7 @@ const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
         C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
-        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
-        C::OfficeStatsChartItemIdentifier,   C::MassEmailSenderItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier,  C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -1113,6 +1119,59 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(picker, QStringLiteral("template-download-picker"));
     }
 
+    // Office billing: the office ledger (the Office Billing item) on this
+    // month, with a payment of the tour's own today, and the transaction
+    // editor of that row from the ledger's Edit button.
+    {
+        const QString paymentID = m_database.scalar(QStringLiteral(
+            "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
+            "transaction_type, comment) SELECT (SELECT row_id FROM person ORDER BY row_id LIMIT 1), "
+            "(SELECT row_id FROM staff ORDER BY row_id LIMIT 1), now(), -12.50, 0, 0, 1, 6, "
+            "'Tour office ledger payment' RETURNING row_id"));
+        ASSERT_FALSE(paymentID.isEmpty());
+        clickToolbarItem(C::OfficeBillingItemIdentifier);
+        auto *office = qobject_cast<OfficeBillingViewController *>(
+            toolbar()->viewController(C::OfficeBillingViewControllerKey));
+        ASSERT_NE(office, nullptr) << "the Office Billing item shows no office ledger";
+        OfficeBillingTableViewController *ledger = office->officeBillingTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT((ledger->selectItemsWithRowIDs({paymentID.toLongLong()}, false),
+                                        ledger->onlySelectedPatientTransaction().has_value()),
+                                       15000);
+        CORVAN_TRY_VERIFY(ledger->onlySelectedPatientTransaction()->rowID == paymentID.toInt());
+        visit(mainWindow(), QStringLiteral("office-billing"));
+        QWidget *editor = openedPopup([&] { QTest::mouseClick(ledger->editButton(), Qt::LeftButton); });
+        ASSERT_NE(editor, nullptr) << "the office ledger's Edit button opened no editor";
+        visit(editor, QStringLiteral("office-billing-transaction-editor"));
+        closeWindow(editor, QStringLiteral("office-billing-transaction-editor"));
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral("DELETE FROM patient_transaction WHERE row_id = %1").arg(paymentID)));
+        CORVAN_TRY_VERIFY(!ledger->onlySelectedPatientTransaction().has_value());
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
+    // Office statistics: the Statistics item on the office's billing per
+    // month (twelve points, empty months included), as a bar chart, then as
+    // a pie chart with its largest month selected in the list.
+    {
+        clickToolbarItem(C::OfficeStatsChartItemIdentifier);
+        auto *stats = qobject_cast<OfficeStatsChartViewController *>(
+            toolbar()->viewController(C::OfficeStatsChartViewControllerKey));
+        ASSERT_NE(stats, nullptr) << "the Statistics item shows no statistics";
+        OfficeStatsSearchTableViewController *list = stats->officeStatsSearchTableViewController();
+        list->setSearchCategorySelection(51);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(list->totalNumberOnXCoordinate() == 12, 15000);
+        CORVAN_TRY_VERIFY(stats->barChartViewController()->points().size() == 10);
+        visit(mainWindow(), QStringLiteral("office-stats-bar-chart"));
+        QTest::mouseClick(stats->pieButton(), Qt::LeftButton);
+        ASSERT_EQ(stats->graphType(), 1u);
+        list->selectFirstRow();
+        CORVAN_TRY_VERIFY(stats->pieChartViewController()->highlightedPointIndex() == 0);
+        visit(mainWindow(), QStringLiteral("office-stats-pie-chart"));
+        QTest::mouseClick(stats->barButton(), Qt::LeftButton);
+        list->setSearchCategorySelection(1);
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+    }
+
     // Catalogue: the package editors. The packages window (Tools' Price List
     // Package) with a package of two items chosen; its units editor, its
     // name editor and its group picker, each opened by its button under the
@@ -1266,9 +1325,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             "INSERT INTO inventory (product_id, purchase_price) SELECT row_id, 3.50 FROM product "
             "WHERE name = 'Tour Gauze'")));
         clickToolbarItem(C::OfficeInventoryItemIdentifier);
-        auto *inventory = qobject_cast<InventoryTableViewController *>(
+        auto *office = qobject_cast<OfficeInventoryViewController *>(
             toolbar()->viewController(C::OfficeInventoryViewControllerKey));
-        ASSERT_NE(inventory, nullptr) << "the Inventory item shows no stock list";
+        ASSERT_NE(office, nullptr) << "the Inventory item shows no stock list";
+        InventoryTableViewController *inventory = office->inventoryTableViewController();
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(!inventory->controllerArrangedObjects().isEmpty(), 15000);
         visit(inventory->view()->window(), QStringLiteral("catalogue-inventory"));
         QWidget *entry = opened([&] { QTest::mouseClick(inventory->addButton(), Qt::LeftButton); });

@@ -1,0 +1,607 @@
+#include "billing/screens/OfficeBillingTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "billing/screens/BillingScreensHost.h"
+#include "billing/screens/PatientTransactionEditorPopoverController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "contacts/ContactListBar.h"
+#include "results/CorvanEarliestPatientTransactionDateResult.h"
+#include "results/CorvanLatestPatientTransactionDateResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/StaffPicking.h"
+#include "ui/TimerClock.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/DateAdditions.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include <memory>
+#include <vector>
+
+using namespace DateAdditions;
+
+OfficeBillingTableViewController::OfficeBillingTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+    , m_clock(&TimerClock::system())
+{
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+            &OfficeBillingTableViewController::arrangedRowsChanged);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &OfficeBillingTableViewController::arrangedRowsChanged);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &OfficeBillingTableViewController::computeCachedTexts);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &OfficeBillingTableViewController::onlySelectedPatientTransactionChanged);
+}
+
+OfficeBillingTableViewController::~OfficeBillingTableViewController() = default;
+
+void OfficeBillingTableViewController::setClock(TimerClock *clock)
+{
+    m_clock = clock ? clock : &TimerClock::system();
+}
+
+QDateTime OfficeBillingTableViewController::now() const
+{
+    return m_clock->now();
+}
+
+QString OfficeBillingTableViewController::text(const char *key) const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), currentLanguageCode())
+                   : QString::fromLatin1(key);
+}
+
+void OfficeBillingTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("OfficeBillingTableViewController"));
+    // Searched, never sorted: the rows keep the order their running balance
+    // adds them up in.
+    const ContactListBar::Bar bar = ContactListBar::install(this, false);
+    if (bar.sortButton)
+        bar.sortButton->hide();
+    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
+
+    // The filters on the bar, left of the search field.
+    m_staffButton = new QPushButton(root);
+    m_staffButton->setObjectName(QStringLiteral("officeBillingStaffButton"));
+    m_productButton = new QPushButton(root);
+    m_productButton->setObjectName(QStringLiteral("officeBillingProductButton"));
+    m_typeButton = ::create<KRPopUpButton>(root);
+    m_typeButton->setObjectName(QStringLiteral("officeBillingTypeButton"));
+    m_typeButton->setRemovesNullItemIfNotSelected(false);
+    m_typeButton->setAction(KRPopUpButton::Action::None);
+    m_typeButton->loadAllTransactionTypeItems();
+    m_typeButton->selectItemWithTag(0);
+    m_createdByButton = new QPushButton(root);
+    m_createdByButton->setObjectName(QStringLiteral("officeBillingCreatedByButton"));
+    m_resetButton = new QPushButton(root);
+    m_resetButton->setObjectName(QStringLiteral("officeBillingResetButton"));
+    m_editButton = new QPushButton(root);
+    m_editButton->setObjectName(QStringLiteral("officeBillingEditButton"));
+    m_editButton->setEnabled(false);
+    if (bar.searchField) {
+        bar.searchField->setMaximumWidth(240);
+        if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
+            int at = 0;
+            for (QWidget *control :
+                 std::initializer_list<QWidget *> {m_staffButton, m_productButton, m_typeButton,
+                                                   m_createdByButton, m_resetButton, m_editButton})
+                barLayout->insertWidget(at++, control);
+            barLayout->insertStretch(at, 1);
+        }
+    }
+    KRTableView *table = tableView();
+    table->horizontalHeader()->setStretchLastSection(true);
+
+    connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
+    connect(m_productButton, &QPushButton::clicked, this,
+            [this] { showProductPickerPopover(m_productButton); });
+    connect(m_createdByButton, &QPushButton::clicked, this,
+            [this] { showCreatedByStaffPickerPopover(m_createdByButton); });
+    connect(m_resetButton, &QPushButton::clicked, this, &OfficeBillingTableViewController::resetPredicate);
+    connect(m_editButton, &QPushButton::clicked, this,
+            [this] { showPatientTransactionEditorPopover(m_editButton); });
+    connect(m_typeButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) { setTransactionType(tag); });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            [this] { m_editButton->setEnabled(onlySelectedPatientTransaction().has_value()); });
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        const std::optional<CorvanPatientTransaction> transaction = onlySelectedPatientTransaction();
+        if (transaction && transaction->rowID && transaction->patientID)
+            emit patientTransactionOpened(*transaction);
+    });
+    setCurrentLanguageCode(currentLanguageCode());
+    if (!m_startDate.isValid() || !m_endDate.isValid())
+        setToThisMonth();
+}
+
+void OfficeBillingTableViewController::setStartDate(const QDateTime &date)
+{
+    m_startDate = date.isValid() ? date : now();
+    emit datesChanged();
+    updateQueries();
+}
+
+void OfficeBillingTableViewController::setEndDate(const QDateTime &date)
+{
+    m_endDate = date.isValid() ? date : now();
+    emit datesChanged();
+    updateQueries();
+}
+
+void OfficeBillingTableViewController::setCurrentStaff(const std::optional<CorvanStaff> &staff)
+{
+    m_currentStaff = staff;
+    updateButtonTitles();
+    updateQueries();
+}
+
+void OfficeBillingTableViewController::setCurrentProduct(const std::optional<CorvanProduct> &product)
+{
+    m_currentProduct = product;
+    updateButtonTitles();
+    updateAuxiliaryPredicate();
+}
+
+void OfficeBillingTableViewController::setCreatedByStaff(const std::optional<CorvanStaff> &staff)
+{
+    m_createdByStaff = staff;
+    updateButtonTitles();
+    updateAuxiliaryPredicate();
+}
+
+qint64 OfficeBillingTableViewController::transactionType() const
+{
+    return m_transactionType;
+}
+
+void OfficeBillingTableViewController::setTransactionType(qint64 type)
+{
+    m_transactionType = type > 0 ? type : 0;
+    if (m_typeButton && m_typeButton->selectedTag() != m_transactionType)
+        m_typeButton->selectItemWithTag(m_transactionType);
+    updateAuxiliaryPredicate();
+}
+
+void OfficeBillingTableViewController::updateQueries()
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !m_startDate.isValid() || !m_endDate.isValid()) {
+        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+        return;
+    }
+    const QDate start = m_startDate.date();
+    const QDate end = m_endDate.date();
+    if (m_currentStaff && m_currentStaff->rowID)
+        setViewQuery(
+            queries->typedPatientBillingTableViewDataWithDoctorID(*m_currentStaff->rowID, end, start));
+    else
+        setViewQuery(queries->typedPatientBillingTableViewDataWithEndDate(end, start));
+}
+
+void OfficeBillingTableViewController::updateAuxiliaryPredicate()
+{
+    QList<Predicate> parts;
+    if (m_currentProduct && m_currentProduct->rowID)
+        parts << Predicate::comparison(QStringLiteral("patientTransaction.productID"), Predicate::EqualTo,
+                                       QVariant(qint64(*m_currentProduct->rowID)));
+    if (m_transactionType > 0)
+        parts << Predicate::comparison(QStringLiteral("patientTransaction.transactionType"),
+                                       Predicate::EqualTo, QVariant(m_transactionType));
+    if (m_createdByStaff)
+        parts << Predicate::comparison(QStringLiteral("patientTransaction.createdBy"), Predicate::EqualTo,
+                                       QVariant(m_createdByStaff->userName.value_or(QString())));
+    setAuxiliaryPredicate(parts.isEmpty()     ? Predicate()
+                          : parts.size() == 1 ? parts.first()
+                                              : Predicate::andPredicate(parts));
+    updateViewPredicate();
+}
+
+void OfficeBillingTableViewController::resetPredicate()
+{
+    m_transactionType = 0;
+    if (m_typeButton)
+        m_typeButton->selectItemWithTag(0);
+    setPredicateSearchString(QString());
+    if (searchField())
+        searchField()->clear();
+    m_currentProduct.reset();
+    updateAuxiliaryPredicate();
+    setCurrentStaff(std::nullopt);
+}
+
+void OfficeBillingTableViewController::setToToday()
+{
+    setStartDate(corvanToday(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void OfficeBillingTableViewController::setToThisMonth()
+{
+    setStartDate(corvanFirstDayOfThisMonth(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void OfficeBillingTableViewController::setToLastMonth()
+{
+    setStartDate(corvanFirstDayOfLastMonth(now()));
+    setEndDate(corvanLastDayOfLastMonth(now()));
+}
+
+void OfficeBillingTableViewController::setToPastSixMonths()
+{
+    setStartDate(corvanSixMonthsAgoFromToday(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void OfficeBillingTableViewController::setToPastTwelveMonths()
+{
+    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void OfficeBillingTableViewController::setToThisYear()
+{
+    setStartDate(corvanFirstDayOfThisYear(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void OfficeBillingTableViewController::setToLastYear()
+{
+    // Last year up to today's date: the same stretch of the year as this
+    // year so far.
+    setStartDate(corvanFirstDayOfLastYear(now()));
+    setEndDate(corvanStepBackOneYear(corvanToday(now())));
+}
+
+void OfficeBillingTableViewController::setToAllYears()
+{
+    setStartDate(earliestPatientTransactionDate().value_or(corvanFirstDayOfThisYear(now())));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void OfficeBillingTableViewController::stepAheadOneYear()
+{
+    setStartDate(corvanStepAheadOneYear(m_startDate));
+    setEndDate(corvanStepAheadOneYear(m_endDate));
+}
+
+void OfficeBillingTableViewController::stepBackOneYear()
+{
+    setStartDate(corvanStepBackOneYear(m_startDate));
+    setEndDate(corvanStepBackOneYear(m_endDate));
+}
+
+std::optional<QDateTime> OfficeBillingTableViewController::earliestPatientTransactionDate() const
+{
+    const auto rows = m_earliestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->min)
+        return std::nullopt;
+    return rows->last()->min->toLocalDateTime();
+}
+
+std::optional<QDateTime> OfficeBillingTableViewController::latestPatientTransactionDate() const
+{
+    const auto rows = m_latestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->max)
+        return std::nullopt;
+    return rows->last()->max->toLocalDateTime();
+}
+
+Decimal OfficeBillingTableViewController::totalTax1() const
+{
+    Decimal total;
+    for (const auto &object : controllerArrangedObjects()) {
+        const auto *row = cast(object)->billingDataResult();
+        if (row && row->patientTransaction.tax1)
+            total +=
+                *row->patientTransaction.tax1 * Decimal(qint64(row->patientTransaction.units.value_or(0)));
+    }
+    return total;
+}
+
+Decimal OfficeBillingTableViewController::totalTax2() const
+{
+    Decimal total;
+    for (const auto &object : controllerArrangedObjects()) {
+        const auto *row = cast(object)->billingDataResult();
+        if (row && row->patientTransaction.tax2)
+            total +=
+                *row->patientTransaction.tax2 * Decimal(qint64(row->patientTransaction.units.value_or(0)));
+    }
+    return total;
+}
+
+Decimal OfficeBillingTableViewController::totalBilled() const
+{
+    Decimal total;
+    for (const auto &object : controllerArrangedObjects()) {
+        const auto *row = cast(object)->billingDataResult();
+        if (row && row->debit)
+            total += *row->debit * Decimal(qint64(row->patientTransaction.units.value_or(0)));
+    }
+    return total + totalTax1() + totalTax2();
+}
+
+Decimal OfficeBillingTableViewController::totalReceived() const
+{
+    Decimal total;
+    for (const auto &object : controllerArrangedObjects()) {
+        const auto *row = cast(object)->billingDataResult();
+        if (row && row->credit)
+            total += *row->credit * Decimal(qint64(row->patientTransaction.units.value_or(0)));
+    }
+    return total;
+}
+
+Decimal OfficeBillingTableViewController::totalReceivables() const
+{
+    Decimal total;
+    for (const auto &object : controllerArrangedObjects()) {
+        const auto *row = cast(object)->billingDataResult();
+        if (row && row->total)
+            total += *row->total;
+    }
+    return total;
+}
+
+bool OfficeBillingTableViewController::hasCulledDataSet() const
+{
+    return controllerArrangedObjects().size() != items().size();
+}
+
+void OfficeBillingTableViewController::arrangedRowsChanged()
+{
+    // A running balance holds only while every row of the query shows.
+    const bool culled = hasCulledDataSet();
+    if (culled != m_culled) {
+        m_culled = culled;
+        for (const auto &object : items())
+            cast(object)->setHideRunningBalance(culled);
+    } else if (culled) {
+        for (const auto &object : items())
+            if (!cast(object)->hideRunningBalance())
+                cast(object)->setHideRunningBalance(true);
+    }
+    emit totalsChanged();
+}
+
+void OfficeBillingTableViewController::computeCachedTexts()
+{
+    // Copies of the rows' results (immutable, shared) go to a worker; the
+    // texts come back to the main thread, where each row takes those of the
+    // result it still holds.
+    struct Job
+    {
+        std::weak_ptr<KRDataObject> row;
+        std::shared_ptr<const QDResult> result;
+        OfficeBillingTableViewController_DataObject::CachedTexts texts;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (const auto &object : items()) {
+        const auto row = cast(object);
+        if (!row->hasCurrentCachedTexts() && row->dataResult())
+            jobs->push_back({object, row->dataResult(), {}});
+    }
+    if (jobs->empty())
+        return;
+    ++m_pendingTextBatches;
+    if (m_pendingTextBatches == 1)
+        emit isProcessingDataChanged();
+    QPointer<OfficeBillingTableViewController> self(this);
+    QThreadPool::globalInstance()->start([self, jobs] {
+        for (Job &job : *jobs)
+            if (const auto *row =
+                    dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get()))
+                job.texts = OfficeBillingTableViewController_DataObject::cachedTextsForResult(*row);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, jobs] {
+                if (!self)
+                    return;
+                for (const Job &job : *jobs)
+                    if (const auto row = job.row.lock())
+                        cast(row)->assignCachedTexts(job.result.get(), job.texts);
+                if (--self->m_pendingTextBatches == 0)
+                    emit self->isProcessingDataChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<CorvanPatientTransaction> OfficeBillingTableViewController::selectedPatientTransactions() const
+{
+    QList<CorvanPatientTransaction> selected;
+    for (const auto &object : selectedDataObjects())
+        if (const auto transaction = cast(object)->patientTransaction())
+            selected << *transaction;
+    return selected;
+}
+
+std::optional<CorvanPatientTransaction>
+OfficeBillingTableViewController::onlySelectedPatientTransaction() const
+{
+    const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
+    return only ? cast(only)->patientTransaction() : std::nullopt;
+}
+
+QString OfficeBillingTableViewController::staffButtonTitle() const
+{
+    if (!m_currentStaff)
+        return text("selectStaffTitle");
+    return m_currentStaff->label && !m_currentStaff->label->isEmpty() ? *m_currentStaff->label
+                                                                      : text("nameNotSet");
+}
+
+QString OfficeBillingTableViewController::productButtonTitle() const
+{
+    if (!m_currentProduct)
+        return text("selectProductTitle");
+    return m_currentProduct->name && !m_currentProduct->name->isEmpty() ? *m_currentProduct->name
+                                                                        : text("nameNotSet");
+}
+
+QString OfficeBillingTableViewController::createdByStaffButtonTitle() const
+{
+    if (!m_createdByStaff)
+        return text("createdBy");
+    const QString label = m_createdByStaff->label && !m_createdByStaff->label->isEmpty()
+                              ? *m_createdByStaff->label
+                              : text("nameNotSet");
+    return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("createdBy"), label});
+}
+
+void OfficeBillingTableViewController::updateButtonTitles()
+{
+    if (!m_staffButton)
+        return;
+    m_staffButton->setText(staffButtonTitle());
+    m_productButton->setText(productButtonTitle());
+    m_createdByButton->setText(createdByStaffButtonTitle());
+}
+
+void OfficeBillingTableViewController::showStaffPickerPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    QPointer<OfficeBillingTableViewController> self(this);
+    StaffPicking::Options options;
+    options.onlyActiveStaff = true;
+    StaffPicking::pick(sender,
+                       m_currentStaff && m_currentStaff->rowID ? std::optional<qint64>(*m_currentStaff->rowID)
+                                                               : std::nullopt,
+                       options, [self](const std::optional<CorvanStaff> &staff) {
+                           if (self)
+                               self->setCurrentStaff(staff);
+                       });
+}
+
+void OfficeBillingTableViewController::showCreatedByStaffPickerPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    QPointer<OfficeBillingTableViewController> self(this);
+    StaffPicking::Options options;
+    options.onlyActiveStaff = true;
+    StaffPicking::pick(sender,
+                       m_createdByStaff && m_createdByStaff->rowID
+                           ? std::optional<qint64>(*m_createdByStaff->rowID)
+                           : std::nullopt,
+                       options, [self](const std::optional<CorvanStaff> &staff) {
+                           if (self)
+                               self->setCreatedByStaff(staff);
+                       });
+}
+
+void OfficeBillingTableViewController::showProductPickerPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    if (!m_productPicker)
+        m_productPicker = new ProductPickerPopoverController(this);
+    QPointer<OfficeBillingTableViewController> self(this);
+    m_productPicker->popInAttachedToCenterOfView(sender, [self](int code) {
+        if (self && code != 0)
+            self->setCurrentProduct(self->m_productPicker->selectedProduct());
+    });
+}
+
+void OfficeBillingTableViewController::showPatientTransactionEditorPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
+    if (!object)
+        object = onlySelectedDataObject();
+    const std::optional<CorvanPatientTransaction> transaction =
+        object ? cast(object)->patientTransaction() : std::nullopt;
+    if (!transaction)
+        return;
+    if (!m_editorPopover)
+        m_editorPopover = new PatientTransactionEditorPopoverController(this);
+    m_editorPopover->setCurrentPatientTransaction(*transaction);
+    m_editorPopover->popInAttachedToCenterOfView(sender);
+}
+
+void OfficeBillingTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries) {
+        m_earliestQuery = queries->typedEarliestPatientTransactionDate();
+        m_earliestQuery.start();
+        m_latestQuery = queries->typedLatestPatientTransactionDate();
+        m_latestQuery.start();
+    } else {
+        m_earliestQuery = {};
+        m_latestQuery = {};
+    }
+    updateQueries();
+    updateAuxiliaryPredicate();
+}
+
+void OfficeBillingTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    m_currentStaff.reset();
+    m_currentProduct.reset();
+    updateButtonTitles();
+    refreshInterface();
+}
+
+void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    if (!tableView())
+        return;
+    setColumns(
+        {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("officeDateString")},
+         {QStringLiteral("staff"), text("doctorLabel"), QStringLiteral("officeStaffString")},
+         {QStringLiteral("patient"), text("patientLabel"), QStringLiteral("officePatientNameString")},
+         {QStringLiteral("type"), text("transactionTypeLabel"),
+          QStringLiteral("officeTransactionTypeString")},
+         {QStringLiteral("product"), text("productLabel"), QStringLiteral("officeProductString")},
+         {QStringLiteral("received"), text("totalReceivedTitle"),
+          QStringLiteral("officeAmountReceivedStringValue")},
+         {QStringLiteral("billed"), text("totalBilledTitle"),
+          QStringLiteral("officeAmountBilledStringValue")},
+         {QStringLiteral("tax1"), QStringLiteral("1"), QStringLiteral("officeTax1StringValue")},
+         {QStringLiteral("tax2"), QStringLiteral("2"), QStringLiteral("officeTax2StringValue")},
+         {QStringLiteral("units"), text("units"), QStringLiteral("officeUnitsStringValue")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("officeTotalChargeStringValue")},
+         {QStringLiteral("balance"), text("newBalance"), QStringLiteral("officeRunningBalanceStringValue")},
+         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("officeCommentString")}});
+    if (m_resetButton) {
+        m_resetButton->setText(text("reset"));
+        m_editButton->setText(text("editMenuItemTitle"));
+    }
+    updateButtonTitles();
+    // The texts of every row in the new language, formatted off the main
+    // thread; meanwhile they are formatted when read.
+    for (const auto &object : items())
+        cast(object)->invalidateCachedTexts();
+    computeCachedTexts();
+}
+
+QList<Predicate> OfficeBillingTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.officeDateString", "self.officeStaffString", "self.officePatientNameString",
+         "self.officeProductString", "self.officeTransactionTypeString",
+         "self.officeAmountReceivedStringValue", "self.officeAmountBilledStringValue",
+         "self.officeTax1StringValue", "self.officeTax2StringValue", "self.officeUnitsStringValue",
+         "self.officeTotalChargeStringValue", "self.officeRunningBalanceStringValue",
+         "self.officeCommentString"});
+    return templates;
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "billing/screens/OfficeBillingTableViewController_DataObject.h"
+#include "database/QDTypedQuery.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanProduct.h"
+#include "records/CorvanStaff.h"
+#include "support/Decimal.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+class CorvanEarliestPatientTransactionDateResult;
+class CorvanLatestPatientTransactionDateResult;
+class KRPopUpButton;
+class PatientTransactionEditorPopoverController;
+class ProductPickerPopoverController;
+class QPushButton;
+class TimerClock;
+
+// The office ledger: every patient transaction dated within a range of days
+// (both included), live, in the order its running balance adds them up. The
+// doctor filter is the server's (the balance then adds up that doctor's
+// rows alone); the product, type, creator and search filters hide rows, and
+// while any row is hidden no running balance shows. Totals are those of the
+// shown rows: billed (debits and both taxes), received (credits), the taxes
+// and the receivables, which are billed less received.
+//
+// A double click hands the row's transaction to patientTransactionOpened,
+// which the program answers by opening the patient's own ledger on it.
+class OfficeBillingTableViewController
+    : public KRTableViewControllerOf<OfficeBillingTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    explicit OfficeBillingTableViewController(QObject *parent = nullptr);
+    ~OfficeBillingTableViewController() override;
+
+    // The clock the quick ranges read (the system's by default).
+    void setClock(TimerClock *clock);
+
+    const QDateTime &startDate() const { return m_startDate; }
+    const QDateTime &endDate() const { return m_endDate; }
+    // None stands for now. Each set chooses the query again.
+    void setStartDate(const QDateTime &date);
+    void setEndDate(const QDateTime &date);
+
+    const std::optional<CorvanStaff> &currentStaff() const { return m_currentStaff; }
+    void setCurrentStaff(const std::optional<CorvanStaff> &staff);
+    const std::optional<CorvanProduct> &currentProduct() const { return m_currentProduct; }
+    void setCurrentProduct(const std::optional<CorvanProduct> &product);
+    const std::optional<CorvanStaff> &createdByStaff() const { return m_createdByStaff; }
+    void setCreatedByStaff(const std::optional<CorvanStaff> &staff);
+    // The type filter's tag; 0 for all types.
+    qint64 transactionType() const;
+    void setTransactionType(qint64 type);
+
+    void updateQueries();
+    void updateAuxiliaryPredicate();
+    // Clears the type, search, product and doctor filters; the creator
+    // filter stays.
+    void resetPredicate();
+
+    void setToToday();
+    void setToThisMonth();
+    void setToLastMonth();
+    void setToPastSixMonths();
+    void setToPastTwelveMonths();
+    void setToThisYear();
+    void setToLastYear();
+    void setToAllYears();
+    void stepAheadOneYear();
+    void stepBackOneYear();
+
+    std::optional<QDateTime> earliestPatientTransactionDate() const;
+    std::optional<QDateTime> latestPatientTransactionDate() const;
+
+    // Over the shown rows.
+    Decimal totalBilled() const;
+    Decimal totalReceived() const;
+    Decimal totalTax1() const;
+    Decimal totalTax2() const;
+    Decimal totalReceivables() const;
+    bool hasCulledDataSet() const;
+
+    QList<CorvanPatientTransaction> selectedPatientTransactions() const;
+    std::optional<CorvanPatientTransaction> onlySelectedPatientTransaction() const;
+
+    QString staffButtonTitle() const;
+    QString productButtonTitle() const;
+    QString createdByStaffButtonTitle() const;
+
+    // The pickers of the filters and the transaction editor, at the sender.
+    void showStaffPickerPopover(QWidget *sender);
+    void showProductPickerPopover(QWidget *sender);
+    void showCreatedByStaffPickerPopover(QWidget *sender);
+    void showPatientTransactionEditorPopover(QWidget *sender);
+    ProductPickerPopoverController *productPickerPopover() const { return m_productPicker; }
+    PatientTransactionEditorPopoverController *editorPopover() const { return m_editorPopover; }
+
+    // Whether the rows' cached texts are being computed.
+    bool isProcessingData() const { return m_pendingTextBatches > 0; }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override { }
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    QPushButton *staffButton() const { return m_staffButton; }
+    QPushButton *productButton() const { return m_productButton; }
+    QPushButton *createdByButton() const { return m_createdByButton; }
+    QPushButton *editButton() const { return m_editButton; }
+    KRPopUpButton *transactionTypeButton() const { return m_typeButton; }
+
+signals:
+    void datesChanged();
+    // The shown rows or their figures changed.
+    void totalsChanged();
+    void onlySelectedPatientTransactionChanged();
+    void isProcessingDataChanged();
+    // A double click on a row of a patient.
+    void patientTransactionOpened(const CorvanPatientTransaction &transaction);
+
+protected:
+    void loadView() override;
+
+private:
+    void arrangedRowsChanged();
+    void computeCachedTexts();
+    void updateButtonTitles();
+    QDateTime now() const;
+    QString text(const char *key) const;
+
+    TimerClock *m_clock = nullptr;
+    QDateTime m_startDate;
+    QDateTime m_endDate;
+    std::optional<CorvanStaff> m_currentStaff;
+    std::optional<CorvanProduct> m_currentProduct;
+    std::optional<CorvanStaff> m_createdByStaff;
+    qint64 m_transactionType = 0;
+    QDTypedQuery<CorvanEarliestPatientTransactionDateResult> m_earliestQuery;
+    QDTypedQuery<CorvanLatestPatientTransactionDateResult> m_latestQuery;
+    int m_pendingTextBatches = 0;
+    bool m_culled = false;
+
+    ProductPickerPopoverController *m_productPicker = nullptr;
+    PatientTransactionEditorPopoverController *m_editorPopover = nullptr;
+    QPushButton *m_staffButton = nullptr;
+    QPushButton *m_productButton = nullptr;
+    QPushButton *m_createdByButton = nullptr;
+    QPushButton *m_resetButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    KRPopUpButton *m_typeButton = nullptr;
+};

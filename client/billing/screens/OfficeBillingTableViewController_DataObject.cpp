@@ -1,0 +1,216 @@
+#include "billing/screens/OfficeBillingTableViewController_DataObject.h"
+
+#include "text/LocalizedStrings.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+AttributedString centred(const QString &text)
+{
+    AttributedString centredText(text);
+    centredText.setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
+    return centredText;
+}
+
+std::optional<AttributedString> moneyOrNone(const std::optional<Decimal> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), value);
+}
+
+// A tax of one unit; "-" centred when there is none or it is zero.
+AttributedString taxText(const std::optional<Decimal> &tax)
+{
+    if (!tax || *tax == Decimal(0))
+        return centred(QStringLiteral("-"));
+    return KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), tax);
+}
+
+std::optional<AttributedString> unitsText(const std::optional<qint32> &units)
+{
+    if (!units)
+        return std::nullopt;
+    AttributedString text =
+        KRDataToString::sharedInstance().unitsStringWithPrefix(QString(), Decimal(qint64(*units)));
+    text.setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
+    return text;
+}
+
+QString plain(const std::optional<AttributedString> &text)
+{
+    return text ? text->string() : QString();
+}
+
+QVariant textValue(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+} // namespace
+
+OfficeBillingTableViewController_DataObject::CachedTexts
+OfficeBillingTableViewController_DataObject::cachedTextsForResult(
+    const CorvanPatientBillingTableViewDataResult &result)
+{
+    const CorvanPatientTransaction &transaction = result.patientTransaction;
+    return {plain(moneyOrNone(result.credit)),   plain(moneyOrNone(result.debit)),
+            taxText(transaction.tax1).string(),  taxText(transaction.tax2).string(),
+            plain(unitsText(transaction.units)), plain(moneyOrNone(result.total))};
+}
+
+void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
+{
+    if (const auto *row = billingDataResult())
+        assignCachedTexts(dataResult().get(), cachedTextsForResult(*row));
+    else
+        m_cache.reset();
+}
+
+void OfficeBillingTableViewController_DataObject::assignCachedTexts(const QDResult *forResult,
+                                                                    const CachedTexts &texts)
+{
+    if (forResult != dataResult().get())
+        return;
+    m_cache = texts;
+    m_cacheFor = forResult;
+}
+
+OfficeBillingTableViewController_DataObject::CachedTexts
+OfficeBillingTableViewController_DataObject::texts() const
+{
+    if (hasCurrentCachedTexts())
+        return *m_cache;
+    const auto *row = billingDataResult();
+    return row ? cachedTextsForResult(*row) : CachedTexts();
+}
+
+QString OfficeBillingTableViewController_DataObject::officeDateString() const
+{
+    const std::optional<Timestamp> when = date();
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const QString language = strings ? strings->currentLanguageCode() : QString();
+    const QString shown =
+        when ? KRDataToString::shortStyleDateStringForDate(when->toLocalDateTime(), language) : QString();
+    if (!shown.isEmpty())
+        return shown;
+    return strings ? strings->localizedStringForProperty(QStringLiteral("dateUnknownTitle"), language)
+                   : QStringLiteral("Date Unknown");
+}
+
+std::optional<QString> OfficeBillingTableViewController_DataObject::officePatientNameString() const
+{
+    const auto *row = billingDataResult();
+    if (!row)
+        return std::nullopt;
+    QStringList parts;
+    for (const std::optional<QString> &part : {row->person.nameLast, row->person.nameFirst})
+        if (part && !part->isEmpty())
+            parts << *part;
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(", "));
+}
+
+std::optional<AttributedString>
+OfficeBillingTableViewController_DataObject::officeAmountReceivedAttrString() const
+{
+    const auto *row = billingDataResult();
+    return row ? moneyOrNone(row->credit) : std::nullopt;
+}
+
+std::optional<AttributedString>
+OfficeBillingTableViewController_DataObject::officeAmountBilledAttrString() const
+{
+    const auto *row = billingDataResult();
+    return row ? moneyOrNone(row->debit) : std::nullopt;
+}
+
+AttributedString OfficeBillingTableViewController_DataObject::officeTax1AttrString() const
+{
+    const auto *row = billingDataResult();
+    return taxText(row ? row->patientTransaction.tax1 : std::nullopt);
+}
+
+AttributedString OfficeBillingTableViewController_DataObject::officeTax2AttrString() const
+{
+    const auto *row = billingDataResult();
+    return taxText(row ? row->patientTransaction.tax2 : std::nullopt);
+}
+
+std::optional<AttributedString> OfficeBillingTableViewController_DataObject::officeUnitsAttrString() const
+{
+    const auto *row = billingDataResult();
+    return row ? unitsText(row->patientTransaction.units) : std::nullopt;
+}
+
+std::optional<AttributedString>
+OfficeBillingTableViewController_DataObject::officeTotalChargeAttrString() const
+{
+    const auto *row = billingDataResult();
+    return row ? moneyOrNone(row->total) : std::nullopt;
+}
+
+AttributedString OfficeBillingTableViewController_DataObject::officeRunningBalanceAttrString() const
+{
+    const std::optional<Decimal> balance = runningBalance();
+    return balance ? KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), balance)
+                   : centred(QStringLiteral("-"));
+}
+
+QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString &key) const
+{
+    using Row = OfficeBillingTableViewController_DataObject;
+    static const QHash<QString, std::function<QVariant(const Row &)>> values {
+        {QStringLiteral("officeDateString"), [](const Row &row) { return QVariant(row.officeDateString()); }},
+        {QStringLiteral("officeStaffString"),
+         [](const Row &row) { return textValue(row.officeStaffString()); }},
+        {QStringLiteral("officePatientNameString"),
+         [](const Row &row) { return textValue(row.officePatientNameString()); }},
+        {QStringLiteral("officeTransactionTypeString"),
+         [](const Row &row) { return textValue(row.officeTransactionTypeString()); }},
+        {QStringLiteral("officeProductString"),
+         [](const Row &row) { return textValue(row.officeProductString()); }},
+        {QStringLiteral("officeAmountReceivedStringValue"),
+         [](const Row &row) { return QVariant(row.officeAmountReceivedStringValue()); }},
+        {QStringLiteral("officeAmountBilledStringValue"),
+         [](const Row &row) { return QVariant(row.officeAmountBilledStringValue()); }},
+        {QStringLiteral("officeTax1StringValue"),
+         [](const Row &row) { return QVariant(row.officeTax1StringValue()); }},
+        {QStringLiteral("officeTax2StringValue"),
+         [](const Row &row) { return QVariant(row.officeTax2StringValue()); }},
+        {QStringLiteral("officeUnitsStringValue"),
+         [](const Row &row) { return QVariant(row.officeUnitsStringValue()); }},
+        {QStringLiteral("officeTotalChargeStringValue"),
+         [](const Row &row) { return QVariant(row.officeTotalChargeStringValue()); }},
+        {QStringLiteral("officeRunningBalanceStringValue"),
+         [](const Row &row) { return QVariant(row.officeRunningBalanceStringValue()); }},
+        {QStringLiteral("officeCommentString"),
+         [](const Row &row) { return textValue(row.officeCommentString()); }},
+    };
+    const auto found = values.constFind(key);
+    if (found != values.constEnd())
+        return (*found)(*this);
+    return PatientBillingTableViewController_DataObject::valueForKey(key);
+}
+
+std::optional<QStringList> OfficeBillingTableViewController_DataObject::csvFriendlyStringData() const
+{
+    const CachedTexts shown = texts();
+    return QStringList {prefixedRowIDString().value_or(QString()),
+                        officeDateString(),
+                        officeStaffString().value_or(QString()),
+                        officePatientNameString().value_or(QString()),
+                        officeTransactionTypeString().value_or(QString()),
+                        officeProductString().value_or(QString()),
+                        shown.received,
+                        shown.billed,
+                        shown.tax1,
+                        shown.tax2,
+                        shown.units,
+                        officeCommentString().value_or(QString())};
+}

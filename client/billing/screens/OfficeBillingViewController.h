@@ -1,0 +1,40 @@
+#pragma once
+
+#include "billing/screens/OfficeSummaryViewController.h"
+
+class OfficeBillingTableViewController;
+class TransactionAttachmentViewController;
+
+// The office billing screen: the office ledger under its date range, with
+// the attachments of the one selected transaction beside it and the
+// ledger's totals below: billed, received and each tax's sum under the
+// office's tax name.
+class OfficeBillingViewController : public OfficeSummaryViewController
+{
+    Q_OBJECT
+
+public:
+    explicit OfficeBillingViewController(QObject *parent = nullptr);
+    ~OfficeBillingViewController() override;
+
+    OfficeBillingTableViewController *officeBillingTableViewController() const { return m_list; }
+    TransactionAttachmentViewController *transactionAttachmentViewController() const { return m_attachments; }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+
+protected:
+    void loadView() override;
+    QDateTime listStartDate() const override;
+    QDateTime listEndDate() const override;
+    void listSetStartDate(const QDateTime &date) override;
+    void listSetEndDate(const QDateTime &date) override;
+    void listApplyPreset(Preset preset) override;
+    void listStepAheadOneYear() override;
+    void listStepBackOneYear() override;
+    QList<MoneyLine> moneyLines() const override;
+
+private:
+    OfficeBillingTableViewController *m_list = nullptr;
+    TransactionAttachmentViewController *m_attachments = nullptr;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "billing/screens/OfficeSummaryViewController.h"
+
+#include <functional>
+#include <memory>
+
+class MobileViewController;
+class QPushButton;
+
+// What the office quote view needs of the office quote list, which the
+// quote screens provide (setQuoteListFactory): its view, its date range and
+// quick ranges, the status filter of its shown rows, whether it fetches
+// every quote whatever its dates, its totals over all its rows, and the
+// attachment browser of its one selected quote.
+class OfficeQuoteList
+{
+public:
+    virtual ~OfficeQuoteList();
+
+    virtual MobileViewController *listViewController() const = 0;
+    // Null when the list offers none.
+    virtual QWidget *attachmentView() const = 0;
+
+    virtual QDateTime startDate() const = 0;
+    virtual QDateTime endDate() const = 0;
+    virtual void setStartDate(const QDateTime &date) = 0;
+    virtual void setEndDate(const QDateTime &date) = 0;
+    virtual void applyPreset(OfficeSummaryViewController::Preset preset) = 0;
+    virtual void stepAheadOneYear() = 0;
+    virtual void stepBackOneYear() = 0;
+    virtual void setFetchAllQuotes(bool fetchAll) = 0;
+    // 0 all, 1 booked, 2 unbooked, 3 unbooked expired.
+    virtual void setSelectedQuoteStatus(int status) = 0;
+
+    struct Totals
+    {
+        std::optional<Decimal> allQuotes;
+        std::optional<Decimal> bookedQuotes;
+        std::optional<Decimal> unbookedUnexpiredQuotes;
+        std::optional<Decimal> unbookedExpiredQuotes;
+        std::optional<Decimal> within30Days;
+        std::optional<Decimal> between31To60Days;
+        std::optional<Decimal> between61To90Days;
+        std::optional<Decimal> after90Days;
+    };
+    virtual Totals totals() const = 0;
+    // Called whenever the dates or the totals change.
+    virtual void setChangeHandler(std::function<void()> changed) = 0;
+};
+
+// The office quote screen: the office quote list, fetching every quote,
+// under the header's dates, with four status buttons that act as one radio
+// group and filter the shown quotes, the attachments of the one selected
+// quote beside the list, and the quote totals and receivables by age below.
+// The list comes from the quote screens; until they install it, the
+// toolbar shows no such screen (hasQuoteList).
+class OfficeQuoteViewController : public OfficeSummaryViewController
+{
+    Q_OBJECT
+
+public:
+    using QuoteListFactory = std::function<std::unique_ptr<OfficeQuoteList>(QObject *owner)>;
+    static void setQuoteListFactory(QuoteListFactory factory);
+    static bool hasQuoteList();
+
+    explicit OfficeQuoteViewController(QObject *parent = nullptr);
+    ~OfficeQuoteViewController() override;
+
+    OfficeQuoteList *officeQuoteList() const { return m_list.get(); }
+    int selectedQuoteStatus() const { return m_selectedQuoteStatus; }
+    // Stores the status, checks exactly its button and filters the list.
+    void setSelectedQuoteStatus(int status);
+    // The status of the sender among the four buttons; others do nothing.
+    void quoteStatusTypeButtonPressed(QObject *sender);
+    QPushButton *statusButton(int status) const { return m_statusButtons.value(status); }
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+protected:
+    void loadView() override;
+    QDateTime listStartDate() const override;
+    QDateTime listEndDate() const override;
+    void listSetStartDate(const QDateTime &date) override;
+    void listSetEndDate(const QDateTime &date) override;
+    void listApplyPreset(Preset preset) override;
+    void listStepAheadOneYear() override;
+    void listStepBackOneYear() override;
+    QList<MoneyLine> moneyLines() const override;
+
+private:
+    std::unique_ptr<OfficeQuoteList> m_list;
+    QList<QPushButton *> m_statusButtons;
+    int m_selectedQuoteStatus = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+class QTextStream;
+
+// The desktop's stand-in for a system Services menu: a desktop entry's
+// actions run `Corvan --service <name> FILE...`, which hands the request to
+// the client already running for the same user over a local socket and
+// prints what went wrong, if anything.
+//
+// The socket is open to its owner alone (its file's permissions), and the
+// server also checks the peer's user ID, so another user of the machine
+// cannot attach files to this user's records. A request carries the
+// service's name and absolute paths of existing regular files; a handler's
+// answer is an error text (empty for done).
+namespace ServicesChannel {
+
+// The socket's name for the user running the program.
+QString serverName();
+
+// The server side, in the running client.
+class Server : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<QString(const QString &service, const QStringList &files)>;
+
+    explicit Server(Handler handler, QObject *parent = nullptr);
+    ~Server() override;
+
+    // Listens under the name (serverName() by default); false when another
+    // live client already does.
+    bool listen(const QString &name = serverName());
+    QString fullServerName() const;
+
+private:
+    void answer(QLocalSocket *socket);
+
+    Handler m_handler;
+    QLocalServer *m_server = nullptr;
+};
+
+// The helper side: checks the files (existing regular files only, made
+// absolute), sends the request to the running client and waits for its
+// answer. Writes the error text to err and answers the exit status: 0 when
+// done, 1 otherwise. noClientText is printed when no client listens.
+int request(const QString &service, const QStringList &files, QTextStream &err,
+            const QString &fileNotFoundText, const QString &noClientText, const QString &name = serverName(),
+            int timeoutMs = 30000);
+
+} // namespace ServicesChannel
