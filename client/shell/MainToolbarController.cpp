@@ -1,6 +1,6 @@
 #include "shell/MainToolbarController.h"
 
-#include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "catalogue/InventoryTableViewController.h"
 #include "chart/DictationViewController.h"
@@ -389,11 +389,9 @@ void MainToolbarController::createScreens()
             addScreen(key, create<ReminderViewController>(this));
             continue;
         }
-        // Until the patient ledger screen is built, the patient billing item
-        // lists the current patient's transactions as ledger rows, each
-        // opening the transaction editor.
+        // The current patient's ledger, fed by the application delegate.
         if (key == PatientBillingViewControllerKey) {
-            addScreen(key, create<PatientTransactionTableViewController>(this));
+            addScreen(key, create<PatientBillingViewController>(this));
             continue;
         }
         // Until the office inventory screen is built, the Inventory item
