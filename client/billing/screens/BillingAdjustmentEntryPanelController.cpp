@@ -112,23 +112,23 @@ void BillingAdjustmentEntryPanelController::loadWindow()
             setIsPositiveReceivable(on);
     });
     connect(m_amountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-            // What is being typed stays as typed.
-            m_typing = true;
-            setAmount(MoneyField::value(typed));
-            m_typing = false;
-        });
+        // What is being typed stays as typed.
+        m_typing = true;
+        setAmount(MoneyField::value(typed));
+        m_typing = false;
+    });
     connect(m_tax1Field, &QLineEdit::textEdited, this, [this](const QString &typed) {
-            // What is being typed stays as typed.
-            m_typing = true;
-            setTax1(MoneyField::value(typed));
-            m_typing = false;
-        });
+        // What is being typed stays as typed.
+        m_typing = true;
+        setTax1(MoneyField::value(typed));
+        m_typing = false;
+    });
     connect(m_tax2Field, &QLineEdit::textEdited, this, [this](const QString &typed) {
-            // What is being typed stays as typed.
-            m_typing = true;
-            setTax2(MoneyField::value(typed));
-            m_typing = false;
-        });
+        // What is being typed stays as typed.
+        m_typing = true;
+        setTax2(MoneyField::value(typed));
+        m_typing = false;
+    });
     connect(m_commentField, &QLineEdit::textEdited, this, &BillingAdjustmentEntryPanelController::setComment);
     panel->resize(panel->sizeHint().expandedTo(QSize(460, 0)));
 }
@@ -138,8 +138,9 @@ void BillingAdjustmentEntryPanelController::setCurrentLanguageCode(const QString
     BillingEntryPanel::setCurrentLanguageCode(languageCode);
     if (m_titles.isEmpty())
         return;
-    const char *keys[] = {"dateLabel",   "doctorLabel", "transactionTypeLabel", "receivableTitle",
-                          "amountLabel", nullptr,       nullptr,                "commentLabel"};
+    const char *keys[] = {"dateLabel",       "doctorLabel", "transactionTypeLabel",
+                          "receivableTitle", "amountLabel", nullptr,
+                          nullptr,           "commentLabel"};
     for (int i = 0; i < m_titles.size(); ++i)
         if (keys[i])
             m_titles[i]->setText(text(keys[i]));
@@ -193,7 +194,8 @@ void BillingAdjustmentEntryPanelController::setIsPositiveReceivable(bool positiv
 
 void BillingAdjustmentEntryPanelController::setDate(const QDateTime &date)
 {
-    m_transaction.date = date.isValid() ? std::optional<Timestamp>(Timestamp::fromDateTime(date)) : std::nullopt;
+    m_transaction.date =
+        date.isValid() ? std::optional<Timestamp>(Timestamp::fromDateTime(date)) : std::nullopt;
     changed();
 }
 
@@ -227,7 +229,8 @@ void BillingAdjustmentEntryPanelController::setComment(const QString &comment)
     changed();
 }
 
-std::optional<Decimal> BillingAdjustmentEntryPanelController::asReceivable(const std::optional<Decimal> &value) const
+std::optional<Decimal>
+BillingAdjustmentEntryPanelController::asReceivable(const std::optional<Decimal> &value) const
 {
     if (!value)
         return std::nullopt;
@@ -236,14 +239,14 @@ std::optional<Decimal> BillingAdjustmentEntryPanelController::asReceivable(const
 
 Decimal BillingAdjustmentEntryPanelController::futureBalance() const
 {
-    return currentBalance() + amountAsReceivable().value_or(Decimal()) + tax1AsReceivable().value_or(Decimal())
-        + tax2AsReceivable().value_or(Decimal());
+    return currentBalance() + amountAsReceivable().value_or(Decimal())
+           + tax1AsReceivable().value_or(Decimal()) + tax2AsReceivable().value_or(Decimal());
 }
 
 bool BillingAdjustmentEntryPanelController::canAccept() const
 {
     return fetchedPerson() && m_transaction.date && m_transaction.doctorID && m_transaction.transactionType
-        && m_transaction.amount && m_transaction.tax1 && m_transaction.tax2;
+           && m_transaction.amount && m_transaction.tax1 && m_transaction.tax2;
 }
 
 bool BillingAdjustmentEntryPanelController::saveToDatabase()

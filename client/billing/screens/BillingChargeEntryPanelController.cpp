@@ -11,8 +11,8 @@
 #include "database/QDTransactionScope.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanInventory.h"
-#include "support/QDError.h"
 #include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
@@ -31,6 +31,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+BillingChargeEntryPanelController::QuoteDeletion &quoteDeletion()
+{
+    static BillingChargeEntryPanelController::QuoteDeletion deletion;
+    return deletion;
+}
+} // namespace
+
+void BillingChargeEntryPanelController::setQuoteDeletion(QuoteDeletion deletion)
+{
+    quoteDeletion() = std::move(deletion);
+}
 
 BillingChargeEntryPanelController::BillingChargeEntryPanelController(QObject *parent)
     : BillingEntryPanel(parent)
@@ -103,9 +116,9 @@ void BillingChargeEntryPanelController::loadWindow()
     MoneyField::install(m_cashAmountField);
     m_cashCommentField = new QLineEdit(panel);
     m_cashCommentField->setObjectName(QStringLiteral("cashCommentField"));
-    for (QWidget *field : {static_cast<QWidget *>(m_cashCheckBox), static_cast<QWidget *>(m_typeButton),
-                           static_cast<QWidget *>(m_cashAmountField),
-                           static_cast<QWidget *>(m_cashCommentField)}) {
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_cashCheckBox), static_cast<QWidget *>(m_typeButton),
+          static_cast<QWidget *>(m_cashAmountField), static_cast<QWidget *>(m_cashCommentField)}) {
         auto *title = new QLabel(panel);
         m_titles << title;
         cash->addRow(title, field);
@@ -155,11 +168,11 @@ void BillingChargeEntryPanelController::loadWindow()
             setCashTransactionType(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
     });
     connect(m_cashAmountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-            // What is being typed stays as typed.
-            m_typing = true;
-            setCashAmount(MoneyField::value(typed));
-            m_typing = false;
-        });
+        // What is being typed stays as typed.
+        m_typing = true;
+        setCashAmount(MoneyField::value(typed));
+        m_typing = false;
+    });
     connect(m_cashCommentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         setCashComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
     });
@@ -174,8 +187,8 @@ void BillingChargeEntryPanelController::setCurrentLanguageCode(const QString &la
     BillingEntryPanel::setCurrentLanguageCode(languageCode);
     if (m_titles.isEmpty())
         return;
-    const char *keys[] = {"staffLabel", "dateLabel", "paymentTitle", "transactionTypeLabel", "amountLabel",
-                          "commentLabel"};
+    const char *keys[] = {"staffLabel",           "dateLabel",   "paymentTitle",
+                          "transactionTypeLabel", "amountLabel", "commentLabel"};
     for (int i = 0; i < m_titles.size(); ++i)
         m_titles[i]->setText(text(keys[i]));
     m_totalChargesTitle->setText(text("totalChargesTitle"));
@@ -388,7 +401,8 @@ void BillingChargeEntryPanelController::showProductPickerPopover()
     m_productPicker->productPickerViewController()->setShowOnlyProductsNotOnPriceList(
         showOnlyProductsNotOnPriceList());
     m_productPicker->popInAttachedToCenterOfView(m_productButton, [this](int code) {
-        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct(); code == 1 && product)
+        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
+            code == 1 && product)
             m_list->addProduct(*product);
     });
 }
@@ -398,7 +412,8 @@ void BillingChargeEntryPanelController::showProductPriceListPickerPopover()
     if (!m_itemPicker)
         m_itemPicker = new PriceListItemPickerPopoverController(this);
     m_itemPicker->popInAttachedToCenterOfView(m_priceListItemButton, [this](int code) {
-        if (const std::optional<CorvanPriceListItem> item = m_itemPicker->selectedPriceListItem(); code == 1 && item)
+        if (const std::optional<CorvanPriceListItem> item = m_itemPicker->selectedPriceListItem();
+            code == 1 && item)
             m_list->addPriceListItem(*item);
     });
 }
@@ -426,7 +441,8 @@ bool BillingChargeEntryPanelController::saveCharges()
     const std::optional<qint32> patientID = fetchedPerson()->rowID;
     const Timestamp date = Timestamp::fromDateTime(m_date);
     QDError error;
-    for (const std::shared_ptr<BillingChargeEntryTableViewController::ChargeRow> &row : m_list->chargeRows()) {
+    for (const std::shared_ptr<BillingChargeEntryTableViewController::ChargeRow> &row :
+         m_list->chargeRows()) {
         CorvanPatientTransaction charge = row->transaction();
         charge.date = date;
         charge.patientID = patientID;
@@ -441,7 +457,8 @@ bool BillingChargeEntryPanelController::saveCharges()
             qWarning().noquote() << "Could not insert a charge:" << error.description();
             return false;
         }
-        if (!attachments.isEmpty() && !KRMetablobManager::sharedInstance().copyCorvanMetablobs(attachments, *inserted)) {
+        if (!attachments.isEmpty()
+            && !KRMetablobManager::sharedInstance().copyCorvanMetablobs(attachments, *inserted)) {
             qWarning().noquote() << "Could not copy the quote's attachments to a charge";
             return false;
         }
@@ -521,7 +538,7 @@ bool BillingChargeEntryPanelController::saveToDatabase()
 
 void BillingChargeEntryPanelController::confirmAndDeleteQuote(const std::optional<CorvanQuote> &quote)
 {
-    if (!quote || !quote->rowID)
+    if (!quote || !quote->rowID || !quoteDeletion())
         return;
     const int answer = AlertPresenter::shared().runModal(
         {text("quoteTransferredToBillingTitle"),
@@ -529,12 +546,10 @@ void BillingChargeEntryPanelController::confirmAndDeleteQuote(const std::optiona
          {text("deleteString"), text("cancel")}});
     if (answer == AlertPresenter::FirstButtonReturn + 1)
         return;
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
-    if (!queries || !queries->deleteRowForQuote(*quote, &error)) {
-        qWarning().noquote() << "Could not delete the transferred quote:" << error.description();
-        AlertPresenter::shared().runModal({text("fileDeletionProblem"), text("fileDeletionProblemAlert"), {}});
-    }
+    // The charges stay saved whatever becomes of the quote.
+    if (!quoteDeletion()(*quote))
+        AlertPresenter::shared().runModal(
+            {text("fileDeletionProblem"), text("fileDeletionProblemAlert"), {}});
 }
 
 void BillingChargeEntryPanelController::showValues()

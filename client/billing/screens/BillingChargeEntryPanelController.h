@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class BillingChargeEntryTableViewController;
 class DatePickerButton;
 class KRPopUpButton;
@@ -29,7 +31,7 @@ class StaffPickerButton;
 // linked only while it is still on hand, so no unit is sold twice.
 //
 // Each charge keeps the product's name as sold. After a save from a quote
-// the user is offered to delete the quote. One shared instance; every close
+// the user is offered to delete the quote (by the quote screens). One shared instance; every close
 // empties it (the patient and staff member stay).
 class BillingChargeEntryPanelController : public BillingEntryPanel
 {
@@ -82,8 +84,12 @@ public:
 
     // The whole save; true when everything is stored.
     bool saveToDatabase();
-    // Offers to delete the quote the charges came from.
+    // Offers to delete the quote the charges came from, through the quote
+    // screens' deletion (a quote's charges and attachments are theirs);
+    // without one installed nothing is offered.
     void confirmAndDeleteQuote(const std::optional<CorvanQuote> &quote);
+    using QuoteDeletion = std::function<bool(const CorvanQuote &quote)>;
+    static void setQuoteDeletion(QuoteDeletion deletion);
 
     void showProductPickerPopover();
     void showProductPriceListPickerPopover();

@@ -32,6 +32,12 @@ QVBoxLayout *BillingEntryPanel::buildFrame(const QString &objectName, bool withC
     m_card->setFetchContactSynchronously(true);
     layout->addWidget(m_card->view());
     connect(m_card, &ContactInfoViewController::contactChanged, this, &BillingEntryPanel::changed);
+    // The card takes the height it needs, not more.
+    connect(m_card, &ContactInfoViewController::bestHeightChanged, this, [this] {
+        const int height = int(m_card->bestHeight());
+        if (height > 0)
+            m_card->view()->setFixedHeight(qMin(height, m_card->view()->minimumSizeHint().height() + 8));
+    });
     return layout;
 }
 
@@ -120,7 +126,7 @@ void BillingEntryPanel::showValues()
 QString BillingEntryPanel::text(const char *key) const
 {
     return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
-                                                                         currentLanguageCode());
+                                                                          currentLanguageCode());
 }
 
 QString BillingEntryPanel::moneyText(const std::optional<Decimal> &value)

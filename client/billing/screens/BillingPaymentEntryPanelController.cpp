@@ -95,11 +95,11 @@ void BillingPaymentEntryPanelController::loadWindow()
             setTransactionType(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
     });
     connect(m_amountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-            // What is being typed stays as typed.
-            m_typing = true;
-            setAmount(MoneyField::value(typed));
-            m_typing = false;
-        });
+        // What is being typed stays as typed.
+        m_typing = true;
+        setAmount(MoneyField::value(typed));
+        m_typing = false;
+    });
     connect(m_commentField, &QLineEdit::textEdited, this, &BillingPaymentEntryPanelController::setComment);
     panel->resize(panel->sizeHint().expandedTo(QSize(460, 0)));
 }
@@ -181,7 +181,8 @@ void BillingPaymentEntryPanelController::setCurrentTransaction(const CorvanPatie
 
 void BillingPaymentEntryPanelController::setDate(const QDateTime &date)
 {
-    m_transaction.date = date.isValid() ? std::optional<Timestamp>(Timestamp::fromDateTime(date)) : std::nullopt;
+    m_transaction.date =
+        date.isValid() ? std::optional<Timestamp>(Timestamp::fromDateTime(date)) : std::nullopt;
     changed();
 }
 
@@ -245,7 +246,7 @@ bool BillingPaymentEntryPanelController::amountIsMissing() const
 bool BillingPaymentEntryPanelController::canAccept() const
 {
     return fetchedPerson() && m_transaction.date && m_transaction.doctorID && m_transaction.transactionType
-        && !amountIsMissing();
+           && !amountIsMissing();
 }
 
 bool BillingPaymentEntryPanelController::saveToDatabase()
@@ -285,8 +286,8 @@ void BillingPaymentEntryPanelController::showValues()
     m_dateButton->setDateValue(m_transaction.date ? m_transaction.date->toLocalDateTime() : QDateTime());
     if (m_doctorButton->currentStaffRowID()
         != (m_transaction.doctorID ? std::optional<qint64>(*m_transaction.doctorID) : std::nullopt))
-        m_doctorButton->setCurrentStaffRowID(m_transaction.doctorID ? std::optional<qint64>(*m_transaction.doctorID)
-                                                                    : std::nullopt);
+        m_doctorButton->setCurrentStaffRowID(
+            m_transaction.doctorID ? std::optional<qint64>(*m_transaction.doctorID) : std::nullopt);
     m_typeButton->selectItemWithTag(m_transaction.transactionType.value_or(0));
     if (!m_typing)
         MoneyField::show(m_amountField, m_transaction.amount);

@@ -13,8 +13,8 @@
 #include "contacts/ContactListBar.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
-#include "support/QDError.h"
 #include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
@@ -51,7 +51,8 @@ PatientBillingTableViewController::PatientBillingTableViewController(QObject *pa
     : KRTableViewControllerOf(parent)
     , m_reimbursed(new ReimbursedLedgerRows(this))
 {
-    connect(this, &KRTableViewController::itemsChanged, this, &PatientBillingTableViewController::rowsChanged);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &PatientBillingTableViewController::rowsChanged);
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
             &PatientBillingTableViewController::rowsChanged);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
@@ -111,9 +112,10 @@ void PatientBillingTableViewController::loadView()
         bar.searchField->setMaximumWidth(240);
         if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
             int at = 0;
-            for (QWidget *each : {static_cast<QWidget *>(m_chargesButton), static_cast<QWidget *>(m_paymentButton),
-                                  static_cast<QWidget *>(m_productReimbursementButton),
-                                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_exportButton)})
+            for (QWidget *each :
+                 {static_cast<QWidget *>(m_chargesButton), static_cast<QWidget *>(m_paymentButton),
+                  static_cast<QWidget *>(m_productReimbursementButton),
+                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_exportButton)})
                 barLayout->insertWidget(at++, each);
             barLayout->insertStretch(at, 1);
         }
@@ -133,15 +135,17 @@ void PatientBillingTableViewController::setCurrentLanguageCode(const QString &la
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     if (!tableView() || !sharedLocalizedStrings())
         return;
-    setColumns({{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
-                {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
-                {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
-                {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
-                {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
-                {QStringLiteral("reimbursement"), text("reimbursedTitle"), QStringLiteral("reimburseString")},
-                {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
-    const int widths[] = {105, 135, 140, 145, 125, 150};
-    for (int i = 0; i < 6; ++i)
+    setColumns(
+        {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
+         {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
+         {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
+         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
+         {QStringLiteral("balance"), text("balance"), QStringLiteral("standardRunningBalanceAttrString")},
+         {QStringLiteral("reimbursement"), text("reimbursedTitle"), QStringLiteral("reimburseString")},
+         {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
+    const int widths[] = {105, 130, 120, 145, 115, 95, 140};
+    for (int i = 0; i < 7; ++i)
         tableView()->setColumnWidth(i, widths[i]);
     const QString more = QStringLiteral("\u2026");
     m_chargesButton->setText(text("enterChargesTitle") + more);
@@ -204,7 +208,7 @@ void PatientBillingTableViewController::updateButtons()
     const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
     m_productReimbursementButton->setEnabled(only && cast(only)->canReimburseProduct());
     m_deleteButton->setEnabled(!selectedDataObjects().isEmpty());
-    m_exportButton->setEnabled(!visibleItems().isEmpty());
+    m_exportButton->setEnabled(!controllerArrangedObjects().isEmpty());
 }
 
 QList<CorvanPatientTransaction> PatientBillingTableViewController::selectedPatientTransactions() const
@@ -216,7 +220,8 @@ QList<CorvanPatientTransaction> PatientBillingTableViewController::selectedPatie
     return selected;
 }
 
-std::optional<CorvanPatientTransaction> PatientBillingTableViewController::onlySelectedPatientTransaction() const
+std::optional<CorvanPatientTransaction>
+PatientBillingTableViewController::onlySelectedPatientTransaction() const
 {
     const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
     return only ? cast(only)->patientTransaction() : std::nullopt;
@@ -401,7 +406,8 @@ bool PatientBillingTableViewController::permanentlyDeleteCorvanPatientTransactio
         if (other && other->reimbursesID && deleted.contains(*other->reimbursesID) && other->rowID
             && !deleted.contains(*other->rowID)) {
             if (refusal)
-                *refusal = PlaceholderFormatter::format(text("reimbursedTransactionDeletionAlert"), {QString::number(*other->reimbursesID)});
+                *refusal = PlaceholderFormatter::format(text("reimbursedTransactionDeletionAlert"),
+                                                        {QString::number(*other->reimbursesID)});
             return false;
         }
     }
@@ -427,7 +433,8 @@ void PatientBillingTableViewController::setClaimEntryHook(ClaimEntryHook hook)
     claimEntryHook() = std::move(hook);
 }
 
-void PatientBillingTableViewController::copySelectedPatientTransactionsWithPositiveReceivablesToInsuranceClaimEntryPanel()
+void PatientBillingTableViewController::
+    copySelectedPatientTransactionsWithPositiveReceivablesToInsuranceClaimEntryPanel()
 {
     const QList<CorvanPatientTransaction> charges = selectedPatientTransactionsWithPositiveReceivables();
     if (!charges.isEmpty() && claimEntryHook())

@@ -29,7 +29,8 @@ class ReimbursedLedgerRows;
 // together with every reimbursement of it, whatever order they were
 // selected in; a fee whose reimbursements would stay is refused with the
 // reason.
-class PatientBillingTableViewController : public KRTableViewControllerOf<PatientBillingTableViewController_DataObject>
+class PatientBillingTableViewController
+    : public KRTableViewControllerOf<PatientBillingTableViewController_DataObject>
 {
     Q_OBJECT
 
@@ -66,7 +67,8 @@ public:
 
     // Asks, then deletes the selected rows for good (the delete key too).
     void deleteSelectedTransaction();
-    bool confirmAndPermanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions);
+    bool
+    confirmAndPermanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions);
     // The deletion itself, in one transaction; false (nothing deleted, with
     // the reason in *refusal when the rows themselves forbid it) on failure.
     bool permanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions,

@@ -26,8 +26,9 @@ void PatientBillingViewController::loadView()
     m_attachments->view()->setMinimumHeight(80);
     m_attachments->view()->setMaximumHeight(150);
     layout->addWidget(m_attachments->view());
-    connect(m_ledger, &KRTableViewController::selectedDataObjectsChanged, this,
-            [this] { m_attachments->setCurrentPatientTransaction(m_ledger->onlySelectedPatientTransaction()); });
+    connect(m_ledger, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        m_attachments->setCurrentPatientTransaction(m_ledger->onlySelectedPatientTransaction());
+    });
 }
 
 const std::optional<CorvanPerson> &PatientBillingViewController::currentPerson() const

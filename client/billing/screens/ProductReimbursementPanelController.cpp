@@ -7,8 +7,8 @@
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
 #include "billing/screens/PatientTransactionViewController.h"
 #include "database/QDTransactionScope.h"
-#include "support/QDError.h"
 #include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
@@ -119,11 +119,11 @@ void ProductReimbursementPanelController::loadWindow()
             setCashTransactionType(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
     });
     connect(m_cashAmountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-            // What is being typed stays as typed.
-            m_typing = true;
-            setCashAmount(MoneyField::value(typed));
-            m_typing = false;
-        });
+        // What is being typed stays as typed.
+        m_typing = true;
+        setCashAmount(MoneyField::value(typed));
+        m_typing = false;
+    });
     connect(m_cashCommentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         setCashComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
     });
@@ -135,8 +135,14 @@ void ProductReimbursementPanelController::setCurrentLanguageCode(const QString &
     BillingEntryPanel::setCurrentLanguageCode(languageCode);
     if (m_titles.isEmpty())
         return;
-    const char *keys[] = {"reimbursementTitle", "units",       "total",           "commentLabel",
-                          "reimbursePaymentTitle", "doctorLabel", "transactionTypeLabel", "amountLabel",
+    const char *keys[] = {"reimbursementTitle",
+                          "units",
+                          "total",
+                          "commentLabel",
+                          "reimbursePaymentTitle",
+                          "doctorLabel",
+                          "transactionTypeLabel",
+                          "amountLabel",
                           "commentLabel"};
     for (int i = 0; i < m_titles.size(); ++i)
         m_titles[i]->setText(text(keys[i]));
@@ -208,13 +214,17 @@ void ProductReimbursementPanelController::rowArrived()
     const QString number = fee->rowID ? QString::number(*fee->rowID) : QString();
     if (!fee->productID) {
         AlertPresenter::shared().runModal(
-            {text("noProductToReimburseTitle"), PlaceholderFormatter::format(text("transactionsRequireProductToReimburseAlert"), {number}), {}});
+            {text("noProductToReimburseTitle"),
+             PlaceholderFormatter::format(text("transactionsRequireProductToReimburseAlert"), {number}),
+             {}});
         closeWithCode(0);
         return;
     }
     if (!m_row->canReimburseProduct()) {
         AlertPresenter::shared().runModal(
-            {text("transactionFullyReimbursedTitle"), PlaceholderFormatter::format(text("confirmTransactionFullyReimbursedAlert"), {number}), {}});
+            {text("transactionFullyReimbursedTitle"),
+             PlaceholderFormatter::format(text("confirmTransactionFullyReimbursedAlert"), {number}),
+             {}});
         closeWithCode(0);
         return;
     }
@@ -305,7 +315,7 @@ bool ProductReimbursementPanelController::canAccept() const
 {
     const std::optional<CorvanPatientTransaction> fee = fetchedTransaction();
     return fee && fee->productID && m_row->canReimburseProduct() && m_selectedUnits > 0
-        && (!m_allowCash || canReimburseCash());
+           && (!m_allowCash || canReimburseCash());
 }
 
 Decimal ProductReimbursementPanelController::futureBalance() const
@@ -352,14 +362,16 @@ bool ProductReimbursementPanelController::saveRows(QString *refusal)
         return false;
     }
     if (locked->isEmpty() || summed->isEmpty() || !locked->first()->patientTransaction()) {
-        *refusal = PlaceholderFormatter::format(text("confirmTransactionFullyReimbursedAlert"), {QString::number(feeID)});
+        *refusal = PlaceholderFormatter::format(text("confirmTransactionFullyReimbursedAlert"),
+                                                {QString::number(feeID)});
         return false;
     }
     const CorvanPatientTransaction fee = *locked->first()->patientTransaction();
     const qint64 remaining =
         std::max<qint64>(0, fee.units.value_or(0) - summed->first()->unitsReimbursed.value_or(0));
     if (m_selectedUnits > remaining) {
-        *refusal = PlaceholderFormatter::format(text("confirmTransactionFullyReimbursedAlert"), {QString::number(feeID)});
+        *refusal = PlaceholderFormatter::format(text("confirmTransactionFullyReimbursedAlert"),
+                                                {QString::number(feeID)});
         if (remaining > 0)
             *refusal = text("commandCouldNotBeCompleted");
         scope.rollback();
@@ -397,7 +409,8 @@ bool ProductReimbursementPanelController::saveRows(QString *refusal)
         cash.date = Timestamp::currentLocal();
         if (!RecordValidation::validate(cash))
             return false;
-        const std::optional<CorvanPatientTransaction> paid = queries->insertRowForPatientTransaction(cash, &error);
+        const std::optional<CorvanPatientTransaction> paid =
+            queries->insertRowForPatientTransaction(cash, &error);
         if (!paid || !paid->rowID) {
             qWarning().noquote() << "Could not insert the money reimbursement:" << error.description();
             return false;
@@ -416,15 +429,17 @@ void ProductReimbursementPanelController::showValues()
     if (m_titles.isEmpty())
         return;
     m_showing = true;
-    m_alreadyReimbursedLabel->setText(
-        m_row && m_row->alreadyReimbursedAttrString() ? m_row->alreadyReimbursedAttrString()->string() : QString());
+    m_alreadyReimbursedLabel->setText(m_row && m_row->alreadyReimbursedAttrString()
+                                          ? m_row->alreadyReimbursedAttrString()->string()
+                                          : QString());
     m_unitsField->setRange(0, int(std::min<qint64>(maxUnits(), std::numeric_limits<int>::max())));
     m_unitsField->setValue(int(m_selectedUnits));
     m_selectedAmountLabel->setText(moneyText(selectedAmount()));
     if (m_commentField->text() != m_comment.value_or(QString()))
         m_commentField->setText(m_comment.value_or(QString()));
     m_cashCheckBox->setChecked(m_allowCash);
-    const std::optional<qint64> doctor = m_cashDoctorID ? std::optional<qint64>(*m_cashDoctorID) : std::nullopt;
+    const std::optional<qint64> doctor =
+        m_cashDoctorID ? std::optional<qint64>(*m_cashDoctorID) : std::nullopt;
     if (m_doctorButton->currentStaffRowID() != doctor)
         m_doctorButton->setCurrentStaffRowID(doctor);
     m_typeButton->selectItemWithTag(m_cashType.value_or(0));
@@ -432,9 +447,9 @@ void ProductReimbursementPanelController::showValues()
         MoneyField::show(m_cashAmountField, m_cashAmount);
     if (m_cashCommentField->text() != m_cashComment.value_or(QString()))
         m_cashCommentField->setText(m_cashComment.value_or(QString()));
-    for (QWidget *cashField : {static_cast<QWidget *>(m_doctorButton), static_cast<QWidget *>(m_typeButton),
-                               static_cast<QWidget *>(m_cashAmountField),
-                               static_cast<QWidget *>(m_cashCommentField)})
+    for (QWidget *cashField :
+         {static_cast<QWidget *>(m_doctorButton), static_cast<QWidget *>(m_typeButton),
+          static_cast<QWidget *>(m_cashAmountField), static_cast<QWidget *>(m_cashCommentField)})
         cashField->setEnabled(m_allowCash);
     CorvanColors::markMissingEssentialData(m_titles[1], m_selectedUnits == 0);
     CorvanColors::markMissingEssentialData(m_titles[7], m_cashAmount <= Decimal());

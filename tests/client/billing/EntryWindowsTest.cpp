@@ -40,8 +40,9 @@ protected:
     void SetUp() override
     {
         BillingScreensServerTest::SetUp();
-        ASSERT_TRUE(database().exec(
-            QStringLiteral("UPDATE person SET doctor_id = %1 WHERE row_id = %2").arg(doctorID).arg(patientID)));
+        ASSERT_TRUE(database().exec(QStringLiteral("UPDATE person SET doctor_id = %1 WHERE row_id = %2")
+                                        .arg(doctorID)
+                                        .arg(patientID)));
         productID = qint32(
             insert(QStringLiteral("INSERT INTO product (name, type) VALUES ('Crown', 1) RETURNING row_id")));
     }
@@ -67,26 +68,30 @@ protected:
     QString ledger()
     {
         return database().scalar(
-            QStringLiteral("SELECT string_agg(concat_ws(' ', transaction_type, round(amount, 2), round(tax1, 2), "
-                           "round(tax2, 2), units), "
-                           "E'\\n' ORDER BY row_id) FROM patient_transaction WHERE patient_id = %1")
+            QStringLiteral(
+                "SELECT string_agg(concat_ws(' ', transaction_type, round(amount, 2), round(tax1, 2), "
+                "round(tax2, 2), units), "
+                "E'\\n' ORDER BY row_id) FROM patient_transaction WHERE patient_id = %1")
                 .arg(patientID));
     }
     // What every flow leaves true: the balance query equals the rows' sum
     // in cents, and no fee is reimbursed past its units.
     void expectLedgerAddsUp()
     {
-        EXPECT_EQ(database().scalar(QStringLiteral(
-                      "SELECT (SELECT COALESCE(SUM(round((amount + tax1 + tax2) * units, 2)), 0) FROM "
-                      "patient_transaction WHERE patient_id = %1) = (SELECT COALESCE(total_balance, 0) FROM "
-                      "(SELECT SUM((amount + tax1 + tax2) * units) AS total_balance FROM patient_transaction "
-                      "WHERE patient_id = %1) b)")
-                      .arg(patientID)),
-                  QStringLiteral("t"));
-        EXPECT_EQ(database().scalar(QStringLiteral(
-                      "SELECT count(*) FROM patient_transaction f WHERE f.units < (SELECT COALESCE(SUM(r.units), "
-                      "0) FROM patient_transaction r WHERE r.reimburses_id = f.row_id)")),
-                  QStringLiteral("0"));
+        EXPECT_EQ(
+            database().scalar(
+                QStringLiteral(
+                    "SELECT (SELECT COALESCE(SUM(round((amount + tax1 + tax2) * units, 2)), 0) FROM "
+                    "patient_transaction WHERE patient_id = %1) = (SELECT COALESCE(total_balance, 0) FROM "
+                    "(SELECT SUM((amount + tax1 + tax2) * units) AS total_balance FROM patient_transaction "
+                    "WHERE patient_id = %1) b)")
+                    .arg(patientID)),
+            QStringLiteral("t"));
+        EXPECT_EQ(
+            database().scalar(QStringLiteral(
+                "SELECT count(*) FROM patient_transaction f WHERE f.units < (SELECT COALESCE(SUM(r.units), "
+                "0) FROM patient_transaction r WHERE r.reimburses_id = f.row_id)")),
+            QStringLiteral("0"));
     }
     qint32 productID = 0;
 };
@@ -110,7 +115,10 @@ protected:
         panel.reset();
         EntryWindowsTest::TearDown();
     }
-    BillingChargeEntryTableViewController *list() const { return panel->billingChargeEntryTableViewController(); }
+    BillingChargeEntryTableViewController *list() const
+    {
+        return panel->billingChargeEntryTableViewController();
+    }
 
     ScopedTaxRates rates {Decimal(13), Decimal(5)};
     std::unique_ptr<BillingChargeEntryPanelController> panel;
@@ -145,14 +153,18 @@ TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTh
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("billing-charge-entry"));
 
     ASSERT_TRUE(panel->saveToDatabase());
-    EXPECT_EQ(ledger(), QStringLiteral("2 120.00 0.00 0.00 1\n2 30.00 0.00 0.00 2\n2 20.00 0.00 0.00 1\n9 -50.00 0.00 0.00 1"));
+    EXPECT_EQ(ledger(),
+              QStringLiteral(
+                  "2 120.00 0.00 0.00 1\n2 30.00 0.00 0.00 2\n2 20.00 0.00 0.00 1\n9 -50.00 0.00 0.00 1"));
     // The charges carry the chosen date and the product's name as sold; the
     // payment is dated now, without product.
-    EXPECT_EQ(database().scalar(QStringLiteral(
-                  "SELECT string_agg(concat_ws(' ', date::date, product_original_name, product_id IS NULL), ',' "
-                  "ORDER BY row_id) FROM patient_transaction WHERE patient_id = %1 AND row_id > (SELECT "
-                  "min(row_id) FROM patient_transaction WHERE patient_id = %1) AND transaction_type = 2")
-                  .arg(patientID)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral(
+                      "SELECT string_agg(concat_ws(' ', date::date, product_original_name, product_id IS "
+                      "NULL), ',' "
+                      "ORDER BY row_id) FROM patient_transaction WHERE patient_id = %1 AND row_id > (SELECT "
+                      "min(row_id) FROM patient_transaction WHERE patient_id = %1) AND transaction_type = 2")
+                      .arg(patientID)),
               QStringLiteral("2026-03-02 Crown f,2026-03-02 Crown f"));
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT date::date = current_date AND product_id IS NULL FROM "
                                                "patient_transaction WHERE transaction_type = 9")),
@@ -191,7 +203,8 @@ TEST_F(ChargeEntryTest, aFailureAtTheSecondOfThreeChargesWritesNothingAndKeepsTh
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(database().scalar(
-                  QStringLiteral("SELECT patient_transaction_id IS NULL FROM inventory WHERE row_id = %1").arg(unit)),
+                  QStringLiteral("SELECT patient_transaction_id IS NULL FROM inventory WHERE row_id = %1")
+                      .arg(unit)),
               QStringLiteral("t"));
     EXPECT_EQ(list()->chargeRows().size(), 3);
     EXPECT_TRUE(panel->canAccept());
@@ -199,9 +212,10 @@ TEST_F(ChargeEntryTest, aFailureAtTheSecondOfThreeChargesWritesNothingAndKeepsTh
     // its charge.
     ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_second_charge ON patient_transaction")));
     ASSERT_TRUE(panel->saveToDatabase());
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT round(t.amount, 2) FROM inventory i JOIN patient_transaction t ON "
-                                               "t.row_id = i.patient_transaction_id WHERE i.row_id = %1")
-                                    .arg(unit)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT round(t.amount, 2) FROM inventory i JOIN patient_transaction t ON "
+                                 "t.row_id = i.patient_transaction_id WHERE i.row_id = %1")
+                      .arg(unit)),
               QStringLiteral("10.00"));
     expectLedgerAddsUp();
 }
@@ -215,16 +229,20 @@ TEST_F(ChargeEntryTest, aStockUnitSoldElsewhereMeanwhileIsNotSoldAgain)
     stock.rowID = unit;
     stock.productID = productID;
     ASSERT_TRUE(list()->chargeRows().first()->addInventory(stock));
-    const qint32 elsewhere = transaction(QStringLiteral("'2026-01-05', 10, 0, 0, 1, 2, NULL, NULL, NULL, NULL"));
-    ASSERT_TRUE(database().exec(
-        QStringLiteral("UPDATE inventory SET patient_transaction_id = %1 WHERE row_id = %2").arg(elsewhere).arg(unit)));
+    const qint32 elsewhere =
+        transaction(QStringLiteral("'2026-01-05', 10, 0, 0, 1, 2, NULL, NULL, NULL, NULL"));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE inventory SET patient_transaction_id = %1 WHERE row_id = %2")
+                            .arg(elsewhere)
+                            .arg(unit)));
     const QString before = ledger();
 
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(panel->saveToDatabase());
     EXPECT_EQ(ledger(), before);
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT patient_transaction_id FROM inventory WHERE row_id = %1").arg(unit)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT patient_transaction_id FROM inventory WHERE row_id = %1").arg(unit)),
               QString::number(elsewhere));
 }
 
@@ -238,6 +256,82 @@ TEST_F(ChargeEntryTest, theRightToEnterChargesIsAskedAtTheSave)
     EXPECT_FALSE(panel->saveToDatabase());
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(list()->chargeRows().size(), 1);
+}
+
+TEST_F(ChargeEntryTest, aQuotesChargesTakeItsAttachmentsAndTheQuoteGoesOnlyWhenTheUserSaysSo)
+{
+    // The quote screens' deletion, as they install it.
+    QList<qint32> deletedQuotes;
+    BillingChargeEntryPanelController::setQuoteDeletion([&](const CorvanQuote &quote) {
+        deletedQuotes << *quote.rowID;
+        return database().exec(
+                   QStringLiteral("DELETE FROM quote_charge WHERE quote_id = %1").arg(*quote.rowID))
+               && database().exec(
+                   QStringLiteral("DELETE FROM quote_attachment WHERE quote_id = %1").arg(*quote.rowID))
+               && database().exec(QStringLiteral("DELETE FROM quote WHERE row_id = %1").arg(*quote.rowID));
+    });
+    struct Case
+    {
+        const char *answer;
+        int response;
+        const char *quotesLeft;
+    };
+    for (const Case &c : {Case {"kept", AlertPresenter::FirstButtonReturn + 1, "1"},
+                          Case {"deleted", AlertPresenter::FirstButtonReturn, "1"}}) {
+        SCOPED_TRACE(c.answer);
+        CorvanQuote quote;
+        quote.rowID = qint32(insert(QStringLiteral("INSERT INTO quote (patient_id, staff_id) VALUES (%1, %2) "
+                                                   "RETURNING row_id")
+                                        .arg(patientID)
+                                        .arg(doctorID)));
+        quote.patientID = patientID;
+        quote.staffID = doctorID;
+        for (const char *charge : {"100.00, 1", "50.00, 2", "20.00, 3"})
+            insert(QStringLiteral(
+                       "INSERT INTO quote_charge (quote_id, product_id, transaction_type, unit_charge, "
+                       "units, to_collect) VALUES (%1, %2, 2, %3, 1) RETURNING row_id")
+                       .arg(*quote.rowID)
+                       .arg(productID)
+                       .arg(QLatin1String(charge)));
+        for (int i = 0; i < 2; ++i) {
+            const qint64 media =
+                insert(QStringLiteral("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
+            insert(QStringLiteral(
+                       "INSERT INTO quote_attachment (quote_id, metablob_id) VALUES (%1, %2) RETURNING "
+                       "row_id")
+                       .arg(*quote.rowID)
+                       .arg(media));
+        }
+        panel->loadWithQuote(quote);
+        EXPECT_EQ(panel->currentStaffID(), doctorID);
+        ASSERT_EQ(list()->chargeRows().size(), 3);
+        CORVAN_TRY_COMPARE(panel->quoteAttachments().size(), qsizetype(2));
+        panel->setAllowCashTransaction(true);
+        panel->setCashTransactionType(9);
+        panel->setCashAmount(money("10"));
+        CORVAN_TRY_VERIFY(panel->canAccept());
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(c.response);
+        ASSERT_TRUE(panel->saveToDatabase());
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Quote Transferred To Billing"));
+        // Each charge has the two attachments; the payment none.
+        EXPECT_EQ(database().scalar(
+                      QStringLiteral(
+                          "SELECT string_agg(concat_ws(':', t.transaction_type, (SELECT count(*) FROM "
+                          "patient_transaction_attachment a WHERE a.patient_transaction_id = t.row_id)), "
+                          "' ' ORDER BY t.row_id) FROM patient_transaction t WHERE t.patient_id = %1")
+                          .arg(patientID)),
+                  QStringLiteral("2:2 2:2 2:2 9:0"));
+        EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM quote")),
+                  QLatin1String(c.quotesLeft));
+        EXPECT_TRUE(panel->currentQuote() == std::nullopt);
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM patient_transaction_attachment")));
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM patient_transaction")));
+        panel->setCurrentPerson(patient());
+    }
+    EXPECT_EQ(deletedQuotes.size(), 1);
+    BillingChargeEntryPanelController::setQuoteDeletion({});
 }
 
 // --- Payments, credits, money reimbursements and adjustments -------------------------------------------
@@ -272,8 +366,9 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
         EXPECT_EQ(panel->currentTransaction().doctorID, doctorID);
         panel->setTransactionType(c.type);
         // Zero, blank and negative amounts are refused and marked.
-        for (const std::optional<Decimal> &refused : {std::optional<Decimal>(Decimal()),
-                                                      std::optional<Decimal>(money("-3")), std::optional<Decimal>()}) {
+        for (const std::optional<Decimal> &refused :
+             {std::optional<Decimal>(Decimal()), std::optional<Decimal>(money("-3")),
+              std::optional<Decimal>()}) {
             panel->setAmount(refused);
             EXPECT_FALSE(panel->canAccept());
         }
@@ -291,7 +386,8 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
 
 TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)
 {
-    std::unique_ptr<BillingAdjustmentEntryPanelController> panel(create<BillingAdjustmentEntryPanelController>());
+    std::unique_ptr<BillingAdjustmentEntryPanelController> panel(
+        create<BillingAdjustmentEntryPanelController>());
     follow(panel.get());
     panel->window()->show();
     transaction(QStringLiteral("'2026-01-05', 100, 0, 0, 1, 2, NULL, NULL, NULL, NULL"));
@@ -301,7 +397,8 @@ TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)
         const char *future;
         const char *stored;
     };
-    for (const Case &c : {Case {false, "88.20", "5 -10.00 -1.30 -0.50 1"}, Case {true, "111.80", "5 10.00 1.30 0.50 1"}}) {
+    for (const Case &c :
+         {Case {false, "88.20", "5 -10.00 -1.30 -0.50 1"}, Case {true, "111.80", "5 10.00 1.30 0.50 1"}}) {
         SCOPED_TRACE(c.positive);
         panel->resetPanel();
         panel->setCurrentPerson(patient());
@@ -319,8 +416,8 @@ TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)
             Screenshots::saveLightAndDark(panel->window(), QStringLiteral("billing-adjustment-entry"));
         ASSERT_TRUE(panel->saveToDatabase());
         EXPECT_TRUE(ledger().endsWith(QLatin1String(c.stored))) << ledger().toStdString();
-        ASSERT_TRUE(database().exec(
-            QStringLiteral("DELETE FROM patient_transaction WHERE transaction_type = 5")));
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("DELETE FROM patient_transaction WHERE transaction_type = 5")));
     }
     // A cleared tax cannot be saved; zero amounts can.
     panel->resetPanel();
@@ -343,7 +440,8 @@ protected:
     {
         EntryWindowsTest::SetUp();
         // A fee of 3 units at 40.00 with a tax 1 of 5.20, 1 unit reimbursed.
-        fee = transaction(QStringLiteral("'2026-01-05', 40, 5.20, 0, 3, 2, %1, 'Crown', NULL, NULL").arg(productID));
+        fee = transaction(
+            QStringLiteral("'2026-01-05', 40, 5.20, 0, 3, 2, %1, 'Crown', NULL, NULL").arg(productID));
         transaction(QStringLiteral("'2026-01-06', -40, -5.20, 0, 1, 4, NULL, NULL, %1, NULL").arg(fee));
         panel.reset(create<ProductReimbursementPanelController>());
         follow(panel.get());
@@ -368,7 +466,8 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
 {
     EXPECT_EQ(panel->maxUnits(), 2);
     EXPECT_EQ(panel->selectedAmount(), money("-90.40"));
-    EXPECT_TRUE(panel->commentString().value_or(QString()).startsWith(QLatin1String("Reimburses Transaction: ")));
+    EXPECT_TRUE(
+        panel->commentString().value_or(QString()).startsWith(QLatin1String("Reimburses Transaction: ")));
     // 3 units of 45.20 less the one taken back.
     CORVAN_TRY_COMPARE(panel->currentBalance(), money("90.40"));
     EXPECT_EQ(panel->futureBalance(), Decimal());
@@ -392,10 +491,12 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
     EXPECT_EQ(panel->futureBalance(), money("90.40"));
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("billing-product-reimbursement"));
     ASSERT_TRUE(panel->saveToDatabase());
-    EXPECT_TRUE(ledger().endsWith(QStringLiteral("4 -40.00 -5.20 0.00 2\n83 90.40 0.00 0.00 1"))) << ledger().toStdString();
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT reimburses_id FROM patient_transaction ORDER BY row_id DESC "
-                                               "OFFSET 1 LIMIT 1")),
-              QString::number(fee));
+    EXPECT_TRUE(ledger().endsWith(QStringLiteral("4 -40.00 -5.20 0.00 2\n83 90.40 0.00 0.00 1")))
+        << ledger().toStdString();
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT reimburses_id FROM patient_transaction ORDER BY row_id DESC "
+                                         "OFFSET 1 LIMIT 1")),
+        QString::number(fee));
     expectLedgerAddsUp();
 }
 
@@ -405,8 +506,9 @@ TEST_F(ReimbursementTest, aWorkstationThatReimbursedTheLastUnitsFirstWinsAndTheO
     // has not heard of it yet: its save locks the fee, counts again and
     // refuses.
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
-                       "transaction_type, reimburses_id) VALUES (%1, %2, now(), -40, -5.20, 0, 2, 4, %3)")
+        QStringLiteral(
+            "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
+            "transaction_type, reimburses_id) VALUES (%1, %2, now(), -40, -5.20, 0, 2, 4, %3)")
             .arg(patientID)
             .arg(doctorID)
             .arg(fee)));
@@ -429,8 +531,9 @@ TEST_F(ReimbursementTest, aWorkstationThatReimbursedTheLastUnitsFirstWinsAndTheO
 TEST_F(ReimbursementTest, aWorkstationThatReimbursedSomeUnitsFirstLeavesTheRestToTake)
 {
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
-                       "transaction_type, reimburses_id) VALUES (%1, %2, now(), -40, -5.20, 0, 1, 4, %3)")
+        QStringLiteral(
+            "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
+            "transaction_type, reimburses_id) VALUES (%1, %2, now(), -40, -5.20, 0, 1, 4, %3)")
             .arg(patientID)
             .arg(doctorID)
             .arg(fee)));
@@ -440,9 +543,10 @@ TEST_F(ReimbursementTest, aWorkstationThatReimbursedSomeUnitsFirstLeavesTheRestT
     EXPECT_EQ(panel->selectedUnits(), 1);
     // Saved again, the one left is taken back.
     ASSERT_TRUE(panel->saveToDatabase());
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT sum(units) FROM patient_transaction WHERE reimburses_id = %1")
-                                    .arg(fee)),
-              QStringLiteral("3"));
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral("SELECT sum(units) FROM patient_transaction WHERE reimburses_id = %1").arg(fee)),
+        QStringLiteral("3"));
     expectLedgerAddsUp();
 }
 
@@ -472,7 +576,8 @@ TEST_F(ReimbursementTest, withoutTheRightNothingIsReimbursedAndAFailedCashRowTak
 
 TEST_F(EntryWindowsTest, aFeeWithoutProductIsRefusedWithItsReason)
 {
-    const qint32 payment = transaction(QStringLiteral("'2026-01-05', -20, 0, 0, 1, 9, NULL, NULL, NULL, NULL"));
+    const qint32 payment =
+        transaction(QStringLiteral("'2026-01-05', -20, 0, 0, 1, 9, NULL, NULL, NULL, NULL"));
     std::unique_ptr<ProductReimbursementPanelController> panel(create<ProductReimbursementPanelController>());
     follow(panel.get());
     ScriptedAlertPresenter alerts;

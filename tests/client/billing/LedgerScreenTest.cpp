@@ -29,7 +29,8 @@ protected:
         BillingScreensServerTest::SetUp();
         productID = qint32(
             insert(QStringLiteral("INSERT INTO product (name, type) VALUES ('Crown', 1) RETURNING row_id")));
-        fee = transaction(QStringLiteral("'2026-01-05', 40, 0, 0, 3, 2, %1, 'Crown', NULL, NULL").arg(productID));
+        fee = transaction(
+            QStringLiteral("'2026-01-05', 40, 0, 0, 3, 2, %1, 'Crown', NULL, NULL").arg(productID));
         reimbursement =
             transaction(QStringLiteral("'2026-01-06', -40, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(fee));
         payment = transaction(QStringLiteral("'2026-01-07', -20, 0, 0, 1, 9, NULL, NULL, NULL, NULL"));
@@ -39,10 +40,11 @@ protected:
                                                    "patient_transaction_id) VALUES (%1, %2)")
                                         .arg(media)
                                         .arg(fee)));
-        unit = insert(QStringLiteral("INSERT INTO inventory (product_id, patient_transaction_id) VALUES (%1, %2) "
-                                     "RETURNING row_id")
-                          .arg(productID)
-                          .arg(fee));
+        unit = insert(
+            QStringLiteral("INSERT INTO inventory (product_id, patient_transaction_id) VALUES (%1, %2) "
+                           "RETURNING row_id")
+                .arg(productID)
+                .arg(fee));
         screen.reset(create<PatientBillingViewController>());
         follow(screen.get());
         screen->view()->resize(1100, 640);
@@ -68,10 +70,10 @@ protected:
     }
     QString remaining()
     {
-        return database().scalar(
-            QStringLiteral("SELECT concat_ws(' ', (SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM "
-                           "patient_transaction), (SELECT count(*) FROM patient_transaction_attachment), (SELECT "
-                           "count(*) FROM inventory WHERE patient_transaction_id IS NULL))"));
+        return database().scalar(QStringLiteral(
+            "SELECT concat_ws(' ', (SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM "
+            "patient_transaction), (SELECT count(*) FROM patient_transaction_attachment), (SELECT "
+            "count(*) FROM inventory WHERE patient_transaction_id IS NULL))"));
     }
     QString ids(std::initializer_list<qint32> list)
     {
@@ -92,9 +94,10 @@ TEST_F(LedgerScreenTest, aFeeGoesForGoodOnlyWithItsReimbursementsInEitherOrderWi
     // The fee alone: refused, with the reason.
     QString refusal;
     EXPECT_FALSE(ledger()->permanentlyDeleteCorvanPatientTransactions({row(fee)}, &refusal));
-    EXPECT_EQ(refusal, QStringLiteral("Transaction %1 has reimbursements that are not selected. Select them too, "
-                                      "or delete them first.")
-                           .arg(fee));
+    EXPECT_EQ(refusal,
+              QStringLiteral("Transaction %1 has reimbursements that are not selected. Select them too, "
+                             "or delete them first.")
+                  .arg(fee));
     EXPECT_EQ(remaining(), ids({fee, reimbursement, payment}) + QStringLiteral(" 1 0"));
     struct Case
     {
@@ -110,13 +113,17 @@ TEST_F(LedgerScreenTest, aFeeGoesForGoodOnlyWithItsReimbursementsInEitherOrderWi
                 QStringLiteral("'2026-02-05', 40, 0, 0, 3, 2, %1, 'Crown', NULL, NULL").arg(productID));
             reimbursement =
                 transaction(QStringLiteral("'2026-02-06', -40, 0, 0, 1, 4, NULL, NULL, %1, NULL").arg(fee));
-            const qint64 media = insert(QStringLiteral("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
-            ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO patient_transaction_attachment (metablob_id, "
-                                                       "patient_transaction_id) VALUES (%1, %2)")
-                                            .arg(media)
-                                            .arg(fee)));
+            const qint64 media =
+                insert(QStringLiteral("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
+            ASSERT_TRUE(
+                database().exec(QStringLiteral("INSERT INTO patient_transaction_attachment (metablob_id, "
+                                               "patient_transaction_id) VALUES (%1, %2)")
+                                    .arg(media)
+                                    .arg(fee)));
             ASSERT_TRUE(database().exec(
-                QStringLiteral("UPDATE inventory SET patient_transaction_id = %1 WHERE row_id = %2").arg(fee).arg(unit)));
+                QStringLiteral("UPDATE inventory SET patient_transaction_id = %1 WHERE row_id = %2")
+                    .arg(fee)
+                    .arg(unit)));
             CORVAN_TRY_COMPARE(ledger()->items().size(), qsizetype(3));
         }
         const CorvanPatientTransaction feeRow = row(fee);
@@ -132,11 +139,11 @@ TEST_F(LedgerScreenTest, aFeeGoesForGoodOnlyWithItsReimbursementsInEitherOrderWi
 TEST_F(LedgerScreenTest, aRowThatCannotGoKeepsEveryRowOfTheDeletion)
 {
     // The server refuses to delete the payment, the second of three.
-    ASSERT_TRUE(database().exec(QStringLiteral(
-        "CREATE FUNCTION keep_payments() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "IF OLD.transaction_type = 9 THEN RAISE EXCEPTION 'kept'; END IF; RETURN OLD; END $$; "
-        "CREATE TRIGGER keep_payments BEFORE DELETE ON patient_transaction FOR EACH ROW "
-        "EXECUTE FUNCTION keep_payments()")));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("CREATE FUNCTION keep_payments() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF OLD.transaction_type = 9 THEN RAISE EXCEPTION 'kept'; END IF; RETURN OLD; END $$; "
+                       "CREATE TRIGGER keep_payments BEFORE DELETE ON patient_transaction FOR EACH ROW "
+                       "EXECUTE FUNCTION keep_payments()")));
     const QString before = remaining();
     ledger()->selectItemsWithRowIDs({reimbursement, payment, fee}, false);
     ASSERT_EQ(ledger()->selectedPatientTransactions().size(), 3);
@@ -195,7 +202,8 @@ TEST_F(LedgerScreenTest, theButtonsFollowThePatientAndTheSelection)
     }
     // Only charges go to a claim.
     ledger()->selectItemsWithRowIDs({fee, payment, reimbursement}, false);
-    const QList<CorvanPatientTransaction> charges = ledger()->selectedPatientTransactionsWithPositiveReceivables();
+    const QList<CorvanPatientTransaction> charges =
+        ledger()->selectedPatientTransactionsWithPositiveReceivables();
     ASSERT_EQ(charges.size(), 1);
     EXPECT_EQ(charges.first().rowID, fee);
     // The attachments follow the one selected row.
