@@ -1,7 +1,7 @@
 #include "shell/CorvanAppDelegate.h"
 
 #include "access/CorvanPatientTransactionResult.h"
-#include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "calendar/GridObject.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "database/QDTypedQuery.h"
@@ -276,33 +276,15 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         connect(this, &CorvanAppDelegate::currentPersonChanged, summary, followCurrentPerson);
         followCurrentPerson();
     }
-    // The patient billing item's transactions follow the current person
-    // through a live query of his transactions, so that one entered on
-    // another workstation joins the list there.
-    if (auto *ledger =
-            qobject_cast<PatientTransactionTableViewController *>(toolbar->patientBillingViewController())) {
-        auto transactions = std::make_shared<QDTypedQuery<CorvanPatientTransactionResult>>();
-        const auto followCurrentPerson = [this, ledger, transactions] {
-            // Another person's rows never stand under this one while his
-            // are read.
-            *transactions = {};
-            ledger->setCorvanPatientTransactions({});
-            ledger->setCurrentPerson(m_currentPerson);
-            CorvanQueries *queries = ledger->queriesInstance();
-            if (!queries || !m_currentPerson || !m_currentPerson->rowID)
-                return;
-            *transactions = queries->typedPatientTransactionRowsWithPatientID(m_currentPerson->rowID);
-            transactions->onUpdate(ledger, [ledger](const auto &rows, const QDError &) {
-                QList<CorvanPatientTransaction> list;
-                for (const auto &row : rows)
-                    if (row->patientTransaction())
-                        list << *row->patientTransaction();
-                if (list != ledger->corvanPatientTransactions())
-                    ledger->setCorvanPatientTransactions(list);
-            });
-            transactions->start();
+    // The patient billing tab follows the current person: his ledger is a
+    // live query, so a row entered on another workstation joins it there.
+    if (auto *billing =
+            qobject_cast<PatientBillingViewController *>(toolbar->patientBillingViewController())) {
+        const auto followCurrentPerson = [this, billing] {
+            if (billing->currentPerson() != m_currentPerson)
+                billing->setCurrentPerson(m_currentPerson);
         };
-        connect(this, &CorvanAppDelegate::currentPersonChanged, ledger, followCurrentPerson);
+        connect(this, &CorvanAppDelegate::currentPersonChanged, billing, followCurrentPerson);
         followCurrentPerson();
     }
     if (PersonSearchTableViewController *list = toolbar->personSearchTableViewController()) {

@@ -1,6 +1,7 @@
 #include "shell/KRServicesManager.h"
 
-#include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/screens/PatientBillingTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "media/KRMetablobManager.h"
 #include "platform/ServicesChannel.h"
 #include "shell/MainToolbarController.h"
@@ -31,9 +32,12 @@ KRServicesManager::KRServicesManager(MainToolbarController *toolbar, QObject *pa
     , m_toolbar(toolbar)
 {
     m_transactionTarget = [this]() -> std::optional<CorvanPatientTransaction> {
-        const auto *ledger = m_toolbar ? qobject_cast<PatientTransactionTableViewController *>(
-                                 m_toolbar->patientBillingViewController())
-                                       : nullptr;
+        const auto *screen =
+            m_toolbar
+                ? qobject_cast<PatientBillingViewController *>(m_toolbar->patientBillingViewController())
+                : nullptr;
+        const PatientBillingTableViewController *ledger =
+            screen ? screen->patientBillingTableViewController() : nullptr;
         return ledger ? ledger->onlySelectedPatientTransaction() : std::nullopt;
     };
     m_server = new ServicesChannel::Server(

@@ -4,7 +4,7 @@
 #include "billing/screens/OfficeBillingViewController.h"
 #include "billing/screens/OfficeInventoryViewController.h"
 #include "billing/screens/OfficeQuoteViewController.h"
-#include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "billing/stats/OfficeStatsChartViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "catalogue/InventoryTableViewController.h"
@@ -400,11 +400,9 @@ void MainToolbarController::createScreens()
             addScreen(key, create<ReminderViewController>(this));
             continue;
         }
-        // Until the patient ledger screen is built, the patient billing item
-        // lists the current patient's transactions as ledger rows, each
-        // opening the transaction editor.
+        // The current patient's ledger, fed by the application delegate.
         if (key == PatientBillingViewControllerKey) {
-            addScreen(key, create<PatientTransactionTableViewController>(this));
+            addScreen(key, create<PatientBillingViewController>(this));
             continue;
         }
         if (key == OfficeInventoryViewControllerKey) {

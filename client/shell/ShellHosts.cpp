@@ -109,6 +109,8 @@ BillingScreensHost::Rights ShellBillingScreensHost::rights() const
     rights.deleteBillingRows = model->canDeleteBillingRows();
     rights.accessOfficeBillingView = model->canAccessOfficeBillingView();
     rights.modifyBilling = model->canModifyBilling();
+    rights.accessPatientBillingView = model->canAccessPatientBillingView();
+    rights.reimburseBillingRows = model->canReimburseBillingRows();
     return rights;
 }
 

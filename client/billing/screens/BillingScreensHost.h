@@ -20,6 +20,11 @@ public:
         bool accessOfficeBillingView = false;
         // Edit the charges of a visit before they are saved.
         bool modifyBilling = false;
+        // Enter charges, payments, credits and adjustments on a patient's
+        // ledger (the patient billing screen's right).
+        bool accessPatientBillingView = false;
+        // Take back units of a billed product.
+        bool reimburseBillingRows = false;
     };
 
     virtual ~BillingScreensHost();

@@ -1,12 +1,10 @@
 #include "billing/screens/PatientTransactionTableViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/screens/PatientChargesPanelController.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "billing/screens/PatientTransactionPopoverController.h"
 #include "billing/screens/PatientTransactionTablePopoverController.h"
 #include "billing/screens/ReimbursedLedgerRows.h"
-#include "billing/screens/TransactionAttachmentViewController.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
@@ -14,7 +12,6 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -55,46 +52,8 @@ void PatientTransactionTableViewController::loadView()
             showReimbursementPopover(index.row());
     });
 
-    // The charges button on the left of the bar above the rows, the search
-    // field on its right: a bar, not an empty band under the patient's
-    // header. Below the rows, the attachments of the one selected row.
-    m_chargesButton = new QPushButton(view());
-    m_chargesButton->setObjectName(QStringLiteral("enterChargesButton"));
-    m_chargesButton->setEnabled(false);
-    if (bar.searchField) {
+    if (bar.searchField)
         bar.searchField->setMaximumWidth(280);
-        if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
-            barLayout->insertWidget(0, m_chargesButton);
-            barLayout->insertStretch(1, 1);
-        }
-    }
-    m_attachments = create<TransactionAttachmentViewController>(this);
-    // The attachments give way before the patient's header does on a short
-    // window.
-    m_attachments->view()->setMinimumHeight(80);
-    m_attachments->view()->setMaximumHeight(150);
-    if (auto *layout = qobject_cast<QBoxLayout *>(view()->layout()))
-        layout->addWidget(m_attachments->view());
-    connect(m_chargesButton, &QPushButton::clicked, this,
-            &PatientTransactionTableViewController::showChargesPanel);
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            [this] { m_attachments->setCurrentPatientTransaction(onlySelectedPatientTransaction()); });
-}
-
-void PatientTransactionTableViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
-{
-    m_person = person;
-    if (m_chargesButton)
-        m_chargesButton->setEnabled(person && person->rowID);
-}
-
-void PatientTransactionTableViewController::showChargesPanel()
-{
-    if (!m_person || !m_person->rowID)
-        return;
-    auto *panel = KRWindowController::sharedInstance<PatientChargesPanelController>();
-    panel->setCurrentPerson(m_person);
-    panel->showWindow();
 }
 
 void PatientTransactionTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -120,8 +79,6 @@ void PatientTransactionTableViewController::setCurrentLanguageCode(const QString
     tableView()->setColumnWidth(3, 145);
     tableView()->setColumnWidth(4, 115);
     tableView()->setColumnWidth(5, 150);
-    if (m_chargesButton)
-        m_chargesButton->setText(text("enterChargesTitle") + QStringLiteral("\u2026"));
 }
 
 void PatientTransactionTableViewController::setCorvanPatientTransactions(

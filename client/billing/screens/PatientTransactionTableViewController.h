@@ -2,23 +2,18 @@
 
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
 #include "records/CorvanPatientTransaction.h"
-#include "records/CorvanPerson.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
 
 class PatientTransactionEditorPopoverController;
-class QPushButton;
-class TransactionAttachmentViewController;
 class PatientTransactionPopoverController;
 class PatientTransactionTablePopoverController;
 class ReimbursedLedgerRows;
 
 // A given set of transactions as ledger rows, in the ledger query's order,
 // live: searched through the row texts, never sorted otherwise. A selected
-// row's edit button opens the transaction editor. Below the rows, the
-// attachments of the one selected row, and the button that opens the
-// patient's charges being entered.
+// row's edit button opens the transaction editor.
 class PatientTransactionTableViewController
     : public KRTableViewControllerOf<PatientBillingTableViewController_DataObject>
 {
@@ -45,13 +40,6 @@ public:
     PatientTransactionTablePopoverController *transactionTablePopover() const { return m_tablePopover; }
     ReimbursedLedgerRows *reimbursedRows() const { return m_reimbursed; }
 
-    // The patient the charges button enters charges for.
-    const std::optional<CorvanPerson> &currentPerson() const { return m_person; }
-    void setCurrentPerson(const std::optional<CorvanPerson> &person);
-    void showChargesPanel();
-    QPushButton *chargesButton() const { return m_chargesButton; }
-    TransactionAttachmentViewController *transactionAttachmentViewController() const { return m_attachments; }
-
     void refreshInterface() override;
     void resetPanel() override;
     void loadSortButton() override { }
@@ -69,7 +57,4 @@ private:
     PatientTransactionPopoverController *m_transactionPopover = nullptr;
     PatientTransactionTablePopoverController *m_tablePopover = nullptr;
     ReimbursedLedgerRows *m_reimbursed = nullptr;
-    TransactionAttachmentViewController *m_attachments = nullptr;
-    QPushButton *m_chargesButton = nullptr;
-    std::optional<CorvanPerson> m_person;
 };

@@ -19,15 +19,20 @@
 
 #include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
+#include "billing/screens/BillingAdjustmentEntryPanelController.h"
 #include "billing/screens/BillingChargeEditorPanelController.h"
 #include "billing/screens/BillingChargeEditorPopoverController.h"
 #include "billing/screens/BillingChargeEditorViewController.h"
+#include "billing/screens/BillingChargeEntryPanelController.h"
 #include "billing/screens/BillingChargeEntryTableViewController.h"
+#include "billing/screens/BillingPaymentEntryPanelController.h"
 #include "billing/screens/OfficeBillingTableViewController.h"
 #include "billing/screens/OfficeBillingViewController.h"
 #include "billing/screens/OfficeInventoryViewController.h"
-#include "billing/screens/PatientChargesPanelController.h"
+#include "billing/screens/PatientBillingTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "billing/screens/PatientTransactionTableViewController.h"
+#include "billing/screens/ProductReimbursementPanelController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
 #include "billing/stats/BarChartViewController.h"
 #include "billing/stats/OfficeStatsChartViewController.h"
@@ -193,8 +198,10 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::PatientUSInsuranceItemIdentifier, C::OfficeQuoteItemIdentifier,
-        C::OfficeUSInsuranceItemIdentifier,  C::MassEmailSenderItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier,
+        C::OfficeQuoteItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier,
+        C::MassEmailSenderItemIdentifier,
     };
     return items;
 }
@@ -1172,6 +1179,57 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
+    // Billing: the windows that enter money on a patient's ledger, each
+    // opened from the ledger's bar on a patient of its own with one fee of
+    // a product, and closed without saving.
+    {
+        const QString patientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Ivo', 'Tourledger') RETURNING row_id"));
+        const QString productID = m_database.scalar(
+            QStringLiteral("INSERT INTO product (name, type) VALUES ('Tour Splint', 1) RETURNING row_id"));
+        const QString feeID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
+                "transaction_type, product_id, product_original_name) SELECT %1, row_id, now(), 60, 0, "
+                "0, 2, 2, %2, 'Tour Splint' FROM staff WHERE is_doctor ORDER BY row_id LIMIT 1 "
+                "RETURNING row_id")
+                .arg(patientID, productID));
+        ASSERT_FALSE(feeID.isEmpty());
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Tourledger")));
+        ASSERT_NO_FATAL_FAILURE(clickRow(0));
+        clickToolbarItem(C::PatientBillingItemIdentifier);
+        auto *billing =
+            qobject_cast<PatientBillingViewController *>(toolbar()->patientBillingViewController());
+        ASSERT_NE(billing, nullptr);
+        PatientBillingTableViewController *ledger = billing->patientBillingTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(ledger->items().size() == 1, 15000);
+        visitWindowOf([&] { ledger->paymentAction()->trigger(); }, QStringLiteral("billing-payment-entry"));
+        visitWindowOf([&] { ledger->creditAction()->trigger(); }, QStringLiteral("billing-credit-entry"));
+        visitWindowOf([&] { ledger->adjustmentAction()->trigger(); },
+                      QStringLiteral("billing-adjustment-entry"));
+        ledger->selectItemsWithRowIDs({feeID.toLongLong()}, false);
+        CORVAN_TRY_VERIFY(ledger->productReimbursementButton()->isEnabled());
+        QWidget *reimbursing =
+            opened([&] { QTest::mouseClick(ledger->productReimbursementButton(), Qt::LeftButton); });
+        ASSERT_NE(reimbursing, nullptr) << "Reimburse Product opened no window";
+        auto *reimbursement = KRWindowController::sharedInstance<ProductReimbursementPanelController>();
+        CORVAN_TRY_COMPARE(reimbursement->selectedUnits(), 2);
+        visit(reimbursing, QStringLiteral("billing-product-reimbursement"));
+        closeWindow(reimbursing, QStringLiteral("billing-product-reimbursement"));
+        visitWindowOf([&] { QTest::mouseClick(ledger->chargesButton(), Qt::LeftButton); },
+                      QStringLiteral("billing-charge-entry"));
+        EXPECT_EQ(
+            m_database.scalar(QStringLiteral("SELECT count(*) FROM patient_transaction WHERE patient_id = %1")
+                                  .arg(patientID)),
+            QStringLiteral("1"))
+            << "a closed window wrote a row";
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM patient_transaction WHERE patient_id = %1; "
+                                                   "DELETE FROM product WHERE row_id = %2")
+                                        .arg(patientID, productID)));
+    }
+
     // Catalogue: the package editors. The packages window (Tools' Price List
     // Package) with a package of two items chosen; its units editor, its
     // name editor and its group picker, each opened by its button under the
@@ -1386,12 +1444,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NO_FATAL_FAILURE(search(billedPatient));
         ASSERT_NO_FATAL_FAILURE(clickRow(0));
         clickToolbarItem(C::PatientBillingItemIdentifier);
-        auto *ledger =
-            qobject_cast<PatientTransactionTableViewController *>(toolbar()->patientBillingViewController());
-        ASSERT_NE(ledger, nullptr);
+        auto *billing =
+            qobject_cast<PatientBillingViewController *>(toolbar()->patientBillingViewController());
+        ASSERT_NE(billing, nullptr);
+        PatientBillingTableViewController *ledger = billing->patientBillingTableViewController();
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(!ledger->visibleItems().isEmpty(), 15000);
         // A charge entered on another workstation joins the list.
-        const qsizetype listed = ledger->corvanPatientTransactions().size();
+        const qsizetype listed = ledger->items().size();
         ASSERT_TRUE(m_database.exec(
             QStringLiteral(
                 "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, "
@@ -1401,7 +1460,7 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 "p.row_id = t.patient_id WHERE p.name_last = '%1' AND t.amount > 0 ORDER BY t.row_id "
                 "LIMIT 1")
                 .arg(billedPatient)));
-        CORVAN_TRY_COMPARE(ledger->corvanPatientTransactions().size(), listed + 1);
+        CORVAN_TRY_COMPARE(ledger->items().size(), listed + 1);
         ledger->selectFirstRow();
         visit(mainWindow(), QStringLiteral("billing-ledger-rows"));
         QWidget *editor =
@@ -1423,13 +1482,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(viewer, QStringLiteral("billing-transaction-viewer"));
 
         // The selected row's attachments below the rows, and the patient's
-        // charges: the charges button opens the charge list, a package read
-        // on the server fills it, a row's editor opens in a popover and a
-        // product's in a sheet.
+        // charges: the charges button opens the charge entry window, a
+        // package read on the server fills it, a row's editor opens in a
+        // popover and a product's in a sheet.
         {
-            ASSERT_NE(ledger->transactionAttachmentViewController(), nullptr);
+            ASSERT_NE(billing->transactionAttachmentViewController(), nullptr);
             ledger->selectFirstRow();
-            CORVAN_TRY_VERIFY(ledger->transactionAttachmentViewController()->canImportFilesFromFileSystem());
+            CORVAN_TRY_VERIFY(billing->transactionAttachmentViewController()->canImportFilesFromFileSystem());
             const QString listID = m_database.scalar(QStringLiteral(
                 "INSERT INTO price_list (name) VALUES ('Tour Visit Prices') RETURNING row_id"));
             const QString productID = m_database.scalar(
@@ -1445,7 +1504,7 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                     .arg(listID, productID, packageID)));
             QWidget *charges = opened([&] { QTest::mouseClick(ledger->chargesButton(), Qt::LeftButton); });
             ASSERT_NE(charges, nullptr) << "the charges button opened no window";
-            auto *panel = KRWindowController::sharedInstance<PatientChargesPanelController>();
+            auto *panel = KRWindowController::sharedInstance<BillingChargeEntryPanelController>();
             BillingChargeEntryTableViewController *list = panel->billingChargeEntryTableViewController();
             CorvanPriceListPackage package;
             package.rowID = packageID.toInt();

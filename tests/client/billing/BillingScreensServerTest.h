@@ -31,6 +31,8 @@ protected:
         host.granted.deleteBillingRows = true;
         host.granted.accessOfficeBillingView = true;
         host.granted.modifyBilling = true;
+        host.granted.accessPatientBillingView = true;
+        host.granted.reimburseBillingRows = true;
         BillingScreensHost::setShared(&host);
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();

@@ -69,9 +69,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // patient who left the search (six), and the reminders' type, expired
     // date and folder import (three), the office files' empty detail and
     // still-open file (two), and the stock entry's question before very many
-    // units (two).
-    EXPECT_EQ(entries.size() + 1, 1790 + 46);
-    EXPECT_EQ(localizedTextCount, 1790 + 46);
+    // units (two), and the patient ledger's refusal to delete a fee without
+    // its reimbursements.
+    EXPECT_EQ(entries.size() + 1, 1790 + 47);
+    EXPECT_EQ(localizedTextCount, 1790 + 47);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -111,7 +112,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 46 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 47 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

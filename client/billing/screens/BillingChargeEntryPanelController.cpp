@@ -1,0 +1,583 @@
+#include "billing/screens/BillingChargeEntryPanelController.h"
+
+#include "access/CorvanQueries.h"
+#include "billing/DecimalAdditions.h"
+#include "billing/screens/BillingChargeEntryTableViewController.h"
+#include "billing/screens/BillingScreensHost.h"
+#include "catalogue/PriceListItemPickerPopoverController.h"
+#include "catalogue/PriceListPackagePickerPopoverController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
+#include "database/QDTransactionScope.h"
+#include "media/KRMetablobManager.h"
+#include "records/CorvanInventory.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
+#include "uiimages/CorvanColors.h"
+#include "uistrings/MoneyField.h"
+#include "validation/RecordValidation.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+BillingChargeEntryPanelController::QuoteDeletion &quoteDeletion()
+{
+    static BillingChargeEntryPanelController::QuoteDeletion deletion;
+    return deletion;
+}
+} // namespace
+
+void BillingChargeEntryPanelController::setQuoteDeletion(QuoteDeletion deletion)
+{
+    quoteDeletion() = std::move(deletion);
+}
+
+BillingChargeEntryPanelController::BillingChargeEntryPanelController(QObject *parent)
+    : BillingEntryPanel(parent)
+{ }
+
+BillingChargeEntryPanelController::~BillingChargeEntryPanelController()
+{
+    if (m_list) {
+        if (m_list->view())
+            m_list->view()->setParent(nullptr);
+        delete m_list;
+    }
+}
+
+void BillingChargeEntryPanelController::setUp()
+{
+    if (!setUpOnce())
+        return;
+    resetPanel();
+}
+
+void BillingChargeEntryPanelController::loadWindow()
+{
+    QVBoxLayout *layout = buildFrame(QStringLiteral("BillingChargeEntryPanelController"));
+    QWidget *panel = window();
+
+    auto *top = new QFormLayout;
+    top->setLabelAlignment(Qt::AlignRight);
+    m_staffButton = new StaffPickerButton(panel);
+    m_staffButton->setObjectName(QStringLiteral("staffButton"));
+    m_staffButton->setShowOnlyActiveStaff(true);
+    m_staffButton->setCanSelectNilValue(false);
+    m_staffButton->setUp();
+    m_dateButton = new DatePickerButton(panel);
+    m_dateButton->setObjectName(QStringLiteral("datePickerButton"));
+    m_dateButton->setCanSelectNilValue(false);
+    m_dateButton->setCanSelectTimeValue(false);
+    for (QWidget *field : {static_cast<QWidget *>(m_staffButton), static_cast<QWidget *>(m_dateButton)}) {
+        auto *title = new QLabel(panel);
+        m_titles << title;
+        top->addRow(title, field);
+    }
+    layout->addLayout(top);
+
+    auto *adding = new QHBoxLayout;
+    m_productButton = new QPushButton(panel);
+    m_productButton->setObjectName(QStringLiteral("addProductButton"));
+    m_priceListItemButton = new QPushButton(panel);
+    m_priceListItemButton->setObjectName(QStringLiteral("addPriceListItemButton"));
+    m_packageButton = new QPushButton(panel);
+    m_packageButton->setObjectName(QStringLiteral("addPackageButton"));
+    adding->addWidget(m_priceListItemButton);
+    adding->addWidget(m_packageButton);
+    adding->addWidget(m_productButton);
+    adding->addStretch(1);
+    layout->addLayout(adding);
+    m_list = create<BillingChargeEntryTableViewController>();
+    layout->addWidget(m_list->view(), 1);
+
+    // The payment received with the charges.
+    auto *cash = new QFormLayout;
+    cash->setLabelAlignment(Qt::AlignRight);
+    m_cashCheckBox = new QCheckBox(panel);
+    m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
+    m_typeButton = create<KRPopUpButton>(panel);
+    m_typeButton->setObjectName(QStringLiteral("transactionTypeButton"));
+    m_cashAmountField = new QLineEdit(panel);
+    m_cashAmountField->setObjectName(QStringLiteral("cashAmountField"));
+    // Received money is typed above zero; the ledger turns its sign.
+    MoneyField::install(m_cashAmountField);
+    m_cashCommentField = new QLineEdit(panel);
+    m_cashCommentField->setObjectName(QStringLiteral("cashCommentField"));
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_cashCheckBox), static_cast<QWidget *>(m_typeButton),
+          static_cast<QWidget *>(m_cashAmountField), static_cast<QWidget *>(m_cashCommentField)}) {
+        auto *title = new QLabel(panel);
+        m_titles << title;
+        cash->addRow(title, field);
+    }
+    m_totalChargesTitle = new QLabel(panel);
+    m_totalChargesLabel = new QLabel(panel);
+    m_totalChargesLabel->setObjectName(QStringLiteral("totalChargesLabel"));
+    cash->addRow(m_totalChargesTitle, m_totalChargesLabel);
+    addBalanceRows(cash);
+    layout->addLayout(cash);
+    addSheetButtons(
+        layout,
+        [this] {
+            if (canAccept() && saveToDatabase())
+                closeWithCode(1);
+        },
+        "ok", "cancel",
+        [this] {
+            // Thrown-away charges that carry stock units: the units go back.
+            if (m_list)
+                m_list->triggerSuppressableRestockAlertForAllDataObjects();
+            closeWithCode(0);
+        });
+
+    connect(m_productButton, &QPushButton::clicked, this,
+            &BillingChargeEntryPanelController::showProductPickerPopover);
+    connect(m_priceListItemButton, &QPushButton::clicked, this,
+            &BillingChargeEntryPanelController::showProductPriceListPickerPopover);
+    connect(m_packageButton, &QPushButton::clicked, this,
+            &BillingChargeEntryPanelController::showPackagePickerPopover);
+    connect(m_staffButton, &StaffPickerButton::currentStaffRowIDChanged, this, [this] {
+        if (m_showing)
+            return;
+        const std::optional<qint64> id = m_staffButton->currentStaffRowID();
+        setCurrentStaffID(id ? std::optional<qint32>(qint32(*id)) : std::nullopt);
+    });
+    connect(m_dateButton, &DatePickerButton::dateValueChanged, this, [this] {
+        if (!m_showing)
+            setDate(m_dateButton->dateValue());
+    });
+    connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showing)
+            setAllowCashTransaction(on);
+    });
+    connect(m_typeButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
+        if (!m_showing)
+            setCashTransactionType(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
+    });
+    connect(m_cashAmountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        // What is being typed stays as typed.
+        m_typing = true;
+        setCashAmount(MoneyField::value(typed));
+        m_typing = false;
+    });
+    connect(m_cashCommentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        setCashComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
+    });
+    connect(m_list, &BillingChargeEntryTableViewController::grandTotalChanged, this,
+            &BillingChargeEntryPanelController::changed);
+    connect(m_list, &KRTableViewController::itemsChanged, this, &BillingChargeEntryPanelController::changed);
+    panel->resize(820, 640);
+}
+
+void BillingChargeEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    BillingEntryPanel::setCurrentLanguageCode(languageCode);
+    if (m_titles.isEmpty())
+        return;
+    const char *keys[] = {"staffLabel",           "dateLabel",   "paymentTitle",
+                          "transactionTypeLabel", "amountLabel", "commentLabel"};
+    for (int i = 0; i < m_titles.size(); ++i)
+        m_titles[i]->setText(text(keys[i]));
+    m_totalChargesTitle->setText(text("totalChargesTitle"));
+    m_productButton->setText(text("productLabel") + QStringLiteral("\u2026"));
+    m_priceListItemButton->setText(text("priceListItemLabel") + QStringLiteral("\u2026"));
+    m_packageButton->setText(text("packageLabel") + QStringLiteral("\u2026"));
+    window()->setWindowTitle(text("enterChargesTitle"));
+    showValues();
+}
+
+void BillingChargeEntryPanelController::refreshInterface()
+{
+    BillingEntryPanel::refreshInterface();
+    startCountQueries();
+    setCurrentQuote(m_quote);
+}
+
+void BillingChargeEntryPanelController::startCountQueries()
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries) {
+        m_inventoryQuery = {};
+        m_productCountQuery = {};
+        return;
+    }
+    m_inventoryQuery = queries->typedAvailableInventoryCount();
+    m_inventoryQuery.onUpdate(this, [this](const auto &, const QDError &) { changed(); });
+    m_inventoryQuery.start();
+    m_productCountQuery = queries->typedProductNotOnPriceListCount();
+    m_productCountQuery.onUpdate(this, [this](const auto &, const QDError &) {
+        if (!showsProductButton() && m_productPicker)
+            m_productPicker->closeWithReturnCode(0);
+        changed();
+    });
+    m_productCountQuery.start();
+}
+
+void BillingChargeEntryPanelController::resetPanel()
+{
+    BillingEntryPanel::resetPanel();
+    window();
+    clearCharges();
+    m_date = QDateTime::currentDateTime();
+    m_quote.reset();
+    m_quoteMetablobQuery = {};
+    m_allowCash = false;
+    m_cashType.reset();
+    m_cashAmount = Decimal();
+    m_cashComment.reset();
+    m_showing = true;
+    m_typeButton->loadPaymentTransactionTypeItems();
+    m_showing = false;
+    if (m_inventoryQuery.isNull())
+        startCountQueries();
+    changed();
+}
+
+void BillingChargeEntryPanelController::clearCharges()
+{
+    if (!m_list)
+        return;
+    for (const std::shared_ptr<KRDataObject> &row : KRDataObjectList(m_list->items()))
+        m_list->KRTableViewController::removeDataObject(row);
+}
+
+void BillingChargeEntryPanelController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    window();
+    setCurrentStaffID(person ? person->doctorID : std::nullopt);
+    m_list->setChargePatientID(person ? person->rowID : std::nullopt);
+    BillingEntryPanel::setCurrentPerson(person);
+}
+
+std::optional<qint32> BillingChargeEntryPanelController::currentStaffID() const
+{
+    return m_staffID;
+}
+
+void BillingChargeEntryPanelController::setCurrentStaffID(const std::optional<qint32> &staffID)
+{
+    m_staffID = staffID;
+    if (m_list)
+        m_list->setChargeDoctorID(staffID);
+    changed();
+}
+
+QDateTime BillingChargeEntryPanelController::date() const
+{
+    return m_date;
+}
+
+void BillingChargeEntryPanelController::setDate(const QDateTime &date)
+{
+    m_date = date;
+    changed();
+}
+
+void BillingChargeEntryPanelController::setCurrentQuote(const std::optional<CorvanQuote> &quote)
+{
+    m_quote = quote;
+    CorvanQueries *queries = queriesInstance();
+    if (queries && quote && quote->rowID) {
+        m_quoteMetablobQuery = queries->typedQuoteAttachmentMetablobsWithQuoteID(quote->rowID);
+        m_quoteMetablobQuery.start();
+    } else {
+        m_quoteMetablobQuery = {};
+    }
+}
+
+void BillingChargeEntryPanelController::loadWithQuote(const std::optional<CorvanQuote> &quote)
+{
+    if (!quote)
+        return;
+    window();
+    resetPanel();
+    setCurrentQuote(quote);
+    CorvanPerson patient;
+    patient.rowID = quote->patientID;
+    // The quote's staff member only: none from the patient.
+    BillingEntryPanel::setCurrentPerson(patient);
+    m_list->setChargePatientID(quote->patientID);
+    setCurrentStaffID(quote->staffID);
+    m_list->addQuoteChargesAssociatedWithQuote(*quote);
+}
+
+QList<CorvanMetablob> BillingChargeEntryPanelController::quoteAttachments() const
+{
+    QList<CorvanMetablob> attachments;
+    if (const auto rows = m_quoteMetablobQuery.rows())
+        for (const auto &row : *rows)
+            if (row->metablob())
+                attachments << *row->metablob();
+    return attachments;
+}
+
+void BillingChargeEntryPanelController::setAllowCashTransaction(bool allow)
+{
+    m_allowCash = allow;
+    changed();
+}
+
+void BillingChargeEntryPanelController::setCashTransactionType(const std::optional<qint32> &type)
+{
+    m_cashType = type;
+    changed();
+}
+
+void BillingChargeEntryPanelController::setCashAmount(const std::optional<Decimal> &amount)
+{
+    m_cashAmount = amount.value_or(Decimal());
+    changed();
+}
+
+void BillingChargeEntryPanelController::setCashComment(const std::optional<QString> &comment)
+{
+    m_cashComment = comment;
+    changed();
+}
+
+Decimal BillingChargeEntryPanelController::totalCharges() const
+{
+    return m_list ? m_list->grandTotal() : Decimal();
+}
+
+Decimal BillingChargeEntryPanelController::futureBalance() const
+{
+    return currentBalance() + totalCharges() - (m_allowCash ? m_cashAmount : Decimal());
+}
+
+bool BillingChargeEntryPanelController::canEnterCharges() const
+{
+    return fetchedPerson() && m_staffID && m_date.isValid() && m_list && !m_list->items().isEmpty();
+}
+
+bool BillingChargeEntryPanelController::canEnterCashTransaction() const
+{
+    const CorvanPerson *person = fetchedPerson();
+    return person && person->rowID && m_staffID && m_date.isValid() && m_cashType && m_cashAmount > Decimal();
+}
+
+bool BillingChargeEntryPanelController::canAccept() const
+{
+    return canEnterCharges() && (!m_allowCash || canEnterCashTransaction());
+}
+
+bool BillingChargeEntryPanelController::showOnlyProductsNotOnPriceList() const
+{
+    const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
+    return !(rights.superuser || rights.modifyBilling);
+}
+
+bool BillingChargeEntryPanelController::showsProductButton() const
+{
+    if (!showOnlyProductsNotOnPriceList())
+        return true;
+    const auto rows = m_productCountQuery.rows();
+    return rows && !rows->isEmpty() && rows->first()->count.value_or(0) > 0;
+}
+
+bool BillingChargeEntryPanelController::inventoryHasItems() const
+{
+    const auto rows = m_inventoryQuery.rows();
+    return rows && !rows->isEmpty() && rows->last()->available.value_or(0) > 0;
+}
+
+void BillingChargeEntryPanelController::showProductPickerPopover()
+{
+    if (!m_productPicker)
+        m_productPicker = new ProductPickerPopoverController(this);
+    m_productPicker->productPickerViewController()->setShowOnlyProductsNotOnPriceList(
+        showOnlyProductsNotOnPriceList());
+    m_productPicker->popInAttachedToCenterOfView(m_productButton, [this](int code) {
+        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
+            code == 1 && product)
+            m_list->addProduct(*product);
+    });
+}
+
+void BillingChargeEntryPanelController::showProductPriceListPickerPopover()
+{
+    if (!m_itemPicker)
+        m_itemPicker = new PriceListItemPickerPopoverController(this);
+    m_itemPicker->popInAttachedToCenterOfView(m_priceListItemButton, [this](int code) {
+        if (const std::optional<CorvanPriceListItem> item = m_itemPicker->selectedPriceListItem();
+            code == 1 && item)
+            m_list->addPriceListItem(*item);
+    });
+}
+
+void BillingChargeEntryPanelController::showPackagePickerPopover()
+{
+    if (!m_packagePicker)
+        m_packagePicker = new PriceListPackagePickerPopoverController(this);
+    m_packagePicker->popInAttachedToCenterOfView(m_packageButton, [this](int code) {
+        if (const std::optional<CorvanPriceListPackage> package = m_packagePicker->selectedPriceListPackage();
+            code == 1 && package)
+            m_list->addPriceListItemsAssociatedWithPackage(*package);
+    });
+}
+
+bool BillingChargeEntryPanelController::saveCharges()
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return false;
+    const QList<CorvanMetablob> attachments = quoteAttachments();
+    const std::optional<qint32> patientID = fetchedPerson()->rowID;
+    const Timestamp date = Timestamp::fromDateTime(m_date);
+    QDError error;
+    for (const std::shared_ptr<BillingChargeEntryTableViewController::ChargeRow> &row :
+         m_list->chargeRows()) {
+        CorvanPatientTransaction charge = row->transaction();
+        charge.date = date;
+        charge.patientID = patientID;
+        charge.doctorID = m_staffID;
+        // The name the product had when it was sold, whatever it is called
+        // later.
+        if (const std::optional<CorvanProduct> product = row->product())
+            charge.productOriginalName = product->name;
+        const std::optional<CorvanPatientTransaction> inserted =
+            queries->insertRowForPatientTransaction(charge, &error);
+        if (!inserted || !inserted->rowID) {
+            qWarning().noquote() << "Could not insert a charge:" << error.description();
+            return false;
+        }
+        if (!attachments.isEmpty()
+            && !KRMetablobManager::sharedInstance().copyCorvanMetablobs(attachments, *inserted)) {
+            qWarning().noquote() << "Could not copy the quote's attachments to a charge";
+            return false;
+        }
+        // Each stock unit leaves stock with the charge: only a unit still
+        // on hand (the guarded update finds it as it was read, unlinked),
+        // so no unit is sold twice.
+        for (const CorvanInventory &unit : row->currentInventory()) {
+            if (unit.patientTransactionID) {
+                qWarning().noquote() << "A stock unit attached to a charge was already sold";
+                return false;
+            }
+            CorvanInventory sold = unit;
+            sold.patientTransactionID = inserted->rowID;
+            if (!queries->updateExistingInventory(unit, sold, &error)) {
+                qWarning().noquote() << "Could not link a stock unit to its charge:" << error.description();
+                return false;
+            }
+        }
+    }
+    return scope.commit(&error);
+}
+
+std::optional<CorvanPatientTransaction> BillingChargeEntryPanelController::saveCashTransaction()
+{
+    if (!canEnterCashTransaction())
+        return std::nullopt;
+    CorvanPatientTransaction payment;
+    payment.patientID = fetchedPerson()->rowID;
+    payment.doctorID = m_staffID;
+    payment.transactionType = m_cashType;
+    payment.amount = m_cashAmount * DecimalAdditions::corvanNegativeOne();
+    payment.comment = m_cashComment;
+    payment.units = 1;
+    // Received now, whatever day the charges are dated.
+    payment.date = Timestamp::currentLocal();
+    if (!RecordValidation::validate(payment))
+        return std::nullopt;
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    const std::optional<CorvanPatientTransaction> inserted =
+        queries ? queries->insertRowForPatientTransaction(payment, &error) : std::nullopt;
+    if (!inserted)
+        qWarning().noquote() << "Could not insert the payment:" << error.description();
+    return inserted;
+}
+
+bool BillingChargeEntryPanelController::saveToDatabase()
+{
+    if (!canAccept())
+        return false;
+    if (!mayEnterTransactions())
+        return refuse();
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return refuse();
+    bool saved = false;
+    {
+        QDTransactionScope scope(*queries);
+        QDError error;
+        saved = scope.isActive() && saveCharges();
+        if (saved && m_allowCash) {
+            const std::optional<CorvanPatientTransaction> payment = saveCashTransaction();
+            saved = payment && payment->rowID;
+        }
+        saved = saved && scope.commit(&error);
+        if (!saved && !error.isNull())
+            qWarning().noquote() << "The charges were not committed:" << error.description();
+    }
+    if (!saved)
+        return refuse();
+    const std::optional<CorvanQuote> quote = m_quote;
+    confirmAndDeleteQuote(quote);
+    setCurrentQuote(std::nullopt);
+    clearCharges();
+    return true;
+}
+
+void BillingChargeEntryPanelController::confirmAndDeleteQuote(const std::optional<CorvanQuote> &quote)
+{
+    if (!quote || !quote->rowID || !quoteDeletion())
+        return;
+    const int answer = AlertPresenter::shared().runModal(
+        {text("quoteTransferredToBillingTitle"),
+         PlaceholderFormatter::format(text("deleteTransferredQuoteAlert"), {QString::number(*quote->rowID)}),
+         {text("deleteString"), text("cancel")}});
+    if (answer == AlertPresenter::FirstButtonReturn + 1)
+        return;
+    // The charges stay saved whatever becomes of the quote.
+    if (!quoteDeletion()(*quote))
+        AlertPresenter::shared().runModal(
+            {text("fileDeletionProblem"), text("fileDeletionProblemAlert"), {}});
+}
+
+void BillingChargeEntryPanelController::showValues()
+{
+    BillingEntryPanel::showValues();
+    if (m_titles.isEmpty())
+        return;
+    m_showing = true;
+    const std::optional<qint64> staff = m_staffID ? std::optional<qint64>(*m_staffID) : std::nullopt;
+    if (m_staffButton->currentStaffRowID() != staff)
+        m_staffButton->setCurrentStaffRowID(staff);
+    m_staffButton->setEnabled(fetchedPerson() != nullptr);
+    m_dateButton->setDateValue(m_date);
+    m_productButton->setVisible(showsProductButton());
+    const bool patient = fetchedPerson() && fetchedPerson()->rowID;
+    for (QPushButton *button : {m_productButton, m_priceListItemButton, m_packageButton})
+        button->setEnabled(patient);
+    m_cashCheckBox->setChecked(m_allowCash);
+    m_typeButton->selectItemWithTag(m_cashType.value_or(0));
+    if (!m_typing)
+        MoneyField::show(m_cashAmountField, m_cashAmount);
+    if (m_cashCommentField->text() != m_cashComment.value_or(QString()))
+        m_cashCommentField->setText(m_cashComment.value_or(QString()));
+    for (QWidget *field : {static_cast<QWidget *>(m_typeButton), static_cast<QWidget *>(m_cashAmountField),
+                           static_cast<QWidget *>(m_cashCommentField)})
+        field->setEnabled(m_allowCash);
+    m_totalChargesLabel->setText(moneyText(totalCharges()));
+    CorvanColors::markMissingEssentialData(m_titles[0], !m_staffID);
+    CorvanColors::markMissingEssentialData(m_titles[4], m_cashAmount <= Decimal());
+    m_showing = false;
+}

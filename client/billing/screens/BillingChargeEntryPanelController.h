@@ -1,0 +1,151 @@
+#pragma once
+
+#include "access/CorvanMetablobResult.h"
+#include "billing/screens/BillingEntryPanel.h"
+#include "records/CorvanQuote.h"
+#include "results/CorvanAvailableInventoryCountResult.h"
+#include "results/CorvanProductNotOnPriceListCountResult.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class BillingChargeEntryTableViewController;
+class DatePickerButton;
+class KRPopUpButton;
+class PriceListItemPickerPopoverController;
+class PriceListPackagePickerPopoverController;
+class ProductPickerPopoverController;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StaffPickerButton;
+
+// The sheet in which the user bills one patient: charges from products,
+// price-list items, packages or a quote's charges, their date and staff
+// member, and optionally a payment received at once. Accept writes every
+// charge and the payment in one transaction, with the stock units attached
+// to each charge linked to it and, for a quote's charges, the quote's
+// attachments copied to each charge: all of it or nothing. A stock unit is
+// linked only while it is still on hand, so no unit is sold twice.
+//
+// Each charge keeps the product's name as sold. After a save from a quote
+// the user is offered to delete the quote (by the quote screens). One shared instance; every close
+// empties it (the patient and staff member stay).
+class BillingChargeEntryPanelController : public BillingEntryPanel
+{
+    Q_OBJECT
+
+public:
+    explicit BillingChargeEntryPanelController(QObject *parent = nullptr);
+    ~BillingChargeEntryPanelController() override;
+
+    void setUp() override;
+    void refreshInterface() override;
+    void resetPanel() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // The patient; his own doctor becomes the staff member.
+    void setCurrentPerson(const std::optional<CorvanPerson> &person) override;
+    std::optional<qint32> currentStaffID() const;
+    void setCurrentStaffID(const std::optional<qint32> &staffID);
+    QDateTime date() const;
+    void setDate(const QDateTime &date);
+
+    const std::optional<CorvanQuote> &currentQuote() const { return m_quote; }
+    void setCurrentQuote(const std::optional<CorvanQuote> &quote);
+    // Fills the window from a quote: its patient, its staff member and its
+    // charges to collect. What the quote screens open the window with.
+    void loadWithQuote(const std::optional<CorvanQuote> &quote);
+    // The attachments of the quote, as last read.
+    QList<CorvanMetablob> quoteAttachments() const;
+
+    bool cashTransactionSelected() const { return m_allowCash; }
+    void setAllowCashTransaction(bool allow);
+    const std::optional<qint32> &cashTransactionType() const { return m_cashType; }
+    void setCashTransactionType(const std::optional<qint32> &type);
+    const Decimal &cashAmount() const { return m_cashAmount; }
+    void setCashAmount(const std::optional<Decimal> &amount);
+    const std::optional<QString> &cashComment() const { return m_cashComment; }
+    void setCashComment(const std::optional<QString> &comment);
+
+    Decimal totalCharges() const;
+    Decimal futureBalance() const override;
+    bool canEnterCharges() const;
+    bool canEnterCashTransaction() const;
+    bool canAccept() const override;
+    // The product button: shown to users who may change billing, and to
+    // others while some product stands in no price list (the picker then
+    // lists only those).
+    bool showsProductButton() const;
+    bool showOnlyProductsNotOnPriceList() const;
+    bool inventoryHasItems() const;
+
+    // The whole save; true when everything is stored.
+    bool saveToDatabase();
+    // Offers to delete the quote the charges came from, through the quote
+    // screens' deletion (a quote's charges and attachments are theirs);
+    // without one installed nothing is offered.
+    void confirmAndDeleteQuote(const std::optional<CorvanQuote> &quote);
+    using QuoteDeletion = std::function<bool(const CorvanQuote &quote)>;
+    static void setQuoteDeletion(QuoteDeletion deletion);
+
+    void showProductPickerPopover();
+    void showProductPriceListPickerPopover();
+    void showPackagePickerPopover();
+
+    BillingChargeEntryTableViewController *billingChargeEntryTableViewController() const { return m_list; }
+    StaffPickerButton *staffButton() const { return m_staffButton; }
+    DatePickerButton *datePickerButton() const { return m_dateButton; }
+    QPushButton *productButton() const { return m_productButton; }
+    QPushButton *priceListItemButton() const { return m_priceListItemButton; }
+    QPushButton *packageButton() const { return m_packageButton; }
+    QCheckBox *cashCheckBox() const { return m_cashCheckBox; }
+    KRPopUpButton *transactionTypeButton() const { return m_typeButton; }
+    QLineEdit *cashAmountField() const { return m_cashAmountField; }
+    QLabel *totalChargesLabel() const { return m_totalChargesLabel; }
+    ProductPickerPopoverController *productPicker() const { return m_productPicker; }
+    PriceListItemPickerPopoverController *priceListItemPicker() const { return m_itemPicker; }
+    PriceListPackagePickerPopoverController *packagePicker() const { return m_packagePicker; }
+
+protected:
+    void loadWindow() override;
+    void showValues() override;
+
+private:
+    bool saveCharges();
+    std::optional<CorvanPatientTransaction> saveCashTransaction();
+    void clearCharges();
+    void startCountQueries();
+
+    std::optional<CorvanQuote> m_quote;
+    QDTypedQuery<CorvanMetablobResult> m_quoteMetablobQuery;
+    QDTypedQuery<CorvanAvailableInventoryCountResult> m_inventoryQuery;
+    QDTypedQuery<CorvanProductNotOnPriceListCountResult> m_productCountQuery;
+    std::optional<qint32> m_staffID;
+    QDateTime m_date;
+    bool m_allowCash = false;
+    std::optional<qint32> m_cashType;
+    Decimal m_cashAmount;
+    std::optional<QString> m_cashComment;
+    bool m_showing = false;
+    bool m_typing = false;
+
+    QPointer<BillingChargeEntryTableViewController> m_list;
+    QList<QLabel *> m_titles;
+    StaffPickerButton *m_staffButton = nullptr;
+    DatePickerButton *m_dateButton = nullptr;
+    QPushButton *m_productButton = nullptr;
+    QPushButton *m_priceListItemButton = nullptr;
+    QPushButton *m_packageButton = nullptr;
+    QCheckBox *m_cashCheckBox = nullptr;
+    KRPopUpButton *m_typeButton = nullptr;
+    QLineEdit *m_cashAmountField = nullptr;
+    QLineEdit *m_cashCommentField = nullptr;
+    QLabel *m_totalChargesTitle = nullptr;
+    QLabel *m_totalChargesLabel = nullptr;
+    ProductPickerPopoverController *m_productPicker = nullptr;
+    PriceListItemPickerPopoverController *m_itemPicker = nullptr;
+    PriceListPackagePickerPopoverController *m_packagePicker = nullptr;
+};
