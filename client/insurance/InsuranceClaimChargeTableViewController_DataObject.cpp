@@ -38,7 +38,8 @@ std::optional<qint64> InsuranceClaimChargeTableViewController_DataObject::rowIDF
     return std::nullopt;
 }
 
-std::optional<CorvanInsuranceClaimCharge> InsuranceClaimChargeTableViewController_DataObject::insuranceClaimCharge() const
+std::optional<CorvanInsuranceClaimCharge>
+InsuranceClaimChargeTableViewController_DataObject::insuranceClaimCharge() const
 {
     if (!result())
         return std::nullopt;
@@ -115,11 +116,12 @@ std::optional<QString> InsuranceClaimChargeTableViewController_DataObject::dateP
     if (!paid)
         return text("unpaidTitle");
     LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::mediumStyleDateAndTimeStringForDate(QDateTime(*paid, QTime(12, 0)),
-                                                               strings ? strings->currentLanguageCode() : QString());
+    return KRDataToString::mediumStyleDateAndTimeStringForDate(
+        QDateTime(*paid, QTime(12, 0)), strings ? strings->currentLanguageCode() : QString());
 }
 
-std::optional<AttributedString> InsuranceClaimChargeTableViewController_DataObject::amountPaidAttrString() const
+std::optional<AttributedString>
+InsuranceClaimChargeTableViewController_DataObject::amountPaidAttrString() const
 {
     if (!result() || !result()->insuranceClaimCharge.amountPaid)
         return std::nullopt;
@@ -128,7 +130,8 @@ std::optional<AttributedString> InsuranceClaimChargeTableViewController_DataObje
         prefix("paidTitle"), Decimal() - *result()->insuranceClaimCharge.amountPaid);
 }
 
-std::optional<AttributedString> InsuranceClaimChargeTableViewController_DataObject::adjustmentAttrString() const
+std::optional<AttributedString>
+InsuranceClaimChargeTableViewController_DataObject::adjustmentAttrString() const
 {
     if (!result() || !result()->insuranceClaimCharge.adjustment)
         return std::nullopt;
@@ -136,7 +139,8 @@ std::optional<AttributedString> InsuranceClaimChargeTableViewController_DataObje
                                                                   result()->insuranceClaimCharge.adjustment);
 }
 
-std::optional<AttributedString> InsuranceClaimChargeTableViewController_DataObject::transferredAttrString() const
+std::optional<AttributedString>
+InsuranceClaimChargeTableViewController_DataObject::transferredAttrString() const
 {
     if (!result() || !result()->totalChargesTransferred)
         return std::nullopt;
@@ -179,15 +183,17 @@ QString InsuranceClaimChargeTableViewController_DataObject::multilineProcedureSt
     const std::optional<CorvanInsuranceClaimCharge> charge = insuranceClaimCharge();
     QStringList lines {PlaceholderFormatter::format(
         QStringLiteral("%@: %@"),
-        {text("procedureLabel"), charge && charge->interventionCode ? *charge->interventionCode : text("notSet")})};
+        {text("procedureLabel"),
+         charge && charge->interventionCode ? *charge->interventionCode : text("notSet")})};
     if (charge) {
-        const std::optional<QString> modifiers[] = {charge->interventionModifier1, charge->interventionModifier2,
-                                                    charge->interventionModifier3, charge->interventionModifier4};
+        const std::optional<QString> modifiers[] = {
+            charge->interventionModifier1, charge->interventionModifier2, charge->interventionModifier3,
+            charge->interventionModifier4};
         for (int i = 0; i < 4; ++i)
             if (modifiers[i])
-                lines << PlaceholderFormatter::format(QStringLiteral("%@%@: %@"),
-                                                      {text("procedureModifierLabel"), QString::number(i + 1),
-                                                       *modifiers[i]});
+                lines << PlaceholderFormatter::format(
+                    QStringLiteral("%@%@: %@"),
+                    {text("procedureModifierLabel"), QString::number(i + 1), *modifiers[i]});
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -201,15 +207,17 @@ QString InsuranceClaimChargeTableViewController_DataObject::multilineDiagnosisSt
                                                 charge->diagnosisCode3, charge->diagnosisCode4};
         for (int i = 0; i < 4; ++i)
             if (codes[i])
-                lines << PlaceholderFormatter::format(QStringLiteral("%@%@: %@"),
-                                                      {text("diagnosisLabel"), QString::number(i + 1), *codes[i]});
+                lines << PlaceholderFormatter::format(
+                    QStringLiteral("%@%@: %@"), {text("diagnosisLabel"), QString::number(i + 1), *codes[i]});
     }
     if (lines.isEmpty())
-        lines << PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("diagnosisLabel"), text("notSet")});
+        lines << PlaceholderFormatter::format(QStringLiteral("%@: %@"),
+                                              {text("diagnosisLabel"), text("notSet")});
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<AttributedString> InsuranceClaimChargeTableViewController_DataObject::multilineChargeAttrString() const
+std::optional<AttributedString>
+InsuranceClaimChargeTableViewController_DataObject::multilineChargeAttrString() const
 {
     const auto charge = chargeAttrString();
     const auto units = unitsAttrString();

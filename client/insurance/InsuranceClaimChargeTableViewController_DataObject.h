@@ -20,7 +20,10 @@ class InsuranceClaimChargeTableViewController_DataObject
 public:
     static std::optional<qint64> rowIDForResult(const CorvanUsInsuranceClaimChargeRowsResult &result);
 
-    const CorvanUsInsuranceClaimChargeRowsResult *usInsuranceClaimChargeRowsResult() const { return result(); }
+    const CorvanUsInsuranceClaimChargeRowsResult *usInsuranceClaimChargeRowsResult() const
+    {
+        return result();
+    }
     std::optional<CorvanInsuranceClaimCharge> insuranceClaimCharge() const;
 
     bool hasPrintout() const;

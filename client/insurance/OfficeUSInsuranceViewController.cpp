@@ -1,10 +1,10 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
 #include "insurance/InsuranceListTexts.h"
+#include "insurance/InsuranceModuleDisabledPage.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "support/PlaceholderFormatter.h"
-#include "insurance/InsuranceModuleDisabledPage.h"
 #include "text/LocalizedStrings.h"
 #include "ui/PlainLabels.h"
 #include "uicontrols/DatePickerButton.h"
@@ -17,20 +17,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <iterator>
-#include <limits>
 
 using namespace InsuranceListTexts;
 
 namespace {
 
-const char *const TypeKeys[] = {"allTitle", "unprocessedTitle", "hcfaTitle", "eclaimsTitle", "unpaidTitle",
-                                "paidTitle"};
+const char *const TypeKeys[] = {"allTitle",     "unprocessedTitle", "hcfaTitle",
+                                "eclaimsTitle", "unpaidTitle",      "paidTitle"};
 const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
                                   "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
                                   "lastYearTitle",      "allYearsTitle"};
@@ -64,7 +63,8 @@ void OfficeUSInsuranceViewController::loadView()
     m_disabledView = disabled;
     m_disabledTitle = disabled->titleLabel();
     m_enableButton = disabled->enableButton();
-    connect(m_enableButton, &QPushButton::clicked, this, &OfficeUSInsuranceViewController::enableModuleRequested);
+    connect(m_enableButton, &QPushButton::clicked, this,
+            &OfficeUSInsuranceViewController::enableModuleRequested);
     m_stack->addWidget(m_disabledView);
 
     // On: states, range, claims, totals, batches.
@@ -104,17 +104,19 @@ void OfficeUSInsuranceViewController::loadView()
         button->setCanSelectTimeValue(false);
         button->setCanCancelValue(true);
     }
-    m_yearStepper = new QSpinBox(m_enabledView);
-    m_yearStepper->setObjectName(QStringLiteral("yearStepper"));
-    m_yearStepper->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    m_yearStepper->setValue(m_yearStepperValue);
-    m_yearStepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    m_yearStepper->setFixedWidth(22);
+    // The year stepper: only the direction of a step counts.
+    m_yearBack = new QToolButton(m_enabledView);
+    m_yearBack->setObjectName(QStringLiteral("yearBackButton"));
+    m_yearBack->setArrowType(Qt::LeftArrow);
+    m_yearAhead = new QToolButton(m_enabledView);
+    m_yearAhead->setObjectName(QStringLiteral("yearAheadButton"));
+    m_yearAhead->setArrowType(Qt::RightArrow);
     bar->addWidget(m_startLabel);
     bar->addWidget(m_startButton);
     bar->addWidget(m_endLabel);
     bar->addWidget(m_endButton);
-    bar->addWidget(m_yearStepper);
+    bar->addWidget(m_yearBack);
+    bar->addWidget(m_yearAhead);
     bar->addStretch(1);
     layout->addLayout(bar);
 
@@ -166,24 +168,29 @@ void OfficeUSInsuranceViewController::loadView()
             (m_claims->*presets[index])();
     });
     connect(m_startButton, &DatePickerButton::dateValueChanged, this, [this] {
-        if (m_startButton->dateValue().isValid() && m_startButton->dateValue() != m_claims->startDate())
+        if (!m_showingDates && m_startButton->dateValue().isValid()
+            && m_startButton->dateValue() != m_claims->startDate())
             m_claims->setStartDate(m_startButton->dateValue());
     });
     connect(m_endButton, &DatePickerButton::dateValueChanged, this, [this] {
-        if (m_endButton->dateValue().isValid() && m_endButton->dateValue() != m_claims->endDate())
+        if (!m_showingDates && m_endButton->dateValue().isValid()
+            && m_endButton->dateValue() != m_claims->endDate())
             m_claims->setEndDate(m_endButton->dateValue());
     });
-    connect(m_yearStepper, &QSpinBox::valueChanged, this, &OfficeUSInsuranceViewController::setYearStepperValue);
+    connect(m_yearBack, &QToolButton::clicked, this, [this] { setYearStepperValue(m_yearStepperValue - 1); });
+    connect(m_yearAhead, &QToolButton::clicked, this,
+            [this] { setYearStepperValue(m_yearStepperValue + 1); });
     connect(m_claims, &USInsuranceClaimTableViewController::datesChanged, this,
             &OfficeUSInsuranceViewController::showDates);
     connect(m_claims, &USInsuranceClaimTableViewController::totalsChanged, this,
             &OfficeUSInsuranceViewController::showTotals);
     // The list resets its filter when its mode changes; the buttons stay
     // what the view says.
-    connect(m_claims, &USInsuranceClaimTableViewController::targetedClaimTypeChanged, this, [this](quint32 type) {
-        if (type != m_targetedClaimType)
-            m_claims->setTargetedClaimType(m_targetedClaimType);
-    });
+    connect(m_claims, &USInsuranceClaimTableViewController::targetedClaimTypeChanged, this,
+            [this](quint32 type) {
+                if (type != m_targetedClaimType)
+                    m_claims->setTargetedClaimType(m_targetedClaimType);
+            });
     connect(m_batches, &USInsuranceBatchTableViewController::selectedBatchChanged, this,
             [this] { m_batchClaims->setCurrentBatch(m_batches->selectedBatch()); });
 
@@ -223,10 +230,6 @@ void OfficeUSInsuranceViewController::setYearStepperValue(int value)
 {
     const int old = m_yearStepperValue;
     m_yearStepperValue = value;
-    if (m_yearStepper && m_yearStepper->value() != value) {
-        const QSignalBlocker blocker(m_yearStepper);
-        m_yearStepper->setValue(value);
-    }
     if (!m_claims || value == old)
         return;
     if (value < old)
@@ -273,7 +276,8 @@ QString OfficeUSInsuranceViewController::totalClaimsString() const
 
 QString OfficeUSInsuranceViewController::totalPrintedClaimsString() const
 {
-    return totalText("printedClaimsTitle", m_claims ? std::optional(m_claims->totalPrintedClaims()) : std::nullopt);
+    return totalText("printedClaimsTitle",
+                     m_claims ? std::optional(m_claims->totalPrintedClaims()) : std::nullopt);
 }
 
 QString OfficeUSInsuranceViewController::totalElectronicClaimsString() const
@@ -284,7 +288,8 @@ QString OfficeUSInsuranceViewController::totalElectronicClaimsString() const
 
 QString OfficeUSInsuranceViewController::totalUnsentClaimsString() const
 {
-    return totalText("unsentClaimsTitle", m_claims ? std::optional(m_claims->totalUnsentClaims()) : std::nullopt);
+    return totalText("unsentClaimsTitle",
+                     m_claims ? std::optional(m_claims->totalUnsentClaims()) : std::nullopt);
 }
 
 void OfficeUSInsuranceViewController::showDates()
@@ -293,10 +298,11 @@ void OfficeUSInsuranceViewController::showDates()
         return;
     m_startLabel->setText(startDateString());
     m_endLabel->setText(endDateString());
-    const QSignalBlocker startBlocker(m_startButton);
-    const QSignalBlocker endBlocker(m_endButton);
+    // The buttons show the list's range without setting it again.
+    m_showingDates = true;
     m_startButton->setDateValue(m_claims->startDate());
     m_endButton->setDateValue(m_claims->endDate());
+    m_showingDates = false;
 }
 
 void OfficeUSInsuranceViewController::showTotals()

@@ -9,7 +9,7 @@ class DatePickerButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+class QToolButton;
 class QSplitter;
 class QStackedWidget;
 class USInsuranceBatchTableViewController;
@@ -56,7 +56,8 @@ public:
     QWidget *moduleEnabledView() const { return m_enabledView; }
     QWidget *moduleDisabledView() const { return m_disabledView; }
     QComboBox *presetButton() const { return m_presets; }
-    QSpinBox *yearStepper() const { return m_yearStepper; }
+    QToolButton *yearBackButton() const { return m_yearBack; }
+    QToolButton *yearAheadButton() const { return m_yearAhead; }
     DatePickerButton *startDateButton() const { return m_startButton; }
     DatePickerButton *endDateButton() const { return m_endButton; }
 
@@ -90,7 +91,9 @@ private:
     DatePickerButton *m_endButton = nullptr;
     QLabel *m_startLabel = nullptr;
     QLabel *m_endLabel = nullptr;
-    QSpinBox *m_yearStepper = nullptr;
+    QToolButton *m_yearBack = nullptr;
+    QToolButton *m_yearAhead = nullptr;
+    bool m_showingDates = false;
     QList<QLabel *> m_totals;
     QSplitter *m_batchSplitView = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "insurance/PatientUSInsuranceViewController.h"
 
 #include "insurance/InsuranceListTexts.h"
+#include "insurance/InsuranceModuleDisabledPage.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
-#include "insurance/InsuranceModuleDisabledPage.h"
 #include "text/LocalizedStrings.h"
 
 #include <QHBoxLayout>
@@ -34,7 +34,8 @@ void PatientUSInsuranceViewController::loadView()
     m_disabledView = disabled;
     m_disabledTitle = disabled->titleLabel();
     m_enableButton = disabled->enableButton();
-    connect(m_enableButton, &QPushButton::clicked, this, &PatientUSInsuranceViewController::enableModuleRequested);
+    connect(m_enableButton, &QPushButton::clicked, this,
+            &PatientUSInsuranceViewController::enableModuleRequested);
     m_stack->addWidget(m_disabledView);
 
     m_enabledView = new QWidget(m_stack);

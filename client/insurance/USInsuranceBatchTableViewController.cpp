@@ -1,11 +1,11 @@
 #include "insurance/USInsuranceBatchTableViewController.h"
 
-#include "insurance/InsuranceListTexts.h"
 #include "access/CorvanBatchInsuranceClaimResult.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
+#include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "records/CorvanBatchInsuranceClaim.h"
 #include "results/CorvanUsInsuranceClaimTableViewDataResult.h"
@@ -141,11 +141,13 @@ void USInsuranceBatchTableViewController::deleteSelectedBatch()
         bool ok = true;
         const auto claims = queries->typedUsInsuranceClaimTableViewDataWithBatchID(*batch->rowID).execute();
         ok = claims.has_value();
-        for (const auto &claim : claims.value_or(QList<std::shared_ptr<const CorvanUsInsuranceClaimTableViewDataResult>>())) {
+        for (const auto &claim :
+             claims.value_or(QList<std::shared_ptr<const CorvanUsInsuranceClaimTableViewDataResult>>())) {
             if (!ok)
                 break;
-            const auto links = queries->typedBatchInsuranceClaimsWithBatchID(*batch->rowID, claim->insuranceClaim.rowID)
-                                   .execute();
+            const auto links =
+                queries->typedBatchInsuranceClaimsWithBatchID(*batch->rowID, claim->insuranceClaim.rowID)
+                    .execute();
             if (!links) {
                 ok = false;
                 break;
@@ -221,14 +223,15 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
     const auto label = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    setColumns({{QStringLiteral("rowID"), label("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
-                {QStringLiteral("exported"), label("exportTitle"), QStringLiteral("dateExportedString")},
-                {QStringLiteral("company"), label("insuranceCompanyLabel"),
-                 QStringLiteral("insuranceCompanyNameString")},
-                {QStringLiteral("charges"), label("charges"), QStringLiteral("associatedChargesString")},
-                {QStringLiteral("total"), label("totalCharged"), QStringLiteral("sumChargesTotalChargeString")},
-                {QStringLiteral("received"), label("receivedHeaderTitle"),
-                 QStringLiteral("sumChargesAmountPaidString")}});
+    setColumns(
+        {{QStringLiteral("rowID"), label("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
+         {QStringLiteral("exported"), label("exportTitle"), QStringLiteral("dateExportedString")},
+         {QStringLiteral("company"), label("insuranceCompanyLabel"),
+          QStringLiteral("insuranceCompanyNameString")},
+         {QStringLiteral("charges"), label("charges"), QStringLiteral("associatedChargesString")},
+         {QStringLiteral("total"), label("totalCharged"), QStringLiteral("sumChargesTotalChargeString")},
+         {QStringLiteral("received"), label("receivedHeaderTitle"),
+          QStringLiteral("sumChargesAmountPaidString")}});
     if (m_createButton)
         m_createButton->setText(label("createNewBatchTitle"));
     if (m_deleteButton)

@@ -43,7 +43,7 @@ QString USInsuranceBatchTableViewController_DataObject::dateExportedString() con
     LocalizedStrings *strings = sharedLocalizedStrings();
     const QString language = strings ? strings->currentLanguageCode() : QString();
     const QString when = isExported() ? KRDataToString::mediumStyleDateAndTimeStringForDate(
-                                            result()->batch.dateSent->toLocalDateTime(), language)
+                             result()->batch.dateSent->toLocalDateTime(), language)
                                       : text("notExportedTitle");
     return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("exportTitle"), when});
 }
@@ -79,7 +79,8 @@ std::optional<QString> USInsuranceBatchTableViewController_DataObject::modifiedS
         Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
 }
 
-std::optional<AttributedString> USInsuranceBatchTableViewController_DataObject::associatedChargesAttrString() const
+std::optional<AttributedString>
+USInsuranceBatchTableViewController_DataObject::associatedChargesAttrString() const
 {
     if (!result() || !result()->chargesCount)
         return std::nullopt;
@@ -97,28 +98,33 @@ USInsuranceBatchTableViewController_DataObject::money(const char *prefixKey,
         PlaceholderFormatter::format(QStringLiteral("%@: "), {text(prefixKey)}), value);
 }
 
-std::optional<AttributedString> USInsuranceBatchTableViewController_DataObject::sumChargesTotalChargeAttrString() const
+std::optional<AttributedString>
+USInsuranceBatchTableViewController_DataObject::sumChargesTotalChargeAttrString() const
 {
     return money("totalCharged", result() ? result()->sumChargesTotalCharge : std::nullopt);
 }
 
-std::optional<AttributedString> USInsuranceBatchTableViewController_DataObject::sumChargesAmountPaidAttrString() const
+std::optional<AttributedString>
+USInsuranceBatchTableViewController_DataObject::sumChargesAmountPaidAttrString() const
 {
     // As stored: what the payers sent shows negative, in red.
     return money("receivedHeaderTitle", result() ? result()->sumChargesAmountPaid : std::nullopt);
 }
 
-std::optional<AttributedString> USInsuranceBatchTableViewController_DataObject::sumChargesAdjustmentAttrString() const
+std::optional<AttributedString>
+USInsuranceBatchTableViewController_DataObject::sumChargesAdjustmentAttrString() const
 {
     return money("adjustmentsHeaderTitle", result() ? result()->sumChargesAdjustment : std::nullopt);
 }
 
-std::optional<AttributedString> USInsuranceBatchTableViewController_DataObject::sumChargesTransferredAttrString() const
+std::optional<AttributedString>
+USInsuranceBatchTableViewController_DataObject::sumChargesTransferredAttrString() const
 {
     return money("transferredHeaderTitle", result() ? result()->sumChargesTransferred : std::nullopt);
 }
 
-std::optional<AttributedString> USInsuranceBatchTableViewController_DataObject::multilineChargesAttrString() const
+std::optional<AttributedString>
+USInsuranceBatchTableViewController_DataObject::multilineChargesAttrString() const
 {
     const std::optional<AttributedString> charges = associatedChargesAttrString();
     const std::optional<AttributedString> total = sumChargesTotalChargeAttrString();

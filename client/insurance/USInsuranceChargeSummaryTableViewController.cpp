@@ -1,9 +1,9 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 
-#include "insurance/InsuranceListTexts.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
+#include "insurance/InsuranceListTexts.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
@@ -38,6 +38,9 @@ void USInsuranceChargeSummaryTableViewController::loadView()
         layout->addLayout(actions);
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setWordWrap(true);
+    // A charge shows up to four lines (paid, adjustments, transferred,
+    // outstanding).
+    tableView()->verticalHeader()->setDefaultSectionSize(4 * tableView()->fontMetrics().lineSpacing() + 8);
     connect(m_deleteButton, &QPushButton::clicked, this,
             &USInsuranceChargeSummaryTableViewController::deleteSelectedCharges);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
@@ -76,7 +79,8 @@ QString USInsuranceChargeSummaryTableViewController::chargesButtonTitle() const
     return text(visibleItems().isEmpty() ? "addChargeTitle" : "charges");
 }
 
-QList<CorvanInsuranceClaimCharge> USInsuranceChargeSummaryTableViewController::selectedInsuranceClaimCharges() const
+QList<CorvanInsuranceClaimCharge>
+USInsuranceChargeSummaryTableViewController::selectedInsuranceClaimCharges() const
 {
     QList<CorvanInsuranceClaimCharge> charges;
     for (const auto &row : selectedDataObjects())
@@ -149,8 +153,7 @@ void USInsuranceChargeSummaryTableViewController::resetPanel()
 }
 
 void USInsuranceChargeSummaryTableViewController::loadSortButton()
-{
-}
+{ }
 
 void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
@@ -161,11 +164,12 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
     const auto label = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    setColumns({{QStringLiteral("procedure"), label("procedureLabel"), QStringLiteral("multilineProcedureString")},
-                {QStringLiteral("diagnosis"), label("diagnosisLabel"), QStringLiteral("multilineDiagnosisString")},
-                {QStringLiteral("charge"), label("charge"), QStringLiteral("multilineChargeString")},
-                {QStringLiteral("payment"), label("paidTitle"), QStringLiteral("multilinePaymentString")},
-                {QStringLiteral("datePaid"), label("statusTitle"), QStringLiteral("datePaidString")}});
+    setColumns(
+        {{QStringLiteral("procedure"), label("procedureLabel"), QStringLiteral("multilineProcedureString")},
+         {QStringLiteral("diagnosis"), label("diagnosisLabel"), QStringLiteral("multilineDiagnosisString")},
+         {QStringLiteral("charge"), label("charge"), QStringLiteral("multilineChargeString")},
+         {QStringLiteral("payment"), label("paidTitle"), QStringLiteral("multilinePaymentString")},
+         {QStringLiteral("datePaid"), label("statusTitle"), QStringLiteral("datePaidString")}});
     if (m_deleteButton)
         m_deleteButton->setText(label("deleteString"));
 }

@@ -36,7 +36,8 @@ public:
     // Every selected charge may still be edited.
     bool canDeleteSelectedCharges() const;
     // Asks, deletes in one transaction and reports a failure.
-    bool confirmAndPermanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
+    bool
+    confirmAndPermanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
     bool permanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
     void deleteSelectedCharges();
 

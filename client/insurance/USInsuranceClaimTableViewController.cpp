@@ -1,17 +1,17 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 
+#include "access/CorvanInsuranceClaimAttachmentResult.h"
+#include "access/CorvanInsuranceClaimChargeResult.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "contacts/PersonSearchHost.h"
 #include "database/QDTransactionScope.h"
-#include "ui/AlertPresenter.h"
-#include "access/CorvanInsuranceClaimAttachmentResult.h"
-#include "access/CorvanInsuranceClaimChargeResult.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "media/KRMetablobManager.h"
 #include "results/CorvanEarliestUSInsuranceClaimDateResult.h"
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/TimerClock.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -85,8 +85,12 @@ QString localizedText(const LocalizedStrings *strings, const char *key, const QS
 
 Predicate claimTypePredicate(quint32 type)
 {
-    static const char *const keys[] = {nullptr,         "isProcessed",          "hasPrintout",
-                                       "sentElectronically", "isProcessedAndUnpaid", "isProcessedAndPaid"};
+    static const char *const keys[] = {nullptr,
+                                       "isProcessed",
+                                       "hasPrintout",
+                                       "sentElectronically",
+                                       "isProcessedAndUnpaid",
+                                       "isProcessedAndPaid"};
     if (type < 1 || type > 5)
         return {};
     return Predicate::comparison(QStringLiteral("self.") + QString::fromLatin1(keys[type]),
@@ -272,11 +276,13 @@ void USInsuranceClaimTableViewController::updateQueries()
     switch (m_controllerMode) {
     case PatientClaims:
         if (m_currentPerson && m_currentPerson->rowID)
-            return setViewQuery(queries->typedUsInsuranceClaimTableViewDataWithPatientID(*m_currentPerson->rowID));
+            return setViewQuery(
+                queries->typedUsInsuranceClaimTableViewDataWithPatientID(*m_currentPerson->rowID));
         break;
     case BatchClaims:
         if (m_currentBatch && m_currentBatch->rowID)
-            return setViewQuery(queries->typedUsInsuranceClaimTableViewDataWithBatchID(*m_currentBatch->rowID));
+            return setViewQuery(
+                queries->typedUsInsuranceClaimTableViewDataWithBatchID(*m_currentBatch->rowID));
         break;
     case DateRangeClaims:
         if (m_startDate.isValid() && m_endDate.isValid())
@@ -406,7 +412,8 @@ QList<CorvanInsuranceClaim> USInsuranceClaimTableViewController::selectedUnbatch
     return claims;
 }
 
-std::optional<CorvanInsuranceClaim> USInsuranceClaimTableViewController::onlySelectedUnbatchedInsuranceClaim() const
+std::optional<CorvanInsuranceClaim>
+USInsuranceClaimTableViewController::onlySelectedUnbatchedInsuranceClaim() const
 {
     const QList<CorvanInsuranceClaim> claims = selectedUnbatchedInsuranceClaims();
     return claims.size() == 1 ? std::optional(claims.first()) : std::nullopt;
@@ -471,16 +478,17 @@ bool USInsuranceClaimTableViewController::deleteSelectedClaims()
     const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims();
     if (claims.isEmpty())
         return false;
-    const int answer = AlertPresenter::shared().runModal({localizedText(nullptr, "irreversibleFileDeletion", {}),
-                                                          localizedText(nullptr, "irreversibleFileDeletionAlert", {}),
-                                                          {localizedText(nullptr, "cancel", {}),
-                                                           localizedText(nullptr, "deleteString", {})}});
+    const int answer = AlertPresenter::shared().runModal(
+        {localizedText(nullptr, "irreversibleFileDeletion", {}),
+         localizedText(nullptr, "irreversibleFileDeletionAlert", {}),
+         {localizedText(nullptr, "cancel", {}), localizedText(nullptr, "deleteString", {})}});
     if (answer == AlertPresenter::FirstButtonReturn)
         return false;
     if (permanentlyDeleteCorvanInsuranceClaims(claims))
         return true;
-    AlertPresenter::shared().runModal(
-        {localizedText(nullptr, "fileDeletionProblem", {}), localizedText(nullptr, "fileDeletionProblemAlert", {}), {}});
+    AlertPresenter::shared().runModal({localizedText(nullptr, "fileDeletionProblem", {}),
+                                       localizedText(nullptr, "fileDeletionProblemAlert", {}),
+                                       {}});
     return false;
 }
 
@@ -495,12 +503,14 @@ bool USInsuranceClaimTableViewController::permanentlyDeleteCorvanInsuranceClaims
         if (!claim.rowID)
             return false;
         // Its attachment links and charges first: they refer to it.
-        const auto attachments = queries->typedInsuranceClaimAttachmentWithInsuranceClaimID(*claim.rowID).execute();
+        const auto attachments =
+            queries->typedInsuranceClaimAttachmentWithInsuranceClaimID(*claim.rowID).execute();
         const auto charges = queries->typedInsuranceClaimChargesWithInsuranceClaimID(*claim.rowID).execute();
         if (!attachments || !charges)
             return false;
         for (const auto &attachment : *attachments)
-            if (!attachment->record() || !queries->deleteRowForInsuranceClaimAttachment(*attachment->record()))
+            if (!attachment->record()
+                || !queries->deleteRowForInsuranceClaimAttachment(*attachment->record()))
                 return false;
         for (const auto &charge : *charges)
             if (!charge->record() || !queries->deleteRowForInsuranceClaimCharge(*charge->record()))
@@ -539,7 +549,7 @@ void USInsuranceClaimTableViewController::updatePrintoutButton()
     item("copyPrintoutToAttachmentsTitle",
          &USInsuranceClaimTableViewController::copyPrintoutFromSelectedClaimToAttachments);
     item("deletePrintoutTitle", &USInsuranceClaimTableViewController::deletePrintoutFromSelectedClaim);
-    m_printoutButton->setText(localizedText(strings, "statusTitle", language));
+    m_printoutButton->setText(localizedText(strings, "printTitle", language));
 }
 
 void USInsuranceClaimTableViewController::loadSortButton()
@@ -548,9 +558,10 @@ void USInsuranceClaimTableViewController::loadSortButton()
     if (!m_sortButton || !strings)
         return;
     const QString language = currentLanguageCode();
-    ContactListBar::fill(this, m_sortButton,
-                         {{localizedText(strings, "rowIDLabel", language), QStringLiteral("rowID")},
-                          {localizedText(strings, "paymentStatusLabel", language), QStringLiteral("isPaid")}});
+    ContactListBar::fill(
+        this, m_sortButton,
+        {{localizedText(strings, "rowIDLabel", language), QStringLiteral("rowID")},
+         {localizedText(strings, "paymentStatusLabel", language), QStringLiteral("isPaid")}});
 }
 
 void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -560,19 +571,20 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
     if (!strings || !tableView())
         return;
     const auto label = [&](const char *key) { return localizedText(strings, key, languageCode); };
-    setColumns({{QStringLiteral("claim"), label("claimHeaderTitle"), QStringLiteral("claimNumberString")},
-                {QStringLiteral("patient"), label("patientLabel"), QStringLiteral("patientNameString")},
-                {QStringLiteral("doctor"), label("doctorLabel"), QStringLiteral("staffLabelString")},
-                {QStringLiteral("company"), label("insuranceCompanyLabel"),
-                 QStringLiteral("insuranceCompanyNameString")},
-                {QStringLiteral("total"), label("totalCharge"), QStringLiteral("sumChargesTotalChargeString")},
-                {QStringLiteral("paid"), label("paidTitle"), QStringLiteral("sumChargesAmountPaidString")},
-                {QStringLiteral("adjustments"), label("adjustmentsHeaderTitle"),
-                 QStringLiteral("sumChargesAdjustmentString")},
-                {QStringLiteral("transferred"), label("transferredHeaderTitle"),
-                 QStringLiteral("sumChargesTransferredString")},
-                {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
-                 QStringLiteral("outstandingBalanceString")}});
+    setColumns(
+        {{QStringLiteral("claim"), label("claimHeaderTitle"), QStringLiteral("claimNumberString")},
+         {QStringLiteral("patient"), label("patientLabel"), QStringLiteral("patientNameString")},
+         {QStringLiteral("doctor"), label("doctorLabel"), QStringLiteral("staffLabelString")},
+         {QStringLiteral("company"), label("insuranceCompanyLabel"),
+          QStringLiteral("insuranceCompanyNameString")},
+         {QStringLiteral("total"), label("totalCharge"), QStringLiteral("sumChargesTotalChargeString")},
+         {QStringLiteral("paid"), label("paidTitle"), QStringLiteral("sumChargesAmountPaidString")},
+         {QStringLiteral("adjustments"), label("adjustmentsHeaderTitle"),
+          QStringLiteral("sumChargesAdjustmentString")},
+         {QStringLiteral("transferred"), label("transferredHeaderTitle"),
+          QStringLiteral("sumChargesTransferredString")},
+         {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
+          QStringLiteral("outstandingBalanceString")}});
     loadSortButton();
     updatePrintoutButton();
 }
@@ -580,9 +592,9 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
 QList<Predicate> USInsuranceClaimTableViewController::predicateTemplates() const
 {
     static const QList<Predicate> templates = ContactListBar::searchTemplates(
-        {"self.prefixedRowIDString", "self.locationNameString", "self.staffLabelString", "self.patientNameString",
-         "self.insuranceCompanyNameString", "self.sumChargesTotalChargeString", "self.sumChargesAmountPaidString",
-         "self.sumChargesAdjustmentString", "self.sumChargesTransferredString", "self.outstandingBalanceString",
-         "self.insuranceClaim.comment"});
+        {"self.prefixedRowIDString", "self.locationNameString", "self.staffLabelString",
+         "self.patientNameString", "self.insuranceCompanyNameString", "self.sumChargesTotalChargeString",
+         "self.sumChargesAmountPaidString", "self.sumChargesAdjustmentString",
+         "self.sumChargesTransferredString", "self.outstandingBalanceString", "self.insuranceClaim.comment"});
     return templates;
 }

@@ -33,7 +33,14 @@ class USInsuranceClaimTableViewController
 public:
     enum ControllerMode : quint32 { NoClaims = 0, PatientClaims = 1, BatchClaims = 2, DateRangeClaims = 3 };
     // The claim states the office view's buttons filter by.
-    enum ClaimType : quint32 { AllClaims = 0, Unprocessed = 1, Printed = 2, Electronic = 3, Unpaid = 4, Paid = 5 };
+    enum ClaimType : quint32 {
+        AllClaims = 0,
+        Unprocessed = 1,
+        Printed = 2,
+        Electronic = 3,
+        Unpaid = 4,
+        Paid = 5
+    };
 
     explicit USInsuranceClaimTableViewController(QObject *parent = nullptr);
     ~USInsuranceClaimTableViewController() override;

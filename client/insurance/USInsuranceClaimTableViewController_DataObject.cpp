@@ -108,7 +108,8 @@ QString USInsuranceClaimTableViewController_DataObject::staffLabelString() const
 
 QString USInsuranceClaimTableViewController_DataObject::patientNameString() const
 {
-    return result() ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(result()->person) : QString();
+    return result() ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(result()->person)
+                    : QString();
 }
 
 QString USInsuranceClaimTableViewController_DataObject::locationNameString() const
@@ -188,27 +189,32 @@ std::optional<Decimal> negated(const std::optional<Decimal> &value)
 
 } // namespace
 
-std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::sumChargesTotalChargeAttrString() const
+std::optional<AttributedString>
+USInsuranceClaimTableViewController_DataObject::sumChargesTotalChargeAttrString() const
 {
     return money(nullptr, sumChargesTotalCharge());
 }
 
-std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::sumChargesAmountPaidAttrString() const
+std::optional<AttributedString>
+USInsuranceClaimTableViewController_DataObject::sumChargesAmountPaidAttrString() const
 {
     return money(nullptr, negated(sumChargesAmountPaid()));
 }
 
-std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::sumChargesAdjustmentAttrString() const
+std::optional<AttributedString>
+USInsuranceClaimTableViewController_DataObject::sumChargesAdjustmentAttrString() const
 {
     return money(nullptr, sumChargesAdjustment());
 }
 
-std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::sumChargesTransferredAttrString() const
+std::optional<AttributedString>
+USInsuranceClaimTableViewController_DataObject::sumChargesTransferredAttrString() const
 {
     return money(nullptr, sumChargesTransferred());
 }
 
-std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::outstandingBalanceAttrString() const
+std::optional<AttributedString>
+USInsuranceClaimTableViewController_DataObject::outstandingBalanceAttrString() const
 {
     return money(nullptr, outstandingBalance());
 }
@@ -243,9 +249,8 @@ USInsuranceClaimTableViewController_DataObject::prefixedOutstandingBalanceAttrSt
     return money("outstandingHeaderTitle", outstandingBalance());
 }
 
-std::optional<AttributedString>
-USInsuranceClaimTableViewController_DataObject::multilineSumChargesTotalChargePrefixedOutstandingBalanceAttrString()
-    const
+std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::
+    multilineSumChargesTotalChargePrefixedOutstandingBalanceAttrString() const
 {
     const std::optional<AttributedString> total = prefixedSumChargesTotalChargeAttrString();
     const std::optional<AttributedString> outstanding = prefixedOutstandingBalanceAttrString();

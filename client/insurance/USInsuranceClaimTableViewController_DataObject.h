@@ -83,7 +83,8 @@ public:
     std::optional<AttributedString> prefixedOutstandingBalanceAttrString() const;
     // The prefixed total charge and outstanding balance, those present, one
     // a line.
-    std::optional<AttributedString> multilineSumChargesTotalChargePrefixedOutstandingBalanceAttrString() const;
+    std::optional<AttributedString>
+    multilineSumChargesTotalChargePrefixedOutstandingBalanceAttrString() const;
 
     double bestHeight() const { return m_bestHeight; }
     void setBestHeight(double height) { m_bestHeight = height; }

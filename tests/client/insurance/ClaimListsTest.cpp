@@ -15,11 +15,13 @@
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
-#include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
+#include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
 #include "uicontrols/Globals.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
@@ -28,8 +30,8 @@
 #include <QCborValue>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +58,8 @@ protected:
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         // Claims dated by the test, not by the server's clock.
         ASSERT_TRUE(database().exec("ALTER TABLE insurance_claim DISABLE TRIGGER fill_server_columns"));
-        patient = insert("INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Quill') RETURNING row_id");
+        patient =
+            insert("INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Quill') RETURNING row_id");
     }
     void TearDown() override
     {
@@ -75,42 +78,48 @@ protected:
         const QString printout =
             printed ? QString::number(insert("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"))
                     : QStringLiteral("NULL");
-        return insert(QStringLiteral("INSERT INTO insurance_claim (patient_id, date_created, "
-                                     "cms_1500_printout_metablob_id) VALUES (%1, '%2 10:00', %3) RETURNING row_id")
-                          .arg(person ? person : patient)
-                          .arg(created.toString(Qt::ISODate), printout));
+        return insert(
+            QStringLiteral("INSERT INTO insurance_claim (patient_id, date_created, "
+                           "cms_1500_printout_metablob_id) VALUES (%1, '%2 10:00', %3) RETURNING row_id")
+                .arg(person ? person : patient)
+                .arg(created.toString(Qt::ISODate), printout));
     }
     qint32 claim(bool printed = false) { return claim(today(), printed); }
     qint32 charge(qint32 claimID, const char *unitCharge, int units, const char *paid = "0",
                   const char *adjustment = "0")
     {
-        return insert(QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
-                                     "amount_paid, adjustment) VALUES (%1, %2, %3, %4, %5) RETURNING row_id")
-                          .arg(claimID)
-                          .arg(QString::fromLatin1(unitCharge))
-                          .arg(units)
-                          .arg(QString::fromLatin1(paid), QString::fromLatin1(adjustment)));
+        return insert(
+            QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
+                           "amount_paid, adjustment) VALUES (%1, %2, %3, %4, %5) RETURNING row_id")
+                .arg(claimID)
+                .arg(QString::fromLatin1(unitCharge))
+                .arg(units)
+                .arg(QString::fromLatin1(paid), QString::fromLatin1(adjustment)));
     }
     void transfer(qint32 chargeID, const char *unitAmount, int units)
     {
-        insert(QStringLiteral("INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, "
-                              "insurance_claim_charge_id) VALUES (%1, now(), %2, 0, 0, %3, %4) RETURNING row_id")
-                   .arg(patient)
-                   .arg(QString::fromLatin1(unitAmount))
-                   .arg(units)
-                   .arg(chargeID));
+        insert(
+            QStringLiteral("INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, "
+                           "insurance_claim_charge_id) VALUES (%1, now(), %2, 0, 0, %3, %4) RETURNING row_id")
+                .arg(patient)
+                .arg(QString::fromLatin1(unitAmount))
+                .arg(units)
+                .arg(chargeID));
     }
     qint32 batch() { return insert("INSERT INTO batch DEFAULT VALUES RETURNING row_id"); }
     void link(qint32 batchID, qint32 claimID)
     {
-        insert(QStringLiteral("INSERT INTO batch_insurance_claim (batch_id, insurance_claim_id) VALUES (%1, %2) "
-                              "RETURNING row_id")
-                   .arg(batchID)
-                   .arg(claimID));
+        insert(
+            QStringLiteral("INSERT INTO batch_insurance_claim (batch_id, insurance_claim_id) VALUES (%1, %2) "
+                           "RETURNING row_id")
+                .arg(batchID)
+                .arg(claimID));
     }
     int links(const QString &where = QStringLiteral("true"))
     {
-        return database().scalar(QStringLiteral("SELECT count(*) FROM batch_insurance_claim WHERE ") + where).toInt();
+        return database()
+            .scalar(QStringLiteral("SELECT count(*) FROM batch_insurance_claim WHERE ") + where)
+            .toInt();
     }
     QDate today() const { return clock.now().date(); }
 
@@ -177,15 +186,36 @@ TEST_F(ClaimLists, claimRowsDeriveStatesSumsAndOutstandingBalancesExactly)
         bool isPaid;
     } cases[] = {
         {"chargeless", false, false, {}, {}, "0", "0", "0", false},
-        {"the worked example", false, false, {{"60.00", 2, "-80.00", "-10.00"}}, {{"15.00", 2}}, "120", "-80", "0",
+        {"the worked example",
+         false,
+         false,
+         {{"60.00", 2, "-80.00", "-10.00"}},
+         {{"15.00", 2}},
+         "120",
+         "-80",
+         "0",
          true},
         {"printed and batched", true, true, {{"40.00", 1, "0", "0"}}, {}, "40", "0", "40", false},
         {"batched, never exported", false, true, {{"25.00", 4, "0", "0"}}, {}, "100", "0", "100", false},
-        {"payments that cancel out", false, false, {{"30.00", 1, "-20.00", "0"}, {"10.00", 1, "20.00", "0"}}, {},
-         "40", "0", "40", false},
+        {"payments that cancel out",
+         false,
+         false,
+         {{"30.00", 1, "-20.00", "0"}, {"10.00", 1, "20.00", "0"}},
+         {},
+         "40",
+         "0",
+         "40",
+         false},
         {"overpaid", false, false, {{"50.00", 1, "-70.00", "0"}}, {}, "50", "-70", "-20", true},
-        {"cents that never round", false, false,
-         {{"0.10", 3, "-0.29", "0"}, {"0.01", 1, "0", "-0.01"}}, {{"0.005", 1}}, "0.31", "-0.29", "0.005", true},
+        {"cents that never round",
+         false,
+         false,
+         {{"0.10", 3, "-0.29", "0"}, {"0.01", 1, "0", "-0.01"}},
+         {{"0.005", 1}},
+         "0.31",
+         "-0.29",
+         "0.005",
+         true},
     };
     QHash<qint32, int> caseOf;
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -233,7 +263,8 @@ TEST_F(ClaimLists, batchRowsSumTheirClaimsAndSayWhetherTheyWereExported)
 {
     const qint32 empty = batch();
     const qint32 full = batch();
-    const qint32 exported = insert("INSERT INTO batch (date_sent) VALUES ('2026-06-01 08:30') RETURNING row_id");
+    const qint32 exported =
+        insert("INSERT INTO batch (date_sent) VALUES ('2026-06-01 08:30') RETURNING row_id");
     for (const char *paid : {"-30.00", "-50.00"}) {
         const qint32 id = claim();
         charge(id, "45.00", 2, paid);
@@ -334,7 +365,9 @@ TEST_F(ClaimLists, eachModeShowsItsClaimsAndThePresetsCountFromTheListsClock)
         {"last month", &List::setToLastMonth, {lastMonth}},
         {"this year", &List::setToThisYear, {january, lastMonth, todays, strangers}},
         {"last year", &List::setToLastYear, {lastYear}},
-        {"past twelve months", &List::setToPastTwelveMonths, {lastYear, january, lastMonth, todays, strangers}},
+        {"past twelve months",
+         &List::setToPastTwelveMonths,
+         {lastYear, january, lastMonth, todays, strangers}},
         {"all years", &List::setToAllYears, {lastYear, january, lastMonth, todays, strangers}},
     };
     ASSERT_TRUE(waitFor([&] { return list->earliestClaimDate().has_value(); }));
@@ -381,13 +414,16 @@ TEST_F(ClaimLists, aClaimAnotherWorkstationAddsOrPaysAppearsWithoutAResetAndTheS
     ASSERT_TRUE(waitFor([&] { return list->items().size() == 1; }));
     list->selectItemsWithRowIDs({first}, false);
     const std::shared_ptr<KRDataObject> kept = list->items().first();
-    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE insurance_claim_charge SET amount_paid = -80 WHERE row_id = %1;"
-                                          "INSERT INTO insurance_claim (patient_id, date_created) VALUES (%2, '%3 11:00')")
-                               .arg(chargeID)
-                               .arg(patient)
-                               .arg(today().toString(Qt::ISODate))));
-    ASSERT_TRUE(waitFor([&] { const auto paidRow = row<ClaimRow>(list, first);
-        return list->items().size() == 2 && paidRow && paidRow->isPaid(); }));
+    ASSERT_TRUE(other.exec(
+        QStringLiteral("UPDATE insurance_claim_charge SET amount_paid = -80 WHERE row_id = %1;"
+                       "INSERT INTO insurance_claim (patient_id, date_created) VALUES (%2, '%3 11:00')")
+            .arg(chargeID)
+            .arg(patient)
+            .arg(today().toString(Qt::ISODate))));
+    ASSERT_TRUE(waitFor([&] {
+        const auto paidRow = row<ClaimRow>(list, first);
+        return list->items().size() == 2 && paidRow && paidRow->isPaid();
+    }));
     EXPECT_EQ(row<ClaimRow>(list, first).get(), kept.get());
     EXPECT_EQ(list->selectedInsuranceClaims().size(), 1);
     EXPECT_EQ(list->selectedInsuranceClaims().first().rowID, first);
@@ -447,7 +483,8 @@ TEST_F(ClaimLists, dragsCarryOnlyUnbatchedClaimsOfThisProcessAndDropsLinkThemToT
     std::unique_ptr<QMimeData> lateData(USInsuranceClaimBatching::mimeDataForClaims({late}));
     ASSERT_TRUE(waitFor([&] { return batchClaims->items().size() == 1; }));
     KRDataSourceArrayController *claimsModel = batchClaims->dataSource();
-    EXPECT_FALSE(claimsModel->canDropMimeData(lateData.get(), Qt::CopyAction, -1, -1, claimsModel->index(0, 0)));
+    EXPECT_FALSE(
+        claimsModel->canDropMimeData(lateData.get(), Qt::CopyAction, -1, -1, claimsModel->index(0, 0)));
     EXPECT_TRUE(claimsModel->dropMimeData(lateData.get(), Qt::CopyAction, 1, 0, QModelIndex()));
     EXPECT_EQ(links(QStringLiteral("batch_id = %1 AND insurance_claim_id = %2").arg(other).arg(late)), 1);
     // Not in the office list's range mode.
@@ -460,15 +497,16 @@ TEST_F(ClaimLists, aDropWhoseSecondLinkFailsLeavesEveryClaimAsBefore)
     const qint32 second = claim();
     const qint32 third = claim();
     const qint32 target = batch();
-    ASSERT_TRUE(database().exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION claim_lists_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "IF NEW.insurance_claim_id = %1 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$;"
-        "CREATE TRIGGER claim_lists_refuse BEFORE INSERT ON batch_insurance_claim "
-        "FOR EACH ROW EXECUTE FUNCTION claim_lists_refuse()")
-                                    .arg(second)));
-    const QString before = database().scalar("SELECT md5(string_agg(t::text, ',' ORDER BY row_id)) FROM "
-                                             "(SELECT row_id, cms_1500_printout_metablob_id FROM insurance_claim) t")
-                               ;
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION claim_lists_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.insurance_claim_id = %1 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$;"
+            "CREATE TRIGGER claim_lists_refuse BEFORE INSERT ON batch_insurance_claim "
+            "FOR EACH ROW EXECUTE FUNCTION claim_lists_refuse()")
+            .arg(second)));
+    const QString before =
+        database().scalar("SELECT md5(string_agg(t::text, ',' ORDER BY row_id)) FROM "
+                          "(SELECT row_id, cms_1500_printout_metablob_id FROM insurance_claim) t");
     CorvanQueries *queries = source().queriesInstance();
     ASSERT_TRUE(queries);
     const USInsuranceClaimBatching::Outcome outcome =
@@ -476,8 +514,7 @@ TEST_F(ClaimLists, aDropWhoseSecondLinkFailsLeavesEveryClaimAsBefore)
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(links(), 0);
     EXPECT_EQ(database().scalar("SELECT md5(string_agg(t::text, ',' ORDER BY row_id)) FROM "
-                                "(SELECT row_id, cms_1500_printout_metablob_id FROM insurance_claim) t")
-                  ,
+                                "(SELECT row_id, cms_1500_printout_metablob_id FROM insurance_claim) t"),
               before);
     database().exec("DROP TRIGGER claim_lists_refuse ON batch_insurance_claim");
 }
@@ -497,8 +534,8 @@ TEST_F(ClaimLists, aClaimBatchedElsewhereSinceTheDragBeganIsSkippedAndReported)
                                .arg(theirs)
                                .arg(raced)));
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
-    const USInsuranceClaimBatching::Outcome outcome =
-        USInsuranceClaimBatching::addClaimsToBatch(*source().queriesInstance(), *USInsuranceClaimBatching::claimRowIDs(data.get()), mine);
+    const USInsuranceClaimBatching::Outcome outcome = USInsuranceClaimBatching::addClaimsToBatch(
+        *source().queriesInstance(), *USInsuranceClaimBatching::claimRowIDs(data.get()), mine);
     EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(outcome.alreadyBatched, QList<qint32>({raced}));
     EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1").arg(raced)), 1);
@@ -513,14 +550,16 @@ TEST_F(ClaimLists, aPrintedClaimIsAskedAboutBeforeTheTransactionAndNoLeavesItOut
     const qint32 plain = claim();
     const qint32 target = batch();
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // No
-    const auto outcome = USInsuranceClaimBatching::addClaimsToBatch(*source().queriesInstance(), {printed, plain}, target);
+    const auto outcome =
+        USInsuranceClaimBatching::addClaimsToBatch(*source().queriesInstance(), {printed, plain}, target);
     EXPECT_TRUE(outcome.succeeded);
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Already Printed"));
-    EXPECT_EQ(alerts.alerts().first().informativeText,
-              QStringLiteral("Claim %1 already has a printout. Move the printout to the attachments and add it to "
-                             "a batch?")
-                  .arg(printed));
+    EXPECT_EQ(
+        alerts.alerts().first().informativeText,
+        QStringLiteral("Claim %1 already has a printout. Move the printout to the attachments and add it to "
+                       "a batch?")
+            .arg(printed));
     EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1").arg(printed)), 0);
     EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1").arg(plain)), 1);
 }
@@ -570,8 +609,9 @@ TEST_F(ClaimLists, batchesAreMadeEmptyAndDeletedWithTheirLinksOrTheRefusalIsRepo
             alerts.answerNext(AlertPresenter::FirstButtonReturn);
         list->deleteSelectedBatch();
         EXPECT_EQ(alerts.alerts()[alertsBefore].messageText, QStringLiteral("Delete Batch"));
-        EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM batch WHERE row_id = %1").arg(id)).toInt(),
-                  c.gone ? 0 : 1);
+        EXPECT_EQ(
+            database().scalar(QStringLiteral("SELECT count(*) FROM batch WHERE row_id = %1").arg(id)).toInt(),
+            c.gone ? 0 : 1);
         EXPECT_EQ(links(QStringLiteral("batch_id = %1").arg(id)), (c.linked && !c.gone) ? 1 : 0);
         EXPECT_EQ(alerts.alerts().size(), alertsBefore + (c.reported.isEmpty() ? 1 : 2));
         if (!c.reported.isEmpty()) {
@@ -617,20 +657,22 @@ TEST_F(ClaimLists, theOfficeScreenFollowsTheModuleSwitchAndForwardsItsButtons)
     EXPECT_EQ(screen->totalClaimsString(), QStringLiteral("Total Claims: $7.25"));
     screen->claimStatusTypeButtons()[2]->click();
     EXPECT_EQ(claims->targetedClaimType(), 2u);
-    EXPECT_EQ(std::count_if(screen->claimStatusTypeButtons().cbegin(), screen->claimStatusTypeButtons().cend(),
+    EXPECT_EQ(std::count_if(screen->claimStatusTypeButtons().cbegin(),
+                            screen->claimStatusTypeButtons().cend(),
                             [](QPushButton *b) { return b->isChecked(); }),
               1);
     EXPECT_EQ(screen->totalPrintedClaimsString(), QStringLiteral("Printed Claims: $25.00"));
     screen->claimStatusTypeButtons()[0]->click();
     // The stepper's direction moves the range a year.
     const QDate start = claims->startDate().date();
-    screen->yearStepper()->stepUp();
+    screen->yearAheadButton()->click();
     EXPECT_EQ(claims->startDate().date(), start.addYears(1));
-    screen->yearStepper()->stepDown();
+    screen->yearBackButton()->click();
     EXPECT_EQ(claims->startDate().date(), start);
     screen->setYearStepperValue(screen->yearStepperValue());
     EXPECT_EQ(claims->startDate().date(), start);
     EXPECT_TRUE(screen->startDateString().startsWith(QStringLiteral("from: ")));
+    EXPECT_EQ(screen->startDateButton()->dateValue(), claims->startDate());
     ASSERT_TRUE(waitFor([&] { return claims->items().size() == 2; }));
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeUSInsuranceOn"));
     screen->setInsuranceModuleEnabled(false);
@@ -650,27 +692,30 @@ TEST_F(ClaimLists, chargeRowsShowTheirBlocksAndWhatIsStillOwed)
         QString procedure, diagnosis, payment;
         bool isPaid, canEdit;
     } cases[] = {
-        {"the worked example", unprinted, "charge = 120.00, days_units = 2, amount_paid = -150.00, adjustment = -30.00",
-         "20", "Procedure: Not Set", "Diagnosis: Not Set",
+        {"the worked example", unprinted,
+         "charge = 120.00, days_units = 2, amount_paid = -150.00, adjustment = -30.00", "20",
+         "Procedure: Not Set", "Diagnosis: Not Set",
          "Paid: $150.00\nAdjustments: -$30.00\nTransferred: $40.00\nOutstanding: $20.00", true, true},
-        {"a charge without units", unprinted, "charge = 50.00, days_units = NULL, amount_paid = -5.00, adjustment = 0",
-         "-5", "Procedure: Not Set", "Diagnosis: Not Set", "Paid: $5.00\nAdjustments: $0.00\nOutstanding: -$5.00",
-         true, true},
+        {"a charge without units", unprinted,
+         "charge = 50.00, days_units = NULL, amount_paid = -5.00, adjustment = 0", "-5", "Procedure: Not Set",
+         "Diagnosis: Not Set", "Paid: $5.00\nAdjustments: $0.00\nOutstanding: -$5.00", true, true},
         {"modifiers two and four, the second diagnosis", unprinted,
          "charge = 10.00, days_units = 1, amount_paid = 0, intervention_modifier_2 = 'B', "
          "intervention_modifier_4 = 'D', diagnosis_code_2 = 'K02.5'",
          "10", "Procedure: Not Set\nMod2: B\nMod4: D", "Diagnosis2: K02.5",
          "Paid: $0.00\nAdjustments: $0.00\nOutstanding: $10.00", false, true},
         {"a charge of a printed claim", printed,
-         "charge = 10.00, days_units = 3, amount_paid = NULL, adjustment = NULL, intervention_code = 'D0120', "
+         "charge = 10.00, days_units = 3, amount_paid = NULL, adjustment = NULL, intervention_code = "
+         "'D0120', "
          "diagnosis_code_1 = 'Z01.2'",
          "30", "Procedure: D0120", "Diagnosis1: Z01.2", "Outstanding: $30.00", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qint32 chargeID = charge(c.claimID, "0", 0);
-        ASSERT_TRUE(database().exec(
-            QStringLiteral("UPDATE insurance_claim_charge SET %1 WHERE row_id = %2").arg(c.columns).arg(chargeID)));
+        ASSERT_TRUE(database().exec(QStringLiteral("UPDATE insurance_claim_charge SET %1 WHERE row_id = %2")
+                                        .arg(c.columns)
+                                        .arg(chargeID)));
         if (QString::fromLatin1(c.name) == QLatin1String("the worked example"))
             transfer(chargeID, "20.00", 2);
         CorvanInsuranceClaim owner;
@@ -714,8 +759,14 @@ TEST_F(ClaimLists, claimAndChargeDeletesAskFirstGoAllTogetherAndReportARefusal)
         QString reported;
     } cases[] = {
         {"claim: cancel", false, false, false, AlertPresenter::FirstButtonReturn, false, true, {}},
-        {"claim: with its charges and attachment", false, false, false, AlertPresenter::FirstButtonReturn + 1, true,
-         true, {}},
+        {"claim: with its charges and attachment",
+         false,
+         false,
+         false,
+         AlertPresenter::FirstButtonReturn + 1,
+         true,
+         true,
+         {}},
         {"claim: still in a batch", false, true, false, AlertPresenter::FirstButtonReturn + 1, false, true,
          QStringLiteral("File Deletion Problem")},
         {"charge: cancel", true, false, false, AlertPresenter::FirstButtonReturn, false, true, {}},
@@ -726,8 +777,9 @@ TEST_F(ClaimLists, claimAndChargeDeletesAskFirstGoAllTogetherAndReportARefusal)
         SCOPED_TRACE(c.name);
         const qint32 id = claim(c.printed);
         const qint32 chargeID = charge(id, "15.00", 1);
-        insert(QStringLiteral("INSERT INTO insurance_claim_attachment (insurance_claim_id, metablob_id) VALUES (%1, "
-                              "(SELECT row_id FROM metablob ORDER BY row_id LIMIT 1)) RETURNING row_id")
+        insert(QStringLiteral(
+                   "INSERT INTO insurance_claim_attachment (insurance_claim_id, metablob_id) VALUES (%1, "
+                   "(SELECT row_id FROM metablob ORDER BY row_id LIMIT 1)) RETURNING row_id")
                    .arg(id));
         if (c.batched)
             link(batch(), id);
@@ -754,7 +806,8 @@ TEST_F(ClaimLists, claimAndChargeDeletesAskFirstGoAllTogetherAndReportARefusal)
         }
         ASSERT_EQ(alerts.alerts().size(), alertsBefore + (c.asked ? 1 : 0) + (c.reported.isEmpty() ? 0 : 1));
         if (c.asked) {
-            EXPECT_EQ(alerts.alerts()[alertsBefore].messageText, QStringLiteral("Irreversible File Deletion"));
+            EXPECT_EQ(alerts.alerts()[alertsBefore].messageText,
+                      QStringLiteral("Irreversible File Deletion"));
         }
         if (!c.reported.isEmpty()) {
             EXPECT_EQ(alerts.alerts().last().messageText, c.reported);
@@ -801,8 +854,10 @@ TEST_F(ClaimLists, thePatientTabShowsThePatientsClaimsAndTheChargesOfTheOneChose
     tab->insuranceClaimTableViewController()->refreshInterface();
     ASSERT_TRUE(waitFor([&] { return tab->insuranceClaimTableViewController()->items().size() == 2; }));
     tab->selectClaim(second);
-    ASSERT_TRUE(waitFor([&] { return tab->insuranceChargeSummaryTableViewController()->items().size() == 2; }));
-    EXPECT_EQ(tab->insuranceChargeSummaryTableViewController()->chargesButtonTitle(), QStringLiteral("Charges"));
+    ASSERT_TRUE(
+        waitFor([&] { return tab->insuranceChargeSummaryTableViewController()->items().size() == 2; }));
+    EXPECT_EQ(tab->insuranceChargeSummaryTableViewController()->chargesButtonTitle(),
+              QStringLiteral("Charges"));
     Screenshots::saveLightAndDark(window, QStringLiteral("PatientUSInsuranceOn"));
     // Two claims chosen: no charges below.
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
