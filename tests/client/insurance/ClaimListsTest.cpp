@@ -21,8 +21,8 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
-#include "uicontrols/KRDatePicker.h"
 #include "uicontrols/Globals.h"
+#include "uicontrols/KRDatePicker.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
