@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/Timestamp.h"
+#include "text/LocalizedStrings.h"
+#include "uistrings/AttributedString.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Small text helpers the insurance lists and rows share.
+namespace InsuranceListTexts {
+
+// A catalogue text in the shared catalogue's current language.
+inline QString text(const char *key)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
+inline std::optional<QString> plain(const std::optional<AttributedString> &text)
+{
+    return text ? std::optional<QString>(text->string()) : std::nullopt;
+}
+
+inline QVariant optionalText(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+inline QDateTime localTime(const std::optional<Timestamp> &stamp)
+{
+    return stamp ? stamp->toLocalDateTime() : QDateTime();
+}
+
+} // namespace InsuranceListTexts

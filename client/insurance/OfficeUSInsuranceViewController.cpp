@@ -1,0 +1,347 @@
+#include "insurance/OfficeUSInsuranceViewController.h"
+
+#include "insurance/InsuranceListTexts.h"
+#include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/USInsuranceBatchTableViewController.h"
+#include "insurance/USInsuranceClaimTableViewController.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+using namespace InsuranceListTexts;
+
+namespace {
+
+const char *const TypeKeys[] = {"allTitle",     "unprocessedTitle", "hcfaTitle",
+                                "eclaimsTitle", "unpaidTitle",      "paidTitle"};
+const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
+                                  "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
+                                  "lastYearTitle",      "allYearsTitle"};
+const char *const TotalKeys[] = {"totalClaimsTitle", "printedClaimsTitle", "electronicClaimsTitle",
+                                 "unsentClaimsTitle"};
+
+QString language()
+{
+    return LocalizedStrings::sharedInstance()->currentLanguageCode();
+}
+
+} // namespace
+
+OfficeUSInsuranceViewController::OfficeUSInsuranceViewController(QObject *parent)
+    : KRViewController(parent)
+{ }
+
+OfficeUSInsuranceViewController::~OfficeUSInsuranceViewController() = default;
+
+void OfficeUSInsuranceViewController::loadView()
+{
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("OfficeUSInsuranceViewController"));
+    auto *rootLayout = new QVBoxLayout(root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(root);
+    rootLayout->addWidget(m_stack);
+
+    // Off: only the offer to switch the module on.
+    auto *disabled = new InsuranceModuleDisabledPage(m_stack);
+    m_disabledView = disabled;
+    m_disabledTitle = disabled->titleLabel();
+    m_enableButton = disabled->enableButton();
+    connect(m_enableButton, &QPushButton::clicked, this,
+            &OfficeUSInsuranceViewController::enableModuleRequested);
+    m_stack->addWidget(m_disabledView);
+
+    // On: states, range, claims, totals, batches.
+    m_enabledView = new QWidget(m_stack);
+    m_enabledView->setObjectName(QStringLiteral("moduleEnabledView"));
+    auto *layout = new QVBoxLayout(m_enabledView);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto *bar = new QHBoxLayout;
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    for (int code = 0; code < int(std::size(TypeKeys)); ++code) {
+        auto *button = new QPushButton(m_enabledView);
+        button->setObjectName(QString::fromLatin1(TypeKeys[code]));
+        button->setCheckable(true);
+        group->addButton(button, code);
+        bar->addWidget(button);
+        m_typeButtons << button;
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int code) { setTargetedClaimType(quint32(code)); });
+    bar->addSpacing(12);
+    m_presets = new QComboBox(m_enabledView);
+    m_presets->setObjectName(QStringLiteral("claimPresets"));
+    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
+        m_presets->addItem(QString(), i);
+    bar->addWidget(m_presets);
+    m_startLabel = plainLabel(m_enabledView);
+    m_startLabel->setObjectName(QStringLiteral("startDateString"));
+    m_startButton = new DatePickerButton(m_enabledView);
+    m_startButton->setObjectName(QStringLiteral("startDateButton"));
+    m_endLabel = plainLabel(m_enabledView);
+    m_endLabel->setObjectName(QStringLiteral("endDateString"));
+    m_endButton = new DatePickerButton(m_enabledView);
+    m_endButton->setObjectName(QStringLiteral("endDateButton"));
+    for (DatePickerButton *button : {m_startButton, m_endButton}) {
+        button->setCanSelectNilValue(false);
+        button->setCanSelectTimeValue(false);
+        button->setCanCancelValue(true);
+    }
+    // The year stepper: only the direction of a step counts.
+    m_yearBack = new QToolButton(m_enabledView);
+    m_yearBack->setObjectName(QStringLiteral("yearBackButton"));
+    m_yearBack->setArrowType(Qt::LeftArrow);
+    m_yearAhead = new QToolButton(m_enabledView);
+    m_yearAhead->setObjectName(QStringLiteral("yearAheadButton"));
+    m_yearAhead->setArrowType(Qt::RightArrow);
+    bar->addWidget(m_startLabel);
+    bar->addWidget(m_startButton);
+    bar->addWidget(m_endLabel);
+    bar->addWidget(m_endButton);
+    bar->addWidget(m_yearBack);
+    bar->addWidget(m_yearAhead);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+
+    m_claims = create<USInsuranceClaimTableViewController>(this);
+    m_claims->setControllerMode(USInsuranceClaimTableViewController::DateRangeClaims);
+    auto *claimArea = new QWidget(m_enabledView);
+    auto *claimLayout = new QVBoxLayout(claimArea);
+    claimLayout->setContentsMargins(0, 0, 0, 0);
+    claimLayout->addWidget(m_claims->view(), 1);
+    auto *totals = new QHBoxLayout;
+    for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
+        QLabel *label = plainLabel(claimArea);
+        label->setObjectName(QString::fromLatin1(TotalKeys[i]));
+        label->setAlignment(Qt::AlignCenter);
+        totals->addWidget(label, 1);
+        m_totals << label;
+    }
+    claimLayout->addLayout(totals);
+
+    m_batches = create<USInsuranceBatchTableViewController>(this);
+    m_batchClaims = create<USInsuranceClaimTableViewController>(this);
+    m_batchClaims->setControllerMode(USInsuranceClaimTableViewController::BatchClaims);
+    m_batchSplitView = new QSplitter(Qt::Horizontal, m_enabledView);
+    m_batchSplitView->setObjectName(QStringLiteral("batchSplitView"));
+    m_batchSplitView->addWidget(m_batches->view());
+    m_batchSplitView->addWidget(m_batchClaims->view());
+    m_batchSplitView->setStretchFactor(0, 1);
+    m_batchSplitView->setStretchFactor(1, 2);
+
+    auto *split = new QSplitter(Qt::Vertical, m_enabledView);
+    split->addWidget(claimArea);
+    split->addWidget(m_batchSplitView);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+    m_stack->addWidget(m_enabledView);
+
+    connect(m_presets, &QComboBox::activated, this, [this](int index) {
+        using Preset = void (USInsuranceClaimTableViewController::*)();
+        static const Preset presets[] = {&USInsuranceClaimTableViewController::setToToday,
+                                         &USInsuranceClaimTableViewController::setToThisMonth,
+                                         &USInsuranceClaimTableViewController::setToLastMonth,
+                                         &USInsuranceClaimTableViewController::setToPastSixMonths,
+                                         &USInsuranceClaimTableViewController::setToPastTwelveMonths,
+                                         &USInsuranceClaimTableViewController::setToThisYear,
+                                         &USInsuranceClaimTableViewController::setToLastYear,
+                                         &USInsuranceClaimTableViewController::setToAllYears};
+        if (index >= 0 && index < int(std::size(presets)))
+            (m_claims->*presets[index])();
+    });
+    connect(m_startButton, &DatePickerButton::dateValueChanged, this, [this] {
+        if (!m_showingDates && m_startButton->dateValue().isValid()
+            && m_startButton->dateValue() != m_claims->startDate())
+            m_claims->setStartDate(m_startButton->dateValue());
+    });
+    connect(m_endButton, &DatePickerButton::dateValueChanged, this, [this] {
+        if (!m_showingDates && m_endButton->dateValue().isValid()
+            && m_endButton->dateValue() != m_claims->endDate())
+            m_claims->setEndDate(m_endButton->dateValue());
+    });
+    connect(m_yearBack, &QToolButton::clicked, this, [this] { setYearStepperValue(m_yearStepperValue - 1); });
+    connect(m_yearAhead, &QToolButton::clicked, this,
+            [this] { setYearStepperValue(m_yearStepperValue + 1); });
+    connect(m_claims, &USInsuranceClaimTableViewController::datesChanged, this,
+            &OfficeUSInsuranceViewController::showDates);
+    connect(m_claims, &USInsuranceClaimTableViewController::totalsChanged, this,
+            &OfficeUSInsuranceViewController::showTotals);
+    // The list resets its filter when its mode changes; the buttons stay
+    // what the view says.
+    connect(m_claims, &USInsuranceClaimTableViewController::targetedClaimTypeChanged, this,
+            [this](quint32 type) {
+                if (type != m_targetedClaimType)
+                    m_claims->setTargetedClaimType(m_targetedClaimType);
+            });
+    connect(m_batches, &USInsuranceBatchTableViewController::selectedBatchChanged, this,
+            [this] { m_batchClaims->setCurrentBatch(m_batches->selectedBatch()); });
+
+    setTargetedClaimType(m_targetedClaimType);
+    m_presets->setCurrentIndex(1);
+    retranslate();
+    showDates();
+    showTotals();
+    updateView();
+}
+
+void OfficeUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
+{
+    m_insuranceModuleEnabled = enabled;
+    updateView();
+}
+
+void OfficeUSInsuranceViewController::updateView()
+{
+    if (!m_stack)
+        return;
+    QWidget *content = m_insuranceModuleEnabled ? m_enabledView : m_disabledView;
+    if (m_stack->currentWidget() != content)
+        m_stack->setCurrentWidget(content);
+}
+
+void OfficeUSInsuranceViewController::setTargetedClaimType(quint32 type)
+{
+    m_targetedClaimType = type;
+    for (int code = 0; code < m_typeButtons.size(); ++code)
+        m_typeButtons[code]->setChecked(quint32(code) == type);
+    if (m_claims)
+        m_claims->setTargetedClaimType(type);
+}
+
+void OfficeUSInsuranceViewController::setYearStepperValue(int value)
+{
+    const int old = m_yearStepperValue;
+    m_yearStepperValue = value;
+    if (!m_claims || value == old)
+        return;
+    if (value < old)
+        m_claims->stepBackOneYear();
+    else
+        m_claims->stepAheadOneYear();
+}
+
+QString OfficeUSInsuranceViewController::startDateString() const
+{
+    if (!m_claims || !m_claims->startDate().isValid())
+        return text("startDateNotSetTitle");
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("from"), KRDataToString::mediumStyleDateStringForDate(m_claims->startDate(), language())});
+}
+
+QString OfficeUSInsuranceViewController::endDateString() const
+{
+    if (!m_claims || !m_claims->endDate().isValid())
+        return text("endDateNotSetTitle");
+    return PlaceholderFormatter::format(
+        QStringLiteral("%@: %@"),
+        {text("until"), KRDataToString::mediumStyleDateStringForDate(m_claims->endDate(), language())});
+}
+
+namespace {
+
+QString totalText(const char *key, const std::optional<Decimal> &amount)
+{
+    if (!amount)
+        return QStringLiteral("-");
+    return KRDataToString::sharedInstance()
+        .moneyStringWithPrefix(PlaceholderFormatter::format(QStringLiteral("%@: "), {text(key)}), amount)
+        .string();
+}
+
+} // namespace
+
+QString OfficeUSInsuranceViewController::totalClaimsString() const
+{
+    return totalText("totalClaimsTitle", m_claims ? std::optional(m_claims->totalClaims()) : std::nullopt);
+}
+
+QString OfficeUSInsuranceViewController::totalPrintedClaimsString() const
+{
+    return totalText("printedClaimsTitle",
+                     m_claims ? std::optional(m_claims->totalPrintedClaims()) : std::nullopt);
+}
+
+QString OfficeUSInsuranceViewController::totalElectronicClaimsString() const
+{
+    return totalText("electronicClaimsTitle",
+                     m_claims ? std::optional(m_claims->totalElectronicClaims()) : std::nullopt);
+}
+
+QString OfficeUSInsuranceViewController::totalUnsentClaimsString() const
+{
+    return totalText("unsentClaimsTitle",
+                     m_claims ? std::optional(m_claims->totalUnsentClaims()) : std::nullopt);
+}
+
+void OfficeUSInsuranceViewController::showDates()
+{
+    if (!m_startLabel)
+        return;
+    m_startLabel->setText(startDateString());
+    m_endLabel->setText(endDateString());
+    // The buttons show the list's range without setting it again.
+    m_showingDates = true;
+    m_startButton->setDateValue(m_claims->startDate());
+    m_endButton->setDateValue(m_claims->endDate());
+    m_showingDates = false;
+}
+
+void OfficeUSInsuranceViewController::showTotals()
+{
+    if (m_totals.size() != 4)
+        return;
+    m_totals[0]->setText(totalClaimsString());
+    m_totals[1]->setText(totalPrintedClaimsString());
+    m_totals[2]->setText(totalElectronicClaimsString());
+    m_totals[3]->setText(totalUnsentClaimsString());
+}
+
+void OfficeUSInsuranceViewController::retranslate()
+{
+    if (!m_enableButton)
+        return;
+    m_enableButton->setText(text("enableInsuranceTitle"));
+    m_disabledTitle->setText(text("officeUSInsuranceToolbarPaletteLabel"));
+    for (int code = 0; code < m_typeButtons.size(); ++code)
+        m_typeButtons[code]->setText(text(TypeKeys[code]));
+    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
+        m_presets->setItemText(i, text(PresetKeys[i]));
+    showDates();
+    showTotals();
+}
+
+void OfficeUSInsuranceViewController::refreshInterface()
+{
+    if (m_claims)
+        m_claims->refreshInterface();
+}
+
+void OfficeUSInsuranceViewController::resetPanel()
+{
+    refreshInterface();
+}
+
+void OfficeUSInsuranceViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}

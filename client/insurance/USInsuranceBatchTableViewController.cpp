@@ -1,0 +1,247 @@
+#include "insurance/USInsuranceBatchTableViewController.h"
+
+#include "access/CorvanBatchInsuranceClaimResult.h"
+#include "access/CorvanQueries.h"
+#include "contacts/ContactListBar.h"
+#include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
+#include "insurance/InsuranceListTexts.h"
+#include "insurance/USInsuranceClaimBatching.h"
+#include "records/CorvanBatchInsuranceClaim.h"
+#include "results/CorvanUsInsuranceClaimTableViewDataResult.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace InsuranceListTexts;
+
+namespace {
+
+// The batch list's table model: claims are dropped onto a batch row.
+class BatchRowsDataSource : public KRDataSourceArrayController
+{
+public:
+    explicit BatchRowsDataSource(USInsuranceBatchTableViewController *list)
+        : KRDataSourceArrayController(list)
+        , m_list(list)
+    { }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid())
+            flags |= Qt::ItemIsDropEnabled;
+        return flags;
+    }
+    QStringList mimeTypes() const override { return {USInsuranceClaimBatching::UnbatchedClaimsType}; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                         const QModelIndex &parent) const override
+    {
+        return m_list && parent.isValid() && m_list->canDropClaims(data, parent.row());
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
+    {
+        return m_list && parent.isValid() && m_list->dropClaims(data, parent.row());
+    }
+
+private:
+    QPointer<USInsuranceBatchTableViewController> m_list;
+};
+
+} // namespace
+
+USInsuranceBatchTableViewController::USInsuranceBatchTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+{ }
+
+USInsuranceBatchTableViewController::~USInsuranceBatchTableViewController() = default;
+
+KRDataSourceArrayController *USInsuranceBatchTableViewController::createDataSource()
+{
+    return new BatchRowsDataSource(this);
+}
+
+void USInsuranceBatchTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("USInsuranceBatchTableViewController"));
+    m_sortButton = ContactListBar::install(this, false).sortButton;
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(6, 2, 6, 4);
+    m_createButton = new QPushButton(root);
+    m_createButton->setObjectName(QStringLiteral("createBatchButton"));
+    m_deleteButton = new QPushButton(root);
+    m_deleteButton->setObjectName(QStringLiteral("deleteBatchButton"));
+    actions->addWidget(m_createButton);
+    actions->addStretch(1);
+    actions->addWidget(m_deleteButton);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
+        layout->addLayout(actions);
+    KRTableView *table = tableView();
+    table->setAcceptDrops(true);
+    table->setDragDropMode(QAbstractItemView::DropOnly);
+    table->setDefaultDropAction(Qt::CopyAction);
+    table->setDropIndicatorShown(true);
+    table->horizontalHeader()->setStretchLastSection(true);
+    connect(m_createButton, &QPushButton::clicked, this, &USInsuranceBatchTableViewController::createBatch);
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &USInsuranceBatchTableViewController::deleteSelectedBatch);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            &USInsuranceBatchTableViewController::deleteSelectedBatch);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        updateButtons();
+        emit selectedBatchChanged();
+    });
+    setCurrentLanguageCode(currentLanguageCode());
+    updateButtons();
+}
+
+std::optional<CorvanBatch> USInsuranceBatchTableViewController::selectedBatch() const
+{
+    const KRDataObjectList &rows = selectedDataObjects();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return cast(rows.first())->insuranceBatch();
+}
+
+void USInsuranceBatchTableViewController::createBatch()
+{
+    CorvanQueries *queries = queriesInstance();
+    // No column set: the row takes every default.
+    if (!queries || !queries->insertRowForBatch(CorvanBatch()))
+        AlertPresenter::shared().runModal(
+            {text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
+}
+
+void USInsuranceBatchTableViewController::deleteSelectedBatch()
+{
+    const std::optional<CorvanBatch> batch = selectedBatch();
+    CorvanQueries *queries = queriesInstance();
+    if (!batch || !batch->rowID || !queries)
+        return;
+    const int answer = AlertPresenter::shared().runModal(
+        {text("deleteBatchTitle"), text("deleteBatchConfirmation"), {text("cancel"), text("ok")}});
+    if (answer == AlertPresenter::FirstButtonReturn)
+        return;
+    // The links go with the batch, so that its claims can be batched again;
+    // all of it or nothing.
+    bool deleted = false;
+    {
+        QDTransactionScope scope(*queries);
+        bool ok = true;
+        const auto claims = queries->typedUsInsuranceClaimTableViewDataWithBatchID(*batch->rowID).execute();
+        ok = claims.has_value();
+        for (const auto &claim :
+             claims.value_or(QList<std::shared_ptr<const CorvanUsInsuranceClaimTableViewDataResult>>())) {
+            if (!ok)
+                break;
+            const auto links =
+                queries->typedBatchInsuranceClaimsWithBatchID(*batch->rowID, claim->insuranceClaim.rowID)
+                    .execute();
+            if (!links) {
+                ok = false;
+                break;
+            }
+            for (const auto &link : *links)
+                if (!link->record() || !queries->deleteRowForBatchInsuranceClaim(*link->record()))
+                    ok = false;
+        }
+        deleted = ok && queries->deleteRowForBatch(*batch) && scope.commit();
+    }
+    if (!deleted)
+        AlertPresenter::shared().runModal(
+            {text("fileDeletionProblem"), text("commandCouldNotBeCompleted"), {}});
+}
+
+bool USInsuranceBatchTableViewController::canDropClaims(const QMimeData *data, int row) const
+{
+    const std::shared_ptr<KRDataObject> object = dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr;
+    return object && object->rowID() && USInsuranceClaimBatching::claimRowIDs(data).has_value();
+}
+
+bool USInsuranceBatchTableViewController::dropClaims(const QMimeData *data, int row)
+{
+    if (!canDropClaims(data, row))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<QList<qint32>> ids = USInsuranceClaimBatching::claimRowIDs(data);
+    const std::optional<qint64> batchID = dataSource()->dataObjectAtRow(row)->rowID();
+    if (!queries || !ids || !batchID)
+        return false;
+    return USInsuranceClaimBatching::addClaimsToBatch(*queries, *ids, qint32(*batchID)).succeeded;
+}
+
+void USInsuranceBatchTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries)
+        setViewQuery(queries->typedUsInsuranceBatchTableViewData());
+    else
+        setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void USInsuranceBatchTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    refreshInterface();
+}
+
+void USInsuranceBatchTableViewController::updateButtons()
+{
+    if (m_deleteButton)
+        m_deleteButton->setEnabled(selectedBatch().has_value());
+}
+
+void USInsuranceBatchTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    ContactListBar::fill(
+        this, m_sortButton,
+        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
+          QStringLiteral("rowID")}});
+}
+
+void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    const auto label = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    };
+    setColumns(
+        {{QStringLiteral("rowID"), label("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
+         {QStringLiteral("exported"), label("exportTitle"), QStringLiteral("dateExportedString")},
+         {QStringLiteral("company"), label("insuranceCompanyLabel"),
+          QStringLiteral("insuranceCompanyNameString")},
+         {QStringLiteral("charges"), label("charges"), QStringLiteral("associatedChargesString")},
+         {QStringLiteral("total"), label("totalCharged"), QStringLiteral("sumChargesTotalChargeString")},
+         {QStringLiteral("received"), label("receivedHeaderTitle"),
+          QStringLiteral("sumChargesAmountPaidString")}});
+    if (m_createButton)
+        m_createButton->setText(label("createNewBatchTitle"));
+    if (m_deleteButton)
+        m_deleteButton->setText(label("deleteBatchTitle"));
+    loadSortButton();
+}
+
+QList<Predicate> USInsuranceBatchTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"self.prefixedRowIDString", "self.dateExportedString"});
+    return templates;
+}

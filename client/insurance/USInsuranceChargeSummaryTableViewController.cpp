@@ -1,0 +1,183 @@
+#include "insurance/USInsuranceChargeSummaryTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactListBar.h"
+#include "database/QDTransactionScope.h"
+#include "insurance/InsuranceListTexts.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/KRTableView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace InsuranceListTexts;
+
+USInsuranceChargeSummaryTableViewController::USInsuranceChargeSummaryTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+{ }
+
+USInsuranceChargeSummaryTableViewController::~USInsuranceChargeSummaryTableViewController() = default;
+
+void USInsuranceChargeSummaryTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("USInsuranceChargeSummaryTableViewController"));
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(6, 2, 6, 4);
+    m_deleteButton = new QPushButton(root);
+    m_deleteButton->setObjectName(QStringLiteral("deleteClaimChargeButton"));
+    actions->addStretch(1);
+    actions->addWidget(m_deleteButton);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
+        layout->addLayout(actions);
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+    tableView()->setWordWrap(true);
+    // A charge shows up to four lines (paid, adjustments, transferred,
+    // outstanding).
+    tableView()->verticalHeader()->setDefaultSectionSize(4 * tableView()->fontMetrics().lineSpacing() + 8);
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &USInsuranceChargeSummaryTableViewController::deleteSelectedCharges);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            &USInsuranceChargeSummaryTableViewController::deleteSelectedCharges);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &USInsuranceChargeSummaryTableViewController::updateButtons);
+    connect(this, &KRTableViewController::itemsChanged, this,
+            &USInsuranceChargeSummaryTableViewController::updateButtons);
+    setCurrentLanguageCode(currentLanguageCode());
+    updateButtons();
+}
+
+void USInsuranceChargeSummaryTableViewController::setCurrentInsuranceClaim(
+    const std::optional<CorvanInsuranceClaim> &claim)
+{
+    m_claim = claim;
+    CorvanQueries *queries = queriesInstance();
+    if (queries && m_claim && m_claim->rowID)
+        setViewQuery(queries->typedUsInsuranceClaimChargeRowsWithInsuranceClaimID(*m_claim->rowID));
+    else
+        setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void USInsuranceChargeSummaryTableViewController::setCorvanUsInsuranceClaimChargeRowsResults(
+    const QList<std::shared_ptr<const CorvanUsInsuranceClaimChargeRowsResult>> &rows)
+{
+    QDResultList results;
+    for (const auto &row : rows)
+        if (row)
+            results << std::const_pointer_cast<CorvanUsInsuranceClaimChargeRowsResult>(row);
+    queryDidUpdateWithResults(results);
+}
+
+QString USInsuranceChargeSummaryTableViewController::chargesButtonTitle() const
+{
+    return text(visibleItems().isEmpty() ? "addChargeTitle" : "charges");
+}
+
+QList<CorvanInsuranceClaimCharge>
+USInsuranceChargeSummaryTableViewController::selectedInsuranceClaimCharges() const
+{
+    QList<CorvanInsuranceClaimCharge> charges;
+    for (const auto &row : selectedDataObjects())
+        if (const auto charge = cast(row)->insuranceClaimCharge())
+            charges << *charge;
+    return charges;
+}
+
+bool USInsuranceChargeSummaryTableViewController::canDeleteSelectedCharges() const
+{
+    const KRDataObjectList &rows = selectedDataObjects();
+    return !rows.isEmpty()
+           && std::all_of(rows.cbegin(), rows.cend(), [](const auto &row) { return cast(row)->canEdit(); });
+}
+
+void USInsuranceChargeSummaryTableViewController::deleteSelectedCharges()
+{
+    // A charge of a claim already printed or batched no longer matches
+    // what the payer holds once changed: its delete stays closed.
+    if (canDeleteSelectedCharges())
+        confirmAndPermanentlyDeleteCorvanInsuranceClaimCharges(selectedInsuranceClaimCharges());
+}
+
+bool USInsuranceChargeSummaryTableViewController::confirmAndPermanentlyDeleteCorvanInsuranceClaimCharges(
+    const QList<CorvanInsuranceClaimCharge> &charges)
+{
+    if (charges.isEmpty())
+        return false;
+    const int answer = AlertPresenter::shared().runModal({text("irreversibleFileDeletion"),
+                                                          text("irreversibleFileDeletionAlert"),
+                                                          {text("cancel"), text("deleteString")}});
+    if (answer == AlertPresenter::FirstButtonReturn)
+        return false;
+    if (permanentlyDeleteCorvanInsuranceClaimCharges(charges))
+        return true;
+    AlertPresenter::shared().runModal({text("fileDeletionProblem"), text("fileDeletionProblemAlert"), {}});
+    return false;
+}
+
+bool USInsuranceChargeSummaryTableViewController::permanentlyDeleteCorvanInsuranceClaimCharges(
+    const QList<CorvanInsuranceClaimCharge> &charges)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    for (const CorvanInsuranceClaimCharge &charge : charges)
+        if (!queries->deleteRowForInsuranceClaimCharge(charge))
+            return false;
+    return scope.commit();
+}
+
+void USInsuranceChargeSummaryTableViewController::updateButtons()
+{
+    if (!m_deleteButton)
+        return;
+    m_deleteButton->setEnabled(canDeleteSelectedCharges());
+}
+
+void USInsuranceChargeSummaryTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    setCurrentInsuranceClaim(m_claim);
+}
+
+void USInsuranceChargeSummaryTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    setCurrentInsuranceClaim(std::nullopt);
+}
+
+void USInsuranceChargeSummaryTableViewController::loadSortButton()
+{ }
+
+void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    const auto label = [&](const char *key) {
+        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
+    };
+    setColumns(
+        {{QStringLiteral("procedure"), label("procedureLabel"), QStringLiteral("multilineProcedureString")},
+         {QStringLiteral("diagnosis"), label("diagnosisLabel"), QStringLiteral("multilineDiagnosisString")},
+         {QStringLiteral("charge"), label("charge"), QStringLiteral("multilineChargeString")},
+         {QStringLiteral("payment"), label("paidTitle"), QStringLiteral("multilinePaymentString")},
+         {QStringLiteral("datePaid"), label("statusTitle"), QStringLiteral("datePaidString")}});
+    if (m_deleteButton)
+        m_deleteButton->setText(label("deleteString"));
+}
+
+QList<Predicate> USInsuranceChargeSummaryTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"self.multilineProcedureString", "self.multilineDiagnosisString",
+                                         "self.multilineChargeString", "self.multilinePaymentString"});
+    return templates;
+}

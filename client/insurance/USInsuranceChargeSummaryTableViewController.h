@@ -1,0 +1,62 @@
+#pragma once
+
+#include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
+#include "records/CorvanInsuranceClaim.h"
+#include "records/CorvanInsuranceClaimCharge.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QList>
+
+#include <optional>
+
+class QPushButton;
+
+// The charges of one claim, by its own live query or as handed in by the
+// list that read them for all its claims. Charges are deleted after a
+// question, all or none; the delete is offered only while the claim can
+// still be edited (neither printed nor batched).
+class USInsuranceChargeSummaryTableViewController
+    : public KRTableViewControllerOf<InsuranceClaimChargeTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    explicit USInsuranceChargeSummaryTableViewController(QObject *parent = nullptr);
+    ~USInsuranceChargeSummaryTableViewController() override;
+
+    const std::optional<CorvanInsuranceClaim> &currentInsuranceClaim() const { return m_claim; }
+    void setCurrentInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim);
+    // Rows read elsewhere, shown as if the list's query had delivered them.
+    void setCorvanUsInsuranceClaimChargeRowsResults(
+        const QList<std::shared_ptr<const CorvanUsInsuranceClaimChargeRowsResult>> &rows);
+
+    // "Charges" with rows, "Add Charge" without.
+    QString chargesButtonTitle() const;
+    QList<CorvanInsuranceClaimCharge> selectedInsuranceClaimCharges() const;
+    // Every selected charge may still be edited.
+    bool canDeleteSelectedCharges() const;
+    // Asks, deletes in one transaction and reports a failure.
+    bool
+    confirmAndPermanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
+    bool permanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
+    void deleteSelectedCharges();
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    QPushButton *deleteButton() const { return m_deleteButton; }
+
+protected:
+    void loadView() override;
+    // Every charge given shows, whatever the search text.
+    bool rowPassesFilter(const KRDataObject &) const override { return true; }
+
+private:
+    void updateButtons();
+
+    std::optional<CorvanInsuranceClaim> m_claim;
+    QPushButton *m_deleteButton = nullptr;
+};

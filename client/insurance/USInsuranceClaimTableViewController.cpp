@@ -1,0 +1,600 @@
+#include "insurance/USInsuranceClaimTableViewController.h"
+
+#include "access/CorvanInsuranceClaimAttachmentResult.h"
+#include "access/CorvanInsuranceClaimChargeResult.h"
+#include "access/CorvanQueries.h"
+#include "contacts/ContactListBar.h"
+#include "contacts/PersonSearchHost.h"
+#include "database/QDTransactionScope.h"
+#include "insurance/USInsuranceClaimBatching.h"
+#include "media/KRMetablobManager.h"
+#include "results/CorvanEarliestUSInsuranceClaimDateResult.h"
+#include "results/CorvanLatestUSInsuranceClaimDateResult.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/TimerClock.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/DateAdditions.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace DateAdditions;
+
+namespace {
+
+// The claim list's table model: drags carry the selected claims no batch
+// holds; drops between rows go to the list's batch.
+class ClaimRowsDataSource : public KRDataSourceArrayController
+{
+public:
+    explicit ClaimRowsDataSource(USInsuranceClaimTableViewController *list)
+        : KRDataSourceArrayController(list)
+        , m_list(list)
+    { }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid())
+            flags |= Qt::ItemIsDragEnabled;
+        else
+            flags |= Qt::ItemIsDropEnabled;
+        return flags;
+    }
+    QStringList mimeTypes() const override { return {USInsuranceClaimBatching::UnbatchedClaimsType}; }
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    // The dragged rows do not matter: the selection's unbatched claims
+    // travel, or nothing.
+    QMimeData *mimeData(const QModelIndexList &) const override
+    {
+        return m_list ? m_list->unbatchedClaimsMimeData() : nullptr;
+    }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                         const QModelIndex &parent) const override
+    {
+        return m_list && m_list->canDropClaims(data, parent.isValid());
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
+    {
+        return m_list && m_list->dropClaims(data, parent.isValid());
+    }
+
+private:
+    QPointer<USInsuranceClaimTableViewController> m_list;
+};
+
+// A catalogue text; the shared catalogue in its current language without
+// one given.
+QString localizedText(const LocalizedStrings *strings, const char *key, const QString &language)
+{
+    if (!strings) {
+        LocalizedStrings *shared = LocalizedStrings::sharedInstance();
+        return shared->localizedStringForProperty(QString::fromLatin1(key), shared->currentLanguageCode());
+    }
+    return strings->localizedStringForProperty(QString::fromLatin1(key), language);
+}
+
+Predicate claimTypePredicate(quint32 type)
+{
+    static const char *const keys[] = {nullptr,
+                                       "isProcessed",
+                                       "hasPrintout",
+                                       "sentElectronically",
+                                       "isProcessedAndUnpaid",
+                                       "isProcessedAndPaid"};
+    if (type < 1 || type > 5)
+        return {};
+    return Predicate::comparison(QStringLiteral("self.") + QString::fromLatin1(keys[type]),
+                                 Predicate::EqualTo, type != 1);
+}
+
+} // namespace
+
+USInsuranceClaimTableViewController::USInsuranceClaimTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+    , m_clock(&TimerClock::system())
+{ }
+
+USInsuranceClaimTableViewController::~USInsuranceClaimTableViewController() = default;
+
+void USInsuranceClaimTableViewController::setClock(TimerClock *clock)
+{
+    m_clock = clock ? clock : &TimerClock::system();
+}
+
+QDateTime USInsuranceClaimTableViewController::now() const
+{
+    return m_clock->now();
+}
+
+KRDataSourceArrayController *USInsuranceClaimTableViewController::createDataSource()
+{
+    return new ClaimRowsDataSource(this);
+}
+
+void USInsuranceClaimTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    QWidget *root = view();
+    root->setObjectName(QStringLiteral("USInsuranceClaimTableViewController"));
+    m_sortButton = ContactListBar::install(this, false).sortButton;
+    if (m_sortButton)
+        m_sortButton->setVisible(true);
+
+    // The printout actions of the one selected claim.
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(6, 2, 6, 4);
+    m_printoutButton = new QToolButton(root);
+    m_printoutButton->setObjectName(QStringLiteral("claimPrintoutButton"));
+    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
+    m_printoutButton->setMenu(new QMenu(m_printoutButton));
+    actions->addStretch(1);
+    actions->addWidget(m_printoutButton);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
+        layout->addLayout(actions);
+
+    KRTableView *table = tableView();
+    table->setDragEnabled(true);
+    table->setAcceptDrops(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDefaultDropAction(Qt::CopyAction);
+    table->setDropIndicatorShown(true);
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
+            &USInsuranceClaimTableViewController::totalsChanged);
+    connect(table, &KRTableView::dragDidEnd, this, [this] { m_isDraggingOut = false; });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &USInsuranceClaimTableViewController::updatePrintoutButton);
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            &USInsuranceClaimTableViewController::openSelectedClaimsPatient);
+    setCurrentLanguageCode(currentLanguageCode());
+    if (!m_startDate.isValid() || !m_endDate.isValid())
+        setToThisMonth();
+}
+
+void USInsuranceClaimTableViewController::setControllerMode(quint32 mode)
+{
+    m_controllerMode = mode;
+    setTargetedClaimType(AllClaims);
+    setPredicateSearchString(QString());
+    updateQueries();
+}
+
+void USInsuranceClaimTableViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
+{
+    m_currentPerson = person;
+    updateQueries();
+}
+
+void USInsuranceClaimTableViewController::setCurrentBatch(const std::optional<CorvanBatch> &batch)
+{
+    m_currentBatch = batch;
+    updateQueries();
+}
+
+void USInsuranceClaimTableViewController::setStartDate(const QDateTime &date)
+{
+    m_startDate = date.isValid() ? date : now();
+    updateQueries();
+    emit datesChanged();
+}
+
+void USInsuranceClaimTableViewController::setEndDate(const QDateTime &date)
+{
+    m_endDate = date.isValid() ? date : now();
+    updateQueries();
+    emit datesChanged();
+}
+
+void USInsuranceClaimTableViewController::setTargetedClaimType(quint32 type)
+{
+    const bool changed = type != m_targetedClaimType;
+    m_targetedClaimType = type;
+    // The search text and the claim state must both hold.
+    setAuxiliaryPredicate(claimTypePredicate(type));
+    if (changed)
+        emit targetedClaimTypeChanged(type);
+}
+
+void USInsuranceClaimTableViewController::setToToday()
+{
+    setStartDate(corvanToday(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void USInsuranceClaimTableViewController::setToThisMonth()
+{
+    setStartDate(corvanFirstDayOfThisMonth(now()));
+    setEndDate(corvanLastDayOfThisMonth(now()));
+}
+
+void USInsuranceClaimTableViewController::setToLastMonth()
+{
+    setStartDate(corvanFirstDayOfLastMonth(now()));
+    setEndDate(corvanLastDayOfLastMonth(now()));
+}
+
+void USInsuranceClaimTableViewController::setToPastSixMonths()
+{
+    setStartDate(corvanSixMonthsAgoFromToday(now()));
+    setEndDate(now());
+}
+
+void USInsuranceClaimTableViewController::setToPastTwelveMonths()
+{
+    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
+    setEndDate(now());
+}
+
+void USInsuranceClaimTableViewController::setToThisYear()
+{
+    setStartDate(corvanFirstDayOfThisYear(now()));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void USInsuranceClaimTableViewController::setToLastYear()
+{
+    setStartDate(corvanFirstDayOfLastYear(now()));
+    setEndDate(corvanLastDayOfLastYear(now()));
+}
+
+void USInsuranceClaimTableViewController::setToAllYears()
+{
+    setStartDate(earliestClaimDate().value_or(corvanFirstDayOfThisYear(now())));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void USInsuranceClaimTableViewController::stepAheadOneYear()
+{
+    setStartDate(corvanStepAheadOneYear(m_startDate));
+    setEndDate(corvanStepAheadOneYear(m_endDate));
+}
+
+void USInsuranceClaimTableViewController::stepBackOneYear()
+{
+    setStartDate(corvanStepBackOneYear(m_startDate));
+    setEndDate(corvanStepBackOneYear(m_endDate));
+}
+
+void USInsuranceClaimTableViewController::updateQueries()
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries) {
+        setViewQuery(std::shared_ptr<QDQuery>());
+        return;
+    }
+    switch (m_controllerMode) {
+    case PatientClaims:
+        if (m_currentPerson && m_currentPerson->rowID)
+            return setViewQuery(
+                queries->typedUsInsuranceClaimTableViewDataWithPatientID(*m_currentPerson->rowID));
+        break;
+    case BatchClaims:
+        if (m_currentBatch && m_currentBatch->rowID)
+            return setViewQuery(
+                queries->typedUsInsuranceClaimTableViewDataWithBatchID(*m_currentBatch->rowID));
+        break;
+    case DateRangeClaims:
+        if (m_startDate.isValid() && m_endDate.isValid())
+            return setViewQuery(
+                queries->typedUsInsuranceClaimTableViewDataWithEndDate(m_endDate.date(), m_startDate.date()));
+        break;
+    default:
+        break;
+    }
+    setViewQuery(std::shared_ptr<QDQuery>());
+}
+
+void USInsuranceClaimTableViewController::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries) {
+        m_earliestQuery = queries->typedEarliestUSInsuranceClaimDate();
+        m_earliestQuery.onUpdate(this, [this](const auto &, const QDError &) { emit claimDatesChanged(); });
+        m_earliestQuery.start();
+        m_latestQuery = queries->typedLatestUSInsuranceClaimDate();
+        m_latestQuery.onUpdate(this, [this](const auto &, const QDError &) { emit claimDatesChanged(); });
+        m_latestQuery.start();
+    } else {
+        m_earliestQuery = {};
+        m_latestQuery = {};
+    }
+    updateQueries();
+}
+
+void USInsuranceClaimTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    m_currentBatch.reset();
+    m_currentPerson.reset();
+    refreshInterface();
+}
+
+std::optional<QDateTime> USInsuranceClaimTableViewController::earliestClaimDate() const
+{
+    const auto rows = m_earliestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->min)
+        return std::nullopt;
+    return rows->last()->min->toLocalDateTime();
+}
+
+std::optional<QDateTime> USInsuranceClaimTableViewController::latestClaimDate() const
+{
+    const auto rows = m_latestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->max)
+        return std::nullopt;
+    return rows->last()->max->toLocalDateTime();
+}
+
+namespace {
+
+template<class Wanted> Decimal totalOf(const KRDataObjectList &rows, Wanted wanted)
+{
+    Decimal total;
+    for (const auto &object : rows) {
+        const auto &row = static_cast<const USInsuranceClaimTableViewController_DataObject &>(*object);
+        if (wanted(row))
+            total += row.sumChargesTotalCharge().value_or(Decimal());
+    }
+    return total;
+}
+
+} // namespace
+
+Decimal USInsuranceClaimTableViewController::totalClaims() const
+{
+    return totalOf(controllerArrangedObjects(), [](const auto &) { return true; });
+}
+
+Decimal USInsuranceClaimTableViewController::totalPrintedClaims() const
+{
+    return totalOf(controllerArrangedObjects(), [](const auto &row) { return row.hasPrintout(); });
+}
+
+Decimal USInsuranceClaimTableViewController::totalElectronicClaims() const
+{
+    return totalOf(controllerArrangedObjects(), [](const auto &row) { return row.sentElectronically(); });
+}
+
+Decimal USInsuranceClaimTableViewController::totalUnsentClaims() const
+{
+    return totalOf(controllerArrangedObjects(),
+                   [](const auto &row) { return !row.hasPrintout() && !row.sentElectronically(); });
+}
+
+bool USInsuranceClaimTableViewController::hasCulledDataSet() const
+{
+    return controllerArrangedObjects().size() != items().size();
+}
+
+QList<CorvanInsuranceClaim> USInsuranceClaimTableViewController::selectedInsuranceClaims() const
+{
+    QList<CorvanInsuranceClaim> claims;
+    for (const auto &row : selectedDataObjects())
+        if (const auto claim = cast(row)->insuranceClaim())
+            claims << *claim;
+    return claims;
+}
+
+std::optional<CorvanInsuranceClaim> USInsuranceClaimTableViewController::onlySelectedInsuranceClaim() const
+{
+    const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims();
+    return claims.size() == 1 ? std::optional(claims.first()) : std::nullopt;
+}
+
+bool USInsuranceClaimTableViewController::onlySelectedClaimHasPrintout() const
+{
+    const std::optional<CorvanInsuranceClaim> claim = onlySelectedInsuranceClaim();
+    return claim && claim->cms1500PrintoutMetablobID;
+}
+
+QList<CorvanInsuranceClaim> USInsuranceClaimTableViewController::selectedUnbatchedInsuranceClaims() const
+{
+    QList<CorvanInsuranceClaim> claims;
+    for (const auto &object : selectedDataObjects()) {
+        const auto row = cast(object);
+        if (row->sentElectronically())
+            continue;
+        if (const auto claim = row->insuranceClaim())
+            claims << *claim;
+    }
+    return claims;
+}
+
+std::optional<CorvanInsuranceClaim>
+USInsuranceClaimTableViewController::onlySelectedUnbatchedInsuranceClaim() const
+{
+    const QList<CorvanInsuranceClaim> claims = selectedUnbatchedInsuranceClaims();
+    return claims.size() == 1 ? std::optional(claims.first()) : std::nullopt;
+}
+
+QMimeData *USInsuranceClaimTableViewController::unbatchedClaimsMimeData() const
+{
+    QList<qint32> ids;
+    for (const CorvanInsuranceClaim &claim : selectedUnbatchedInsuranceClaims())
+        if (claim.rowID)
+            ids << *claim.rowID;
+    if (ids.isEmpty()) {
+        qWarning("Error: No Unbatched CorvanInsuranceClaims were found in the dragged items");
+        return nullptr;
+    }
+    // Until the drag ends, this list takes none of its own claims.
+    m_isDraggingOut = true;
+    return USInsuranceClaimBatching::mimeDataForClaims(ids);
+}
+
+bool USInsuranceClaimTableViewController::canDropClaims(const QMimeData *data, bool ontoRow) const
+{
+    // A drag out of this very list never lands in it.
+    if (ontoRow || m_controllerMode != BatchClaims || !m_currentBatch || !m_currentBatch->rowID)
+        return false;
+    if (m_isDraggingOut)
+        return false;
+    return USInsuranceClaimBatching::claimRowIDs(data).has_value();
+}
+
+bool USInsuranceClaimTableViewController::dropClaims(const QMimeData *data, bool ontoRow)
+{
+    if (!canDropClaims(data, ontoRow))
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    const std::optional<QList<qint32>> ids = USInsuranceClaimBatching::claimRowIDs(data);
+    if (!queries || !ids)
+        return false;
+    return USInsuranceClaimBatching::addClaimsToBatch(*queries, *ids, *m_currentBatch->rowID).succeeded;
+}
+
+void USInsuranceClaimTableViewController::exportPrintoutFromSelectedClaim()
+{
+    if (const auto claim = onlySelectedInsuranceClaim(); claim && claim->cms1500PrintoutMetablobID)
+        KRMetablobManager::sharedInstance().exportCMS1500PrintoutFromInsuranceClaim(*claim);
+}
+
+void USInsuranceClaimTableViewController::copyPrintoutFromSelectedClaimToAttachments()
+{
+    if (const auto claim = onlySelectedInsuranceClaim(); claim && claim->cms1500PrintoutMetablobID)
+        KRMetablobManager::sharedInstance().copyCMS1500PrintoutToAttachmentsForInsuranceClaim(*claim);
+}
+
+void USInsuranceClaimTableViewController::deletePrintoutFromSelectedClaim()
+{
+    if (const auto claim = onlySelectedInsuranceClaim(); claim && claim->cms1500PrintoutMetablobID)
+        KRMetablobManager::sharedInstance().deleteCMS1500PrintoutFromInsuranceClaim(*claim);
+}
+
+bool USInsuranceClaimTableViewController::deleteSelectedClaims()
+{
+    const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims();
+    if (claims.isEmpty())
+        return false;
+    const int answer = AlertPresenter::shared().runModal(
+        {localizedText(nullptr, "irreversibleFileDeletion", {}),
+         localizedText(nullptr, "irreversibleFileDeletionAlert", {}),
+         {localizedText(nullptr, "cancel", {}), localizedText(nullptr, "deleteString", {})}});
+    if (answer == AlertPresenter::FirstButtonReturn)
+        return false;
+    if (permanentlyDeleteCorvanInsuranceClaims(claims))
+        return true;
+    AlertPresenter::shared().runModal({localizedText(nullptr, "fileDeletionProblem", {}),
+                                       localizedText(nullptr, "fileDeletionProblemAlert", {}),
+                                       {}});
+    return false;
+}
+
+bool USInsuranceClaimTableViewController::permanentlyDeleteCorvanInsuranceClaims(
+    const QList<CorvanInsuranceClaim> &claims)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return false;
+    QDTransactionScope scope(*queries);
+    for (const CorvanInsuranceClaim &claim : claims) {
+        if (!claim.rowID)
+            return false;
+        // Its attachment links and charges first: they refer to it.
+        const auto attachments =
+            queries->typedInsuranceClaimAttachmentWithInsuranceClaimID(*claim.rowID).execute();
+        const auto charges = queries->typedInsuranceClaimChargesWithInsuranceClaimID(*claim.rowID).execute();
+        if (!attachments || !charges)
+            return false;
+        for (const auto &attachment : *attachments)
+            if (!attachment->record()
+                || !queries->deleteRowForInsuranceClaimAttachment(*attachment->record()))
+                return false;
+        for (const auto &charge : *charges)
+            if (!charge->record() || !queries->deleteRowForInsuranceClaimCharge(*charge->record()))
+                return false;
+        if (!queries->deleteRowForInsuranceClaim(claim))
+            return false;
+    }
+    return scope.commit();
+}
+
+void USInsuranceClaimTableViewController::openSelectedClaimsPatient()
+{
+    const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims();
+    if (claims.isEmpty() || !claims.first().rowID || !claims.first().patientID)
+        return;
+    CorvanPerson person;
+    person.rowID = claims.first().patientID;
+    PersonSearchHost::shared().updateMainViewPersonSelectionTo(person);
+    emit patientClaimRequested(person, *claims.first().rowID);
+}
+
+void USInsuranceClaimTableViewController::updatePrintoutButton()
+{
+    if (!m_printoutButton)
+        return;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const QString language = currentLanguageCode();
+    QMenu *menu = m_printoutButton->menu();
+    menu->clear();
+    const bool hasPrintout = onlySelectedClaimHasPrintout();
+    const auto item = [&](const char *key, void (USInsuranceClaimTableViewController::*action)()) {
+        QAction *entry = menu->addAction(localizedText(strings, key, language), this, action);
+        entry->setEnabled(hasPrintout);
+    };
+    item("exportPrintoutTitle", &USInsuranceClaimTableViewController::exportPrintoutFromSelectedClaim);
+    item("copyPrintoutToAttachmentsTitle",
+         &USInsuranceClaimTableViewController::copyPrintoutFromSelectedClaimToAttachments);
+    item("deletePrintoutTitle", &USInsuranceClaimTableViewController::deletePrintoutFromSelectedClaim);
+    m_printoutButton->setText(localizedText(strings, "printTitle", language));
+}
+
+void USInsuranceClaimTableViewController::loadSortButton()
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!m_sortButton || !strings)
+        return;
+    const QString language = currentLanguageCode();
+    ContactListBar::fill(
+        this, m_sortButton,
+        {{localizedText(strings, "rowIDLabel", language), QStringLiteral("rowID")},
+         {localizedText(strings, "paymentStatusLabel", language), QStringLiteral("isPaid")}});
+}
+
+void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !tableView())
+        return;
+    const auto label = [&](const char *key) { return localizedText(strings, key, languageCode); };
+    setColumns(
+        {{QStringLiteral("claim"), label("claimHeaderTitle"), QStringLiteral("claimNumberString")},
+         {QStringLiteral("patient"), label("patientLabel"), QStringLiteral("patientNameString")},
+         {QStringLiteral("doctor"), label("doctorLabel"), QStringLiteral("staffLabelString")},
+         {QStringLiteral("company"), label("insuranceCompanyLabel"),
+          QStringLiteral("insuranceCompanyNameString")},
+         {QStringLiteral("total"), label("totalCharge"), QStringLiteral("sumChargesTotalChargeString")},
+         {QStringLiteral("paid"), label("paidTitle"), QStringLiteral("sumChargesAmountPaidString")},
+         {QStringLiteral("adjustments"), label("adjustmentsHeaderTitle"),
+          QStringLiteral("sumChargesAdjustmentString")},
+         {QStringLiteral("transferred"), label("transferredHeaderTitle"),
+          QStringLiteral("sumChargesTransferredString")},
+         {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
+          QStringLiteral("outstandingBalanceString")}});
+    loadSortButton();
+    updatePrintoutButton();
+}
+
+QList<Predicate> USInsuranceClaimTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.prefixedRowIDString", "self.locationNameString", "self.staffLabelString",
+         "self.patientNameString", "self.insuranceCompanyNameString", "self.sumChargesTotalChargeString",
+         "self.sumChargesAmountPaidString", "self.sumChargesAdjustmentString",
+         "self.sumChargesTransferredString", "self.outstandingBalanceString", "self.insuranceClaim.comment"});
+    return templates;
+}

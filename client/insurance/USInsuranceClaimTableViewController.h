@@ -1,0 +1,155 @@
+#pragma once
+
+#include "database/QDTypedQuery.h"
+#include "insurance/USInsuranceClaimTableViewController_DataObject.h"
+#include "records/CorvanBatch.h"
+#include "records/CorvanInsuranceClaim.h"
+#include "records/CorvanPerson.h"
+#include "support/Decimal.h"
+#include "uilists/KRTableViewControllerOf.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+class CorvanEarliestUSInsuranceClaimDateResult;
+class CorvanLatestUSInsuranceClaimDateResult;
+class KRSortTypeAndOrderPopUpButton;
+class QMimeData;
+class QToolButton;
+class TimerClock;
+
+// A list of US insurance claims: one patient's (mode 1), one batch's (mode
+// 2) or those created within a range of days (mode 3, both days included),
+// live, filtered by claim state and search text, with the totals of the
+// rows shown. Claims in no batch are dragged onto batches; in mode 2 the
+// list takes such claims dropped between its rows into its batch.
+class USInsuranceClaimTableViewController
+    : public KRTableViewControllerOf<USInsuranceClaimTableViewController_DataObject>
+{
+    Q_OBJECT
+
+public:
+    enum ControllerMode : quint32 { NoClaims = 0, PatientClaims = 1, BatchClaims = 2, DateRangeClaims = 3 };
+    // The claim states the office view's buttons filter by.
+    enum ClaimType : quint32 {
+        AllClaims = 0,
+        Unprocessed = 1,
+        Printed = 2,
+        Electronic = 3,
+        Unpaid = 4,
+        Paid = 5
+    };
+
+    explicit USInsuranceClaimTableViewController(QObject *parent = nullptr);
+    ~USInsuranceClaimTableViewController() override;
+
+    // The clock the presets read (the system's by default).
+    void setClock(TimerClock *clock);
+
+    quint32 controllerMode() const { return m_controllerMode; }
+    // Shows every state again and clears the search text.
+    void setControllerMode(quint32 mode);
+    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    const std::optional<CorvanBatch> &currentBatch() const { return m_currentBatch; }
+    void setCurrentBatch(const std::optional<CorvanBatch> &batch);
+    const QDateTime &startDate() const { return m_startDate; }
+    const QDateTime &endDate() const { return m_endDate; }
+    // An invalid date stands for now.
+    void setStartDate(const QDateTime &date);
+    void setEndDate(const QDateTime &date);
+    quint32 targetedClaimType() const { return m_targetedClaimType; }
+    void setTargetedClaimType(quint32 type);
+
+    void setToToday();
+    void setToThisMonth();
+    void setToLastMonth();
+    void setToPastSixMonths();
+    void setToPastTwelveMonths();
+    void setToThisYear();
+    void setToLastYear();
+    void setToAllYears();
+    void stepAheadOneYear();
+    void stepBackOneYear();
+
+    std::optional<QDateTime> earliestClaimDate() const;
+    std::optional<QDateTime> latestClaimDate() const;
+
+    // Sums of the total charges of the rows shown: all, printed, sent
+    // electronically and neither. A claim printed and batched counts in both.
+    Decimal totalClaims() const;
+    Decimal totalPrintedClaims() const;
+    Decimal totalElectronicClaims() const;
+    Decimal totalUnsentClaims() const;
+    bool hasCulledDataSet() const;
+
+    QList<CorvanInsuranceClaim> selectedInsuranceClaims() const;
+    std::optional<CorvanInsuranceClaim> onlySelectedInsuranceClaim() const;
+    bool onlySelectedClaimHasPrintout() const;
+    // The selected claims no batch holds, in selection order, printed ones
+    // included.
+    QList<CorvanInsuranceClaim> selectedUnbatchedInsuranceClaims() const;
+    std::optional<CorvanInsuranceClaim> onlySelectedUnbatchedInsuranceClaim() const;
+
+    // Drag data of the selected claims no batch holds; none when there are
+    // none.
+    QMimeData *unbatchedClaimsMimeData() const;
+    // Drops: in mode 2 with a batch, between rows, from another list.
+    bool canDropClaims(const QMimeData *data, bool ontoRow) const;
+    bool dropClaims(const QMimeData *data, bool ontoRow);
+
+    // The printout actions on the only selected claim.
+    void exportPrintoutFromSelectedClaim();
+    void copyPrintoutFromSelectedClaimToAttachments();
+    void deletePrintoutFromSelectedClaim();
+
+    // Asks, then deletes the selected claims with their charges and
+    // attachment links, all in one transaction; a claim a batch still holds
+    // stays (the database refuses it) and the user is told.
+    bool deleteSelectedClaims();
+    bool permanentlyDeleteCorvanInsuranceClaims(const QList<CorvanInsuranceClaim> &claims);
+
+    // Makes the claim's patient the current person and says which claim to
+    // show there.
+    void openSelectedClaimsPatient();
+
+    void refreshInterface() override;
+    void resetPanel() override;
+    void loadSortButton() override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<Predicate> predicateTemplates() const override;
+
+    QToolButton *printoutButton() const { return m_printoutButton; }
+
+signals:
+    void datesChanged();
+    void totalsChanged();
+    void targetedClaimTypeChanged(quint32 type);
+    void claimDatesChanged();
+    // A double click asked for the claim's patient.
+    void patientClaimRequested(const CorvanPerson &person, qint32 claimRowID);
+
+protected:
+    void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+
+private:
+    void updateQueries();
+    void updatePrintoutButton();
+    QDateTime now() const;
+
+    TimerClock *m_clock = nullptr;
+    quint32 m_controllerMode = NoClaims;
+    quint32 m_targetedClaimType = AllClaims;
+    std::optional<CorvanPerson> m_currentPerson;
+    std::optional<CorvanBatch> m_currentBatch;
+    QDateTime m_startDate;
+    QDateTime m_endDate;
+    QDTypedQuery<CorvanEarliestUSInsuranceClaimDateResult> m_earliestQuery;
+    QDTypedQuery<CorvanLatestUSInsuranceClaimDateResult> m_latestQuery;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
+    QToolButton *m_printoutButton = nullptr;
+    mutable bool m_isDraggingOut = false;
+};
