@@ -5,6 +5,7 @@
 #include "calendar/GridObject.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "database/QDTypedQuery.h"
+#include "insurance/PatientUSInsuranceViewController.h"
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
 
 #include "shell/ApplicationTermination.h"
@@ -264,6 +265,19 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
             quotes->setCurrentPerson(m_currentPerson);
     });
+    // So does the patient's US insurance tab.
+    if (auto *insurance =
+            qobject_cast<PatientUSInsuranceViewController *>(toolbar->patientUSInsuranceViewController())) {
+        const auto followCurrentPerson = [this, insurance] {
+            const auto rowID = [](const std::optional<CorvanPerson> &person) {
+                return person ? person->rowID : std::nullopt;
+            };
+            if (rowID(insurance->currentPerson()) != rowID(m_currentPerson) || !m_currentPerson)
+                insurance->setCurrentPerson(m_currentPerson);
+        };
+        connect(this, &CorvanAppDelegate::currentPersonChanged, insurance, followCurrentPerson);
+        followCurrentPerson();
+    }
     QMainWindow *window = m_mainWindowController->window();
     // The chart summary (made with the window) follows the current person
     // from now on, starting with the one there is; the same record again

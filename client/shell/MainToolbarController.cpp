@@ -15,6 +15,9 @@
 #include "contacts/PersonSearchHost.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
+#include "insurance/OfficeUSInsuranceViewController.h"
+#include "insurance/PatientUSInsuranceViewController.h"
+#include "insurance/USInsuranceClaimTableViewController.h"
 #include "media/BlobActivityTableViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "quotes/PatientQuoteViewController.h"
@@ -439,6 +442,51 @@ void MainToolbarController::createScreens()
             auto *media = create<PatientMediaViewController>(this);
             media->setMediaViewMode(key == OfficeMediaViewControllerKey ? 1 : 0);
             addScreen(key, media);
+            continue;
+        }
+        // The patient's US insurance tab, switched by the same preference.
+        if (key == PatientUSInsuranceViewControllerKey) {
+            auto *tab = create<PatientUSInsuranceViewController>(this);
+            addScreen(key, tab);
+            if (KRUserDefaultsManager *defaults = m_userDefaultsManager) {
+                tab->setInsuranceModuleEnabled(defaults->enableUSInsurancePreference());
+                connect(defaults, &KRUserDefaultsManager::integerDefaultsChanged, tab, [tab, defaults] {
+                    if (tab->insuranceModuleEnabled() != defaults->enableUSInsurancePreference())
+                        tab->setInsuranceModuleEnabled(defaults->enableUSInsurancePreference());
+                });
+                connect(tab, &PatientUSInsuranceViewController::enableModuleRequested, defaults,
+                        [defaults] { defaults->setEnableUSInsurancePreference(true); });
+            }
+            continue;
+        }
+        // The office's US insurance screen, switched by the office's
+        // preference, also when another window or workstation changes it.
+        if (key == OfficeUSInsuranceViewControllerKey) {
+            auto *insurance = create<OfficeUSInsuranceViewController>(this);
+            addScreen(key, insurance);
+            if (KRUserDefaultsManager *defaults = m_userDefaultsManager) {
+                insurance->setInsuranceModuleEnabled(defaults->enableUSInsurancePreference());
+                connect(defaults, &KRUserDefaultsManager::integerDefaultsChanged, insurance,
+                        [insurance, defaults] {
+                            if (insurance->insuranceModuleEnabled()
+                                != defaults->enableUSInsurancePreference())
+                                insurance->setInsuranceModuleEnabled(defaults->enableUSInsurancePreference());
+                        });
+                connect(insurance, &OfficeUSInsuranceViewController::enableModuleRequested, defaults,
+                        [defaults] { defaults->setEnableUSInsurancePreference(true); });
+            }
+            // A claim's double click opens its patient's tab on that claim.
+            connect(insurance->insuranceClaimTableViewController(),
+                    &USInsuranceClaimTableViewController::patientClaimRequested, this,
+                    [this](const CorvanPerson &person, qint32 claimRowID) {
+                        auto *tab = qobject_cast<PatientUSInsuranceViewController *>(
+                            viewController(PatientUSInsuranceViewControllerKey));
+                        if (!tab)
+                            return;
+                        showPatientUSInsuranceView(nullptr);
+                        tab->setCurrentPerson(person);
+                        tab->selectClaim(claimRowID);
+                    });
             continue;
         }
         if (key == PersonInfoSummaryViewControllerKey) {

@@ -102,6 +102,9 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
+#include "insurance/OfficeUSInsuranceViewController.h"
+#include "insurance/USInsuranceBatchTableViewController.h"
+#include "insurance/USInsuranceClaimTableViewController.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
@@ -198,9 +201,7 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::PatientUSInsuranceItemIdentifier,
         C::OfficeQuoteItemIdentifier,
-        C::OfficeUSInsuranceItemIdentifier,
         C::MassEmailSenderItemIdentifier,
     };
     return items;
@@ -1228,6 +1229,60 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM patient_transaction WHERE patient_id = %1; "
                                                    "DELETE FROM product WHERE row_id = %2")
                                         .arg(patientID, productID)));
+    }
+
+    // Insurance: the office's US insurance screen, switched on by its own
+    // button, with a claim of the tour's in a batch of its own: the claims
+    // of the month, the batches, and the batch's claims once it is chosen.
+    // The module goes off again and the tour's claim and batch go.
+    {
+        const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
+        const QString claimID =
+            m_database.scalar(QStringLiteral("INSERT INTO insurance_claim (patient_id, comment) SELECT "
+                                             "row_id, 'Tour Office Claim' FROM person "
+                                             "ORDER BY row_id LIMIT 1 RETURNING row_id"));
+        const QString chargeID = m_database.scalar(
+            QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
+                           "intervention_code) VALUES (%1, 85.00, 2, 'TOUR1') RETURNING row_id")
+                .arg(claimID));
+        const QString batchID = m_database.scalar(
+            QStringLiteral("INSERT INTO batch (comment) VALUES ('Tour Office Batch') RETURNING row_id"));
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral("INSERT INTO batch_insurance_claim (batch_id, insurance_claim_id) VALUES (%1, %2)")
+                .arg(batchID, claimID)));
+        clickToolbarItem(C::OfficeUSInsuranceItemIdentifier);
+        auto *office = qobject_cast<OfficeUSInsuranceViewController *>(
+            toolbar()->viewController(C::OfficeUSInsuranceViewControllerKey));
+        ASSERT_NE(office, nullptr) << "no office US insurance screen";
+        if (!wasOn) {
+            visit(mainWindow(), QStringLiteral("office-us-insurance-off"));
+            QTest::mouseClick(office->enableModuleButton(), Qt::LeftButton);
+        }
+        CORVAN_TRY_VERIFY(KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference());
+        CORVAN_TRY_VERIFY(office->moduleEnabledView()->isVisible());
+        office->claimStatusTypeButtons().at(0)->click();
+        USInsuranceClaimTableViewController *claims = office->insuranceClaimTableViewController();
+        USInsuranceBatchTableViewController *batches = office->insuranceBatchTableViewController();
+        const qint64 claimRow = claimID.toLongLong();
+        const qint64 batchRow = batchID.toLongLong();
+        const auto holds = [](KRTableViewController *list, qint64 id) {
+            return std::any_of(list->items().cbegin(), list->items().cend(),
+                               [id](const auto &row) { return row->rowID() == id; });
+        };
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(claims, claimRow) && holds(batches, batchRow), 15000);
+        batches->selectItemsWithRowIDs({batchRow}, false);
+        CORVAN_TRY_VERIFY(batches->selectedBatch() && batches->selectedBatch()->rowID == batchRow);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(office->batchClaimTableViewController(), claimRow), 15000);
+        visit(mainWindow(), QStringLiteral("office-us-insurance"));
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
+        CORVAN_TRY_VERIFY(office->moduleEnabledView()->isVisible() == wasOn);
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "DELETE FROM batch_insurance_claim WHERE batch_id = %1; DELETE FROM batch WHERE row_id = %1;"
+                "DELETE FROM insurance_claim_charge WHERE row_id = %2; "
+                "DELETE FROM insurance_claim WHERE row_id = %3")
+                .arg(batchID, chargeID, claimID)));
+        checkQuiet(QStringLiteral("office-us-insurance"));
     }
 
     // Catalogue: the package editors. The packages window (Tools' Price List
