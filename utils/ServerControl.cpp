@@ -25,11 +25,6 @@ namespace {
 
 constexpr char runUser[] = "/usr/sbin/runuser";
 
-QString dataPath()
-{
-    return InstallationPath(QStringLiteral("data"));
-}
-
 QString pidFilePath(const QString &data)
 {
     return QDir(data).filePath(QStringLiteral("postmaster.pid"));
@@ -51,7 +46,7 @@ QString demonstrationServerOptions()
 bool startServerOfCluster(const QStringList &moreArguments, bool newCluster, MessageHandler *handler)
 {
     if (!RunServerTool(QStringLiteral("pg_ctl"), QStringList {QStringLiteral("start"), QStringLiteral("-D"),
-                                                              dataPath(), QStringLiteral("-w")}
+                                                              InstallationDataPath(), QStringLiteral("-w")}
                                                      + moreArguments)) {
         ReportStatus(handler, StatusClassError, 0, "Could not start server");
         if (newCluster)
@@ -144,14 +139,14 @@ bool StartServer(const CommandOptions *options, MessageHandler *handler)
     }
     if (!CheckInstallationFolder())
         return false;
-    const bool newCluster = !QFileInfo::exists(dataPath());
+    const bool newCluster = !QFileInfo::exists(InstallationDataPath());
 
     if (IsDemo()) {
         if (!SetUpInstallation(std::nullopt, handler)
             || (newCluster && !InitializeCluster(std::nullopt, handler)))
             return false;
         bool running = false;
-        CheckPidFile(pidFilePath(dataPath()), &running);
+        CheckPidFile(pidFilePath(InstallationDataPath()), &running);
         return startServerOfCluster({QStringLiteral("-o"), demonstrationServerOptions()}, newCluster,
                                     handler);
     }
@@ -166,7 +161,7 @@ bool StartServer(const CommandOptions *options, MessageHandler *handler)
     InstallServerUnit();
     BackupExclusion::exclude(InstallationPath());
 
-    const QString data = dataPath();
+    const QString data = InstallationDataPath();
     if (!ChangeOwnerRecursively(data, ids->user, ids->group)) {
         ReportStatus(handler, StatusClassError, 0, "Could not fix ownership of the database directory: %s",
                      qUtf8Printable(data));
@@ -206,7 +201,7 @@ bool StartServer(const CommandOptions *options, MessageHandler *handler)
 
 bool StopServer(MessageHandler *handler)
 {
-    QString data = dataPath();
+    QString data = InstallationDataPath();
     if (OpenMainSession()) {
         const QString served = DataDirectoryFromServer();
         if (!served.isEmpty()

@@ -21,11 +21,6 @@
 
 namespace {
 
-QString dataPath()
-{
-    return InstallationPath(QStringLiteral("data"));
-}
-
 bool linkServerPrograms(const QString &bin)
 {
     const QDir programs {QString::fromLatin1(ServerProgramsPath)};
@@ -161,7 +156,7 @@ ClusterSettings CurrentClusterSettings()
 
 bool InitializeCluster(const std::optional<ServiceAccountIDs> &account, MessageHandler *handler)
 {
-    const QString data = dataPath();
+    const QString data = InstallationDataPath();
     ReportStatus(handler, StatusClassInformation, 0, "Initializing new cluster...");
     if (!MakeDirectoryPath(data, 0700)
         || (account && ::chown(QFile::encodeName(data).constData(), account->user, account->group) != 0)) {
@@ -239,7 +234,7 @@ void UpgradePracticeDatabase(MessageHandler *handler)
 
 void AbandonNewCluster()
 {
-    const QString data = dataPath();
+    const QString data = InstallationDataPath();
     ReportStatus(nullptr, StatusClassInformation, 0, "Removing the incomplete cluster in %s",
                  qUtf8Printable(data));
     // A server that would not stop keeps its data.

@@ -62,6 +62,11 @@ QString InstallationPath(const QString &relativePath)
     return QDir::cleanPath(folder + QLatin1Char('/') + relativePath);
 }
 
+QString InstallationDataPath()
+{
+    return InstallationPath(QStringLiteral("data"));
+}
+
 QString InstalledUtilityPath()
 {
     return InstallationPath(QStringLiteral("utils/corvan_utility"));

@@ -49,6 +49,8 @@ void SetProgramPath(const QString &path);
 // The installation folder with a relative path appended (the folder itself
 // for an empty one).
 QString InstallationPath(const QString &relativePath = QString());
+// The server's data folder inside the installation.
+QString InstallationDataPath();
 // The installation's own copy of the utility, which its systemd unit, its
 // cron line and the restores run.
 QString InstalledUtilityPath();

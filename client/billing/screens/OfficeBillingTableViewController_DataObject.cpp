@@ -9,7 +9,7 @@
 
 namespace {
 
-AttributedString centred(const QString &text)
+AttributedString centredCell(const QString &text)
 {
     AttributedString centredText(text);
     centredText.setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
@@ -27,7 +27,7 @@ std::optional<AttributedString> moneyOrNone(const std::optional<Decimal> &value)
 AttributedString taxText(const std::optional<Decimal> &tax)
 {
     if (!tax || *tax == Decimal(0))
-        return centred(QStringLiteral("-"));
+        return centredCell(QStringLiteral("-"));
     return KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), tax);
 }
 
@@ -41,12 +41,12 @@ std::optional<AttributedString> unitsText(const std::optional<qint32> &units)
     return text;
 }
 
-QString plain(const std::optional<AttributedString> &text)
+QString plainCellText(const std::optional<AttributedString> &text)
 {
     return text ? text->string() : QString();
 }
 
-QVariant textValue(const std::optional<QString> &text)
+QVariant optionalTextValue(const std::optional<QString> &text)
 {
     return text ? QVariant(*text) : QVariant();
 }
@@ -58,9 +58,9 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
     const CorvanPatientBillingTableViewDataResult &result)
 {
     const CorvanPatientTransaction &transaction = result.patientTransaction;
-    return {plain(moneyOrNone(result.credit)),   plain(moneyOrNone(result.debit)),
-            taxText(transaction.tax1).string(),  taxText(transaction.tax2).string(),
-            plain(unitsText(transaction.units)), plain(moneyOrNone(result.total))};
+    return {plainCellText(moneyOrNone(result.credit)),   plainCellText(moneyOrNone(result.debit)),
+            taxText(transaction.tax1).string(),          taxText(transaction.tax2).string(),
+            plainCellText(unitsText(transaction.units)), plainCellText(moneyOrNone(result.total))};
 }
 
 void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
@@ -159,7 +159,7 @@ AttributedString OfficeBillingTableViewController_DataObject::officeRunningBalan
 {
     const std::optional<Decimal> balance = runningBalance();
     return balance ? KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), balance)
-                   : centred(QStringLiteral("-"));
+                   : centredCell(QStringLiteral("-"));
 }
 
 QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString &key) const
@@ -168,13 +168,13 @@ QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString 
     static const QHash<QString, std::function<QVariant(const Row &)>> values {
         {QStringLiteral("officeDateString"), [](const Row &row) { return QVariant(row.officeDateString()); }},
         {QStringLiteral("officeStaffString"),
-         [](const Row &row) { return textValue(row.officeStaffString()); }},
+         [](const Row &row) { return optionalTextValue(row.officeStaffString()); }},
         {QStringLiteral("officePatientNameString"),
-         [](const Row &row) { return textValue(row.officePatientNameString()); }},
+         [](const Row &row) { return optionalTextValue(row.officePatientNameString()); }},
         {QStringLiteral("officeTransactionTypeString"),
-         [](const Row &row) { return textValue(row.officeTransactionTypeString()); }},
+         [](const Row &row) { return optionalTextValue(row.officeTransactionTypeString()); }},
         {QStringLiteral("officeProductString"),
-         [](const Row &row) { return textValue(row.officeProductString()); }},
+         [](const Row &row) { return optionalTextValue(row.officeProductString()); }},
         {QStringLiteral("officeAmountReceivedStringValue"),
          [](const Row &row) { return QVariant(row.officeAmountReceivedStringValue()); }},
         {QStringLiteral("officeAmountBilledStringValue"),
@@ -190,7 +190,7 @@ QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString 
         {QStringLiteral("officeRunningBalanceStringValue"),
          [](const Row &row) { return QVariant(row.officeRunningBalanceStringValue()); }},
         {QStringLiteral("officeCommentString"),
-         [](const Row &row) { return textValue(row.officeCommentString()); }},
+         [](const Row &row) { return optionalTextValue(row.officeCommentString()); }},
     };
     const auto found = values.constFind(key);
     if (found != values.constEnd())

@@ -104,7 +104,7 @@ namespace {
 
 using Step = CorvanAppDelegate::StartupStep;
 
-QSettings userDefaults()
+QSettings programDefaults()
 {
     return QSettings(QStringLiteral("Corvan"), QStringLiteral("Corvan"));
 }
@@ -554,9 +554,9 @@ protected:
     {
         ASSERT_NE(s_cluster, nullptr) << qPrintable(s_error);
         AppDelegateTest::SetUp();
-        userDefaults().setValue("Servers",
-                                QVariantList {QVariantMap {{"address", s_cluster->hostAndPort()}}});
-        userDefaults().setValue("SelectedServerName", s_cluster->hostAndPort());
+        programDefaults().setValue("Servers",
+                                   QVariantList {QVariantMap {{"address", s_cluster->hostAndPort()}}});
+        programDefaults().setValue("SelectedServerName", s_cluster->hostAndPort());
         UpdateManager::sharedInstance().setLoginManager(manager.get());
         UpdateManager::sharedInstance().setQuitHandler([this] { ++quits; });
         sql(QStringLiteral("UPDATE staff SET user_preferences_plist = NULL"));
@@ -628,7 +628,7 @@ TEST_F(AppDelegateOnServer, aValidConnectionClosesTheSheetSetsUpOnceAndArmsTheCh
 
     launchAndLogIn();
     CORVAN_TRY_VERIFY(!delegate->loginPanelIsShown());
-    EXPECT_EQ(userDefaults().value("SelectedServerName").toString(), s_cluster->hostAndPort());
+    EXPECT_EQ(programDefaults().value("SelectedServerName").toString(), s_cluster->hostAndPort());
     EXPECT_TRUE(manager->automaticallyReconnect());
     EXPECT_TRUE(delegate->didAlreadyInitializeApplicationElements());
     EXPECT_EQ(delegate->sharedPermissionsManager(), KRPermissionsManager::sharedInstance());
