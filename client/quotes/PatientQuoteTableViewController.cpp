@@ -43,11 +43,7 @@ void QuoteList::loadView()
     KRTableViewController::loadView();
     QWidget *root = view();
     root->setObjectName(QStringLiteral("PatientQuoteTableViewController"));
-    const ContactListBar::Bar bar = ContactListBar::install(this, false);
-    if (bar.sortButton)
-        ContactListBar::fill(
-            this, bar.sortButton,
-            {{text("dateLabel"), QStringLiteral("date")}, {text("rowIDLabel"), QStringLiteral("rowID")}});
+    m_sortButton = ContactListBar::install(this, false).sortButton;
     tableView()->horizontalHeader()->setStretchLastSection(true);
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
         if (const std::optional<CorvanQuote> quote = onlySelectedQuote())
@@ -120,6 +116,11 @@ void QuoteList::setCurrentLanguageCode(const QString &languageCode)
                 {QStringLiteral("total"), text("totalLabel"), QStringLiteral("grandTotalString")},
                 {QStringLiteral("outstanding"), text("outstandingAmountLabel"),
                  QStringLiteral("outstandingAmountString")}});
+    // The sort choices follow the language with the columns.
+    if (m_sortButton)
+        ContactListBar::fill(
+            this, m_sortButton,
+            {{text("dateLabel"), QStringLiteral("date")}, {text("rowIDLabel"), QStringLiteral("rowID")}});
     const int widths[] = {90, 110, 120, 170, 180, 100};
     for (int column = 0; column < int(std::size(widths)); ++column)
         tableView()->setColumnWidth(column, widths[column]);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class KRSortTypeAndOrderPopUpButton;
+
 class DatePopoverController;
 class QPushButton;
 
@@ -90,6 +92,7 @@ private:
     std::function<QDateTime()> m_clock;
     DatePopoverController *m_datePopover = nullptr;
     QPushButton *m_newButton = nullptr;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_chargesButton = nullptr;
     QPushButton *m_expiryButton = nullptr;
     QPushButton *m_staffButton = nullptr;

@@ -49,6 +49,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -619,8 +620,14 @@ TEST_F(MainWindow, everyTextFollowsTheLanguage)
     for (QWidget *shown :
          {window()->centralWidget(), windowController->noPermissionsView(), windowController->loadingView(),
           static_cast<QWidget *>(toolbar()->customizationDialog())}) {
-        for (const QLabel *label : shown->findChildren<QLabel *>())
-            EXPECT_TRUE(PseudoLanguage::isMarked(label->text())) << qPrintable(label->text());
+        for (const QLabel *label : shown->findChildren<QLabel *>()) {
+            // What a rich-text label shows, not its markup.
+            const bool rich = label->textFormat() == Qt::RichText
+                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            const QString text =
+                rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+            EXPECT_TRUE(PseudoLanguage::isMarked(text)) << qPrintable(label->text());
+        }
         for (const QPushButton *button : shown->findChildren<QPushButton *>())
             EXPECT_TRUE(PseudoLanguage::isMarked(button->text())) << qPrintable(button->text());
         for (const QListWidget *list : shown->findChildren<QListWidget *>())
