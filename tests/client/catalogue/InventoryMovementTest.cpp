@@ -129,11 +129,15 @@ TEST_F(InventoryMovementTest, EachMonthsClosingBalanceIsTheNextMonthsOpeningAndT
     list->setStartDate(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
     list->setEndDate(QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
     ASSERT_TRUE(settled(2));
-    QList<Decimal> balances;
-    for (const auto &row : list->controllerArrangedObjects())
-        balances << list->cast(row)->newBalance().value_or(Decimal());
-    std::sort(balances.begin(), balances.end());
-    EXPECT_EQ(balances, (QList<Decimal> {amount("6"), amount("14")}));
+    // The rows and the new range's opening balance come in separate answers.
+    const auto balances = [&] {
+        QList<Decimal> shown;
+        for (const auto &row : list->controllerArrangedObjects())
+            shown << list->cast(row)->newBalance().value_or(Decimal());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EVENTUALLY_EQ(balances(), (QList<Decimal> {amount("6"), amount("14")}));
     list->setPredicateSearchString(QStringLiteral("8.00"));
     ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
     EXPECT_TRUE(list->hasCulledDataSet());
