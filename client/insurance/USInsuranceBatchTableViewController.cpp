@@ -232,6 +232,8 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
          {QStringLiteral("total"), label("totalCharged"), QStringLiteral("sumChargesTotalChargeString")},
          {QStringLiteral("received"), label("receivedHeaderTitle"),
           QStringLiteral("sumChargesAmountPaidString")}});
+    // The company's title is the longest; the default width cut it.
+    tableView()->setColumnWidth(2, 170);
     if (m_createButton)
         m_createButton->setText(label("createNewBatchTitle"));
     if (m_deleteButton)

@@ -585,6 +585,8 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
           QStringLiteral("sumChargesTransferredString")},
          {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
           QStringLiteral("outstandingBalanceString")}});
+    // The company's title is the longest; the default width cut it.
+    tableView()->setColumnWidth(3, 170);
     loadSortButton();
     updatePrintoutButton();
 }

@@ -565,6 +565,7 @@ void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &lan
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
+    const BillingScreensHost &host = BillingScreensHost::shared();
     setColumns(
         {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("officeDateString")},
          {QStringLiteral("staff"), text("doctorLabel"), QStringLiteral("officeStaffString")},
@@ -576,8 +577,8 @@ void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &lan
           QStringLiteral("officeAmountReceivedStringValue")},
          {QStringLiteral("billed"), text("totalBilledTitle"),
           QStringLiteral("officeAmountBilledStringValue")},
-         {QStringLiteral("tax1"), QStringLiteral("1"), QStringLiteral("officeTax1StringValue")},
-         {QStringLiteral("tax2"), QStringLiteral("2"), QStringLiteral("officeTax2StringValue")},
+         {QStringLiteral("tax1"), host.taxName(1), QStringLiteral("officeTax1StringValue")},
+         {QStringLiteral("tax2"), host.taxName(2), QStringLiteral("officeTax2StringValue")},
          {QStringLiteral("units"), text("units"), QStringLiteral("officeUnitsStringValue")},
          {QStringLiteral("total"), text("total"), QStringLiteral("officeTotalChargeStringValue")},
          {QStringLiteral("balance"), text("newBalance"), QStringLiteral("officeRunningBalanceStringValue")},
