@@ -28,12 +28,6 @@ namespace {
 
 const QDateTime Start(QDate(2026, 5, 4), QTime(22, 15), Qt::UTC);
 
-QString labelText(QWidget *window, const char *name)
-{
-    auto *label = window->findChild<QLabel *>(name);
-    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
-
 class RestoreWindows : public ::testing::Test
 {
 protected:

@@ -52,12 +52,6 @@ protected:
     }
 };
 
-QString labelText(QWidget *window, const char *name)
-{
-    auto *label = window->findChild<QLabel *>(name);
-    return label ? label->text() : QString();
-}
-
 } // namespace
 
 TEST_F(RestoreFromBackup, aPackageOfTheBackupIsListedAndRestored)

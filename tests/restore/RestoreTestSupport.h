@@ -22,6 +22,13 @@
 
 #include <functional>
 
+// The text of a window's label found by its object name.
+inline QString labelText(QWidget *window, const char *name)
+{
+    auto *label = window->findChild<QLabel *>(name);
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
 inline bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
 {
     QElapsedTimer timer;

@@ -246,6 +246,7 @@ bool TestDatabase::exists(const QString &name)
 
 std::unique_ptr<TestDatabase> DatabaseTest::s_database;
 const TestDatabase *DatabaseTest::s_used = nullptr;
+const ::testing::TestInfo *DatabaseTest::s_usedBy = nullptr;
 
 void DatabaseTest::SetUpTestSuite()
 {
@@ -256,13 +257,19 @@ void DatabaseTest::TearDownTestSuite()
 {
     s_database.reset();
     s_used = nullptr;
+    s_usedBy = nullptr;
 }
 
 void DatabaseTest::renewDatabaseWhenUsed()
 {
+    // Once per test: a fixture may ask before its base's SetUp asks again.
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test && test == s_usedBy)
+        return;
     if (s_database && s_database.get() == s_used)
         s_database = std::make_unique<TestDatabase>();
     s_used = s_database.get();
+    s_usedBy = test;
 }
 
 void DatabaseTest::SetUp()

@@ -77,7 +77,9 @@ private:
 };
 
 // A test fixture whose suite shares one fresh database, created before the
-// suite's first test and dropped after its last.
+// suite's first test and dropped after its last. ctest runs a suite's tests
+// one after the other in one process, so a test sees what earlier tests of
+// its suite wrote, unless its fixture renews the database.
 class DatabaseTest : public ::testing::Test
 {
 protected:
@@ -86,13 +88,15 @@ protected:
     void SetUp() override;
 
     static TestDatabase &database() { return *s_database; }
-    // For suites whose tests count whole tables: the next test gets a fresh
-    // database when an earlier test of the process has used this one.
+    // For fixtures that insert fixed rows or count whole tables: gives the
+    // running test a database no earlier test of the process has used (once
+    // per test, however often it is called).
     static void renewDatabaseWhenUsed();
 
 private:
     static std::unique_ptr<TestDatabase> s_database;
     static const TestDatabase *s_used;
+    static const ::testing::TestInfo *s_usedBy;
 };
 
 } // namespace CorvanTest

@@ -30,12 +30,6 @@
 
 namespace {
 
-mode_t modeOf(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 bool writeInfo(const QString &snapshot, bool finished)
 {
     QVariantMap info {{"backupStartDate", QDateTime::currentDateTimeUtc()}};

@@ -70,12 +70,6 @@ QString describe(const QList<StatusReport> &reports)
     return text;
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 ino_t inodeOf(const QString &path)
 {
     struct stat status;

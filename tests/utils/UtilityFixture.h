@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
@@ -59,12 +61,6 @@ inline bool accountExists(const QString &name)
 inline bool groupExists(const QString &name)
 {
     return ::getgrnam(name.toLocal8Bit().constData()) != nullptr;
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline int runProgram(const QString &program, const QStringList &arguments)

@@ -25,6 +25,8 @@ class BillingScreensServerTest : public ScreenTest
 protected:
     void SetUp() override
     {
+        // Each test adds the same doctor and patient.
+        renewDatabaseWhenUsed();
         ScreenTest::SetUp();
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         Globals::sharedInstance().setLoginManager(&source());

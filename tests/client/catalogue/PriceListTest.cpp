@@ -66,6 +66,8 @@ class PriceListTest : public CatalogueServerTest
 protected:
     void SetUp() override
     {
+        // Each test adds the same tax rates, lists and products.
+        renewDatabaseWhenUsed();
         CatalogueServerTest::SetUp();
         ASSERT_TRUE(database().exec(QStringLiteral(
             "INSERT INTO float_default (name, default_value) VALUES ('tax1Rate', 13), ('tax2Rate', 5)")));

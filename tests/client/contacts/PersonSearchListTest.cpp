@@ -94,6 +94,9 @@ class PersonSearchListTest : public ScreenTest
 protected:
     void SetUp() override
     {
+        // The searches list whole tables, and rows an earlier test left
+        // (phones, links) would hold on to their persons.
+        renewDatabaseWhenUsed();
         ScreenTest::SetUp();
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();

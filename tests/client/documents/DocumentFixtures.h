@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "QtPrinting.h"
+
 #include <gtest/gtest.h>
 
 namespace DocumentFixtures {

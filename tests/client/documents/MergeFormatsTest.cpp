@@ -23,11 +23,6 @@
 #include <ostream>
 #include <sys/stat.h>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace DocumentFixtures;

@@ -31,11 +31,6 @@
 #include <ctime>
 #include <ostream>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace DocumentFixtures;

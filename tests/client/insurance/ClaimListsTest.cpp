@@ -51,6 +51,8 @@ class ClaimLists : public ScreenTest
 protected:
     void SetUp() override
     {
+        // The tests total whole lists of claims and batches.
+        renewDatabaseWhenUsed();
         ScreenTest::SetUp();
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         Globals::sharedInstance().setLoginManager(&source());

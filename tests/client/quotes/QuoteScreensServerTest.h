@@ -30,6 +30,8 @@ class QuoteScreensServerTest : public ScreenTest
 protected:
     void SetUp() override
     {
+        // Each test adds the same doctor, patient and product.
+        renewDatabaseWhenUsed();
         ScreenTest::SetUp();
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         Globals::sharedInstance().setLoginManager(&source());

@@ -4,6 +4,7 @@
 // themselves are checked for what that reader forgives (line ends, line
 // length, characters split by a fold).
 
+#include "QtPrinting.h"
 #include "QueriesTest.h"
 
 #include "database/QDSession.h"
@@ -24,12 +25,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
-
-// Texts in failure messages as themselves.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

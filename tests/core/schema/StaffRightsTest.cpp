@@ -202,6 +202,12 @@ const QString OnlyAdministrators = QStringLiteral("only an administrator may cha
 class StaffRightsTest : public SchemaFixture
 {
 protected:
+    void SetUp() override
+    {
+        // The tests count and delete whole tables' rows.
+        renewDatabaseWhenUsed();
+        SchemaFixture::SetUp();
+    }
     void TearDown() override
     {
         // Logins are the cluster's: drop every one this test made.
