@@ -8,7 +8,7 @@
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
 #include "scheduling/AppointmentFormRows.h"
-#include "scheduling/AppointmentTemplateEditors.h"
+#include "scheduling/AppointmentTemplateInsertPanelController.h"
 #include "scheduling/DateSchedules.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
