@@ -16,7 +16,6 @@
 using namespace ScheduleSetupForms;
 using Template = CorvanAppointmentTemplate;
 
-
 AppointmentTemplateForm::AppointmentTemplateForm(QWidget *parent)
     : QWidget(parent)
     , m_reasonLabel(new QLabel(this))
@@ -115,4 +114,3 @@ void AppointmentTemplateForm::showLabelColors(const Template *record)
     CorvanColors::markMissingEssentialData(m_durationLabel,
                                            !record || !record->duration || *record->duration <= 4);
 }
-
