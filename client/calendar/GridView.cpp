@@ -2,7 +2,8 @@
 
 #include "GridContentView.h"
 #include "GridObject.h"
-#include "GridRulers.h"
+#include "GridSideView.h"
+#include "GridTopView.h"
 
 #include "scheduling/GridViewColors.h"
 #include "text/LocalizedStrings.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calendar/GridColumn.h"
+#include "calendar/GridColumnGroup.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDate>
@@ -18,33 +21,6 @@ class GridTopView;
 class GridView;
 class QMenu;
 class QMouseEvent;
-
-// One column of a date: a schedule column on that date. The builder keeps its
-// identity in userInfo ("date", "schedule_column_id").
-class GridColumn
-{
-public:
-    QString label; // may hold "\n" for two lines
-    std::optional<QColor> color; // fill of the whole column, none for none
-    QVariantMap userInfo;
-};
-
-// One shown date: its columns left to right, its label and notes, and the
-// least width of the group (0 unless set).
-class GridColumnGroup
-{
-public:
-    QList<std::shared_ptr<GridColumn>> gridColumns;
-    QString label;
-    QString notes;
-    double minimumWidth = 0;
-
-    void addGridColumn(std::shared_ptr<GridColumn> column)
-    {
-        if (column)
-            gridColumns.append(std::move(column));
-    }
-};
 
 // What the grid reports to its owner; only the owner writes to the database.
 // The members with a body are optional and do nothing unless overridden.

@@ -23,17 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
 
 using namespace DateAdditions;
-
-namespace {
-
-const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
-                                  "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
-                                  "lastYearTitle",      "allYearsTitle"};
-
-} // namespace
 
 InventoryTableViewController::InventoryTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -64,10 +55,9 @@ void InventoryTableViewController::loadView()
     // entry sheet.
     auto *range = new QHBoxLayout;
     range->setContentsMargins(6, 4, 6, 0);
-    m_presets = new QComboBox(root);
-    m_presets->setObjectName(QStringLiteral("inventoryPresets"));
-    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-        m_presets->addItem(QString(), i);
+    m_presets =
+        DateRangePresets::makeButton(root, QStringLiteral("inventoryPresets"), DateRangePresets::Today, this,
+                                     [this](DateRangePresets::Preset preset) { applyPreset(preset); });
     m_startEdit = new QDateEdit(root);
     m_endEdit = new QDateEdit(root);
     for (QDateEdit *edit : {m_startEdit, m_endEdit}) {
@@ -96,19 +86,6 @@ void InventoryTableViewController::loadView()
         layout->addWidget(m_totals);
     tableView()->horizontalHeader()->setStretchLastSection(true);
 
-    connect(m_presets, &QComboBox::activated, this, [this](int index) {
-        using Preset = void (InventoryTableViewController::*)();
-        static const Preset presets[] = {&InventoryTableViewController::setToToday,
-                                         &InventoryTableViewController::setToThisMonth,
-                                         &InventoryTableViewController::setToLastMonth,
-                                         &InventoryTableViewController::setToPastSixMonths,
-                                         &InventoryTableViewController::setToPastTwelveMonths,
-                                         &InventoryTableViewController::setToThisYear,
-                                         &InventoryTableViewController::setToLastYear,
-                                         &InventoryTableViewController::setToAllYears};
-        if (index >= 0 && index < int(std::size(presets)))
-            (this->*presets[index])();
-    });
     connect(m_startEdit, &QDateEdit::editingFinished, this, [this] {
         if (m_startEdit->date() != m_startDate.date())
             setStartDate(QDateTime(m_startEdit->date(), QTime(0, 0)));
@@ -125,7 +102,7 @@ void InventoryTableViewController::loadView()
     setCurrentLanguageCode(currentLanguageCode());
     if (!m_startDate.isValid() || !m_endDate.isValid()) {
         // The list opens on this month, and the preset menu says so.
-        m_presets->setCurrentIndex(1);
+        m_presets->setCurrentIndex(DateRangePresets::ThisMonth);
         setToThisMonth();
     }
 }
@@ -142,52 +119,51 @@ void InventoryTableViewController::setEndDate(const QDateTime &date)
     updateQueries();
 }
 
+void InventoryTableViewController::applyPreset(DateRangePresets::Preset preset)
+{
+    const DateRangePresets::Range range = DateRangePresets::range(preset, now(), earliestInventoryDate());
+    setStartDate(range.start);
+    setEndDate(range.end);
+}
+
 void InventoryTableViewController::setToToday()
 {
-    setStartDate(corvanToday(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::Today);
 }
 
 void InventoryTableViewController::setToThisMonth()
 {
-    setStartDate(corvanFirstDayOfThisMonth(now()));
-    setEndDate(corvanLastDayOfThisMonth(now()));
+    applyPreset(DateRangePresets::ThisMonth);
 }
 
 void InventoryTableViewController::setToLastMonth()
 {
-    setStartDate(corvanFirstDayOfLastMonth(now()));
-    setEndDate(corvanLastDayOfLastMonth(now()));
+    applyPreset(DateRangePresets::LastMonth);
 }
 
 void InventoryTableViewController::setToPastSixMonths()
 {
-    setStartDate(corvanSixMonthsAgoFromToday(now()));
-    setEndDate(now());
+    applyPreset(DateRangePresets::PastSixMonths);
 }
 
 void InventoryTableViewController::setToPastTwelveMonths()
 {
-    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
-    setEndDate(now());
+    applyPreset(DateRangePresets::PastTwelveMonths);
 }
 
 void InventoryTableViewController::setToThisYear()
 {
-    setStartDate(corvanFirstDayOfThisYear(now()));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::ThisYear);
 }
 
 void InventoryTableViewController::setToLastYear()
 {
-    setStartDate(corvanFirstDayOfLastYear(now()));
-    setEndDate(corvanLastDayOfLastYear(now()));
+    applyPreset(DateRangePresets::LastYear);
 }
 
 void InventoryTableViewController::setToAllYears()
 {
-    setStartDate(earliestInventoryDate().value_or(corvanFirstDayOfThisYear(now())));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::AllYears);
 }
 
 void InventoryTableViewController::stepAheadOneYear()
@@ -413,9 +389,7 @@ void InventoryTableViewController::setCurrentLanguageCode(const QString &languag
           QStringLiteral("transactionNumberString")},
          {QStringLiteral("salePrice"), label("salePriceHeaderTitle"), QStringLiteral("salePriceString")},
          {QStringLiteral("balance"), label("newBalance"), QStringLiteral("newBalanceAttrString")}});
-    if (m_presets)
-        for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-            m_presets->setItemText(i, label(PresetKeys[i]));
+    DateRangePresets::retitle(m_presets, languageCode);
     loadSortButton();
     assignRunningBalances();
 }

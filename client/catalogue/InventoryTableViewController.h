@@ -4,6 +4,7 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanInventory.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -45,6 +46,8 @@ public:
     void setStartDate(const QDateTime &date);
     void setEndDate(const QDateTime &date);
 
+    // The range of a quick range at the list's clock.
+    void applyPreset(DateRangePresets::Preset preset);
     void setToToday();
     void setToThisMonth();
     void setToLastMonth();

@@ -1,30 +1,13 @@
 #include "chart/MetablobChecklistPickers.h"
 
+#include "chart/MetablobDiagnosisPickerPopoverController.h"
+#include "chart/MetablobProductPickerPopoverController.h"
+
 #include "chart/ChartPickers.h"
 
 #include <QVBoxLayout>
 
 namespace {
-
-// Fills the picker's table space with a new check-list whose rows are there
-// at once: the caller sets the checks right after making the picker.
-template<class List> List *makePickerChecklist(KRViewController *picker, QWidget **space)
-{
-    QWidget *view = picker->view();
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(8, 8, 8, 8);
-    *space = new QWidget(view);
-    auto *spaceLayout = new QVBoxLayout(*space);
-    spaceLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(*space);
-    List *list = create<List>();
-    list->setParent(picker);
-    list->setIsInPopover(true);
-    spaceLayout->addWidget(list->view());
-    list->synchronouslyUpdateQueryResults();
-    view->resize(340, 380);
-    return list;
-}
 
 template<class Record> QList<Record> recordsWithRowIDs(const QList<qint64> &rowIDs)
 {
@@ -65,136 +48,6 @@ void runChecklistPicker(Host &host, QWidget *view, const QRect &rect, const QLis
 }
 
 } // namespace
-
-// Diagnoses.
-
-MetablobDiagnosisPickerViewController::MetablobDiagnosisPickerViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    // The popover stays open while the user looks elsewhere.
-    setRespondsToDatabaseUpdates(true);
-}
-
-MetablobDiagnosisPickerViewController::~MetablobDiagnosisPickerViewController()
-{
-    delete m_list.data();
-}
-
-void MetablobDiagnosisPickerViewController::loadView()
-{
-    m_list = makePickerChecklist<DiagnosisChecklistTableViewController>(this, &m_tableViewSpace);
-}
-
-QList<CorvanDiagnosis> MetablobDiagnosisPickerViewController::selectedCorvanDiagnosisArray() const
-{
-    return m_list ? m_list->selectedCorvanDiagnosisArray() : QList<CorvanDiagnosis>();
-}
-
-void MetablobDiagnosisPickerViewController::setSelectedCorvanDiagnosisArray(
-    const QList<CorvanDiagnosis> &diagnoses)
-{
-    if (m_list)
-        m_list->setSelectedCorvanDiagnosisArray(diagnoses);
-}
-
-MetablobDiagnosisPickerPopoverController::MetablobDiagnosisPickerPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-    , m_content(create<MetablobDiagnosisPickerViewController>())
-{
-    setCanResizeHeight(true);
-    setCanResizeWidth(true);
-    setPopoverViewController(m_content);
-}
-
-MetablobDiagnosisPickerPopoverController::~MetablobDiagnosisPickerPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-    delete m_content.data();
-}
-
-MetablobDiagnosisPickerViewController *
-MetablobDiagnosisPickerPopoverController::metablobDiagnosisPickerViewController() const
-{
-    return qobject_cast<MetablobDiagnosisPickerViewController *>(popoverViewController());
-}
-
-QList<CorvanDiagnosis> MetablobDiagnosisPickerPopoverController::selectedCorvanDiagnosisArray() const
-{
-    MetablobDiagnosisPickerViewController *picker = metablobDiagnosisPickerViewController();
-    return picker ? picker->selectedCorvanDiagnosisArray() : QList<CorvanDiagnosis>();
-}
-
-void MetablobDiagnosisPickerPopoverController::setSelectedCorvanDiagnosisArray(
-    const QList<CorvanDiagnosis> &diagnoses)
-{
-    if (MetablobDiagnosisPickerViewController *picker = metablobDiagnosisPickerViewController())
-        picker->setSelectedCorvanDiagnosisArray(diagnoses);
-}
-
-// Products.
-
-MetablobProductPickerViewController::MetablobProductPickerViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
-
-MetablobProductPickerViewController::~MetablobProductPickerViewController()
-{
-    delete m_list.data();
-}
-
-void MetablobProductPickerViewController::loadView()
-{
-    m_list = makePickerChecklist<ProductChecklistTableViewController>(this, &m_tableViewSpace);
-}
-
-QList<CorvanProduct> MetablobProductPickerViewController::selectedCorvanProductArray() const
-{
-    return m_list ? m_list->selectedCorvanProductArray() : QList<CorvanProduct>();
-}
-
-void MetablobProductPickerViewController::setSelectedCorvanProductArray(const QList<CorvanProduct> &products)
-{
-    if (m_list)
-        m_list->setSelectedCorvanProductArray(products);
-}
-
-MetablobProductPickerPopoverController::MetablobProductPickerPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-    , m_content(create<MetablobProductPickerViewController>())
-{
-    setCanResizeHeight(true);
-    setCanResizeWidth(true);
-    setPopoverViewController(m_content);
-}
-
-MetablobProductPickerPopoverController::~MetablobProductPickerPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-    delete m_content.data();
-}
-
-MetablobProductPickerViewController *
-MetablobProductPickerPopoverController::metablobProductPickerViewController() const
-{
-    return qobject_cast<MetablobProductPickerViewController *>(popoverViewController());
-}
-
-QList<CorvanProduct> MetablobProductPickerPopoverController::selectedCorvanProductArray() const
-{
-    MetablobProductPickerViewController *picker = metablobProductPickerViewController();
-    return picker ? picker->selectedCorvanProductArray() : QList<CorvanProduct>();
-}
-
-void MetablobProductPickerPopoverController::setSelectedCorvanProductArray(
-    const QList<CorvanProduct> &products)
-{
-    if (MetablobProductPickerViewController *picker = metablobProductPickerViewController())
-        picker->setSelectedCorvanProductArray(products);
-}
 
 // The history's hooks.
 

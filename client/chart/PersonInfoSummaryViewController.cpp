@@ -1,7 +1,8 @@
 #include "chart/PersonInfoSummaryViewController.h"
 
+#include "chart/HabitsEditorPopoverController.h"
 #include "chart/PersonInfoSummaryHost.h"
-#include "chart/SummaryPopoverEditors.h"
+#include "contacts/TextEditorPopoverController.h"
 
 #include "access/CorvanInsurancePolicyResult.h"
 #include "access/CorvanPersonResult.h"

@@ -197,6 +197,15 @@ void ContactInfoViewController::loadView()
     m_detailTable = makeDetailTable();
     m_detailTable->setFixedNumberOfRows(4);
     detailLayout->addWidget(m_detailTable->view());
+    // The table keeps its four rows, blank ones included, but the pane
+    // shows only the lines a contact has: a person without phone or address
+    // leaves no empty band under the card.
+    connect(m_detailTable, &ContactDetailTableViewController::itemsChanged, this, [this] {
+        const QList<ContactDetailTableRowView *> rows = m_detailTable->rowViews();
+        for (qsizetype index = 0; index < rows.size(); ++index)
+            rows.at(index)->setVisible(!m_detailTable->items().value(index).plainText().isEmpty());
+        tile();
+    });
     connect(m_detailTable, &ContactDetailTableViewController::bestHeightChanged, this,
             &ContactInfoViewController::tile);
     connect(this, &ContactInfoViewController::isProcessingPrintoutChanged, this,
@@ -516,7 +525,25 @@ void ContactInfoViewController::tile()
 {
     if (!view())
         return;
+    // Rows shown or hidden inside the detail table reach this layout only
+    // after a round of posted layout requests, one per level: bring the
+    // nested layouts up to date first, innermost first, so that the height
+    // asked for now counts the lines shown now.
+    if (m_detailSpace) {
+        QList<QWidget *> nested = m_detailSpace->findChildren<QWidget *>();
+        std::reverse(nested.begin(), nested.end());
+        for (QWidget *outer = m_detailSpace; outer && outer != view(); outer = outer->parentWidget())
+            nested.append(outer);
+        for (QWidget *widget : std::as_const(nested)) {
+            if (QLayout *inner = widget->layout()) {
+                inner->invalidate();
+                inner->activate();
+            }
+            widget->updateGeometry();
+        }
+    }
     QLayout *layout = view()->layout();
+    layout->invalidate();
     layout->activate();
     // The wrapped note takes more lines the narrower the pane: the height
     // asked for is the one the pane's own width needs, else the lines below

@@ -5,6 +5,8 @@
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
 #include "contacts/ContactPanelForm.h"
 #include "contacts/ContactPermissions.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "contacts/PersonSearchHost.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPersonPhone.h"
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -390,4 +393,40 @@ bool NewPersonPanelController::createPerson()
     m_insertedPerson = stored;
     accept();
     return true;
+}
+
+void NewPersonPanelController::runNewPersonSheets(QObject *context, std::function<QWidget *()> window,
+                                                  std::function<void(const CorvanPerson &)> created)
+{
+    auto *panel = KRWindowController::sharedInstance<NewPersonPanelController>();
+    panel->window();
+    panel->resetPanel();
+    const QPointer<QObject> self(context);
+    panel->runSheetForWindow(window(), [self, panel, window, created](int code) {
+        const std::optional<CorvanPerson> person = code != 0 ? panel->newPerson() : std::nullopt;
+        if (!self || !person)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, person, window, created] {
+                if (!self)
+                    return;
+                KRPersonViewPanelController::runEditingSheet(
+                    window(), &*person, [self, person, window, created](int) {
+                        if (!self)
+                            return;
+                        created(*person);
+                        if (self && PersonSearchHost::shared().enableUSInsurancePreference())
+                            QMetaObject::invokeMethod(
+                                self.data(),
+                                [self, person, window] {
+                                    if (self)
+                                        PersonSearchHost::shared().runInsuranceSettingsSheet(window(),
+                                                                                             *person);
+                                },
+                                Qt::QueuedConnection);
+                    });
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class DatePickerButton;
@@ -78,6 +79,15 @@ public:
     const std::optional<CorvanPerson> &insertedPerson() const { return m_insertedPerson; }
     // insertedPerson when it has a row ID.
     std::optional<CorvanPerson> newPerson() const;
+
+    // Adding a person from a list or a sheet: the shared panel as a sheet on
+    // window(), then, once it has gone, the new person's card to edit; when
+    // the card has gone (whatever it ended with) `created` gets the person,
+    // and an office that bills US insurance sets up the new person's
+    // insurance next. Each sheet waits for the one before it to go; nothing
+    // more happens once `context` is gone.
+    static void runNewPersonSheets(QObject *context, std::function<QWidget *()> window,
+                                   std::function<void(const CorvanPerson &)> created);
 
     // The accept action (see the class comment): true when the panel closed
     // with 1.

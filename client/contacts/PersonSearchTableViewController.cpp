@@ -20,6 +20,7 @@
 #include "ui/PlainLabels.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uilists/DragAndDropDataSourceOf.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
@@ -92,10 +93,10 @@ std::optional<qint64> numberFromValue(const QVariant &value)
 }
 
 // The rows' model: the row object answers every role the cell paints.
-class PersonSearchDataSource : public KRDataSourceArrayController
+class PersonSearchDataSource : public DragAndDropDataSourceOf<PersonSearchTableViewController>
 {
 public:
-    using KRDataSourceArrayController::KRDataSourceArrayController;
+    using DragAndDropDataSourceOf::DragAndDropDataSourceOf;
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -112,16 +113,8 @@ public:
             return color.isValid() ? QVariant(color) : QVariant();
         }
         default:
-            return KRDataSourceArrayController::data(index, role);
+            return DragAndDropDataSourceOf::data(index, role);
         }
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid())
-            flags |= Qt::ItemIsDragEnabled;
-        return flags | Qt::ItemIsDropEnabled;
     }
 
     QStringList mimeTypes() const override
@@ -131,35 +124,6 @@ public:
     }
 
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-
-    QMimeData *mimeData(const QModelIndexList &indexes) const override
-    {
-        auto *list = static_cast<PersonSearchTableViewController *>(controller());
-        return list ? list->mimeDataForDraggedRows(dataObjectsForIndexes(indexes)) : nullptr;
-    }
-
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
-                         const QModelIndex &parent) const override
-    {
-        auto *list = static_cast<PersonSearchTableViewController *>(controller());
-        return list && list->canAcceptDrop(data, isOnRow(row, column, parent));
-    }
-
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
-                      const QModelIndex &parent) override
-    {
-        auto *list = static_cast<PersonSearchTableViewController *>(controller());
-        return list && list->acceptDrop(data, isOnRow(row, column, parent));
-    }
-
-private:
-    // A drop on a row (not between rows) comes with the row as parent.
-    static bool isOnRow(int row, int column, const QModelIndex &parent)
-    {
-        Q_UNUSED(column);
-        return row < 0 && parent.isValid();
-    }
 };
 
 // The cell of a person: picture, name, the date-of-birth, age and chart
@@ -1078,42 +1042,11 @@ QWidget *PersonSearchTableViewController::sheetWindow() const
 
 void PersonSearchTableViewController::showNewPatientPanel()
 {
-    auto *panel = KRWindowController::sharedInstance<NewPersonPanelController>();
-    panel->window();
-    panel->resetPanel();
-    QPointer<PersonSearchTableViewController> self(this);
-    panel->runSheetForWindow(sheetWindow(), [self, panel](int code) {
-        const std::optional<CorvanPerson> person = code != 0 ? panel->newPerson() : std::nullopt;
-        if (!self || !person)
-            return;
-        // The card opens once the first sheet has gone, to edit the new
-        // chart; whatever it ends with, the list then finds and selects the
-        // new person.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, person] {
-                if (!self)
-                    return;
-                KRPersonViewPanelController::runEditingSheet(
-                    self->sheetWindow(), &*person, [self, person](int) {
-                        if (!self)
-                            return;
-                        self->didCreateNewPatient(*person);
-                        // An office that bills US insurance sets up the new
-                        // patient's insurance next, once the card has gone.
-                        if (PersonSearchHost::shared().enableUSInsurancePreference())
-                            QMetaObject::invokeMethod(
-                                self.data(),
-                                [self, person] {
-                                    if (self)
-                                        PersonSearchHost::shared().runInsuranceSettingsSheet(
-                                            self->sheetWindow(), *person);
-                                },
-                                Qt::QueuedConnection);
-                    });
-            },
-            Qt::QueuedConnection);
-    });
+    // Whatever the new chart's card ends with, the list then finds and
+    // selects the new person.
+    NewPersonPanelController::runNewPersonSheets(
+        this, [this] { return sheetWindow(); },
+        [this](const CorvanPerson &person) { didCreateNewPatient(person); });
 }
 
 void PersonSearchTableViewController::showContactEditorPanelForContact(const CorvanContact *contact)

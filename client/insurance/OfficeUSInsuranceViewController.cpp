@@ -30,9 +30,6 @@ namespace {
 
 const char *const TypeKeys[] = {"allTitle",     "unprocessedTitle", "hcfaTitle",
                                 "eclaimsTitle", "unpaidTitle",      "paidTitle"};
-const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
-                                  "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
-                                  "lastYearTitle",      "allYearsTitle"};
 const char *const TotalKeys[] = {"totalClaimsTitle", "printedClaimsTitle", "electronicClaimsTitle",
                                  "unsentClaimsTitle"};
 
@@ -86,10 +83,9 @@ void OfficeUSInsuranceViewController::loadView()
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int code) { setTargetedClaimType(quint32(code)); });
     bar->addSpacing(12);
-    m_presets = new QComboBox(m_enabledView);
-    m_presets->setObjectName(QStringLiteral("claimPresets"));
-    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-        m_presets->addItem(QString(), i);
+    m_presets = DateRangePresets::makeButton(
+        m_enabledView, QStringLiteral("claimPresets"), DateRangePresets::Today, this,
+        [this](DateRangePresets::Preset preset) { m_claims->applyPreset(preset); });
     bar->addWidget(m_presets);
     m_startLabel = plainLabel(m_enabledView);
     m_startLabel->setObjectName(QStringLiteral("startDateString"));
@@ -154,19 +150,6 @@ void OfficeUSInsuranceViewController::loadView()
     layout->addWidget(split, 1);
     m_stack->addWidget(m_enabledView);
 
-    connect(m_presets, &QComboBox::activated, this, [this](int index) {
-        using Preset = void (USInsuranceClaimTableViewController::*)();
-        static const Preset presets[] = {&USInsuranceClaimTableViewController::setToToday,
-                                         &USInsuranceClaimTableViewController::setToThisMonth,
-                                         &USInsuranceClaimTableViewController::setToLastMonth,
-                                         &USInsuranceClaimTableViewController::setToPastSixMonths,
-                                         &USInsuranceClaimTableViewController::setToPastTwelveMonths,
-                                         &USInsuranceClaimTableViewController::setToThisYear,
-                                         &USInsuranceClaimTableViewController::setToLastYear,
-                                         &USInsuranceClaimTableViewController::setToAllYears};
-        if (index >= 0 && index < int(std::size(presets)))
-            (m_claims->*presets[index])();
-    });
     connect(m_startButton, &DatePickerButton::dateValueChanged, this, [this] {
         if (!m_showingDates && m_startButton->dateValue().isValid()
             && m_startButton->dateValue() != m_claims->startDate())
@@ -195,7 +178,7 @@ void OfficeUSInsuranceViewController::loadView()
             [this] { m_batchClaims->setCurrentBatch(m_batches->selectedBatch()); });
 
     setTargetedClaimType(m_targetedClaimType);
-    m_presets->setCurrentIndex(1);
+    m_presets->setCurrentIndex(DateRangePresets::ThisMonth);
     retranslate();
     showDates();
     showTotals();
@@ -323,8 +306,7 @@ void OfficeUSInsuranceViewController::retranslate()
     m_disabledTitle->setText(text("officeUSInsuranceToolbarPaletteLabel"));
     for (int code = 0; code < m_typeButtons.size(); ++code)
         m_typeButtons[code]->setText(text(TypeKeys[code]));
-    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-        m_presets->setItemText(i, text(PresetKeys[i]));
+    DateRangePresets::retitle(m_presets, language());
     showDates();
     showTotals();
 }

@@ -206,52 +206,51 @@ void USInsuranceClaimTableViewController::setTargetedClaimType(quint32 type)
         emit targetedClaimTypeChanged(type);
 }
 
+void USInsuranceClaimTableViewController::applyPreset(DateRangePresets::Preset preset)
+{
+    const DateRangePresets::Range range = DateRangePresets::range(preset, now(), earliestClaimDate());
+    setStartDate(range.start);
+    setEndDate(range.end);
+}
+
 void USInsuranceClaimTableViewController::setToToday()
 {
-    setStartDate(corvanToday(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::Today);
 }
 
 void USInsuranceClaimTableViewController::setToThisMonth()
 {
-    setStartDate(corvanFirstDayOfThisMonth(now()));
-    setEndDate(corvanLastDayOfThisMonth(now()));
+    applyPreset(DateRangePresets::ThisMonth);
 }
 
 void USInsuranceClaimTableViewController::setToLastMonth()
 {
-    setStartDate(corvanFirstDayOfLastMonth(now()));
-    setEndDate(corvanLastDayOfLastMonth(now()));
+    applyPreset(DateRangePresets::LastMonth);
 }
 
 void USInsuranceClaimTableViewController::setToPastSixMonths()
 {
-    setStartDate(corvanSixMonthsAgoFromToday(now()));
-    setEndDate(now());
+    applyPreset(DateRangePresets::PastSixMonths);
 }
 
 void USInsuranceClaimTableViewController::setToPastTwelveMonths()
 {
-    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
-    setEndDate(now());
+    applyPreset(DateRangePresets::PastTwelveMonths);
 }
 
 void USInsuranceClaimTableViewController::setToThisYear()
 {
-    setStartDate(corvanFirstDayOfThisYear(now()));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::ThisYear);
 }
 
 void USInsuranceClaimTableViewController::setToLastYear()
 {
-    setStartDate(corvanFirstDayOfLastYear(now()));
-    setEndDate(corvanLastDayOfLastYear(now()));
+    applyPreset(DateRangePresets::LastYear);
 }
 
 void USInsuranceClaimTableViewController::setToAllYears()
 {
-    setStartDate(earliestClaimDate().value_or(corvanFirstDayOfThisYear(now())));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::AllYears);
 }
 
 void USInsuranceClaimTableViewController::stepAheadOneYear()

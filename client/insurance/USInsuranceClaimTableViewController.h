@@ -6,6 +6,7 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -63,6 +64,8 @@ public:
     quint32 targetedClaimType() const { return m_targetedClaimType; }
     void setTargetedClaimType(quint32 type);
 
+    // The range of a quick range at the list's clock.
+    void applyPreset(DateRangePresets::Preset preset);
     void setToToday();
     void setToThisMonth();
     void setToLastMonth();

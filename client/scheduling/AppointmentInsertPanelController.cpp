@@ -8,7 +8,7 @@
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
 #include "scheduling/AppointmentFormRows.h"
-#include "scheduling/AppointmentTemplateEditors.h"
+#include "scheduling/AppointmentTemplateInsertPanelController.h"
 #include "scheduling/DateSchedules.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -522,39 +522,11 @@ void AppointmentInsertPanelController::showStaffPickerPopover(QWidget *sender)
 
 void AppointmentInsertPanelController::showNewPatientPanel()
 {
-    auto *panel = KRWindowController::sharedInstance<NewPersonPanelController>();
-    panel->window();
-    panel->resetPanel();
-    QPointer<AppointmentInsertPanelController> self(this);
-    panel->runSheetForWindow(sheetParent(), [self, panel](int code) {
-        const std::optional<CorvanPerson> person = code != 0 ? panel->newPerson() : std::nullopt;
-        if (!self || !person)
-            return;
-        // The card follows once the first sheet has gone; whatever it ends
-        // with, the new person becomes the appointment's patient.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, person] {
-                if (!self)
-                    return;
-                KRPersonViewPanelController::runEditingSheet(
-                    self->sheetParent(), &*person, [self, person](int) {
-                        if (!self)
-                            return;
-                        self->setCurrentPerson(person);
-                        if (PersonSearchHost::shared().enableUSInsurancePreference())
-                            QMetaObject::invokeMethod(
-                                self.data(),
-                                [self, person] {
-                                    if (self)
-                                        PersonSearchHost::shared().runInsuranceSettingsSheet(
-                                            self->sheetParent(), *person);
-                                },
-                                Qt::QueuedConnection);
-                    });
-            },
-            Qt::QueuedConnection);
-    });
+    // Whatever the new chart's card ends with, the new person becomes the
+    // appointment's patient.
+    NewPersonPanelController::runNewPersonSheets(
+        this, [this] { return sheetParent(); },
+        [this](const CorvanPerson &person) { setCurrentPerson(person); });
 }
 
 // --- Saving -----------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uilists/DragAndDropDataSourceOf.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
@@ -69,18 +70,10 @@ template<class Record> std::optional<Record> onlyArchivedRecord(const QMimeData 
 
 // The rows' model: drags of rows out and drops of one patient or
 // appointment between rows.
-class RecallDataSource : public KRDataSourceArrayController
+class RecallDataSource : public DragAndDropDataSourceOf<List>
 {
 public:
-    using KRDataSourceArrayController::KRDataSourceArrayController;
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid())
-            flags |= Qt::ItemIsDragEnabled;
-        return flags | Qt::ItemIsDropEnabled;
-    }
+    using DragAndDropDataSourceOf::DragAndDropDataSourceOf;
 
     QStringList mimeTypes() const override
     {
@@ -90,35 +83,6 @@ public:
     Qt::DropActions supportedDragActions() const override
     {
         return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-
-    QMimeData *mimeData(const QModelIndexList &indexes) const override
-    {
-        auto *list = static_cast<List *>(controller());
-        return list ? list->mimeDataForDraggedRows(dataObjectsForIndexes(indexes)) : nullptr;
-    }
-
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
-                         const QModelIndex &parent) const override
-    {
-        auto *list = static_cast<List *>(controller());
-        return list && list->canAcceptDrop(data, isOnRow(row, column, parent));
-    }
-
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
-                      const QModelIndex &parent) override
-    {
-        auto *list = static_cast<List *>(controller());
-        return list && list->acceptDrop(data, isOnRow(row, column, parent));
-    }
-
-private:
-    // A drop on a row (not between rows) comes with the row as parent.
-    static bool isOnRow(int row, int column, const QModelIndex &parent)
-    {
-        Q_UNUSED(column);
-        return row < 0 && parent.isValid();
     }
 };
 

@@ -2,7 +2,8 @@
 #include "ui/Beeper.h"
 
 #include "access/CorvanQueries.h"
-#include "scheduling/AppointmentTemplateEditors.h"
+#include "scheduling/AppointmentTemplateEditorPopoverController.h"
+#include "scheduling/AppointmentTemplateInsertPanelController.h"
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "text/LocalizedStrings.h"

@@ -5,7 +5,8 @@
 
 #include "access/CorvanQueries.h"
 #include "scheduling/ColorWells.h"
-#include "scheduling/ScheduleColumnEditors.h"
+#include "scheduling/ScheduleColumnEditorPopoverController.h"
+#include "scheduling/ScheduleColumnInsertPanelController.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"

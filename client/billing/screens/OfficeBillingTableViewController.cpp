@@ -221,54 +221,52 @@ void OfficeBillingTableViewController::resetPredicate()
     setCurrentStaff(std::nullopt);
 }
 
+void OfficeBillingTableViewController::applyPreset(DateRangePresets::Preset preset)
+{
+    const DateRangePresets::Range range =
+        DateRangePresets::range(preset, now(), earliestPatientTransactionDate(), DateRangePresets::UpToToday);
+    setStartDate(range.start);
+    setEndDate(range.end);
+}
+
 void OfficeBillingTableViewController::setToToday()
 {
-    setStartDate(corvanToday(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::Today);
 }
 
 void OfficeBillingTableViewController::setToThisMonth()
 {
-    setStartDate(corvanFirstDayOfThisMonth(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::ThisMonth);
 }
 
 void OfficeBillingTableViewController::setToLastMonth()
 {
-    setStartDate(corvanFirstDayOfLastMonth(now()));
-    setEndDate(corvanLastDayOfLastMonth(now()));
+    applyPreset(DateRangePresets::LastMonth);
 }
 
 void OfficeBillingTableViewController::setToPastSixMonths()
 {
-    setStartDate(corvanSixMonthsAgoFromToday(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::PastSixMonths);
 }
 
 void OfficeBillingTableViewController::setToPastTwelveMonths()
 {
-    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::PastTwelveMonths);
 }
 
 void OfficeBillingTableViewController::setToThisYear()
 {
-    setStartDate(corvanFirstDayOfThisYear(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::ThisYear);
 }
 
 void OfficeBillingTableViewController::setToLastYear()
 {
-    // Last year up to today's date: the same stretch of the year as this
-    // year so far.
-    setStartDate(corvanFirstDayOfLastYear(now()));
-    setEndDate(corvanStepBackOneYear(corvanToday(now())));
+    applyPreset(DateRangePresets::LastYear);
 }
 
 void OfficeBillingTableViewController::setToAllYears()
 {
-    setStartDate(earliestPatientTransactionDate().value_or(corvanFirstDayOfThisYear(now())));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::AllYears);
 }
 
 void OfficeBillingTableViewController::stepAheadOneYear()

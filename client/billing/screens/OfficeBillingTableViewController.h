@@ -6,6 +6,7 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -65,6 +66,8 @@ public:
     // filter stays.
     void resetPredicate();
 
+    // The range of a quick range at the list's clock.
+    void applyPreset(DateRangePresets::Preset preset);
     void setToToday();
     void setToThisMonth();
     void setToLastMonth();

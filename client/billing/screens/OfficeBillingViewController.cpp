@@ -67,12 +67,7 @@ void OfficeBillingViewController::listSetEndDate(const QDateTime &date)
 
 void OfficeBillingViewController::listApplyPreset(Preset preset)
 {
-    using List = OfficeBillingTableViewController;
-    static void (List::*const presets[])() = {
-        &List::setToToday,         &List::setToThisMonth,        &List::setToLastMonth,
-        &List::setToPastSixMonths, &List::setToPastTwelveMonths, &List::setToThisYear,
-        &List::setToLastYear,      &List::setToAllYears};
-    (m_list->*presets[int(preset)])();
+    m_list->applyPreset(preset);
 }
 
 void OfficeBillingViewController::listStepAheadOneYear()

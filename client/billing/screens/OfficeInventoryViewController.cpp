@@ -75,12 +75,7 @@ void OfficeInventoryViewController::listSetEndDate(const QDateTime &date)
 
 void OfficeInventoryViewController::listApplyPreset(Preset preset)
 {
-    using List = InventoryTableViewController;
-    static void (List::*const presets[])() = {
-        &List::setToToday,         &List::setToThisMonth,        &List::setToLastMonth,
-        &List::setToPastSixMonths, &List::setToPastTwelveMonths, &List::setToThisYear,
-        &List::setToLastYear,      &List::setToAllYears};
-    (m_list->*presets[int(preset)])();
+    m_list->applyPreset(preset);
 }
 
 void OfficeInventoryViewController::listStepAheadOneYear()

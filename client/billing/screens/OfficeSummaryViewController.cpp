@@ -13,16 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
-
-namespace {
-
-const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
-                                  "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
-                                  "lastYearTitle",      "allYearsTitle"};
-
-} // namespace
 
 OfficeSummaryViewController::OfficeSummaryViewController(QObject *parent)
     : KRViewController(parent)
@@ -46,12 +37,9 @@ void OfficeSummaryViewController::loadView()
 
     // The range: quick ranges, the two dates, the year stepper.
     auto *range = new QHBoxLayout;
-    m_presets = new QComboBox(root);
-    m_presets->setObjectName(QStringLiteral("officeSummaryPresets"));
-    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-        m_presets->addItem(QString(), i);
     // The lists open on this month, and the menu says so.
-    m_presets->setCurrentIndex(ThisMonth);
+    m_presets = DateRangePresets::makeButton(root, QStringLiteral("officeSummaryPresets"), ThisMonth, this,
+                                             [this](Preset preset) { applyPreset(preset); });
     m_startButton = new QPushButton(root);
     m_startButton->setObjectName(QStringLiteral("officeSummaryStartDate"));
     m_endButton = new QPushButton(root);
@@ -82,10 +70,6 @@ void OfficeSummaryViewController::loadView()
     m_moneyLayout->setSpacing(2);
     layout->addLayout(m_moneyLayout);
 
-    connect(m_presets, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(std::size(PresetKeys)))
-            applyPreset(Preset(index));
-    });
     connect(m_startButton, &QPushButton::clicked, this,
             [this] { showStartDatePickerPopover(m_startButton); });
     connect(m_endButton, &QPushButton::clicked, this, [this] { showEndDatePickerPopover(m_endButton); });
@@ -221,8 +205,6 @@ void OfficeSummaryViewController::refreshHeader()
 void OfficeSummaryViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRViewController::setCurrentLanguageCode(languageCode);
-    if (m_presets)
-        for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-            m_presets->setItemText(i, text(PresetKeys[i]));
+    DateRangePresets::retitle(m_presets, currentLanguageCode());
     refreshHeader();
 }

@@ -2,6 +2,7 @@
 
 #include "support/Decimal.h"
 #include "ui/KRViewController.h"
+#include "uicontrols/DateRangePresets.h"
 
 #include <QDateTime>
 #include <QList>
@@ -47,16 +48,8 @@ public:
     QString endDateString() const;
 
     // The quick ranges, in the order of presetButton's items.
-    enum Preset {
-        Today,
-        ThisMonth,
-        LastMonth,
-        PastSixMonths,
-        PastTwelveMonths,
-        ThisYear,
-        LastYear,
-        AllYears
-    };
+    using Preset = DateRangePresets::Preset;
+    using enum DateRangePresets::Preset;
     void applyPreset(Preset preset);
 
     // The shared date popover at the sender, on the list's start (end) date;

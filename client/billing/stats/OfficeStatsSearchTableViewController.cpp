@@ -44,7 +44,6 @@
 #include <QStackedWidget>
 
 #include <functional>
-#include <iterator>
 
 using namespace DateAdditions;
 
@@ -213,10 +212,6 @@ bool isProductCategory(const std::optional<qint64> &tag)
     return tag && (*tag == 20 || *tag == 21 || *tag == 22 || *tag == 40);
 }
 
-const char *const PresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
-                                  "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
-                                  "lastYearTitle",      "allYearsTitle"};
-
 } // namespace
 
 OfficeStatsSearchTableViewController::OfficeStatsSearchTableViewController(QObject *parent)
@@ -286,11 +281,9 @@ void OfficeStatsSearchTableViewController::loadView()
 
     auto *period = new QHBoxLayout;
     period->setContentsMargins(6, 2, 6, 0);
-    auto *presets = new QComboBox(root);
-    presets->setObjectName(QStringLiteral("statsPresets"));
-    for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-        presets->addItem(QString(), i);
-    presets->setCurrentIndex(7);
+    QComboBox *presets =
+        DateRangePresets::makeButton(root, QStringLiteral("statsPresets"), DateRangePresets::AllYears, this,
+                                     [this](DateRangePresets::Preset preset) { applyPreset(preset); });
     m_startButton = new QPushButton(root);
     m_startButton->setObjectName(QStringLiteral("statsStartDate"));
     m_endButton = new QPushButton(root);
@@ -321,15 +314,6 @@ void OfficeStatsSearchTableViewController::loadView()
             [this](qint64 tag) { setArgumentNumber(tag > 0 ? std::optional(tag) : std::nullopt); });
     connect(m_argumentField, &QLineEdit::textChanged, this,
             [this](const QString &typed) { setArgumentString(typed); });
-    connect(presets, &QComboBox::activated, this, [this](int index) {
-        using List = OfficeStatsSearchTableViewController;
-        static void (List::*const actions[])() = {
-            &List::setToToday,         &List::setToThisMonth,        &List::setToLastMonth,
-            &List::setToPastSixMonths, &List::setToPastTwelveMonths, &List::setToThisYear,
-            &List::setToLastYear,      &List::setToAllYears};
-        if (index >= 0 && index < int(std::size(actions)))
-            (this->*actions[index])();
-    });
     connect(m_startButton, &QPushButton::clicked, this, [this] { showDatePicker(m_startButton, true); });
     connect(m_endButton, &QPushButton::clicked, this, [this] { showDatePicker(m_endButton, false); });
     connect(back, &QPushButton::clicked, this, [this] { setYearStepperValue(m_yearStepperValue - 1); });
@@ -437,52 +421,52 @@ void OfficeStatsSearchTableViewController::setYearStepperValue(int value)
         stepAheadOneYear();
 }
 
+void OfficeStatsSearchTableViewController::applyPreset(DateRangePresets::Preset preset)
+{
+    const DateRangePresets::Range range =
+        DateRangePresets::range(preset, now(), DateAdditions::corvanFirstDayOfYear(1970));
+    setStartDate(range.start);
+    setEndDate(range.end);
+}
+
 void OfficeStatsSearchTableViewController::setToToday()
 {
-    setStartDate(corvanToday(now()));
-    setEndDate(corvanToday(now()));
+    applyPreset(DateRangePresets::Today);
 }
 
 void OfficeStatsSearchTableViewController::setToThisMonth()
 {
-    setStartDate(corvanFirstDayOfThisMonth(now()));
-    setEndDate(corvanLastDayOfThisMonth(now()));
+    applyPreset(DateRangePresets::ThisMonth);
 }
 
 void OfficeStatsSearchTableViewController::setToLastMonth()
 {
-    setStartDate(corvanFirstDayOfLastMonth(now()));
-    setEndDate(corvanLastDayOfLastMonth(now()));
+    applyPreset(DateRangePresets::LastMonth);
 }
 
 void OfficeStatsSearchTableViewController::setToPastSixMonths()
 {
-    setStartDate(corvanSixMonthsAgoFromToday(now()));
-    setEndDate(now());
+    applyPreset(DateRangePresets::PastSixMonths);
 }
 
 void OfficeStatsSearchTableViewController::setToPastTwelveMonths()
 {
-    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
-    setEndDate(now());
+    applyPreset(DateRangePresets::PastTwelveMonths);
 }
 
 void OfficeStatsSearchTableViewController::setToThisYear()
 {
-    setStartDate(corvanFirstDayOfThisYear(now()));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::ThisYear);
 }
 
 void OfficeStatsSearchTableViewController::setToLastYear()
 {
-    setStartDate(corvanFirstDayOfLastYear(now()));
-    setEndDate(corvanLastDayOfLastYear(now()));
+    applyPreset(DateRangePresets::LastYear);
 }
 
 void OfficeStatsSearchTableViewController::setToAllYears()
 {
-    setStartDate(corvanFirstDayOfYear(1970));
-    setEndDate(corvanLastDayOfThisYear(now()));
+    applyPreset(DateRangePresets::AllYears);
 }
 
 void OfficeStatsSearchTableViewController::stepAheadOneYear()
@@ -659,9 +643,8 @@ void OfficeStatsSearchTableViewController::setCurrentLanguageCode(const QString 
         return;
     setColumns({{QStringLiteral("x"), m_xTitle, QStringLiteral("xAxisString")},
                 {QStringLiteral("y"), m_yTitle, QStringLiteral("yAxisString")}});
-    if (auto *presets = view()->findChild<QComboBox *>(QStringLiteral("statsPresets")))
-        for (int i = 0; i < int(std::size(PresetKeys)); ++i)
-            presets->setItemText(i, text(PresetKeys[i]));
+    DateRangePresets::retitle(view()->findChild<QComboBox *>(QStringLiteral("statsPresets")),
+                              currentLanguageCode());
     loadSortButton();
     showDates();
     if (changed && m_categoryButton) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/stats/OfficeStatsSearchTableViewController_DataObject.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uilists/KRTableViewController.h"
 
 #include <QDateTime>
@@ -54,6 +55,8 @@ public:
     int yearStepperValue() const { return m_yearStepperValue; }
     void setYearStepperValue(int value);
 
+    // The range of a quick range at the list's clock.
+    void applyPreset(DateRangePresets::Preset preset);
     void setToToday();
     void setToThisMonth();
     void setToLastMonth();

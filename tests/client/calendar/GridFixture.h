@@ -2,7 +2,6 @@
 
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
-#include "calendar/GridRulers.h"
 #include "calendar/GridView.h"
 
 #include <QImage>

@@ -6,6 +6,8 @@
 #include "DarkPalette.h"
 #include "Screenshots.h"
 #include "calendar/CalendarIcons.h"
+#include "calendar/GridSideView.h"
+#include "calendar/GridTopView.h"
 #include "calendar/TextLabelView.h"
 #include "scheduling/GridViewColors.h"
 #include "text/LocalizedStrings.h"

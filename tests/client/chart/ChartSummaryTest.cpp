@@ -9,10 +9,12 @@
 #include "Screenshots.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
+#include "chart/HabitsEditorPopoverController.h"
+#include "chart/HabitsEditorViewController.h"
 #include "chart/PersonInfoSummaryHost.h"
 #include "chart/PersonInfoSummaryViewController.h"
-#include "chart/SummaryPopoverEditors.h"
 #include "contacts/ContactPermissions.h"
+#include "contacts/TextEditorPopoverController.h"
 #include "ui/ColoredBackingView.h"
 #include "ui/ResizingPopover.h"
 

@@ -380,7 +380,9 @@ TEST_F(ContactInfoPaneTest, aWrappedNoteLeavesThePhoneAndAddressLinesTheirRoom)
     const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
     pane->setCurrentContact(contact.get());
     ContactDetailTableViewController *details = pane->contactDetailTableViewController();
-    CORVAN_TRY_VERIFY(details->items().size() >= 2);
+    // The table always holds its four rows: wait for the phone and address
+    // lines themselves.
+    CORVAN_TRY_VERIFY(details->items().size() >= 2 && !details->items().at(1).plainText().isEmpty());
     QLabel *note = nullptr;
     for (QLabel *label : pane->view()->findChildren<QLabel *>())
         if (label->wordWrap() && label->text().contains(QStringLiteral("Prefers morning")))
@@ -420,3 +422,60 @@ TEST_F(ContactInfoPaneTest, aWrappedNoteLeavesThePhoneAndAddressLinesTheirRoom)
 }
 
 } // namespace
+
+// The detail table keeps its four rows, blank ones included, but the card
+// is only as tall as the lines it shows: a person without phone or address
+// leaves no empty band under it, and each line that arrives from another
+// workstation makes it one line taller.
+TEST_F(ContactInfoPaneTest, theCardIsAsTallAsTheLinesItShows)
+{
+    const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Lena"), QStringLiteral("Lines"));
+    const auto pane = makePane<PersonSmallContactViewController>();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    pane->setCurrentContact(contact.get());
+    ContactDetailTableViewController *details = pane->contactDetailTableViewController();
+    const auto shownRows = [details] {
+        QList<ContactDetailTableRowView *> shown;
+        for (ContactDetailTableRowView *row : details->rowViews())
+            if (row->isVisibleTo(row->parentWidget()))
+                shown << row;
+        return shown;
+    };
+    const int lineStep = details->rowHeight() + ContactDetailTableViewController::IntercellSpacing;
+    const struct
+    {
+        const char *change;
+        qsizetype lines;
+    } steps[] = {
+        {"", 0},
+        {"INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0123', 4)", 1},
+        {"INSERT INTO person_address (person_id, street, city, type) VALUES (%1, '1 Elm Row', 'York', 2)", 2},
+        {"INSERT INTO person_email (person_id, email, type) VALUES (%1, 'lena@x.org', 1)", 3},
+        {"DELETE FROM person_phone WHERE person_id = %1; DELETE FROM person_email WHERE person_id = %1", 1},
+    };
+    double noLines = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.lines);
+        if (*step.change)
+            otherWorkstationDoes(QString::fromLatin1(step.change).arg(rowID));
+        CORVAN_TRY_COMPARE(shownRows().size(), step.lines);
+        EXPECT_EQ(details->items().size(), 4) << "the table keeps its fixed rows";
+        const double height = pane->bestHeight();
+        if (step.lines == 0)
+            noLines = height;
+        // One line's height per line shown, nothing for the lines missing.
+        EXPECT_NEAR(height, noLines + double(step.lines * lineStep), 2.0 * step.lines);
+        // Given that height, the last line ends inside the card, with less
+        // than a line's room under it.
+        pane->view()->resize(620, int(std::ceil(height)));
+        QCoreApplication::processEvents();
+        pane->view()->layout()->activate();
+        int bottom = 0;
+        for (QWidget *child : pane->contactInfoView()->findChildren<QWidget *>())
+            if (child->isVisibleTo(pane->view()) && child->height() > 0)
+                bottom = std::max(bottom, child->mapTo(pane->view(), QPoint(0, child->height())).y());
+        EXPECT_LE(bottom, pane->view()->height());
+        EXPECT_LT(pane->view()->height() - bottom, lineStep) << "an empty band under the card";
+    }
+    Screenshots::saveLightAndDark(pane->view(), QStringLiteral("contact_info_pane_one_line"));
+}

@@ -15,7 +15,7 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LanguageListTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
-#include "shell/ShellHosts.h"
+#include "shell/ShellUiHost.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 

@@ -14,7 +14,9 @@
 #include "interchange/KRChartManager.h"
 #include "interchange/VCardConversionPanelController.h"
 #include "shell/KRPermissionsManager.h"
-#include "shell/ShellHosts.h"
+#include "shell/ShellContactsHost.h"
+#include "shell/ShellInterchangeHost.h"
+#include "shell/ShellUiHost.h"
 #include "uiimages/ImageBadge.h"
 #include "uilists/KRTableViewController.h"
 

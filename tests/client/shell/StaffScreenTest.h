@@ -4,7 +4,10 @@
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
 #include "StaffLogins.h"
-#include "shell/ShellHosts.h"
+#include "shell/ShellContactsHost.h"
+#include "shell/ShellInterchangeHost.h"
+#include "shell/ShellMediaHost.h"
+#include "shell/ShellUiHost.h"
 
 #include <QPalette>
 #include <QTest>

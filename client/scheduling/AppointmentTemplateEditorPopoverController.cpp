@@ -1,0 +1,7 @@
+#include "scheduling/AppointmentTemplateEditorPopoverController.h"
+
+AppointmentTemplateEditorPopoverController::AppointmentTemplateEditorPopoverController(QObject *parent)
+    : RecordEditorPopoverOf(parent)
+{ }
+
+AppointmentTemplateEditorPopoverController::~AppointmentTemplateEditorPopoverController() = default;

@@ -1,0 +1,7 @@
+#include "scheduling/AppointmentTemplateEditorViewController.h"
+
+AppointmentTemplateEditorViewController::AppointmentTemplateEditorViewController(QObject *parent)
+    : RecordEditorOf(parent)
+{ }
+
+AppointmentTemplateEditorViewController::~AppointmentTemplateEditorViewController() = default;

@@ -1,0 +1,7 @@
+#include "scheduling/AppointmentTemplateInsertPanelController.h"
+
+AppointmentTemplateInsertPanelController::AppointmentTemplateInsertPanelController(QObject *parent)
+    : RecordInsertPanelOf(parent)
+{ }
+
+AppointmentTemplateInsertPanelController::~AppointmentTemplateInsertPanelController() = default;

@@ -1,0 +1,7 @@
+#include "scheduling/ScheduleColumnInsertPanelController.h"
+
+ScheduleColumnInsertPanelController::ScheduleColumnInsertPanelController(QObject *parent)
+    : RecordInsertPanelOf(parent)
+{ }
+
+ScheduleColumnInsertPanelController::~ScheduleColumnInsertPanelController() = default;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "documents/MergeEnvironment.h"
+
+#include <QPointer>
+
+class CorvanQueries;
+
+// What a printout's merge reads, taken on the main thread when it starts:
+// the data layer's queries and the office's merge environment (texts, the
+// workstation's locale, taxes, phone formatting, staff and locations).
+struct PrintoutMergeContext
+{
+    QPointer<CorvanQueries> queries;
+    MergeEnvironment environment;
+
+    static PrintoutMergeContext current();
+};

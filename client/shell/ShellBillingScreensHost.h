@@ -1,0 +1,12 @@
+#pragma once
+
+#include "billing/screens/BillingScreensHost.h"
+
+class ShellBillingScreensHost : public BillingScreensHost
+{
+public:
+    Rights rights() const override;
+    QString taxName(int tax) const override;
+    bool restockAlertSuppressed() const override;
+    void setRestockAlertSuppressed(bool suppressed) override;
+};

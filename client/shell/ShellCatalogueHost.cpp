@@ -1,0 +1,34 @@
+#include "shell/ShellCatalogueHost.h"
+
+#include "documents/MergeEnvironment.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/PrintoutMergeContext.h"
+
+CatalogueHost::Rights ShellCatalogueHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    Rights rights;
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.editOfficePriceList = model->canEditOfficePriceList();
+    rights.editOfficeDiagnosis = model->canEditOfficeDiagnosis();
+    rights.editOfficeProduct = model->canEditOfficeProduct();
+    return rights;
+}
+
+bool ShellCatalogueHost::dragFromPriceListAlertSuppressed() const
+{
+    const KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    return preferences && preferences->dragFromPriceListAlertSuppressPreference();
+}
+
+void ShellCatalogueHost::setDragFromPriceListAlertSuppressed(bool suppressed)
+{
+    if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance())
+        preferences->setDragFromPriceListAlertSuppressPreference(suppressed);
+}
+
+MergeEnvironment ShellCatalogueHost::mergeEnvironment() const
+{
+    return PrintoutMergeContext::current().environment;
+}

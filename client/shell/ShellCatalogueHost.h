@@ -1,0 +1,12 @@
+#pragma once
+
+#include "catalogue/CatalogueHost.h"
+
+class ShellCatalogueHost : public CatalogueHost
+{
+public:
+    Rights rights() const override;
+    MergeEnvironment mergeEnvironment() const override;
+    bool dragFromPriceListAlertSuppressed() const override;
+    void setDragFromPriceListAlertSuppressed(bool suppressed) override;
+};

@@ -1,0 +1,13 @@
+#include "shell/ShellInterchangeHost.h"
+
+#include "shell/KRPermissionsManager.h"
+
+bool ShellInterchangeHost::mayMergeCharts() const
+{
+    return KRPermissionsManager::sharedInstance()->hasSuperuserPermissions();
+}
+
+bool ShellInterchangeHost::mayExportContactData() const
+{
+    return ContactPermissions::may(ContactPermissions::Action::Export);
+}

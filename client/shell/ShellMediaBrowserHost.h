@@ -1,0 +1,11 @@
+#pragma once
+
+#include "mediabrowser/MediaBrowserHost.h"
+
+class ShellMediaBrowserHost : public MediaBrowserHost
+{
+public:
+    // The contact screens' person picker.
+    bool canPickPerson() const override { return true; }
+    void pickPerson(QWidget *window, PersonChosen chosen) override;
+};

@@ -1,0 +1,68 @@
+#include "shell/ShellQuoteScreensHost.h"
+
+#include "access/CorvanQueries.h"
+#include "calendar/GridViewController.h"
+#include "calendar/OfficeCalendarViewController.h"
+#include "scheduling/AppointmentHoleSearchPanelController.h"
+#include "shell/CorvanAppDelegate.h"
+#include "shell/KRPermissionsManager.h"
+#include "shell/KRUserDefaultsManager.h"
+#include "shell/MainToolbarController.h"
+#include "ui/DataLayerSource.h"
+#include "uistrings/CorvanQueryAdditions.h"
+
+ShellQuoteScreensHost::ShellQuoteScreensHost(CorvanAppDelegate &delegate)
+    : m_delegate(delegate)
+{
+    showPriceListPanel = [this] { m_delegate.showPriceListPanel(); };
+    showOrBookAppointment = [this](const CorvanQuote &quote, QWidget *) {
+        CorvanQueries *queries = DataLayerSource::sharedInstance()
+                                     ? DataLayerSource::sharedInstance()->queriesInstance()
+                                     : nullptr;
+        if (!queries)
+            return;
+        QDError error;
+        const std::optional<CorvanAppointment> appointment =
+            quote.appointmentID
+                ? CorvanQueryAdditions(*queries).appointmentWithRowID(quote.appointmentID, &error)
+                : std::nullopt;
+        if (quote.appointmentID && !appointment && error.code() != 0)
+            return;
+        MainToolbarController *toolbar = m_delegate.toolbarController();
+        if (appointment && toolbar) {
+            toolbar->showOfficeCalendarView(nullptr);
+            auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
+            if (GridViewController *grid = calendar ? calendar->gridViewController() : nullptr)
+                grid->showAppointment(*appointment);
+            return;
+        }
+        // Not booked, or its appointment is gone: the free-slot search,
+        // whose booking links the new appointment to the quote.
+        auto *search = KRWindowController::sharedInstance<AppointmentHoleSearchPanelController>();
+        search->window();
+        search->setCurrentQuote(quote);
+        search->showWindow();
+    };
+}
+
+QuoteScreensHost::Rights ShellQuoteScreensHost::rights() const
+{
+    const KRPermissionsManager *model = KRPermissionsManager::sharedInstance();
+    Rights rights;
+    rights.superuser = model->hasSuperuserPermissions();
+    rights.modifyBilling = model->canModifyBilling();
+    rights.accessPatientQuoteView = model->canAccessPatientQuoteView();
+    return rights;
+}
+
+QString ShellQuoteScreensHost::taxName(int tax) const
+{
+    const KRUserDefaultsManager *defaults = KRUserDefaultsManager::sharedInstance();
+    return tax == 1 ? defaults->tax1Name() : defaults->tax2Name();
+}
+
+qint64 ShellQuoteScreensHost::defaultQuoteExpiryMonthsInterval() const
+{
+    // Unset reads as 3.
+    return qint64(KRUserDefaultsManager::sharedInstance()->defaultQuoteExpiryMonthsInterval());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "scheduling/SchedulingHost.h"
+
+#include <QPointer>
+
+class CorvanAppDelegate;
+
+// The appointment editor panel's way to the patient's chart.
+class ShellSchedulingHost : public SchedulingHost
+{
+public:
+    explicit ShellSchedulingHost(CorvanAppDelegate &delegate);
+
+    void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) override;
+    // The printouts' environment, with the office's phone formatting.
+    MergeEnvironment daySheetMergeEnvironment() const override;
+
+private:
+    QPointer<CorvanAppDelegate> m_delegate;
+};

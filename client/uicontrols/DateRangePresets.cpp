@@ -1,0 +1,76 @@
+#include "uicontrols/DateRangePresets.h"
+
+#include "text/LocalizedStrings.h"
+#include "uistrings/DateAdditions.h"
+
+#include <QComboBox>
+
+#include <iterator>
+
+using namespace DateAdditions;
+
+namespace {
+
+const char *const DateRangePresetKeys[] = {"todayTitle",         "thisMonthTitle",        "lastMonthTitle",
+                                           "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
+                                           "lastYearTitle",      "allYearsTitle"};
+static_assert(std::size(DateRangePresetKeys) == DateRangePresets::Count);
+
+} // namespace
+
+DateRangePresets::Range DateRangePresets::range(Preset preset, const QDateTime &now,
+                                                const std::optional<QDateTime> &earliest, Ending ending)
+{
+    const bool toToday = ending == UpToToday;
+    const QDateTime today = corvanToday(now);
+    switch (preset) {
+    case Today:
+        return {today, today};
+    case ThisMonth:
+        return {corvanFirstDayOfThisMonth(now), toToday ? today : corvanLastDayOfThisMonth(now)};
+    case LastMonth:
+        return {corvanFirstDayOfLastMonth(now), corvanLastDayOfLastMonth(now)};
+    case PastSixMonths:
+        return {corvanSixMonthsAgoFromToday(now), toToday ? today : now};
+    case PastTwelveMonths:
+        return {corvanTwelveMonthsAgoFromToday(now), toToday ? today : now};
+    case ThisYear:
+        return {corvanFirstDayOfThisYear(now), toToday ? today : corvanLastDayOfThisYear(now)};
+    case LastYear:
+        return {corvanFirstDayOfLastYear(now),
+                toToday ? corvanStepBackOneYear(today) : corvanLastDayOfLastYear(now)};
+    case AllYears:
+        break;
+    }
+    return {earliest.value_or(corvanFirstDayOfThisYear(now)), corvanLastDayOfThisYear(now)};
+}
+
+QComboBox *DateRangePresets::makeButton(QWidget *parent, const QString &objectName, Preset shown,
+                                        QObject *context, std::function<void(Preset)> picked)
+{
+    auto *button = new QComboBox(parent);
+    button->setObjectName(objectName);
+    for (int preset = 0; preset < Count; ++preset)
+        button->addItem(QString(), preset);
+    button->setCurrentIndex(shown);
+    QObject::connect(button, &QComboBox::activated, context, [picked = std::move(picked)](int index) {
+        if (index >= 0 && index < Count)
+            picked(Preset(index));
+    });
+    return button;
+}
+
+void DateRangePresets::retitle(QComboBox *button, const QString &languageCode)
+{
+    if (!button)
+        return;
+    for (int preset = 0; preset < Count && preset < button->count(); ++preset)
+        button->setItemText(preset, title(Preset(preset), languageCode));
+}
+
+QString DateRangePresets::title(Preset preset, const QString &languageCode)
+{
+    const QString key = QString::fromLatin1(DateRangePresetKeys[preset]);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings ? strings->localizedStringForProperty(key, languageCode) : key;
+}
