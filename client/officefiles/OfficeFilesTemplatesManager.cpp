@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 
@@ -208,19 +209,52 @@ std::optional<QVariantMap> OfficeFilesTemplatesManager::readPlistRoot(const QUrl
     return root.toMap();
 }
 
+OfficeFilesTemplatesManager::ParsedCatalogue
+OfficeFilesTemplatesManager::parsedCatalogue(const QUrl &fileURL) const
+{
+    const QFileInfo info(fileURL.toLocalFile());
+    const QString path = info.absoluteFilePath();
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    const QMutexLocker locker(&m_parsedCatalogueLock);
+    ParsedCatalogue &parsed = m_parsedCatalogue;
+    if (size >= 0 && parsed.size == size && parsed.path == path && parsed.modified == modified)
+        return parsed;
+    parsed = ParsedCatalogue();
+    parsed.root = readPlistRoot(fileURL, &parsed.error);
+    if (!parsed.root)
+        return parsed; // kept only while the file is readable
+    parsed.path = path;
+    parsed.size = size;
+    parsed.modified = modified;
+    const std::optional<QString> defaultMaximum =
+        TemplateCatalogue::text(*parsed.root, TemplateCatalogue::DefaultMaxKey);
+    QVariantList templates;
+    for (const QVariant &entry : parsed.root->value(TemplateCatalogue::TemplatesKey).toList()) {
+        if (entry.metaType() != QMetaType::fromType<QVariantMap>())
+            continue;
+        QVariantMap metadata = entry.toMap();
+        const std::optional<QString> maximum = TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey);
+        if ((!maximum || maximum->trimmed().isEmpty()) && defaultMaximum)
+            metadata.insert(TemplateCatalogue::MaxKey, *defaultMaximum);
+        templates.append(metadata);
+    }
+    parsed.templates = templates;
+    return parsed;
+}
+
 std::optional<QString> OfficeFilesTemplatesManager::currentPListMaxApplicationVersion() const
 {
     const QUrl url = currentPListURL();
     if (url.isEmpty())
         return std::nullopt;
-    QString error;
-    const std::optional<QVariantMap> root = readPlistRoot(url, &error);
-    if (!root) {
+    const ParsedCatalogue parsed = parsedCatalogue(url);
+    if (!parsed.root) {
         qWarning("%s could not determine the currentPListMaxApplicationVersion with error '%s'",
-                 metaObject()->className(), qPrintable(error));
+                 metaObject()->className(), qPrintable(parsed.error));
         return std::nullopt;
     }
-    return TemplateCatalogue::text(*root, TemplateCatalogue::DefaultMaxKey);
+    return TemplateCatalogue::text(*parsed.root, TemplateCatalogue::DefaultMaxKey);
 }
 
 bool OfficeFilesTemplatesManager::currentPListNeedsUpdating() const
@@ -234,28 +268,15 @@ OfficeFilesTemplatesManager::allTemplatesMetadataFromTemplatesPlist(const QUrl &
 {
     if (fileURL.isEmpty())
         return std::nullopt;
-    QString error;
-    const std::optional<QVariantMap> root = readPlistRoot(fileURL, &error);
-    if (!root) {
+    const ParsedCatalogue parsed = parsedCatalogue(fileURL);
+    if (!parsed.root) {
         qWarning(
             "%s could not determine the rootDictionary in method allTemplatesMetadataFromTemplatesPlist with "
             "error '%s'",
-            metaObject()->className(), qPrintable(error));
+            metaObject()->className(), qPrintable(parsed.error));
         return std::nullopt;
     }
-    const std::optional<QString> defaultMaximum =
-        TemplateCatalogue::text(*root, TemplateCatalogue::DefaultMaxKey);
-    QVariantList templates;
-    for (const QVariant &entry : root->value(TemplateCatalogue::TemplatesKey).toList()) {
-        if (entry.metaType() != QMetaType::fromType<QVariantMap>())
-            continue;
-        QVariantMap metadata = entry.toMap();
-        const std::optional<QString> maximum = TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey);
-        if ((!maximum || maximum->trimmed().isEmpty()) && defaultMaximum)
-            metadata.insert(TemplateCatalogue::MaxKey, *defaultMaximum);
-        templates.append(metadata);
-    }
-    return templates;
+    return parsed.templates;
 }
 
 std::optional<QVariantList> OfficeFilesTemplatesManager::allTemplatesPListMetadata() const

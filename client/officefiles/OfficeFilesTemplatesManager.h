@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMenu>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -204,7 +205,7 @@ public:
     QDateTime dateLastPlistDownload() const { return m_dateLastPlistDownload; }
     bool isUploadingPlist() const { return m_isUploadingPlist; }
 
-    // Read from the stored copy's file on every call.
+    // Read from the stored copy's file, parsed again whenever it changes.
     std::optional<QString> currentPListMaxApplicationVersion() const;
     bool currentPListNeedsUpdating() const;
     // The template dictionaries of the stored copy, in file order, each
@@ -370,9 +371,26 @@ private:
     // unless it comes out as a web address.
     QUrl resolvedTemplateServerURL(const QString &reference) const;
     static std::optional<QVariantMap> readPlistRoot(const QUrl &fileURL, QString *error);
+    // The file's root and its templates (each with its maximum filled in),
+    // parsed once while the file stays the same (path, size and time of
+    // change): the menus and every row's badge ask several times per
+    // template, and a parse per question made them wait on the disk.
+    struct ParsedCatalogue
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        std::optional<QVariantMap> root;
+        std::optional<QVariantList> templates;
+        QString error;
+    };
+    ParsedCatalogue parsedCatalogue(const QUrl &fileURL) const;
     std::optional<QString> replacementUUIDForTemplateUUID(const std::optional<QString> &uuid) const;
 
     KRMetablobManager *m_mediaManager = nullptr;
+    // Badges may be drawn off the main thread.
+    mutable QMutex m_parsedCatalogueLock;
+    mutable ParsedCatalogue m_parsedCatalogue;
     QUrl m_templateServerURL;
     std::optional<QString> m_clientVersion;
     std::shared_ptr<QDQuery> m_practiceDataQuery;
