@@ -243,12 +243,36 @@ OfficeFilesTemplatesManager::parsedCatalogue(const QUrl &fileURL) const
     return parsed;
 }
 
-std::optional<QString> OfficeFilesTemplatesManager::currentPListMaxApplicationVersion() const
+OfficeFilesTemplatesManager::ParsedCatalogue OfficeFilesTemplatesManager::currentCatalogue() const
 {
     const QUrl url = currentPListURL();
     if (url.isEmpty())
-        return std::nullopt;
+        return {};
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    {
+        const QMutexLocker locker(&m_parsedCatalogueLock);
+        if (m_currentCatalogue && m_currentCatalogue->path == path)
+            return *m_currentCatalogue;
+    }
     const ParsedCatalogue parsed = parsedCatalogue(url);
+    if (parsed.root) {
+        const QMutexLocker locker(&m_parsedCatalogueLock);
+        m_currentCatalogue = parsed;
+    }
+    return parsed;
+}
+
+void OfficeFilesTemplatesManager::forgetCurrentCatalogue()
+{
+    const QMutexLocker locker(&m_parsedCatalogueLock);
+    m_currentCatalogue.reset();
+}
+
+std::optional<QString> OfficeFilesTemplatesManager::currentPListMaxApplicationVersion() const
+{
+    if (currentPListURL().isEmpty())
+        return std::nullopt;
+    const ParsedCatalogue parsed = currentCatalogue();
     if (!parsed.root) {
         qWarning("%s could not determine the currentPListMaxApplicationVersion with error '%s'",
                  metaObject()->className(), qPrintable(parsed.error));
@@ -281,7 +305,13 @@ OfficeFilesTemplatesManager::allTemplatesMetadataFromTemplatesPlist(const QUrl &
 
 std::optional<QVariantList> OfficeFilesTemplatesManager::allTemplatesPListMetadata() const
 {
-    return allTemplatesMetadataFromTemplatesPlist(currentPListURL());
+    if (currentPListURL().isEmpty())
+        return std::nullopt;
+    const ParsedCatalogue parsed = currentCatalogue();
+    if (!parsed.root)
+        qWarning("%s could not read the stored catalogue: '%s'", metaObject()->className(),
+                 qPrintable(parsed.error));
+    return parsed.templates;
 }
 
 QVariantList OfficeFilesTemplatesManager::downloadableTemplatesPListMetadata() const
@@ -508,6 +538,7 @@ void OfficeFilesTemplatesManager::setPracticeDataPListBlob(std::shared_ptr<Blob>
     if (m_practiceDataPListBlob)
         m_practiceDataPListBlob->setListener(nullptr);
     m_practiceDataPListBlob = std::move(blob);
+    forgetCurrentCatalogue();
     emit currentPListChanged();
     emit processingChanged();
 }
@@ -807,6 +838,7 @@ void OfficeFilesTemplatesManager::blobDidUpdate(const std::shared_ptr<Blob> &blo
     if (blob->pending())
         return;
     if (blob == m_practiceDataPListBlob) {
+        forgetCurrentCatalogue();
         emit currentPListChanged();
         checkDownloadedTemplatesPlist();
         return;

@@ -385,12 +385,18 @@ private:
         QString error;
     };
     ParsedCatalogue parsedCatalogue(const QUrl &fileURL) const;
+    // The stored copy's, kept until the stored copy changes (a new blob, or
+    // the blob loaded again), so that its many readers do not even look at
+    // the file.
+    ParsedCatalogue currentCatalogue() const;
+    void forgetCurrentCatalogue();
     std::optional<QString> replacementUUIDForTemplateUUID(const std::optional<QString> &uuid) const;
 
     KRMetablobManager *m_mediaManager = nullptr;
     // Badges may be drawn off the main thread.
     mutable QMutex m_parsedCatalogueLock;
     mutable ParsedCatalogue m_parsedCatalogue;
+    mutable std::optional<ParsedCatalogue> m_currentCatalogue;
     QUrl m_templateServerURL;
     std::optional<QString> m_clientVersion;
     std::shared_ptr<QDQuery> m_practiceDataQuery;
