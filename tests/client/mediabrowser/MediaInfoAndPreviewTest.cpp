@@ -197,6 +197,13 @@ TEST_F(MediaInfo, reDatingRenamingAndDiscardingAreWrittenOrSaidSo)
     ASSERT_TRUE(CorvanTest::waitFor([&] { return alerts->alerts().size() == before + 4; }, 20000));
     EXPECT_EQ(alerts->alerts().last().informativeText,
               QStringLiteral("Name change to 'renamed.png' could not be completed."));
+    // The refused upload is also said on its own, once the rename's answer
+    // has run; it must come here, not in whatever the user does next.
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return alerts->alerts().size() == before + 5; }, 20000));
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Execution Error"));
+    EXPECT_TRUE(alerts->alerts().last().informativeText.contains(QStringLiteral("'renamed.png'")))
+        << qPrintable(alerts->alerts().last().informativeText);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(id)), 0);
 }
 
