@@ -237,6 +237,9 @@ OfficeFilesTemplatesManager::parsedCatalogue(const QUrl &fileURL) const
         const std::optional<QString> maximum = TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey);
         if ((!maximum || maximum->trimmed().isEmpty()) && defaultMaximum)
             metadata.insert(TemplateCatalogue::MaxKey, *defaultMaximum);
+        if (const std::optional<QString> uuid = TemplateCatalogue::text(metadata, TemplateCatalogue::UUIDKey))
+            if (!parsed.templateByUUID.contains(*uuid))
+                parsed.templateByUUID.insert(*uuid, metadata);
         templates.append(metadata);
     }
     parsed.templates = templates;
@@ -366,16 +369,53 @@ bool OfficeFilesTemplatesManager::isCompatibleTemplateWithMinAppVersion(
            && CompareVersionStrings(version, *maxVersion) <= 0;
 }
 
+OfficeFilesTemplatesManager::TemplateLookup
+OfficeFilesTemplatesManager::lookupIn(const QVariantList &templateMetadata)
+{
+    return [templateMetadata](const QString &uuid) {
+        return metadataForTemplateWithUUID(uuid, templateMetadata);
+    };
+}
+
+OfficeFilesTemplatesManager::TemplateLookup
+OfficeFilesTemplatesManager::lookupIn(const ParsedCatalogue &parsed)
+{
+    return [index = parsed.templateByUUID](const QString &uuid) -> std::optional<QVariantMap> {
+        const auto found = index.constFind(uuid);
+        if (found == index.constEnd())
+            return std::nullopt;
+        return *found;
+    };
+}
+
+OfficeFilesTemplatesManager::CatalogueView OfficeFilesTemplatesManager::currentView() const
+{
+    const ParsedCatalogue parsed = currentCatalogue();
+    if (!parsed.root && !parsed.error.isEmpty())
+        qWarning("%s could not read the stored catalogue: '%s'", metaObject()->className(),
+                 qPrintable(parsed.error));
+    const std::optional<QString> maximum =
+        parsed.root ? TemplateCatalogue::text(*parsed.root, TemplateCatalogue::DefaultMaxKey) : std::nullopt;
+    return {lookupIn(parsed), !maximum || CompareVersionStrings(clientVersion(), *maximum) > 0};
+}
+
 bool OfficeFilesTemplatesManager::isCompatibleUUID(const std::optional<QString> &uuid,
                                                    const QVariantList &templateMetadata) const
 {
-    if (currentPListNeedsUpdating()) {
+    return isCompatibleUUID(uuid, lookupIn(templateMetadata), currentPListNeedsUpdating());
+}
+
+bool OfficeFilesTemplatesManager::isCompatibleUUID(const std::optional<QString> &uuid,
+                                                   const TemplateLookup &lookup,
+                                                   bool catalogueNeedsUpdating) const
+{
+    if (catalogueNeedsUpdating) {
         qInfo("The templates plist needs updating to get the proper metadata");
         return false;
     }
     if (!uuid)
         return true;
-    const std::optional<QVariantMap> metadata = metadataForTemplateWithUUID(uuid, templateMetadata);
+    const std::optional<QVariantMap> metadata = lookup(*uuid);
     if (!metadata)
         return false;
     return isCompatibleTemplateWithMinAppVersion(
@@ -387,16 +427,25 @@ std::optional<QString>
 OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optional<QString> &uuid,
                                                                 const QVariantList &templateMetadata) const
 {
-    const auto replacementOf = [&templateMetadata](const QString &of) -> std::optional<QString> {
-        const std::optional<QVariantMap> metadata = metadataForTemplateWithUUID(of, templateMetadata);
+    return replacementUUIDForTemplateWithUUID(uuid, lookupIn(templateMetadata), currentPListNeedsUpdating());
+}
+
+std::optional<QString> OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(
+    const std::optional<QString> &uuid, const TemplateLookup &lookup, bool catalogueNeedsUpdating) const
+{
+    const auto replacementOf = [&lookup](const QString &of) -> std::optional<QString> {
+        const std::optional<QVariantMap> metadata = lookup(of);
         const std::optional<QString> replacement =
             metadata ? TemplateCatalogue::text(*metadata, TemplateCatalogue::ReplacementKey) : std::nullopt;
         return hasText(replacement) ? replacement : std::nullopt;
     };
+    const auto compatible = [&](const std::optional<QString> &candidate) {
+        return isCompatibleUUID(candidate, lookup, catalogueNeedsUpdating);
+    };
     if (!uuid)
         return std::nullopt;
     std::optional<QString> replacement = replacementOf(*uuid);
-    if (!replacement || !isCompatibleUUID(replacement, templateMetadata))
+    if (!replacement || !compatible(replacement))
         return std::nullopt;
     if (*replacement == DeprecatedMarker)
         return DeprecatedMarker;
@@ -405,7 +454,7 @@ OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optio
     QSet<QString> passed {*uuid, *replacement};
     for (;;) {
         const std::optional<QString> next = replacementOf(*replacement);
-        if (!next || !isCompatibleUUID(next, templateMetadata))
+        if (!next || !compatible(next))
             return replacement;
         if (*next == DeprecatedMarker)
             return DeprecatedMarker;
@@ -421,7 +470,8 @@ OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optio
 
 bool OfficeFilesTemplatesManager::isCompatibleOfficeFileNode(const CorvanOfficeFileNode &node) const
 {
-    return isCompatibleUUID(node.templateUUID, allTemplatesPListMetadata().value_or(QVariantList()));
+    const CatalogueView view = currentView();
+    return isCompatibleUUID(node.templateUUID, view.lookup, view.needsUpdating);
 }
 
 std::optional<QString>
@@ -446,7 +496,8 @@ OfficeFilesTemplatesManager::replacementUUIDForOfficeFileNode(const CorvanOffice
 std::optional<QString>
 OfficeFilesTemplatesManager::replacementUUIDForTemplateUUID(const std::optional<QString> &uuid) const
 {
-    return replacementUUIDForTemplateWithUUID(uuid, allTemplatesPListMetadata().value_or(QVariantList()));
+    const CatalogueView view = currentView();
+    return replacementUUIDForTemplateWithUUID(uuid, view.lookup, view.needsUpdating);
 }
 
 bool OfficeFilesTemplatesManager::hasReplacementTemplateForOfficeFileNode(

@@ -6,6 +6,7 @@
 #include "ui/MobileObject.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMenu>
 #include <QMutex>
@@ -382,8 +383,30 @@ private:
         QDateTime modified;
         std::optional<QVariantMap> root;
         std::optional<QVariantList> templates;
+        // Each UUID's first entry, as a scan of the templates finds it: the
+        // badges and menus look templates up by their ID many times over.
+        QHash<QString, QVariantMap> templateByUUID;
         QString error;
     };
+    // A template's entry by its UUID, and whether the catalogue it comes
+    // from is too old for this version (asked once per question, not once
+    // per step of a replacement chain).
+    using TemplateLookup = std::function<std::optional<QVariantMap>(const QString &)>;
+    bool isCompatibleUUID(const std::optional<QString> &uuid, const TemplateLookup &lookup,
+                          bool catalogueNeedsUpdating) const;
+    std::optional<QString> replacementUUIDForTemplateWithUUID(const std::optional<QString> &uuid,
+                                                              const TemplateLookup &lookup,
+                                                              bool catalogueNeedsUpdating) const;
+    static TemplateLookup lookupIn(const QVariantList &templateMetadata);
+    static TemplateLookup lookupIn(const ParsedCatalogue &parsed);
+    // The stored copy's lookup and whether it is too old, from one look at
+    // the stored copy: each such look asks the disk whether the file is there.
+    struct CatalogueView
+    {
+        TemplateLookup lookup;
+        bool needsUpdating = true;
+    };
+    CatalogueView currentView() const;
     ParsedCatalogue parsedCatalogue(const QUrl &fileURL) const;
     // The stored copy's, kept until the stored copy changes (a new blob, or
     // the blob loaded again), so that its many readers do not even look at
