@@ -120,29 +120,6 @@ bool everyRowNamed(const OfficeFilesTableViewController &list)
     return true;
 }
 
-// The list's statement through libpq, every value read; milliseconds, or a
-// negative value on failure.
-double libpqMs(PGconn *connection, const QString &sql, qint32 folderID)
-{
-    const QByteArray text = sql.toUtf8();
-    const std::string parameter = std::to_string(folderID);
-    const char *values[] = {parameter.c_str()};
-    const Clock::time_point start = Clock::now();
-    PGresult *result = PQexecParams(connection, text.constData(), 1, nullptr, values, nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) != FileCount + PersonCount) {
-        fprintf(stderr, "bench: %s", PQresultErrorMessage(result));
-        PQclear(result);
-        return -1;
-    }
-    size_t read = 0;
-    for (int row = 0; row < PQntuples(result); ++row)
-        for (int column = 0; column < PQnfields(result); ++column)
-            read += strlen(PQgetvalue(result, row, column));
-    benchmark::DoNotOptimize(read);
-    PQclear(result);
-    return ms(Clock::now() - start);
-}
-
 void OpenFolderOfSixHundredNodes(benchmark::State &state)
 {
     Practice &p = practice(state);
@@ -171,7 +148,8 @@ void OpenFolderOfSixHundredNodes(benchmark::State &state)
             break;
         }
         const double ours = ms(Clock::now() - start);
-        const double base = libpqMs(connection.get(), sql, *p.folder.rowID);
+        const double base = CorvanBench::libpqReadAllMs(
+            connection.get(), sql, {std::to_string(*p.folder.rowID)}, FileCount + PersonCount);
         if (base <= 0) {
             state.SkipWithError("the statement failed with libpq");
             break;

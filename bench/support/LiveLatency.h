@@ -22,6 +22,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -40,6 +42,33 @@ using Clock = std::chrono::steady_clock;
 inline double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A list's statement run with raw libpq, every value of every row read as a
+// client would: milliseconds, or a negative value when it failed or gave
+// fewer rows than expected.
+inline double libpqReadAllMs(PGconn *connection, const QString &sql,
+                             const std::vector<std::string> &parameters, int leastRows)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<const char *> values;
+    for (const std::string &each : parameters)
+        values.push_back(each.c_str());
+    const Clock::time_point start = Clock::now();
+    PGresult *result = PQexecParams(connection, text.constData(), int(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) < leastRows) {
+        std::fprintf(stderr, "bench: %s", PQresultErrorMessage(result));
+        PQclear(result);
+        return -1;
+    }
+    size_t read = 0;
+    for (int row = 0; row < PQntuples(result); ++row)
+        for (int column = 0; column < PQnfields(result); ++column)
+            read += std::strlen(PQgetvalue(result, row, column));
+    benchmark::DoNotOptimize(read);
+    PQclear(result);
+    return ms(Clock::now() - start);
 }
 
 // Runs the main event loop until the condition holds (true) or the time is

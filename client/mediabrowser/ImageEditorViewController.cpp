@@ -230,30 +230,7 @@ void ImageEditorViewController::loadView()
 
 bool ImageEditorViewController::loadWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
 {
-    if (!m_browser)
-        return false;
-    m_browser->setQueryDesignerResultsArray({});
-    QStringList rowIDs;
-    for (const CorvanMetablob &metablob : metablobs)
-        if (metablob.rowID)
-            rowIDs << QString::number(*metablob.rowID);
-    CorvanQueries *queries = queriesInstance();
-    if (rowIDs.isEmpty() || !queries)
-        return false;
-    const std::shared_ptr<QDQuery> query =
-        queries->metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(rowIDs.join(u',')));
-    QDError error;
-    const std::optional<QDResultList> results =
-        query ? query->executeWithAvailableSessionUsingError(&error) : std::nullopt;
-    if (!results) {
-        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
-        return false;
-    }
-    if (results->isEmpty())
-        return false;
-    m_browser->clearSelection();
-    m_browser->setQueryDesignerResultsArray(*results);
-    return true;
+    return m_browser && m_browser->showCorvanMetablobs(metablobs);
 }
 
 void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject *dataObject)

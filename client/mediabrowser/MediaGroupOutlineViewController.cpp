@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QStandardItem>
 #include <QStyle>
@@ -130,8 +131,20 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
     const KRSortDescriptor fileOrder = m_metablobSortDescriptors.isEmpty()
                                            ? KRSortDescriptor {QStringLiteral("eventDateWithZeroTime"), true}
                                            : m_metablobSortDescriptors.first();
-    const auto fileLess = [&fileOrder](const CorvanPatientMediaOutlineViewDataResult &a,
-                                       const CorvanPatientMediaOutlineViewDataResult &b) {
+    // Each entry's local day worked out once, not at every comparison (each
+    // a look into the time-zone data).
+    QHash<const CorvanPatientMediaOutlineViewDataResult *, std::optional<QDate>> days;
+    const auto dayOf = [&days](const CorvanPatientMediaOutlineViewDataResult &row) {
+        auto found = days.constFind(&row);
+        if (found == days.constEnd())
+            found =
+                days.insert(&row, row.metablob.eventDate
+                                      ? std::optional<QDate>(row.metablob.eventDate->toLocalDateTime().date())
+                                      : std::nullopt);
+        return *found;
+    };
+    const auto fileLess = [&fileOrder, &dayOf](const CorvanPatientMediaOutlineViewDataResult &a,
+                                               const CorvanPatientMediaOutlineViewDataResult &b) {
         int compared = 0;
         const QString &key = fileOrder.keyPath;
         if (key == QLatin1String("unaccentedFileName") || key == QLatin1String("unaccentedFileType")) {
@@ -145,17 +158,15 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
                        : b.patientMedia.metablobID < a.patientMedia.metablobID ? 1
                                                                                : 0;
         } else {
-            const auto day = [](const CorvanPatientMediaOutlineViewDataResult &row) {
-                return row.metablob.eventDate
-                           ? std::optional<QDate>(row.metablob.eventDate->toLocalDateTime().date())
-                           : std::nullopt;
-            };
-            compared = day(a) < day(b) ? -1 : day(b) < day(a) ? 1 : 0;
+            const std::optional<QDate> dayA = dayOf(a);
+            const std::optional<QDate> dayB = dayOf(b);
+            compared = dayA < dayB ? -1 : dayB < dayA ? 1 : 0;
         }
         return fileOrder.ascending ? compared < 0 : compared > 0;
     };
 
     const QIcon folder = standardIcon(QStyle::SP_DirIcon);
+    QHash<QString, QIcon> icons;
     for (auto rows : rowsByGrouping<CorvanPatientMediaOutlineViewDataResult>(results, groupingRowIDOf)) {
         const auto first = rows.first();
         const std::optional<QString> localized = CorvanStringAdditions::corvanNomalizedStringFromString(
@@ -175,7 +186,12 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             if (!row->patientMedia.rowID || row->patientMedia.trash.value_or(false))
                 continue;
             const QString name = row->blob.fileName.value_or(QString());
-            NodeInfo fileInfo(name, iconForExtension(QFileInfo(name).suffix()), true, true);
+            // One look-up of the desktop's icon per type, not per file.
+            const QString extension = QFileInfo(name).suffix().toLower();
+            auto icon = icons.constFind(extension);
+            if (icon == icons.constEnd())
+                icon = icons.insert(extension, iconForExtension(extension));
+            NodeInfo fileInfo(name, *icon, true, true);
             fileInfo.dataResult = row;
             fileInfo.predicate = Predicate::comparison(
                 QStringLiteral("patientMedia.rowID"), Predicate::EqualTo, QVariant(*row->patientMedia.rowID));

@@ -1,13 +1,19 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 
+#include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "mediabrowser/MetablobRotationPanelController.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "uicontrols/DatePickerPanelController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/Predicate.h"
+#include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QAbstractListModel>
@@ -383,6 +389,11 @@ void MetablobBrowserViewController::loadView()
                     : QStringLiteral("Rotate Selected Images..."));
         rotate->setEnabled(canLoadImageEditor());
         connect(rotate, &QAction::triggered, this, &MetablobBrowserViewController::showRotationPanel);
+        QAction *redate = menu->addAction(
+            strings ? strings->textForKey(QStringLiteral("changeDisplayDateOfSelectedFilesTruncatedTitle"))
+                    : QStringLiteral("Change Display Date of Selected Files..."));
+        redate->setEnabled(hasFilesSelected());
+        connect(redate, &QAction::triggered, this, &MetablobBrowserViewController::showDatePickerPanel);
     });
 
     loadSortButton();
@@ -1054,6 +1065,54 @@ void MetablobBrowserViewController::showRotationPanel()
     auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
     panel->loadWithCorvanMetablobs(images);
     panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+}
+
+bool MetablobBrowserViewController::showCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
+{
+    setQueryDesignerResultsArray({});
+    QStringList rowIDs;
+    for (const CorvanMetablob &metablob : metablobs)
+        if (metablob.rowID)
+            rowIDs << QString::number(*metablob.rowID);
+    CorvanQueries *queries = queriesInstance();
+    if (rowIDs.isEmpty() || !queries)
+        return false;
+    const std::shared_ptr<QDQuery> query =
+        queries->metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(rowIDs.join(u',')));
+    QDError error;
+    const std::optional<QDResultList> results =
+        query ? query->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+    if (!results) {
+        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+        return false;
+    }
+    if (results->isEmpty())
+        return false;
+    clearSelection();
+    setQueryDesignerResultsArray(*results);
+    return true;
+}
+
+void MetablobBrowserViewController::showDatePickerPanel()
+{
+    const QList<CorvanMetablob> metablobs = selectedMetablobs();
+    if (metablobs.isEmpty())
+        return;
+    auto *panel = KRWindowController::sharedInstance<DatePickerPanelController>();
+    // The items chosen now, whatever the selection is when the panel ends.
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, [panel, metablobs](int code) {
+        const QDateTime date = panel->selectedDate();
+        if (code == 0 || !date.isValid())
+            return;
+        if (KRMetablobManager::sharedInstance().updateEventDateOfCorvanMetablobs(
+                metablobs, Timestamp::fromDateTime(date)))
+            return;
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings ? strings->executionErrorTitle() : QString();
+        alert.informativeText = strings ? strings->commandCouldNotBeCompleted() : QString();
+        AlertPresenter::shared().runModal(alert);
+    });
 }
 
 void MetablobBrowserViewController::showFileInfoPanel()

@@ -147,6 +147,9 @@ public:
     bool canCopyFiles() const;
     bool canMoveFiles() const { return canCopyFiles(); }
 
+    // Shows exactly these media items, read at once, with nothing selected;
+    // false when none could be read (a lost connection is said).
+    bool showCorvanMetablobs(const QList<CorvanMetablob> &metablobs);
     // Selects the shown items of those media items (nothing else).
     void selectMetablobRowIDs(const QList<qint32> &rowIDs);
     // The same, after the present selection's when asked to include it.
@@ -164,6 +167,9 @@ public:
     void showFileInfoPanel();
     // The shared rotation panel as a sheet, on the selected images.
     void showRotationPanel();
+    // The shared date panel as a sheet: on OK, the media items selected
+    // when it opened take its day, all in one transaction or none (said).
+    void showDatePickerPanel();
 
     // The preview panel on the selection: the space bar shows or hides it,
     // a double click shows it; while it shows, the arrow keys move the

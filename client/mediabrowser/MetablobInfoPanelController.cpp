@@ -145,27 +145,8 @@ void MetablobInfoPanelController::loadWindow()
 bool MetablobInfoPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
 {
     window();
-    m_browser->setQueryDesignerResultsArray({});
-    QStringList rowIDs;
-    for (const CorvanMetablob &metablob : metablobs)
-        if (metablob.rowID)
-            rowIDs << QString::number(*metablob.rowID);
-    CorvanQueries *queries = queriesInstance();
-    if (rowIDs.isEmpty() || !queries)
+    if (!m_browser->showCorvanMetablobs(metablobs))
         return false;
-    const std::shared_ptr<QDQuery> query =
-        queries->metablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(rowIDs.join(u',')));
-    QDError error;
-    const std::optional<QDResultList> results =
-        query ? query->executeWithAvailableSessionUsingError(&error) : std::nullopt;
-    if (!results) {
-        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
-        return false;
-    }
-    if (results->isEmpty())
-        return false;
-    m_browser->clearSelection();
-    m_browser->setQueryDesignerResultsArray(*results);
     showWindow();
     return true;
 }

@@ -12,6 +12,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -236,21 +238,32 @@ void MetablobRotationPanelController::refreshList()
 
 void MetablobRotationPanelController::startRotating()
 {
+    if (m_isProcessing)
+        return;
     m_isProcessing = true;
     m_progress->setRange(0, int(m_operations.size()));
     m_progress->setValue(0);
     m_progress->show();
     updateLoading();
-    const QList<std::shared_ptr<RotationOperation>> run = m_operations;
-    for (const auto &operation : run) {
-        // An upload that failed at once may have ended the run already.
+    m_toTurn = m_operations;
+    startNextTurn();
+}
+
+void MetablobRotationPanelController::startNextTurn()
+{
+    // One image at a time: a run of large photographs holds one decoded
+    // picture in memory, not one per item.
+    while (!m_toTurn.isEmpty()) {
+        const std::shared_ptr<RotationOperation> operation = m_toTurn.takeFirst();
+        // An upload that failed at once may have ended the item already.
         if (!m_operations.contains(operation))
             continue;
-        if (!startRotatingOperation(operation)) {
-            uploadFailed(operation->fileName());
-            m_operations.removeAll(operation);
-            m_progress->setMaximum(int(m_operations.size()));
-        }
+        if (startRotatingOperation(operation))
+            return;
+        uploadFailed(operation->fileName());
+        m_operations.removeAll(operation);
+        m_progress->setMaximum(int(m_operations.size()));
+        refreshList();
     }
     finishIfDone();
 }
@@ -290,29 +303,66 @@ bool MetablobRotationPanelController::startRotatingOperation(
     }
     const std::optional<QString> path =
         CorvanStringAdditions::temporaryPathByUsingPathExtension(QFileInfo(operation->fileName()).suffix());
-    // A file that could not be written is never uploaded.
-    if (!path || !writeTurnedImage(source.toLocalFile(), selectedAngle(), *path)) {
+    if (!path) {
         runAlert(catalogue(&LocalizedStrings::fileCouldNotBeSavedTitle),
                  catalogue(&LocalizedStrings::fileCouldNotBeSaved));
         return false;
     }
+    operation->isTurning = true;
+    QPointer<MetablobRotationPanelController> self(this);
+    const QString sourcePath = source.toLocalFile();
+    const QString file = *path;
+    const double degrees = selectedAngle();
+    QThreadPool::globalInstance()->start([self, operation, sourcePath, file, degrees] {
+        const bool written = writeTurnedImage(sourcePath, degrees, file);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, operation, file, written] {
+                if (self)
+                    self->turnedFileWritten(operation, file, written);
+                else
+                    QFile::remove(file);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void MetablobRotationPanelController::turnedFileWritten(const std::shared_ptr<RotationOperation> &operation,
+                                                        const QString &path, bool written)
+{
+    operation->isTurning = false;
+    // A run cancelled meanwhile uploads nothing.
+    if (!m_operations.contains(operation) || !operation->metablobDataObject) {
+        QFile::remove(path);
+        startNextTurn();
+        return;
+    }
+    // A file that could not be written is never uploaded.
+    if (!written) {
+        QFile::remove(path);
+        runAlert(catalogue(&LocalizedStrings::fileCouldNotBeSavedTitle),
+                 catalogue(&LocalizedStrings::fileCouldNotBeSaved));
+        uploadFailed(operation->fileName());
+        operationDidEnd(operation);
+        startNextTurn();
+        return;
+    }
     operation->isProcessing = true;
     QPointer<MetablobRotationPanelController> self(this);
-    const QString file = *path;
     // The completion ends its own item, whatever record it names (a failure
     // before the upload names none).
     KRMetablobManager::sharedInstance().uploadEditedFile(
-        QUrl::fromLocalFile(file), operation->metablobDataObject->fetchedMetablob(),
-        [self, operation, file](const MediaImportResult &result) {
+        QUrl::fromLocalFile(path), operation->metablobDataObject->fetchedMetablob(),
+        [self, operation, path](const MediaImportResult &result) {
             operation->isProcessing = false;
-            if (result.success)
-                QFile::remove(file);
-            else
+            QFile::remove(path);
+            if (!result.success)
                 uploadFailed(operation->fileName());
             if (self)
                 self->operationDidEnd(operation);
         });
-    return true;
+    startNextTurn();
 }
 
 void MetablobRotationPanelController::operationDidEnd(const std::shared_ptr<RotationOperation> &operation)
@@ -328,7 +378,7 @@ void MetablobRotationPanelController::operationDidEnd(const std::shared_ptr<Rota
 
 void MetablobRotationPanelController::finishIfDone()
 {
-    if (!m_operations.isEmpty())
+    if (!m_operations.isEmpty() || !m_isProcessing)
         return;
     m_isProcessing = false;
     m_progress->setRange(0, 0);
@@ -339,6 +389,8 @@ void MetablobRotationPanelController::finishIfDone()
 
 void MetablobRotationPanelController::cancelRun()
 {
+    m_toTurn.clear();
+    m_isProcessing = false;
     loadWithCorvanMetablobs({});
     if (window()->isVisible())
         KRWindowController::cancel();

@@ -23,9 +23,14 @@ class QPushButton;
 // upright) and uploaded as the item's edited version. Items that load as no
 // image leave the list; the panel closes itself when every item is done.
 //
+// Decoding, turning and writing run on the thread pool, one image at a
+// time in the given order, so a long turn never holds up the window; the
+// uploads start on the main thread as each file is written.
+//
 // A file that could not be written is not uploaded; every failure is said
 // and ends its item, so a run always ends. The turned files are written in
-// the process's private folder and removed after their upload.
+// the process's private folder and removed after their upload, whether it
+// succeeded or not.
 class MetablobRotationPanelController : public KRWindowController, public MetablobDataObjectDelegate
 {
     Q_OBJECT
@@ -35,7 +40,10 @@ public:
     struct RotationOperation
     {
         QPointer<MetablobDataObject> metablobDataObject;
+        // Uploading the turned file.
         bool isProcessing = false;
+        // The turned file is being written on a worker thread.
+        bool isTurning = false;
         QString fileName() const;
         // The file the turn starts from: the edited version when there is
         // one, else the original; empty while it is not cached.
@@ -61,7 +69,9 @@ public:
     QPushButton *startButton() const { return m_startButton; }
 
     void startRotating();
-    // Writes and uploads one item; false (said) when nothing was uploaded.
+    // Starts writing one item on a worker, its upload following once it is
+    // written; false (said) when it cannot start. A write that fails later
+    // is said and ends its item then.
     bool startRotatingOperation(const std::shared_ptr<RotationOperation> &operation);
     // Empties the list and ends the sheet with 0.
     void cancelRun();
@@ -80,12 +90,17 @@ protected:
     void loadWindow() override;
 
 private:
+    void turnedFileWritten(const std::shared_ptr<RotationOperation> &operation, const QString &path,
+                           bool written);
+    void startNextTurn();
     void updateLoading();
     void operationDidEnd(const std::shared_ptr<RotationOperation> &operation);
     void finishIfDone();
     void refreshList();
 
     QList<std::shared_ptr<RotationOperation>> m_operations;
+    // Items of the run still waiting for their turn on the worker.
+    QList<std::shared_ptr<RotationOperation>> m_toTurn;
     QListWidget *m_list = nullptr;
     QButtonGroup *m_angles = nullptr;
     QProgressBar *m_progress = nullptr;

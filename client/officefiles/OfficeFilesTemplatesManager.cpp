@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 
@@ -208,19 +209,79 @@ std::optional<QVariantMap> OfficeFilesTemplatesManager::readPlistRoot(const QUrl
     return root.toMap();
 }
 
-std::optional<QString> OfficeFilesTemplatesManager::currentPListMaxApplicationVersion() const
+OfficeFilesTemplatesManager::ParsedCatalogue
+OfficeFilesTemplatesManager::parsedCatalogue(const QUrl &fileURL) const
+{
+    const QFileInfo info(fileURL.toLocalFile());
+    const QString path = info.absoluteFilePath();
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    const QMutexLocker locker(&m_parsedCatalogueLock);
+    ParsedCatalogue &parsed = m_parsedCatalogue;
+    if (size >= 0 && parsed.size == size && parsed.path == path && parsed.modified == modified)
+        return parsed;
+    parsed = ParsedCatalogue();
+    parsed.root = readPlistRoot(fileURL, &parsed.error);
+    if (!parsed.root)
+        return parsed; // kept only while the file is readable
+    parsed.path = path;
+    parsed.size = size;
+    parsed.modified = modified;
+    const std::optional<QString> defaultMaximum =
+        TemplateCatalogue::text(*parsed.root, TemplateCatalogue::DefaultMaxKey);
+    QVariantList templates;
+    for (const QVariant &entry : parsed.root->value(TemplateCatalogue::TemplatesKey).toList()) {
+        if (entry.metaType() != QMetaType::fromType<QVariantMap>())
+            continue;
+        QVariantMap metadata = entry.toMap();
+        const std::optional<QString> maximum = TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey);
+        if ((!maximum || maximum->trimmed().isEmpty()) && defaultMaximum)
+            metadata.insert(TemplateCatalogue::MaxKey, *defaultMaximum);
+        if (const std::optional<QString> uuid = TemplateCatalogue::text(metadata, TemplateCatalogue::UUIDKey))
+            if (!parsed.templateByUUID.contains(*uuid))
+                parsed.templateByUUID.insert(*uuid, metadata);
+        templates.append(metadata);
+    }
+    parsed.templates = templates;
+    return parsed;
+}
+
+OfficeFilesTemplatesManager::ParsedCatalogue OfficeFilesTemplatesManager::currentCatalogue() const
 {
     const QUrl url = currentPListURL();
     if (url.isEmpty())
+        return {};
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    {
+        const QMutexLocker locker(&m_parsedCatalogueLock);
+        if (m_currentCatalogue && m_currentCatalogue->path == path)
+            return *m_currentCatalogue;
+    }
+    const ParsedCatalogue parsed = parsedCatalogue(url);
+    if (parsed.root) {
+        const QMutexLocker locker(&m_parsedCatalogueLock);
+        m_currentCatalogue = parsed;
+    }
+    return parsed;
+}
+
+void OfficeFilesTemplatesManager::forgetCurrentCatalogue()
+{
+    const QMutexLocker locker(&m_parsedCatalogueLock);
+    m_currentCatalogue.reset();
+}
+
+std::optional<QString> OfficeFilesTemplatesManager::currentPListMaxApplicationVersion() const
+{
+    if (currentPListURL().isEmpty())
         return std::nullopt;
-    QString error;
-    const std::optional<QVariantMap> root = readPlistRoot(url, &error);
-    if (!root) {
+    const ParsedCatalogue parsed = currentCatalogue();
+    if (!parsed.root) {
         qWarning("%s could not determine the currentPListMaxApplicationVersion with error '%s'",
-                 metaObject()->className(), qPrintable(error));
+                 metaObject()->className(), qPrintable(parsed.error));
         return std::nullopt;
     }
-    return TemplateCatalogue::text(*root, TemplateCatalogue::DefaultMaxKey);
+    return TemplateCatalogue::text(*parsed.root, TemplateCatalogue::DefaultMaxKey);
 }
 
 bool OfficeFilesTemplatesManager::currentPListNeedsUpdating() const
@@ -234,33 +295,26 @@ OfficeFilesTemplatesManager::allTemplatesMetadataFromTemplatesPlist(const QUrl &
 {
     if (fileURL.isEmpty())
         return std::nullopt;
-    QString error;
-    const std::optional<QVariantMap> root = readPlistRoot(fileURL, &error);
-    if (!root) {
+    const ParsedCatalogue parsed = parsedCatalogue(fileURL);
+    if (!parsed.root) {
         qWarning(
             "%s could not determine the rootDictionary in method allTemplatesMetadataFromTemplatesPlist with "
             "error '%s'",
-            metaObject()->className(), qPrintable(error));
+            metaObject()->className(), qPrintable(parsed.error));
         return std::nullopt;
     }
-    const std::optional<QString> defaultMaximum =
-        TemplateCatalogue::text(*root, TemplateCatalogue::DefaultMaxKey);
-    QVariantList templates;
-    for (const QVariant &entry : root->value(TemplateCatalogue::TemplatesKey).toList()) {
-        if (entry.metaType() != QMetaType::fromType<QVariantMap>())
-            continue;
-        QVariantMap metadata = entry.toMap();
-        const std::optional<QString> maximum = TemplateCatalogue::text(metadata, TemplateCatalogue::MaxKey);
-        if ((!maximum || maximum->trimmed().isEmpty()) && defaultMaximum)
-            metadata.insert(TemplateCatalogue::MaxKey, *defaultMaximum);
-        templates.append(metadata);
-    }
-    return templates;
+    return parsed.templates;
 }
 
 std::optional<QVariantList> OfficeFilesTemplatesManager::allTemplatesPListMetadata() const
 {
-    return allTemplatesMetadataFromTemplatesPlist(currentPListURL());
+    if (currentPListURL().isEmpty())
+        return std::nullopt;
+    const ParsedCatalogue parsed = currentCatalogue();
+    if (!parsed.root)
+        qWarning("%s could not read the stored catalogue: '%s'", metaObject()->className(),
+                 qPrintable(parsed.error));
+    return parsed.templates;
 }
 
 QVariantList OfficeFilesTemplatesManager::downloadableTemplatesPListMetadata() const
@@ -315,16 +369,53 @@ bool OfficeFilesTemplatesManager::isCompatibleTemplateWithMinAppVersion(
            && CompareVersionStrings(version, *maxVersion) <= 0;
 }
 
+OfficeFilesTemplatesManager::TemplateLookup
+OfficeFilesTemplatesManager::lookupIn(const QVariantList &templateMetadata)
+{
+    return [templateMetadata](const QString &uuid) {
+        return metadataForTemplateWithUUID(uuid, templateMetadata);
+    };
+}
+
+OfficeFilesTemplatesManager::TemplateLookup
+OfficeFilesTemplatesManager::lookupIn(const ParsedCatalogue &parsed)
+{
+    return [index = parsed.templateByUUID](const QString &uuid) -> std::optional<QVariantMap> {
+        const auto found = index.constFind(uuid);
+        if (found == index.constEnd())
+            return std::nullopt;
+        return *found;
+    };
+}
+
+OfficeFilesTemplatesManager::CatalogueView OfficeFilesTemplatesManager::currentView() const
+{
+    const ParsedCatalogue parsed = currentCatalogue();
+    if (!parsed.root && !parsed.error.isEmpty())
+        qWarning("%s could not read the stored catalogue: '%s'", metaObject()->className(),
+                 qPrintable(parsed.error));
+    const std::optional<QString> maximum =
+        parsed.root ? TemplateCatalogue::text(*parsed.root, TemplateCatalogue::DefaultMaxKey) : std::nullopt;
+    return {lookupIn(parsed), !maximum || CompareVersionStrings(clientVersion(), *maximum) > 0};
+}
+
 bool OfficeFilesTemplatesManager::isCompatibleUUID(const std::optional<QString> &uuid,
                                                    const QVariantList &templateMetadata) const
 {
-    if (currentPListNeedsUpdating()) {
+    return isCompatibleUUID(uuid, lookupIn(templateMetadata), currentPListNeedsUpdating());
+}
+
+bool OfficeFilesTemplatesManager::isCompatibleUUID(const std::optional<QString> &uuid,
+                                                   const TemplateLookup &lookup,
+                                                   bool catalogueNeedsUpdating) const
+{
+    if (catalogueNeedsUpdating) {
         qInfo("The templates plist needs updating to get the proper metadata");
         return false;
     }
     if (!uuid)
         return true;
-    const std::optional<QVariantMap> metadata = metadataForTemplateWithUUID(uuid, templateMetadata);
+    const std::optional<QVariantMap> metadata = lookup(*uuid);
     if (!metadata)
         return false;
     return isCompatibleTemplateWithMinAppVersion(
@@ -336,16 +427,25 @@ std::optional<QString>
 OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optional<QString> &uuid,
                                                                 const QVariantList &templateMetadata) const
 {
-    const auto replacementOf = [&templateMetadata](const QString &of) -> std::optional<QString> {
-        const std::optional<QVariantMap> metadata = metadataForTemplateWithUUID(of, templateMetadata);
+    return replacementUUIDForTemplateWithUUID(uuid, lookupIn(templateMetadata), currentPListNeedsUpdating());
+}
+
+std::optional<QString> OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(
+    const std::optional<QString> &uuid, const TemplateLookup &lookup, bool catalogueNeedsUpdating) const
+{
+    const auto replacementOf = [&lookup](const QString &of) -> std::optional<QString> {
+        const std::optional<QVariantMap> metadata = lookup(of);
         const std::optional<QString> replacement =
             metadata ? TemplateCatalogue::text(*metadata, TemplateCatalogue::ReplacementKey) : std::nullopt;
         return hasText(replacement) ? replacement : std::nullopt;
     };
+    const auto compatible = [&](const std::optional<QString> &candidate) {
+        return isCompatibleUUID(candidate, lookup, catalogueNeedsUpdating);
+    };
     if (!uuid)
         return std::nullopt;
     std::optional<QString> replacement = replacementOf(*uuid);
-    if (!replacement || !isCompatibleUUID(replacement, templateMetadata))
+    if (!replacement || !compatible(replacement))
         return std::nullopt;
     if (*replacement == DeprecatedMarker)
         return DeprecatedMarker;
@@ -354,7 +454,7 @@ OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optio
     QSet<QString> passed {*uuid, *replacement};
     for (;;) {
         const std::optional<QString> next = replacementOf(*replacement);
-        if (!next || !isCompatibleUUID(next, templateMetadata))
+        if (!next || !compatible(next))
             return replacement;
         if (*next == DeprecatedMarker)
             return DeprecatedMarker;
@@ -370,7 +470,8 @@ OfficeFilesTemplatesManager::replacementUUIDForTemplateWithUUID(const std::optio
 
 bool OfficeFilesTemplatesManager::isCompatibleOfficeFileNode(const CorvanOfficeFileNode &node) const
 {
-    return isCompatibleUUID(node.templateUUID, allTemplatesPListMetadata().value_or(QVariantList()));
+    const CatalogueView view = currentView();
+    return isCompatibleUUID(node.templateUUID, view.lookup, view.needsUpdating);
 }
 
 std::optional<QString>
@@ -395,7 +496,8 @@ OfficeFilesTemplatesManager::replacementUUIDForOfficeFileNode(const CorvanOffice
 std::optional<QString>
 OfficeFilesTemplatesManager::replacementUUIDForTemplateUUID(const std::optional<QString> &uuid) const
 {
-    return replacementUUIDForTemplateWithUUID(uuid, allTemplatesPListMetadata().value_or(QVariantList()));
+    const CatalogueView view = currentView();
+    return replacementUUIDForTemplateWithUUID(uuid, view.lookup, view.needsUpdating);
 }
 
 bool OfficeFilesTemplatesManager::hasReplacementTemplateForOfficeFileNode(
@@ -487,6 +589,7 @@ void OfficeFilesTemplatesManager::setPracticeDataPListBlob(std::shared_ptr<Blob>
     if (m_practiceDataPListBlob)
         m_practiceDataPListBlob->setListener(nullptr);
     m_practiceDataPListBlob = std::move(blob);
+    forgetCurrentCatalogue();
     emit currentPListChanged();
     emit processingChanged();
 }
@@ -786,6 +889,7 @@ void OfficeFilesTemplatesManager::blobDidUpdate(const std::shared_ptr<Blob> &blo
     if (blob->pending())
         return;
     if (blob == m_practiceDataPListBlob) {
+        forgetCurrentCatalogue();
         emit currentPListChanged();
         checkDownloadedTemplatesPlist();
         return;

@@ -6,8 +6,10 @@
 #include "ui/MobileObject.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMenu>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -204,7 +206,7 @@ public:
     QDateTime dateLastPlistDownload() const { return m_dateLastPlistDownload; }
     bool isUploadingPlist() const { return m_isUploadingPlist; }
 
-    // Read from the stored copy's file on every call.
+    // Read from the stored copy's file, parsed again whenever it changes.
     std::optional<QString> currentPListMaxApplicationVersion() const;
     bool currentPListNeedsUpdating() const;
     // The template dictionaries of the stored copy, in file order, each
@@ -370,9 +372,54 @@ private:
     // unless it comes out as a web address.
     QUrl resolvedTemplateServerURL(const QString &reference) const;
     static std::optional<QVariantMap> readPlistRoot(const QUrl &fileURL, QString *error);
+    // The file's root and its templates (each with its maximum filled in),
+    // parsed once while the file stays the same (path, size and time of
+    // change): the menus and every row's badge ask several times per
+    // template, and a parse per question made them wait on the disk.
+    struct ParsedCatalogue
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        std::optional<QVariantMap> root;
+        std::optional<QVariantList> templates;
+        // Each UUID's first entry, as a scan of the templates finds it: the
+        // badges and menus look templates up by their ID many times over.
+        QHash<QString, QVariantMap> templateByUUID;
+        QString error;
+    };
+    // A template's entry by its UUID, and whether the catalogue it comes
+    // from is too old for this version (asked once per question, not once
+    // per step of a replacement chain).
+    using TemplateLookup = std::function<std::optional<QVariantMap>(const QString &)>;
+    bool isCompatibleUUID(const std::optional<QString> &uuid, const TemplateLookup &lookup,
+                          bool catalogueNeedsUpdating) const;
+    std::optional<QString> replacementUUIDForTemplateWithUUID(const std::optional<QString> &uuid,
+                                                              const TemplateLookup &lookup,
+                                                              bool catalogueNeedsUpdating) const;
+    static TemplateLookup lookupIn(const QVariantList &templateMetadata);
+    static TemplateLookup lookupIn(const ParsedCatalogue &parsed);
+    // The stored copy's lookup and whether it is too old, from one look at
+    // the stored copy: each such look asks the disk whether the file is there.
+    struct CatalogueView
+    {
+        TemplateLookup lookup;
+        bool needsUpdating = true;
+    };
+    CatalogueView currentView() const;
+    ParsedCatalogue parsedCatalogue(const QUrl &fileURL) const;
+    // The stored copy's, kept until the stored copy changes (a new blob, or
+    // the blob loaded again), so that its many readers do not even look at
+    // the file.
+    ParsedCatalogue currentCatalogue() const;
+    void forgetCurrentCatalogue();
     std::optional<QString> replacementUUIDForTemplateUUID(const std::optional<QString> &uuid) const;
 
     KRMetablobManager *m_mediaManager = nullptr;
+    // Badges may be drawn off the main thread.
+    mutable QMutex m_parsedCatalogueLock;
+    mutable ParsedCatalogue m_parsedCatalogue;
+    mutable std::optional<ParsedCatalogue> m_currentCatalogue;
     QUrl m_templateServerURL;
     std::optional<QString> m_clientVersion;
     std::shared_ptr<QDQuery> m_practiceDataQuery;

@@ -588,7 +588,8 @@ void PreferencesPanelController::showLanguagePickerPopover(QObject *sender)
     if (!m_languagePicker) {
         // The popover shows the shell's language list (also where the program
         // has not installed its hosts, as in a test of this window alone).
-        m_languagePicker = new LanguagePickerPopoverController(create<LanguagePickerViewController>());
+        m_languagePicker = new LanguagePickerPopoverController(
+            LanguagePickerPopoverController::GivenPicker {create<LanguagePickerViewController>()});
         // The interface offers the program's own languages only.
         LocalizedStrings *strings = sharedLocalizedStrings();
         const QStringList available = strings ? strings->availableLanguageCodes() : QStringList();

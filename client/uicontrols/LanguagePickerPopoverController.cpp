@@ -4,12 +4,12 @@
 #include "ui/UiHost.h"
 
 LanguagePickerPopoverController::LanguagePickerPopoverController(QObject *parent)
-    : LanguagePickerPopoverController(UiHost::shared().makeLanguagePicker(), parent)
+    : LanguagePickerPopoverController(GivenPicker {UiHost::shared().makeLanguagePicker()}, parent)
 { }
 
-LanguagePickerPopoverController::LanguagePickerPopoverController(KRViewController *picker, QObject *parent)
+LanguagePickerPopoverController::LanguagePickerPopoverController(GivenPicker given, QObject *parent)
     : KRPopoverController(parent)
-    , m_picker(picker)
+    , m_picker(given.picker)
 {
     if (m_picker && !dynamic_cast<LanguagePickerContent *>(m_picker.data())) {
         qWarning("LanguagePickerPopoverController: the registered picker is no LanguagePickerContent");

@@ -19,12 +19,18 @@ class LanguagePickerPopoverController : public KRPopoverController
     Q_OBJECT
 
 public:
+    // The picker a popover is given to show (a view controller that is also
+    // a LanguagePickerContent; the popover owns it). Wrapped, so that a view
+    // controller handed over as the parent is never taken for the picker.
+    struct GivenPicker
+    {
+        KRViewController *picker = nullptr;
+    };
+
     // Takes a new picker from the program (UiHost); without one the popover
     // has no content and shows nothing.
     explicit LanguagePickerPopoverController(QObject *parent = nullptr);
-    // Shows the given picker (a view controller that is also a
-    // LanguagePickerContent; the popover owns it).
-    explicit LanguagePickerPopoverController(KRViewController *picker, QObject *parent = nullptr);
+    explicit LanguagePickerPopoverController(GivenPicker given, QObject *parent = nullptr);
     ~LanguagePickerPopoverController() override;
 
     // The content when it is a language picker.

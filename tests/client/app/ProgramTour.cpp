@@ -1711,8 +1711,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     }
 
     // Media browser: the patient's media tab with its grid grouped by day
-    // (the sort button's "Show Group"), its trash in the grid's place, and
-    // the office chart's media tab.
+    // (the sort button's "Show Group"), the information window, the rotation
+    // and re-dating sheets, its trash in the grid's place, and the office
+    // chart's media tab.
     {
         clickToolbarItem(C::PatientMediaItemIdentifier);
         PatientMediaViewController *media = toolbar()->patientMediaViewController();
@@ -1745,6 +1746,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QWidget *rotation = opened([browser] { browser->showRotationPanel(); });
         visit(rotation, QStringLiteral("media-rotation-panel"));
         closeWindow(rotation, QStringLiteral("media-rotation-panel"));
+        // The action menu's re-dating sheet, closed without a change.
+        QWidget *redate = opened([browser] { browser->showDatePickerPanel(); });
+        visit(redate, QStringLiteral("media-date-panel"));
+        closeWindow(redate, QStringLiteral("media-date-panel"));
         media->calendarButton()->click();
         CORVAN_TRY_VERIFY(media->calendarOpened());
         visit(mainWindow(), QStringLiteral("media-patient-calendar"));

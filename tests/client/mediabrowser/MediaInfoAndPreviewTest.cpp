@@ -14,12 +14,15 @@
 #include "mediabrowser/MetablobRotationPanelController.h"
 #include "records/CorvanPatientMedia.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "services/TemporaryItems.h"
 #include "uicontrols/DatePickerButton.h"
+#include "uicontrols/DatePickerPanelController.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -194,6 +197,13 @@ TEST_F(MediaInfo, reDatingRenamingAndDiscardingAreWrittenOrSaidSo)
     ASSERT_TRUE(CorvanTest::waitFor([&] { return alerts->alerts().size() == before + 4; }, 20000));
     EXPECT_EQ(alerts->alerts().last().informativeText,
               QStringLiteral("Name change to 'renamed.png' could not be completed."));
+    // The refused upload is also said on its own, once the rename's answer
+    // has run; it must come here, not in whatever the user does next.
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return alerts->alerts().size() == before + 5; }, 20000));
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Execution Error"));
+    EXPECT_TRUE(alerts->alerts().last().informativeText.contains(QStringLiteral("'renamed.png'")))
+        << qPrintable(alerts->alerts().last().informativeText);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(id)), 0);
 }
 
@@ -314,6 +324,67 @@ TEST_F(MediaInfo, theCalendarReDatesWhatIsDroppedOnItAllOrNone)
     Screenshots::saveLightAndDark(calendar->view(), "media_date_picker");
 }
 
+TEST_F(MediaInfo, theDatePanelReDatesTheItemsSelectedWhenItOpenedAllOrNone)
+{
+    const auto day = [this](qint32 id) {
+        return scalar(
+            QStringLiteral("SELECT to_char(event_date, 'YYYY-MM-DD') FROM metablob WHERE row_id = %1")
+                .arg(id));
+    };
+    auto *panel = KRWindowController::sharedInstance<DatePickerPanelController>();
+    const QString before = day(first);
+
+    const struct
+    {
+        const char *name;
+        QDate date;
+        bool accept;
+        bool secondGoneElsewhere;
+        const char *firstDay; // after the panel ends
+        const char *alert; // the failure said, or none
+    } cases[] = {
+        {"cancelled", QDate(2020, 1, 2), false, false, nullptr, nullptr},
+        {"accepted", QDate(2021, 5, 6), true, false, "2021-05-06", nullptr},
+        {"one of them gone", QDate(2019, 9, 9), true, true, "2021-05-06",
+         "The command could not be completed and changes were not saved to the database."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        browser->selectMetablobRowIDs({first, second});
+        CORVAN_TRY_COMPARE(browser->selectedMetablobs().size(), 2);
+        browser->showDatePickerPanel();
+        CORVAN_TRY_VERIFY(panel->window()->isVisible());
+        // The selection changing meanwhile changes nothing of the run.
+        browser->selectMetablobRowIDs({first});
+        panel->setSelectedDate(QDateTime(c.date, QTime(9, 30)));
+        if (c.secondGoneElsewhere) {
+            QString error;
+            ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM patient_media WHERE metablob_id = %1; "
+                                                   "DELETE FROM metablob WHERE row_id = %1")
+                                        .arg(second),
+                                    &error))
+                << qPrintable(error);
+        }
+        if (c.accept && !c.secondGoneElsewhere)
+            Screenshots::saveLightAndDark(panel->window(), "media_date_panel");
+        const qsizetype shown = alerts->alerts().size();
+        if (c.alert)
+            alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        QTest::mouseClick(c.accept ? panel->acceptButton() : panel->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!panel->window()->isVisible());
+        EXPECT_EQ(day(first), c.firstDay ? QString::fromLatin1(c.firstDay) : before);
+        if (!c.secondGoneElsewhere) {
+            EXPECT_EQ(day(second), day(first));
+        }
+        if (c.alert) {
+            ASSERT_EQ(alerts->alerts().size(), shown + 1);
+            EXPECT_EQ(alerts->alerts().last().informativeText, c.alert);
+        } else {
+            EXPECT_EQ(alerts->alerts().size(), shown);
+        }
+    }
+}
+
 namespace {
 
 bool near(QRgb seen, Qt::GlobalColor expected)
@@ -410,4 +481,52 @@ TEST_F(MediaInfo, aQuarterTurnWritesEachImageOnceInItsOwnTypeUpright)
             EXPECT_TRUE(near(colours.at(quarter), test.colours.at(quarter))) << quarter;
         delete item;
     }
+}
+
+TEST_F(MediaInfo, aRunTurnsOnAWorkerAndAFileThatCannotBeWrittenEndsItsItemAlone)
+{
+    // Named as an image, not one inside: it loads, and cannot be turned.
+    const qint32 broken = importMedia(person, QStringLiteral("broken.png"), QByteArray("no picture at all"));
+    browser->setQueryDesignerResultsArray(rows());
+    ASSERT_TRUE(CorvanTest::waitFor(
+        [this] { return loaded(browser) && browser->metablobDataObjects().size() == 3; }, 20000));
+    const QDir privateFolder(CorvanTemporaryDirectory().toLocalFile());
+    const auto turnedFiles = [&privateFolder] {
+        return privateFolder.entryList({QStringLiteral("*.png")}, QDir::Files).size();
+    };
+    const qsizetype filesBefore = turnedFiles();
+    browser->selectMetablobRowIDs({first, broken});
+    browser->showRotationPanel();
+    auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
+    ASSERT_TRUE(CorvanTest::waitFor([panel] { return !panel->isLoading(); }, 20000));
+    ASSERT_EQ(panel->rotationOperations().size(), 2);
+    const auto operations = panel->rotationOperations();
+
+    alerts->answerNext(AlertPresenter::FirstButtonReturn); // could not be saved
+    alerts->answerNext(AlertPresenter::FirstButtonReturn); // failed to upload
+    // The click returns while the first image is still being turned.
+    panel->startButton()->click();
+    EXPECT_TRUE(panel->isProcessing());
+    EXPECT_TRUE(operations.first()->isTurning);
+    EXPECT_FALSE(operations.first()->isProcessing) << "nothing uploads before its file is written";
+    EXPECT_FALSE(panel->startButton()->isEnabled());
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+
+    ASSERT_TRUE(CorvanTest::waitFor([panel] { return panel->rotationOperations().isEmpty(); }, 30000));
+    EXPECT_FALSE(panel->isProcessing());
+    EXPECT_FALSE(panel->window()->isVisible());
+    ASSERT_EQ(alerts->alerts().size(), 2);
+    EXPECT_EQ(alerts->alerts().at(0).messageText, "File Could Not Be Saved");
+    EXPECT_EQ(alerts->alerts().at(1).informativeText,
+              "The file 'broken.png' failed to upload to the database. Verify that the database connection "
+              "is valid and try again.");
+    EXPECT_EQ(
+        number(
+            QStringLiteral("SELECT count(edited_data_blob_id) FROM metablob WHERE row_id = %1").arg(first)),
+        1);
+    EXPECT_EQ(
+        number(
+            QStringLiteral("SELECT count(edited_data_blob_id) FROM metablob WHERE row_id = %1").arg(broken)),
+        0);
+    EXPECT_EQ(turnedFiles(), filesBefore) << "no turned file is left behind";
 }

@@ -11,6 +11,8 @@
 #include "officefiles/OfficeFilesHost.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
+#include "shell/LanguagePickerViewController.h"
+#include "shell/ShellHosts.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 #include "uipreview/PreviewPanel.h"
@@ -299,6 +301,71 @@ TEST_F(OfficeFilesLeafTest, goToChartShowsThePersonsChart)
     CORVAN_TRY_VERIFY(leaf->actionButton()->text() == QStringLiteral("Edit Copy"));
     leaf->goToPersonChart();
     EXPECT_EQ(charts.shown.size(), 1);
+}
+
+TEST_F(OfficeFilesLeafTest, theLanguageButtonsPickerSetsTheFilesLanguageAndGoesWithTheDetailView)
+{
+    // The program's own picker, as the running program makes it.
+    InstalledHost<ShellUiHost> host;
+    const qint32 file = fileNode(top, QStringLiteral("report.docx"));
+    leaf->setCurrentLeafNode(node(file));
+    CORVAN_TRY_VERIFY(leaf->languageButton()->isVisible() && leaf->fileMetablobDataObject()
+                      && leaf->fileMetablobDataObject()->fetchedMetablob());
+    const QString stored =
+        QStringLiteral("SELECT coalesce(m.language_code, '<none>') FROM metablob m JOIN "
+                       "office_file_node n ON n.metablob_id = m.row_id WHERE n.row_id = %1")
+            .arg(file);
+    const auto picker = [this] {
+        return leaf->languagePicker() ? dynamic_cast<LanguagePickerViewController *>(
+                   leaf->languagePicker()->languagePickerViewController())
+                                      : nullptr;
+    };
+
+    const struct
+    {
+        const char *name;
+        std::optional<QString> chosen; // none, not cancelled: the none button
+        bool cancel;
+        const char *stored;
+    } cases[] = {
+        {"a language, accepted", QStringLiteral("en"), false, "en"},
+        {"cancelled", std::nullopt, true, "en"},
+        {"none", std::nullopt, false, "<none>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(leaf->languageButton(), Qt::LeftButton);
+        ASSERT_NE(picker(), nullptr);
+        CORVAN_TRY_VERIFY(picker()->view()->isVisible());
+        // The list's rows come from a live query: chosen once they are in.
+        CORVAN_TRY_VERIFY(([&] {
+            leaf->languagePicker()->selectItemWithCode(c.chosen);
+            return picker()->selectedLanguageCode() == c.chosen;
+        })());
+        if (c.cancel) {
+            QTest::mouseClick(picker()->cancelButton(), Qt::LeftButton);
+        } else if (c.chosen) {
+            QTest::mouseClick(picker()->acceptButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(picker()->selectNoneButton(), Qt::LeftButton);
+        }
+        CORVAN_TRY_COMPARE(scalar(stored), QString::fromLatin1(c.stored));
+        CORVAN_TRY_VERIFY(!picker()->view()->isVisible());
+        // The detail view follows the stored item before the next choice.
+        CORVAN_TRY_COMPARE(leaf->fileMetablobDataObject()->fetchedMetablob()->languageCode.value_or(
+                               QStringLiteral("<none>")),
+                           QString::fromLatin1(c.stored));
+    }
+
+    // The detail view goes, its picker still open: nothing is left of
+    // either, and nothing is written.
+    QTest::mouseClick(leaf->languageButton(), Qt::LeftButton);
+    CORVAN_TRY_VERIFY(picker() && picker()->view()->isVisible());
+    const QPointer<LanguagePickerPopoverController> popover = leaf->languagePicker();
+    leaf.reset();
+    QTest::qWait(0);
+    EXPECT_TRUE(popover.isNull());
+    EXPECT_EQ(scalar(stored), "<none>");
 }
 
 } // namespace

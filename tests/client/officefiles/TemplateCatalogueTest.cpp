@@ -67,8 +67,17 @@ TEST_F(TemplateCatalogueTest, theStoredCopyDecidesVersionRangesReplacementChains
         bool compatible;
     } compatibility[] = {{"current", true}, {"blankMax", true}, {"exact", true},   {"old", false},
                          {"noMin", false},  {"future", true},   {"unknown", false}};
-    for (const auto &c : compatibility)
+    // A node is looked up in the stored copy by its template's ID: the same
+    // answers as the scan of the whole list, the first entry of a UUID again.
+    const auto nodeOf = [](const char *uuid) {
+        CorvanOfficeFileNode node;
+        node.templateUUID = QString::fromLatin1(uuid);
+        return node;
+    };
+    for (const auto &c : compatibility) {
         EXPECT_EQ(manager->isCompatibleUUID(QString::fromLatin1(c.uuid), all), c.compatible) << c.uuid;
+        EXPECT_EQ(manager->isCompatibleOfficeFileNode(nodeOf(c.uuid)), c.compatible) << c.uuid;
+    }
     EXPECT_TRUE(manager->isCompatibleUUID(std::nullopt, all)) << "a user's own file has no UUID";
 
     const struct
@@ -77,10 +86,12 @@ TEST_F(TemplateCatalogueTest, theStoredCopyDecidesVersionRangesReplacementChains
         std::optional<QString> replacement;
     } chains[] = {{"A", QStringLiteral("B")},   {"D", std::nullopt},       {"G", std::nullopt},
                   {"L1", QStringLiteral("L2")}, {"current", std::nullopt}, {"unknown", std::nullopt}};
-    for (const auto &c : chains)
+    for (const auto &c : chains) {
         EXPECT_EQ(manager->replacementUUIDForTemplateWithUUID(QString::fromLatin1(c.uuid), all),
                   c.replacement)
             << c.uuid;
+        EXPECT_EQ(manager->replacementUUIDForOfficeFileNode(nodeOf(c.uuid)), c.replacement) << c.uuid;
+    }
     // With an admitted "$deprecated$" entry the marker takes effect, also at
     // the end of a chain.
     QVariantList deprecating = all;
