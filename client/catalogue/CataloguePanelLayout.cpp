@@ -1,9 +1,12 @@
 #include "catalogue/CataloguePanelLayout.h"
 
+#include "catalogue/PriceListText.h"
 #include "ui/KRWindowController.h"
 #include "ui/MobileViewController.h"
 #include "ui/Window.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +22,33 @@ QVBoxLayout *placeList(KRWindowController *panel, MobileViewController *list, QW
     holderLayout->addWidget(list->view());
     layout->addWidget(*holder, 1);
     return layout;
+}
+
+QVBoxLayout *beginEditor(QWidget *root, const QString &name)
+{
+    root->setObjectName(name);
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(14, 12, 14, 12);
+    return layout;
+}
+
+EditorButtons addEditorButtons(QVBoxLayout *layout)
+{
+    QWidget *root = layout->parentWidget();
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    EditorButtons buttons {new QPushButton(root), new QPushButton(root)};
+    buttons.accept->setDefault(true);
+    row->addWidget(buttons.cancel);
+    row->addWidget(buttons.accept);
+    layout->addLayout(row);
+    return buttons;
+}
+
+void retitleEditorButtons(const EditorButtons &buttons)
+{
+    buttons.accept->setText(PriceListText::text("ok"));
+    buttons.cancel->setText(PriceListText::text("cancel"));
 }
 
 } // namespace CataloguePanelLayout

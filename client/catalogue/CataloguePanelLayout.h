@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 class KRWindowController;
 class MobileViewController;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -14,5 +16,20 @@ namespace CataloguePanelLayout {
 // Puts the list's view into a new holder in the panel's window; answers the
 // window's layout (for the buttons) and the holder.
 QVBoxLayout *placeList(KRWindowController *panel, MobileViewController *list, QWidget **holder);
+
+// The catalogue's small editors (popovers and sheets): the view named, its
+// column with the editors' margins.
+QVBoxLayout *beginEditor(QWidget *root, const QString &name);
+
+// The row of Cancel and OK at the end of an editor's column, OK the default
+// button (Return).
+struct EditorButtons
+{
+    QPushButton *cancel = nullptr;
+    QPushButton *accept = nullptr;
+};
+EditorButtons addEditorButtons(QVBoxLayout *layout);
+// Their titles in the current language.
+void retitleEditorButtons(const EditorButtons &buttons);
 
 } // namespace CataloguePanelLayout
