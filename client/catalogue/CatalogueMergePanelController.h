@@ -69,9 +69,10 @@ protected:
     // caller's). True only when all were merged and the work stands; with
     // checkPermissions a user who is not a superuser is refused once,
     // before anything is written. Refusals are reported.
-    bool mergeRows(const QList<std::optional<qint32>> &rowIDs, const std::optional<qint32> &masterID,
-                   bool checkPermissions,
-                   const std::function<bool(CorvanQueries &queries, qsizetype index, QDError &error)> &moveOne);
+    bool
+    mergeRows(const QList<std::optional<qint32>> &rowIDs, const std::optional<qint32> &masterID,
+              bool checkPermissions,
+              const std::function<bool(CorvanQueries &queries, qsizetype index, QDError &error)> &moveOne);
 
 private:
     bool refusedForPermissions(bool checkPermissions);
@@ -86,7 +87,8 @@ namespace CatalogueMerge {
 // the master already tags that media item: that tag goes. tagOf answers a
 // row's tag (an optional: none to skip), owner points a tag's copy at the master.
 template<class Rows, class TagOf, class Owner, class Update, class Delete>
-bool moveTags(const Rows &tags, const Rows &masterTags, TagOf tagOf, Owner owner, Update update, Delete remove)
+bool moveTags(const Rows &tags, const Rows &masterTags, TagOf tagOf, Owner owner, Update update,
+              Delete remove)
 {
     QSet<qint32> taggedByMaster;
     for (const auto &row : masterTags)
@@ -98,7 +100,8 @@ bool moveTags(const Rows &tags, const Rows &masterTags, TagOf tagOf, Owner owner
             continue;
         if (tag->metablobID && taggedByMaster.contains(*tag->metablobID)) {
             if (!remove(*tag)) {
-                qWarning("Corvan Developer Alert: could not delete the media tag row %d", tag->rowID.value_or(0));
+                qWarning("Corvan Developer Alert: could not delete the media tag row %d",
+                         tag->rowID.value_or(0));
                 return false;
             }
             continue;

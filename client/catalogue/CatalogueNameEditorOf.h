@@ -157,13 +157,12 @@ protected:
         row->addWidget(m_nameLabel);
         row->addWidget(m_nameField, 1);
         layout->addLayout(row);
-        const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(layout);
+        const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+            layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
         m_cancelButton = buttons.cancel;
         m_acceptButton = buttons.accept;
         QObject::connect(m_nameField, &QLineEdit::textEdited, this,
                          [this](const QString &name) { setEditedName(name); });
-        QObject::connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptPressed(); });
-        QObject::connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
         setCurrentLanguageCode(currentLanguageCode());
     }
 

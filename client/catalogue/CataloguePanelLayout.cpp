@@ -3,9 +3,9 @@
 #include "catalogue/PriceListText.h"
 #include "ui/KRWindowController.h"
 #include "ui/MobileViewController.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -32,17 +32,11 @@ QVBoxLayout *beginEditor(QWidget *root, const QString &name)
     return layout;
 }
 
-EditorButtons addEditorButtons(QVBoxLayout *layout)
+EditorButtons addEditorButtons(QVBoxLayout *layout, const QObject *editor, std::function<void()> onAccept,
+                               std::function<void()> onCancel)
 {
-    QWidget *root = layout->parentWidget();
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    EditorButtons buttons {new QPushButton(root), new QPushButton(root)};
-    buttons.accept->setDefault(true);
-    row->addWidget(buttons.cancel);
-    row->addWidget(buttons.accept);
-    layout->addLayout(row);
-    return buttons;
+    const SheetButtons buttons = SheetButtons::add(layout, editor, std::move(onAccept), std::move(onCancel));
+    return {buttons.cancel, buttons.accept};
 }
 
 void retitleEditorButtons(const EditorButtons &buttons)

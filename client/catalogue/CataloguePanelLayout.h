@@ -3,8 +3,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class KRWindowController;
 class MobileViewController;
+class QObject;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -21,14 +24,15 @@ QVBoxLayout *placeList(KRWindowController *panel, MobileViewController *list, QW
 // column with the editors' margins.
 QVBoxLayout *beginEditor(QWidget *root, const QString &name);
 
-// The row of Cancel and OK at the end of an editor's column, OK the default
-// button (Return).
+// Cancel and OK at the end of an editor's column, as every sheet has them
+// (OK the default button); each runs its action in the editor's context.
 struct EditorButtons
 {
     QPushButton *cancel = nullptr;
     QPushButton *accept = nullptr;
 };
-EditorButtons addEditorButtons(QVBoxLayout *layout);
+EditorButtons addEditorButtons(QVBoxLayout *layout, const QObject *editor, std::function<void()> onAccept,
+                               std::function<void()> onCancel);
 // Their titles in the current language.
 void retitleEditorButtons(const EditorButtons &buttons);
 

@@ -72,7 +72,8 @@ protected:
                          [this, edit = actions.edit] { edit(m_editButton); });
         QObject::connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
                          [this] { updateButtons(); });
-        QObject::connect(this, &KRTableViewController::visibleItemsChanged, this, [this] { updateButtons(); });
+        QObject::connect(this, &KRTableViewController::visibleItemsChanged, this,
+                         [this] { updateButtons(); });
         return bottom;
     }
 

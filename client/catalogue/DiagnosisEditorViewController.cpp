@@ -45,13 +45,12 @@ void DiagnosisEditorViewController::loadView()
     form->addRow(m_nameLabel, m_nameField);
     form->addRow(m_codeLabel, m_codeField);
     layout->addLayout(form);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(layout);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
     m_cancelButton = buttons.cancel;
     m_acceptButton = buttons.accept;
     connect(m_nameField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedName);
     connect(m_codeField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedCode);
-    connect(m_acceptButton, &QPushButton::clicked, this, &DiagnosisEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     setCurrentLanguageCode(currentLanguageCode());
     showValues();
 }

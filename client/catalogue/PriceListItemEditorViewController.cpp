@@ -49,11 +49,10 @@ void PriceListItemEditorViewController::loadView()
     m_packageTotalLabel->setObjectName(QStringLiteral("packageTotal"));
     layout->addWidget(m_packageTotalLabel);
 
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(layout);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
     m_cancelButton = buttons.cancel;
     m_acceptButton = buttons.accept;
-    connect(m_acceptButton, &QPushButton::clicked, this, &PriceListItemEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     root->setMinimumWidth(420);
     setCurrentLanguageCode(currentLanguageCode());
 }

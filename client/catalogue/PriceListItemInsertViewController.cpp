@@ -76,11 +76,10 @@ void PriceListItemInsertViewController::loadView()
         emit canAcceptChanged();
         showValues();
     });
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(layout);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancelPressed(); });
     m_cancelButton = buttons.cancel;
     m_acceptButton = buttons.accept;
-    connect(m_acceptButton, &QPushButton::clicked, this, &PriceListItemInsertViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &PriceListItemInsertViewController::cancelPressed);
     root->setMinimumWidth(440);
     setCurrentLanguageCode(currentLanguageCode());
 }

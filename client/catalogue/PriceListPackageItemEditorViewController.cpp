@@ -42,14 +42,12 @@ void PriceListPackageItemEditorViewController::loadView()
     row->addWidget(m_unitsLabel);
     row->addWidget(m_unitsField, 1);
     layout->addLayout(row);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(layout);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
     m_cancelButton = buttons.cancel;
     m_acceptButton = buttons.accept;
     connect(m_unitsField, &QLineEdit::textEdited, this,
             &PriceListPackageItemEditorViewController::setUnitsText);
-    connect(m_acceptButton, &QPushButton::clicked, this,
-            &PriceListPackageItemEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     setCurrentLanguageCode(currentLanguageCode());
     showValues();
 }

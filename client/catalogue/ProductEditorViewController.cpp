@@ -33,7 +33,8 @@ void ProductEditorViewController::loadView()
         CataloguePanelLayout::beginEditor(root, QStringLiteral("ProductEditorViewController"));
     m_fields = new ProductFields(root);
     layout->addWidget(m_fields);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(layout);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
     m_cancelButton = buttons.cancel;
     m_acceptButton = buttons.accept;
     connect(m_fields, &ProductFields::productEdited, this, &ProductEditorViewController::setEditedProduct);
@@ -41,8 +42,6 @@ void ProductEditorViewController::loadView()
             &ProductEditorViewController::selectProductImage);
     connect(m_fields, &ProductFields::deletePictureRequested, this,
             &ProductEditorViewController::deleteProductImage);
-    connect(m_acceptButton, &QPushButton::clicked, this, &ProductEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     setCurrentLanguageCode(currentLanguageCode());
     showValues();
 }
