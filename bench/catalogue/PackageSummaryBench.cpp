@@ -11,15 +11,12 @@
 // most 50). Needs the server that scripts/bench starts.
 
 #include "BenchDatabase.h"
+#include "CatalogueBenchSession.h"
 #include "LiveLatency.h"
 #include "MediaBench.h"
-#include "TestDataLayerSource.h"
 
 #include "access/CorvanQueries.h"
-#include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemTableViewController.h"
-#include "text/LocalizedStrings.h"
-#include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
 
 #include <QCoreApplication>
@@ -43,12 +40,6 @@ using CorvanBench::threadMilliseconds;
 constexpr int ItemCount = 2000;
 constexpr int PackageCount = 100;
 constexpr int ItemsPerPackage = 50;
-
-class AllRights : public CatalogueHost
-{
-public:
-    Rights rights() const override { return {true, true, true}; }
-};
 
 void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
 {
@@ -81,12 +72,8 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
         state.SkipWithError("the packages hold another number of items");
         return;
     }
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    TestDataLayerSource source(db);
-    Globals::sharedInstance().setLoginManager(&source);
-    AllRights rights;
-    CatalogueHost::setShared(&rights);
-    if (!source.connectAndPublish(&error)) {
+    CatalogueBenchSession session(db);
+    if (!session.connect(&error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
@@ -127,7 +114,7 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
         state.SkipWithError("no second connection");
         return;
     }
-    CorvanQueries *queries = source.queriesInstance();
+    CorvanQueries *queries = session.source().queriesInstance();
 
     MainThreadStallWatch stalls;
     std::vector<double> updateCpu, updateClock, baselineCpu, ratios, stall;
@@ -174,8 +161,6 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
         ratios.push_back(spent / base);
     }
     items.reset();
-    CatalogueHost::setShared(nullptr);
-    Globals::sharedInstance().setLoginManager(nullptr);
     if (ratios.empty())
         return;
     state.counters["update_cpu_ms"] = median(updateCpu);

@@ -75,19 +75,21 @@ void ProductListOfFiveThousandWithEveryDisplayOption(benchmark::State &state)
 {
     CorvanTest::TestDatabase &db = database();
     QString error;
-    if (!db.exec(QStringLiteral(
-                     "INSERT INTO product (name, code, type) SELECT 'Product ' || g, 'P' || g, 1 + g % 2 FROM "
-                     "generate_series(1, %1) g; "
-                     "INSERT INTO localized_product_name (product_id, language_code, localized_name) "
-                     "SELECT row_id, l, 'Produit ' || row_id || ' nommé dans une langue de plus' FROM product, "
-                     "unnest(ARRAY['de', 'fr']) l; "
-                     "INSERT INTO price_list (name) VALUES ('Standard'), ('Evening'), ('Insured'); "
-                     "INSERT INTO price_list_item (price_list_id, product_id, unit_charge) "
-                     "SELECT l.row_id, p.row_id, 10 + p.row_id % 200 FROM product p JOIN price_list l "
-                     "ON (l.name = 'Standard' AND p.row_id % 4 <> 0) OR (l.name = 'Evening' AND p.row_id % 3 = 0); "
-                     "ANALYZE")
-                     .arg(ProductCount),
-                 &error)) {
+    if (!db.exec(
+            QStringLiteral(
+                "INSERT INTO product (name, code, type) SELECT 'Product ' || g, 'P' || g, 1 + g % 2 FROM "
+                "generate_series(1, %1) g; "
+                "INSERT INTO localized_product_name (product_id, language_code, localized_name) "
+                "SELECT row_id, l, 'Produit ' || row_id || ' nommé dans une langue de plus' FROM product, "
+                "unnest(ARRAY['de', 'fr']) l; "
+                "INSERT INTO price_list (name) VALUES ('Standard'), ('Evening'), ('Insured'); "
+                "INSERT INTO price_list_item (price_list_id, product_id, unit_charge) "
+                "SELECT l.row_id, p.row_id, 10 + p.row_id % 200 FROM product p JOIN price_list l "
+                "ON (l.name = 'Standard' AND p.row_id % 4 <> 0) OR (l.name = 'Evening' AND p.row_id % 3 = "
+                "0); "
+                "ANALYZE")
+                .arg(ProductCount),
+            &error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }

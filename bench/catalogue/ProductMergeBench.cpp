@@ -10,14 +10,11 @@
 // (target: at most 1.2). Needs the server that scripts/bench starts.
 
 #include "BenchDatabase.h"
-#include "TestDataLayerSource.h"
+#include "CatalogueBenchSession.h"
 
-#include "catalogue/CatalogueHost.h"
 #include "catalogue/ProductMergePanelController.h"
 #include "records/CorvanProduct.h"
-#include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
-#include "uicontrols/Globals.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -35,12 +32,6 @@ using CorvanBench::median;
 using CorvanBench::millisecondsSince;
 
 constexpr int ChargeCount = 5000;
-
-class AllRights : public CatalogueHost
-{
-public:
-    Rights rights() const override { return {true, true, true}; }
-};
 
 bool run(PGconn *connection, const std::string &sql, const std::vector<std::string> &values = {},
          PGresult **kept = nullptr)
@@ -126,13 +117,9 @@ void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    TestDataLayerSource source(db);
-    Globals::sharedInstance().setLoginManager(&source);
-    AllRights rights;
-    CatalogueHost::setShared(&rights);
+    CatalogueBenchSession session(db);
     QString error;
-    if (!source.connectAndPublish(&error)) {
+    if (!session.connect(&error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
@@ -180,8 +167,6 @@ void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
         ratios.push_back(oursMs / rawMs);
     }
     merge.reset();
-    CatalogueHost::setShared(nullptr);
-    Globals::sharedInstance().setLoginManager(nullptr);
     if (ratios.empty())
         return;
     state.counters["merge_ms"] = oursMs;
