@@ -137,24 +137,28 @@ void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
 
     std::vector<double> ratios;
     double oursMs = 0, rawMs = 0;
+    int sample = 0;
     for (auto _ : state) {
+        // Product names are unique: each sample's products are named by its
+        // number.
+        const std::string number = std::to_string(++sample);
         // A new product holds every charge.
-        const std::string slaveID =
-            scalar(pg, "INSERT INTO product (name, type) VALUES ('Duplicate', 1) RETURNING row_id");
+        const std::string slaveID = scalar(pg, "INSERT INTO product (name, type) VALUES ('Duplicate " + number
+                                                   + "', 1) RETURNING row_id");
         if (slaveID.empty() || !run(pg, "UPDATE patient_transaction SET product_id = $1", {slaveID})) {
             state.SkipWithError("no product to merge");
             break;
         }
         CorvanProduct slave;
         slave.rowID = std::stoi(slaveID);
-        slave.name = QStringLiteral("Duplicate");
+        slave.name = QString::fromStdString("Duplicate " + number);
         Clock::time_point start = Clock::now();
         const bool ours = merge->mergeCorvanProducts({slave}, master, false);
         oursMs = millisecondsSince(start);
 
         // The same charges, from the master to a product of their own.
         const std::string holderID =
-            scalar(pg, "INSERT INTO product (name, type) VALUES ('Raw', 1) RETURNING row_id");
+            scalar(pg, "INSERT INTO product (name, type) VALUES ('Raw " + number + "', 1) RETURNING row_id");
         const std::vector<GuardedUpdate> updates = guardedUpdates(pg, masterID, holderID);
         start = Clock::now();
         const bool raw = int(updates.size()) == ChargeCount && rawUpdates(pg, updates);

@@ -104,6 +104,10 @@ protected:
             return CatalogueRowTexts::textValue(unaccentedLocalizedString());
         if (key == QLatin1String("bestHeight"))
             return m_bestHeight;
+        // The list asks every column for a colour and a mark; the columns
+        // without one have none (not a key of the query's result).
+        if (key.endsWith(QLatin1String("FontColor")) || key.endsWith(QLatin1String("Image")))
+            return {};
         return KRDataObject::valueForKey(key);
     }
 
