@@ -197,11 +197,7 @@ private:
         if (m_nameField->text() != name)
             m_nameField->setText(name);
         m_nameField->setEnabled(m_edited.has_value());
-        QPalette palette = view()->palette();
-        if (!canAccept())
-            palette.setColor(QPalette::WindowText,
-                             CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-        m_nameLabel->setPalette(palette);
+        CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
         m_acceptButton->setEnabled(canAccept());
     }
 

@@ -142,10 +142,7 @@ void DiagnosisEditorViewController::showValues()
         m_codeField->setText(code);
     m_nameField->setEnabled(m_edited.has_value());
     m_codeField->setEnabled(m_edited.has_value());
-    QPalette palette = view()->palette();
-    if (!canAccept())
-        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-    m_nameLabel->setPalette(palette);
+    CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
     m_acceptButton->setEnabled(canAccept());
 }
 

@@ -23,13 +23,8 @@ namespace {
 
 void colourLabel(QLabel *label, bool missing)
 {
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     missing ? CorvanColors::corvanLabelMissingEssentialDataColor(palette)
-                             : label->parentWidget()->palette().color(QPalette::WindowText));
-    label->setPalette(palette);
+    if (label)
+        CorvanColors::markMissingEssentialData(label, missing);
 }
 
 } // namespace
