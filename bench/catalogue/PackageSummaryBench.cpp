@@ -7,8 +7,10 @@
 // thread's processor time of the package-item query run alone plus one hash
 // of its rows by item (`vs_baseline` = the median ratio, target at most 2);
 // `update_ms`, the same on the clock; `stall_max_ms`, the main thread's
-// longest gap between turns of a 1 ms timer during the updates (target at
-// most 50). Needs the server that scripts/bench starts.
+// longest gap between turns of a 1 ms timer from the other connection's
+// commit until the row shows it (target at most 50); `other_write_max_ms`,
+// the longest that commit took (sent from the main thread, so not counted
+// as the program's stall). Needs the server that scripts/bench starts.
 
 #include "BenchDatabase.h"
 #include "CatalogueBenchSession.h"
@@ -117,10 +119,9 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
     CorvanQueries *queries = session.source().queriesInstance();
 
     MainThreadStallWatch stalls;
-    std::vector<double> updateCpu, updateClock, baselineCpu, ratios, stall;
+    std::vector<double> updateCpu, updateClock, baselineCpu, ratios, stall, otherWrite;
     for (auto _ : state) {
         const qint32 units = *unitsShown() + 1;
-        stalls.start();
         const Clock::time_point start = Clock::now();
         const double cpu = threadMilliseconds();
         PGresult *result =
@@ -130,6 +131,11 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
                                                .arg(packageItemID)));
         const bool changed = PQresultStatus(result) == PGRES_COMMAND_OK;
         PQclear(result);
+        // The other workstation's write blocks this thread only because the
+        // benchmark sends it from here; the program's own turns start once it
+        // has committed, as its notice cannot arrive before.
+        otherWrite.push_back(ms(Clock::now() - start));
+        stalls.start();
         if (!changed || !CorvanBench::sleepInEventLoopUntil([&] { return unitsShown() == units; }, 10000)) {
             state.SkipWithError("the change did not show");
             break;
@@ -168,6 +174,7 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
     state.counters["baseline_cpu_ms"] = median(baselineCpu);
     state.counters["vs_baseline"] = median(ratios);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
+    state.counters["other_write_max_ms"] = *std::max_element(otherWrite.begin(), otherWrite.end());
 }
 
 BENCHMARK(PackageItemChangeShownBesideTwoThousandItems)
